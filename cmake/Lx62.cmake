@@ -1,0 +1,72 @@
+# Project-wide build helpers: warnings, sanitizers, tests, fuzz targets, modules.
+
+add_library(lx62_warnings INTERFACE)
+target_compile_options(lx62_warnings INTERFACE -Wall -Wextra $<$<BOOL:${LX62_WERROR}>:-Werror>)
+
+if(LX62_SANITIZE STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+elseif(LX62_SANITIZE STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+if(LX62_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# lx62_add_library(name [STATIC|SHARED|MODULE] SOURCES ... LIBS ...)
+function(lx62_add_library name kind)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+    add_library(${name} ${kind} ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE lx62_warnings)
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${ARG_INCLUDES})
+    if(kind STREQUAL "MODULE" OR kind STREQUAL "SHARED")
+        # Modules export only what they mark, and bind their own symbols first so two
+        # modules loaded into one process never call into each other by accident.
+        set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                                                 VISIBILITY_INLINES_HIDDEN ON PREFIX "")
+        target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
+    endif()
+endfunction()
+
+# lx62_add_test(name LABEL unit|integration|gui SOURCES ... LIBS ... [ENV k=v ...])
+# One CTest entry per test program; every test gets its own temporary registry.
+function(lx62_add_test name)
+    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    if(NOT ARG_LABEL)
+        set(ARG_LABEL unit)
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
+                                          Threads::Threads lx62_warnings)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    add_test(NAME ${name} COMMAND ${name})
+    set(work ${CMAKE_BINARY_DIR}/testwork/${name})
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "LX62_REGISTRY_DIR=${work}/registry;LX62_TEST_WORK=${work};QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+endfunction()
+
+# lx62_add_fuzz_target(name SOURCES ... LIBS ...)
+# With LX62_FUZZ the target is a libFuzzer binary run briefly over its corpus; without it the
+# same entry point replays the checked-in corpus, so every build keeps the seeds as regressions.
+function(lx62_add_fuzz_target name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} lx62_warnings)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+    if(LX62_FUZZ)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        set(scratch ${CMAKE_BINARY_DIR}/fuzzwork/${name})
+        add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E env
+                 sh -c "mkdir -p '${scratch}' && exec '$<TARGET_FILE:${name}>' -max_total_time=20 -timeout=5 -rss_limit_mb=2048 '${scratch}' '${corpus}'")
+    else()
+        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+        add_test(NAME ${name} COMMAND ${name} ${corpus})
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120)
+endfunction()

@@ -1,0 +1,50 @@
+// 16-bit texts, the fixed "ANSI" code page and locale-free number formatting and parsing.
+//
+// Linux wchar_t is 32 bits, so every 16-bit text of the system is char16_t. The "ANSI" code page
+// is Windows-1252, fixed. Nothing here looks at the process locale: Qt sets the C library locale
+// from the environment, and "%4.2f" must still give "2.51" under de_DE.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lx62::text {
+
+// --- Encodings -------------------------------------------------------------------------------
+// Invalid input never fails: ill-formed UTF-8 or lone surrogates become U+FFFD.
+std::u16string utf8ToUtf16(std::string_view utf8);
+std::string utf16ToUtf8(std::u16string_view utf16);
+
+// Windows-1252 ("ANSI"). Characters it cannot hold become `replacement`.
+std::u16string ansiToUtf16(std::string_view ansi);
+std::string utf16ToAnsi(std::u16string_view utf16, char replacement = '?');
+
+// Length of a terminated 16-bit text (0 for null).
+size_t length(const char16_t* text);
+
+// --- Formatting ------------------------------------------------------------------------------
+// printf forms: flags "-+ 0#", width and precision (also "*"), length modifiers h, l, ll, z;
+// conversions d i u x X o c s f F e E g G p %. Always '.' as decimal point.
+// In format(): %s takes const char*, %ls and %S take const char16_t*.
+// In formatWide(): %s and %ls take const char16_t*, %hs and %S take const char*.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string vformat(const char* fmt, va_list args);
+std::u16string formatWide(const char16_t* fmt, ...);
+std::u16string vformatWide(const char16_t* fmt, va_list args);
+
+// --- Parsing ---------------------------------------------------------------------------------
+// strtol/strtod semantics without the locale: leading white space, optional sign, digits
+// ('.' decimal point, exponent, "inf"/"nan" for floating point; base 0 detects 0x and 0).
+// `consumed` receives the number of characters read, 0 when no number was found (value 0).
+// Integers saturate at the limits of their type, as strtol does.
+long parseLong(std::string_view text, size_t* consumed = nullptr, int base = 10);
+long parseLong(std::u16string_view text, size_t* consumed = nullptr, int base = 10);
+unsigned long parseUnsignedLong(std::string_view text, size_t* consumed = nullptr, int base = 10);
+unsigned long parseUnsignedLong(std::u16string_view text, size_t* consumed = nullptr, int base = 10);
+double parseDouble(std::string_view text, size_t* consumed = nullptr);
+double parseDouble(std::u16string_view text, size_t* consumed = nullptr);
+
+} // namespace lx62::text
