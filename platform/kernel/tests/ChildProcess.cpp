@@ -1,0 +1,186 @@
+#include "platform/kernel/tests/ChildProcess.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace lx62::kernel::testing {
+
+namespace {
+
+int remainingMs(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+void closeFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+ChildProcess::~ChildProcess()
+{
+    // A peer ends at the end of its input and lets go of its objects; one that does not is killed.
+    closeFd(toChild_);
+    if (pid_ > 0 && !waitForExit(2000))
+        kill();
+    closeFd(toChild_);
+    closeFd(fromChild_);
+}
+
+bool ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments)
+{
+    int input[2];
+    int output[2];
+    if (pipe2(input, O_CLOEXEC) != 0)
+        return false;
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        ::close(input[0]);
+        ::close(input[1]);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+
+    std::vector<std::string> args{program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const int result = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ::close(output[1]);
+    toChild_ = input[1];
+    fromChild_ = output[0];
+    if (result != 0) {
+        pid_ = -1;
+        return false;
+    }
+    pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    signal(SIGPIPE, SIG_IGN);
+    return true;
+}
+
+bool ChildProcess::send(const std::string& line)
+{
+    const std::string data = line + "\n";
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(toChild_, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::optional<std::string> ChildProcess::readLine(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (const auto newline = buffer_.find('\n'); newline != std::string::npos) {
+            std::string line = buffer_.substr(0, newline);
+            buffer_.erase(0, newline + 1);
+            return line;
+        }
+        pollfd pfd{fromChild_, POLLIN, 0};
+        const int ready = poll(&pfd, 1, remainingMs(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return std::nullopt;
+        char chunk[256];
+        const ssize_t n = ::read(fromChild_, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        buffer_.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+std::optional<std::string> ChildProcess::request(const std::string& line, int timeoutMs)
+{
+    if (!send(line))
+        return std::nullopt;
+    return readLine(timeoutMs);
+}
+
+bool ChildProcess::waitUntilBlocked(int timeoutMs) const
+{
+    return waitUntilInFutex(pid_, timeoutMs);
+}
+
+bool waitUntilInFutex(pid_t tid, int timeoutMs)
+{
+    // /proc/<tid>/syscall names the system call the thread is in.
+    const std::string path = "/proc/" + std::to_string(tid) + "/syscall";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        std::ifstream file(path);
+        long number = -1;
+        if (file >> number && number == SYS_futex)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+void ChildProcess::kill()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    closeFd(pidFd_);
+}
+
+std::optional<int> ChildProcess::waitForExit(int timeoutMs)
+{
+    if (pid_ <= 0)
+        return std::nullopt;
+    pollfd pfd{pidFd_, POLLIN, 0};
+    if (pidFd_ >= 0 && poll(&pfd, 1, timeoutMs) <= 0)
+        return std::nullopt;
+    int status = 0;
+    if (waitpid(pid_, &status, pidFd_ >= 0 ? 0 : WNOHANG) != pid_)
+        return std::nullopt;
+    pid_ = -1;
+    closeFd(pidFd_);
+    return status;
+}
+
+std::string uniqueName(const std::string& tag)
+{
+    static std::atomic<int> counter{0};
+    return "test." + std::to_string(getpid()) + "." + std::to_string(counter++) + "." + tag;
+}
+
+} // namespace lx62::kernel::testing
