@@ -3,6 +3,10 @@
 add_library(lx62_warnings INTERFACE)
 target_compile_options(lx62_warnings INTERFACE -Wall -Wextra $<$<BOOL:${LX62_WERROR}>:-Werror>)
 
+# g++ marks some library data STB_GNU_UNIQUE, which pins a dlopen'ed module in memory for good;
+# COM servers and plug-ins must unload when they say they can.
+add_compile_options($<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+
 if(LX62_SANITIZE STREQUAL "address")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

@@ -1,0 +1,40 @@
+// The in-process server modules this copy of the runtime has loaded.
+#pragma once
+
+#include "platform/com/InprocServer.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace lx62::com {
+
+// Thread-safe: mutex_ guards modules_. Module code called through use() runs without it, with
+// the module marked busy so that it is not unloaded meanwhile; DllCanUnloadNow runs under it
+// (recursive, should the module call back into the runtime), dlclose after it.
+class ModuleTable
+{
+public:
+    static ModuleTable& instance();
+
+    // Loads the module at `path` (once) and runs `body` with its DllGetClassObject. A class
+    // factory does not keep its module loaded, so whatever is done with one belongs in `body`.
+    HRESULT use(const std::string& path, const std::function<HRESULT(DllGetClassObjectFunction)>& body);
+    // Unloads every module that is not busy and whose DllCanUnloadNow answers S_OK.
+    void freeUnused();
+
+private:
+    struct Module
+    {
+        void* handle = nullptr;
+        DllGetClassObjectFunction getClassObject = nullptr;
+        DllCanUnloadNowFunction canUnloadNow = nullptr;
+        int busy = 0;
+    };
+
+    std::recursive_mutex mutex_;
+    std::map<std::string, Module> modules_;
+};
+
+} // namespace lx62::com
