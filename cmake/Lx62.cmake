@@ -34,10 +34,11 @@ function(lx62_add_library name kind)
     endif()
 endfunction()
 
-# lx62_add_test(name LABEL unit|integration|gui SOURCES ... LIBS ... [ENV k=v ...])
+# lx62_add_test(name LABEL unit|integration|gui [TSAN] SOURCES ... LIBS ... [ENV k=v ...])
 # One CTest entry per test program; every test gets its own temporary registry.
+# TSAN marks tests of concurrent code, which the test command also runs under ThreadSanitizer.
 function(lx62_add_test name)
-    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "TSAN" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     if(NOT ARG_LABEL)
         set(ARG_LABEL unit)
     endif()
@@ -50,7 +51,10 @@ function(lx62_add_test name)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     add_test(NAME ${name} COMMAND ${name})
     set(work ${CMAKE_BINARY_DIR}/testwork/${name})
-    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
+    if(ARG_TSAN)
+        list(APPEND ARG_LABEL tsan)
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "LX62_REGISTRY_DIR=${work}/registry;LX62_TEST_WORK=${work};QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
 endfunction()
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the full suite (warnings as errors), then the fuzz
-# targets under libFuzzer over their seed corpora. Installs missing packages first.
+# Builds everything and runs every test: the full suite (warnings as errors), the tests of
+# concurrent code again under ThreadSanitizer, then the fuzz targets under libFuzzer over their
+# seed corpora. Installs missing packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -9,6 +10,10 @@ jobs=$(nproc)
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
+
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs" -L tsan
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
