@@ -1,0 +1,564 @@
+#include "tools/artgen/ArtRenderer.h"
+
+#include "tools/artgen/GlyphPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace lx62::artgen {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+enum class State
+{
+    Normal,
+    Checked,
+    Pressed,
+    Disabled,
+    Highlight,
+    Inactive,
+    Off,
+    On
+};
+
+struct StateName
+{
+    std::string_view name;
+    State state;
+};
+
+constexpr StateName kStateNames[] = {
+    {"normal", State::Normal},
+    {"checked", State::Checked},
+    {"pressed", State::Pressed},
+    {"disabled", State::Disabled},
+    {"highlight", State::Highlight},
+    {"inactive", State::Inactive},
+    {"off", State::Off},
+    {"on", State::On},
+};
+
+using StateList = std::vector<State>;
+
+// The looks of the frames, top to bottom: the `states` argument (comma-separated names), or the
+// kind's default for the frame count.
+StateList readStates(ArtArgs& args, const ArtRow& row, const StateList& allowed,
+                     const std::vector<StateList>& defaults)
+{
+    StateList states;
+    const std::string given = args.text("states");
+    if (given.empty()) {
+        if (row.frames > static_cast<int>(defaults.size())) {
+            args.fail("kind \"" + row.kind + "\" needs a states=... argument for " +
+                      std::to_string(row.frames) + " frames");
+            return StateList(row.frames, allowed.front());
+        }
+        return defaults[row.frames - 1];
+    }
+    size_t start = 0;
+    while (start <= given.size()) {
+        const size_t comma = std::min(given.find(',', start), given.size());
+        const std::string_view name = std::string_view(given).substr(start, comma - start);
+        const auto* known = std::find_if(std::begin(kStateNames), std::end(kStateNames),
+                                         [&](const StateName& s) { return s.name == name; });
+        if (known == std::end(kStateNames) ||
+            std::find(allowed.begin(), allowed.end(), known->state) == allowed.end()) {
+            args.fail("state \"" + std::string(name) + "\" is not one of kind \"" + row.kind + "\"");
+            return StateList(row.frames, allowed.front());
+        }
+        states.push_back(known->state);
+        start = comma + 1;
+    }
+    if (static_cast<int>(states.size()) != row.frames) {
+        args.fail("states=... names " + std::to_string(states.size()) + " looks for " +
+                  std::to_string(row.frames) + " frames");
+        return StateList(row.frames, allowed.front());
+    }
+    return states;
+}
+
+// Draws each frame with the origin moved to its top-left corner.
+template <typename Fn> void forEachFrame(const ArtCanvas& canvas, const ArtRow& row, Fn draw)
+{
+    for (int frame = 0; frame < row.frames; ++frame) {
+        cairo_save(canvas.cr());
+        cairo_translate(canvas.cr(), 0, static_cast<double>(frame) * row.height);
+        cairo_rectangle(canvas.cr(), 0, 0, row.width, row.height);
+        cairo_clip(canvas.cr());
+        draw(frame);
+        cairo_restore(canvas.cr());
+    }
+}
+
+// Text or glyph of a button, tab or icon.
+struct Content
+{
+    std::string text;
+    std::string glyph;
+    double size = 0;
+    bool bold = true;
+
+    static Content read(ArtArgs& args, const ArtRow& row)
+    {
+        Content content;
+        content.text = args.text("text");
+        content.glyph = args.text("glyph");
+        const double automatic = std::min(row.height * 0.55, 11.0);
+        content.size = args.number("font", automatic, 4, 200);
+        content.bold = args.integer("bold", 1, 0, 1) != 0;
+        if (!content.glyph.empty() && !GlyphPainter::known(content.glyph)) {
+            args.fail("unknown glyph \"" + content.glyph + "\" (known: " + GlyphPainter::names() + ")");
+        }
+        return content;
+    }
+
+    void draw(const ArtCanvas& canvas, double x, double y, double w, double h, const Rgba& ink,
+              bool lit) const
+    {
+        if (!glyph.empty()) {
+            const double inset = std::max(2.0, std::floor(std::min(w, h) * 0.15));
+            GlyphPainter::draw(canvas, glyph, x + inset, y + inset, w - 2 * inset, h - 2 * inset, ink, lit);
+        }
+        canvas.textCentred(x, y, w, h, text, size, bold, ink);
+    }
+};
+
+// Face colours of a button-like control.
+struct Face
+{
+    Rgba fill, accent, ink, lit, border;
+    double radius = 2;
+
+    static Face read(ArtArgs& args)
+    {
+        Face face;
+        face.fill = args.colour("fill", Rgba::hex(0x484848));
+        face.accent = args.colour("accent", Rgba::hex(0x109bbe));
+        face.ink = args.colour("ink", Rgba::hex(0xc8c8c8));
+        face.lit = args.colour("lit", Rgba::hex(0xffffff));
+        face.border = args.colour("border", Rgba::hex(0x141414));
+        face.radius = args.number("radius", 2, 0, 100);
+        return face;
+    }
+};
+
+enum class Open
+{
+    None,
+    Left,
+    Right,
+    Top,
+    Bottom
+};
+
+// The rounded face of one button or tab frame; the open side runs past the frame so its corners
+// are cut off square and its border line falls outside.
+void drawFace(const ArtCanvas& canvas, double w, double h, const Face& face, State state, Open open,
+              const Content& content)
+{
+    Rgba base = face.fill;
+    Rgba ink = face.ink;
+    bool lit = false;
+    double shift = 0;
+    switch (state) {
+    case State::Checked:
+        base = face.accent;
+        ink = face.lit;
+        lit = true;
+        break;
+    case State::Pressed:
+        base = face.fill.shade(-0.3);
+        lit = true;
+        shift = 1;
+        break;
+    case State::Disabled:
+        base = face.fill.mix(Rgba::hex(0x2a2a2a), 0.6);
+        ink = face.ink.mix(base, 0.6);
+        break;
+    default:
+        break;
+    }
+    const double extra = open == Open::None ? 0 : face.radius + 1;
+    double x = 0, y = 0, fw = w, fh = h;
+    if (open == Open::Left) {
+        x -= extra;
+        fw += extra;
+    } else if (open == Open::Right) {
+        fw += extra;
+    } else if (open == Open::Top) {
+        y -= extra;
+        fh += extra;
+    } else if (open == Open::Bottom) {
+        fh += extra;
+    }
+    const Rgba top = state == State::Pressed ? base : base.shade(0.15);
+    const Rgba bottom = state == State::Pressed ? base.shade(0.08) : base.shade(-0.2);
+    canvas.fillGradient(x, y, fw, fh, face.radius, top, bottom);
+    canvas.strokeBox(x, y, fw, fh, face.radius, face.border);
+    content.draw(canvas, shift, shift, w, h, ink, lit);
+}
+
+void drawButtonLike(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Open open)
+{
+    const StateList states =
+        readStates(args, row, {State::Normal, State::Checked, State::Pressed, State::Disabled},
+                   {{State::Normal},
+                    {State::Normal, State::Pressed},
+                    {State::Normal, State::Checked, State::Pressed},
+                    {State::Normal, State::Checked, State::Pressed, State::Disabled}});
+    const Face face = Face::read(args);
+    const Content content = Content::read(args, row);
+    forEachFrame(canvas, row, [&](int frame) {
+        drawFace(canvas, row.width, row.height, face, states[frame], open, content);
+    });
+}
+
+void drawButton(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
+{
+    drawButtonLike(canvas, row, args, Open::None);
+}
+
+void drawTab(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
+{
+    const std::string side = args.text("open", "left");
+    Open open = Open::Left;
+    if (side == "right") {
+        open = Open::Right;
+    } else if (side == "top") {
+        open = Open::Top;
+    } else if (side == "bottom") {
+        open = Open::Bottom;
+    } else if (side != "left") {
+        args.fail("open=... must be left, right, top or bottom");
+    }
+    drawButtonLike(canvas, row, args, open);
+}
+
+void drawPanel(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
+{
+    if (row.frames != 1) {
+        args.fail("a panel has one frame");
+    }
+    const Rgba fill = args.colour("fill", Rgba::hex(0x333333));
+    const Rgba top = args.colour("top", fill);
+    const Rgba bottom = args.colour("bottom", args.has("top") ? top : fill);
+    const double radius = args.number("radius", 0, 0, 1000);
+    const bool hasBorder = args.has("border");
+    const Rgba border = args.colour("border", Rgba::hex(0x000000));
+    const std::string sides = args.text("sides", "ltrb");
+    if (sides.empty() || sides.find_first_not_of("ltrb") != std::string::npos) {
+        args.fail("sides=... takes the letters l, t, r and b");
+    }
+    // Decorations are drawn in table order, so a later label sits on an earlier rectangle.
+    args.all("rect");
+    args.all("outline");
+    args.all("label");
+
+    const double w = row.width;
+    const double h = row.height;
+    canvas.fillGradient(0, 0, w, h, radius, top, bottom);
+    if (hasBorder) {
+        if (sides.size() == 4 || radius > 0) {
+            canvas.strokeBox(0, 0, w, h, radius, border);
+        } else {
+            cairo_t* cr = canvas.cr();
+            canvas.setColour(border);
+            for (char side : sides) {
+                if (side == 'l') {
+                    cairo_rectangle(cr, 0, 0, 1, h);
+                } else if (side == 'r') {
+                    cairo_rectangle(cr, w - 1, 0, 1, h);
+                } else if (side == 't') {
+                    cairo_rectangle(cr, 0, 0, w, 1);
+                } else {
+                    cairo_rectangle(cr, 0, h - 1, w, 1);
+                }
+            }
+            cairo_fill(cr);
+        }
+    }
+    for (const auto& [key, value] : row.args) {
+        std::vector<std::string> f;
+        if (key == "rect" || key == "outline") {
+            int x = 0, y = 0, rw = 0, rh = 0;
+            Rgba colour;
+            if (!args.fields(key, value, 5, f) || !args.fieldInt(key, f[0], -4096, 4096, x) ||
+                !args.fieldInt(key, f[1], -4096, 4096, y) || !args.fieldInt(key, f[2], 1, 4096, rw) ||
+                !args.fieldInt(key, f[3], 1, 4096, rh) || !args.fieldColour(key, f[4], colour)) {
+                continue;
+            }
+            if (key == "rect") {
+                canvas.setColour(colour);
+                cairo_rectangle(canvas.cr(), x, y, rw, rh);
+                cairo_fill(canvas.cr());
+            } else {
+                canvas.strokeBox(x, y, rw, rh, 0, colour);
+            }
+        } else if (key == "label") {
+            // x,y,size,colour,text with y the top of the capitals; a size below 0 asks for bold.
+            int x = 0, y = 0, size = 0;
+            Rgba colour;
+            if (!args.fields(key, value, 5, f) || !args.fieldInt(key, f[0], -4096, 4096, x) ||
+                !args.fieldInt(key, f[1], -4096, 4096, y) || !args.fieldInt(key, f[2], -200, 200, size) ||
+                !args.fieldColour(key, f[3], colour)) {
+                continue;
+            }
+            if (std::abs(size) < 4) {
+                args.fail("label size must be 4 to 200 pixels (negative for bold)");
+                continue;
+            }
+            canvas.textAt(x, y, f[4], std::abs(size), size < 0, colour);
+        }
+    }
+}
+
+void drawKnob(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
+{
+    const Rgba body = args.colour("body", Rgba::hex(0xdcdcdc));
+    const Rgba edge = args.colour("edge", Rgba::hex(0x5a5a5a));
+    const Rgba pointer = args.colour("pointer", Rgba::hex(0x1a1a1a));
+    const double from = args.number("from", -135, -360, 360);
+    const double to = args.number("to", 135, -360, 360);
+
+    const double cx = row.width / 2.0;
+    const double cy = row.height / 2.0;
+    const double radius = std::min(row.width, row.height) / 2.0 - 0.5;
+    cairo_t* cr = canvas.cr();
+    forEachFrame(canvas, row, [&](int frame) {
+        const double t = row.frames > 1 ? static_cast<double>(frame) / (row.frames - 1) : 0.0;
+        const double angle = (from + (to - from) * t) * kPi / 180;
+
+        cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+        canvas.setColour(edge);
+        cairo_fill(cr);
+        // Light from the top left.
+        cairo_pattern_t* shine =
+            cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.3, 0, cx, cy, radius);
+        const Rgba light = body.shade(0.35);
+        const Rgba dark = body.shade(-0.25);
+        cairo_pattern_add_color_stop_rgba(shine, 0, light.r, light.g, light.b, light.a);
+        cairo_pattern_add_color_stop_rgba(shine, 1, dark.r, dark.g, dark.b, dark.a);
+        cairo_arc(cr, cx, cy, radius - 1, 0, 2 * kPi);
+        cairo_set_source(cr, shine);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shine);
+
+        // Angles count clockwise from straight up.
+        const double dx = std::sin(angle);
+        const double dy = -std::cos(angle);
+        cairo_move_to(cr, cx + dx * radius * 0.3, cy + dy * radius * 0.3);
+        cairo_line_to(cr, cx + dx * (radius - 2), cy + dy * (radius - 2));
+        cairo_set_line_width(cr, std::max(1.5, radius * 0.16));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        canvas.setColour(pointer);
+        cairo_stroke(cr);
+    });
+}
+
+void drawFader(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
+{
+    const StateList states = readStates(args, row, {State::Normal, State::Pressed},
+                                        {{State::Normal}, {State::Normal, State::Pressed}});
+    const Rgba cap = args.colour("cap", Rgba::hex(0xbdbdbd));
+    const Rgba mark = args.colour("mark", Rgba::hex(0x1a1a1a));
+    const Rgba border = args.colour("border", Rgba::hex(0x101010));
+    const double radius = args.number("radius", 2, 0, 100);
+    const double w = row.width;
+    const double h = row.height;
+    forEachFrame(canvas, row, [&](int frame) {
+        const Rgba base = states[frame] == State::Pressed ? cap.shade(0.2) : cap;
+        canvas.fillGradient(0, 0, w, h, radius, base.shade(0.3), base.shade(-0.3));
+        canvas.strokeBox(0, 0, w, h, radius, border);
+        canvas.setColour(mark);
+        cairo_rectangle(canvas.cr(), 2, std::floor(h / 2), w - 4, 1);
+        cairo_fill(canvas.cr());
+    });
+}
+
+void drawMeter(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
+{
+    const int h = row.height;
+    const int pitch = args.integer("pitch", 2, 1, 64);
+    const int lit = args.integer("lit", std::max(1, pitch - 1), 1, 64);
+    const int over = args.integer("over", 0, 0, h);
+    // Room above the segments for the over indicator and one gap below it.
+    const int room = over > 0 ? over + pitch - lit : 0;
+    const int fitting = std::max(1, (h - room + pitch - lit) / pitch);
+    const int segments = args.integer("segments", fitting, 1, h);
+    const Rgba low = args.colour("low", Rgba::hex(0x2bd04a));
+    const Rgba mid = args.colour("mid", Rgba::hex(0xe8d02a));
+    const Rgba high = args.colour("high", Rgba::hex(0xf04020));
+    const Rgba overColour = args.colour("overcolour", high);
+    const Rgba off = args.colour("off", Rgba::hex(0x2a2a2a));
+    const int midFrom = args.integer("midfrom", segments * 7 / 10, 0, segments);
+    const int highFrom = args.integer("highfrom", segments * 9 / 10, 0, segments);
+    if (lit > pitch) {
+        args.fail("lit=... cannot exceed pitch=...");
+        return;
+    }
+    if (segments > fitting) {
+        args.fail(std::to_string(segments) + " segments do not fit " + std::to_string(h) + " rows");
+        return;
+    }
+    const double w = row.width;
+    cairo_t* cr = canvas.cr();
+    forEachFrame(canvas, row, [&](int frame) {
+        // One frame is the fully lit column; a film strip runs from dark to fully lit.
+        const bool strip = row.frames > 1;
+        const int litCount =
+            strip ? static_cast<int>(std::lround(static_cast<double>(frame) * segments / (row.frames - 1)))
+                  : segments;
+        const bool overLit = !strip || frame == row.frames - 1;
+        for (int s = 0; s < segments; ++s) {
+            const int bottomRow = h - 1 - s * pitch;
+            const Rgba colour = s >= litCount ? off : s >= highFrom ? high : s >= midFrom ? mid : low;
+            canvas.setColour(colour);
+            cairo_rectangle(cr, 0, bottomRow - lit + 1, w, lit);
+            cairo_fill(cr);
+        }
+        if (over > 0) {
+            canvas.setColour(overLit ? overColour : off);
+            cairo_rectangle(cr, 0, 0, w, over);
+            cairo_fill(cr);
+        }
+    });
+}
+
+void drawLed(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
+{
+    const StateList states =
+        readStates(args, row, {State::On, State::Off}, {{State::On}, {State::Off, State::On}});
+    const Rgba colour = args.colour("colour", Rgba::hex(0xff3a20));
+    const Rgba off = args.colour("off", colour.shade(-0.7));
+    const double cx = row.width / 2.0;
+    const double cy = row.height / 2.0;
+    const double radius = std::min(row.width, row.height) / 2.0;
+    cairo_t* cr = canvas.cr();
+    forEachFrame(canvas, row, [&](int frame) {
+        const bool on = states[frame] == State::On;
+        const Rgba base = on ? colour : off;
+        cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
+        const Rgba centre = on ? base.shade(0.6) : base.shade(0.1);
+        cairo_pattern_add_color_stop_rgba(glow, 0, centre.r, centre.g, centre.b, centre.a);
+        cairo_pattern_add_color_stop_rgba(glow, 1, base.r, base.g, base.b, base.a);
+        cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+        cairo_set_source(cr, glow);
+        cairo_fill(cr);
+        cairo_pattern_destroy(glow);
+    });
+}
+
+void drawIcon(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
+{
+    const StateList states = readStates(args, row, {State::Normal, State::Disabled},
+                                        {{State::Normal}, {State::Normal, State::Disabled}});
+    const bool plate = args.has("fill");
+    const Rgba fill = args.colour("fill", Rgba::hex(0x2a2a2a));
+    const bool hasBorder = args.has("border");
+    const Rgba border = args.colour("border", Rgba::hex(0x000000));
+    const double radius = args.number("radius", 0, 0, 1000);
+    const Rgba ink = args.colour("ink", Rgba::hex(0xd0d0d0));
+    const Content content = Content::read(args, row);
+    forEachFrame(canvas, row, [&](int frame) {
+        const bool disabled = states[frame] == State::Disabled;
+        if (plate) {
+            const Rgba base = disabled ? fill.mix(Rgba::hex(0x2a2a2a), 0.6) : fill;
+            canvas.fillGradient(0, 0, row.width, row.height, radius, base.shade(0.1), base.shade(-0.15));
+        }
+        if (hasBorder) {
+            canvas.strokeBox(0, 0, row.width, row.height, radius, border);
+        }
+        const Rgba shown = disabled ? ink.mix(plate ? fill : Rgba::hex(0x2a2a2a), 0.6) : ink;
+        content.draw(canvas, 0, 0, row.width, row.height, shown, false);
+    });
+}
+
+void drawItem(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
+{
+    const StateList states = readStates(args, row, {State::Normal, State::Highlight, State::Inactive},
+                                        {{State::Normal},
+                                         {State::Normal, State::Highlight},
+                                         {State::Normal, State::Highlight, State::Inactive}});
+    const Rgba fill = args.colour("fill", Rgba::hex(0x000000));
+    const Rgba highlight = args.colour("highlight", Rgba::hex(0x109bbe));
+    const Rgba inactive = args.colour("inactive", Rgba::hex(0x4a4a4a));
+    const bool hasLine = args.has("line");
+    const Rgba lineColour = args.colour("line", Rgba::hex(0x000000));
+    forEachFrame(canvas, row, [&](int frame) {
+        const State state = states[frame];
+        canvas.setColour(state == State::Highlight ? highlight : state == State::Inactive ? inactive : fill);
+        cairo_paint(canvas.cr());
+        if (hasLine) {
+            canvas.setColour(lineColour);
+            cairo_rectangle(canvas.cr(), 0, row.height - 1, row.width, 1);
+            cairo_fill(canvas.cr());
+        }
+    });
+}
+
+using KindFn = void (*)(const ArtCanvas&, const ArtRow&, ArtArgs&);
+
+struct Kind
+{
+    std::string_view name;
+    KindFn draw;
+};
+
+constexpr Kind kKinds[] = {
+    {"panel", drawPanel}, {"button", drawButton}, {"tab", drawTab},
+    {"knob", drawKnob},   {"fader", drawFader},   {"meter", drawMeter},
+    {"led", drawLed},     {"icon", drawIcon},     {"item", drawItem},
+};
+
+const Kind* findKind(std::string_view name)
+{
+    for (const Kind& kind : kKinds) {
+        if (kind.name == name) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool ArtRenderer::knownKind(std::string_view kind)
+{
+    return findKind(kind) != nullptr;
+}
+
+std::unique_ptr<ArtCanvas> ArtRenderer::render(const ArtRow& row, std::string& error)
+{
+    const Kind* kind = findKind(row.kind);
+    if (!kind) {
+        std::string known;
+        for (const Kind& k : kKinds) {
+            known += (known.empty() ? "" : ", ") + std::string(k.name);
+        }
+        error = "unknown kind \"" + row.kind + "\" (" + known + ")";
+        return nullptr;
+    }
+    auto canvas = std::make_unique<ArtCanvas>(row.width, row.height * row.frames);
+    if (!canvas->ok()) {
+        error = "cannot create a " + std::to_string(row.width) + " x " +
+                std::to_string(row.height * row.frames) + " image";
+        return nullptr;
+    }
+    ArtArgs args(row);
+    kind->draw(*canvas, row, args);
+    if (!args.finish(error)) {
+        return nullptr;
+    }
+    cairo_surface_flush(canvas->surface());
+    if (!canvas->ok()) {
+        error = "drawing failed: " + std::string(cairo_status_to_string(cairo_status(canvas->cr())));
+        return nullptr;
+    }
+    return canvas;
+}
+
+} // namespace lx62::artgen

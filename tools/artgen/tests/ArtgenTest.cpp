@@ -1,0 +1,277 @@
+#include "tools/artgen/ArtGenerator.h"
+#include "tools/artgen/tests/ArtgenProcess.h"
+#include "tools/artgen/tests/PngImage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace lx62::artgen::test {
+namespace {
+
+// Draws the fixture table once for the whole suite.
+class ArtgenFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        out_ = ArtgenProcess::freshFolder("fixture");
+        status_ = ArtgenProcess::run({LX62_ARTGEN_FIXTURE, out_}, errors_);
+    }
+    void SetUp() override { ASSERT_EQ(status_, 0) << errors_; }
+
+    static std::string path(const std::string& name) { return out_ + "/" + name + ".png"; }
+
+    static inline std::string out_;
+    static inline std::string errors_;
+    static inline int status_ = -1;
+};
+
+TEST_F(ArtgenFixture, ImagesStackTheirFramesVertically)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"panel", 20, 10}, {"button", 12, 32},   {"tab", 14, 36}, {"knob", 21, 105}, {"fader", 6, 5},
+        {"meter", 3, 12},  {"meterfilm", 3, 24}, {"led", 5, 10},  {"icon", 10, 20},  {"item", 8, 12},
+    };
+    for (const Case& c : cases) {
+        PngImage image(path(c.name));
+        ASSERT_TRUE(image.ok()) << c.name;
+        EXPECT_EQ(image.width(), c.width) << c.name;
+        EXPECT_EQ(image.height(), c.height) << c.name;
+    }
+}
+
+// Sum of a channel over one frame, to compare the looks of frames.
+long channelSum(const PngImage& image, int frame, int frameHeight, int (*channel)(uint32_t))
+{
+    long sum = 0;
+    for (int y = frame * frameHeight; y < (frame + 1) * frameHeight; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            sum += channel(image.pixel(x, y));
+        }
+    }
+    return sum;
+}
+
+TEST_F(ArtgenFixture, ButtonRowsAreNormalCheckedPressedDisabled)
+{
+    PngImage image(path("button"));
+    ASSERT_TRUE(image.ok());
+    constexpr int kRow = 8;
+    for (int a = 0; a < 4; ++a) {
+        for (int b = a + 1; b < 4; ++b) {
+            bool differs = false;
+            for (int y = 0; y < kRow && !differs; ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    differs = differs || image.pixel(x, a * kRow + y) != image.pixel(x, b * kRow + y);
+                }
+            }
+            EXPECT_TRUE(differs) << "rows " << a << " and " << b << " look the same";
+        }
+    }
+    // Only the checked row carries the red accent.
+    const long redChecked =
+        channelSum(image, 1, kRow, PngImage::red) - channelSum(image, 1, kRow, PngImage::green);
+    const long redNormal =
+        channelSum(image, 0, kRow, PngImage::red) - channelSum(image, 0, kRow, PngImage::green);
+    EXPECT_GT(redChecked, 20 * image.width() * kRow);
+    EXPECT_LT(redNormal, 2 * image.width() * kRow);
+    // The disabled row is the darkest.
+    for (int row : {0, 1, 2}) {
+        EXPECT_LT(channelSum(image, 3, kRow, PngImage::green),
+                  channelSum(image, row, kRow, PngImage::green) + 1)
+            << row;
+    }
+}
+
+TEST_F(ArtgenFixture, KnobPointerSweepsFromLowerLeftToLowerRight)
+{
+    // Black pointer on a white knob; 21 x 21 frames, centre (10.5, 10.5).
+    PngImage image(path("knob"));
+    ASSERT_TRUE(image.ok());
+    auto dark = [&](int frame, int x, int y) {
+        return PngImage::green(image.pixel(x, frame * 21 + y)) < 100;
+    };
+    // Frame 0 at -135 degrees points down-left, frame 2 straight up, frame 4 at +135 down-right.
+    EXPECT_TRUE(dark(0, 6, 14));
+    EXPECT_FALSE(dark(0, 14, 14));
+    EXPECT_FALSE(dark(0, 10, 4));
+    EXPECT_TRUE(dark(2, 10, 4));
+    EXPECT_FALSE(dark(2, 6, 14));
+    EXPECT_TRUE(dark(4, 14, 14));
+    EXPECT_FALSE(dark(4, 6, 14));
+}
+
+TEST_F(ArtgenFixture, MeterLightsEverySecondRowFromTheBottomWithTheOverBlockOnTop)
+{
+    // 12 rows, pitch 2, over 3: segments at rows 11, 9, 7, 5; over at 0..2; rows 3 and 4 empty.
+    PngImage image(path("meter"));
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ(image.pixel(1, 11), 0xFF00FF00u);
+    EXPECT_EQ(image.pixel(1, 9), 0xFF00FF00u);
+    EXPECT_EQ(image.pixel(1, 5), 0xFFFF0000u);
+    for (int y : {10, 8, 6, 4, 3}) {
+        EXPECT_EQ(PngImage::alpha(image.pixel(1, y)), 0) << y;
+    }
+    for (int y : {0, 1, 2}) {
+        EXPECT_EQ(image.pixel(0, y), 0xFFFF0000u) << y;
+    }
+}
+
+TEST_F(ArtgenFixture, MeterFilmStripRunsFromDarkToFullyLit)
+{
+    // Three frames of 8 rows, four segments at rows 7, 5, 3, 1 of each frame.
+    PngImage image(path("meterfilm"));
+    ASSERT_TRUE(image.ok());
+    const uint32_t off = 0xFF000000u, lit = 0xFF00FF00u;
+    const uint32_t expected[3][4] = {{off, off, off, off}, {lit, lit, off, off}, {lit, lit, lit, lit}};
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int s = 0; s < 4; ++s) {
+            EXPECT_EQ(image.pixel(1, frame * 8 + 7 - 2 * s), expected[frame][s]) << frame << " " << s;
+        }
+    }
+}
+
+TEST_F(ArtgenFixture, ListItemRowsAreNormalHighlightedInactive)
+{
+    PngImage image(path("item"));
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ(image.pixel(4, 1), 0xFF000000u);
+    EXPECT_EQ(image.pixel(4, 5), 0xFF00FF00u);
+    EXPECT_EQ(image.pixel(4, 9), 0xFF808080u);
+}
+
+TEST_F(ArtgenFixture, LedIsOffAboveOn)
+{
+    PngImage image(path("led"));
+    ASSERT_TRUE(image.ok());
+    EXPECT_LT(PngImage::red(image.pixel(2, 2)) + 60, PngImage::red(image.pixel(2, 7)));
+}
+
+TEST_F(ArtgenFixture, PanelCarriesBorderRectangleAndLabel)
+{
+    PngImage image(path("panel"));
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ(image.pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(image.pixel(3, 3), 0xFFFF0000u);
+    int bright = 0;
+    for (int y = 1; y < 9; ++y) {
+        for (int x = 8; x < 19; ++x) {
+            bright += PngImage::red(image.pixel(x, y)) > 150 && PngImage::blue(image.pixel(x, y)) > 150;
+        }
+    }
+    EXPECT_GT(bright, 3) << "the label \"A, B\" left no light pixels";
+}
+
+TEST_F(ArtgenFixture, SameTableGivesSameBytes)
+{
+    const std::string second = ArtgenProcess::freshFolder("fixture-again");
+    std::string errors;
+    ASSERT_EQ(ArtgenProcess::run({LX62_ARTGEN_FIXTURE, second}, errors), 0) << errors;
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(ArtgenProcess::readFile(entry.path().string()),
+                  ArtgenProcess::readFile(second + "/" + name))
+            << name;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 10);
+}
+
+TEST(ArtgenProgram, BadRowLeavesEarlierOutputUntouched)
+{
+    const std::string out = ArtgenProcess::freshFolder("bad-row");
+    const std::string table = out + "/bad.tsv";
+    std::string errors;
+    {
+        std::ofstream(table) << "# first run\nbutton\t12\t8\t3\tbutton\ttext=A\n";
+    }
+    ASSERT_EQ(ArtgenProcess::run({table, out}, errors), 0) << errors;
+    const std::string before = ArtgenProcess::readFile(out + "/button.png");
+    ASSERT_FALSE(before.empty());
+    {
+        std::ofstream(table) << "# second run\nbutton\t12\t8\t3\tbutton\ttext=B\nnew\t4\t4\t1\tpanel\n"
+                                "broken\t4\t4\t1\tknob\tpointer=#12345\n";
+    }
+    EXPECT_EQ(ArtgenProcess::run({table, out}, errors), 1);
+    EXPECT_NE(errors.find("bad.tsv:4: broken:"), std::string::npos) << errors;
+    EXPECT_EQ(ArtgenProcess::readFile(out + "/button.png"), before);
+    EXPECT_FALSE(std::filesystem::exists(out + "/new.png"));
+}
+
+TEST(ArtgenProgram, ReportsMissingTableAndWrongUsage)
+{
+    std::string errors;
+    EXPECT_EQ(ArtgenProcess::run({"/nonexistent/table.tsv", ArtgenProcess::freshFolder("missing")}, errors),
+              1);
+    EXPECT_NE(errors.find("cannot open"), std::string::npos) << errors;
+    EXPECT_EQ(ArtgenProcess::run({"only-one-argument"}, errors), 2);
+    EXPECT_NE(errors.find("usage"), std::string::npos) << errors;
+}
+
+// Malformed tables: a clear message naming the line, and nothing written.
+TEST(ArtTableErrors, RejectWithLineAndReason)
+{
+    struct Case
+    {
+        const char* table;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a\t4\t4\t1\n", "2: expected name"},
+        {"a\t4\t4\t1\tpanel\na\t4\t4\t1\tpanel\n", "3: image \"a\" appears twice"},
+        {"../evil\t4\t4\t1\tpanel\n", "2: bad image name"},
+        {"a.png\t4\t4\t1\tpanel\n", "2: bad image name"},
+        {"a\t0\t4\t1\tpanel\n", "2: width and height"},
+        {"a\t4\tx\t1\tpanel\n", "2: width and height"},
+        {"a\t4\t4\t0\tbutton\n", "2: frames must be"},
+        {"a\t4000\t4000\t2\tbutton\n", "too large"},
+        {"a\t4\t4\t1\tsprocket\n", "2: a: unknown kind \"sprocket\""},
+        {"a\t4\t4\t1\tpanel\tfil=#000000\n", "unknown argument \"fil\""},
+        {"a\t4\t4\t1\tpanel\tfill=#0000\n", "not a colour"},
+        {"a\t4\t4\t1\tpanel\tfill=#000000\tfill=#ffffff\n", "given twice"},
+        {"a\t4\t4\t1\tpanel\tnovalue\n", "is not key=value"},
+        {"a\t4\t4\t2\tpanel\n", "a panel has one frame"},
+        {"a\t4\t4\t5\tbutton\n", "needs a states=... argument"},
+        {"a\t4\t4\t2\tbutton\tstates=normal,on\n", "state \"on\" is not one of kind \"button\""},
+        {"a\t4\t4\t3\tbutton\tstates=normal,pressed\n", "names 2 looks for 3 frames"},
+        {"a\t4\t4\t1\tbutton\tglyph=spiral\n", "unknown glyph \"spiral\""},
+        {"a\t9\t9\t1\tpanel\tlabel=1,2,big,#ffffff,text\n", "\"big\" is not a whole number"},
+        {"a\t9\t9\t1\tpanel\trect=1,2,3\n", "needs 5 comma-separated fields"},
+        {"a\t4\t6\t1\tmeter\tsegments=4\n", "4 segments do not fit 6 rows"},
+        {"a\t4\t4\t1\tknob\tfrom=abc\n", "must be a number"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = ArtgenProcess::freshFolder("errors");
+        std::string error;
+        EXPECT_FALSE(ArtGenerator::runText(std::string("# note\n") + c.table, "t.tsv", out, error))
+            << c.table;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.table << " gave: " << error;
+        EXPECT_EQ(error.rfind("t.tsv:", 0), 0u) << error;
+        EXPECT_TRUE(std::filesystem::is_empty(out)) << c.table;
+    }
+}
+
+TEST(ArtTableFormat, SkipsCommentsBlankLinesAndCarriageReturns)
+{
+    const std::string out = ArtgenProcess::freshFolder("format");
+    std::string error;
+    ASSERT_TRUE(ArtGenerator::runText("# note\r\n\r\n   \nb\t3\t2\t2\titem\t\tline=#ff0000\r\n# end\n",
+                                      "t.tsv", out, error))
+        << error;
+    PngImage image(out + "/b.png");
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ(image.width(), 3);
+    EXPECT_EQ(image.height(), 4);
+    EXPECT_EQ(image.pixel(0, 1), 0xFFFF0000u);
+}
+
+} // namespace
+} // namespace lx62::artgen::test
