@@ -299,9 +299,7 @@ TEST(Format, WidthAndPrecisionFromArguments)
 TEST(Format, TextsPointersAndPercentLikePrintf)
 {
     const char* formats[] = {"%s", "%10s", "%-10s|", "%.3s", "%10.3s", "%.0s", "[%5s]"};
-    const char* texts[] = {"", "abc", "hello world",
-                           "Gr\xC3\xBC\xC3\x9F"
-                           "e"};
+    const char* texts[] = {"", "abc", "hello world", "Gr\u00FC\u00DFe"};
     for (const char* fmt : formats) {
         for (const char* t : texts)
             EXPECT_EQ(formatUnchecked(fmt, t), reference(fmt, t)) << fmt;
