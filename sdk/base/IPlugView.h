@@ -26,8 +26,10 @@ enum KeyModifier : int16
     kControlKey = 8,
 };
 
-// Window type names of attached().
+// Window type names of attached(): a Windows window handle, and an X11 window id (the Linux
+// counterpart a host passes as the parent of an embedded editor).
 inline constexpr FIDString kPlatformTypeHWND = "HWND";
+inline constexpr FIDString kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
 
 class IPlugView;
 

@@ -14,7 +14,8 @@ bool isModuleUnloading();
 
 // The module's exit phase: sets the unloading flag, then releases every registered singleton in
 // registration order and nulls its pointer (null pointers are skipped), then drops the list.
-// The module's exit export calls it; otherwise it runs when the module's static data goes.
+// Runs when the module's static data goes (the module is unloaded); ModuleExit leaves it alone,
+// since a host may enter the module again while it stays loaded.
 void releaseModuleSingletons();
 
 } // namespace Korvat

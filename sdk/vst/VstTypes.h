@@ -62,6 +62,8 @@ enum KnobModes : int32
 };
 
 inline constexpr UnitID kRootUnitId = 0;
+inline constexpr UnitID kNoParentUnitId = -1;
+inline constexpr ProgramListID kNoProgramListId = -1;
 
 // Speaker arrangements: one bit per speaker.
 namespace SpeakerArr {
