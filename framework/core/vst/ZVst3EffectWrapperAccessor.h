@@ -1,0 +1,34 @@
+// The state strategy's view of the generic processor.
+#pragma once
+
+#include "sdk/base/IBStream.h"
+
+namespace Korvat::Vst {
+
+class ZVst3EffectWrapper;
+
+// Lives for one getState or setState call on the host's control thread.
+class ZVst3EffectWrapperAccessor
+{
+public:
+    explicit ZVst3EffectWrapperAccessor(ZVst3EffectWrapper& processor) : processor(processor) {}
+    virtual ~ZVst3EffectWrapperAccessor() = default;
+
+    // Both answer the stream's result; fewer bytes than asked count as kResultFalse.
+    virtual tresult readBytes(IBStream* stream, void* buffer, int32 length);
+    virtual tresult writeBytes(IBStream* stream, const void* buffer, int32 length);
+    virtual int32 getParameterCount();
+    virtual void setParameter(int32 index, float value);
+    // The storage's current normalized value.
+    virtual float getParameter(int32 index);
+    virtual int32 checkBypass(int32 index);
+    // The effect's own chunk, through a ZVst3Stream over the host stream.
+    virtual int32 loadEffectChunk(IBStream* stream);
+    virtual int32 saveEffectChunk(IBStream* stream);
+    virtual void setStateLoaded(bool loaded);
+
+private:
+    ZVst3EffectWrapper& processor;
+};
+
+} // namespace Korvat::Vst
