@@ -1,0 +1,18 @@
+// Where the USB link reports device presence and sample-rate changes; the model service implements
+// it and passes them to its status observers (DevicePresence and SampleRate).
+#pragma once
+
+#include <cstdint>
+
+namespace lx62::server {
+
+// Called on the component's notification threads.
+class DeviceStatusSink
+{
+public:
+    virtual ~DeviceStatusSink() = default;
+    virtual void devicePresenceChanged(bool present) = 0;
+    virtual void sampleRateChanged(uint32_t hertz) = 0;
+};
+
+} // namespace lx62::server

@@ -1,0 +1,58 @@
+// Decodes one received system-exclusive message (0xF0 up to and including its 0xF7) into what the
+// receive path applies. Anything malformed, foreign or not applied decodes to std::monostate.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace lx62::server::sysex {
+
+// Up to three narrow texts of at most 8 characters (Boot, Main, Sub); empty where the reply was
+// too short. The receive path widens them ("INF" and "-INF" become the infinity sign).
+struct VersionReply
+{
+    std::array<std::optional<std::string>, 3> texts;
+};
+
+// A parameter change reported by the device. flags is 4 (Force) for sub 0x03, else 0.
+struct ParamReport
+{
+    uint16_t paramId = 0;
+    uint16_t element = 0;
+    uint16_t index = 0;
+    int32_t value = 0;
+    uint16_t flags = 0;
+};
+
+inline constexpr uint16_t kForceFlag = 4;
+
+struct MeterReport
+{
+    std::vector<int32_t> values; // 21-bit readings
+};
+
+struct OperationDone
+{
+    uint32_t result = 0; // 21 bits
+};
+
+// A bulk dump whose length and checksum were right; the data is unpacked. The receive path applies
+// address 1 (a "CurrentScene" chunk) and 3 (an "All" chunk) only.
+struct BulkDump
+{
+    uint32_t address = 0;
+    std::vector<uint8_t> data;
+};
+
+using ReceivedMessage =
+    std::variant<std::monostate, VersionReply, ParamReport, MeterReport, OperationDone, BulkDump>;
+
+// Pure function: any thread.
+ReceivedMessage decodeMessage(const uint8_t* message, size_t length);
+
+} // namespace lx62::server::sysex

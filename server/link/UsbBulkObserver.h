@@ -1,0 +1,31 @@
+// The component's root observer: reports whether a matching device is attached when the device
+// list changes.
+#pragma once
+
+#include "interfaces/IUsbBulk.h"
+#include "server/link/CountedObserver.h"
+#include "server/link/DeviceStatusSink.h"
+
+#include <atomic>
+
+namespace lx62::server {
+
+class UsbDeviceLink;
+
+// notify() on the component's notification thread; detach() by the link before it goes.
+class UsbBulkObserver final : public CountedObserver<IUsbBulkObserver>
+{
+public:
+    UsbBulkObserver(DeviceStatusSink* status, UsbDeviceLink* link);
+    void detach() { link_ = nullptr; }
+
+    HRESULT STDMETHODCALLTYPE notify(uint32_t kind, void* data) override;
+
+private:
+    ~UsbBulkObserver() override;
+
+    DeviceStatusSink* status_;
+    std::atomic<UsbDeviceLink*> link_;
+};
+
+} // namespace lx62::server
