@@ -52,7 +52,8 @@ function(lx62_add_artwork target)
     file(GENERATE OUTPUT "${qrc}.in" CONTENT
          "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"${ARG_PREFIX}\">\n${entries}</qresource>\n</RCC>\n")
     add_custom_command(OUTPUT ${files} "${qrc}"
-        COMMAND lx62_artgen "${table}" "${out_dir}"
+        # fontconfig keeps its caches until exit; a sanitizer build must not fail the build on them.
+        COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:lx62_artgen> "${table}" "${out_dir}"
         COMMAND ${CMAKE_COMMAND} -E copy "${qrc}.in" "${qrc}"
         DEPENDS "${table}" "${qrc}.in" lx62_artgen
         COMMENT "Drawing artwork ${target}"
