@@ -1,0 +1,189 @@
+#include "server/parmlink/ModelService.h"
+
+#include "server/link/CmdSendThread.h"
+#include "server/link/TraceHook.h"
+#include "server/link/UsbDeviceLink.h"
+#include "server/parmlink/MeterObserver.h"
+#include "server/parmlink/StatusObserver.h"
+#include "server/receive/MidiReceiveThread.h"
+
+namespace lx62::server {
+
+using lx62::kernel::CriticalSection;
+
+ModelService::ModelService(ILXParmlink& parmlink, const std::atomic<long>& parmlinkCount,
+                           std::optional<IUsbBulk*> component)
+    : OwnedObject(&parmlink, &parmlinkCount), parmlink_(parmlink)
+{
+    traceHook("ModelService::ModelService() Constructor called - useCount: 1\n");
+    meterObserver_ = new MeterObserver(this, static_cast<IModelService*>(this), ownCount());
+    statusObserver_ = new StatusObserver(this, static_cast<IModelService*>(this), ownCount());
+    auto receiver = std::make_unique<MidiReceiveThread>(&parmlink_, meterObserver_, statusObserver_);
+    receiveThread_ = receiver.get();
+    link_ = component ? std::make_unique<UsbDeviceLink>(*component, std::move(receiver), statusObserver_)
+                      : std::make_unique<UsbDeviceLink>(std::move(receiver), statusObserver_);
+}
+
+ModelService::~ModelService()
+{
+    // Whatever is queued still leaves while the port is set.
+    std::shared_ptr<CmdSendThread> last;
+    {
+        std::lock_guard<std::mutex> guard(sendThreadLock_);
+        last.swap(sendThread_);
+    }
+    last.reset();
+    // Received bytes stop here, before the link lets go of the port and its observers.
+    receiveThread_->shutdown();
+    link_.reset();
+    {
+        // A notification still on its way out of the lists ends before they go.
+        std::lock_guard<CriticalSection> guard(lock_);
+    }
+    meterObserver_->Release();
+    statusObserver_->Release();
+}
+
+std::shared_ptr<CmdSendThread> ModelService::sendThread()
+{
+    std::lock_guard<std::mutex> guard(sendThreadLock_);
+    return sendThread_;
+}
+
+void ModelService::endSession()
+{
+    std::shared_ptr<CmdSendThread> ending;
+    {
+        std::lock_guard<std::mutex> guard(sendThreadLock_);
+        ending.swap(sendThread_);
+    }
+    if (!ending)
+        return;
+    // Nothing queued for a device that went away may reach it later: without a port, what the
+    // thread still holds goes with it.
+    ending->stopSending();
+    ending->outThread().setPort(nullptr);
+}
+
+HRESULT ModelService::addMeterObserver(IMeterObserver* observer)
+{
+    if (!observer)
+        return E_POINTER;
+    std::lock_guard<CriticalSection> guard(lock_);
+    meterObservers_.add(observer);
+    return S_OK;
+}
+
+HRESULT ModelService::removeMeterObserver(IMeterObserver* observer)
+{
+    std::lock_guard<CriticalSection> guard(lock_);
+    meterObservers_.removeAll(observer);
+    return S_OK;
+}
+
+HRESULT ModelService::addStatusObserver(IStatusObserver* observer)
+{
+    if (!observer)
+        return E_POINTER;
+    std::lock_guard<CriticalSection> guard(lock_);
+    statusObservers_.add(observer);
+    return S_OK;
+}
+
+HRESULT ModelService::removeStatusObserver(IStatusObserver* observer)
+{
+    std::lock_guard<CriticalSection> guard(lock_);
+    statusObservers_.removeAll(observer);
+    return S_OK;
+}
+
+void ModelService::notifyMeters(const int32_t* values, uint32_t count)
+{
+    std::lock_guard<CriticalSection> guard(lock_);
+    meterObservers_.notifyEach([&](IMeterObserver* observer) { observer->notify(values, count); });
+}
+
+void ModelService::notifyStatus(uint32_t kind, uintptr_t first, uint32_t second)
+{
+    std::lock_guard<CriticalSection> guard(lock_);
+    statusObservers_.notifyEach([&](IStatusObserver* observer) { observer->notify(kind, first, second); });
+}
+
+HRESULT ModelService::stopMeters()
+{
+    return sendNow(ModelCommand::MeterStop, nullptr, 0);
+}
+
+HRESULT ModelService::startMeters()
+{
+    return sendCommand(ModelCommand::MeterStart, nullptr, 0);
+}
+
+HRESULT ModelService::sendCommand(ModelCommand type, const void* data, uint32_t length)
+{
+    if (type == ModelCommand::HostMode)
+        return sendNow(type, data, length);
+    return queueCommand(type, data, length, false);
+}
+
+HRESULT ModelService::queueCommand(ModelCommand type, const void* data, uint32_t length, bool batch)
+{
+    const std::shared_ptr<CmdSendThread> thread = sendThread();
+    if (!thread || !thread->queue(type, data, length, batch))
+        return E_FAIL;
+    if (type == ModelCommand::StoreRequest1)
+        parmlink_.clearModified();
+    return S_OK;
+}
+
+HRESULT ModelService::sendNow(ModelCommand type, const void* data, uint32_t length)
+{
+    const std::shared_ptr<CmdSendThread> thread = sendThread();
+    if (!thread)
+        return E_FAIL;
+    return thread->sendNow(type, data, length) ? S_OK : E_FAIL;
+}
+
+HRESULT ModelService::open()
+{
+    std::lock_guard<std::mutex> session(sessionLock_);
+    if (!link_)
+        return E_FAIL;
+    endSession();
+    if (!link_->openDevice())
+        return E_FAIL;
+    auto thread = std::make_shared<CmdSendThread>(link_->port().get());
+    std::lock_guard<std::mutex> guard(sendThreadLock_);
+    sendThread_ = std::move(thread);
+    return S_OK;
+}
+
+HRESULT ModelService::close()
+{
+    std::lock_guard<std::mutex> session(sessionLock_);
+    if (!link_)
+        return E_FAIL;
+    endSession();
+    link_->closeDevice();
+    return S_OK;
+}
+
+HRESULT ModelService::getSampleRate(int32_t* hertz)
+{
+    if (!hertz)
+        return E_POINTER;
+    uint32_t rate = 0;
+    if (!link_ || !link_->sampleRate(rate))
+        return E_FAIL;
+    *hertz = static_cast<int32_t>(rate);
+    return S_OK;
+}
+
+HRESULT ModelService::isDevicePresent()
+{
+    if (!link_)
+        return E_FAIL;
+    return link_->isPresent() ? S_OK : S_FALSE;
+}
+
+} // namespace lx62::server

@@ -1,0 +1,739 @@
+#include "server/parmlink/Parmlink.h"
+
+#include "server/link/TraceHook.h"
+#include "server/model/DefaultImage.h"
+#include "server/model/EffectResources.h"
+#include "server/model/ParamIds.h"
+#include "server/model/ParamTable.h"
+#include "server/model/SceneChunk.h"
+#include "server/model/ValueTextConverter.h"
+#include "server/parmlink/CallbackScope.h"
+#include "server/parmlink/ModelService.h"
+#include "server/parmlink/ModuleCounts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace lx62::server {
+
+static_assert(parmlinkflag::Clamp == writeflag::Clamp && parmlinkflag::Relative == writeflag::Relative &&
+              parmlinkflag::Force == writeflag::Force);
+static_assert(kParmlinkAllElements == kAllElements);
+
+using lx62::kernel::CriticalSection;
+using Guard = std::lock_guard<CriticalSection>;
+
+// One image of the device memory with the model that reads and writes it.
+struct ParmlinkImage
+{
+    std::array<uint8_t, kImageSize> bytes{};
+    MemoryModel model{bytes.data()};
+};
+
+namespace {
+
+constexpr const char* kCurrentSceneName = "CurrentScene";
+constexpr const char* kMorphingTableName = "MorphingTable";
+constexpr const char* kAllName = "All";
+
+uint32_t observerKey(uint16_t param, uint16_t element)
+{
+    return (uint32_t{element} << 16) | param;
+}
+
+// A terminated copy in task memory, or null when it cannot be allocated.
+char16_t* taskMemoryText(const std::u16string& text)
+{
+    auto* copy = static_cast<char16_t*>(CoTaskMemAlloc((text.size() + 1) * sizeof(char16_t)));
+    if (copy) {
+        std::memcpy(copy, text.data(), text.size() * sizeof(char16_t));
+        copy[text.size()] = u'\0';
+    }
+    return copy;
+}
+
+bool isMorphControlled(uint16_t param)
+{
+    return std::find(kMorphControlledParams.begin(), kMorphControlledParams.end(), param) !=
+           kMorphControlledParams.end();
+}
+
+// The reverb parameters that the reverb-type rule sets.
+bool isSetByReverbType(uint16_t param)
+{
+    return (param >= param::FxRevTime && param <= param::FxRevDecay) || param == param::FxRevLowFreq;
+}
+
+bool isMorphRowParam(uint16_t param)
+{
+    return param >= param::MorphCompAttack && param <= param::MorphEqPeqGain;
+}
+
+} // namespace
+
+Parmlink::Parmlink()
+{
+    traceHook("Parmlink::Parmlink() Constructor called - useCount: 1\n");
+    ModuleCounts::objectCreated();
+}
+
+Parmlink::~Parmlink()
+{
+    ModuleCounts::objectDestroyed();
+}
+
+HRESULT Parmlink::QueryInterface(REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_ILXParmlink) {
+        *object = static_cast<ILXParmlink*>(this);
+        AddRef();
+        return S_OK;
+    }
+    if (ModelService* service = modelService())
+        return service->queryOwn(iid, object);
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG Parmlink::AddRef()
+{
+    const long count = ++useCount_;
+    traceHook("Parmlink:: AddRef() yields:%ld \n");
+    return static_cast<ULONG>(count);
+}
+
+ULONG Parmlink::Release()
+{
+    const long count = --useCount_;
+    traceHook("Parmlink::Release() yields:%ld \n");
+    if (count == 0) {
+        // Released from inside a callback on one of our own threads (or the driver's): tearing
+        // down here would make that thread join itself, so another thread does it.
+        bool handedOver = false;
+        if (CallbackScope::active()) {
+            try {
+                std::thread([this] { destroy(); }).detach();
+                handedOver = true;
+            } catch (...) {
+            }
+        }
+        if (!handedOver)
+            destroy();
+    }
+    return static_cast<ULONG>(count);
+}
+
+void Parmlink::destroy()
+{
+    // Stops every worker thread; a pass in progress (which may still use this object) ends first.
+    if (ModelService* service = modelService_.exchange(nullptr))
+        service->Release();
+    {
+        // A client call still inside the object ends before it goes.
+        Guard guard(lock_);
+        observers_.clear();
+    }
+    delete this;
+}
+
+HRESULT Parmlink::initialize()
+{
+    return initializeOver(std::nullopt);
+}
+
+HRESULT Parmlink::initializeWithComponent(IUsbBulk* root)
+{
+    return initializeOver(root);
+}
+
+HRESULT Parmlink::initializeOver(std::optional<IUsbBulk*> component)
+{
+    Guard guard(lock_);
+    if (current_)
+        return S_OK;
+    try {
+        auto current = std::make_unique<ParmlinkImage>();
+        fillDefaultImage(current->bytes.data());
+        auto initial = std::make_unique<ParmlinkImage>();
+        initial->bytes = current->bytes;
+        current_ = std::move(current);
+        initial_ = std::move(initial);
+        modelService_ = new ModelService(*this, useCount_, component);
+    } catch (...) {
+        current_.reset();
+        initial_.reset();
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT Parmlink::getValue(uint16_t param, uint16_t element, int32_t* value, uint16_t index)
+{
+    Guard guard(lock_);
+    if (!value || !current_ || param > kLastParamId)
+        return E_FAIL;
+    return succeeded(current_->model.read(param, element, index, *value)) ? S_OK : E_FAIL;
+}
+
+HRESULT Parmlink::getInitialValue(uint16_t param, uint16_t element, int32_t* value, uint16_t index)
+{
+    Guard guard(lock_);
+    if (!value || !initial_ || param > kLastParamId)
+        return E_FAIL;
+    return succeeded(initial_->model.read(param, element, index, *value)) ? S_OK : E_FAIL;
+}
+
+HRESULT Parmlink::writeValue(uint16_t param, uint16_t element, int32_t value, uint16_t index, uint16_t flags,
+                             int32_t& stored)
+{
+    if (!current_ || param > kLastParamId)
+        return E_FAIL;
+    const ModelResult result = current_->model.writeWithPartners(
+        param, element, index, value, flags | writeflag::Clamp, writeoption::All, 0, &stored);
+    return succeeded(result) ? S_OK : E_FAIL;
+}
+
+void Parmlink::queueChange(uint16_t param, uint16_t element, int32_t stored, uint16_t flags, bool batch)
+{
+    ModelService* service = modelService();
+    if (!service)
+        return;
+    // A relative write has been resolved: the device gets the value itself.
+    const ParamChangeCommand change{param, element, stored,
+                                    static_cast<uint16_t>(flags & ~writeflag::Relative)};
+    service->queueCommand(ModelCommand::ParamChange, &change, sizeof change, batch);
+}
+
+void Parmlink::noteSceneChange(uint16_t param, bool notified)
+{
+    // Only ever set here: a write that changes nothing leaves unsaved edits marked.
+    if (notified && isInList(param, listbit::CurrentScene))
+        modified_ = true;
+}
+
+HRESULT Parmlink::setValue(uint16_t param, uint16_t element, int32_t value, uint16_t index, uint16_t flags,
+                           bool send)
+{
+    int32_t stored = 0;
+    return applyValue(param, element, value, index, flags, send, stored);
+}
+
+HRESULT Parmlink::applyValue(uint16_t param, uint16_t element, int32_t value, uint16_t index, uint16_t flags,
+                             bool send, int32_t& stored)
+{
+    Guard guard(lock_);
+    // The image decides what the value is; only what it stored goes to the device.
+    if (FAILED(writeValue(param, element, value, index, flags, stored)))
+        return E_FAIL;
+    if (send)
+        queueChange(param, element, stored, flags);
+    noteSceneChange(param, dispatchChanges());
+    return S_OK;
+}
+
+bool Parmlink::dispatchChanges()
+{
+    const uint32_t blocks = current_->model.takeChangedBlocks();
+    if (blocks == 0)
+        return false;
+    bool notified = false;
+    for (uint16_t param = 0; param < kParamCount; ++param) {
+        const ParamDescriptor& descriptor = kParamTable[param];
+        if ((static_cast<uint32_t>(descriptor.blockMask) & blocks) == 0)
+            continue;
+        const uint16_t count = elementCount(descriptor);
+        for (uint16_t element = 0; element < count; ++element) {
+            if (!current_->model.pendingFlag(param, element))
+                continue;
+            notified = true;
+            notifyObservers(param, element);
+            // The reverb time's text depends on the room size.
+            if (param == param::FxRevRoomSize)
+                notifyObservers(param::FxRevTime, element);
+        }
+    }
+    return notified;
+}
+
+void Parmlink::notifyObservers(uint16_t param, uint16_t element)
+{
+    const auto found = observers_.find(observerKey(param, element));
+    if (found == observers_.end() || found->second.empty())
+        return;
+    int32_t value = 0;
+    current_->model.read(param, element, 0, value);
+    std::u16string text;
+    if (param == param::MorphSystemName)
+        text = ValueTextConverter::morphSystemName(current_->model, element);
+    else if (ValueTextConverter::valueToText(current_->model, param, element, value, text) != TextResult::Ok)
+        text.clear();
+    char16_t* shared = taskMemoryText(text);
+    const char16_t* given = shared ? shared : u"";
+    // Lists are never erased from the map, so the reference survives observers changing it.
+    found->second.notifyEach([&](IMemObserver* observer) { observer->notify(param, element, value, given); });
+    CoTaskMemFree(shared);
+}
+
+HRESULT Parmlink::getRange(uint16_t param, int32_t* minimum, int32_t* maximum, int32_t* isSigned)
+{
+    if (param > kLastParamId)
+        return E_FAIL;
+    if (!minimum || !maximum || !isSigned)
+        return E_POINTER;
+    const ParamDescriptor& descriptor = kParamTable[param];
+    *minimum = descriptor.minimum;
+    *maximum = descriptor.maximum;
+    *isSigned = descriptor.paramKind() == ParamKind::Signed ? 1 : 0;
+    return S_OK;
+}
+
+bool Parmlink::morphScratch(uint16_t unit, std::array<uint8_t, kImageSize>& scratch)
+{
+    int32_t position = 0;
+    if (!succeeded(current_->model.read(param::FxMorphValue, unit, 0, position)))
+        return false;
+    scratch = current_->bytes;
+    MemoryModel model(scratch.data());
+    return succeeded(
+        model.write(param::FxMorphValue, unit, 0, position, writeflag::Clamp | writeflag::Force, 0));
+}
+
+HRESULT Parmlink::getDefault(uint16_t param, int32_t* value, int32_t* isSigned, uint16_t element)
+{
+    if (param > kLastParamId)
+        return E_FAIL;
+    if (!value || !isSigned)
+        return E_POINTER;
+    const ParamDescriptor& descriptor = kParamTable[param];
+    *value = descriptor.defaultValue;
+    *isSigned = descriptor.paramKind() == ParamKind::Signed ? 1 : 0;
+    try {
+        if (isMorphControlled(param)) {
+            // What the unit's current morph position gives.
+            std::array<uint8_t, kImageSize> scratch;
+            {
+                Guard guard(lock_);
+                if (!current_)
+                    return S_OK;
+                if (!morphScratch(element, scratch))
+                    return E_FAIL;
+            }
+            *value = MemoryModel(scratch.data()).valueOf(param, element);
+        } else if (isSetByReverbType(param)) {
+            // What the current reverb type sets.
+            int32_t type = 0;
+            {
+                Guard guard(lock_);
+                if (!current_)
+                    return S_OK;
+                type = current_->model.valueOf(param::FxRevType);
+            }
+            std::array<uint8_t, kImageSize> scratch;
+            fillDefaultImage(scratch.data());
+            MemoryModel model(scratch.data());
+            if (!succeeded(model.write(param::FxRevType, 0, 0, type, writeflag::Clamp | writeflag::Force, 0)))
+                return E_FAIL;
+            *value = model.valueOf(param);
+        }
+    } catch (...) {
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT Parmlink::isMorphEdited(uint16_t element)
+{
+    Guard guard(lock_);
+    if (!current_)
+        return E_FAIL;
+    try {
+        std::array<uint8_t, kImageSize> scratch;
+        if (!morphScratch(element, scratch))
+            return E_FAIL;
+        const MemoryModel morphed(scratch.data());
+        for (uint16_t param : kMorphControlledParams) {
+            if (current_->model.valueOf(param, element) != morphed.valueOf(param, element))
+                return S_OK;
+        }
+    } catch (...) {
+        return E_FAIL;
+    }
+    return S_FALSE;
+}
+
+HRESULT Parmlink::valueToText(uint16_t param, uint16_t element, int32_t value, LPOLESTR* text)
+{
+    if (!text)
+        return E_POINTER;
+    *text = nullptr;
+    Guard guard(lock_);
+    if (!current_)
+        return E_FAIL;
+    try {
+        std::u16string result;
+        if (ValueTextConverter::valueToText(current_->model, param, element, value, result) != TextResult::Ok)
+            return E_FAIL;
+        *text = taskMemoryText(result);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    return *text ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT Parmlink::textToValue(uint16_t param, uint16_t element, LPCOLESTR text, int32_t* value)
+{
+    if (!value || !text)
+        return E_POINTER;
+    Guard guard(lock_);
+    if (!current_)
+        return E_FAIL;
+    try {
+        int32_t result = 0;
+        if (ValueTextConverter::textToValue(current_->model, param, element, std::u16string_view(text),
+                                            result) != TextResult::Ok)
+            return E_FAIL;
+        *value = result;
+    } catch (...) {
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT Parmlink::makeChunk(uint8_t** chunk, uint32_t* size, ParamList list, const char* name)
+{
+    if (!chunk || !size)
+        return E_POINTER;
+    *chunk = nullptr;
+    *size = 0;
+    Guard guard(lock_);
+    if (!current_)
+        return E_FAIL;
+    const uint32_t bytes = SceneChunk::size(list);
+    auto* buffer = static_cast<uint8_t*>(CoTaskMemAlloc(bytes));
+    if (!buffer)
+        return E_OUTOFMEMORY;
+    std::memset(buffer, 0, bytes);
+    if (SceneChunk::write(current_->model, std::span<uint8_t>(buffer, bytes), name, list) !=
+        ChunkResult::Ok) {
+        CoTaskMemFree(buffer);
+        return E_FAIL;
+    }
+    *chunk = buffer;
+    *size = bytes;
+    return S_OK;
+}
+
+HRESULT Parmlink::getCurrentScene(uint8_t** chunk, uint32_t* size, bool leaveOutMaster)
+{
+    try {
+        if (!leaveOutMaster)
+            return makeChunk(chunk, size, kCurrentSceneList, kCurrentSceneName);
+        const std::vector<ParamListEntry> list =
+            listWithout(kCurrentSceneList,
+                        {param::MasterMixBus1Level, param::MasterMixBus2Level, param::MasterMixBus1Bal});
+        return makeChunk(chunk, size, list, kCurrentSceneName);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT Parmlink::getChannelFxScene(uint8_t** chunk, uint32_t* size)
+{
+    return makeChunk(chunk, size, kChannelFxList, kCurrentSceneName);
+}
+
+HRESULT Parmlink::getMorphingTable(uint8_t** chunk, uint32_t* size)
+{
+    return makeChunk(chunk, size, kMorphingTableList, kMorphingTableName);
+}
+
+HRESULT Parmlink::loadChunk(const uint8_t* chunk, uint32_t size, const char* name)
+{
+    if (!current_)
+        return E_FAIL;
+    if (!chunk)
+        return E_POINTER;
+    try {
+        // A chunk that does not read to its end leaves the image as it was.
+        return SceneChunk::read(current_->model, std::span<const uint8_t>(chunk, size), name) ==
+                       ChunkResult::Ok
+                   ? S_OK
+                   : E_FAIL;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT Parmlink::setCurrentScene(const uint8_t* chunk, uint32_t size, uint32_t sendMode)
+{
+    Guard guard(lock_);
+    const HRESULT loaded = loadChunk(chunk, size, kCurrentSceneName);
+    if (FAILED(loaded))
+        return loaded;
+    // Only a chunk the image took goes to the device, ahead of whatever observers send.
+    if (sendMode != 0) {
+        if (ModelService* service = modelService()) {
+            service->sendCommand(ModelCommand::SceneBulkWrite, chunk, size);
+            if (sendMode == 1)
+                service->sendCommand(ModelCommand::StoreRequest1, nullptr, 0);
+        }
+    }
+    dispatchChanges();
+    modified_ = false;
+    return S_OK;
+}
+
+HRESULT Parmlink::setAll(const uint8_t* chunk, uint32_t size)
+{
+    Guard guard(lock_);
+    const HRESULT loaded = loadChunk(chunk, size, kAllName);
+    if (FAILED(loaded))
+        return loaded;
+    dispatchChanges();
+    modified_ = false;
+    return S_OK;
+}
+
+HRESULT Parmlink::setMorphingTable(const MorphTableRecord* records)
+{
+    if (!records)
+        return E_POINTER;
+    Guard guard(lock_);
+    if (!current_)
+        return E_FAIL;
+    try {
+        // Written into a copy first: a record that does not write leaves image and device as they were.
+        auto scratch = std::make_unique<ParmlinkImage>();
+        scratch->model.assign(current_->model);
+        const MorphTableRecord* record = records;
+        for (; record->param != kMorphTableEnd; ++record) {
+            if (record->param > kLastParamId)
+                continue;
+            if (!succeeded(scratch->model.writeWithPartners(record->param, record->element, record->index,
+                                                            record->value, writeflag::Clamp,
+                                                            writeoption::All)))
+                return E_FAIL;
+        }
+        const bool notifyOnly = record->value != 0;
+        std::vector<uint8_t> chunk(SceneChunk::size(kMorphingTableList));
+        if (SceneChunk::write(scratch->model, chunk, kMorphingTableName, kMorphingTableList) !=
+            ChunkResult::Ok)
+            return E_FAIL;
+        current_->model.assign(scratch->model);
+        if (ModelService* service = modelService())
+            service->sendCommand(ModelCommand::MorphTableBulkWrite, chunk.data(),
+                                 static_cast<uint32_t>(chunk.size()));
+
+        // Re-applying the unit's morph position recomputes and sends its morph-controlled values.
+        const uint16_t unit = isMorphRowParam(records->param)
+                                  ? static_cast<uint16_t>(records->element / kMorphRowsPerUnit)
+                                  : records->element;
+        int32_t position = 0;
+        if (notifyOnly || records->param == kMorphTableEnd ||
+            !succeeded(current_->model.read(param::FxMorphValue, unit, 0, position)))
+            dispatchChanges();
+        else
+            setValue(param::FxMorphValue, unit, position, 0, writeflag::Force, true);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    modified_ = true;
+    return S_OK;
+}
+
+HRESULT Parmlink::reserved()
+{
+    return E_NOTIMPL;
+}
+
+HRESULT Parmlink::addMemObserver(uint16_t param, uint16_t element, IMemObserver* observer)
+{
+    if (!observer)
+        return E_POINTER;
+    Guard guard(lock_);
+    try {
+        observers_[observerKey(param, element)].add(observer);
+    } catch (...) {
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT Parmlink::removeMemObserver(uint16_t param, uint16_t element, IMemObserver* observer)
+{
+    Guard guard(lock_);
+    const auto found = observers_.find(observerKey(param, element));
+    if (found == observers_.end())
+        return E_FAIL;
+    found->second.removeFirst(observer);
+    return S_OK;
+}
+
+HRESULT Parmlink::isModified()
+{
+    Guard guard(lock_);
+    return modified_ ? S_OK : S_FALSE;
+}
+
+HRESULT Parmlink::clearModified()
+{
+    modified_ = false;
+    return S_OK;
+}
+
+HRESULT Parmlink::connect()
+{
+    ModelService* service = modelService();
+    if (!service)
+        return E_FAIL;
+    // A failed open has ended the previous session too.
+    const HRESULT opened = service->open();
+    connected_ = SUCCEEDED(opened);
+    return opened;
+}
+
+HRESULT Parmlink::disconnect()
+{
+    ModelService* service = modelService();
+    if (!service)
+        return E_FAIL;
+    const HRESULT closed = service->close();
+    connected_ = false;
+    return closed;
+}
+
+HRESULT Parmlink::isConnected()
+{
+    return connected_ ? S_OK : S_FALSE;
+}
+
+HRESULT Parmlink::setValueAllElements(uint16_t param, int32_t value, bool send)
+{
+    Guard guard(lock_);
+    if (!current_ || param > kLastParamId)
+        return E_FAIL;
+    const ParamDescriptor& descriptor = kParamTable[param];
+    if (descriptor.elementGroup == group::None)
+        return E_FAIL;
+    MemoryModel& model = current_->model;
+    int32_t stored = 0;
+    if (!succeeded(model.write(descriptor, 0, 0, value, writeflag::Clamp, writeoption::All, 0, &stored)))
+        return E_FAIL;
+    // Every other element takes element 0's final value; no partner rule.
+    for (uint16_t element = 1; element < elementCount(descriptor); ++element)
+        model.write(descriptor, element, 0, stored, writeflag::Clamp, writeoption::All);
+    if (send)
+        queueChange(param, kAllElements, stored, 0);
+    noteSceneChange(param, dispatchChanges());
+    return S_OK;
+}
+
+HRESULT Parmlink::setValuePair(uint16_t param, uint16_t element, int32_t value, bool send)
+{
+    Guard guard(lock_);
+    if (!current_ || param > kLastParamId)
+        return E_FAIL;
+    bool allWritten = true;
+    for (uint16_t i = 0; i < 2; ++i) {
+        const auto which = static_cast<uint16_t>(param + i);
+        int32_t stored = 0;
+        if (FAILED(writeValue(which, element, value, 0, 0, stored))) {
+            allWritten = false;
+            continue;
+        }
+        if (send)
+            queueChange(which, element, stored, 0);
+    }
+    noteSceneChange(param, dispatchChanges());
+    return allWritten ? S_OK : E_FAIL;
+}
+
+HRESULT Parmlink::setValues(const ParamValueRecord* records, uint16_t count)
+{
+    if (!records)
+        return E_POINTER;
+    Guard guard(lock_);
+    if (!current_)
+        return E_FAIL;
+    try {
+        std::vector<ParamChangeCommand> written;
+        written.reserve(count);
+        for (uint16_t i = 0; i < count; ++i) {
+            const ParamValueRecord& record = records[i];
+            int32_t stored = 0;
+            if (SUCCEEDED(applyValue(record.param, record.element, record.value, record.index, record.flags,
+                                     false, stored)))
+                written.push_back({record.param, record.element, stored, record.flags});
+        }
+        // One batch of what was written; its last command closes it even when the last record failed.
+        for (size_t i = 0; i < written.size(); ++i)
+            queueChange(written[i].paramId, written[i].element, written[i].value, written[i].flags,
+                        i + 1 < written.size());
+    } catch (...) {
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT Parmlink::setValueImmediate(uint16_t param, uint16_t element, int32_t value, uint16_t index,
+                                    uint16_t flags)
+{
+    Guard guard(lock_);
+    int32_t stored = 0;
+    if (FAILED(applyValue(param, element, value, index, flags, false, stored)))
+        return E_FAIL;
+    ModelService* service = modelService();
+    if (!service)
+        return E_FAIL;
+    const ParamChangeCommand change{param, element, stored,
+                                    static_cast<uint16_t>(flags & ~writeflag::Relative)};
+    return service->sendNow(ModelCommand::ParamChange, &change, sizeof change);
+}
+
+HRESULT Parmlink::effectOperation(uint16_t kind, uint16_t element, uint8_t insertPoint, bool assign)
+{
+    Guard guard(lock_);
+    if (!current_)
+        return E_FAIL;
+    EffectResources resources(current_->model);
+    const EffectResult result =
+        assign ? resources.assign(kind, element, insertPoint) : resources.release(kind, element);
+    if (result != EffectResult::Success)
+        return E_FAIL;
+    current_->model.recordChangedBlocks(resources.changedBlocks(), writeoption::All);
+    if (ModelService* service = modelService()) {
+        const ParamChangeCommand effect{0, element, kind, static_cast<uint16_t>(assign ? insertPoint : 0)};
+        service->queueCommand(assign ? ModelCommand::EffectAssign : ModelCommand::EffectRelease, &effect,
+                              sizeof effect, false);
+    }
+    if (dispatchChanges())
+        modified_ = true;
+    return S_OK;
+}
+
+HRESULT Parmlink::assignEffect(uint16_t kind, uint16_t element, uint8_t insertPoint)
+{
+    return effectOperation(kind, element, insertPoint, true);
+}
+
+HRESULT Parmlink::releaseEffect(uint16_t kind, uint16_t element)
+{
+    return effectOperation(kind, element, 0, false);
+}
+
+HRESULT Parmlink::checkEffectResource(uint16_t kind, uint16_t element)
+{
+    Guard guard(lock_);
+    if (!current_)
+        return E_FAIL;
+    const EffectResources resources(current_->model);
+    return static_cast<HRESULT>(checkEffectResourceCode(resources.check(kind, element)));
+}
+
+} // namespace lx62::server

@@ -1,0 +1,250 @@
+// The component end to end, in the client's process: self-registration of Parmlink_LX62 and of
+// the USB bulk component into a temporary registry, creation by class id, and a real lx62-device
+// process on a temporary socket playing the LX62.
+#include "interfaces/ILXParmlink.h"
+#include "interfaces/IModelService.h"
+#include "platform/com/Com.h"
+#include "platform/com/InprocServer.h"
+#include "platform/device/HexText.h"
+#include "platform/device/tests/DeviceProcess.h"
+#include "server/link/SysExEncoder.h"
+#include "server/parmlink/tests/RecordingObservers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
+
+using namespace lx62::server;
+using namespace lx62::server::test;
+using lx62::com::ComPtr;
+using lx62::device::testing::DeviceProcess;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+HRESULT callExport(const char* module, const char* name)
+{
+    void* handle = ::dlopen(module, RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        return E_FAIL;
+    const auto function = reinterpret_cast<DllRegisterServerFunction>(::dlsym(handle, name));
+    const HRESULT hr = function ? function() : E_FAIL;
+    ::dlclose(handle);
+    return hr;
+}
+
+// DllCanUnloadNow of the copy of the module that COM loaded.
+HRESULT callModuleCanUnloadNow()
+{
+    void* handle = ::dlopen(LX62_PARMLINK_MODULE, RTLD_NOW | RTLD_NOLOAD);
+    if (!handle)
+        return E_FAIL;
+    const auto function = reinterpret_cast<DllCanUnloadNowFunction>(::dlsym(handle, "DllCanUnloadNow"));
+    const HRESULT hr = function ? function() : E_FAIL;
+    ::dlclose(handle);
+    return hr;
+}
+
+bool isLoaded(const char* module)
+{
+    void* handle = ::dlopen(module, RTLD_NOW | RTLD_NOLOAD);
+    if (!handle)
+        return false;
+    ::dlclose(handle);
+    return true;
+}
+
+std::string hexOf(ModelCommand type, const void* payload = nullptr, uint32_t length = 0)
+{
+    Bytes bytes;
+    SysExEncoder::build(type, payload, length, bytes);
+    return lx62::device::toHexText(bytes);
+}
+
+bool isStatus(const StatusCall& call, StatusKind kind)
+{
+    return call.kind == static_cast<uint32_t>(kind);
+}
+
+class ParmlinkEndToEnd : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(S_OK, callExport(LX62_PARMLINK_MODULE, "DllRegisterServer"));
+        ASSERT_EQ(S_OK, callExport(LX62_USBBULK_MODULE, "DllRegisterServer"));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        const std::string socket = lx62::device::testing::testSocketPath("parmlink");
+        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+        ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
+    }
+
+    void TearDown() override
+    {
+        if (service) {
+            service->removeStatusObserver(&status);
+            service->removeMeterObserver(&meters);
+        }
+        if (link) {
+            link->removeMemObserver(kLevel, kChannel, &level);
+            link->disconnect();
+        }
+        service.reset();
+        link.reset();
+        // The last uninitialise unloads both modules: each test loads them afresh.
+        CoUninitialize();
+        EXPECT_FALSE(isLoaded(LX62_PARMLINK_MODULE)) << "the module did not let itself be unloaded";
+        device.stop();
+    }
+
+    void createAndConnect()
+    {
+        ASSERT_EQ(S_OK, CoCreateInstance(PARMLINK_CLSID, nullptr, CLSCTX_INPROC_SERVER, IID_ILXParmlink,
+                                         link.putVoid()));
+        ASSERT_EQ(S_OK, link->initialize());
+        ASSERT_EQ(S_OK, link.as(service));
+        ASSERT_EQ(S_OK, service->addStatusObserver(&status));
+        ASSERT_EQ(S_OK, service->addMeterObserver(&meters));
+        ASSERT_EQ(S_OK, link->addMemObserver(kLevel, kChannel, &level));
+        ASSERT_EQ(S_OK, service->isDevicePresent());
+        ASSERT_EQ(S_OK, link->connect());
+    }
+
+    // The mixer's hand-shake.
+    void handShake()
+    {
+        static const char kEditor[] = "EDITOR\n2.1.1";
+        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::HostMode, nullptr, 0));
+        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::EditorInfo, kEditor, sizeof kEditor));
+        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0));
+        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::VersionRequest, nullptr, 0));
+        ++versionRequests;
+        ASSERT_EQ(S_OK, service->startMeters());
+    }
+
+    // The device answers in order: once the reply to this version request is here, it has taken
+    // everything sent before.
+    void roundTrip()
+    {
+        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::VersionRequest, nullptr, 0));
+        ++versionRequests;
+        ASSERT_TRUE(status.calls.waitForMatches(
+            [](const StatusCall& call) { return isStatus(call, StatusKind::VersionInfo); }, versionRequests))
+            << "no version reply";
+    }
+
+    static constexpr uint16_t kLevel = 12; // ChSendMixBus1Level
+    static constexpr uint16_t kChannel = 2;
+
+    size_t versionRequests = 0;
+    DeviceProcess device;
+    ComPtr<ILXParmlink> link;
+    ComPtr<IModelService> service;
+    RecordingStatusObserver status;
+    RecordingMeterObserver meters;
+    RecordingMemObserver level;
+};
+
+} // namespace
+
+TEST_F(ParmlinkEndToEnd, TheComponentWorksTheDevice)
+{
+    createAndConnect();
+    handShake();
+
+    // The version reply (after the dump of the whole memory) and meters come back.
+    ASSERT_TRUE(status.calls.waitForMatches([](const StatusCall& call) {
+        return isStatus(call, StatusKind::VersionInfo);
+    })) << "no version reply";
+    const auto versions = status.calls.calls();
+    const auto version = std::find_if(versions.begin(), versions.end(), [](const StatusCall& call) {
+        return isStatus(call, StatusKind::VersionInfo);
+    });
+    EXPECT_EQ((std::vector<std::u16string>{u"V1.00", u"V1.10", u"V1.01"}), version->texts);
+    EXPECT_EQ(24u, version->second);
+    ASSERT_TRUE(meters.calls.waitFor(1)) << "no meters";
+    EXPECT_FALSE(meters.calls.calls()[0].empty());
+
+    // The device got the connection messages in order.
+    const std::vector<std::string> log = device.log();
+    static const char kEditor[] = "EDITOR\n2.1.1";
+    const std::vector<std::string> expected = {
+        hexOf(ModelCommand::HostMode, nullptr, 0), hexOf(ModelCommand::EditorInfo, kEditor, sizeof kEditor),
+        hexOf(ModelCommand::DumpRequest3), hexOf(ModelCommand::VersionRequest),
+        hexOf(ModelCommand::MeterStart)};
+    auto at = log.begin();
+    for (const std::string& message : expected) {
+        at = std::find(at, log.end(), message);
+        ASSERT_NE(log.end(), at) << "the device never got " << message;
+    }
+
+    // A value written here arrives at the device.
+    ASSERT_EQ(S_OK, link->setValue(kLevel, kChannel, 91, 0, 0, true));
+    roundTrip();
+    EXPECT_EQ("91", device.mustControl("get 12 2"));
+    EXPECT_EQ(91, level.calls.calls().back().value);
+
+    // A knob turned at the device reaches the observer with its display text.
+    level.calls.clear();
+    device.mustControl("set 12 2 50");
+    ASSERT_TRUE(level.calls.waitFor(1)) << "the panel change never arrived";
+    EXPECT_EQ(50, level.calls.calls()[0].value);
+    EXPECT_EQ(u"-16.50", level.calls.calls()[0].text);
+    int32_t value = 0;
+    ASSERT_EQ(S_OK, link->getValue(kLevel, kChannel, &value, 0));
+    EXPECT_EQ(50, value);
+}
+
+TEST_F(ParmlinkEndToEnd, UnplugAndReplugAreReportedAndTheLinkRecovers)
+{
+    createAndConnect();
+    handShake();
+    roundTrip();
+
+    device.mustControl("unplug");
+    ASSERT_TRUE(status.calls.waitForMatches([](const StatusCall& call) {
+        return isStatus(call, StatusKind::DevicePresence) && call.second == 0;
+    })) << "no removal";
+    // The client does what the mixer does when the device goes: it disconnects.
+    ASSERT_EQ(S_OK, link->disconnect());
+    EXPECT_EQ(S_FALSE, service->isDevicePresent());
+    ASSERT_EQ(S_OK, link->setValue(kLevel, kChannel, 33, 0, 0, true)) << "the image takes edits while away";
+
+    device.mustControl("plug");
+    ASSERT_TRUE(status.calls.waitForMatches([](const StatusCall& call) {
+        return isStatus(call, StatusKind::DevicePresence) && call.second == 1;
+    })) << "no arrival";
+    ASSERT_EQ(S_OK, link->connect());
+    handShake();
+    roundTrip();
+    EXPECT_NE("33", device.mustControl("get 12 2")) << "an edit made while away was replayed";
+
+    const size_t metersBefore = meters.calls.size();
+    ASSERT_EQ(S_OK, link->setValue(kLevel, kChannel, 77, 0, 0, true));
+    roundTrip();
+    EXPECT_EQ("77", device.mustControl("get 12 2"));
+    EXPECT_TRUE(meters.calls.waitFor(metersBefore + 1)) << "meters run again";
+    int32_t rate = 0;
+    ASSERT_EQ(S_OK, service->getSampleRate(&rate));
+    EXPECT_EQ(48000, rate);
+}
+
+TEST_F(ParmlinkEndToEnd, AnUnregisteredComponentCannotBeCreated)
+{
+    ASSERT_EQ(S_OK, callExport(LX62_PARMLINK_MODULE, "DllUnregisterServer"));
+    EXPECT_EQ(SELFREG_E_CLASS, callExport(LX62_PARMLINK_MODULE, "DllUnregisterServer"));
+    EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(PARMLINK_CLSID, nullptr, CLSCTX_INPROC_SERVER,
+                                                    IID_ILXParmlink, link.putVoid()));
+    ASSERT_EQ(S_OK, callExport(LX62_PARMLINK_MODULE, "DllRegisterServer"));
+    ASSERT_EQ(S_OK, CoCreateInstance(PARMLINK_CLSID, nullptr, CLSCTX_INPROC_SERVER, IID_ILXParmlink,
+                                     link.putVoid()));
+    EXPECT_EQ(S_FALSE, callModuleCanUnloadNow()) << "an object is alive";
+}

@@ -1,0 +1,559 @@
+#include "server/model/ParamIds.h"
+#include "server/parmlink/tests/ParmlinkTestSupport.h"
+
+#include "server/link/BulkWriter.h"
+#include "server/link/SysExCodec.h"
+#include "server/model/DefaultImage.h"
+#include "server/model/EffectResources.h"
+#include "server/model/MemoryModel.h"
+#include "server/model/ParamTable.h"
+#include "server/model/SceneChunk.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <thread>
+
+using namespace lx62::server;
+using namespace lx62::server::test;
+using lx62::com::ComPtr;
+
+namespace {
+
+// Connected to the fake device.
+class ConnectedParmlink : public ParmlinkFixture
+{
+protected:
+    void SetUp() override
+    {
+        ParmlinkFixture::SetUp();
+        ASSERT_EQ(S_OK, link->connect());
+    }
+};
+
+// A chunk's bytes, owned.
+Bytes takeChunk(uint8_t* chunk, uint32_t size)
+{
+    Bytes bytes(chunk, chunk + size);
+    CoTaskMemFree(chunk);
+    return bytes;
+}
+
+// The parameter ids in the format section of a chunk written by the server.
+std::vector<uint16_t> formatIds(const Bytes& chunk)
+{
+    std::vector<uint16_t> ids;
+    const uint32_t size = chunk[28] | chunk[29] << 8 | chunk[30] << 16 | uint32_t{chunk[31]} << 24;
+    for (size_t at = 32; at + 4 <= 32 + size;) {
+        const uint16_t first = static_cast<uint16_t>(chunk[at] << 8 | chunk[at + 1]);
+        const uint16_t word = static_cast<uint16_t>(chunk[at + 2] << 8 | chunk[at + 3]);
+        if (first == 0x8001) {
+            at += 4;
+            continue;
+        }
+        ids.push_back(first);
+        at += (word & 0x4000) ? 6 : 4;
+    }
+    return ids;
+}
+
+bool contains(const std::vector<uint16_t>& ids, uint16_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+} // namespace
+
+TEST_F(ConnectedParmlink, LinkedUnitsAreWrittenTogetherAndSentOnce)
+{
+    ASSERT_EQ(S_OK, link->setValue(param::FxStereoLinkOnf, 0, 1, 0, 0, false));
+    ASSERT_EQ(1, value(param::FxStereoLinkOnf, 1)) << "the link is mirrored to the partner unit";
+    RecordingMemObserver unit0;
+    RecordingMemObserver unit1;
+    ASSERT_EQ(S_OK, link->addMemObserver(param::FxCompAttack, 0, &unit0));
+    ASSERT_EQ(S_OK, link->addMemObserver(param::FxCompAttack, 1, &unit1));
+
+    ASSERT_EQ(S_OK, link->setValue(param::FxCompAttack, 0, 100, 0, 0, true));
+    EXPECT_EQ(100, value(param::FxCompAttack, 0));
+    EXPECT_EQ(100, value(param::FxCompAttack, 1));
+    ASSERT_EQ(1u, unit0.calls.size());
+    ASSERT_EQ(1u, unit1.calls.size());
+    EXPECT_EQ(100, unit1.calls.calls()[0].value);
+
+    const auto changes = paramChanges(sentMessages());
+    ASSERT_EQ(1u, changes.size());
+    EXPECT_EQ(param::FxCompAttack, changes[0].paramId);
+    EXPECT_EQ(0, changes[0].element);
+    EXPECT_EQ(100, changes[0].value);
+    link->removeMemObserver(param::FxCompAttack, 0, &unit0);
+    link->removeMemObserver(param::FxCompAttack, 1, &unit1);
+}
+
+TEST_F(ConnectedParmlink, TheDeviceGetsWhatTheImageStored)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t param;
+        uint16_t element;
+        int32_t value;
+        uint16_t flags;
+        HRESULT result;
+        bool sent;
+        int32_t sentValue;
+        uint16_t sentFlags; // as the device reads the sub byte: 0 or Force
+    };
+    const Case cases[] = {
+        {"above the range", param::FxCompAttack, 2, 400, 0, S_OK, true, 283, 0},
+        {"below the range", param::ChSendMixBus1Pan, 1, -40, 0, S_OK, true, -16, 0},
+        {"relative", param::ChSendMixBus1Level, 4, 10, parmlinkflag::Relative, S_OK, true, 113, 0},
+        {"relative and forced", param::ChSendMixBus2Level, 4, -3,
+         parmlinkflag::Relative | parmlinkflag::Force, S_OK, true, 100, parmlinkflag::Force},
+        {"a bad element", param::ChSendMixBus1Level, 6, 50, 0, E_FAIL, false, 0, 0},
+        {"a bad index", param::MorphSystemId, 0, 1, 0, E_FAIL, false, 0, 0},
+        {"an unknown id", 177, 0, 1, 0, E_FAIL, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = paramChanges(sentMessages()).size();
+        const uint16_t index = c.param == param::MorphSystemId ? 4 : 0;
+        EXPECT_EQ(c.result, link->setValue(c.param, c.element, c.value, index, c.flags, true));
+        const auto changes = paramChanges(sentMessages());
+        ASSERT_EQ(before + (c.sent ? 1 : 0), changes.size());
+        if (!c.sent)
+            continue;
+        EXPECT_EQ(c.sentValue, value(c.param, c.element));
+        EXPECT_EQ(c.param, changes.back().paramId);
+        EXPECT_EQ(c.element, changes.back().element);
+        EXPECT_EQ(c.sentValue, changes.back().value);
+        EXPECT_EQ(c.sentFlags, changes.back().flags);
+    }
+}
+
+TEST_F(ConnectedParmlink, ModifiedFlagFollowsSceneEdits)
+{
+    EXPECT_EQ(S_FALSE, link->isModified());
+    ASSERT_EQ(S_OK, link->setValue(param::SysFsCode, 0, 2, 0, 0, false));
+    EXPECT_EQ(S_FALSE, link->isModified()) << "the sample rate is not part of a scene";
+    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 0, 50, 0, 0, false));
+    EXPECT_EQ(S_OK, link->isModified());
+    EXPECT_EQ(S_OK, link->clearModified());
+    EXPECT_EQ(S_FALSE, link->isModified());
+
+    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 0, 50, 0, 0, false));
+    EXPECT_EQ(S_FALSE, link->isModified()) << "an equal value changes nothing";
+    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 0, 60, 0, 0, false));
+    ASSERT_EQ(S_OK, link->setValueAllElements(param::ChSendMixBus2Level, 103, false));
+    EXPECT_EQ(S_OK, link->isModified()) << "a write that changes nothing keeps unsaved edits marked";
+    ASSERT_EQ(S_OK, link->setValuePair(param::ChSendMixBus1Level, 0, 60, false));
+    EXPECT_EQ(S_OK, link->isModified());
+
+    ASSERT_EQ(S_OK, service->queueCommand(ModelCommand::StoreRequest2, nullptr, 0, false));
+    EXPECT_EQ(S_OK, link->isModified());
+    ASSERT_EQ(S_OK, service->queueCommand(ModelCommand::StoreRequest1, nullptr, 0, false));
+    EXPECT_EQ(S_FALSE, link->isModified());
+}
+
+TEST_F(ParmlinkFixture, ChunksHaveTheirSizeAndLists)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<HRESULT(uint8_t**, uint32_t*)> get;
+        uint32_t size;
+    };
+    const Case cases[] = {
+        {"current scene", [&](uint8_t** c, uint32_t* s) { return link->getCurrentScene(c, s, false); }, 3008},
+        {"current scene without master",
+         [&](uint8_t** c, uint32_t* s) { return link->getCurrentScene(c, s, true); }, 2993},
+        {"channel and effects", [&](uint8_t** c, uint32_t* s) { return link->getChannelFxScene(c, s); },
+         2712},
+        {"morphing table", [&](uint8_t** c, uint32_t* s) { return link->getMorphingTable(c, s); }, 2056},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t* chunk = nullptr;
+        uint32_t size = 0;
+        ASSERT_EQ(S_OK, c.get(&chunk, &size));
+        ASSERT_NE(nullptr, chunk);
+        EXPECT_EQ(c.size, size);
+        takeChunk(chunk, size);
+        EXPECT_EQ(E_POINTER, c.get(nullptr, &size));
+        EXPECT_EQ(E_POINTER, c.get(&chunk, nullptr));
+    }
+
+    uint8_t* chunk = nullptr;
+    uint32_t size = 0;
+    ASSERT_EQ(S_OK, link->getCurrentScene(&chunk, &size, true));
+    const std::vector<uint16_t> ids = formatIds(takeChunk(chunk, size));
+    EXPECT_FALSE(contains(ids, param::MasterMixBus1Level));
+    EXPECT_FALSE(contains(ids, param::MasterMixBus2Level));
+    EXPECT_FALSE(contains(ids, param::MasterMixBus1Bal));
+    EXPECT_TRUE(contains(ids, param::MasterMixBus2Bal));
+    EXPECT_TRUE(contains(ids, param::MasterMixBus2Onf));
+}
+
+TEST(ParmlinkBeforeInitialize, OnlyTheDescriptorOperationsWork)
+{
+    ComPtr<ILXParmlink> link = ComPtr<ILXParmlink>::adopt(new Parmlink);
+    int32_t value = 0;
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    int32_t isSigned = 0;
+    uint8_t* chunk = nullptr;
+    uint32_t size = 0;
+    EXPECT_EQ(E_FAIL, link->getValue(12, 0, &value, 0));
+    EXPECT_EQ(E_FAIL, link->setValue(12, 0, 1, 0, 0, false));
+    EXPECT_EQ(E_FAIL, link->getCurrentScene(&chunk, &size, false));
+    EXPECT_EQ(E_FAIL, link->checkEffectResource(0, 0));
+    EXPECT_EQ(E_FAIL, link->connect());
+    EXPECT_EQ(S_OK, link->getRange(15, &minimum, &maximum, &isSigned));
+    EXPECT_EQ(-16, minimum);
+    EXPECT_EQ(16, maximum);
+    EXPECT_EQ(1, isSigned);
+    EXPECT_EQ(S_OK, link->getDefault(45, &value, &isSigned, 0));
+    EXPECT_EQ(57, value);
+    EXPECT_EQ(0, isSigned);
+    EXPECT_EQ(E_FAIL, link->getRange(177, &minimum, &maximum, &isSigned));
+    EXPECT_EQ(E_POINTER, link->getRange(12, nullptr, &maximum, &isSigned));
+    EXPECT_EQ(E_POINTER, link->getDefault(12, &value, nullptr, 0));
+    EXPECT_EQ(E_NOTIMPL, link->reserved());
+    IModelService* service = nullptr;
+    EXPECT_EQ(E_NOINTERFACE, link->QueryInterface(IID_IModelService, reinterpret_cast<void**>(&service)));
+    EXPECT_EQ(nullptr, service);
+}
+
+TEST_F(ParmlinkFixture, ObserverRegistrationResults)
+{
+    RecordingMemObserver observer;
+    RecordingMemObserver stranger;
+    EXPECT_EQ(E_FAIL, link->removeMemObserver(12, 0, &observer)) << "a key never added";
+    ASSERT_EQ(S_OK, link->addMemObserver(12, 0, &observer));
+    EXPECT_EQ(2u, observer.references());
+    EXPECT_EQ(S_OK, link->removeMemObserver(12, 0, &stranger)) << "a known key, an observer not listed";
+    EXPECT_EQ(E_POINTER, link->addMemObserver(12, 0, nullptr));
+
+    ASSERT_EQ(S_OK, link->addMemObserver(12, 0, &observer));
+    ASSERT_EQ(S_OK, link->setValue(12, 0, 91, 0, 0, false));
+    EXPECT_EQ(2u, observer.calls.size()) << "listed twice, notified twice";
+    ASSERT_EQ(S_OK, link->removeMemObserver(12, 0, &observer));
+    EXPECT_EQ(2u, observer.references());
+    ASSERT_EQ(S_OK, link->setValue(12, 0, 92, 0, 0, false));
+    EXPECT_EQ(3u, observer.calls.size());
+    ASSERT_EQ(S_OK, link->removeMemObserver(12, 0, &observer));
+    EXPECT_EQ(1u, observer.references());
+    EXPECT_EQ(S_OK, link->removeMemObserver(12, 0, &observer)) << "the emptied list stays";
+}
+
+TEST_F(ParmlinkFixture, ObserversGetTheValueAndItsDisplayText)
+{
+    RecordingMemObserver level;
+    RecordingMemObserver time;
+    RecordingMemObserver name;
+    link->addMemObserver(param::ChSendMixBus1Level, 3, &level);
+    link->addMemObserver(param::FxRevTime, 0, &time);
+    link->addMemObserver(param::MorphSystemName, 2, &name);
+
+    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 3, 91, 0, 0, false));
+    ASSERT_EQ(S_OK, link->setValue(param::FxRevRoomSize, 0, 28, 0, 0, false));
+    const char16_t newName[] = u"Vox";
+    for (uint16_t i = 0; i < 4; ++i)
+        ASSERT_EQ(S_OK, link->setValue(param::MorphSystemName, 2, newName[i], i, 0, false));
+
+    ASSERT_EQ(1u, level.calls.size());
+    EXPECT_EQ(u"-3.00", level.calls.calls()[0].text);
+    ASSERT_EQ(1u, time.calls.size()) << "the reverb time's text follows the room size";
+    EXPECT_EQ(23, time.calls.calls()[0].value);
+    EXPECT_EQ(u"2.42", time.calls.calls()[0].text);
+    ASSERT_FALSE(name.calls.calls().empty());
+    EXPECT_EQ(u"Vox", name.calls.calls().back().text);
+
+    LPOLESTR text = nullptr;
+    ASSERT_EQ(S_OK, link->valueToText(param::ChSendMixBus1Level, 0, 0, &text));
+    EXPECT_EQ(u"-\u221E", std::u16string(text));
+    CoTaskMemFree(text);
+    EXPECT_EQ(E_FAIL, link->valueToText(param::FxCompAttack, 0, 300, &text));
+    EXPECT_EQ(E_POINTER, link->valueToText(param::FxCompAttack, 0, 100, nullptr));
+    int32_t value = 0;
+    ASSERT_EQ(S_OK, link->textToValue(param::ChHpfFreq, 0, u"1.2k", &value));
+    EXPECT_EQ(4, value);
+    EXPECT_EQ(E_FAIL, link->textToValue(param::FxCompKnee, 0, u"Loud", &value));
+    EXPECT_EQ(E_POINTER, link->textToValue(param::ChHpfFreq, 0, u"80", nullptr));
+
+    link->removeMemObserver(param::ChSendMixBus1Level, 3, &level);
+    link->removeMemObserver(param::FxRevTime, 0, &time);
+    link->removeMemObserver(param::MorphSystemName, 2, &name);
+}
+
+TEST_F(ParmlinkFixture, AnObserverMayChangeTheListsWhileNotified)
+{
+    RecordingMemObserver first;
+    RecordingMemObserver second;
+    RecordingMemObserver later;
+    first.reaction = [&](uint16_t, uint16_t) {
+        link->removeMemObserver(12, 0, &first);
+        link->removeMemObserver(12, 0, &second);
+        link->addMemObserver(12, 0, &later);
+    };
+    link->addMemObserver(12, 0, &first);
+    link->addMemObserver(12, 0, &second);
+    ASSERT_EQ(S_OK, link->setValue(12, 0, 10, 0, 0, false));
+    EXPECT_EQ(1u, first.calls.size());
+    EXPECT_EQ(0u, second.calls.size()) << "removed before its turn";
+    EXPECT_EQ(0u, later.calls.size()) << "added during this notification";
+    EXPECT_EQ(1u, second.references());
+    ASSERT_EQ(S_OK, link->setValue(12, 0, 11, 0, 0, false));
+    EXPECT_EQ(1u, later.calls.size());
+    link->removeMemObserver(12, 0, &later);
+}
+
+TEST_F(ParmlinkFixture, ObserversAreReleasedWithTheObject)
+{
+    RecordingMemObserver observer;
+    link->addMemObserver(12, 0, &observer);
+    link->addMemObserver(13, 1, &observer);
+    ASSERT_EQ(3u, observer.references());
+    service.reset();
+    link.reset();
+    EXPECT_EQ(1u, observer.references());
+}
+
+TEST_F(ConnectedParmlink, EffectResourceAnswers)
+{
+    EXPECT_EQ(effectresource::Other, link->checkEffectResource(2, 0)) << "no effect of kind 2";
+    EXPECT_EQ(E_FAIL, link->assignEffect(2, 0, 0));
+    EXPECT_EQ(effectresource::Fits, link->checkEffectResource(effectkind::ChannelStrip, 0));
+    ASSERT_EQ(S_OK, link->assignEffect(effectkind::ChannelStrip, 0, 1));
+    EXPECT_EQ(effectresource::OtherEffect, link->checkEffectResource(effectkind::GuitarAmp, 0));
+    for (uint16_t channel : {1, 2, 3}) {
+        ASSERT_EQ(S_OK, link->assignEffect(effectkind::ChannelStrip, channel, 1)) << channel;
+    }
+    EXPECT_EQ(effectresource::NotNow, link->checkEffectResource(effectkind::ChannelStrip, 0));
+    EXPECT_EQ(effectresource::NoResource, link->checkEffectResource(effectkind::ChannelStrip, 4));
+    EXPECT_EQ(E_FAIL, link->assignEffect(effectkind::ChannelStrip, 4, 1));
+    ASSERT_EQ(S_OK, link->releaseEffect(effectkind::ChannelStrip, 3));
+    EXPECT_EQ(E_FAIL, link->releaseEffect(effectkind::ChannelStrip, 3)) << "nothing left to release";
+
+    ASSERT_EQ(S_OK, link->setValue(param::ChPairOnf, 4, 1, 0, 0, false));
+    EXPECT_EQ(effectresource::Other, link->checkEffectResource(effectkind::GuitarAmp, 4))
+        << "a paired channel";
+    ASSERT_EQ(S_OK, link->setValue(param::SysFsCode, 0, 4, 0, 0, false));
+    EXPECT_EQ(effectresource::NotNow, link->checkEffectResource(effectkind::ChannelStrip, 5));
+    EXPECT_EQ(0, value(param::ChFxInsPostPatch, 0)) << "the high rate removed the strips";
+
+    const std::vector<Bytes> messages = sentMessages();
+    const ParamChangeCommand assign{0, 2, effectkind::ChannelStrip, 1};
+    const ParamChangeCommand release{0, 3, effectkind::ChannelStrip, 0};
+    EXPECT_NE(messages.end(),
+              std::find(messages.begin(), messages.end(), messageOf(ModelCommand::EffectAssign, &assign)));
+    EXPECT_NE(messages.end(),
+              std::find(messages.begin(), messages.end(), messageOf(ModelCommand::EffectRelease, &release)));
+    EXPECT_EQ(S_OK, link->isModified());
+}
+
+TEST_F(ConnectedParmlink, ASceneIsSentOnlyWhenItLoads)
+{
+    // A scene from another image, with one level changed.
+    std::array<uint8_t, kImageSize> otherImage;
+    fillDefaultImage(otherImage.data());
+    MemoryModel other(otherImage.data());
+    ASSERT_TRUE(succeeded(other.write(param::ChSendMixBus1Level, 2, 0, 40, 0, 0)));
+    Bytes scene(SceneChunk::size(kCurrentSceneList));
+    ASSERT_EQ(ChunkResult::Ok, SceneChunk::write(other, scene, "CurrentScene", kCurrentSceneList));
+
+    Bytes broken = scene;
+    broken.resize(broken.size() - 100);
+    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 2, 70, 0, 0, false));
+    EXPECT_EQ(E_FAIL, link->setCurrentScene(broken.data(), static_cast<uint32_t>(broken.size()), 1));
+    EXPECT_EQ(70, value(param::ChSendMixBus1Level, 2));
+    EXPECT_EQ(S_OK, link->isModified());
+    EXPECT_TRUE(sentMessages().empty()) << "a chunk the image refused reaches the device neither";
+    EXPECT_EQ(E_POINTER, link->setCurrentScene(nullptr, 10, 0));
+
+    RecordingMemObserver observer;
+    link->addMemObserver(param::ChSendMixBus1Level, 2, &observer);
+    ASSERT_EQ(S_OK, link->setCurrentScene(scene.data(), static_cast<uint32_t>(scene.size()), 1));
+    EXPECT_EQ(40, value(param::ChSendMixBus1Level, 2));
+    ASSERT_EQ(1u, observer.calls.size());
+    EXPECT_EQ(S_FALSE, link->isModified());
+    const std::vector<Bytes> messages = sentMessages();
+    ASSERT_EQ(2u, messages.size());
+    Bytes dump;
+    BulkWriter::build(scene.data(), scene.size(), BulkWriter::kSceneAddress, dump);
+    EXPECT_EQ(dump, messages[0]);
+    EXPECT_EQ(messageOf(ModelCommand::StoreRequest1), messages[1]);
+    link->removeMemObserver(param::ChSendMixBus1Level, 2, &observer);
+}
+
+TEST_F(ConnectedParmlink, ABatchLeavesEvenWhenItsLastRecordFails)
+{
+    const ParamValueRecord records[] = {
+        {param::ChSendMixBus1Level, 0, 50, 0, 0},
+        {param::ChSendMixBus1Level, 1, 300, 0, 0}, // clamped to 127
+        {param::ChSendMixBus1Level, 6, 1, 0, 0},   // no channel 6
+    };
+    ASSERT_EQ(S_OK, link->setValues(records, 3));
+    EXPECT_EQ(127, value(param::ChSendMixBus1Level, 1));
+    ASSERT_TRUE(component.port->waitForWrites(1, std::chrono::seconds(2))) << "the batch was never closed";
+    const auto changes = paramChanges(splitMessages(component.port->writes()[0].bytes));
+    ASSERT_EQ(2u, changes.size()) << "both changes leave in one write";
+    EXPECT_EQ(50, changes[0].value);
+    EXPECT_EQ(127, changes[1].value);
+    EXPECT_EQ(E_POINTER, link->setValues(nullptr, 1));
+}
+
+TEST_F(ParmlinkFixture, AnImmediateWriteReportsWhetherTheDeviceGotIt)
+{
+    EXPECT_EQ(E_FAIL, link->setValueImmediate(param::ChSendMixBus1Level, 0, 30, 0, 0)) << "not connected";
+    EXPECT_EQ(30, value(param::ChSendMixBus1Level, 0)) << "the image took it all the same";
+
+    ASSERT_EQ(S_OK, link->connect());
+    ASSERT_EQ(S_OK, link->setValueImmediate(param::ChSendMixBus1Level, 0, 200, 0, 0));
+    const RecordedWrite last = component.port->writes().back();
+    EXPECT_EQ(kUsbWriteSync, last.mode);
+    const ParamChangeCommand sent{param::ChSendMixBus1Level, 0, 127, 0};
+    EXPECT_EQ(messageOf(ModelCommand::ParamChange, &sent), last.bytes);
+
+    component.port->writeResult = E_FAIL;
+    EXPECT_EQ(E_FAIL, link->setValueImmediate(param::ChSendMixBus1Level, 0, 20, 0, 0));
+    EXPECT_EQ(E_FAIL, link->setValueImmediate(param::ChSendMixBus1Level, 9, 20, 0, 0));
+}
+
+TEST_F(ParmlinkFixture, DefaultsFollowTheMorphPositionAndTheReverbType)
+{
+    int32_t value = 0;
+    int32_t isSigned = 0;
+    ASSERT_EQ(S_OK, link->getDefault(param::FxCompAttack, &value, &isSigned, 1));
+    EXPECT_EQ(184, value) << "morph row 0";
+    EXPECT_EQ(S_FALSE, link->isMorphEdited(1));
+
+    ASSERT_EQ(S_OK, link->setValue(param::FxMorphValue, 1, 7, 0, 0, false));
+    ASSERT_EQ(S_OK, link->getDefault(param::FxCompAttack, &value, &isSigned, 1));
+    EXPECT_EQ(175, value) << "between rows 0 and 1";
+    ASSERT_EQ(S_OK, link->getDefault(param::FxCompRelease, &value, &isSigned, 1));
+    EXPECT_EQ(164, value);
+    EXPECT_EQ(S_FALSE, link->isMorphEdited(1));
+    ASSERT_EQ(S_OK, link->setValue(param::FxCompAttack, 1, 200, 0, 0, false));
+    EXPECT_EQ(S_OK, link->isMorphEdited(1));
+    EXPECT_EQ(E_FAIL, link->isMorphEdited(4));
+    EXPECT_EQ(E_FAIL, link->getDefault(param::FxCompAttack, &value, &isSigned, 4));
+
+    ASSERT_EQ(S_OK, link->setValue(param::FxRevType, 0, 1, 0, 0, false));
+    ASSERT_EQ(S_OK, link->getDefault(param::FxRevTime, &value, &isSigned, 0));
+    EXPECT_EQ(6, value) << "the room's reverb time";
+    ASSERT_EQ(S_OK, link->getDefault(param::FxRevBal, &value, &isSigned, 0));
+    EXPECT_EQ(127, value);
+
+    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 0, 10, 0, 0, false));
+    ASSERT_EQ(S_OK, link->getInitialValue(param::ChSendMixBus1Level, 0, &value, 0));
+    EXPECT_EQ(103, value);
+}
+
+TEST_F(ConnectedParmlink, AMorphingTableIsWrittenWholeOrNotAtAll)
+{
+    ASSERT_EQ(S_OK, link->setValue(param::FxMorphValue, 1, 0, 0, 0, false));
+    const MorphTableRecord broken[] = {
+        {param::MorphSystemName, 0, 'X', 1, 0},
+        {param::MorphCompAttack, 0, 100, 40, 0}, // no morph row 40
+        {kMorphTableEnd, 0, 0, 0, 0},
+    };
+    EXPECT_EQ(E_FAIL, link->setMorphingTable(broken));
+    EXPECT_EQ('0', value(param::MorphSystemName, 1)) << "the first record was not kept";
+    EXPECT_TRUE(sentMessages().empty());
+    EXPECT_EQ(E_POINTER, link->setMorphingTable(nullptr));
+
+    const MorphTableRecord table[] = {
+        {param::MorphSystemName, 0, 'X', 1, 0},
+        {param::MorphCompAttack, 0, 100, 9, 0}, // row 0 of unit 1
+        {999, 0, 1, 0, 0},                      // skipped
+        {kMorphTableEnd, 0, 0, 0, 0},
+    };
+    ASSERT_EQ(S_OK, link->setMorphingTable(table));
+    EXPECT_EQ('X', value(param::MorphSystemName, 1));
+    EXPECT_EQ(100, value(param::FxCompAttack, 1)) << "the morph position was applied again";
+    EXPECT_EQ(S_OK, link->isModified());
+    const std::vector<Bytes> messages = sentMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(0x00, messages[0][2]) << "a bulk dump first";
+    EXPECT_EQ(0x02, messages[0][13]) << "at the morphing table's address";
+    const auto changes = paramChanges(messages);
+    ASSERT_EQ(1u, changes.size());
+    EXPECT_EQ(param::FxMorphValue, changes[0].paramId);
+    EXPECT_EQ(1, changes[0].element);
+    EXPECT_EQ(parmlinkflag::Force, changes[0].flags);
+}
+
+TEST_F(ConnectedParmlink, ChangesFromTheDeviceReachTheImageAndObserversOnly)
+{
+    RecordingMemObserver observer;
+    link->addMemObserver(param::ChSendMixBus1Pan, 5, &observer);
+    Bytes message;
+    const ParamChangeCommand change{param::ChSendMixBus1Pan, 5, -3, 0};
+    SysExEncoder::build(ModelCommand::ParamChange, &change, 0, message);
+    ASSERT_EQ(S_OK, component.port->deliver(message));
+    ASSERT_TRUE(observer.calls.waitFor(1));
+    const MemCall call = observer.calls.calls()[0];
+    EXPECT_EQ(-3, call.value);
+    EXPECT_EQ(u"L3", call.text);
+    EXPECT_EQ(-3, value(param::ChSendMixBus1Pan, 5));
+    EXPECT_TRUE(paramChanges(sentMessages()).empty()) << "nothing is echoed";
+    link->removeMemObserver(param::ChSendMixBus1Pan, 5, &observer);
+}
+
+TEST_F(ConnectedParmlink, ADumpFromTheDeviceLoadsTheImage)
+{
+    std::array<uint8_t, kImageSize> deviceImage;
+    fillDefaultImage(deviceImage.data());
+    MemoryModel device(deviceImage.data());
+    ASSERT_TRUE(succeeded(device.write(param::DawSendMixBus2Level, 0, 0, 12, 0, 0)));
+    Bytes all(SceneChunk::size(kCurrentSceneList));
+    ASSERT_EQ(ChunkResult::Ok, SceneChunk::write(device, all, "All", kCurrentSceneList));
+    RecordingMemObserver observer;
+    link->addMemObserver(param::DawSendMixBus2Level, 0, &observer);
+    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 0, 1, 0, 0, false));
+
+    Bytes dump;
+    BulkWriter::build(all.data(), all.size(), 3, dump);
+    Bytes corrupt = dump;
+    corrupt[100] ^= 0x01;
+    ASSERT_EQ(S_OK, component.port->deliver(corrupt));
+    ASSERT_EQ(S_OK, component.port->deliver(dump));
+    ASSERT_TRUE(observer.calls.waitFor(1));
+    EXPECT_EQ(1u, observer.calls.size()) << "the corrupt dump changed nothing";
+    EXPECT_EQ(12, value(param::DawSendMixBus2Level));
+    EXPECT_EQ(S_FALSE, link->isModified());
+    link->removeMemObserver(param::DawSendMixBus2Level, 0, &observer);
+}
+
+TEST_F(ConnectedParmlink, TheLastReferenceMayGoFromInsideACallback)
+{
+    // The observer holds the only reference and drops it from its notify on the receive thread.
+    RecordingMemObserver observer;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool gone = false;
+    observer.onRelease([&](ULONG left) {
+        if (left == 1) {
+            std::lock_guard<std::mutex> guard(mutex);
+            gone = true;
+            released.notify_all();
+        }
+    });
+    ILXParmlink* held = nullptr;
+    ASSERT_EQ(S_OK, link->QueryInterface(IID_ILXParmlink, reinterpret_cast<void**>(&held)));
+    observer.reaction = [&](uint16_t, uint16_t) {
+        if (ILXParmlink* last = std::exchange(held, nullptr))
+            last->Release();
+    };
+    ASSERT_EQ(S_OK, link->addMemObserver(12, 1, &observer));
+    service.reset();
+    link.reset();
+
+    Bytes message;
+    const ParamChangeCommand change{12, 1, 5, 0};
+    SysExEncoder::build(ModelCommand::ParamChange, &change, 0, message);
+    ASSERT_EQ(S_OK, component.port->deliver(message));
+    std::unique_lock<std::mutex> lock(mutex);
+    EXPECT_TRUE(released.wait_for(lock, std::chrono::seconds(10), [&] { return gone; }))
+        << "the object was not torn down";
+}

@@ -1,0 +1,51 @@
+// The receive path: cuts the bytes the device sends into system-exclusive messages, queues them,
+// and applies them on its own thread (image writes, meters, status).
+#pragma once
+
+#include "interfaces/ILXParmlink.h"
+#include "interfaces/IMeterObserver.h"
+#include "interfaces/IStatusObserver.h"
+#include "portability/IntervalThread.h"
+#include "server/link/MidiReceiver.h"
+#include "server/receive/BulkDumpReader.h"
+#include "server/receive/MidiFramer.h"
+#include "server/receive/MidiReceiveData.h"
+#include "server/receive/SysExClassifier.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+namespace lx62::server {
+
+// Threads: append() on the driver component's notification thread, one chunk at a time; run() on
+// its own thread, which makes every observer call a received message causes; shutdown() and
+// destruction on the owner's thread. The thread's lock guards the message queue and the stop flag
+// and is never held while a message is applied; the framer (with the open tail) is append()'s alone.
+class MidiReceiveThread final : public IntervalThread, public MidiReceiver
+{
+public:
+    static constexpr uint32_t kIntervalMs = 50;
+
+    // Starts the thread. The targets must outlive it.
+    MidiReceiveThread(ILXParmlink* parmlink, IMeterObserver* meters, IStatusObserver* status);
+    ~MidiReceiveThread() override;
+
+    void append(const uint8_t* bytes, uint32_t count) override;
+    // Stops taking bytes and ends the thread; what is still queued is dropped. Never from run().
+    void shutdown();
+
+    // Applies one message (the receive thread's work for each queued message).
+    void dispatch(const MidiReceiveData& message);
+
+protected:
+    void run() override;
+
+private:
+    std::deque<MidiReceiveData> queue_;
+    MidiFramer framer_;
+    SysExClassifier classifier_;
+    BulkDumpReader dumpReader_;
+};
+
+} // namespace lx62::server

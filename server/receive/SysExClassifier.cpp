@@ -1,0 +1,73 @@
+#include "server/receive/SysExClassifier.h"
+
+#include "server/model/ValueTextConverter.h"
+
+#include <array>
+#include <cstring>
+
+namespace lx62::server {
+
+namespace {
+
+// A 16-bit copy of a text in task memory, or null.
+char16_t* taskMemoryText(const std::u16string& text)
+{
+    auto* copy = static_cast<char16_t*>(CoTaskMemAlloc((text.size() + 1) * sizeof(char16_t)));
+    if (copy) {
+        std::memcpy(copy, text.data(), text.size() * sizeof(char16_t));
+        copy[text.size()] = u'\0';
+    }
+    return copy;
+}
+
+} // namespace
+
+SysExClassifier::SysExClassifier(ILXParmlink* parmlink, IMeterObserver* meters, IStatusObserver* status)
+    : parmlink_(parmlink), meters_(meters), status_(status)
+{
+}
+
+void SysExClassifier::apply(const sysex::ParamReport& report)
+{
+    // A change the image refuses (unknown id, bad element) changes nothing.
+    if (parmlink_)
+        parmlink_->setValue(report.paramId, report.element, report.value, report.index, report.flags, false);
+}
+
+void SysExClassifier::apply(const sysex::MeterReport& report)
+{
+    if (!meters_)
+        return;
+    const auto count = static_cast<uint32_t>(report.values.size());
+    auto* values = count ? static_cast<int32_t*>(CoTaskMemAlloc(count * sizeof(int32_t))) : nullptr;
+    if (count && !values)
+        return;
+    if (count)
+        std::memcpy(values, report.values.data(), count * sizeof(int32_t));
+    meters_->notify(values, count);
+    CoTaskMemFree(values);
+}
+
+void SysExClassifier::apply(const sysex::OperationDone& done)
+{
+    if (status_)
+        status_->notify(static_cast<uint32_t>(StatusKind::OperationDone), 0, done.result);
+}
+
+void SysExClassifier::apply(const sysex::VersionReply& reply)
+{
+    if (!status_)
+        return;
+    constexpr uint32_t kVersionInfoSize = 24;
+    std::array<char16_t*, 3> texts{};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (reply.texts[i])
+            texts[i] = taskMemoryText(ValueTextConverter::toWideText(*reply.texts[i]));
+    }
+    status_->notify(static_cast<uint32_t>(StatusKind::VersionInfo), reinterpret_cast<uintptr_t>(texts.data()),
+                    kVersionInfoSize);
+    for (char16_t* text : texts)
+        CoTaskMemFree(text);
+}
+
+} // namespace lx62::server

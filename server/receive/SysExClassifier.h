@@ -1,0 +1,32 @@
+// Applies the device's parameter changes, meters, operation results and version replies.
+#pragma once
+
+#include "interfaces/ILXParmlink.h"
+#include "interfaces/IMeterObserver.h"
+#include "interfaces/IStatusObserver.h"
+#include "server/link/SysExDecoder.h"
+
+namespace lx62::server {
+
+// Called on the receive thread only. Holds no references: the Parmlink object owns the model
+// service, whose link owns the receive thread that owns this.
+class SysExClassifier
+{
+public:
+    SysExClassifier(ILXParmlink* parmlink, IMeterObserver* meters, IStatusObserver* status);
+
+    // Writes into the image without sending anything back; Force for a forced change.
+    void apply(const sysex::ParamReport& report);
+    // One notify with every value, in an array of the server's that goes after the call.
+    void apply(const sysex::MeterReport& report);
+    void apply(const sysex::OperationDone& done);
+    // VersionInfo with three 16-bit texts (null where the reply had none), freed after the call.
+    void apply(const sysex::VersionReply& reply);
+
+private:
+    ILXParmlink* parmlink_;
+    IMeterObserver* meters_;
+    IStatusObserver* status_;
+};
+
+} // namespace lx62::server

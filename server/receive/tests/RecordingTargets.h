@@ -1,0 +1,204 @@
+// Recording stand-ins for what the receive path calls: the Parmlink object's writes, the meter
+// fan-out and the status fan-out. Calls arrive on the receive thread; tests wait for them.
+#pragma once
+
+#include "interfaces/ILXParmlink.h"
+#include "interfaces/IMeterObserver.h"
+#include "interfaces/IStatusObserver.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lx62::server::test {
+
+struct ReceivedCall
+{
+    explicit ReceivedCall(std::string kind = {}) : what(std::move(kind)) {}
+
+    std::string what; // "setValue", "setCurrentScene", "setAll", "meters", "status"
+    uint16_t param = 0;
+    uint16_t element = 0;
+    uint16_t index = 0;
+    int32_t value = 0;
+    uint16_t flags = 0;
+    bool send = false;
+    std::vector<uint8_t> bytes;  // chunks
+    std::vector<int32_t> values; // meters
+    uint32_t kind = 0;           // status
+    uintptr_t first = 0;
+    uint32_t second = 0;
+    std::vector<std::optional<std::u16string>> texts; // version texts
+};
+
+// Every receiver appends to one log, in the order the calls came.
+class CallLog
+{
+public:
+    void add(ReceivedCall call)
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            calls_.push_back(std::move(call));
+        }
+        changed_.notify_all();
+    }
+    bool waitFor(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5))
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, limit, [&] { return calls_.size() >= count; });
+    }
+    std::vector<ReceivedCall> calls()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return calls_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<ReceivedCall> calls_;
+};
+
+template <typename Interface> class UncountedObject : public Interface
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+};
+
+// Records the three writes; every other operation answers E_NOTIMPL.
+class RecordingParmlink final : public UncountedObject<ILXParmlink>
+{
+public:
+    explicit RecordingParmlink(CallLog& log) : log_(log) {}
+
+    HRESULT STDMETHODCALLTYPE setValue(uint16_t param, uint16_t element, int32_t value, uint16_t index,
+                                       uint16_t flags, bool send) override
+    {
+        ReceivedCall call{"setValue"};
+        call.param = param;
+        call.element = element;
+        call.value = value;
+        call.index = index;
+        call.flags = flags;
+        call.send = send;
+        log_.add(std::move(call));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE setCurrentScene(const uint8_t* chunk, uint32_t size, uint32_t sendMode) override
+    {
+        ReceivedCall call{"setCurrentScene"};
+        call.bytes.assign(chunk, chunk + size);
+        call.value = static_cast<int32_t>(sendMode);
+        log_.add(std::move(call));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE setAll(const uint8_t* chunk, uint32_t size) override
+    {
+        ReceivedCall call{"setAll"};
+        call.bytes.assign(chunk, chunk + size);
+        log_.add(std::move(call));
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE initialize() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE getValue(uint16_t, uint16_t, int32_t*, uint16_t) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE getRange(uint16_t, int32_t*, int32_t*, int32_t*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE getDefault(uint16_t, int32_t*, int32_t*, uint16_t) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE valueToText(uint16_t, uint16_t, int32_t, LPOLESTR*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE textToValue(uint16_t, uint16_t, LPCOLESTR, int32_t*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE getCurrentScene(uint8_t**, uint32_t*, bool) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE getMorphingTable(uint8_t**, uint32_t*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE setMorphingTable(const MorphTableRecord*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE reserved() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE addMemObserver(uint16_t, uint16_t, IMemObserver*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE removeMemObserver(uint16_t, uint16_t, IMemObserver*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE isModified() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE isMorphEdited(uint16_t) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE connect() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE disconnect() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE isConnected() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE clearModified() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE setValueAllElements(uint16_t, int32_t, bool) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE setValuePair(uint16_t, uint16_t, int32_t, bool) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE getChannelFxScene(uint8_t**, uint32_t*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE getInitialValue(uint16_t, uint16_t, int32_t*, uint16_t) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE setValues(const ParamValueRecord*, uint16_t) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE setValueImmediate(uint16_t, uint16_t, int32_t, uint16_t, uint16_t) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE assignEffect(uint16_t, uint16_t, uint8_t) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE releaseEffect(uint16_t, uint16_t) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE checkEffectResource(uint16_t, uint16_t) override { return E_NOTIMPL; }
+
+private:
+    CallLog& log_;
+};
+
+class RecordingMeters final : public UncountedObject<IMeterObserver>
+{
+public:
+    explicit RecordingMeters(CallLog& log) : log_(log) {}
+    HRESULT STDMETHODCALLTYPE notify(const int32_t* values, uint32_t count) override
+    {
+        ReceivedCall call{"meters"};
+        if (count)
+            call.values.assign(values, values + count);
+        log_.add(std::move(call));
+        return S_OK;
+    }
+
+private:
+    CallLog& log_;
+};
+
+class RecordingStatus final : public UncountedObject<IStatusObserver>
+{
+public:
+    explicit RecordingStatus(CallLog& log) : log_(log) {}
+    HRESULT STDMETHODCALLTYPE notify(uint32_t kind, uintptr_t first, uint32_t second) override
+    {
+        ReceivedCall call{"status"};
+        call.kind = kind;
+        call.first = first;
+        call.second = second;
+        if (kind == static_cast<uint32_t>(StatusKind::VersionInfo)) {
+            const auto* texts = reinterpret_cast<const char16_t* const*>(first);
+            for (int i = 0; i < 3; ++i)
+                call.texts.push_back(texts[i] ? std::optional<std::u16string>(texts[i]) : std::nullopt);
+        }
+        log_.add(std::move(call));
+        return S_OK;
+    }
+
+private:
+    CallLog& log_;
+};
+
+} // namespace lx62::server::test
