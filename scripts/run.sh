@@ -1,17 +1,73 @@
 #!/usr/bin/env bash
-# Runs the mixer application on the emulated device. Installs missing packages and builds first.
+# Runs the mixer application Panorel LX62 on the LX62, or on the emulated device when no device is
+# there. Installs missing packages and builds first; registers the device-memory component and the
+# USB bulk stand-in in the user's registry stand-in. Arguments go to the program (a scene file).
+#   LX62_DEVICE_SOCKET   where the device is reached (default $XDG_RUNTIME_DIR/lx62/device.sock,
+#                        /tmp/lx62-<uid>/device.sock without XDG_RUNTIME_DIR)
+#   LX62_REGISTRY_DIR    the registry stand-in (default ${XDG_CONFIG_HOME:-~/.config}/lx62/registry)
+#   LX62_BUILD_DIR       the build folder (default build/default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+build=${LX62_BUILD_DIR:-build/default}
+cmake --preset default -B "$build" >/dev/null
+cmake --build "$build" -j "$(nproc)"
 
-app=build/default/mixer/app/Panorel_LX62
-if [ ! -x "$app" ]; then
-    echo "run: the mixer application is not part of this build yet; built:"
-    find build/default -maxdepth 4 -type f \( -perm -u+x -o -name '*.so' \) \
-        ! -path '*/CMakeFiles/*' ! -name '*.sh' -printf '  %P\n' | sort
-    exit 0
+app=$build/mixer/app/panorel-lx62
+device=$build/platform/device/lx62-device
+
+# Self-registration of both in-process servers (DllRegisterServer writes their absolute paths).
+for module in "$build/server/parmlink/Parmlink_LX62.so" "$build/platform/usbbulk/lx62_usbbulk.so"; do
+    python3 - "$(realpath "$module")" <<'PY'
+import ctypes, sys
+result = ctypes.CDLL(sys.argv[1]).DllRegisterServer() & 0xFFFFFFFF
+if result != 0:
+    sys.exit(f"run: registering {sys.argv[1]} failed: 0x{result:08X}")
+PY
+done
+
+if [ -n "${LX62_DEVICE_SOCKET:-}" ]; then
+    socket=$LX62_DEVICE_SOCKET
+elif [ -n "${XDG_RUNTIME_DIR:-}" ]; then
+    socket=$XDG_RUNTIME_DIR/lx62/device.sock
+else
+    socket=/tmp/lx62-$(id -u)/device.sock
 fi
-exec "$app" "$@"
+export LX62_DEVICE_SOCKET=$socket
+
+emulator=""
+stop_emulator() {
+    if [ -n "$emulator" ]; then
+        kill -TERM "$emulator" 2>/dev/null || true
+        wait "$emulator" 2>/dev/null || true
+    fi
+}
+trap stop_emulator EXIT
+
+if ! "$device" --control "$socket" status >/dev/null 2>&1; then
+    echo "run: no LX62 at $socket; starting the emulated device"
+    log=$(mktemp)
+    "$device" --socket "$socket" >"$log" 2>&1 &
+    emulator=$!
+    for _ in $(seq 100); do
+        grep -q "listening on" "$log" && break
+        kill -0 "$emulator" 2>/dev/null || { cat "$log"; exit 1; }
+        sleep 0.1
+    done
+    rm -f "$log"
+fi
+
+# The program closes cleanly on SIGINT and SIGTERM (its settings are written); pass them on and
+# stop the emulator only after it has ended.
+"$app" "$@" &
+program=$!
+trap 'kill -TERM "$program" 2>/dev/null || true' INT TERM
+status=0
+wait "$program" || status=$?
+# A signal ended the first wait; the program is still closing.
+if kill -0 "$program" 2>/dev/null; then
+    status=0
+    wait "$program" || status=$?
+fi
+exit "$status"

@@ -1,0 +1,27 @@
+// The memory observer of one controller binding: it turns each change of the bound parameter into
+// a ParamChangeEvent for its controller. Its life belongs to the controller, so it counts no
+// references and answers no interface queries.
+#pragma once
+
+#include "interfaces/IMemObserver.h"
+
+class AbstractController;
+
+// notify runs on the server's threads (or the GUI thread inside the application's own write).
+class MemObserver : public IMemObserver
+{
+public:
+    explicit MemObserver(AbstractController* controller) : m_controller(controller) {}
+    virtual ~MemObserver() = default;
+    MemObserver(const MemObserver&) = delete;
+    MemObserver& operator=(const MemObserver&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return 0; }
+    ULONG STDMETHODCALLTYPE Release() override { return 0; }
+    HRESULT STDMETHODCALLTYPE notify(uint16_t param, uint16_t element, int32_t value,
+                                     LPCOLESTR text) override;
+
+private:
+    AbstractController* const m_controller;
+};

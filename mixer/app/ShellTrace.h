@@ -1,0 +1,14 @@
+// One-line reports of the shell's state changes on standard output ("mask blank", "acquired", ...),
+// written only when LX62_TRACE_SHELL is set: integration tests and people watching a run follow the
+// device connection with them. Nothing is written otherwise.
+#pragma once
+
+#include <QString>
+
+// GUI thread only.
+class ShellTrace
+{
+public:
+    static bool enabled();
+    static void line(const QString& text);
+};

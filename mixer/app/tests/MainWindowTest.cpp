@@ -1,0 +1,499 @@
+// The application shell against a fake device component and the real hand-over objects: the
+// start in the released state, the hand-shake, masks, giving the device to the host extension and
+// taking it back, unplugging, the settings file, scene paths and drops.
+#include "mixer/app/MainWindow.h"
+#include "mixer/app/AppEvents.h"
+#include "mixer/app/ApplicationFonts.h"
+#include "mixer/app/AreaManager.h"
+#include "mixer/app/MaskWidget.h"
+#include "mixer/app/MyMessageBox.h"
+#include "mixer/app/MySettings.h"
+#include "mixer/app/SceneNameChannel.h"
+#include "mixer/app/SceneNameReceiver.h"
+#include "mixer/app/SettingsFile.h"
+#include "mixer/app/SetupData.h"
+#include "mixer/app/tests/FakeParmlink.h"
+
+#include "platform/com/ComPtr.h"
+#include "portability/CPJEvent.h"
+#include "portability/CPJMutex.h"
+#include "portability/HandoverNames.h"
+
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFontInfo>
+#include <QLocalSocket>
+#include <QMimeData>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+#include <QUrl>
+#include <QXmlStreamWriter>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using lx62::com::ComPtr;
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+const QString kEditorInfoHex = QStringLiteral("454449544f520a322e312e3100");
+
+// The host extension's side of the hand-over, on a thread of its own (the mutex is thread-owned).
+class ExtensionPeer
+{
+public:
+    explicit ExtensionPeer(const std::string& prefix) : m_thread([this, prefix] { run(prefix); }) {}
+    ~ExtensionPeer()
+    {
+        letGo();
+        m_thread.join();
+    }
+
+    // Takes the device: signals the request, then waits up to 3000 ms for the mutex.
+    void take() { command(Command::Take); }
+    // Holds the mutex from the start, without asking.
+    void hold() { command(Command::Hold); }
+    void letGo() { command(Command::LetGo); }
+    // The wait result once known, -1 before.
+    int result() const { return m_result; }
+
+private:
+    enum class Command
+    {
+        None,
+        Take,
+        Hold,
+        LetGo
+    };
+
+    void command(Command command)
+    {
+        std::lock_guard lock(m_lock);
+        m_command = command;
+        m_changed.notify_all();
+    }
+
+    void run(const std::string& prefix)
+    {
+        CPJEvent event;
+        CPJMutex mutex;
+        event.create(handoverObjectName(prefix, kDeviceHandoverEventSuffix).c_str(), false);
+        mutex.create(handoverObjectName(prefix, kDeviceHandoverMutexSuffix).c_str());
+        bool held = false;
+        for (;;) {
+            std::unique_lock lock(m_lock);
+            m_changed.wait(lock, [this] { return m_command != Command::None; });
+            const Command command = std::exchange(m_command, Command::None);
+            lock.unlock();
+            if (command == Command::LetGo) {
+                if (held) {
+                    mutex.release();
+                }
+                return;
+            }
+            if (command == Command::Take) {
+                event.set();
+                m_result = static_cast<int>(mutex.wait(3000));
+            } else {
+                m_result = static_cast<int>(mutex.wait(3000));
+            }
+            held = m_result == 0 || m_result == 0x80;
+            if (held && command == Command::Take) {
+                event.reset();
+            }
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    Command m_command = Command::None;
+    std::atomic<int> m_result{-1};
+    std::thread m_thread;
+};
+
+class Shell : public testing::Test
+{
+protected:
+    Shell() : fake(ComPtr<FakeParmlink>::adopt(new FakeParmlink))
+    {
+        static int counter = 0;
+        prefix = "mixerapp." + std::to_string(QCoreApplication::applicationPid()) + "." +
+                 std::to_string(++counter);
+        qputenv("LX62_HANDOVER_PREFIX", QByteArray::fromStdString(prefix));
+        SetupData::setComponentFactory(
+            [this](REFIID iid, void** object) { return fake->QueryInterface(iid, object); });
+        QFile::remove(SettingsFile::defaultPath());
+        MySettings().clear();
+        setUseDriver({});
+        MyMessageBox::setExecHook([this](MyMessageBox& box) {
+            warnings.append(box.text());
+            return int(QMessageBox::Ok);
+        });
+    }
+    ~Shell() override
+    {
+        window.reset();
+        MyMessageBox::setExecHook({});
+        SetupData::setComponentFactory({});
+        qunsetenv("LX62_HANDOVER_PREFIX");
+    }
+
+    // The "useDriver" setting shared with the editor; null removes it.
+    static void setUseDriver(const QVariant& value)
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelvane"),
+                           QStringLiteral("LX Editor"));
+        if (value.isNull()) {
+            settings.remove(QStringLiteral("useDriver"));
+        } else {
+            settings.setValue(QStringLiteral("useDriver"), value);
+        }
+    }
+
+    MainWindow& open(const QString& scenePath = {})
+    {
+        window = std::make_unique<MainWindow>();
+        window->start(scenePath);
+        return *window;
+    }
+
+    AreaManager& areas() { return *window->areaManager(); }
+    MaskWidget* mask() { return areas().maskWidget(); }
+
+    // Running: the device taken, the hand-shake done, the window unmasked.
+    bool waitRunning()
+    {
+        return QTest::qWaitFor(
+            [this] { return fake->metersRunning() && mask() == nullptr && !window->isReleased(); }, kWaitMs);
+    }
+
+    QStringList handshakeCalls() const
+    {
+        return {QStringLiteral("connect"),
+                QStringLiteral("command 13 0 "),
+                QStringLiteral("command 11 13 ") + kEditorInfoHex,
+                QStringLiteral("command 12 0 "),
+                QStringLiteral("command 9 0 "),
+                QStringLiteral("set 36/0=%1").arg(outputChannel),
+                QStringLiteral("set 35/0=%1").arg(outputChannel),
+                QStringLiteral("startMeters")};
+    }
+
+    ComPtr<FakeParmlink> fake;
+    std::string prefix;
+    std::unique_ptr<MainWindow> window;
+    QStringList warnings;
+    int outputChannel = 0;
+};
+
+} // namespace
+
+TEST_F(Shell, StartsReleasedThenTakesTheDeviceAndRunsTheHandShake)
+{
+    MainWindow& main = open();
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Panorel LX62"));
+    EXPECT_EQ(main.size(), QSize(485, 504));
+    QCoreApplication::sendPostedEvents(&main, kStartReleasedEvent);
+    ASSERT_NE(mask(), nullptr);
+    EXPECT_FALSE(areas().maskKind()) << "blank mask while released";
+    EXPECT_TRUE(mask()->text().isEmpty());
+    EXPECT_EQ(mask()->geometry(), QRect(QPoint(0, 29), QPoint(484, 503)));
+    EXPECT_TRUE(areas().setupData()->isReleased());
+    EXPECT_TRUE(areas().setupData()->isBlind());
+
+    ASSERT_TRUE(waitRunning());
+    EXPECT_EQ(fake->calls(), handshakeCalls());
+    EXPECT_FALSE(areas().setupData()->isBlind());
+    EXPECT_EQ(areas().setupData()->sampleRateIndex(), 1) << "48000 Hz";
+    EXPECT_EQ(fake->statusObserverCount(), 1);
+}
+
+TEST_F(Shell, ReleaseRequestGivesTheDeviceToTheExtensionAndTakesItBack)
+{
+    open();
+    ASSERT_TRUE(waitRunning());
+    fake->clearLog();
+
+    ExtensionPeer extension(prefix);
+    extension.take();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extension.result() != -1; }, kWaitMs));
+    EXPECT_EQ(extension.result(), 0) << "the extension got the device within its 3000 ms";
+    EXPECT_TRUE(window->isReleased());
+    EXPECT_FALSE(fake->connected());
+    ASSERT_NE(mask(), nullptr);
+    EXPECT_FALSE(areas().maskKind());
+    EXPECT_EQ(fake->calls().first(), QStringLiteral("disconnect"));
+
+    fake->clearLog();
+    extension.letGo();
+    ASSERT_TRUE(waitRunning());
+    EXPECT_EQ(fake->calls(), handshakeCalls());
+}
+
+TEST_F(Shell, UnpluggingMasksWithNoDeviceFoundAndReplugginUnmasks)
+{
+    open();
+    ASSERT_TRUE(waitRunning());
+    fake->clearLog();
+
+    std::thread([this] { fake->reportStatus(StatusKind::DevicePresence, 0); }).join();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return mask() != nullptr; }, kWaitMs));
+    EXPECT_TRUE(areas().maskKind());
+    EXPECT_EQ(mask()->text(), QStringLiteral("No device found."));
+    EXPECT_EQ(mask()->palette().color(mask()->backgroundRole()), QColor(17, 17, 17, 255));
+    EXPECT_FALSE(fake->connected());
+    EXPECT_TRUE(areas().setupData()->isBlind());
+
+    fake->clearLog();
+    std::thread([this] { fake->reportStatus(StatusKind::DevicePresence, 1); }).join();
+    ASSERT_TRUE(waitRunning());
+    EXPECT_EQ(fake->calls(), handshakeCalls());
+}
+
+TEST_F(Shell, DeviceArrivalWhileReleasedChangesNothing)
+{
+    ExtensionPeer extension(prefix);
+    extension.hold();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extension.result() == 0; }, kWaitMs));
+    open();
+    QCoreApplication::sendPostedEvents(window.get(), kStartReleasedEvent);
+    QCoreApplication::postEvent(&areas(), new StatusObserverEvent(kDevicePresenceEvent, 1));
+    QTest::qWait(700);
+    EXPECT_TRUE(window->isReleased());
+    EXPECT_FALSE(fake->connected());
+    EXPECT_NE(mask(), nullptr);
+}
+
+TEST_F(Shell, AbsentDeviceShowsNoDeviceFoundFromTheStart)
+{
+    fake->setDevicePresent(false);
+    fake->setConnectResult(E_FAIL);
+    open();
+    ASSERT_NE(mask(), nullptr);
+    EXPECT_TRUE(areas().maskKind());
+    QTest::qWait(900); // acquired, connect failed: the failure warning stays away behind this mask
+    EXPECT_TRUE(areas().maskKind());
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(Shell, FailedConnectShowsTheBlankMaskAndTheWarning)
+{
+    fake->setConnectResult(E_FAIL);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !warnings.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(warnings.first(),
+              QStringLiteral("Failed to communicate to LX62.\nPlease restart LX62 and Panorel."));
+    ASSERT_NE(mask(), nullptr);
+    EXPECT_FALSE(areas().maskKind());
+}
+
+TEST_F(Shell, WithTheDriverSettingOffNoMaskAndNoHandShake)
+{
+    setUseDriver(0);
+    fake->setDevicePresent(false);
+    open();
+    QTest::qWait(900);
+    EXPECT_EQ(mask(), nullptr);
+    EXPECT_TRUE(fake->calls().isEmpty());
+    setUseDriver({});
+}
+
+TEST_F(Shell, UnknownRateAtTheHandShakeCountsAsIndexThree)
+{
+    fake->setSampleRate(32000);
+    open();
+    ASSERT_TRUE(waitRunning());
+    EXPECT_EQ(areas().setupData()->sampleRateIndex(), 3);
+    QCoreApplication::postEvent(&areas(), new StatusObserverEvent(kSampleRateEvent, 5));
+    QTest::qWait(10);
+    EXPECT_EQ(areas().setupData()->sampleRateIndex(), 5);
+}
+
+TEST_F(Shell, StartupSceneIsLoadedOnTheFirstVersionReplyOnly)
+{
+    QTemporaryDir folder;
+    const QString notAScene = folder.filePath(QStringLiteral("notes.txt"));
+    QFile file(notAScene);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    open(notAScene);
+    ASSERT_TRUE(waitRunning());
+    EXPECT_TRUE(warnings.isEmpty());
+    std::thread([this] { fake->reportStatus(StatusKind::VersionInfo, 24); }).join();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !warnings.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Invalid file.")});
+    std::thread([this] { fake->reportStatus(StatusKind::VersionInfo, 24); }).join();
+    QTest::qWait(50);
+    EXPECT_EQ(warnings.size(), 1);
+}
+
+TEST_F(Shell, OutputChannelOneFromTheSettingsFileSelectsMixTwo)
+{
+    ASSERT_TRUE(SettingsFile::write(SettingsFile::defaultPath(), [](QXmlStreamWriter& writer) {
+        writer.writeEmptyElement(QStringLiteral("View"));
+        writer.writeAttribute(QStringLiteral("outCh"), QStringLiteral("1"));
+        writer.writeEmptyElement(QStringLiteral("Layout"));
+        writer.writeAttribute(QStringLiteral("fs"), QStringLiteral("9")); // out of range: ignored
+        writer.writeEmptyElement(QStringLiteral("MouseControl"));
+        writer.writeAttribute(QStringLiteral("Knob"), QStringLiteral("1"));
+        writer.writeAttribute(QStringLiteral("Slider"), QStringLiteral("-4"));
+    }));
+    open();
+    EXPECT_EQ(areas().setupData()->outputChannel(), 1);
+    EXPECT_EQ(areas().setupData()->knobMouseControl(), 1);
+    EXPECT_EQ(areas().setupData()->sliderMouseControl(), 0);
+    EXPECT_EQ(fake->peek(36, 0), 1);
+    EXPECT_EQ(fake->peek(35, 0), 1);
+    outputChannel = 1;
+    fake->clearLog();
+    ASSERT_TRUE(waitRunning());
+    EXPECT_EQ(fake->calls(), handshakeCalls());
+}
+
+TEST_F(Shell, UnusableOutputChannelInTheSettingsFileIsIgnored)
+{
+    ASSERT_TRUE(SettingsFile::write(SettingsFile::defaultPath(), [](QXmlStreamWriter& writer) {
+        writer.writeEmptyElement(QStringLiteral("View"));
+        writer.writeAttribute(QStringLiteral("outCh"), QStringLiteral("2"));
+    }));
+    open();
+    EXPECT_EQ(areas().setupData()->outputChannel(), 0);
+    EXPECT_TRUE(fake->writes().empty()) << "parameter 36 + 2 is no mix";
+}
+
+TEST_F(Shell, ClosingWritesTheSettingsFileAndAsksNothing)
+{
+    open();
+    ASSERT_TRUE(waitRunning());
+    areas().setupData()->setKnobMouseControl(1);
+    fake->setModified(true);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(fake->calls().contains(QStringLiteral("clearModified")));
+    QFile file(SettingsFile::defaultPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<MouseControl Knob=\"1\" Slider=\"0\"/>"));
+    window.reset();
+    EXPECT_FALSE(fake->metersRunning()) << "the meters stop with the window";
+    EXPECT_EQ(fake->statusObserverCount(), 0);
+}
+
+TEST_F(Shell, CannotUseMessageAppearsOnlyWhileStillReleased)
+{
+    ExtensionPeer extension(prefix);
+    extension.hold();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extension.result() == 0; }, kWaitMs));
+    open();
+    QTest::qWait(MainWindow::kCannotUseDelayMs - 500);
+    EXPECT_EQ(window->cannotUseMessageBox(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->cannotUseMessageBox() != nullptr; }, 2000));
+    EXPECT_EQ(window->cannotUseMessageBox()->text(),
+              QStringLiteral("Cannot use USB port; it is being used by another application."));
+    EXPECT_EQ(window->cannotUseMessageBox()->standardButtons(), QMessageBox::Yes);
+    extension.letGo();
+    ASSERT_TRUE(waitRunning());
+    EXPECT_EQ(window->cannotUseMessageBox(), nullptr) << "deleted when the device comes back";
+}
+
+TEST_F(Shell, WindowPositionIsRestoredOnlyOntoAScreen)
+{
+    MySettings().setValue(QStringLiteral("x"), 40);
+    MySettings().setValue(QStringLiteral("y"), 30);
+    EXPECT_EQ(MainWindow().pos(), QPoint(40, 30));
+    MySettings().setValue(QStringLiteral("x"), 90000);
+    MySettings().setValue(QStringLiteral("y"), 30);
+    EXPECT_EQ(MainWindow().pos(), QPoint(0, 0));
+}
+
+TEST_F(Shell, DragsAreAcceptedForExistingSceneFilesInAnyCase)
+{
+    QTemporaryDir folder;
+    const QString scene = folder.filePath(QStringLiteral("Live.LX62"));
+    QFile file(scene);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    open();
+    const auto accepts = [this](const QString& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent event(QPoint(10, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(&areas(), &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(accepts(scene));
+    EXPECT_FALSE(accepts(folder.filePath(QStringLiteral("missing.lx62"))));
+    EXPECT_FALSE(accepts(folder.path()));
+}
+
+TEST_F(Shell, SecondStartsPathReachesTheRunningWindow)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("my scene.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    open();
+    ASSERT_TRUE(window->sceneNameReceiver()->isListening());
+    ASSERT_TRUE(waitRunning());
+    QSignalSpy loads(window->sceneNameReceiver(), &SceneNameReceiver::loadScene);
+
+    const auto send = [](const QString& text) {
+        QLocalSocket client;
+        client.connectToServer(sceneNameServerName());
+        EXPECT_TRUE(client.waitForConnected(1000));
+        client.write(text.toLocal8Bit());
+        client.flush();
+        QByteArray reply;
+        [[maybe_unused]] const bool answered = QTest::qWaitFor(
+            [&] {
+                reply += client.readAll();
+                return reply.size() >= 12;
+            },
+            kWaitMs);
+        return reply;
+    };
+    EXPECT_EQ(send(path), QByteArray("Panorel_LX62"));
+    ASSERT_EQ(loads.count(), 1);
+    EXPECT_EQ(loads[0][0].toString(), path) << "the whole path, blanks and all";
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Invalid file.")}) << "not a scene file";
+
+    EXPECT_EQ(send(folder.filePath(QStringLiteral("gone.LX62"))), QByteArray("Panorel_LX62"));
+    EXPECT_EQ(loads.count(), 1);
+}
+
+TEST(ShellResources, ArtworkAndJapaneseTextsAreCompiledIn)
+{
+    EXPECT_EQ(QPixmap(QStringLiteral(":/images/lx_62_back.png")).size(), QSize(481, 501));
+    EXPECT_EQ(QPixmap(QStringLiteral(":/images/lx62_icon_128.png")).size(), QSize(128, 128));
+    QTranslator japanese;
+    ASSERT_TRUE(japanese.load(QStringLiteral(":/tr_ja.qm")));
+    EXPECT_EQ(japanese.translate("AreaManager", "Invalid file."),
+              QStringLiteral("\u7121\u52b9\u306a\u30d5\u30a1\u30a4\u30eb\u3067\u3059\u3002"));
+    EXPECT_FALSE(
+        japanese.translate("MainWindow", "Cannot use USB port; it is being used by another application.")
+            .isEmpty());
+}
+
+TEST(ShellResources, SharedFontsMapTheMakersFamilies)
+{
+    QWidget reference;
+    ApplicationFonts::create(&reference);
+    const QFont& bold = ApplicationFonts::font(ApplicationFonts::Ebm10Bold);
+    EXPECT_EQ(bold.family(), QStringLiteral("Zelvane EBM10 Bold"));
+    EXPECT_TRUE(bold.bold());
+    EXPECT_EQ(bold.pointSize(), 10 * 96 / reference.logicalDpiX());
+    EXPECT_FALSE(ApplicationFonts::font(ApplicationFonts::Ebm8Regular).bold());
+    EXPECT_EQ(ApplicationFonts::font(ApplicationFonts::Ebm8Expanded).stretch(), int(QFont::Expanded));
+    EXPECT_EQ(QFontInfo(ApplicationFonts::font(ApplicationFonts::Ebm7Regular)).family(),
+              QStringLiteral("DejaVu Sans"));
+}

@@ -1,0 +1,272 @@
+// The settings folders, the XML settings file and the view state the scene memory keeps in it.
+#include "mixer/app/SettingsFile.h"
+#include "mixer/app/AppFolders.h"
+#include "mixer/app/MySettings.h"
+#include "mixer/app/SceneMemory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Writes the scene memory's section, as the shell does.
+bool writeSection(const QString& path, const SceneMemory& scenes, QString* error = nullptr)
+{
+    return SettingsFile::write(
+        path, [&scenes](QXmlStreamWriter& writer) { scenes.writeSceneData(writer); }, error);
+}
+
+class SettingsFileTest : public testing::Test
+{
+protected:
+    QString path() const { return folder.filePath(QStringLiteral("lx62_setting.xml")); }
+    QStringList entries() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir folder;
+};
+
+// Keeps the process's file-size limit below `bytes` while it lives; writes beyond it fail.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(SettingsFileTest, WritesTheDocumentAroundTheSection)
+{
+    SceneMemory scenes(nullptr, nullptr);
+    scenes.viewState().viewMode = 0;
+    scenes.viewState().outputChannel = 1;
+    ASSERT_TRUE(writeSection(path(), scenes));
+    const QString text = QString::fromUtf8(readAll(path()));
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LX62SettingFile>\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("    <Version>1.0.0</Version>\n    <Dev ID=\"0\">\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<View mode=\"0\" outCh=\"1\"/>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Sonaris x=\"-1\" y=\"-1\"/>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<MouseControl Knob=\"0\" Slider=\"0\"/>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Layout DigitalMode=\"0\" fs=\"0\"/>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<FX4 x=\"-1\" y=\"-1\"/>")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("</Dev>\n</LX62SettingFile>\n")));
+}
+
+TEST_F(SettingsFileTest, WritingTwiceGivesTheSameFileAndLeavesNoTemporaryFile)
+{
+    SceneMemory scenes(nullptr, nullptr);
+    ASSERT_TRUE(writeSection(path(), scenes));
+    const QByteArray first = readAll(path());
+    ASSERT_TRUE(writeSection(path(), scenes));
+    EXPECT_EQ(readAll(path()), first);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("lx62_setting.xml")});
+}
+
+TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndSaysWhy)
+{
+    SceneMemory scenes(nullptr, nullptr);
+    scenes.viewState().outputChannel = 1;
+    ASSERT_TRUE(writeSection(path(), scenes));
+    const QByteArray old = readAll(path());
+
+    scenes.viewState().outputChannel = 0;
+    QString error;
+    bool written = true;
+    {
+        const FileSizeLimit limit(64); // the disk fills up part-way
+        written = writeSection(path(), scenes, &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(path()), old);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("lx62_setting.xml")});
+}
+
+TEST_F(SettingsFileTest, UnwritableTargetIsReported)
+{
+    QString error;
+    EXPECT_FALSE(
+        SettingsFile::write(folder.filePath(QStringLiteral("missing/lx62_setting.xml")), {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+struct ReadCase
+{
+    const char* label;
+    const char* document; // null: no file
+    bool sectionRead;
+    int outputChannel; // what the section gave
+};
+
+class SettingsFileRead : public SettingsFileTest, public testing::WithParamInterface<ReadCase>
+{
+};
+
+TEST_P(SettingsFileRead, TakesTheSectionOnlyFromItsPlace)
+{
+    const ReadCase& c = GetParam();
+    if (c.document != nullptr) {
+        writeAll(path(), c.document);
+    }
+    SceneMemory scenes(nullptr, nullptr);
+    bool called = false;
+    SettingsFile::read(path(), [&](QXmlStreamReader& reader) {
+        called = true;
+        EXPECT_EQ(reader.name(), QLatin1String("Dev"));
+        scenes.readSceneData(reader);
+    });
+    EXPECT_EQ(called, c.sectionRead);
+    EXPECT_EQ(scenes.viewState().outputChannel, c.outputChannel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, SettingsFileRead,
+    testing::Values(
+        ReadCase{"Missing", nullptr, false, 0},
+        ReadCase{"Written",
+                 "<?xml version=\"1.0\"?><LX62SettingFile><Version>1.0.0</Version><Dev ID=\"0\">"
+                 "<View mode=\"0\" outCh=\"1\"/></Dev></LX62SettingFile>",
+                 true, 1},
+        ReadCase{"OtherVersion",
+                 "<LX62SettingFile><Version>7.0</Version><Dev ID=\"3\"><View outCh=\"1\"/></Dev>"
+                 "</LX62SettingFile>",
+                 true, 1},
+        ReadCase{"OtherRoot", "<Settings><Dev><View outCh=\"1\"/></Dev></Settings>", false, 0},
+        ReadCase{"NoDev", "<LX62SettingFile><Version>1.0.0</Version></LX62SettingFile>", false, 0},
+        ReadCase{"Truncated", "<LX62SettingFile><Dev><View outCh=\"1\"/><MouseControl Kn", true, 1},
+        ReadCase{"NotXml", "\x01\x02\xff\xfe binary", false, 0}, ReadCase{"Empty", "", false, 0}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.label; });
+
+TEST(SceneViewSection, RoundTripsTheViewStateAndReadsBackNoEffectWindows)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("lx62_setting.xml"));
+    SceneMemory written(nullptr, nullptr);
+    SceneViewState& state = written.viewState();
+    state.viewMode = 0;
+    state.outputChannel = 1;
+    state.knobMouseControl = 1;
+    state.sliderMouseControl = 1;
+    state.sampleRateIndex = 4;
+    state.reverbWindowPos = QPoint(120, -30);
+    written.setEffectWindowPos(2, QPoint(5, 6));
+    written.setEffectWindowPos(5, QPoint(7, 8)); // no such slot
+    ASSERT_TRUE(writeSection(path, written));
+    EXPECT_TRUE(QString::fromUtf8(readAll(path)).contains(QStringLiteral("<FX2 x=\"5\" y=\"6\"/>")));
+
+    SceneMemory read(nullptr, nullptr);
+    SettingsFile::read(path, [&read](QXmlStreamReader& reader) { read.readSceneData(reader); });
+    const SceneViewState& back = read.viewState();
+    EXPECT_EQ(back.viewMode, 0);
+    EXPECT_EQ(back.outputChannel, 1);
+    EXPECT_EQ(back.knobMouseControl, 1);
+    EXPECT_EQ(back.sliderMouseControl, 1);
+    EXPECT_EQ(back.digitalMode, 0);
+    EXPECT_EQ(back.sampleRateIndex, 4);
+    EXPECT_EQ(back.reverbWindowPos, QPoint(120, -30));
+    EXPECT_EQ(back.effectWindowPos[2], QPoint(-1, -1));
+}
+
+TEST(SceneViewSection, MissingOrMalformedAttributesReadAsZero)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("lx62_setting.xml"));
+    writeAll(path,
+             "<LX62SettingFile><Dev><Unknown><View outCh=\"1\"/></Unknown><View mode=\"2\"/>"
+             "<MouseControl Knob=\"x\" Slider=\"1\"/><Layout/></Dev><View outCh=\"1\"/></LX62SettingFile>");
+    SceneMemory scenes(nullptr, nullptr);
+    scenes.viewState().sampleRateIndex = 5;
+    SettingsFile::read(path, [&scenes](QXmlStreamReader& reader) { scenes.readSceneData(reader); });
+    EXPECT_EQ(scenes.viewState().viewMode, 2);
+    EXPECT_EQ(scenes.viewState().outputChannel, 0) << "only the section's own children count";
+    EXPECT_EQ(scenes.viewState().knobMouseControl, 0);
+    EXPECT_EQ(scenes.viewState().sliderMouseControl, 1);
+    EXPECT_EQ(scenes.viewState().sampleRateIndex, 0);
+}
+
+TEST(SettingsFolders, DataFolderIsCreatedBelowTheApplicationDataFolder)
+{
+    const QString expected = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Zelvane/LX Editor");
+    QDir(expected).removeRecursively();
+    EXPECT_EQ(dataFolderPath(), expected);
+    EXPECT_TRUE(QFileInfo(expected).isDir());
+    EXPECT_EQ(SettingsFile::defaultPath(), expected + QStringLiteral("/lx62_setting.xml"));
+}
+
+TEST(SettingsFolders, WithoutAnApplicationDataFolderTheHomeFolderStandsIn)
+{
+    const QByteArray old = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", "not/absolute");
+    const QString path = dataFolderPath();
+    qputenv("XDG_DATA_HOME", old);
+    const QString expected = QDir::homePath() + QStringLiteral("/Application Data/Zelvane/LX Editor");
+    EXPECT_EQ(path, expected);
+    EXPECT_TRUE(QFileInfo(expected).isDir());
+}
+
+TEST(SettingsFolders, DocumentsFolderIsTheUsersDocuments)
+{
+    EXPECT_EQ(documentsFolderPath(), QDir::homePath() + QStringLiteral("/Documents"));
+}
+
+TEST(SettingsFolders, MakePathCreatesEveryLevel)
+{
+    QTemporaryDir folder;
+    EXPECT_TRUE(makePath(folder.filePath(QStringLiteral("a/b//c/"))));
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("a/b/c"))).isDir());
+    EXPECT_TRUE(makePath(folder.filePath(QStringLiteral("a/b"))));
+    writeAll(folder.filePath(QStringLiteral("file")), "x");
+    EXPECT_FALSE(makePath(folder.filePath(QStringLiteral("file/d"))));
+}
+
+TEST(SceneWorkingFolder, FallsBackToTheDocumentsFolder)
+{
+    QTemporaryDir folder;
+    SceneMemory scenes(nullptr, nullptr);
+    MySettings().setValue(QStringLiteral("WorkingFolder"), QStringLiteral("relative/folder"));
+    EXPECT_EQ(scenes.workingFolder(), documentsFolderPath());
+    MySettings().setValue(QStringLiteral("WorkingFolder"), folder.filePath(QStringLiteral("gone")));
+    EXPECT_EQ(scenes.workingFolder(), documentsFolderPath());
+    scenes.storeWorkingFolder(folder.filePath(QStringLiteral("scene.LX62")));
+    EXPECT_EQ(scenes.workingFolder(), QDir(folder.path()).absolutePath());
+    scenes.storeWorkingFolder(QString());
+    EXPECT_EQ(scenes.workingFolder(), QDir(folder.path()).absolutePath());
+}

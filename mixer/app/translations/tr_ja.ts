@@ -1,0 +1,73 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- Japanese texts of the mixer application; built into tr_ja.qm with lrelease. -->
+<TS version="2.1" language="ja" sourcelanguage="en">
+<context>
+    <name></name>
+    <message>
+        <source>Failed to load &quot;%1&quot; document.</source>
+        <translation>「%1」ドキュメントを読み込めませんでした。</translation>
+    </message>
+</context>
+<context>
+    <name>AreaManager</name>
+    <message>
+        <source>Failed to communicate to %1.
+Please restart %1 and Panorel.</source>
+        <translation>%1 との通信に失敗しました。
+%1 と Panorel を再起動してください。</translation>
+    </message>
+    <message>
+        <source>Invalid file.</source>
+        <translation>無効なファイルです。</translation>
+    </message>
+</context>
+<context>
+    <name>NS_LXUtilities::CustomLineEdit</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>やり直し(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>切り取り(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>コピー(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>貼り付け(&amp;P)</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Cannot use USB port; it is being used by another application.</source>
+        <translation>USB ポートを使用できません。他のアプリケーションが使用中です。</translation>
+    </message>
+    <message>
+        <source>Failed to write file (%1).</source>
+        <translation>ファイルを書き込めませんでした (%1)。</translation>
+    </message>
+</context>
+<context>
+    <name>SceneMemory</name>
+    <message>
+        <source>Invalid file.</source>
+        <translation>無効なファイルです。</translation>
+    </message>
+</context>
+<context>
+    <name>ToolArea</name>
+    <message>
+        <source>Save changes to %1</source>
+        <translation>%1 への変更を保存しますか?</translation>
+    </message>
+</context>
+</TS>
