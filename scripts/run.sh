@@ -18,14 +18,8 @@ app=$build/mixer/app/panorel-lx62
 device=$build/platform/device/lx62-device
 
 # Self-registration of both in-process servers (DllRegisterServer writes their absolute paths).
-for module in "$build/server/parmlink/Parmlink_LX62.so" "$build/platform/usbbulk/lx62_usbbulk.so"; do
-    python3 - "$(realpath "$module")" <<'PY'
-import ctypes, sys
-result = ctypes.CDLL(sys.argv[1]).DllRegisterServer() & 0xFFFFFFFF
-if result != 0:
-    sys.exit(f"run: registering {sys.argv[1]} failed: 0x{result:08X}")
-PY
-done
+"$build/platform/com/lx62-regsvr" "$build/server/parmlink/Parmlink_LX62.so" \
+    "$build/platform/usbbulk/lx62_usbbulk.so"
 
 if [ -n "${LX62_DEVICE_SOCKET:-}" ]; then
     socket=$LX62_DEVICE_SOCKET

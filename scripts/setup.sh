@@ -11,7 +11,7 @@ packages=(
     qt6-translations-l10n libgl-dev
     libcairo2-dev libfontconfig-dev libfreetype-dev
     zlib1g-dev libminizip-dev libcurl4-openssl-dev libsodium-dev libsndfile1-dev
-    fonts-liberation2 fonts-dejavu locales-all xvfb xauth python3
+    fonts-liberation2 fonts-dejavu locales-all xvfb xauth
 )
 
 missing=()

@@ -3,6 +3,7 @@
 // unmasks, follows the device away and back, writes its settings when it quits, and a second start
 // hands over its scene path and ends while the first goes on.
 #include "platform/device/HexText.h"
+#include "platform/com/ServerRegistration.h"
 #include "platform/device/tests/DeviceProcess.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "server/link/SysExEncoder.h"
@@ -30,18 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStepMs = 15000;
-
-HRESULT registerModule(const char* module)
-{
-    void* handle = ::dlopen(module, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        return E_FAIL;
-    }
-    const auto function = reinterpret_cast<DllRegisterServerFunction>(::dlsym(handle, "DllRegisterServer"));
-    const HRESULT result = function != nullptr ? function() : E_FAIL;
-    ::dlclose(handle);
-    return result;
-}
 
 std::string message(ModelCommand type, const void* payload = nullptr, uint32_t length = 0)
 {
@@ -124,8 +113,8 @@ class Panorel : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(S_OK, registerModule(LX62_PARMLINK_MODULE));
-        ASSERT_EQ(S_OK, registerModule(LX62_USBBULK_MODULE));
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
     }
 
     void SetUp() override

@@ -1,6 +1,7 @@
 // A screenshot of the main window as the X server shows it (under Xvfb), running on the emulated
 // device through the real components, saved as a PNG for a person to look at.
 #include "mixer/app/AreaManager.h"
+#include "platform/com/ServerRegistration.h"
 #include "mixer/app/MainWindow.h"
 #include "platform/com/ComApi.h"
 #include "platform/com/InprocServer.h"
@@ -21,27 +22,11 @@
 #include <dlfcn.h>
 #include <memory>
 
-namespace {
-
-HRESULT registerModule(const char* module)
-{
-    void* handle = ::dlopen(module, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        return E_FAIL;
-    }
-    const auto function = reinterpret_cast<DllRegisterServerFunction>(::dlsym(handle, "DllRegisterServer"));
-    const HRESULT result = function != nullptr ? function() : E_FAIL;
-    ::dlclose(handle);
-    return result;
-}
-
-} // namespace
-
 TEST(MainWindowScreenshot, ShowsTheMixerOnTheDevice)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under Xvfb";
-    ASSERT_EQ(S_OK, registerModule(LX62_PARMLINK_MODULE));
-    ASSERT_EQ(S_OK, registerModule(LX62_USBBULK_MODULE));
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
     lx62::device::testing::DeviceProcess device;
     const std::string socket = lx62::device::testing::testSocketPath("screenshot");
     ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);

@@ -1,6 +1,7 @@
 // Activation end to end: self-registration into a temporary registry, creation by class id in
 // a second process, the errors of activation, and unloading through DllCanUnloadNow.
 #include "platform/com/Com.h"
+#include "platform/com/ServerRegistration.h"
 #include "platform/com/InprocServer.h"
 #include "platform/com/tests/TestAdder.h"
 #include "platform/registry/tests/RegistryFixture.h"
@@ -37,13 +38,7 @@ bool isLoaded(const char* path)
 // Loads the server module only to call one of its registration exports.
 HRESULT callRegistrationExport(const char* name)
 {
-    void* module = ::dlopen(LX62_TEST_SERVER, RTLD_NOW | RTLD_LOCAL);
-    if (!module)
-        return E_FAIL;
-    const auto function = reinterpret_cast<DllRegisterServerFunction>(::dlsym(module, name));
-    const HRESULT hr = function ? function() : E_FAIL;
-    ::dlclose(module);
-    return hr;
+    return lx62::com::callModuleExport(LX62_TEST_SERVER, name);
 }
 
 struct ProcessResult

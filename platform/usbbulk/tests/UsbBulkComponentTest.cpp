@@ -1,6 +1,7 @@
 // The component as the server uses it: registered in a temporary registry, created through
 // CoCreateInstance, talking to a real lx62-device process on a temporary socket.
 #include "interfaces/IUsbBulk.h"
+#include "platform/com/ServerRegistration.h"
 #include "interfaces/LX62DeviceIds.h"
 #include "platform/com/Com.h"
 #include "platform/com/InprocServer.h"
@@ -36,13 +37,7 @@ const Bytes kHostMode1{0xF0, 0x7D, 0x10, 0x4C, 0x3E, 0x03, 0x09, 0x01, 0x01, 0xF
 
 HRESULT callExport(const char* name)
 {
-    void* module = ::dlopen(LX62_USBBULK_MODULE, RTLD_NOW | RTLD_LOCAL);
-    if (!module)
-        return E_FAIL;
-    const auto function = reinterpret_cast<DllRegisterServerFunction>(::dlsym(module, name));
-    const HRESULT hr = function ? function() : E_FAIL;
-    ::dlclose(module);
-    return hr;
+    return lx62::com::callModuleExport(LX62_USBBULK_MODULE, name);
 }
 
 // An asynchronous write as the server's output thread makes it: a CoTaskMemAlloc block that is

@@ -2,6 +2,7 @@
 // the USB bulk component into a temporary registry, creation by class id, and a real lx62-device
 // process on a temporary socket playing the LX62.
 #include "interfaces/ILXParmlink.h"
+#include "platform/com/ServerRegistration.h"
 #include "interfaces/IModelService.h"
 #include "platform/com/Com.h"
 #include "platform/com/InprocServer.h"
@@ -28,13 +29,7 @@ using Bytes = std::vector<uint8_t>;
 
 HRESULT callExport(const char* module, const char* name)
 {
-    void* handle = ::dlopen(module, RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        return E_FAIL;
-    const auto function = reinterpret_cast<DllRegisterServerFunction>(::dlsym(handle, name));
-    const HRESULT hr = function ? function() : E_FAIL;
-    ::dlclose(handle);
-    return hr;
+    return lx62::com::callModuleExport(module, name);
 }
 
 // DllCanUnloadNow of the copy of the module that COM loaded.
