@@ -4,7 +4,7 @@
 #include "framework/core/effect/ZOldEffect.h"
 #include "plugins/channelstrip/dsp/ChannelStripParameters.h"
 #include "plugins/channelstrip/dsp/Channel_Strip.h"
-#include "plugins/channelstrip/dsp/tests/AllocationCounter.h"
+#include "framework/core/tests/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 

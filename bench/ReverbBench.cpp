@@ -3,79 +3,13 @@
 // the allocations made after warm-up. A second run times silence after an impulse and 60 s of
 // silence, which must cost no more than noise (no denormal slow-down).
 #include "framework/core/effect/ZOldEffect.h"
+#include "framework/core/tests/AllocationCounter.h"
 #include "plugins/reverb/dsp/CSReverb.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
-
-namespace {
-
-std::atomic<long> allocationCount{0};
-
-void* allocate(std::size_t size)
-{
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -141,9 +75,9 @@ void reverbNoise(benchmark::State& state)
         rig.run(left.data() + frame, right.data() + frame, kBlock);
     }
     int32_t change = 0;
-    long allocations = 0;
+    int64_t allocations = 0;
     for (auto _ : state) {
-        const long before = allocationCount.load();
+        AllocationCounter::arm();
         for (int32_t frame = 0; frame < kFrames; frame += kBlock) {
             if (frame % kChangeEvery < kBlock) {
                 // Walk through all parameters, around each program value.
@@ -154,7 +88,7 @@ void reverbNoise(benchmark::State& state)
             }
             rig.run(left.data() + frame, right.data() + frame, kBlock);
         }
-        allocations += allocationCount.load() - before;
+        allocations += AllocationCounter::disarm();
         benchmark::DoNotOptimize(rig.outL.data());
     }
     state.counters["rtf"] =

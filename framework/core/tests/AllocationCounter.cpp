@@ -1,94 +1,129 @@
-// The replaced global allocation functions behind AllocationCounter.h.
 #include "framework/core/tests/AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-thread_local bool counting = false;
-thread_local int allocations = 0;
+std::atomic<bool> armed{false};
+std::atomic<int64_t> count{0};
 
-} // namespace
-
-namespace effecttest {
-
-void startCountingAllocations()
+void* allocate(std::size_t size)
 {
-    allocations = 0;
-    counting = true;
-}
-
-int stopCountingAllocations()
-{
-    counting = false;
-    return allocations;
-}
-
-} // namespace effecttest
-
-namespace {
-
-void* allocate(std::size_t size) noexcept
-{
-    if (counting) {
-        ++allocations;
+    if (armed.load(std::memory_order_relaxed)) {
+        count.fetch_add(1, std::memory_order_relaxed);
     }
-    return std::malloc(size != 0 ? size : 1);
-}
-
-} // namespace
-
-// Every plain form is replaced, so whatever a form allocates, its partner frees.
-void* operator new(std::size_t size)
-{
-    if (void* memory = allocate(size)) {
-        return memory;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
     }
     throw std::bad_alloc();
 }
 
+void* allocateAligned(std::size_t size, std::align_val_t alignment)
+{
+    if (armed.load(std::memory_order_relaxed)) {
+        count.fetch_add(1, std::memory_order_relaxed);
+    }
+    const std::size_t a = static_cast<std::size_t>(alignment);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+namespace AllocationCounter {
+
+void arm()
+{
+    count.store(0, std::memory_order_relaxed);
+    armed.store(true, std::memory_order_relaxed);
+}
+
+int64_t disarm()
+{
+    armed.store(false, std::memory_order_relaxed);
+    return count.load(std::memory_order_relaxed);
+}
+
+} // namespace AllocationCounter
+
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+
 void* operator new[](std::size_t size)
 {
-    return operator new(size);
+    return allocate(size);
 }
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    return allocate(size);
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
-    return allocate(size);
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
-void operator delete(void* memory) noexcept
+void* operator new(std::size_t size, std::align_val_t alignment)
 {
-    std::free(memory);
+    return allocateAligned(size, alignment);
 }
 
-void operator delete[](void* memory) noexcept
+void* operator new[](std::size_t size, std::align_val_t alignment)
 {
-    std::free(memory);
+    return allocateAligned(size, alignment);
 }
 
-void operator delete(void* memory, std::size_t) noexcept
+void operator delete(void* p) noexcept
 {
-    std::free(memory);
+    std::free(p);
 }
 
-void operator delete[](void* memory, std::size_t) noexcept
+void operator delete[](void* p) noexcept
 {
-    std::free(memory);
+    std::free(p);
 }
 
-void operator delete(void* memory, const std::nothrow_t&) noexcept
+void operator delete(void* p, std::size_t) noexcept
 {
-    std::free(memory);
+    std::free(p);
 }
 
-void operator delete[](void* memory, const std::nothrow_t&) noexcept
+void operator delete[](void* p, std::size_t) noexcept
 {
-    std::free(memory);
+    std::free(p);
+}
+
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
 }

@@ -1,11 +1,13 @@
-// Counts the calling thread's heap allocations through the global operator new, which a test
-// program linking AllocationCounter.cpp replaces.
+// Test-only: counts the heap allocations made on any thread while armed, to show that an audio
+// path allocates nothing after its set-up. Linking it replaces the global operator new of the program.
 #pragma once
 
-namespace effecttest {
+#include <cstdint>
 
-void startCountingAllocations();
-// The allocations since the start.
-int stopCountingAllocations();
+namespace AllocationCounter {
 
-} // namespace effecttest
+void arm();
+// Stops counting and answers the allocations made since arm().
+int64_t disarm();
+
+} // namespace AllocationCounter

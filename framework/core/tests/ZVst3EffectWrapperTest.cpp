@@ -698,11 +698,11 @@ TEST_F(Processor, ProcessingAllocatesNothing)
     context.state = ProcessContext::kPlaying | ProcessContext::kTempoValid;
     context.tempo = 120.0;
     {
-        effecttest::startCountingAllocations();
+        AllocationCounter::arm();
         std::vector<int> probe(16);
         volatile int* kept = probe.data();
         (void)kept;
-        ASSERT_GT(effecttest::stopCountingAllocations(), 0) << "the counter sees allocations";
+        ASSERT_GT(static_cast<int>(AllocationCounter::disarm()), 0) << "the counter sees allocations";
     }
     constexpr int32 kChanges = 90; // more than the queue's room of 64
     for (int32 mode : {kRealtime, kOffline, kRealtime, kRealtime}) {
@@ -720,9 +720,9 @@ TEST_F(Processor, ProcessingAllocatesNothing)
         note.noteOn.velocity = 1.0f;
         events->addEvent(note);
 
-        effecttest::startCountingAllocations();
+        AllocationCounter::arm();
         const tresult result = processor->process(d);
-        const int allocations = effecttest::stopCountingAllocations();
+        const int allocations = static_cast<int>(AllocationCounter::disarm());
         EXPECT_EQ(result, kResultOk);
         EXPECT_EQ(allocations, 0) << "mode " << mode;
         EXPECT_EQ(storage()->getNormalized(testgain::kBypass), mode == kOffline ? 1.0f : 0.0f)

@@ -1,96 +1,15 @@
 // The audio path of the reverb must not allocate: this program counts every allocation made
 // while a core processes and takes parameter changes, after its set-up.
 #include "framework/core/effect/ZOldEffect.h"
+#include "framework/core/tests/AllocationCounter.h"
 #include "plugins/reverb/dsp/CSReverb.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
 namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size)
-{
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-
-namespace {
-
-class Counter
-{
-public:
-    Counter()
-    {
-        allocations = 0;
-        counting = true;
-    }
-    ~Counter() { counting = false; }
-    long count() const { return allocations.load(); }
-};
 
 TEST(CSReverbAllocation, ProcessingAndParameterChangesAllocateNothing)
 {
@@ -111,7 +30,7 @@ TEST(CSReverbAllocation, ProcessingAndParameterChangesAllocateNothing)
         std::mt19937 rng(1);
         std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
 
-        const Counter counter;
+        AllocationCounter::arm();
         for (int32_t block = 0; block < 48000 * 5 / 256; ++block) {
             for (auto& channel : in) {
                 for (float& x : channel) {
@@ -127,7 +46,7 @@ TEST(CSReverbAllocation, ProcessingAndParameterChangesAllocateNothing)
             core.process(&data);
         }
         core.suspendOld();
-        EXPECT_EQ(counter.count(), 0) << "type " << type;
+        EXPECT_EQ(AllocationCounter::disarm(), 0) << "type " << type;
     }
 }
 

@@ -1,5 +1,5 @@
 // After warm-up, processing, parameter changes, rate changes and suspend allocate nothing.
-#include "plugins/channelstrip/dsp/tests/AllocationCounter.h"
+#include "framework/core/tests/AllocationCounter.h"
 #include "plugins/channelstrip/dsp/tests/ChannelStripTestSupport.h"
 
 #include <gtest/gtest.h>
