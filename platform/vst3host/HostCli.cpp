@@ -4,6 +4,7 @@
 #include "platform/vst3host/AudioFile.h"
 #include "platform/vst3host/PluginInstance.h"
 #include "platform/vst3host/ProcessRunner.h"
+#include "platform/vst3host/ZelvaneServiceStandIn.h"
 #include "sdk/vst/IUnitInfo.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ public:
             if (std::find(known.begin(), known.end(), name) == known.end()) {
                 throw UsageError("unknown option " + name);
             }
-            if (name == "--silence") {
+            if (name == "--silence" || name == "--no-class-manager") {
                 values.emplace_back(name, "");
                 continue;
             }
@@ -215,11 +216,16 @@ std::shared_ptr<Vst3Module> loadModule(const std::string& bundle, std::ostream& 
     return module;
 }
 
-std::unique_ptr<PluginInstance> instantiate(const std::shared_ptr<Vst3Module>& module, std::ostream& out,
-                                            std::ostream& err)
+std::unique_ptr<PluginInstance> instantiate(const std::shared_ptr<Vst3Module>& module, const Options& options,
+                                            std::ostream& out, std::ostream& err)
 {
     std::string error;
-    std::unique_ptr<PluginInstance> plugin = PluginInstance::create(module, error);
+    IPtr<HostApplication> host = owned(new HostApplication);
+    // Device-linked plug-ins find the host extension's service through the class manager.
+    if (!options.has("--no-class-manager")) {
+        offerZelvaneService(*host);
+    }
+    std::unique_ptr<PluginInstance> plugin = PluginInstance::create(module, error, nullptr, host);
     if (!plugin) {
         err << "lx62-vst3host: " << error << "\n";
         return nullptr;
@@ -345,7 +351,7 @@ void printHandlerLog(PluginInstance& plugin, std::ostream& out)
 int paramsCommand(const std::string& bundle, const Options& options, std::ostream& out, std::ostream& err)
 {
     std::shared_ptr<Vst3Module> module = loadModule(bundle, out, err);
-    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, out, err) : nullptr;
+    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, options, out, err) : nullptr;
     if (!plugin) {
         return kFailed;
     }
@@ -359,7 +365,7 @@ int paramsCommand(const std::string& bundle, const Options& options, std::ostrea
 int stateCommand(const std::string& bundle, const Options& options, std::ostream& out, std::ostream& err)
 {
     std::shared_ptr<Vst3Module> module = loadModule(bundle, out, err);
-    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, out, err) : nullptr;
+    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, options, out, err) : nullptr;
     if (!plugin) {
         return kFailed;
     }
@@ -503,7 +509,7 @@ int processCommand(const std::string& bundle, const Options& options, std::ostre
                         static_cast<long long>(input.frames()));
 
     std::shared_ptr<Vst3Module> module = loadModule(bundle, out, err);
-    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, out, err) : nullptr;
+    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, options, out, err) : nullptr;
     if (!plugin) {
         return kFailed;
     }
@@ -579,6 +585,8 @@ std::string usage()
            "      [--rate HZ] [--channels N] [--block N] [--tempo BPM] [--out FILE]\n"
            "      [--param ID=VALUE[@SAMPLE]]... [--note-on SAMPLE:PITCH:VELOCITY]...\n"
            "      [--note-off SAMPLE:PITCH:VELOCITY]... [--state-in FILE] [--state-out FILE]\n"
+           "Every command but list also takes --no-class-manager: the host offers no class manager (so no\n"
+           "device-memory service for device-linked plug-ins).\n"
            "<bundle> is a <Name>.vst3 folder or a module file; parameter values are normalized (0..1).\n";
 }
 
@@ -600,16 +608,17 @@ int runHostCli(const std::vector<std::string>& args, std::ostream& out, std::ost
             return listCommand(bundle, out, err);
         }
         if (command == "params") {
-            return paramsCommand(bundle, Options(args, 2, {"--state-in"}), out, err);
+            return paramsCommand(bundle, Options(args, 2, {"--state-in", "--no-class-manager"}), out, err);
         }
         if (command == "state") {
-            return stateCommand(bundle, Options(args, 2, {"--load", "--save"}), out, err);
+            return stateCommand(bundle, Options(args, 2, {"--load", "--save", "--no-class-manager"}), out,
+                                err);
         }
         if (command == "process") {
             Options options(args, 2,
                             {"--in", "--sine", "--silence", "--seconds", "--rate", "--channels", "--block",
                              "--tempo", "--out", "--param", "--note-on", "--note-off", "--state-in",
-                             "--state-out"});
+                             "--state-out", "--no-class-manager"});
             return processCommand(bundle, options, out, err);
         }
         throw UsageError("unknown command " + command);

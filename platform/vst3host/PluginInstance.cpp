@@ -1,5 +1,6 @@
 #include "platform/vst3host/PluginInstance.h"
 
+#include "interfaces/IControllerTimer.h"
 #include "platform/text/Text.h"
 #include "platform/vst3host/MemoryStream.h"
 
@@ -235,6 +236,26 @@ bool PluginInstance::saveState(std::vector<uint8_t>& state, std::string& error)
     }
     state = stream->content();
     return true;
+}
+
+void PluginInstance::idle()
+{
+    if (!controller) {
+        return;
+    }
+    void* face = nullptr;
+    if (controller->queryInterface(IControllerTimer::iid, &face) == kResultOk && face != nullptr) {
+        auto* timer = static_cast<IControllerTimer*>(face);
+        timer->onTimer();
+        timer->release();
+    }
+}
+
+void PluginInstance::passOutputToController(ParamID id, ParamValue value)
+{
+    if (controller) {
+        controller->setParamNormalized(id, value);
+    }
 }
 
 bool PluginInstance::loadState(const std::vector<uint8_t>& state, std::string& error)

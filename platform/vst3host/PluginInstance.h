@@ -58,6 +58,12 @@ public:
     // IComponent::setState, then IEditController::setComponentState with the same bytes.
     bool loadState(const std::vector<uint8_t>& state, std::string& error);
 
+    // What the host's user-interface timer does for the controller (about every 20 ms): its
+    // IControllerTimer, when it offers one. Host main thread.
+    void idle();
+    // A value the processor reported as output parameter change, for the controller (meters).
+    void passOutputToController(Korvat::Vst::ParamID id, Korvat::Vst::ParamValue value);
+
     Korvat::Vst::IComponent* getComponent() const { return component; }
     Korvat::Vst::IAudioProcessor* getProcessor() const { return processor; }
     Korvat::Vst::IEditController* getController() const { return controller; }

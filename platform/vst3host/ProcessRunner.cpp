@@ -175,9 +175,13 @@ std::vector<std::vector<float>> ProcessRunner::run(const std::vector<std::vector
                 ParamValue value = 0.0;
                 if (queue->getPoint(p, offset, value) == kResultOk) {
                     report.outputChanges.push_back({start, queue->getParameterId(), offset, value});
+                    // As a host does: the controller (and through it the editor) gets the values.
+                    plugin.passOutputToController(queue->getParameterId(), value);
                 }
             }
         }
+        // This host has no user-interface loop of its own: between blocks stands in for its timer.
+        plugin.idle();
         report.outputEvents += outputEvents->getEventCount();
     }
     return output;

@@ -66,7 +66,9 @@ public:
     // an input channel the plug-in has beyond them repeats the last one) and returns the main
     // output, one vector per output channel. Changes and events must be sorted by sample; those
     // outside the run are ignored. Values the controller performed (through the component
-    // handler) go to the processor at the start of the next block.
+    // handler) go to the processor at the start of the next block; the processor's output
+    // changes go to the controller after each block, followed by the controller's idle call
+    // (PluginInstance::idle), which stands in for the host's user-interface timer.
     std::vector<std::vector<float>> run(const std::vector<std::vector<float>>& input, Korvat::int64 frames,
                                         const std::vector<ScheduledChange>& changes,
                                         const std::vector<ScheduledEvent>& events, Report& report);

@@ -6,13 +6,54 @@
 #include "sdk/kvp/ZMidiEvent.h"
 #include "sdk/kvp/ZVuBuffer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 
-ZEffect::ZEffect(ZEffectWrapper* host) : host_(host) {}
+namespace {
+
+// The hubs alive in this module, so that an address arriving in a connection message is used
+// only when it names one of them.
+struct LiveEffects
+{
+    std::mutex lock;
+    std::vector<const ZEffect*> effects;
+};
+
+LiveEffects& liveEffects()
+{
+    static LiveEffects registry;
+    return registry;
+}
+
+} // namespace
+
+ZEffect::ZEffect(ZEffectWrapper* host) : host_(host)
+{
+    LiveEffects& registry = liveEffects();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    registry.effects.push_back(this);
+}
+
+bool ZEffect::isLive(const ZEffect* effect)
+{
+    if (effect == nullptr) {
+        return false;
+    }
+    LiveEffects& registry = liveEffects();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    return std::find(registry.effects.begin(), registry.effects.end(), effect) != registry.effects.end();
+}
 
 ZEffect::~ZEffect()
 {
+    {
+        LiveEffects& registry = liveEffects();
+        std::lock_guard<std::mutex> guard(registry.lock);
+        registry.effects.erase(std::remove(registry.effects.begin(), registry.effects.end(), this),
+                               registry.effects.end());
+    }
     // The order of close, without notifications: the binding may already be gone.
     core_.reset();
     storage_.reset();

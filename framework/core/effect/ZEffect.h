@@ -60,6 +60,8 @@ public:
     // Deletes whatever close left installed.
     virtual ~ZEffect();
     virtual ZEffectWrapper* getEffectWrapper();
+    // True while `effect` is a constructed, not yet destroyed hub of this module (any thread).
+    static bool isLive(const ZEffect* effect);
     virtual void open();
     // onClose, then removes (and deletes) core, storage, meter buffer and MIDI state.
     virtual void close();

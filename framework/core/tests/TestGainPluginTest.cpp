@@ -208,6 +208,9 @@ TEST_F(TestGainPlugin, ControllerPublishesParametersTextsAndMeters)
         }
     }
     EXPECT_TRUE(metered);
+    // The host hands the meter values to the controller as well.
+    EXPECT_NEAR(plugin->getController()->getParamNormalized(0x10000000), 0.5 * testgain::gainFactor(-6.0f),
+                0.01);
 
     std::vector<uint8_t> state;
     ASSERT_TRUE(plugin->saveState(state, error)) << error;

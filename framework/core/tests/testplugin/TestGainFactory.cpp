@@ -5,8 +5,6 @@
 #include "framework/core/tests/testplugin/TestGainEffect.h"
 #include "framework/core/tests/testplugin/TestGainParameters.h"
 
-#include <array>
-
 namespace testgain {
 
 ZEffect* TestGainFactory::createEffect(ZEffectWrapper* host)
@@ -21,16 +19,8 @@ ZPluginCore* TestGainFactory::createPluginCore(ZEffect* effect)
 
 ZParameterStorageBase* TestGainFactory::createParameterStorage(ZEffect* effect, int32_t)
 {
-    std::array<ZParameterInfo, kParameterCount> infos{};
-    for (int32_t i = 0; i < kParameterCount; ++i) {
-        infos[static_cast<size_t>(i)] = makeParameterInfo(kParameterDefs[i]);
-    }
     auto* storage = new ZParameterStorageBase();
-    if (effect != nullptr) {
-        effect->installParameterStorage(storage, infos.data(), kPrograms, kProgramCount, kParameterCount);
-    } else {
-        storage->initialize(infos.data(), kPrograms, kProgramCount, kParameterCount);
-    }
+    installParameters(effect, storage);
     return storage;
 }
 

@@ -1,20 +1,27 @@
-// Identity of the test gain plug-in.
+// Identity of the test gain plug-in; the device-linked test bundle builds it with a name and id of
+// its own.
 #include "framework/core/tests/testplugin/TestGainParameters.h"
 #include "framework/core/vst/PluginIdentity.h"
 
+#ifndef LX62_TEST_PLUGIN_NAME
+#define LX62_TEST_PLUGIN_NAME "Test Gain"
+#define LX62_TEST_PLUGIN_SHORT_NAME "LX Test Gain"
+#define LX62_TEST_PLUGIN_UNIQUE_ID 0x7447616E // "tGan"
+#endif
+
 const char* getPluginName()
 {
-    return "Test Gain";
+    return LX62_TEST_PLUGIN_NAME;
 }
 
 const char* getPluginShortName()
 {
-    return "LX Test Gain";
+    return LX62_TEST_PLUGIN_SHORT_NAME;
 }
 
 int32_t getPluginUniqueId()
 {
-    return 0x7447616E; // "tGan"
+    return LX62_TEST_PLUGIN_UNIQUE_ID;
 }
 
 const char* getPluginVersion()

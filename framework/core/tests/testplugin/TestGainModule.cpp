@@ -1,7 +1,7 @@
-// The module's factory: the generic processor and the test controller.
-#include "framework/core/tests/testplugin/TestGainController.h"
+// The module's factory: the generic processor and controller.
 #include "framework/core/vst/PluginFactoryBuilder.h"
 #include "framework/core/vst/PluginIdentity.h"
+#include "framework/core/vst/ZVst3ControllerWrapper.h"
 #include "framework/core/vst/ZVst3EffectWrapper.h"
 #include "sdk/vst/ModuleEntry.h"
 #include "sdk/vst/Vst2ClassId.h"
@@ -18,7 +18,7 @@ FUnknown* createProcessor(void*)
 
 FUnknown* createController(void*)
 {
-    return static_cast<IEditController*>(new testgain::TestGainController());
+    return static_cast<IEditController*>(new ZVst3ControllerWrapper());
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "framework/core/tests/testplugin/TestGainParameters.h"
 
 #include "framework/core/dsp/StandardConverters.h"
+#include "framework/core/effect/ZEffect.h"
+#include "framework/core/parameters/ZParameterStorageBase.h"
+
+#include <array>
 
 #include <cmath>
 
@@ -25,6 +29,19 @@ const ZParameterDef kParameterDefs[kParameterCount] = {
 };
 
 const ZProgramInfo kPrograms[kProgramCount] = {{"Init", kInitValues}};
+
+void installParameters(ZEffect* effect, ZParameterStorageBase* storage)
+{
+    std::array<ZParameterInfo, kParameterCount> infos{};
+    for (int32_t i = 0; i < kParameterCount; ++i) {
+        infos[static_cast<size_t>(i)] = makeParameterInfo(kParameterDefs[i]);
+    }
+    if (effect != nullptr) {
+        effect->installParameterStorage(storage, infos.data(), kPrograms, kProgramCount, kParameterCount);
+    } else {
+        storage->initialize(infos.data(), kPrograms, kProgramCount, kParameterCount);
+    }
+}
 
 float gainFactor(float decibels)
 {

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+class ZEffect;
+class ZParameterStorageBase;
+
 namespace testgain {
 
 enum ParameterIndex : int32_t
@@ -24,6 +27,9 @@ inline constexpr char kEffectChunk[4] = {'T', 'G', 'C', '1'};
 
 extern const ZParameterDef kParameterDefs[kParameterCount];
 extern const ZProgramInfo kPrograms[kProgramCount];
+
+// Fills `storage` from the table: installed in `effect`, or initialised alone without one.
+void installParameters(ZEffect* effect, ZParameterStorageBase* storage);
 
 // The linear factor of a gain in dB.
 float gainFactor(float decibels);

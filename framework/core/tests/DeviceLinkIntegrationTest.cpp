@@ -1,0 +1,379 @@
+// The device link end to end: the stand-in host offers its class manager and service, loads the
+// device-linked test bundle and runs it against a real lx62-device on a temporary socket, with
+// Parmlink_LX62 and the USB bulk component registered in the test's registry.
+#include "framework/core/tests/linkplugin/TestLinkStorage.h"
+#include "framework/core/tests/testplugin/TestGainParameters.h"
+#include "framework/core/vst/PointerMessage.h"
+#include "framework/core/vst/ZPJCountedObserver.h"
+#include "interfaces/IControllerTimer.h"
+#include "interfaces/ILXParmlink.h"
+#include "interfaces/IModelService.h"
+#include "interfaces/IZelvanePlugin.h"
+#include "platform/com/Com.h"
+#include "platform/com/ServerRegistration.h"
+#include "platform/device/tests/DeviceProcess.h"
+#include "platform/vst3host/HostApplication.h"
+#include "platform/vst3host/PluginInstance.h"
+#include "platform/vst3host/ProcessRunner.h"
+#include "platform/vst3host/ZelvaneServiceStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using namespace Korvat;
+using namespace Korvat::Vst;
+using namespace lx62::vst3host;
+using lx62::com::ComPtr;
+using lx62::device::testing::DeviceProcess;
+
+constexpr auto kWait = std::chrono::seconds(10);
+constexpr int32 kBlock = 512;
+constexpr double kRate = 44100.0;
+
+// Counts the meter messages a device memory reports.
+class MeterWaiter : public ZPJCountedObserver<IMeterObserver>
+{
+public:
+    HRESULT STDMETHODCALLTYPE notify(const int32_t*, uint32_t) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ++messages;
+        changed.notify_all();
+        return S_OK;
+    }
+    bool waitFor(int count)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, kWait, [&] { return messages >= count; });
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    int messages = 0;
+};
+
+// Waits until the device memory reports a value. The server notifies with its lock held, so the
+// waiter never calls the memory while holding its own lock.
+class ValueWaiter : public ZPJCountedObserver<IMemObserver>
+{
+public:
+    HRESULT STDMETHODCALLTYPE notify(uint16_t param, uint16_t element, int32_t value, LPCOLESTR) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        seen.emplace_back(param, element, value);
+        changed.notify_all();
+        return S_OK;
+    }
+    bool waitFor(ILXParmlink* memory, uint16_t param, uint16_t element, int32_t wanted)
+    {
+        int32_t value = -1;
+        if (memory->getValue(param, element, &value, 0) == S_OK && value == wanted) {
+            return true;
+        }
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, kWait, [&] {
+            return std::find(seen.begin(), seen.end(), std::make_tuple(param, element, wanted)) != seen.end();
+        });
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::tuple<uint16_t, uint16_t, int32_t>> seen;
+};
+
+// A "0000" state chunk of normalized values, big-endian.
+std::vector<uint8_t> stateChunk(const std::vector<float>& values)
+{
+    std::vector<uint8_t> bytes{'0', '0', '0', '0'};
+    for (float value : values) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<uint8_t>(bits >> shift));
+        }
+    }
+    return bytes;
+}
+
+float chunkValue(const std::vector<uint8_t>& chunk, size_t index)
+{
+    uint32_t bits = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        bits = (bits << 8) | chunk.at(4 + index * 4 + i);
+    }
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+class DeviceLinkTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        const std::string socket = lx62::device::testing::testSocketPath("devicelink");
+        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+        ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
+        std::string error;
+        module = Vst3Module::load(LX62_TEST_LINK_BUNDLE, error);
+        ASSERT_TRUE(module) << error;
+    }
+
+    void TearDown() override
+    {
+        destroyPlugin();
+        if (memory) {
+            memory->disconnect();
+        }
+        memory.reset();
+        module.reset();
+        CoUninitialize();
+        device.stop();
+    }
+
+    // The host, with the class manager unless `offer` is false, and the plug-in.
+    void createPlugin(bool offer = true)
+    {
+        host = owned(new HostApplication);
+        if (offer) {
+            service = offerZelvaneService(*host);
+        }
+        std::string error;
+        plugin = PluginInstance::create(module, error, nullptr, host);
+        ASSERT_TRUE(plugin) << error;
+        link = queryInterfaceAs<IZelvanePlugin>(plugin->getComponent());
+        ASSERT_TRUE(link);
+    }
+
+    // A device memory of the test's own, on the emulator, as the host extension would attach.
+    void createMemory()
+    {
+        ASSERT_EQ(S_OK, CoCreateInstance(PARMLINK_CLSID, nullptr, CLSCTX_INPROC_SERVER, IID_ILXParmlink,
+                                         memory.putVoid()));
+        ASSERT_EQ(S_OK, memory->initialize());
+        ASSERT_EQ(S_OK, memory->connect());
+    }
+
+    void destroyPlugin()
+    {
+        link.reset();
+        plugin.reset();
+    }
+
+    int32_t deviceValue(uint16_t param, uint16_t element)
+    {
+        const std::string text =
+            device.mustControl("get " + std::to_string(param) + " " + std::to_string(element));
+        return std::atoi(text.c_str());
+    }
+
+    DeviceProcess device;
+    std::shared_ptr<Vst3Module> module;
+    IPtr<HostApplication> host;
+    IPtr<ZelvaneServiceStandIn> service;
+    std::unique_ptr<PluginInstance> plugin;
+    IPtr<IZelvanePlugin> link;
+    ComPtr<ILXParmlink> memory;
+};
+
+TEST_F(DeviceLinkTest, WithoutTheClassManagerInitialisationFails)
+{
+    host = owned(new HostApplication);
+    std::string error;
+    plugin = PluginInstance::create(module, error, nullptr, host);
+    EXPECT_FALSE(plugin);
+    EXPECT_NE(std::string::npos, error.find("initialize")) << error;
+}
+
+TEST_F(DeviceLinkTest, InitialisationLinksTheProcessorToADeviceMemoryOfItsOwn)
+{
+    createPlugin();
+    EXPECT_EQ(1, service->getParmlinksOutstanding());
+    EXPECT_EQ(1, service->getRegisterCalls());
+    EXPECT_EQ(testlink::kEffectNumber, link->getEffectNumber());
+    EXPECT_EQ(1, link->isSupported());
+    EXPECT_EQ(0, link->setDeviceFlag(true));
+
+    // Its values come from the device memory: the send level's default.
+    std::vector<uint8_t> chunk;
+    std::string error;
+    ASSERT_TRUE(plugin->saveState(chunk, error)) << error;
+    // The values, then the effect's own chunk.
+    ASSERT_EQ(4u + 4u * testgain::kParameterCount + sizeof testgain::kEffectChunk, chunk.size());
+    EXPECT_EQ(0, std::memcmp(chunk.data(), "0000", 4));
+    EXPECT_FLOAT_EQ(103.0f / 127.0f, chunkValue(chunk, testgain::kGain));
+
+    destroyPlugin();
+    EXPECT_EQ(0, service->getParmlinksOutstanding());
+    EXPECT_EQ(1, service->getUnregisterCalls());
+}
+
+TEST_F(DeviceLinkTest, AttachedStateIsSavedFromAndRestoredToTheDevice)
+{
+    createPlugin();
+    createMemory();
+    // A panel change on the device reaches the memory the host extension attaches.
+    auto* waiter = new ValueWaiter;
+    ASSERT_EQ(S_OK, memory->addMemObserver(testlink::kGainDeviceId, 3, waiter));
+    device.mustControl("set 12 3 64");
+    EXPECT_TRUE(waiter->waitFor(memory.get(), testlink::kGainDeviceId, 3, 64));
+
+    // Attaching refreshes every mapped parameter from the new place: the saved state has it.
+    ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 3, 0));
+    std::vector<uint8_t> chunk;
+    std::string error;
+    ASSERT_TRUE(plugin->saveState(chunk, error)) << error;
+    EXPECT_FLOAT_EQ(64.0f / 127.0f, chunkValue(chunk, testgain::kGain));
+
+    // Restoring writes the device values (bypass has no device parameter).
+    device.mustControl("log clear");
+    ASSERT_TRUE(plugin->loadState(stateChunk({1.0f, 1.0f, 1.0f}), error)) << error;
+    EXPECT_TRUE(waiter->waitFor(memory.get(), testlink::kGainDeviceId, 3, 127));
+    memory->removeMemObserver(testlink::kGainDeviceId, 3, waiter);
+    waiter->Release();
+    // The device takes messages in order: once a later write of the test has arrived, so have
+    // the plug-in's.
+    ASSERT_EQ(S_OK, memory->setValue(testlink::kGainDeviceId, 4, 7, 0, 0, true));
+    for (int attempt = 0; attempt < 1000 && deviceValue(testlink::kGainDeviceId, 4) != 7; ++attempt) {
+        device.mustControl("status");
+    }
+    EXPECT_EQ(127, deviceValue(testlink::kGainDeviceId, 3));
+    EXPECT_EQ(1, deviceValue(testlink::kPolarityDeviceId, 3));
+    EXPECT_FALSE(device.log().empty());
+
+    // Detached again, the plug-in is back on its own memory, whose send level is the default.
+    ASSERT_EQ(0, link->attachDeviceMemory(nullptr, 0, 0));
+    ASSERT_TRUE(plugin->saveState(chunk, error)) << error;
+    EXPECT_FLOAT_EQ(103.0f / 127.0f, chunkValue(chunk, testgain::kGain));
+}
+
+TEST_F(DeviceLinkTest, AHostEditReachesTheDevice)
+{
+    createPlugin();
+    device.mustControl("log clear");
+    // Gain is the send level 0..127 of channel 0 once linked.
+    ASSERT_EQ(kResultOk, plugin->getController()->setParamNormalized(testgain::kGain, 40.0 / 127.0));
+    for (int attempt = 0; attempt < 1000 && deviceValue(testlink::kGainDeviceId, 0) != 40; ++attempt) {
+        device.mustControl("status");
+    }
+    EXPECT_EQ(40, deviceValue(testlink::kGainDeviceId, 0));
+    EXPECT_FALSE(device.log().empty());
+}
+
+TEST_F(DeviceLinkTest, APanelChangeReachesTheControllerAsAnEdit)
+{
+    createPlugin();
+    createMemory();
+    ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 1, 0));
+    auto* waiter = new ValueWaiter;
+    ASSERT_EQ(S_OK, memory->addMemObserver(testlink::kGainDeviceId, 1, waiter));
+    device.mustControl("set 12 1 50");
+    EXPECT_TRUE(waiter->waitFor(memory.get(), testlink::kGainDeviceId, 1, 50));
+    memory->removeMemObserver(testlink::kGainDeviceId, 1, waiter);
+    waiter->Release();
+
+    // The host's user-interface timer, every 20 ms: the change becomes begin and perform at once,
+    // the gesture ends once it has been idle for a while.
+    IPtr<IControllerTimer> timer = queryInterfaceAs<IControllerTimer>(plugin->getController());
+    ASSERT_TRUE(timer);
+    const std::vector<std::string> expected = {"beginEdit 0", "performEdit 0 0.393701", "endEdit 0"};
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    std::vector<std::string> edits;
+    while (std::chrono::steady_clock::now() < deadline) {
+        timer->onTimer();
+        edits.clear();
+        for (const std::string& call : plugin->getHandler().log()) {
+            if (call.find("Edit ") != std::string::npos) {
+                edits.push_back(call);
+            }
+        }
+        if (edits.size() >= expected.size()) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(expected, edits);
+    EXPECT_NEAR(50.0 / 127.0, plugin->getController()->getParamNormalized(testgain::kGain), 1e-6);
+}
+
+TEST_F(DeviceLinkTest, MetersReachTheHostAsOutputParameterChanges)
+{
+    createPlugin();
+    createMemory();
+    ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 0, 0));
+    std::string error;
+    ASSERT_TRUE(plugin->startProcessing(kRate, kBlock, 2, error)) << error;
+
+    ComPtr<IModelService> model;
+    ASSERT_EQ(S_OK, memory.as(model));
+    auto* meters = new MeterWaiter;
+    ASSERT_EQ(S_OK, model->addMeterObserver(meters));
+    ASSERT_EQ(S_OK, model->startMeters());
+    EXPECT_TRUE(meters->waitFor(2)) << "no meters from the device";
+    model->removeMeterObserver(meters);
+    meters->Release();
+
+    ProcessRunner runner(*plugin, ProcessRunner::Options{kBlock, kRate});
+    ProcessRunner::Report report;
+    const std::vector<std::vector<float>> input(2, std::vector<float>(kBlock, 0.25f));
+    const auto output = runner.run(input, kBlock, {}, {}, report);
+    EXPECT_EQ(0, report.failedBlocks);
+    int meterChanges = 0;
+    for (const auto& change : report.outputChanges) {
+        if (change.id == 0x10000000u || change.id == 0x10000001u) {
+            ++meterChanges;
+            EXPECT_GE(change.value, 0.0);
+            EXPECT_LE(change.value, 1.0);
+            EXPECT_EQ(-static_cast<int32>(kRate / 20.0 + kBlock), change.sampleOffset);
+        }
+    }
+    EXPECT_EQ(2, meterChanges);
+}
+
+TEST_F(DeviceLinkTest, ABusArrangementChangeKeepsTheLink)
+{
+    createPlugin();
+    createMemory();
+    ASSERT_EQ(S_OK, memory->setValue(testlink::kGainDeviceId, 5, 90, 0, 0, false));
+    ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 5, 0));
+    std::string error;
+    ASSERT_TRUE(plugin->startProcessing(kRate, kBlock, 2, error)) << error;
+    plugin->stopProcessing();
+    // The test plug-in follows the host: mono rebuilds its storage.
+    ASSERT_TRUE(plugin->startProcessing(kRate, kBlock, 1, error)) << error;
+    EXPECT_EQ(1, plugin->getBusLayout().inputChannels);
+    plugin->stopProcessing();
+
+    // Still on the attached memory and element: restoring a state writes there.
+    ASSERT_TRUE(plugin->loadState(stateChunk({0.0f, 0.0f, 0.0f}), error)) << error;
+    int32_t value = -1;
+    ASSERT_EQ(S_OK, memory->getValue(testlink::kGainDeviceId, 5, &value, 0));
+    EXPECT_EQ(0, value);
+
+    // The own device memory is still held once, and given back once.
+    EXPECT_EQ(1, service->getParmlinksOutstanding());
+    destroyPlugin();
+    EXPECT_EQ(0, service->getParmlinksOutstanding());
+}
+
+} // namespace

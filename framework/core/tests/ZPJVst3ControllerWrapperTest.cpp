@@ -1,0 +1,358 @@
+// The device-linked controller over a channel-strip-like storage on a fake device memory: map
+// order, edits written to the device, the linked-switch rules and gestures, device changes
+// carried from the server's thread to the timer, and the state push.
+#include "framework/core/vst/ZPJVst3ControllerWrapper.h"
+
+#include "framework/core/effect/ZEffect.h"
+#include "framework/core/parameters/ZK2XParameterStorage.h"
+#include "framework/core/tests/ControllerTestSupport.h"
+#include "framework/core/tests/FakeParmlink.h"
+#include "framework/core/tests/TestIdentity.h"
+#include "framework/core/vst/ZPJControllerRegistry.h"
+#include "platform/vst3host/HostApplication.h"
+#include "sdk/kvp/ZVuBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+using namespace Korvat;
+using namespace Korvat::Vst;
+using controllertest::callsOf;
+using controllertest::pointerMessage;
+using lx62::vst3host::ComponentHandler;
+using lx62::vst3host::HostApplication;
+
+float linearFrom(float x, float minimum, float maximum)
+{
+    return minimum + x * (maximum - minimum);
+}
+
+float linearTo(float v, float minimum, float maximum)
+{
+    return maximum > minimum ? (v - minimum) / (maximum - minimum) : 0.0f;
+}
+
+const ZValueConverter kLinear{nullptr, linearFrom, linearTo};
+const char* const kSwitchItems[] = {"Off", "On", nullptr};
+
+enum Param
+{
+    kLevel,    // device id 12
+    kSwitchA,  // 43
+    kSwitchB,  // 55
+    kCombined, // 102, the plug-in's own
+    kTone,     // 54
+    kFollower, // 45
+    kLast,     // 63
+    kUnmapped,
+    kParamCount
+};
+
+const ZParameterInfo kInfos[kParamCount] = {
+    {kParameterContinuous, 0.0f, 1.0f, 0.0f, "Level", "", &kLinear, nullptr, 0, 0},
+    {kParameterSwitch, 0.0f, 1.0f, 0.0f, "A", "", nullptr, kSwitchItems, 0, 0},
+    {kParameterSwitch, 0.0f, 1.0f, 0.0f, "B", "", nullptr, kSwitchItems, 0, 0},
+    {kParameterSwitch, 0.0f, 1.0f, 0.0f, "A and B", "", nullptr, kSwitchItems, 0, 0},
+    {kParameterContinuous, 0.0f, 1.0f, 0.0f, "Tone", "", &kLinear, nullptr, 0, 0},
+    {kParameterContinuous, 0.0f, 1.0f, 0.0f, "Follower", "", &kLinear, nullptr, 0, 0},
+    {kParameterContinuous, 0.0f, 1.0f, 0.0f, "Last", "", &kLinear, nullptr, 0, 0},
+    {kParameterContinuous, 0.0f, 1.0f, 0.0f, "Unmapped", "", &kLinear, nullptr, 0, 0},
+};
+
+const ZDeviceIdMapEntry kMap[] = {
+    {kTone, 54},     {kLevel, 12}, {kSwitchA, 43},           {kSwitchB, 55},       {kCombined, 102},
+    {kFollower, 45}, {kLast, 63},  {kUnmapped, kNoDeviceId}, {kDeviceIdMapEnd, 0},
+};
+
+const ZParameterInfo kMeterInfo{kParameterContinuous, 0.0f, 1.0f, 0.0f, "Out", "dB", &kLinear, nullptr, 0, 0};
+
+class StripStorage : public ZK2XParameterStorage
+{
+public:
+    StripStorage() : ZK2XParameterStorage(kChannelStripReverbDeviceIds) { setMeterInfo(&kMeterInfo, 1); }
+    int32_t getEffectType() const override { return 0; }
+};
+
+std::string performed(uint32_t id, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "performEdit %u %f", id, value);
+    return text;
+}
+
+class LinkedController : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        effecttest::identity() = effecttest::Identity{};
+        effecttest::identity().meterCount = 2;
+        memory = FakeParmlink::create();
+        const std::pair<uint16_t, int32_t> ranges[] = {{12, 127}, {43, 1},  {55, 1},
+                                                       {54, 10},  {45, 10}, {63, 10}};
+        for (const auto& [id, maximum] : ranges) {
+            memory->ranges[id] = {0, maximum};
+        }
+        memory->values = {{{12, 0}, 64}, {{43, 0}, 1}, {{55, 0}, 1},
+                          {{54, 0}, 5},  {{45, 0}, 3}, {{63, 0}, 2}};
+        const float initial[kParamCount] = {0, 0, 0, 1, 0, 0, 0, 0};
+        const ZProgramInfo program{"Init", initial};
+        linked = new StripStorage;
+        effect.installParameterStorage(linked, kInfos, &program, 1, kParamCount);
+        effect.createMeterBuffer(2);
+        linked->setDeviceIdMap(kMap);
+        linked->setProvider(memory, 0, 0);
+        linked->refreshAllFromDevice();
+
+        host = owned(new HostApplication);
+        handler = owned(new ComponentHandler);
+        controller = owned(new ZPJVst3ControllerWrapper([this] { return clock.now; }));
+        ASSERT_EQ(kResultOk, controller->initialize(static_cast<IHostApplication*>(host.get())));
+        controller->setComponentHandler(handler.get());
+        ZEffect* address = &effect;
+        ASSERT_EQ(kResultOk, controller->notify(pointerMessage("ConnectEffectPointer", address).get()));
+        memory->writes.clear();
+    }
+
+    void TearDown() override
+    {
+        controller->terminate();
+        EXPECT_TRUE(memory->memObservers.empty()) << "terminate leaves the observer on the device memory";
+        controller.reset();
+        effect.close();
+        memory->Release();
+    }
+
+    ParamValue normalizedOf(int32_t index, int32_t plain)
+    {
+        return linked->toNormalized(index, static_cast<float>(plain));
+    }
+
+    controllertest::Clock clock;
+    FakeParmlink* memory = nullptr;
+    StripStorage* linked = nullptr;
+    ZEffect effect{nullptr};
+    IPtr<HostApplication> host;
+    IPtr<ComponentHandler> handler;
+    IPtr<ZPJVst3ControllerWrapper> controller;
+};
+
+TEST_F(LinkedController, ParametersFollowTheMapOrder)
+{
+    ASSERT_EQ(7 + 1, controller->getParameterCount());
+    ParameterInfo info{};
+    ASSERT_EQ(kResultOk, controller->getParameterInfo(0, info));
+    EXPECT_EQ(static_cast<ParamID>(kTone), info.id);
+    EXPECT_EQ(std::u16string(u"Tone"), std::u16string(info.title));
+    ASSERT_EQ(kResultOk, controller->getParameterInfo(7, info));
+    EXPECT_EQ(0x10000000u, info.id);
+    EXPECT_EQ(std::u16string(u"Out"), std::u16string(info.title));
+    EXPECT_EQ(ParameterInfo::kIsReadOnly, info.flags);
+    EXPECT_EQ(-1, info.unitId);
+    EXPECT_EQ(nullptr, controller->findParameter(kUnmapped));
+
+    // The values come from the storage, meters read 0.
+    EXPECT_DOUBLE_EQ(normalizedOf(kLevel, 64), controller->getParamNormalized(kLevel));
+    EXPECT_EQ(0.0, controller->getParamNormalized(0x10000000));
+
+    // A layout message keeps every parameter's own id, title and value.
+    ZEffect* address = &effect;
+    ASSERT_EQ(kResultOk, controller->notify(pointerMessage("STEREO", address).get()));
+    ASSERT_EQ(kResultOk, controller->getParameterInfo(1, info));
+    EXPECT_EQ(static_cast<ParamID>(kLevel), info.id);
+    EXPECT_EQ(std::u16string(u"Level"), std::u16string(info.title));
+}
+
+TEST_F(LinkedController, HostEditIsWrittenToTheDevice)
+{
+    ASSERT_EQ(kResultOk, controller->setParamNormalized(kLevel, normalizedOf(kLevel, 100)));
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{12, 0, 100}}), memory->writes);
+    EXPECT_TRUE(handler->log().empty()) << "the host's own value is not echoed";
+
+    // From the editor: the device write and the host's performEdit.
+    controller->beginGuiEdit(kLevel);
+    EXPECT_EQ(kResultOk, controller->applyGuiValue(kLevel, normalizedOf(kLevel, 20)));
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{12, 0, 100}, {12, 0, 20}}), memory->writes);
+    EXPECT_EQ((std::vector<std::string>{"beginEdit 0", performed(kLevel, normalizedOf(kLevel, 20))}),
+              handler->log());
+}
+
+TEST_F(LinkedController, CombinedSwitchFollowsTheLinkedSwitches)
+{
+    // 43 from 1 to 0 while 55 is 1: the combined switch follows to 0, with no device write for it.
+    ASSERT_EQ(kResultOk, controller->setParamNormalized(kSwitchA, 0.0));
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{43, 0, 0}}), memory->writes);
+    EXPECT_EQ(0.0f, linked->getPlain(kCombined));
+    EXPECT_EQ((std::vector<std::string>{performed(kCombined, 0.0)}), callsOf(*handler, "performEdit"));
+    EXPECT_EQ(1u, callsOf(*handler, "beginEdit 3").size());
+
+    // The combined switch set to 1 while 43 is 0 and 55 is 1: only 43 is written.
+    memory->writes.clear();
+    ASSERT_EQ(kResultOk, controller->setParamNormalized(kCombined, 1.0));
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{43, 0, 1}}), memory->writes);
+    EXPECT_EQ(1.0f, linked->getPlain(kSwitchA));
+    EXPECT_EQ(1u, callsOf(*handler, performed(kSwitchA, 1.0)).size());
+    EXPECT_TRUE(callsOf(*handler, "performEdit 2").empty());
+}
+
+TEST_F(LinkedController, LinkedGesturesOpenTogether)
+{
+    struct Case
+    {
+        Param edited;
+        std::vector<std::string> begun;
+    };
+    const Case cases[] = {
+        {kTone, {"beginEdit 4", "beginEdit 5", "beginEdit 6"}},
+        {kSwitchA, {"beginEdit 1", "beginEdit 3"}},
+        {kSwitchB, {"beginEdit 2", "beginEdit 3"}},
+        {kCombined, {"beginEdit 3", "beginEdit 1", "beginEdit 2"}},
+        {kLevel, {"beginEdit 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edited);
+        const size_t before = callsOf(*handler, "beginEdit").size();
+        controller->beginGuiEdit(c.edited);
+        const std::vector<std::string> all = callsOf(*handler, "beginEdit");
+        EXPECT_EQ(c.begun, std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()));
+        controller->endAllGuiEdits();
+    }
+    EXPECT_EQ(callsOf(*handler, "beginEdit").size(), callsOf(*handler, "endEdit").size());
+}
+
+TEST_F(LinkedController, DeviceChangeFromTheServerThreadReachesTheHostOnTheTimer)
+{
+    controllertest::RecordingEditor editor;
+    controller->registerView(nullptr, &editor);
+    std::thread server([this] { memory->deviceChange(12, 0, 100); });
+    server.join();
+    // Nothing is touched on the server's thread.
+    EXPECT_TRUE(handler->log().empty());
+    EXPECT_TRUE(editor.seen.empty());
+    EXPECT_EQ(64.0f, linked->getPlain(kLevel));
+
+    controller->onTimer();
+    const double expected = normalizedOf(kLevel, 100);
+    EXPECT_EQ((std::vector<std::string>{"beginEdit 0", performed(kLevel, expected)}), handler->log());
+    EXPECT_NEAR(100.0f, linked->getPlain(kLevel), 1e-3);
+    EXPECT_TRUE(memory->writes.empty()) << "the device already holds the value";
+    ASSERT_EQ(1u, editor.seen.size());
+    EXPECT_EQ(12, editor.seen[0].deviceId);
+    EXPECT_EQ(100, editor.seen[0].value);
+
+    clock.now += 2001;
+    controller->onTimer();
+    EXPECT_EQ((std::vector<std::string>{"endEdit 0"}), callsOf(*handler, "endEdit"));
+
+    // A change to the value the storage already holds: the editor hears of it, the host does not.
+    const size_t calls = handler->log().size();
+    std::thread again([this] { memory->deviceChange(12, 0, 100); });
+    again.join();
+    controller->onTimer();
+    EXPECT_EQ(calls, handler->log().size());
+    EXPECT_EQ(2u, editor.seen.size());
+    controller->unregisterView(nullptr);
+}
+
+TEST_F(LinkedController, DroppedDeviceChangesAreReadAgain)
+{
+    std::thread server([this] {
+        for (int32_t i = 0; i < 3000; ++i) {
+            memory->deviceChange(12, 0, i % 128);
+        }
+        memory->deviceChange(12, 0, 77);
+    });
+    server.join();
+    controller->onTimer();
+    EXPECT_NEAR(77.0f, linked->getPlain(kLevel), 1e-3);
+    EXPECT_EQ(performed(kLevel, normalizedOf(kLevel, 77)), callsOf(*handler, "performEdit").back());
+}
+
+TEST_F(LinkedController, ComponentStateWritesTheDeviceFirstId54)
+{
+    for (auto& [key, value] : memory->values) {
+        value = 0;
+    }
+    EXPECT_EQ(kResultOk, controller->setComponentState(nullptr));
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{
+                  {54, 0, 5}, {12, 0, 64}, {43, 0, 1}, {55, 0, 1}, {45, 0, 3}, {63, 0, 2}}),
+              memory->writes);
+    EXPECT_TRUE(handler->log().empty());
+}
+
+TEST_F(LinkedController, MetersGoToTheEffectsBuffer)
+{
+    EXPECT_EQ(kResultOk, controller->setParamNormalized(0x10000001, 0.5));
+    EXPECT_FLOAT_EQ(0.5f, effect.getMeterBuffer()->getCurrent(1));
+    EXPECT_FLOAT_EQ(0.5f, controller->getMeterBuffer()->getCurrent(1));
+    EXPECT_TRUE(handler->log().empty());
+    EXPECT_TRUE(memory->writes.empty());
+}
+
+TEST_F(LinkedController, DeviceLinkMessagesAndInterfaces)
+{
+    int unrelated = 0;
+    void* stranger = &unrelated;
+    // This effect has no device-linked processor behind it: no address is its link.
+    EXPECT_EQ(kResultFalse, controller->notify(pointerMessage("IZelvanePlugin", stranger).get()));
+    EXPECT_EQ(kResultFalse, controller->notify(pointerMessage("IZelvanePlugin", stranger, 4).get()));
+    EXPECT_EQ(nullptr, controller->getPluginLink());
+
+    EXPECT_EQ(kResultFalse, controller->registerWithService()) << "no class manager, no link";
+    float version = 0.0f;
+    EXPECT_EQ(kResultOk, controller->getInterfaceVersion(&version));
+    EXPECT_EQ(1.0f, version);
+
+    void* face = nullptr;
+    ASSERT_EQ(kResultOk, controller->queryInterface(IZelvanePluginController::iid, &face));
+    auto* pluginController = static_cast<IZelvanePluginController*>(face);
+    EXPECT_TRUE(ZPJControllerRegistry::isLive(pluginController));
+    EXPECT_EQ(static_cast<IComponentHandler*>(handler.get()), pluginController->getComponentHandler());
+    pluginController->release();
+    ASSERT_EQ(kResultOk, controller->queryInterface(IControllerTimer::iid, &face));
+    static_cast<IControllerTimer*>(face)->release();
+}
+
+TEST_F(LinkedController, RebuiltStorageTakesTheObserverOver)
+{
+    // What the processor does for a new layout: the old storage off the device, then replaced
+    // (and deleted by the effect) by a new one on the same device memory.
+    linked->setProvider(nullptr, 0, 0);
+    ASSERT_TRUE(memory->memObservers.empty());
+    const float initial[kParamCount] = {};
+    const ZProgramInfo program{"Init", initial};
+    linked = new StripStorage;
+    effect.installParameterStorage(linked, kInfos, &program, 1, kParamCount);
+    linked->setDeviceIdMap(kMap);
+    linked->setProvider(memory, 0, 0);
+    linked->refreshAllFromDevice();
+    ZEffect* address = &effect;
+    ASSERT_EQ(kResultOk, controller->notify(pointerMessage("MONO", address).get()));
+    EXPECT_EQ(linked, controller->getLinkedStorage());
+    EXPECT_EQ(6u, memory->memObservers.size());
+
+    memory->deviceChange(12, 0, 90);
+    controller->onTimer();
+    EXPECT_EQ(performed(kLevel, normalizedOf(kLevel, 90)), callsOf(*handler, "performEdit").back());
+    // The same storage again registers nothing twice.
+    ASSERT_EQ(kResultOk, controller->notify(pointerMessage("STEREO", address).get()));
+    EXPECT_EQ(6u, memory->memObservers.size());
+}
+
+TEST_F(LinkedController, StorageDetachTakesTheObserverOffTheDevice)
+{
+    EXPECT_FALSE(memory->memObservers.empty());
+    ASSERT_EQ(kResultOk, controller->notify(pointerMessage("DisconnectEffectPointer", nullptr, 0).get()));
+    EXPECT_TRUE(memory->memObservers.empty());
+    EXPECT_EQ(0, controller->getParameterCount());
+    // A device change now goes nowhere.
+    memory->deviceChange(12, 0, 3);
+    controller->onTimer();
+    EXPECT_TRUE(handler->log().empty());
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+// The host edit gestures of a controller: beginEdit/endEdit kept balanced per id, gestures the
+// user opened in the editor told apart from those the controller opened for changes it made
+// itself, and both closed lazily 2000 ms after the last begin of their kind.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Korvat::Vst {
+
+// Host UI thread only (the editor, the host's calls and the controller's 20 ms timer).
+class ZEditGestures
+{
+public:
+    class Sink
+    {
+    public:
+        virtual ~Sink() = default;
+        virtual void beginEdit(uint32_t id) = 0;
+        virtual void endEdit(uint32_t id) = 0;
+    };
+
+    static constexpr uint32_t kIdleCloseMs = 2000;
+
+    // The clock answers milliseconds; the default is a steady clock taken as uint32.
+    explicit ZEditGestures(Sink& sink, std::function<uint32_t()> clock = steadyTicks);
+
+    void beginGuiEdit(uint32_t id);
+    void endGuiEdit(uint32_t id);
+    void endAllGuiEdits();
+    void beginAutoEdit(uint32_t id);
+    void endAutoEdit(uint32_t id);
+    void endAllAutoEdits();
+    // The 20 ms timer: ends every gesture of a kind whose last begin lies over 2000 ms back.
+    void onTimer();
+
+    bool hasOpenEdits() const { return !guiEdits.empty() || !autoEdits.empty(); }
+    static uint32_t steadyTicks();
+
+private:
+    Sink& sink;
+    std::function<uint32_t()> clock;
+    std::vector<uint32_t> guiEdits;
+    std::vector<uint32_t> autoEdits;
+    uint32_t lastGuiEditTick = 0; // 0: none pending
+    uint32_t lastAutoEditTick = 0;
+};
+
+} // namespace Korvat::Vst

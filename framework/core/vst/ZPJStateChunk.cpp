@@ -1,0 +1,94 @@
+#include "framework/core/vst/ZPJStateChunk.h"
+
+#include "framework/core/effect/ZEffect.h"
+#include "framework/core/parameters/Truncate.h"
+#include "framework/core/parameters/ZK2XParameterStorage.h"
+#include "framework/core/vst/StateChunkValue.h"
+#include "framework/core/vst/ZVst3Stream.h"
+
+#include <cmath>
+#include <vector>
+
+namespace Korvat::Vst {
+
+namespace {
+
+// Fewer bytes than asked count as a failure.
+tresult moveExactly(IBStream* stream, void* buffer, int32 length, bool reading)
+{
+    int32 moved = 0;
+    const tresult result =
+        reading ? stream->read(buffer, length, &moved) : stream->write(buffer, length, &moved);
+    return result != kResultOk ? result : (moved == length ? kResultOk : kResultFalse);
+}
+
+bool linked(IBStream* stream, ZEffect* effect, ZK2XParameterStorage* storage)
+{
+    return stream != nullptr && effect != nullptr && storage != nullptr && storage->getProvider() != nullptr;
+}
+
+} // namespace
+
+tresult ZPJStateChunk::write(IBStream* stream, ZEffect* effect, ZK2XParameterStorage* storage)
+{
+    if (!linked(stream, effect, storage)) {
+        return kResultFalse;
+    }
+    char8 header[sizeof kHeader] = {kHeader[0], kHeader[1], kHeader[2], kHeader[3]};
+    if (tresult result = moveExactly(stream, header, sizeof header, false); result != kResultOk) {
+        return result;
+    }
+    const int32 count = storage->getParameterCount();
+    for (int32 i = 0; i < count; ++i) {
+        uint8 bytes[kStateChunkValueSize];
+        encodeStateChunkValue(storage->getNormalized(i), bytes);
+        if (tresult result = moveExactly(stream, bytes, kStateChunkValueSize, false); result != kResultOk) {
+            return result;
+        }
+    }
+    ZVst3Stream chunk(stream);
+    effect->getState(&chunk);
+    return kResultOk;
+}
+
+tresult ZPJStateChunk::read(IBStream* stream, ZEffect* effect, ZK2XParameterStorage* storage)
+{
+    if (!linked(stream, effect, storage)) {
+        return kResultFalse;
+    }
+    char8 header[sizeof kHeader];
+    if (tresult result = moveExactly(stream, header, sizeof header, true); result != kResultOk) {
+        return result;
+    }
+    const int32 count = storage->getParameterCount();
+    std::vector<float> values;
+    values.reserve(static_cast<size_t>(count > 0 ? count : 0));
+    for (int32 i = 0; i < count; ++i) {
+        uint8 bytes[kStateChunkValueSize];
+        if (moveExactly(stream, bytes, kStateChunkValueSize, true) != kResultOk) {
+            return kResultFalse;
+        }
+        const float value = decodeStateChunkValue(bytes);
+        if (!std::isfinite(value)) {
+            return kResultFalse;
+        }
+        values.push_back(sanitizeStateChunkValue(value));
+    }
+
+    ILXParmlink* device = storage->getProvider();
+    const uint16_t channel = storage->getChannel();
+    for (int32 i = 0; i < count; ++i) {
+        const float value = values[static_cast<size_t>(i)];
+        effect->setParameter(i, value);
+        const auto id = static_cast<uint16_t>(storage->indexToDeviceId(i));
+        if (id < storage->getDeviceIdLimits().bound) {
+            const int32_t deviceValue = truncateToInt32(storage->fromNormalized(i, value) + 0.5);
+            device->setValue(id, channel, deviceValue, 0, 0, true);
+        }
+    }
+    ZVst3Stream chunk(stream);
+    effect->setState(&chunk);
+    return kResultOk;
+}
+
+} // namespace Korvat::Vst

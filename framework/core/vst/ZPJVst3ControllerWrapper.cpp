@@ -1,0 +1,463 @@
+#include "framework/core/vst/ZPJVst3ControllerWrapper.h"
+
+#include "framework/core/effect/ZEffect.h"
+#include "framework/core/parameters/ZK2XParameterStorage.h"
+#include "framework/core/vst/KVPPJMeterParameter.h"
+#include "framework/core/vst/KVPPJParameter.h"
+#include "framework/core/vst/PointerMessage.h"
+#include "framework/core/vst/ZEffectEditor.h"
+#include "framework/core/vst/ZHostClassInstance.h"
+#include "framework/core/vst/ZPJControllerRegistry.h"
+#include "framework/core/vst/ZPJMemObserver.h"
+#include "framework/core/vst/ZPJVst3EffectWrapper.h"
+#include "interfaces/IZelvaneServiceGetter.h"
+#include "sdk/kvp/ZVuBuffer.h"
+
+#include <cmath>
+
+namespace Korvat::Vst {
+
+namespace {
+
+// The channel strip's tone switches that follow device id 54 in gestures.
+constexpr uint16_t kFollowersOf54[] = {45, 46, 47, 48, 49, 50, 51, 52, 53, 56, 57, 58, 59, 60, 61, 62, 63};
+constexpr uint16_t kLinkedSwitchA = 43;
+constexpr uint16_t kLinkedSwitchB = 55;
+// The amp builds' device-id bound: their meters go to the controller's own buffer.
+constexpr uint16_t kAmpDeviceIdBound = 177;
+
+int32_t toDeviceInteger(float plain)
+{
+    return static_cast<int32_t>(plain + 0.5f);
+}
+
+} // namespace
+
+ZPJVst3ControllerWrapper::ZPJVst3ControllerWrapper(std::function<uint32_t()> clock)
+    : ZVst3ControllerWrapper(std::move(clock))
+{
+    ZPJControllerRegistry::add(static_cast<IZelvanePluginController*>(this));
+}
+
+ZPJVst3ControllerWrapper::~ZPJVst3ControllerWrapper()
+{
+    ZPJControllerRegistry::remove(static_cast<IZelvanePluginController*>(this));
+    if (memObserver != nullptr) {
+        memObserver->setOwner(nullptr);
+        memObserver->Release();
+    }
+    if (pluginLink != nullptr) {
+        pluginLink->release();
+    }
+}
+
+tresult ZPJVst3ControllerWrapper::queryInterface(const TUID iid, void** obj)
+{
+    if (obj != nullptr && (answerInterface<IExternalEffectUsingHXP>(this, iid, obj) ||
+                           answerInterface<IZelvanePluginController>(this, iid, obj))) {
+        return kResultOk;
+    }
+    return ZVst3ControllerWrapper::queryInterface(iid, obj);
+}
+
+tresult ZPJVst3ControllerWrapper::initialize(FUnknown* context)
+{
+    const tresult result = ZVst3ControllerWrapper::initialize(context);
+    if (result != kResultOk) {
+        return result;
+    }
+    if (memObserver == nullptr) {
+        memObserver = new ZPJMemObserver;
+        memObserver->setOwner(this);
+    }
+    return kResultOk;
+}
+
+tresult ZPJVst3ControllerWrapper::terminate()
+{
+    // Detaches the storage first, which takes the observer off the device memory.
+    const tresult result = ZVst3ControllerWrapper::terminate();
+    if (memObserver != nullptr) {
+        memObserver->setOwner(nullptr);
+        memObserver->Release();
+        memObserver = nullptr;
+    }
+    ZDeviceChange dropped;
+    while (changes.pop(dropped)) {
+    }
+    changes.takeOverflow();
+    return result;
+}
+
+// --- IEditController ---------------------------------------------------------------------------
+
+tresult ZPJVst3ControllerWrapper::setComponentState(IBStream*)
+{
+    // The processor has read the state into the shared storage; the device gets it here, 54 first.
+    ZK2XParameterStorage* source = linkedStorage;
+    if (source == nullptr) {
+        return kResultOk;
+    }
+    const int32_t first = source->deviceIdToIndex(kFirstDeviceId);
+    if (first >= 0) {
+        source->setDeviceValue(kFirstDeviceId, roundedPlain(first));
+    }
+    const uint16_t bound = source->getDeviceIdLimits().bound;
+    for (const ZDeviceIdMapEntry& entry : source->getDeviceIdMap()) {
+        const uint16_t deviceId = static_cast<uint16_t>(entry.deviceId & 0xFFFF);
+        if (deviceId < bound && deviceId != kFirstDeviceId) {
+            source->setDeviceValue(deviceId, roundedPlain(entry.index));
+        }
+    }
+    return kResultOk;
+}
+
+ParamValue ZPJVst3ControllerWrapper::getParamNormalized(ParamID id)
+{
+    ZParameterStorageBase* source = getStorage();
+    if (source == nullptr || id > kMaxParameterId || static_cast<int32>(id) >= source->getParameterCount()) {
+        return 0.0;
+    }
+    return source->getNormalized(static_cast<int32_t>(id));
+}
+
+tresult ZPJVst3ControllerWrapper::setParamNormalized(ParamID id, ParamValue value)
+{
+    const float old = static_cast<float>(getParamNormalized(id));
+    setParamNormalizedGeneric(id, value);
+    if (id > kMaxParameterId) {
+        if (id < kMidiControllerBase) {
+            Korvat::ZVuBuffer* target = nullptr;
+            if (linkedStorage != nullptr && linkedStorage->getDeviceIdLimits().bound == kAmpDeviceIdBound) {
+                target = getMeterBuffer();
+            } else if (getEffect() != nullptr) {
+                getEffect()->getProperty(kZPropertyMeterBuffer, &target);
+            }
+            if (target != nullptr) {
+                target->write(static_cast<int32>(id - kMeterParameterBase), static_cast<float>(value), 0);
+                target->advanceAll();
+            }
+        }
+        return kResultOk;
+    }
+    if (linkedStorage == nullptr || !isStorageIndex(id)) {
+        return kResultOk;
+    }
+    const int32_t index = static_cast<int32_t>(id);
+    const uint16_t deviceId = static_cast<uint16_t>(linkedStorage->indexToDeviceId(index));
+    linkedStorage->setDeviceValue(
+        deviceId, toDeviceInteger(linkedStorage->fromNormalized(index, static_cast<float>(value))));
+    if (old == static_cast<float>(value)) {
+        return kResultOk;
+    }
+    applyLinkedRules(deviceId);
+    return kResultOk;
+}
+
+int32_t ZPJVst3ControllerWrapper::roundedPlain(int32_t index) const
+{
+    return toDeviceInteger(linkedStorage->getPlain(index));
+}
+
+void ZPJVst3ControllerWrapper::applyLinkedRules(uint16_t deviceId)
+{
+    const uint16_t combined = linkedStorage->getDeviceIdLimits().combinedSwitch;
+    if (deviceId != combined && deviceId != kLinkedSwitchA && deviceId != kLinkedSwitchB) {
+        return;
+    }
+    const int32_t iC = linkedStorage->deviceIdToIndex(combined);
+    const int32_t iA = linkedStorage->deviceIdToIndex(kLinkedSwitchA);
+    const int32_t iB = linkedStorage->deviceIdToIndex(kLinkedSwitchB);
+    // Only the channel strip maps all three.
+    if (iC < 0 || iA < 0 || iB < 0) {
+        return;
+    }
+    const int32_t sC = roundedPlain(iC);
+    const int32_t sA = roundedPlain(iA);
+    const int32_t sB = roundedPlain(iB);
+    if (sC == (sA & sB)) {
+        return;
+    }
+    const auto follow = [this](int32_t index, uint16_t followerId, int32_t plain) {
+        beginAutoEdit(static_cast<ParamID>(index));
+        applyLinkedValue(static_cast<ParamID>(index),
+                         linkedStorage->toNormalized(index, static_cast<float>(plain)));
+        // The combined switch lies above the device-id bound: the storage writes nothing for it.
+        linkedStorage->setDeviceValue(followerId, plain);
+    };
+    if (deviceId == combined) {
+        if (sC != sA) {
+            follow(iA, kLinkedSwitchA, sC);
+        }
+        if (sC != sB) {
+            follow(iB, kLinkedSwitchB, sC);
+        }
+        return;
+    }
+    follow(iC, combined, sA & sB);
+}
+
+// --- Connection --------------------------------------------------------------------------------
+
+tresult ZPJVst3ControllerWrapper::connect(IConnectionPoint* other)
+{
+    const tresult result = ZVst3ControllerWrapper::connect(other);
+    if (result != kResultOk) {
+        return result;
+    }
+    void* self = nullptr;
+    if (queryInterface(IZelvanePluginController::iid, &self) != kResultOk || self == nullptr) {
+        return kResultFalse;
+    }
+    // The reference travels with the message; a processor that did not take it cannot give it back.
+    const tresult sent =
+        sendBinaryMessage("IZelvanePluginController", kPointerAttribute, &self, kPointerAttributeSize);
+    if (sent != kResultOk) {
+        static_cast<IZelvanePluginController*>(self)->release();
+    }
+    return sent;
+}
+
+tresult ZPJVst3ControllerWrapper::disconnect(IConnectionPoint* other)
+{
+    if (pluginLink != nullptr) {
+        pluginLink->release();
+        pluginLink = nullptr;
+    }
+    return ZVst3ControllerWrapper::disconnect(other);
+}
+
+tresult ZPJVst3ControllerWrapper::notify(IMessage* message)
+{
+    const tresult handled = ZVst3ControllerWrapper::notify(message);
+    if (handled != kResultFalse || !isMessage(message, "IZelvanePlugin")) {
+        return handled;
+    }
+    void* pointer = nullptr;
+    if (!readPointerAttribute(message, &pointer) || pointer == nullptr) {
+        return kResultFalse;
+    }
+    // Only the device link of the processor whose hub this controller is connected to.
+    ZEffect* connected = getEffect();
+    auto* processor = connected != nullptr && ZEffect::isLive(connected)
+                          ? dynamic_cast<ZPJVst3EffectWrapper*>(connected->getEffectWrapper())
+                          : nullptr;
+    if (processor == nullptr || pointer != static_cast<IZelvanePlugin*>(processor)) {
+        return kResultFalse;
+    }
+    if (pluginLink != nullptr) {
+        pluginLink->release();
+    }
+    pluginLink = static_cast<IZelvanePlugin*>(pointer);
+    return kResultOk;
+}
+
+// --- IExternalEffectUsingHXP, IZelvanePluginController -----------------------------------------
+
+tresult ZPJVst3ControllerWrapper::registerWithService()
+{
+    char8 classText[FUID::kTextSize] = {};
+    kZelvaneServiceGetterClassId.toString(classText);
+    ZHostClassInstance found;
+    if (!found.find(getHostContext(), kZelvaneServiceGetterAttribute, classText)) {
+        return kResultFalse;
+    }
+    IZelvaneService* service = found.getInstance()->getService();
+    if (service == nullptr || pluginLink == nullptr) {
+        return kResultFalse;
+    }
+    return service->registerController(pluginLink);
+}
+
+tresult ZPJVst3ControllerWrapper::getInterfaceVersion(float* version)
+{
+    if (version == nullptr) {
+        return kInvalidArgument;
+    }
+    *version = 1.0f;
+    return kResultOk;
+}
+
+IComponentHandler* ZPJVst3ControllerWrapper::getComponentHandler()
+{
+    return hostHandler.get();
+}
+
+// --- Device changes ----------------------------------------------------------------------------
+
+int32_t ZPJVst3ControllerWrapper::onMemChanged(uint16_t deviceId, uint16_t element, int32_t value,
+                                               LPCOLESTR text)
+{
+    // A full queue is noticed by the timer, which then reads every value again.
+    changes.push(deviceId, element, value, reinterpret_cast<const char16_t*>(text));
+    return 0;
+}
+
+void ZPJVst3ControllerWrapper::onTimer()
+{
+    ZDeviceChange change;
+    while (changes.pop(change)) {
+        applyDeviceChange(change.deviceId, change.channel, change.value, change.text);
+    }
+    if (changes.takeOverflow()) {
+        resyncFromDevice();
+    }
+    ZVst3ControllerWrapper::onTimer();
+}
+
+void ZPJVst3ControllerWrapper::applyDeviceChange(uint16_t deviceId, uint16_t channel, int32_t value,
+                                                 const char16_t* text)
+{
+    if (linkedStorage == nullptr || !linkedStorage->hasDeviceAccess()) {
+        return;
+    }
+    ZDeviceChangeRecord record{deviceId, channel, value, text};
+    for (const RegisteredView& entry : views) {
+        if (entry.editor != nullptr) {
+            entry.editor->setProperty(kDeviceChangeProperty, &record);
+        }
+    }
+    const int32_t index = linkedStorage->deviceIdToIndex(deviceId);
+    if (index < 0 || index >= linkedStorage->getParameterCount()) {
+        return;
+    }
+    const float plain = linkedStorage->getPlain(index);
+    if (std::isfinite(plain) && static_cast<int32_t>(plain) == value) {
+        return;
+    }
+    // Changes arrive here late: one the device has since overtaken (the user's own edits echoed
+    // back while dragging, or a run of panel moves) would write the old value back to the device.
+    // The newer change is queued behind it.
+    if (linkedStorage->getDeviceValue(deviceId) != value) {
+        return;
+    }
+    const ParamID id = static_cast<ParamID>(index);
+    const float normalized = linkedStorage->toNormalized(index, static_cast<float>(value));
+    beginAutoEdit(id);
+    applyDeviceValue(id, normalized);
+}
+
+void ZPJVst3ControllerWrapper::resyncFromDevice()
+{
+    if (linkedStorage == nullptr || !linkedStorage->hasDeviceAccess()) {
+        return;
+    }
+    const uint16_t bound = linkedStorage->getDeviceIdLimits().bound;
+    for (const ZDeviceIdMapEntry& entry : linkedStorage->getDeviceIdMap()) {
+        const uint16_t deviceId = static_cast<uint16_t>(entry.deviceId & 0xFFFF);
+        if (deviceId < bound) {
+            applyDeviceChange(deviceId, linkedStorage->getChannel(), linkedStorage->getDeviceValue(deviceId),
+                              u"");
+        }
+    }
+}
+
+tresult ZPJVst3ControllerWrapper::applyDeviceValue(ParamID id, ParamValue value)
+{
+    return applyGuiValue(id, value);
+}
+
+tresult ZPJVst3ControllerWrapper::applyLinkedValue(ParamID id, ParamValue value)
+{
+    setParamNormalizedGeneric(id, value);
+    return performEdit(id, value);
+}
+
+// --- Parameters and gestures -------------------------------------------------------------------
+
+void ZPJVst3ControllerWrapper::attachStorage(ZParameterStorageBase* source)
+{
+    if (linkedStorage != nullptr && memObserver != nullptr) {
+        linkedStorage->removeMemObserver(memObserver);
+    }
+    linkedStorage = dynamic_cast<ZK2XParameterStorage*>(source);
+    ZVst3ControllerWrapper::attachStorage(source);
+    if (linkedStorage != nullptr && memObserver != nullptr) {
+        linkedStorage->addMemObserver(memObserver);
+    }
+}
+
+void ZPJVst3ControllerWrapper::refreshParameters(ZParameterStorageBase* source)
+{
+    if (source == nullptr) {
+        return;
+    }
+    const bool replaced = source != getStorage();
+    if (replaced) {
+        // The effect owns its storage: one it no longer answers is already deleted (and the
+        // processor took every observer off the device before), so it is not touched again.
+        linkedStorage = nullptr;
+    }
+    ZVst3ControllerWrapper::refreshParameters(source);
+    if (!replaced && linkedStorage != nullptr && memObserver != nullptr) {
+        // A new storage at the old address looks unchanged: registering again covers both.
+        linkedStorage->removeMemObserver(memObserver);
+        linkedStorage->addMemObserver(memObserver);
+    }
+}
+
+void ZPJVst3ControllerWrapper::buildParameters(ZParameterStorageBase* source)
+{
+    parameters.clear();
+    auto* linked = dynamic_cast<ZK2XParameterStorage*>(source);
+    if (linked == nullptr) {
+        return;
+    }
+    const int32 count = linked->getParameterCount();
+    for (const ZDeviceIdMapEntry& entry : linked->getDeviceIdMap()) {
+        // A map row naming no parameter of the storage would make a parameter without storage.
+        if ((entry.deviceId & 0xFFFF) == kNoDeviceId || entry.index < 0 || entry.index >= count) {
+            continue;
+        }
+        parameters.add(new KVPPJParameter(entry.index, linked));
+    }
+    const int32 meters = static_cast<int32>(linked->getMeterDescriptors().size());
+    for (int32 i = 0; i < meters; ++i) {
+        parameters.add(new KVPPJMeterParameter(i, linked));
+    }
+}
+
+std::vector<int32_t> ZPJVst3ControllerWrapper::linkedIndices(ParamID id) const
+{
+    std::vector<int32_t> indices;
+    if (linkedStorage == nullptr || !isStorageIndex(id)) {
+        return indices;
+    }
+    const uint16_t deviceId = static_cast<uint16_t>(linkedStorage->indexToDeviceId(static_cast<int32_t>(id)));
+    const uint16_t combined = linkedStorage->getDeviceIdLimits().combinedSwitch;
+    const auto add = [&](uint16_t linked) {
+        const int32_t index = linkedStorage->deviceIdToIndex(linked);
+        if (index >= 0) {
+            indices.push_back(index);
+        }
+    };
+    if (deviceId == kFirstDeviceId) {
+        for (uint16_t follower : kFollowersOf54) {
+            add(follower);
+        }
+    } else if (deviceId == kLinkedSwitchA || deviceId == kLinkedSwitchB) {
+        add(combined);
+    } else if (deviceId == combined) {
+        add(kLinkedSwitchA);
+        add(kLinkedSwitchB);
+    }
+    return indices;
+}
+
+void ZPJVst3ControllerWrapper::beginGuiEdit(ParamID id)
+{
+    ZVst3ControllerWrapper::beginGuiEdit(id);
+    for (int32_t index : linkedIndices(id)) {
+        ZVst3ControllerWrapper::beginGuiEdit(static_cast<ParamID>(index));
+    }
+}
+
+void ZPJVst3ControllerWrapper::beginAutoEdit(ParamID id)
+{
+    ZVst3ControllerWrapper::beginAutoEdit(id);
+    for (int32_t index : linkedIndices(id)) {
+        ZVst3ControllerWrapper::beginAutoEdit(static_cast<ParamID>(index));
+    }
+}
+
+} // namespace Korvat::Vst

@@ -1,0 +1,107 @@
+// The device-linked edit controller every plug-in registers: the generic controller plus the
+// device link, that is every edit written to the device memory, device changes turned into host
+// edits, and the rules that keep the channel strip's linked device switches consistent.
+#pragma once
+
+#include "framework/core/vst/ZPJDeviceChangeQueue.h"
+#include "framework/core/vst/ZPJMemHandler.h"
+#include "framework/core/vst/ZVst3ControllerWrapper.h"
+#include "interfaces/IExternalEffectUsingHXP.h"
+#include "interfaces/IZelvanePlugin.h"
+#include "interfaces/IZelvanePluginController.h"
+
+class ZK2XParameterStorage;
+class ZPJMemObserver;
+
+namespace Korvat::Vst {
+
+// What the editor receives with property 20000 for each device change.
+struct ZDeviceChangeRecord
+{
+    uint16_t deviceId;
+    uint16_t channel;
+    int32_t value;
+    const char16_t* text; // valid for the call only
+};
+
+// Host user-interface thread, except onMemChanged, which the device-memory server calls on its
+// threads with its lock held. The device memory's design has the controller call the editor,
+// write the storage and call the host from that thread; here onMemChanged only queues the change
+// and the 20 ms timer applies it on the user-interface thread, so nothing races with the host's
+// calls and no host call is made while the server's lock is held.
+class ZPJVst3ControllerWrapper : public ZVst3ControllerWrapper,
+                                 public IExternalEffectUsingHXP,
+                                 public IZelvanePluginController,
+                                 public ZPJMemHandler
+{
+public:
+    // The editor property of a device change (value: ZDeviceChangeRecord*).
+    static constexpr int32_t kDeviceChangeProperty = 20000;
+    static constexpr uint16_t kFirstDeviceId = 54; // sent first on a state restore, leads a group
+
+    explicit ZPJVst3ControllerWrapper(std::function<uint32_t()> clock = ZEditGestures::steadyTicks);
+    ~ZPJVst3ControllerWrapper() override;
+
+    tresult queryInterface(const TUID iid, void** obj) override;
+    KORVAT_REFCOUNT_FROM(ZVst3ControllerWrapper)
+
+    tresult initialize(FUnknown* context) override;
+    tresult terminate() override;
+
+    // IEditController
+    tresult setComponentState(IBStream* state) override;
+    ParamValue getParamNormalized(ParamID id) override;
+    tresult setParamNormalized(ParamID id, ParamValue value) override;
+
+    // IConnectionPoint: adds "IZelvanePluginController" and "IZelvanePlugin".
+    tresult connect(IConnectionPoint* other) override;
+    tresult disconnect(IConnectionPoint* other) override;
+    tresult notify(IMessage* message) override;
+    using ZVst3ControllerWrapper::notify;
+
+    // IExternalEffectUsingHXP
+    tresult registerWithService() override;
+    tresult getInterfaceVersion(float* version) override;
+
+    // IZelvanePluginController
+    IComponentHandler* getComponentHandler() override;
+
+    // ZPJMemHandler (server thread): queues the change; 0.
+    int32_t onMemChanged(uint16_t deviceId, uint16_t element, int32_t value, LPCOLESTR text) override;
+
+    // Applies the queued device changes, then closes idle gestures.
+    void onTimer() override;
+
+    void attachStorage(ZParameterStorageBase* storage) override;
+    // A storage the processor rebuilt for a new layout takes the memory observer over.
+    void refreshParameters(ZParameterStorageBase* storage) override;
+    void buildParameters(ZParameterStorageBase* storage) override;
+    void beginGuiEdit(ParamID id) override;
+    void beginAutoEdit(ParamID id) override;
+
+    // Same as applyGuiValue.
+    virtual tresult applyDeviceValue(ParamID id, ParamValue value);
+    // The generic setParamNormalized (no device write, no linked rules), then performEdit.
+    virtual tresult applyLinkedValue(ParamID id, ParamValue value);
+
+    ZK2XParameterStorage* getLinkedStorage() const { return linkedStorage; }
+    IZelvanePlugin* getPluginLink() const { return pluginLink; }
+
+private:
+    // One device change on the user-interface thread: editors, then the parameter and the host.
+    void applyDeviceChange(uint16_t deviceId, uint16_t channel, int32_t value, const char16_t* text);
+    // After dropped changes: every observed device value again.
+    void resyncFromDevice();
+    void applyLinkedRules(uint16_t deviceId);
+    // The storage's current plain value of `index` as the device's integer (rounded half up).
+    int32_t roundedPlain(int32_t index) const;
+    // The indices of the device ids linked to `index`'s device id (the linked gestures).
+    std::vector<int32_t> linkedIndices(ParamID index) const;
+
+    ZPJMemObserver* memObserver = nullptr;
+    IZelvanePlugin* pluginLink = nullptr;
+    ZK2XParameterStorage* linkedStorage = nullptr;
+    ZPJDeviceChangeQueue changes;
+};
+
+} // namespace Korvat::Vst
