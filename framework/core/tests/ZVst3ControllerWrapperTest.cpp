@@ -7,6 +7,7 @@
 #include "framework/core/parameters/ZParameterStorageBase.h"
 #include "framework/core/tests/ControllerTestSupport.h"
 #include "framework/core/tests/TestIdentity.h"
+#include "framework/core/vst/WideText.h"
 #include "platform/vst3host/HostApplication.h"
 #include "sdk/kvp/ZVuBuffer.h"
 
@@ -286,3 +287,13 @@ TEST_F(GenericController, NoRepresentationWithoutTheEffectsOffer)
 }
 
 } // namespace
+
+TEST(ControllerTexts, HighBytesTravelThroughTheAnsiCodePage)
+{
+    char16 wide[8];
+    Korvat::Vst::widenText("\x80 5\xB0", wide, 8);
+    EXPECT_EQ(std::u16string(wide), u"\u20AC 5\u00B0");
+    char narrow[4];
+    Korvat::Vst::narrowText(u"\u20AC\u00B0\u4E00xyz", narrow, 4);
+    EXPECT_STREQ(narrow, "\x80\xB0?");
+}

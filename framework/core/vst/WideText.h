@@ -1,7 +1,12 @@
-// The controller's 8-bit storage texts as host texts: widened code unit by code unit.
+// The controller's 8-bit storage texts as host texts and back, through the fixed "ANSI" code page
+// (Windows-1252) like every other 8-bit text of the plug-ins. Used on the UI thread only.
 #pragma once
 
+#include "platform/text/Text.h"
 #include "sdk/base/Types.h"
+
+#include <algorithm>
+#include <string>
 
 namespace Korvat::Vst {
 
@@ -11,23 +16,21 @@ inline void widenText(const char* text, char16* target, int32 capacity)
     if (target == nullptr || capacity < 1) {
         return;
     }
-    int32 n = 0;
-    for (; text != nullptr && text[n] != 0 && n < capacity - 1; ++n) {
-        target[n] = static_cast<char16>(static_cast<unsigned char>(text[n]));
-    }
+    const std::u16string wide = lx62::text::ansiToUtf16(text != nullptr ? text : "");
+    const size_t n = std::min<size_t>(wide.size(), static_cast<size_t>(capacity - 1));
+    std::copy_n(wide.data(), n, target);
     target[n] = 0;
 }
 
-// The low 8 bits of each unit; at most capacity - 1 characters and a terminator.
+// At most capacity - 1 characters and a terminator; characters the code page lacks become '?'.
 inline void narrowText(const char16* text, char* target, int32 capacity)
 {
     if (target == nullptr || capacity < 1) {
         return;
     }
-    int32 n = 0;
-    for (; text != nullptr && text[n] != 0 && n < capacity - 1; ++n) {
-        target[n] = static_cast<char>(text[n] & 0xFF);
-    }
+    const std::string narrow = lx62::text::utf16ToAnsi(text != nullptr ? std::u16string_view(text) : u"");
+    const size_t n = std::min<size_t>(narrow.size(), static_cast<size_t>(capacity - 1));
+    std::copy_n(narrow.data(), n, target);
     target[n] = 0;
 }
 
