@@ -38,7 +38,9 @@ public:
     {
         const auto count =
             static_cast<int32>(std::min<size_t>(static_cast<size_t>(numBytes), data.size() - position));
-        std::memcpy(buffer, data.data() + position, static_cast<size_t>(count));
+        if (count > 0) {
+            std::memcpy(buffer, data.data() + position, static_cast<size_t>(count));
+        }
         position += static_cast<size_t>(count);
         if (numBytesRead) {
             *numBytesRead = count;
