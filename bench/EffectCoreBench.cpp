@@ -6,6 +6,7 @@
 #include "framework/core/effect/ZOldPluginCore.h"
 #include "framework/core/effect/ZParameterChangeQueue.h"
 #include "framework/core/parameters/ZParameterStorageBase.h"
+#include "framework/core/tests/TestIdentity.h"
 #include "framework/core/vst/PluginIdentity.h"
 #include "framework/core/vst/ZVst3EffectWrapper.h"
 #include "platform/vst3host/HostApplication.h"
@@ -107,6 +108,8 @@ BENCHMARK(effectHubBlock)->Unit(benchmark::kNanosecond);
 // block), transport, the hub and meter output for two meters.
 void processorBlock(benchmark::State& state)
 {
+    effecttest::identity().channelMode = kZChannelModeStereo;
+    effecttest::identity().meterCount = kMeters;
     auto host = owned(new lx62::vst3host::HostApplication());
     auto processor = owned(new ZVst3EffectWrapper());
     processor->initialize(static_cast<IHostApplication*>(host.get()));
@@ -152,57 +155,4 @@ BENCHMARK(processorBlock)->Arg(0)->Arg(1)->Arg(kParameters)->Unit(benchmark::kNa
 ZKvpFactory* createKvpPluginFactory()
 {
     return new EmptyFactory();
-}
-
-const char* getPluginName()
-{
-    return "Empty";
-}
-const char* getPluginShortName()
-{
-    return nullptr;
-}
-int32_t getPluginUniqueId()
-{
-    return 0x456D7074; // "Empt"
-}
-const char* getPluginVersion()
-{
-    return "1.0.0";
-}
-const char* getPluginVendor()
-{
-    return "Korvat Media Technologies";
-}
-const char* getPluginCategory()
-{
-    return "Fx";
-}
-const char* getPluginUrl()
-{
-    return "";
-}
-const char* getPluginEmail()
-{
-    return "";
-}
-int32_t getMeterCount()
-{
-    return kMeters;
-}
-int32_t getChannelMode()
-{
-    return kZChannelModeStereo;
-}
-bool hasMidiInput()
-{
-    return false;
-}
-const char* getProcessorClassIdText()
-{
-    return nullptr;
-}
-const char* getControllerClassIdText()
-{
-    return nullptr;
 }

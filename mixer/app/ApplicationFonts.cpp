@@ -6,7 +6,7 @@
 
 namespace {
 
-struct FontSpec
+struct FontChoice
 {
     const char* family;
     int pointSize;
@@ -14,7 +14,7 @@ struct FontSpec
     bool expanded;
 };
 
-constexpr std::array<FontSpec, ApplicationFonts::Count> kSpecs{{
+constexpr std::array<FontChoice, ApplicationFonts::Count> kFontChoices{{
     {"Zelvane EBM7 Bold", 7, true, false},
     {"Zelvane EBM7 Regular", 7, false, false},
     {"Zelvane EBM8 Expanded", 8, false, true},
@@ -34,15 +34,15 @@ std::array<QFont, ApplicationFonts::Count>& fonts()
 
 void ApplicationFonts::create(QWidget* reference)
 {
-    for (size_t i = 0; i < kSpecs.size(); ++i) {
-        const FontSpec& spec = kSpecs[i];
-        const QString family = QString::fromLatin1(spec.family);
+    for (size_t i = 0; i < kFontChoices.size(); ++i) {
+        const FontChoice& choice = kFontChoices[i];
+        const QString family = QString::fromLatin1(choice.family);
         QFont::insertSubstitution(family, kSubstitute);
-        QFont font = NS_LXUtilities::scaledFont(reference, family, spec.pointSize);
-        if (spec.bold) {
+        QFont font = NS_LXUtilities::scaledFont(reference, family, choice.pointSize);
+        if (choice.bold) {
             font.setWeight(QFont::Bold);
         }
-        if (spec.expanded) {
+        if (choice.expanded) {
             font.setStretch(QFont::Expanded);
         }
         fonts()[i] = font;

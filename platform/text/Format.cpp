@@ -23,7 +23,7 @@ enum class Length
     PtrDiff
 };
 
-struct Spec
+struct Directive
 {
     bool left = false;
     bool plus = false;
@@ -89,8 +89,8 @@ public:
                 continue;
             }
             const Char* start = p++;
-            Spec spec;
-            if (!parseSpec(p, spec) || !convert(spec)) {
+            Directive directive;
+            if (!parseDirective(p, directive) || !convert(directive)) {
                 // Unknown or incomplete directives are copied as they stand, as glibc does.
                 out_.append(start, p);
             }
@@ -99,19 +99,19 @@ public:
     }
 
 private:
-    bool parseSpec(const Char*& p, Spec& spec)
+    bool parseDirective(const Char*& p, Directive& directive)
     {
         for (;; ++p) {
             if (*p == '-')
-                spec.left = true;
+                directive.left = true;
             else if (*p == '+')
-                spec.plus = true;
+                directive.plus = true;
             else if (*p == ' ')
-                spec.space = true;
+                directive.space = true;
             else if (*p == '0')
-                spec.zero = true;
+                directive.zero = true;
             else if (*p == '#')
-                spec.alt = true;
+                directive.alt = true;
             else
                 break;
         }
@@ -119,53 +119,53 @@ private:
             ++p;
             const int width = va_arg(args_, int);
             if (width < 0) {
-                spec.left = true;
-                spec.width = width == INT32_MIN ? INT32_MAX : -width;
+                directive.left = true;
+                directive.width = width == INT32_MIN ? INT32_MAX : -width;
             } else {
-                spec.width = width;
+                directive.width = width;
             }
         } else {
-            spec.width = readNumber(p);
+            directive.width = readNumber(p);
         }
         if (*p == '.') {
             ++p;
             if (*p == '*') {
                 ++p;
                 const int precision = va_arg(args_, int);
-                spec.precision = precision < 0 ? -1 : precision;
+                directive.precision = precision < 0 ? -1 : precision;
             } else {
-                spec.precision = readNumber(p);
+                directive.precision = readNumber(p);
             }
         }
         switch (*p) {
         case 'h':
             ++p;
-            spec.narrowText = true;
-            spec.length = Length::Short;
+            directive.narrowText = true;
+            directive.length = Length::Short;
             if (*p == 'h') {
                 ++p;
-                spec.length = Length::Char;
+                directive.length = Length::Char;
             }
             break;
         case 'l':
             ++p;
-            spec.length = Length::Long;
+            directive.length = Length::Long;
             if (*p == 'l') {
                 ++p;
-                spec.length = Length::LongLong;
+                directive.length = Length::LongLong;
             }
             break;
         case 'z':
             ++p;
-            spec.length = Length::Size;
+            directive.length = Length::Size;
             break;
         case 'j':
             ++p;
-            spec.length = Length::IntMax;
+            directive.length = Length::IntMax;
             break;
         case 't':
             ++p;
-            spec.length = Length::PtrDiff;
+            directive.length = Length::PtrDiff;
             break;
         default:
             break;
@@ -175,7 +175,7 @@ private:
         const Char c = *p++;
         if (c > 0x7F)
             return false;
-        spec.conversion = static_cast<char>(c);
+        directive.conversion = static_cast<char>(c);
         return true;
     }
 
@@ -190,24 +190,24 @@ private:
         return static_cast<int>(value);
     }
 
-    bool convert(const Spec& spec)
+    bool convert(const Directive& directive)
     {
-        switch (spec.conversion) {
+        switch (directive.conversion) {
         case '%':
             out_.push_back('%');
             return true;
         case 'd':
         case 'i':
-            formatSigned(spec);
+            formatSigned(directive);
             return true;
         case 'u':
         case 'x':
         case 'X':
         case 'o':
-            formatUnsigned(spec, readUnsigned(spec.length));
+            formatUnsigned(directive, readUnsigned(directive.length));
             return true;
         case 'p':
-            formatPointer(spec);
+            formatPointer(directive);
             return true;
         case 'f':
         case 'F':
@@ -215,15 +215,15 @@ private:
         case 'E':
         case 'g':
         case 'G':
-            formatDouble(spec, va_arg(args_, double));
+            formatDouble(directive, va_arg(args_, double));
             return true;
         case 'c':
         case 'C':
-            formatChar(spec);
+            formatChar(directive);
             return true;
         case 's':
         case 'S':
-            formatText(spec);
+            formatText(directive);
             return true;
         default:
             return false;
@@ -276,40 +276,44 @@ private:
 
     // Writes prefix (sign, "0x") and body padded to the width. Zeros go between the two.
     template <typename BodyChar>
-    void emit(const Spec& spec, std::string_view prefix, std::basic_string_view<BodyChar> body, bool zeroPad)
+    void emit(const Directive& directive, std::string_view prefix, std::basic_string_view<BodyChar> body,
+              bool zeroPad)
     {
         const size_t total = prefix.size() + body.size();
-        const size_t pad = static_cast<size_t>(spec.width) > total ? spec.width - total : 0;
-        if (!spec.left && !zeroPad)
+        const size_t pad = static_cast<size_t>(directive.width) > total ? directive.width - total : 0;
+        if (!directive.left && !zeroPad)
             out_.append(pad, ' ');
         out_.append(prefix.begin(), prefix.end());
-        if (!spec.left && zeroPad)
+        if (!directive.left && zeroPad)
             out_.append(pad, '0');
         out_.append(body.begin(), body.end());
-        if (spec.left)
+        if (directive.left)
             out_.append(pad, ' ');
     }
 
-    void formatSigned(const Spec& spec)
+    void formatSigned(const Directive& directive)
     {
-        const long long value = readSigned(spec.length);
+        const long long value = readSigned(directive.length);
         const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                                        : static_cast<unsigned long long>(value);
-        const char* sign = value < 0 ? "-" : spec.plus ? "+" : spec.space ? " " : "";
-        formatInteger(spec, sign, magnitude);
+        const char* sign = value < 0 ? "-" : directive.plus ? "+" : directive.space ? " " : "";
+        formatInteger(directive, sign, magnitude);
     }
 
-    void formatUnsigned(const Spec& spec, unsigned long long value) { formatInteger(spec, "", value); }
-
-    void formatInteger(const Spec& spec, std::string_view sign, unsigned long long value)
+    void formatUnsigned(const Directive& directive, unsigned long long value)
     {
-        const char conversion = spec.conversion;
+        formatInteger(directive, "", value);
+    }
+
+    void formatInteger(const Directive& directive, std::string_view sign, unsigned long long value)
+    {
+        const char conversion = directive.conversion;
         const int base = conversion == 'o'                                               ? 8
                          : (conversion == 'x' || conversion == 'X' || conversion == 'p') ? 16
                                                                                          : 10;
         char digits[32];
         size_t count = 0;
-        if (!(value == 0 && spec.precision == 0)) {
+        if (!(value == 0 && directive.precision == 0)) {
             auto result = std::to_chars(digits, digits + sizeof digits, value, base);
             count = static_cast<size_t>(result.ptr - digits);
         }
@@ -318,63 +322,68 @@ private:
                 digits[i] = static_cast<char>(digits[i] >= 'a' ? digits[i] - 32 : digits[i]);
         }
         std::string body;
-        if (spec.precision > 0 && static_cast<size_t>(spec.precision) > count)
-            body.append(spec.precision - count, '0');
+        if (directive.precision > 0 && static_cast<size_t>(directive.precision) > count)
+            body.append(directive.precision - count, '0');
         body.append(digits, count);
-        if (conversion == 'o' && spec.alt && (body.empty() || body[0] != '0'))
+        if (conversion == 'o' && directive.alt && (body.empty() || body[0] != '0'))
             body.insert(body.begin(), '0');
         std::string prefix(sign);
-        if ((conversion == 'x' || conversion == 'X') && spec.alt && value != 0)
+        if ((conversion == 'x' || conversion == 'X') && directive.alt && value != 0)
             prefix += conversion == 'X' ? "0X" : "0x";
         if (conversion == 'p')
             prefix += "0x";
-        emit<char>(spec, prefix, body, spec.zero && spec.precision < 0);
+        emit<char>(directive, prefix, body, directive.zero && directive.precision < 0);
     }
 
-    void formatPointer(const Spec& spec)
+    void formatPointer(const Directive& directive)
     {
         const void* pointer = va_arg(args_, void*);
         if (!pointer) {
-            emit<char>(spec, "", "(nil)", false);
+            emit<char>(directive, "", "(nil)", false);
             return;
         }
-        formatInteger(spec, spec.plus ? "+" : spec.space ? " " : "", reinterpret_cast<uintptr_t>(pointer));
+        formatInteger(directive,
+                      directive.plus    ? "+"
+                      : directive.space ? " "
+                                        : "",
+                      reinterpret_cast<uintptr_t>(pointer));
     }
 
-    void formatDouble(const Spec& spec, double value)
+    void formatDouble(const Directive& directive, double value)
     {
-        const bool upper = spec.conversion == 'F' || spec.conversion == 'E' || spec.conversion == 'G';
-        const char* sign = std::signbit(value) ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+        const bool upper =
+            directive.conversion == 'F' || directive.conversion == 'E' || directive.conversion == 'G';
+        const char* sign = std::signbit(value) ? "-" : directive.plus ? "+" : directive.space ? " " : "";
         if (!std::isfinite(value)) {
             const char* body = std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
-            emit<char>(spec, sign, body, false);
+            emit<char>(directive, sign, body, false);
             return;
         }
         const double magnitude = std::fabs(value);
-        const int precision = spec.precision < 0 ? 6 : spec.precision;
+        const int precision = directive.precision < 0 ? 6 : directive.precision;
         std::string body;
-        switch (spec.conversion) {
+        switch (directive.conversion) {
         case 'f':
         case 'F':
             body = toChars(magnitude, std::chars_format::fixed, precision);
-            if (spec.alt && precision == 0)
+            if (directive.alt && precision == 0)
                 body += '.';
             break;
         case 'e':
         case 'E':
             body = toChars(magnitude, std::chars_format::scientific, precision);
-            if (spec.alt && precision == 0)
+            if (directive.alt && precision == 0)
                 body.insert(body.find('e'), 1, '.');
             break;
         default:
-            body = formatGeneral(magnitude, precision == 0 ? 1 : precision, spec.alt);
+            body = formatGeneral(magnitude, precision == 0 ? 1 : precision, directive.alt);
             break;
         }
         if (upper) {
             for (char& c : body)
                 c = c == 'e' ? 'E' : c;
         }
-        emit<char>(spec, sign, body, spec.zero);
+        emit<char>(directive, sign, body, directive.zero);
     }
 
     static std::string toChars(double value, std::chars_format form, int precision)
@@ -412,11 +421,12 @@ private:
         return mantissa + tail;
     }
 
-    void formatChar(const Spec& spec)
+    void formatChar(const Directive& directive)
     {
         // The "other" width: %lc in 8-bit output, %hc and %C in 16-bit output.
-        const bool otherWidth = sizeof(Char) == 1 ? (spec.length == Length::Long || spec.conversion == 'C')
-                                                  : (spec.narrowText || spec.conversion == 'C');
+        const bool otherWidth = sizeof(Char) == 1
+                                    ? (directive.length == Length::Long || directive.conversion == 'C')
+                                    : (directive.narrowText || directive.conversion == 'C');
         const int value = va_arg(args_, int);
         String body;
         if (!otherWidth)
@@ -425,19 +435,20 @@ private:
             body = utf16ToUtf8(std::u16string(1, static_cast<char16_t>(value)));
         else
             body = ansiToUtf16(std::string(1, static_cast<char>(value)));
-        emit<Char>(spec, "", body, false);
+        emit<Char>(directive, "", body, false);
     }
 
-    void formatText(const Spec& spec)
+    void formatText(const Directive& directive)
     {
-        const bool wide = sizeof(Char) == 1 ? (spec.length == Length::Long || spec.conversion == 'S')
-                                            : !(spec.narrowText || spec.conversion == 'S');
-        const size_t limit = spec.precision < 0 ? SIZE_MAX : static_cast<size_t>(spec.precision);
+        const bool wide = sizeof(Char) == 1
+                              ? (directive.length == Length::Long || directive.conversion == 'S')
+                              : !(directive.narrowText || directive.conversion == 'S');
+        const size_t limit = directive.precision < 0 ? SIZE_MAX : static_cast<size_t>(directive.precision);
         String body;
         if (wide) {
             const char16_t* text = va_arg(args_, const char16_t*);
             if (!text)
-                return emitNull(spec);
+                return emitNull(directive);
             // One unit more than the precision shows whether the cut would split a surrogate pair.
             const std::u16string_view view(text, boundedLength(text, limit == SIZE_MAX ? limit : limit + 1));
             if constexpr (sizeof(Char) == 1)
@@ -447,7 +458,7 @@ private:
         } else {
             const char* text = va_arg(args_, const char*);
             if (!text)
-                return emitNull(spec);
+                return emitNull(directive);
             // A 16-bit unit needs at most 4 bytes, so that many bytes fill the precision.
             const size_t bytes = limit > SIZE_MAX / 4 - 4 ? SIZE_MAX : limit * 4 + 4;
             const std::string_view view(text, boundedLength(text, sizeof(Char) == 1 ? limit : bytes));
@@ -457,14 +468,14 @@ private:
                 body = utf8ToUtf16(view);
         }
         cutText(body, limit);
-        emit<Char>(spec, "", body, false);
+        emit<Char>(directive, "", body, false);
     }
 
-    void emitNull(const Spec& spec)
+    void emitNull(const Directive& directive)
     {
         // glibc prints nothing rather than a cut "(null)".
-        const std::string_view null = spec.precision < 0 || spec.precision >= 6 ? "(null)" : "";
-        emit<char>(spec, "", null, false);
+        const std::string_view null = directive.precision < 0 || directive.precision >= 6 ? "(null)" : "";
+        emit<char>(directive, "", null, false);
     }
 
     va_list args_;

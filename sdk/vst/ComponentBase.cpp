@@ -117,4 +117,20 @@ tresult ComponentBase::sendMessage(IMessage* message)
     return peerConnection->notify(message);
 }
 
+tresult ComponentBase::sendBinaryAttributeMessage(FIDString messageId, FIDString attributeId, const void* data,
+                                                  uint32 size)
+{
+    IMessage* message = allocateMessage();
+    if (message == nullptr) {
+        return kResultFalse;
+    }
+    message->setMessageID(messageId);
+    if (IAttributeList* attributes = message->getAttributes()) {
+        attributes->setBinary(attributeId, data, size);
+    }
+    const tresult result = sendMessage(message);
+    message->release();
+    return result;
+}
+
 } // namespace Korvat::Vst

@@ -38,6 +38,9 @@ public:
     IMessage* allocateMessage();
     // The peer's notify; kResultFalse without peer or message.
     tresult sendMessage(IMessage* message);
+    // A new message with one binary attribute, sent to the peer.
+    tresult sendBinaryAttributeMessage(FIDString messageId, FIDString attributeId, const void* data,
+                                       uint32 size);
 
     FUnknown* getHostContext() const { return hostContext; }
     IConnectionPoint* getPeer() const { return peerConnection; }

@@ -310,17 +310,7 @@ void ZVst3ControllerWrapper::viewRemoved(EditorView* view)
 tresult ZVst3ControllerWrapper::sendBinaryMessage(FIDString messageId, FIDString attributeId,
                                                   const void* data, uint32 size)
 {
-    IMessage* message = allocateMessage();
-    if (message == nullptr) {
-        return kResultFalse;
-    }
-    message->setMessageID(messageId);
-    if (IAttributeList* attributes = message->getAttributes()) {
-        attributes->setBinary(attributeId, data, size);
-    }
-    const tresult result = sendMessage(message);
-    message->release();
-    return result;
+    return sendBinaryAttributeMessage(messageId, attributeId, data, size);
 }
 
 void ZVst3ControllerWrapper::registerView(EditorView* view, ZEffectEditor* editor)

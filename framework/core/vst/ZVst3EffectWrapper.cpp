@@ -535,17 +535,7 @@ void ZVst3EffectWrapper::applyQueueToEffect()
 tresult ZVst3EffectWrapper::sendBinaryMessage(const char8* messageId, const char8* attributeId,
                                               const void* data, uint32 size)
 {
-    IMessage* message = allocateMessage();
-    if (message == nullptr) {
-        return kResultFalse;
-    }
-    message->setMessageID(messageId);
-    if (IAttributeList* attributes = message->getAttributes()) {
-        attributes->setBinary(attributeId, data, size);
-    }
-    const tresult result = sendMessage(message);
-    message->release();
-    return result;
+    return sendBinaryAttributeMessage(messageId, attributeId, data, size);
 }
 
 tresult ZVst3EffectWrapper::connect(IConnectionPoint* other)

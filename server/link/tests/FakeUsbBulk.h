@@ -44,6 +44,20 @@ private:
     std::atomic<ULONG> refs_{1};
 };
 
+// The one observer a fake device or root keeps: adding replaces it, removing needs the same one.
+template <typename Observer> void adviseSingle(Observer*& slot, uint32_t on, Observer* observer)
+{
+    if (on == kUsbAdviseAdd) {
+        observer->AddRef();
+        if (slot)
+            slot->Release();
+        slot = observer;
+    } else if (slot == observer) {
+        slot->Release();
+        slot = nullptr;
+    }
+}
+
 struct RecordedWrite
 {
     uint32_t mode;
@@ -235,15 +249,7 @@ public:
     HRESULT STDMETHODCALLTYPE advise(uint32_t on, IUsbBulkDevObserver* observer) override
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        if (on == kUsbAdviseAdd) {
-            observer->AddRef();
-            if (observer_)
-                observer_->Release();
-            observer_ = observer;
-        } else if (observer_ == observer) {
-            observer_->Release();
-            observer_ = nullptr;
-        }
+        adviseSingle(observer_, on, observer);
         return S_OK;
     }
     bool hasObserver()
@@ -339,15 +345,7 @@ public:
     HRESULT STDMETHODCALLTYPE advise(uint32_t on, IUsbBulkObserver* observer) override
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        if (on == kUsbAdviseAdd) {
-            observer->AddRef();
-            if (observer_)
-                observer_->Release();
-            observer_ = observer;
-        } else if (observer_ == observer) {
-            observer_->Release();
-            observer_ = nullptr;
-        }
+        adviseSingle(observer_, on, observer);
         return S_OK;
     }
     bool hasObserver()
