@@ -9,8 +9,8 @@
 #include "framework/core/tests/TestIdentity.h"
 #include "framework/core/vst/PluginIdentity.h"
 #include "framework/core/vst/ZVst3EffectWrapper.h"
-#include "platform/vst3host/HostApplication.h"
-#include "platform/vst3host/ParameterChanges.h"
+#include "standins/vst3host/HostApplication.h"
+#include "standins/vst3host/ParameterChanges.h"
 
 #include <benchmark/benchmark.h>
 

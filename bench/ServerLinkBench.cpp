@@ -3,11 +3,11 @@
 // component is the real module, created through COM. Reported: the latency of single changes
 // (median and 99th percentile over 10000) and the sustained rate of distinct changes.
 #include "platform/com/InprocServer.h"
-#include "platform/device/DeviceServer.h"
-#include "platform/device/HexText.h"
+#include "standins/device/DeviceServer.h"
+#include "standins/device/HexText.h"
 #include "server/link/CmdSendThread.h"
 #include "server/link/UsbDeviceLink.h"
-#include "server/model/ParamTable.h"
+#include "protocol/ParamTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 using namespace lx62::server;
+using namespace lx62::protocol;
 using Clock = std::chrono::steady_clock;
 
 namespace {

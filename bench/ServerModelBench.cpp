@@ -2,8 +2,8 @@
 // bookkeeping that follows it, and a full "CurrentScene" chunk written and read back.
 #include "server/model/DefaultImage.h"
 #include "server/model/MemoryModel.h"
-#include "server/model/ParamIds.h"
-#include "server/model/ParamTable.h"
+#include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
 #include "server/model/SceneChunk.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace lx62::server;
+using namespace lx62::protocol;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Arbitrary bytes through everything of the device emulator that reads outside input: the host's
 // byte stream (cut into messages and answered), the socket's frames, and control command lines.
 // Nothing may crash or read out of bounds, and every answer must be a framed message.
-#include "platform/device/ControlCommand.h"
-#include "platform/device/DeviceEmulator.h"
-#include "platform/device/SysExSplitter.h"
-#include "platform/device/wire/Frame.h"
+#include "standins/device/ControlCommand.h"
+#include "standins/device/DeviceEmulator.h"
+#include "standins/device/SysExSplitter.h"
+#include "standins/device/wire/Frame.h"
 
 #include <cstdint>
 #include <cstdio>

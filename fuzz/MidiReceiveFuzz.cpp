@@ -1,7 +1,7 @@
 // Arbitrary bytes from the device through the receive path: cut into messages across chunks of
 // every size, then each message applied to a Parmlink object (image writes, scene and "All"
 // dumps, texts of the observers' notifications). Nothing may read out of bounds or fail.
-#include "server/model/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "server/parmlink/Parmlink.h"
 #include "server/receive/MidiFramer.h"
 #include "server/receive/MidiReceiveThread.h"
@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace lx62::server;
+using namespace lx62::protocol;
 
 namespace {
 

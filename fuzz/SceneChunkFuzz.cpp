@@ -3,7 +3,7 @@
 // exactly as it was, and an accepted one must leave an image the writer can write again.
 #include "server/model/DefaultImage.h"
 #include "server/model/MemoryModel.h"
-#include "server/model/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "server/model/SceneChunk.h"
 
 #include <array>
@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace lx62::server;
+using namespace lx62::protocol;
 
 namespace {
 

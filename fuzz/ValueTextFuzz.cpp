@@ -2,7 +2,7 @@
 // rest is a 16-bit text. A value read from a text must have a text of its own.
 #include "server/model/DefaultImage.h"
 #include "server/model/MemoryModel.h"
-#include "server/model/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "server/model/ValueTextConverter.h"
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <string>
 
 using namespace lx62::server;
+using namespace lx62::protocol;
 
 namespace {
 

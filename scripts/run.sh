@@ -15,11 +15,11 @@ cmake --preset default -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 app=$build/mixer/app/panorel-lx62
-device=$build/platform/device/lx62-device
+device=$build/standins/device/lx62-device
 
 # Self-registration of both in-process servers (DllRegisterServer writes their absolute paths).
 "$build/platform/com/lx62-regsvr" "$build/server/parmlink/Parmlink_LX62.so" \
-    "$build/platform/usbbulk/lx62_usbbulk.so"
+    "$build/standins/usbbulk/lx62_usbbulk.so"
 
 if [ -n "${LX62_DEVICE_SOCKET:-}" ]; then
     socket=$LX62_DEVICE_SOCKET

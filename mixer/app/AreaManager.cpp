@@ -15,7 +15,7 @@
 #include "mixer/app/StatusObserver.h"
 #include "mixer/app/ToolArea.h"
 
-#include "server/model/ParamIds.h"
+#include "protocol/ParamIds.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -27,7 +27,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace param = lx62::server::param;
+namespace param = lx62::protocol::param;
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "mixer/app/SetupData.h"
 
-#include "server/model/ParamIds.h"
+#include "protocol/ParamIds.h"
 
 #include <array>
 
-namespace param = lx62::server::param;
+namespace param = lx62::protocol::param;
 
 EffectManager::EffectManager(SetupData* setupData) : m_setupData(setupData) {}
 

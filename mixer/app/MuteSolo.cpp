@@ -2,9 +2,9 @@
 
 #include "mixer/app/SetupData.h"
 
-#include "server/model/ParamIds.h"
+#include "protocol/ParamIds.h"
 
-namespace param = lx62::server::param;
+namespace param = lx62::protocol::param;
 
 MuteSolo::MuteSolo(SetupData* setupData)
     : m_parmlink(setupData != nullptr ? setupData->parmlink() : nullptr), m_setupData(setupData)

@@ -6,9 +6,9 @@
 #include "mixer/app/SceneMemory.h"
 
 #include "platform/com/ComApi.h"
-#include "server/model/ParamIds.h"
+#include "protocol/ParamIds.h"
 
-namespace param = lx62::server::param;
+namespace param = lx62::protocol::param;
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include "server/link/BulkWriter.h"
 
-#include "server/link/SysExCodec.h"
+#include "protocol/SysExCodec.h"
 #include "server/link/SysExEncoder.h"
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 using namespace sysex;
 

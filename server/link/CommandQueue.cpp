@@ -1,8 +1,10 @@
 #include "server/link/CommandQueue.h"
 
-#include "server/model/ParamTable.h"
+#include "protocol/ParamTable.h"
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 std::optional<QueuedCommand> QueuedCommand::make(ModelCommand type, const void* payload, uint32_t length)
 {

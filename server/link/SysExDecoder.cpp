@@ -1,8 +1,11 @@
 #include "server/link/SysExDecoder.h"
 
-#include "server/link/SysExCodec.h"
+#include "protocol/SysExCodec.h"
 
 namespace lx62::server::sysex {
+
+using namespace lx62::protocol;
+using namespace lx62::protocol::sysex;
 
 namespace {
 

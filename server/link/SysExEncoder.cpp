@@ -1,10 +1,12 @@
 #include "server/link/SysExEncoder.h"
 
-#include "server/link/SysExCodec.h"
+#include "protocol/SysExCodec.h"
 
 #include <cstring>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 using namespace sysex;
 

@@ -1,12 +1,14 @@
 #include "server/model/DefaultImage.h"
 
 #include "server/model/MemoryModel.h"
-#include "server/model/ParamIds.h"
-#include "server/model/ParamTable.h"
+#include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
 
 #include <cstring>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 namespace {
 

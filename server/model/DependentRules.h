@@ -2,11 +2,13 @@
 // summary and the sample rate. The rules run inside every model write whose parameter selects one.
 #pragma once
 
-#include "server/model/ParamDescriptor.h"
+#include "protocol/ParamDescriptor.h"
 
 #include <cstdint>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 class MemoryModel;
 

@@ -1,11 +1,13 @@
 // Display tables of the device parameters: the text of each device value, in the system code page.
 #pragma once
 
-#include "server/model/ParamDescriptor.h"
+#include "protocol/ParamDescriptor.h"
 
 #include <cstdint>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 struct DisplayTable
 {

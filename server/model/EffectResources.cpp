@@ -2,13 +2,15 @@
 
 #include "server/model/DefaultImage.h"
 #include "server/model/MemoryModel.h"
-#include "server/model/ParamIds.h"
+#include "protocol/ParamIds.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 namespace {
 

@@ -2,13 +2,15 @@
 // whether an effect fits, and assigning and releasing units with their packing.
 #pragma once
 
-#include "server/model/ParamTable.h"
+#include "protocol/ParamTable.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 class MemoryModel;
 

@@ -1,13 +1,15 @@
 #include "server/model/MemoryModel.h"
 
 #include "server/model/DependentRules.h"
-#include "server/model/ParamIds.h"
-#include "server/model/ParamTable.h"
+#include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 namespace {
 

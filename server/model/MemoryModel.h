@@ -3,13 +3,15 @@
 // dependent-parameter rules that run inside every write.
 #pragma once
 
-#include "server/model/ParamDescriptor.h"
+#include "protocol/ParamDescriptor.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 // Write flags.
 namespace writeflag {

@@ -2,8 +2,8 @@
 
 #include "server/model/EffectResources.h"
 #include "server/model/MemoryModel.h"
-#include "server/model/ParamIds.h"
-#include "server/model/ParamTable.h"
+#include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
 
 #include <array>
 #include <cstring>
@@ -11,6 +11,8 @@
 #include <string>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 namespace {
 

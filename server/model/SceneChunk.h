@@ -3,7 +3,7 @@
 // count, and a data section with the values.
 #pragma once
 
-#include "server/model/ParamDescriptor.h"
+#include "protocol/ParamDescriptor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <string_view>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 class MemoryModel;
 

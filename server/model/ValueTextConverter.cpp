@@ -3,8 +3,8 @@
 #include "platform/text/Text.h"
 #include "server/model/DisplayTable.h"
 #include "server/model/MemoryModel.h"
-#include "server/model/ParamIds.h"
-#include "server/model/ParamTable.h"
+#include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +13,8 @@
 #include <optional>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "server/link/TraceHook.h"
 #include "server/model/DefaultImage.h"
 #include "server/model/EffectResources.h"
-#include "server/model/ParamIds.h"
-#include "server/model/ParamTable.h"
+#include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
 #include "server/model/SceneChunk.h"
 #include "server/model/ValueTextConverter.h"
 #include "server/parmlink/CallbackScope.h"
@@ -19,6 +19,8 @@
 #include <vector>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 static_assert(parmlinkflag::Clamp == writeflag::Clamp && parmlinkflag::Relative == writeflag::Relative &&
               parmlinkflag::Force == writeflag::Force);

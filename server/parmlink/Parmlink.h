@@ -6,7 +6,7 @@
 #include "interfaces/IUsbBulk.h"
 #include "platform/kernel/CriticalSection.h"
 #include "server/model/MemoryModel.h"
-#include "server/model/ParamDescriptor.h"
+#include "protocol/ParamDescriptor.h"
 #include "server/parmlink/ObserverList.h"
 
 #include <array>
@@ -17,6 +17,8 @@
 #include <optional>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 class ModelService;
 struct ParmlinkImage;

@@ -1,8 +1,10 @@
 #include "server/receive/MidiFramer.h"
 
-#include "server/link/SysExCodec.h"
+#include "protocol/SysExCodec.h"
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 
 void MidiFramer::feed(const uint8_t* bytes, size_t count, std::vector<MidiReceiveData>& complete)
 {

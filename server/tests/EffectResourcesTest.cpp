@@ -1,10 +1,12 @@
 #include "server/model/EffectResources.h"
-#include "server/model/ParamIds.h"
+#include "protocol/ParamIds.h"
 #include "server/tests/ModelFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 namespace {
 
 using test::DefaultImageModel;

@@ -1,6 +1,6 @@
 #include "server/model/MemoryModel.h"
-#include "server/model/ParamIds.h"
-#include "server/model/ParamTable.h"
+#include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
 #include "server/tests/ModelFixture.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include <vector>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 namespace {
 
 using test::DefaultImageModel;

@@ -3,12 +3,14 @@
 
 #include "server/model/DefaultImage.h"
 #include "server/model/MemoryModel.h"
-#include "server/model/ParamDescriptor.h"
+#include "protocol/ParamDescriptor.h"
 
 #include <array>
 #include <cstdint>
 
 namespace lx62::server::test {
+
+using namespace lx62::protocol;
 
 struct DefaultImageModel
 {

@@ -1,5 +1,5 @@
-#include "server/model/ParamTable.h"
-#include "server/model/ParamIds.h"
+#include "protocol/ParamTable.h"
+#include "protocol/ParamIds.h"
 #include "server/tests/ModelFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <vector>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 namespace {
 
 using test::DefaultImageModel;

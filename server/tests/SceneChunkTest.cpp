@@ -1,8 +1,8 @@
 #include "server/model/SceneChunk.h"
 
 #include "server/model/EffectResources.h"
-#include "server/model/ParamIds.h"
-#include "server/model/ParamTable.h"
+#include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
 #include "server/tests/ModelFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 namespace {
 
 using test::DefaultImageModel;

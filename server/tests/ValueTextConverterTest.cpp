@@ -2,8 +2,8 @@
 
 #include "platform/text/Text.h"
 #include "server/model/DisplayTable.h"
-#include "server/model/ParamIds.h"
-#include "server/model/ParamTable.h"
+#include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
 #include "server/tests/ModelFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include <string>
 
 namespace lx62::server {
+
+using namespace lx62::protocol;
 namespace {
 
 using test::DefaultImageModel;

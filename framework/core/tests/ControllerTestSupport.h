@@ -5,8 +5,8 @@
 #include "framework/core/vst/PointerMessage.h"
 #include "framework/core/vst/ZEffectEditor.h"
 #include "framework/core/vst/ZPJVst3ControllerWrapper.h"
-#include "platform/vst3host/ComponentHandler.h"
-#include "platform/vst3host/HostMessage.h"
+#include "standins/vst3host/ComponentHandler.h"
+#include "standins/vst3host/HostMessage.h"
 
 #include <cstdint>
 #include <cstring>

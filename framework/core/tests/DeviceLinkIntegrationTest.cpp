@@ -11,11 +11,11 @@
 #include "interfaces/IZelvanePlugin.h"
 #include "platform/com/Com.h"
 #include "platform/com/ServerRegistration.h"
-#include "platform/device/tests/DeviceProcess.h"
-#include "platform/vst3host/HostApplication.h"
-#include "platform/vst3host/PluginInstance.h"
-#include "platform/vst3host/ProcessRunner.h"
-#include "platform/vst3host/ZelvaneServiceStandIn.h"
+#include "standins/device/tests/DeviceProcess.h"
+#include "standins/vst3host/HostApplication.h"
+#include "standins/vst3host/PluginInstance.h"
+#include "standins/vst3host/ProcessRunner.h"
+#include "standins/vst3host/ZelvaneServiceStandIn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The test gain plug-in, built with the framework as a .vst3 bundle, run by the stand-in host:
 // as the lx62-vst3host program and through the host library in this process.
 #include "framework/core/tests/testplugin/TestGainParameters.h"
-#include "platform/vst3host/AudioFile.h"
-#include "platform/vst3host/PluginInstance.h"
-#include "platform/vst3host/ProcessRunner.h"
-#include "platform/vst3host/Vst3Module.h"
-#include "platform/vst3host/tests/RunProgram.h"
+#include "standins/vst3host/AudioFile.h"
+#include "standins/vst3host/PluginInstance.h"
+#include "standins/vst3host/ProcessRunner.h"
+#include "standins/vst3host/Vst3Module.h"
+#include "standins/vst3host/tests/RunProgram.h"
 #include "sdk/vst/Vst2ClassId.h"
 
 #include <gtest/gtest.h>

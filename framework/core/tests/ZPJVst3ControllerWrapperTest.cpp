@@ -9,7 +9,7 @@
 #include "framework/core/tests/FakeParmlink.h"
 #include "framework/core/tests/TestIdentity.h"
 #include "framework/core/vst/ZPJControllerRegistry.h"
-#include "platform/vst3host/HostApplication.h"
+#include "standins/vst3host/HostApplication.h"
 #include "sdk/kvp/ZVuBuffer.h"
 
 #include <gtest/gtest.h>

@@ -10,11 +10,11 @@
 #include "framework/core/vst/PointerMessage.h"
 #include "framework/core/vst/ZPJControllerRegistry.h"
 #include "framework/core/vst/ZPJMemObserver.h"
-#include "platform/vst3host/HostApplication.h"
-#include "platform/vst3host/HostClassManager.h"
-#include "platform/vst3host/HostMessage.h"
-#include "platform/vst3host/MemoryStream.h"
-#include "platform/vst3host/ZelvaneServiceGetterStandIn.h"
+#include "standins/vst3host/HostApplication.h"
+#include "standins/vst3host/HostClassManager.h"
+#include "standins/vst3host/HostMessage.h"
+#include "standins/vst3host/MemoryStream.h"
+#include "standins/vst3host/ZelvaneServiceGetterStandIn.h"
 #include "sdk/base/IPluginBase.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "framework/core/tests/ControllerTestSupport.h"
 #include "framework/core/tests/TestIdentity.h"
 #include "framework/core/vst/WideText.h"
-#include "platform/vst3host/HostApplication.h"
+#include "standins/vst3host/HostApplication.h"
 #include "sdk/kvp/ZVuBuffer.h"
 
 #include <gtest/gtest.h>

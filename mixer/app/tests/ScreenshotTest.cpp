@@ -5,7 +5,7 @@
 #include "mixer/app/MainWindow.h"
 #include "platform/com/ComApi.h"
 #include "platform/com/InprocServer.h"
-#include "platform/device/tests/DeviceProcess.h"
+#include "standins/device/tests/DeviceProcess.h"
 #include "platform/kernel/tests/ChildProcess.h"
 
 #include <QApplication>

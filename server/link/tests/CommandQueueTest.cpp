@@ -1,10 +1,11 @@
 #include "server/link/CommandQueue.h"
 
-#include "server/model/ParamIds.h"
+#include "protocol/ParamIds.h"
 
 #include <gtest/gtest.h>
 
 using namespace lx62::server;
+using namespace lx62::protocol;
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST(CommandQueueMerge, NeverMovesAChangeAheadOfWhatCouldUndoIt)
 
 TEST(CommandQueueMerge, RuleDrivingParametersComeFromTheTable)
 {
-    using namespace lx62::server::param;
+    using namespace lx62::protocol::param;
     for (uint16_t id : {ChPairOnf, ChFaderLinkOnf, SysFsCode, FxMorphValue, FxRevType, GtrFxType})
         EXPECT_TRUE(CommandQueue::drivesRules(id)) << id;
     for (uint16_t id : {ChSendMixBus1Level, FxStereoLinkOnf, uint16_t{200}})

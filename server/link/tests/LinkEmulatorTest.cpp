@@ -1,14 +1,14 @@
 // The link, the send thread and the output thread against the real USB bulk component, created
 // through a temporary registry, and a real lx62-device process on a temporary socket.
 #include "server/link/CmdSendThread.h"
-#include "server/link/SysExCodec.h"
+#include "protocol/SysExCodec.h"
 #include "server/link/SysExDecoder.h"
 #include "server/link/UsbDeviceLink.h"
 #include "server/link/tests/FakeUsbBulk.h"
 
 #include "platform/com/InprocServer.h"
-#include "platform/device/HexText.h"
-#include "platform/device/tests/DeviceProcess.h"
+#include "standins/device/HexText.h"
+#include "standins/device/tests/DeviceProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -81,10 +81,10 @@ public:
         {
             std::lock_guard<std::mutex> guard(observed_->mutex);
             for (uint32_t i = 0; i < count; ++i) {
-                if (bytes[i] == sysex::kStart)
+                if (bytes[i] == lx62::protocol::sysex::kStart)
                     observed_->tail.clear();
                 observed_->tail.push_back(bytes[i]);
-                if (bytes[i] == sysex::kEnd) {
+                if (bytes[i] == lx62::protocol::sysex::kEnd) {
                     observed_->messages.push_back(observed_->tail);
                     observed_->tail.clear();
                 }

@@ -1,11 +1,13 @@
 #include "server/link/SysExDecoder.h"
 #include "server/link/BulkWriter.h"
-#include "server/link/SysExCodec.h"
+#include "protocol/SysExCodec.h"
 
 #include <gtest/gtest.h>
 
 using namespace lx62::server;
+using namespace lx62::protocol;
 using namespace lx62::server::sysex;
+using namespace lx62::protocol::sysex;
 
 namespace {
 

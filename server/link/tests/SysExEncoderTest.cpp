@@ -1,12 +1,13 @@
 #include "server/link/SysExEncoder.h"
 #include "server/link/BulkWriter.h"
-#include "server/link/SysExCodec.h"
+#include "protocol/SysExCodec.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 
 using namespace lx62::server;
+using namespace lx62::protocol;
 
 namespace {
 

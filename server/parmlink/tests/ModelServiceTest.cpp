@@ -1,8 +1,8 @@
 #include "server/parmlink/tests/ParmlinkTestSupport.h"
 
 #include "portability/ThreadRegistry.h"
-#include "server/link/SysExCodec.h"
-#include "server/model/ParamIds.h"
+#include "protocol/SysExCodec.h"
+#include "protocol/ParamIds.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <utility>
 
 using namespace lx62::server;
+using namespace lx62::protocol;
 using namespace lx62::server::test;
 using lx62::com::ComPtr;
 
@@ -83,7 +84,7 @@ TEST_F(ParmlinkFixture, SynchronousCommandsLeaveAfterEverythingQueued)
     // Every channel's newest value went out before the host mode.
     std::array<int32_t, 6> newest{};
     newest.fill(-1);
-    for (const sysex::ParamReport& change : paramChanges(splitMessages(component.port->stream())))
+    for (const lx62::server::sysex::ParamReport& change : paramChanges(splitMessages(component.port->stream())))
         newest[change.element] = change.value;
     EXPECT_EQ((std::array<int32_t, 6>{18, 19, 14, 15, 16, 17}), newest);
 

@@ -6,8 +6,8 @@
 #include "interfaces/IModelService.h"
 #include "platform/com/Com.h"
 #include "platform/com/InprocServer.h"
-#include "platform/device/HexText.h"
-#include "platform/device/tests/DeviceProcess.h"
+#include "standins/device/HexText.h"
+#include "standins/device/tests/DeviceProcess.h"
 #include "server/link/SysExEncoder.h"
 #include "server/parmlink/tests/RecordingObservers.h"
 

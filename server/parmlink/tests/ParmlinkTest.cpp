@@ -1,12 +1,12 @@
-#include "server/model/ParamIds.h"
+#include "protocol/ParamIds.h"
 #include "server/parmlink/tests/ParmlinkTestSupport.h"
 
 #include "server/link/BulkWriter.h"
-#include "server/link/SysExCodec.h"
+#include "protocol/SysExCodec.h"
 #include "server/model/DefaultImage.h"
 #include "server/model/EffectResources.h"
 #include "server/model/MemoryModel.h"
-#include "server/model/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "server/model/SceneChunk.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <thread>
 
 using namespace lx62::server;
+using namespace lx62::protocol;
 using namespace lx62::server::test;
 using lx62::com::ComPtr;
 

@@ -1,7 +1,7 @@
 #include "server/receive/MidiReceiveThread.h"
 
 #include "server/link/BulkWriter.h"
-#include "server/link/SysExCodec.h"
+#include "protocol/SysExCodec.h"
 #include "server/receive/tests/RecordingTargets.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <numeric>
 
 using namespace lx62::server;
+using namespace lx62::protocol;
 using namespace lx62::server::test;
 
 namespace {
@@ -30,11 +31,11 @@ Bytes change(uint8_t sub, uint16_t param, uint16_t element, int32_t value, uint1
     Bytes bytes = header(function);
     bytes.push_back(0x01);
     bytes.push_back(sub);
-    sysex::appendGroup16(bytes, param);
-    sysex::appendGroup16(bytes, element);
+    lx62::protocol::sysex::appendGroup16(bytes, param);
+    lx62::protocol::sysex::appendGroup16(bytes, element);
     if (sub == 0x02)
-        sysex::appendGroup16(bytes, index);
-    sysex::appendGroup32(bytes, value);
+        lx62::protocol::sysex::appendGroup16(bytes, index);
+    lx62::protocol::sysex::appendGroup32(bytes, value);
     bytes.push_back(0xF7);
     return bytes;
 }

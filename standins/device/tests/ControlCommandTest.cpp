@@ -1,0 +1,82 @@
+#include "standins/device/ControlCommand.h"
+
+#include <gtest/gtest.h>
+
+namespace lx62::device {
+namespace {
+
+using Kind = ControlCommand::Kind;
+
+TEST(ControlCommand, ParsesEveryCommand)
+{
+    std::string error;
+    auto set = parseControlCommand("set 12 0 100", error);
+    ASSERT_TRUE(set) << error;
+    EXPECT_EQ(Kind::Set, set->kind);
+    EXPECT_EQ(12, set->param);
+    EXPECT_EQ(0, set->element);
+    EXPECT_EQ(100, set->value);
+    EXPECT_EQ(0, set->index);
+
+    set = parseControlCommand("  set 0x52 1 -7 0x10 ", error);
+    ASSERT_TRUE(set) << error;
+    EXPECT_EQ(82, set->param);
+    EXPECT_EQ(-7, set->value);
+    EXPECT_EQ(16, set->index);
+
+    const auto get = parseControlCommand("get 38 0", error);
+    ASSERT_TRUE(get) << error;
+    EXPECT_EQ(Kind::Get, get->kind);
+    EXPECT_EQ(38, get->param);
+
+    const auto rate = parseControlCommand("rate 96000", error);
+    ASSERT_TRUE(rate) << error;
+    EXPECT_EQ(96000u, rate->sampleRate);
+
+    const auto send = parseControlCommand("send F0 7d 10 F7", error);
+    ASSERT_TRUE(send) << error;
+    EXPECT_EQ((std::vector<uint8_t>{0xF0, 0x7D, 0x10, 0xF7}), send->bytes);
+
+    const struct
+    {
+        const char* line;
+        Kind kind;
+    } simple[] = {{"unplug", Kind::Unplug},      {"plug", Kind::Plug},     {"log", Kind::Log},
+                  {"log clear", Kind::ClearLog}, {"status", Kind::Status}, {"help", Kind::Help}};
+    for (const auto& c : simple) {
+        const auto command = parseControlCommand(c.line, error);
+        ASSERT_TRUE(command) << c.line << ": " << error;
+        EXPECT_EQ(c.kind, command->kind) << c.line;
+    }
+}
+
+TEST(ControlCommand, RefusesWrongLinesWithAReason)
+{
+    const char* wrong[] = {"",
+                           "   ",
+                           "dance",
+                           "set 12 0",
+                           "set 12 0 1 2 3",
+                           "set 70000 0 1",
+                           "set 12 -1 1",
+                           "set 12 0 99999999999",
+                           "set 12 0 ten",
+                           "set 12 0 0x",
+                           "get 12",
+                           "rate",
+                           "rate 0",
+                           "rate -48000",
+                           "send",
+                           "send F0 7",
+                           "send G0",
+                           "log all",
+                           "unplug now"};
+    for (const char* line : wrong) {
+        std::string error;
+        EXPECT_FALSE(parseControlCommand(line, error)) << '"' << line << '"';
+        EXPECT_FALSE(error.empty()) << '"' << line << '"';
+    }
+}
+
+} // namespace
+} // namespace lx62::device

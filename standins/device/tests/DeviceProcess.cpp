@@ -1,0 +1,101 @@
+#include "standins/device/tests/DeviceProcess.h"
+
+#include "standins/device/wire/ControlClient.h"
+#include "standins/device/wire/SocketPath.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+namespace lx62::device::testing {
+
+DeviceProcess::~DeviceProcess()
+{
+    if (running_ && !stop(2000))
+        child_.kill();
+}
+
+bool DeviceProcess::start(const std::string& socketPath, const std::vector<std::string>& options)
+{
+    socketPath_ = socketPath;
+    std::vector<std::string> arguments{"--socket", socketPath};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    if (!child_.start(deviceProgram(), arguments))
+        return false;
+    running_ = true;
+    const std::optional<std::string> line = child_.readLine(10000);
+    return line && line->find("listening on") != std::string::npos;
+}
+
+std::optional<int> DeviceProcess::stop(int timeoutMs)
+{
+    if (!running_)
+        return std::nullopt;
+    ::kill(child_.pid(), SIGTERM);
+    const std::optional<int> status = child_.waitForExit(timeoutMs);
+    if (status)
+        running_ = false;
+    return status;
+}
+
+std::optional<wire::ControlReply> DeviceProcess::control(const std::string& commandLine) const
+{
+    return wire::sendControlCommand(socketPath_, commandLine, 5000);
+}
+
+std::string DeviceProcess::mustControl(const std::string& commandLine) const
+{
+    const std::optional<wire::ControlReply> reply = control(commandLine);
+    if (!reply) {
+        ADD_FAILURE() << "the emulator did not answer \"" << commandLine << "\"";
+        return {};
+    }
+    if (!reply->ok) {
+        ADD_FAILURE() << "\"" << commandLine << "\" failed: " << reply->text;
+        return {};
+    }
+    return reply->text;
+}
+
+std::vector<std::string> DeviceProcess::log() const
+{
+    std::vector<std::string> lines;
+    std::istringstream text(mustControl("log"));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string testSocketPath(const std::string& tag)
+{
+    namespace fs = std::filesystem;
+    static int counter = 0;
+    const std::string name =
+        tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".sock";
+    const char* work = std::getenv("LX62_TEST_WORK");
+    if (work && *work) {
+        const fs::path folder = fs::path(work) / "sockets";
+        const std::string path = (folder / name).string();
+        if (path.size() <= wire::kMaxSocketPathLength) {
+            fs::create_directories(folder);
+            return path;
+        }
+    }
+    static const std::string shortFolder = [] {
+        char pattern[] = "/tmp/lx62-test-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        return std::string(made ? made : "/tmp");
+    }();
+    return shortFolder + "/" + name;
+}
+
+std::string deviceProgram()
+{
+    return LX62_DEVICE_PROGRAM;
+}
+
+} // namespace lx62::device::testing

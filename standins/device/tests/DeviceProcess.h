@@ -1,0 +1,55 @@
+// A real lx62-device process for integration tests: started on a socket of the test's own,
+// stopped with SIGTERM, killed when a test fails half-way. Reusable by every test that needs the
+// device (the server's, the mixer's).
+#pragma once
+
+#include "standins/device/wire/Frame.h"
+#include "platform/kernel/tests/ChildProcess.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lx62::device::testing {
+
+// Used by one test thread.
+class DeviceProcess
+{
+public:
+    DeviceProcess() = default;
+    // Stops the emulator (SIGTERM, then SIGKILL after 2 s).
+    ~DeviceProcess();
+    DeviceProcess(const DeviceProcess&) = delete;
+    DeviceProcess& operator=(const DeviceProcess&) = delete;
+
+    // Starts lx62-device listening at `socketPath`, with extra options such as "--rate", and waits
+    // (up to 10 s) until it listens.
+    bool start(const std::string& socketPath, const std::vector<std::string>& options = {});
+    // SIGTERM; the exit status once it ended within `timeoutMs`.
+    std::optional<int> stop(int timeoutMs = 5000);
+    bool running() const { return running_; }
+
+    // One control command; nullopt when the emulator does not answer.
+    std::optional<wire::ControlReply> control(const std::string& commandLine) const;
+    // The text of a command that must succeed; "" (and a test failure) otherwise.
+    std::string mustControl(const std::string& commandLine) const;
+    // The log of received messages, one hexadecimal line per message.
+    std::vector<std::string> log() const;
+
+    const std::string& socketPath() const { return socketPath_; }
+
+private:
+    kernel::testing::ChildProcess child_;
+    std::string socketPath_;
+    bool running_ = false;
+};
+
+// A fresh socket path for `tag` inside the test's work folder (LX62_TEST_WORK), or in a private
+// folder under /tmp when that path would be too long for a socket. The folder exists; the socket
+// file does not.
+std::string testSocketPath(const std::string& tag);
+
+// The lx62-device program of this build.
+std::string deviceProgram();
+
+} // namespace lx62::device::testing

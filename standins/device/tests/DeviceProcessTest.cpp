@@ -1,0 +1,336 @@
+// lx62-device as a process: its socket, the framed protocol seen by a driver, the control
+// commands and the command line, start-up next to stale and live sockets, and SIGTERM.
+#include "standins/device/tests/DeviceProcess.h"
+
+#include "interfaces/LX62DeviceIds.h"
+#include "standins/device/DeviceMessages.h"
+#include "standins/device/HexText.h"
+#include "standins/device/wire/UnixSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace lx62::device {
+namespace {
+
+using testing::DeviceProcess;
+using testing::testSocketPath;
+using wire::Bytes;
+namespace fs = std::filesystem;
+
+const Bytes kVersionRequest{0xF0, 0x7D, 0x30, 0x4C, 0x3E, 0x00, 0x70, 0x02, 0xF7};
+const Bytes kMeterStart{0xF0, 0x7D, 0x30, 0x4C, 0x3E, 0x02, 0x02, 0x32, 0x7F, 0xF7};
+const Bytes kMeterStop{0xF0, 0x7D, 0x30, 0x4C, 0x3E, 0x02, 0x02, 0x32, 0x00, 0xF7};
+
+// A driver's side of the socket, spoken by hand. Every wait is bounded.
+class RawDriver
+{
+public:
+    bool connect(const std::string& path, wire::Hello hello = {})
+    {
+        wire::FileDescriptor fd = wire::connectUnixSocket(path);
+        if (!fd || !wire::setNonBlocking(fd.get()))
+            return false;
+        connection_ = std::make_unique<wire::FrameConnection>(std::move(fd));
+        return connection_->send(wire::encodeHello(hello));
+    }
+
+    uint32_t write(const Bytes& bytes)
+    {
+        connection_->send(wire::encodeWrite(nextSequence_, bytes));
+        return nextSequence_++;
+    }
+
+    // The next frame of `type`, skipping meter reports unless asked for; others are kept aside.
+    std::optional<wire::Frame> next(int timeoutMs = 5000, bool skipMeters = true)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (true) {
+            while (auto frame = connection_->nextFrame()) {
+                if (skipMeters && isMeterReport(*frame))
+                    continue;
+                return frame;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || closed_)
+                return std::nullopt;
+            pollfd poller{connection_->fd(), POLLIN, 0};
+            if (::poll(&poller, 1, static_cast<int>(left.count())) > 0 && !connection_->readable())
+                closed_ = true;
+        }
+    }
+
+    // True when the emulator closes the connection within the time-out.
+    bool closedWithin(int timeoutMs)
+    {
+        while (!closed_) {
+            if (!next(timeoutMs, false) && !closed_)
+                return false;
+        }
+        return true;
+    }
+
+    static bool isMeterReport(const wire::Frame& frame)
+    {
+        return frame.type == wire::FrameType::Data && frame.payload.size() > 6 && frame.payload[5] == 0x02 &&
+               frame.payload[6] == 0x02;
+    }
+
+private:
+    std::unique_ptr<wire::FrameConnection> connection_;
+    uint32_t nextSequence_ = 1;
+    bool closed_ = false;
+};
+
+wire::DeviceState expectState(RawDriver& driver)
+{
+    const auto frame = driver.next();
+    EXPECT_TRUE(frame && frame->type == wire::FrameType::State);
+    if (!frame)
+        return {};
+    return wire::decodeState(frame->payload).value_or(wire::DeviceState{});
+}
+
+Bytes expectData(RawDriver& driver)
+{
+    const auto frame = driver.next();
+    EXPECT_TRUE(frame && frame->type == wire::FrameType::Data);
+    return frame ? frame->payload : Bytes{};
+}
+
+void expectWriteDone(RawDriver& driver, uint32_t sequence,
+                     wire::WriteStatus status = wire::WriteStatus::Delivered)
+{
+    const auto frame = driver.next();
+    ASSERT_TRUE(frame && frame->type == wire::FrameType::WriteDone);
+    const auto done = wire::decodeWriteDone(frame->payload);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(sequence, done->sequence);
+    EXPECT_EQ(status, done->status);
+}
+
+class DeviceProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path_ = testSocketPath("dev");
+        ASSERT_TRUE(device_.start(path_));
+        ASSERT_TRUE(driver_.connect(path_));
+        const wire::DeviceState state = expectState(driver_);
+        EXPECT_EQ((wire::DeviceState{true, kLx62UsbVendorId, kLx62UsbProductId1, 48000}), state);
+    }
+
+    std::string path_;
+    DeviceProcess device_;
+    RawDriver driver_;
+};
+
+TEST_F(DeviceProcessTest, AnswersWritesAndLogsWhatItReceived)
+{
+    const uint32_t sequence = driver_.write(kVersionRequest);
+    const Bytes reply = expectData(driver_);
+    EXPECT_EQ(58u, reply.size());
+    expectWriteDone(driver_, sequence);
+
+    // A message split over two writes, then garbage: logged, dropped, and the device goes on.
+    const Bytes change = messages::paramChange(12, 2, 99);
+    driver_.write(Bytes(change.begin(), change.begin() + 7));
+    driver_.write(Bytes(change.begin() + 7, change.end()));
+    driver_.write(Bytes{0x01, 0xF0, 0x7D, 0x10, 0x4C, 0x3E, 0x01, 0x01, 0x00, 0xF7});
+    expectWriteDone(driver_, sequence + 1);
+    expectWriteDone(driver_, sequence + 2);
+    expectWriteDone(driver_, sequence + 3);
+    EXPECT_EQ("99", device_.mustControl("get 12 2"));
+
+    const std::vector<std::string> log = device_.log();
+    ASSERT_EQ(4u, log.size());
+    EXPECT_EQ(toHexText(kVersionRequest), log[0]);
+    EXPECT_EQ(toHexText(change), log[1]);
+    EXPECT_EQ("01 ; dropped: bytes outside a message", log[2]);
+    EXPECT_NE(std::string::npos, log[3].find("; dropped: wrong length"));
+
+    device_.mustControl("log clear");
+    EXPECT_TRUE(device_.log().empty());
+}
+
+TEST_F(DeviceProcessTest, PanelRateAndUnplugReachTheDriver)
+{
+    EXPECT_EQ("12 3 100", device_.mustControl("set 12 3 100"));
+    EXPECT_EQ(messages::paramChange(12, 3, 100), expectData(driver_));
+
+    EXPECT_EQ("96000", device_.mustControl("rate 96000"));
+    EXPECT_EQ(96000u, expectState(driver_).sampleRate);
+    EXPECT_EQ(messages::paramChange(38, 0, 3), expectData(driver_));
+
+    const Bytes raw{0xF0, 0x7D, 0x10, 0x4C, 0xF7};
+    device_.mustControl("send " + toHexText(raw));
+    EXPECT_EQ(raw, expectData(driver_));
+
+    EXPECT_EQ("unplugged", device_.mustControl("unplug"));
+    EXPECT_FALSE(expectState(driver_).present);
+    const uint32_t lost = driver_.write(kVersionRequest);
+    expectWriteDone(driver_, lost, wire::WriteStatus::DeviceAbsent);
+    const auto refused = device_.control("send F0 F7");
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->ok);
+
+    device_.mustControl("plug");
+    EXPECT_TRUE(expectState(driver_).present);
+    driver_.write(kVersionRequest);
+    EXPECT_EQ(58u, expectData(driver_).size());
+
+    const auto wrong = device_.control("set 400 0 1");
+    ASSERT_TRUE(wrong);
+    EXPECT_FALSE(wrong->ok);
+    EXPECT_NE(std::string::npos, device_.mustControl("status").find("sample-rate 96000"));
+}
+
+TEST_F(DeviceProcessTest, MetersRunUntilStopped)
+{
+    const uint32_t start = driver_.write(kMeterStart);
+    expectWriteDone(driver_, start);
+    for (int report = 0; report < 3; ++report) {
+        const auto frame = driver_.next(5000, false);
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(RawDriver::isMeterReport(*frame));
+        EXPECT_EQ(5u + 2 + 36 * 3 + 1, frame->payload.size());
+    }
+    const uint32_t stop = driver_.write(kMeterStop);
+    // Reports sent before the stop was read may still come; none after its completion.
+    std::optional<wire::Frame> frame;
+    do {
+        frame = driver_.next(5000, false);
+        ASSERT_TRUE(frame);
+    } while (RawDriver::isMeterReport(*frame));
+    ASSERT_EQ(wire::FrameType::WriteDone, frame->type);
+    EXPECT_EQ(stop, wire::decodeWriteDone(frame->payload)->sequence);
+    driver_.write(kVersionRequest);
+    frame = driver_.next(5000, false);
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(RawDriver::isMeterReport(*frame));
+}
+
+TEST_F(DeviceProcessTest, ClosesConnectionsThatBreakTheProtocol)
+{
+    RawDriver wrongVersion;
+    ASSERT_TRUE(wrongVersion.connect(path_, {99, wire::WireRole::Driver}));
+    EXPECT_TRUE(wrongVersion.closedWithin(5000));
+
+    RawDriver controlWriting;
+    ASSERT_TRUE(controlWriting.connect(path_, {wire::kWireVersion, wire::WireRole::Control}));
+    controlWriting.write(kVersionRequest);
+    EXPECT_TRUE(controlWriting.closedWithin(5000));
+
+    // The device is still there for everyone else.
+    driver_.write(kVersionRequest);
+    EXPECT_EQ(58u, expectData(driver_).size());
+}
+
+TEST_F(DeviceProcessTest, SocketIsPrivateAndGoesAwayOnSigterm)
+{
+    struct stat info
+    {
+    };
+    ASSERT_EQ(0, ::lstat(path_.c_str(), &info));
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
+    const std::optional<int> status = device_.stop();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_FALSE(fs::exists(path_));
+}
+
+// Runs the program with arguments; its exit status and standard output.
+std::pair<int, std::string> runProgram(const std::vector<std::string>& arguments)
+{
+    kernel::testing::ChildProcess child;
+    if (!child.start(testing::deviceProgram(), arguments))
+        return {-1, {}};
+    std::string output;
+    while (auto line = child.readLine(10000))
+        output += *line + "\n";
+    const std::optional<int> status = child.waitForExit(10000);
+    return {status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, output};
+}
+
+TEST(DeviceProgram, CommandLineControlsARunningDevice)
+{
+    const std::string path = testSocketPath("cli");
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(path, {"--rate", "44100", "--product-id", "0x0162"}));
+
+    auto [status, output] = runProgram({"--control", path, "set", "12", "0", "100"});
+    EXPECT_EQ(0, status);
+    EXPECT_EQ("12 0 100\n", output);
+    std::tie(status, output) = runProgram({"--control", path, "status"});
+    EXPECT_EQ(0, status);
+    EXPECT_NE(std::string::npos, output.find("sample-rate 44100"));
+    EXPECT_NE(std::string::npos, output.find("product-id 0x0162"));
+    std::tie(status, output) = runProgram({"--control", path, "get", "400", "0"});
+    EXPECT_EQ(1, status);
+    std::tie(status, output) = runProgram({"--control", path + ".none", "status"});
+    EXPECT_EQ(2, status);
+    std::tie(status, output) = runProgram({"--help"});
+    EXPECT_EQ(0, status);
+    for (const char* word :
+         {"--socket", "--control", "set PARAM ELEMENT VALUE", "rate HERTZ", "unplug", "log"})
+        EXPECT_NE(std::string::npos, output.find(word)) << word;
+    std::tie(status, output) = runProgram({"--rate"});
+    EXPECT_EQ(2, status);
+}
+
+TEST(DeviceProgram, StartsNextToStaleSocketsOnly)
+{
+    const std::string path = testSocketPath("stale");
+    {
+        // A socket left behind by an emulator that died: bound, never removed.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(0, ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
+        ::close(fd);
+    }
+    DeviceProcess first;
+    ASSERT_TRUE(first.start(path));
+
+    // A live emulator is left alone.
+    auto [status, output] = runProgram({"--socket", path});
+    EXPECT_EQ(1, status);
+    EXPECT_EQ("3", first.mustControl("set 38 0 3").substr(5));
+
+    // So is a file that is not a socket.
+    const std::string file = testSocketPath("file");
+    std::ofstream(file) << "keep me";
+    std::tie(status, output) = runProgram({"--socket", file});
+    EXPECT_EQ(1, status);
+    std::ifstream kept(file);
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ("keep me", text);
+
+    // A missing folder is made, closed to others.
+    const std::string nested = fs::path(testSocketPath("nested")).replace_extension("").string() + "/d.sock";
+    DeviceProcess second;
+    ASSERT_TRUE(second.start(nested));
+    struct stat info
+    {
+    };
+    ASSERT_EQ(0, ::stat(fs::path(nested).parent_path().c_str(), &info));
+    EXPECT_EQ(0700u, info.st_mode & 0777);
+}
+
+} // namespace
+} // namespace lx62::device

@@ -1,0 +1,172 @@
+#include "standins/usbbulk/ObserverHub.h"
+
+#include <algorithm>
+
+namespace lx62::usbbulk {
+
+std::shared_ptr<ObserverHub> ObserverHub::start()
+{
+    auto hub = std::make_shared<ObserverHub>();
+    std::lock_guard<std::mutex> guard(hub->mutex_);
+    // The thread shares the hub, so a stop from inside a notification leaves it nothing dangling.
+    hub->thread_ = std::thread([self = hub] { self->run(); });
+    hub->threadId_ = hub->thread_.get_id();
+    return hub;
+}
+
+void ObserverHub::stop()
+{
+    std::vector<IUnknown*> released;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        stopping_ = true;
+        events_.clear();
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        if (std::this_thread::get_id() == threadId_)
+            thread_.detach();
+        else
+            thread_.join();
+    }
+    released = extract([](const Entry&) { return true; });
+    for (IUnknown* observer : released)
+        observer->Release();
+}
+
+void ObserverHub::add(ObserverRole role, const void* owner, uint64_t generation, IUnknown* observer,
+                      IUsbBulkPort* port)
+{
+    observer->AddRef();
+    std::lock_guard<std::mutex> guard(mutex_);
+    entries_.push_back({nextId_++, role, owner, generation, observer, port});
+}
+
+template <typename Pick> std::vector<IUnknown*> ObserverHub::extract(Pick pick)
+{
+    std::vector<IUnknown*> taken;
+    std::vector<uint64_t> ids;
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto kept =
+        std::stable_partition(entries_.begin(), entries_.end(), [&](const Entry& e) { return !pick(e); });
+    for (auto it = kept; it != entries_.end(); ++it) {
+        taken.push_back(it->observer);
+        ids.push_back(it->id);
+    }
+    entries_.erase(kept, entries_.end());
+    if (std::this_thread::get_id() != threadId_) {
+        idle_.wait(lock, [&] { return std::find(ids.begin(), ids.end(), running_) == ids.end(); });
+    }
+    return taken;
+}
+
+bool ObserverHub::remove(const void* owner, IUnknown* observer)
+{
+    const std::vector<IUnknown*> taken =
+        extract([&](const Entry& e) { return e.owner == owner && e.observer == observer; });
+    for (IUnknown* entry : taken)
+        entry->Release();
+    return !taken.empty();
+}
+
+void ObserverHub::removeOwner(const void* owner)
+{
+    for (IUnknown* entry : extract([&](const Entry& e) { return e.owner == owner; }))
+        entry->Release();
+}
+
+void ObserverHub::post(HubEvent event)
+{
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (stopping_)
+            return;
+        events_.push_back(std::move(event));
+    }
+    wake_.notify_all();
+}
+
+void ObserverHub::run()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [&] { return stopping_ || !events_.empty(); });
+        if (stopping_)
+            return;
+        HubEvent event = std::move(events_.front());
+        events_.pop_front();
+        lock.unlock();
+        deliver(event);
+        lock.lock();
+    }
+}
+
+bool ObserverHub::matches(const Entry& entry, const HubEvent& event) const
+{
+    switch (event.kind) {
+    case HubEvent::Kind::DeviceListChanged:
+        return entry.role == ObserverRole::DeviceList;
+    case HubEvent::Kind::DeviceChanged:
+        return entry.role == ObserverRole::Device && entry.generation == event.generation;
+    case HubEvent::Kind::Received:
+        return entry.role == ObserverRole::Receive && entry.generation == event.generation;
+    case HubEvent::Kind::WriteDone:
+        return entry.role == ObserverRole::WriteDone && entry.owner == event.owner;
+    }
+    return false;
+}
+
+void ObserverHub::deliver(const HubEvent& event)
+{
+    std::vector<uint64_t> targets;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        for (const Entry& entry : entries_) {
+            if (matches(entry, event))
+                targets.push_back(entry.id);
+        }
+    }
+    for (const uint64_t id : targets) {
+        IUnknown* observer = nullptr;
+        IUsbBulkPort* port = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (stopping_)
+                return;
+            const auto found =
+                std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
+            if (found == entries_.end())
+                continue; // removed meanwhile
+            observer = found->observer;
+            port = found->port;
+            running_ = id;
+        }
+        // The registration's reference keeps the observer alive: removal waits for this call.
+        switch (event.kind) {
+        case HubEvent::Kind::DeviceListChanged:
+            static_cast<IUsbBulkObserver*>(observer)->notify(kUsbNotifyDeviceListChanged, nullptr);
+            break;
+        case HubEvent::Kind::DeviceChanged:
+            static_cast<IUsbBulkDevObserver*>(observer)->notify(kUsbNotifyDeviceChanged, nullptr);
+            break;
+        case HubEvent::Kind::Received: {
+            // Each observer gets its own copy: it may change the bytes it is handed.
+            std::vector<uint8_t> bytes = event.bytes;
+            UsbPortData data{static_cast<uint32_t>(bytes.size()), bytes.data()};
+            static_cast<IUsbBulkPortObserver*>(observer)->notify(port, kUsbNotifyReceived, &data, nullptr);
+            break;
+        }
+        case HubEvent::Kind::WriteDone:
+            static_cast<IUsbBulkPortObserver*>(observer)->notify(port, kUsbNotifyWriteDone, event.cookie,
+                                                                 event.buffer);
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            running_ = 0;
+        }
+        idle_.notify_all();
+    }
+}
+
+} // namespace lx62::usbbulk

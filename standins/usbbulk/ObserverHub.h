@@ -1,0 +1,103 @@
+// The observers registered on the component's objects, and the thread that notifies them.
+//
+// Every notification is made on the hub's own thread, in the order posted, never with a lock held.
+// Removing an observer waits until a notification of it that is running has returned, unless the
+// removal comes from the hub's thread itself (from inside a notification).
+#pragma once
+
+#include "interfaces/IUsbBulk.h"
+#include "standins/usbbulk/ModuleCounter.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace lx62::usbbulk {
+
+enum class ObserverRole
+{
+    DeviceList, // IUsbBulkObserver on the root
+    Device,     // IUsbBulkDevObserver on a device
+    Receive,    // IUsbBulkPortObserver on a port, mode 3
+    WriteDone,  // IUsbBulkPortObserver on a port, mode 4
+};
+
+struct HubEvent
+{
+    enum class Kind
+    {
+        DeviceListChanged, // to every DeviceList observer
+        DeviceChanged,     // to the Device observers of `generation`
+        Received,          // `bytes` to the Receive observers of `generation`
+        WriteDone,         // `cookie` and `buffer` to the WriteDone observers of `owner`
+    };
+
+    Kind kind = Kind::DeviceListChanged;
+    uint64_t generation = 0;
+    const void* owner = nullptr;
+    std::vector<uint8_t> bytes;
+    void* cookie = nullptr;
+    void* buffer = nullptr;
+};
+
+// Threads: add, remove and post from any thread; notifications on the hub's thread. One mutex
+// guards the registrations, the queue and the running notification.
+class ObserverHub : public std::enable_shared_from_this<ObserverHub>
+{
+public:
+    static std::shared_ptr<ObserverHub> start();
+    // Ends the thread (joined, unless this is the hub's thread), drops what is queued and lets go of
+    // every registration.
+    void stop();
+
+    // Holds a reference to the observer until it is removed. `owner` is the object it was added on
+    // (a port also passes itself as `port`, the source of its notifications); `generation` the
+    // device arrival the owner belongs to.
+    void add(ObserverRole role, const void* owner, uint64_t generation, IUnknown* observer,
+             IUsbBulkPort* port = nullptr);
+    // Removes every registration of `observer` on `owner`; false when there was none.
+    bool remove(const void* owner, IUnknown* observer);
+    // Removes every registration on `owner` (the object is going away).
+    void removeOwner(const void* owner);
+
+    void post(HubEvent event);
+
+    ObserverHub(const ObserverHub&) = delete;
+    ObserverHub& operator=(const ObserverHub&) = delete;
+    ObserverHub() = default;
+
+private:
+    struct Entry
+    {
+        uint64_t id;
+        ObserverRole role;
+        const void* owner;
+        uint64_t generation;
+        IUnknown* observer;
+        IUsbBulkPort* port;
+    };
+
+    void run();
+    void deliver(const HubEvent& event);
+    bool matches(const Entry& entry, const HubEvent& event) const;
+    // Takes out the entries chosen by `pick` and waits until none of them is being notified.
+    template <typename Pick> std::vector<IUnknown*> extract(Pick pick);
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<HubEvent> events_;
+    std::vector<Entry> entries_;
+    uint64_t nextId_ = 1;
+    uint64_t running_ = 0; // id of the entry being notified, 0 for none
+    bool stopping_ = false;
+    std::thread thread_;
+    std::thread::id threadId_;
+    CountedObject counted_;
+};
+
+} // namespace lx62::usbbulk

@@ -1,0 +1,93 @@
+#include "standins/usbbulk/UsbBulk.h"
+
+#include "standins/device/wire/SocketPath.h"
+#include "standins/usbbulk/UsbBulkDevice.h"
+
+#include <cstring>
+#include <new>
+
+namespace lx62::usbbulk {
+
+UsbDeviceRecord makeDeviceRecord(const DeviceConnection::Status& status)
+{
+    UsbDeviceRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.state = status.present ? 1 : 0;
+    record.vendorId = status.state.vendorId;
+    record.productId = status.state.productId;
+    return record;
+}
+
+UsbBulk* UsbBulk::create()
+{
+    std::shared_ptr<DeviceConnection> connection =
+        DeviceConnection::start(device::wire::deviceSocketPath(), kFirstContact);
+    if (!connection)
+        return nullptr;
+    auto lease = std::make_shared<ConnectionLease>(std::move(connection));
+    return new (std::nothrow) UsbBulk(std::move(lease));
+}
+
+UsbBulk::~UsbBulk()
+{
+    lease_->connection().hub().removeOwner(this);
+}
+
+HRESULT STDMETHODCALLTYPE UsbBulk::enumerate(UsbDeviceList* list)
+{
+    if (!list)
+        return E_POINTER;
+    list->count = 0;
+    list->items = nullptr;
+    const DeviceConnection::Status status = lease_->connection().status();
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        listed_.reset();
+        if (status.present)
+            listed_ = status;
+    }
+    if (!status.present)
+        return status.reachable ? S_OK : S_FALSE;
+    auto* items = static_cast<UsbDeviceRecord*>(CoTaskMemAlloc(sizeof(UsbDeviceRecord)));
+    if (!items)
+        return E_OUTOFMEMORY;
+    *items = makeDeviceRecord(status);
+    list->count = 1;
+    list->items = items;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE UsbBulk::openDevice(uint32_t index, IUsbBulkDevice** device)
+{
+    if (!device)
+        return E_POINTER;
+    *device = nullptr;
+    std::optional<DeviceConnection::Status> listed;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        listed = listed_;
+    }
+    if (!listed || index != 0 || !lease_->connection().isCurrent(listed->generation))
+        return E_INVALIDARG;
+    auto* opened = new (std::nothrow) UsbBulkDevice(lease_, listed->generation, makeDeviceRecord(*listed));
+    if (!opened)
+        return E_OUTOFMEMORY;
+    *device = opened;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE UsbBulk::advise(uint32_t on, IUsbBulkObserver* observer)
+{
+    if (!observer)
+        return E_POINTER;
+    ObserverHub& hub = lease_->connection().hub();
+    if (on == kUsbAdviseAdd) {
+        hub.add(ObserverRole::DeviceList, this, 0, observer);
+        return S_OK;
+    }
+    if (on == kUsbAdviseRemove)
+        return hub.remove(this, observer) ? S_OK : E_INVALIDARG;
+    return E_INVALIDARG;
+}
+
+} // namespace lx62::usbbulk

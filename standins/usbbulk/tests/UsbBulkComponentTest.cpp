@@ -1,0 +1,345 @@
+// The component as the server uses it: registered in a temporary registry, created through
+// CoCreateInstance, talking to a real lx62-device process on a temporary socket.
+#include "interfaces/IUsbBulk.h"
+#include "platform/com/ServerRegistration.h"
+#include "interfaces/LX62DeviceIds.h"
+#include "platform/com/Com.h"
+#include "platform/com/InprocServer.h"
+#include "standins/device/DeviceMessages.h"
+#include "standins/device/HexText.h"
+#include "standins/device/tests/DeviceProcess.h"
+#include "standins/device/wire/UnixSocket.h"
+#include "standins/usbbulk/tests/RecordingObservers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <future>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace lx62::usbbulk {
+namespace {
+
+using com::ComPtr;
+using device::testing::DeviceProcess;
+using device::testing::testSocketPath;
+using testing::DevObserver;
+using testing::PortObserver;
+using testing::RootObserver;
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kVersionRequest{0xF0, 0x7D, 0x30, 0x4C, 0x3E, 0x00, 0x70, 0x02, 0xF7};
+const Bytes kHostMode1{0xF0, 0x7D, 0x10, 0x4C, 0x3E, 0x03, 0x09, 0x01, 0x01, 0xF7};
+
+HRESULT callExport(const char* name)
+{
+    return lx62::com::callModuleExport(LX62_USBBULK_MODULE, name);
+}
+
+// An asynchronous write as the server's output thread makes it: a CoTaskMemAlloc block that is
+// also the cookie, freed when its completion comes.
+uint8_t* taskCopy(const Bytes& bytes)
+{
+    auto* block = static_cast<uint8_t*>(CoTaskMemAlloc(bytes.size()));
+    std::memcpy(block, bytes.data(), bytes.size());
+    return block;
+}
+
+class UsbBulkComponentTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(S_OK, callExport("DllRegisterServer")); }
+
+    void SetUp() override
+    {
+        path_ = testSocketPath("usb");
+        ::setenv("LX62_DEVICE_SOCKET", path_.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        if (port_) {
+            port_->advise(kUsbPortAdviseRemove, &receiver_);
+            port_->advise(kUsbPortAdviseRemove, &completions_);
+        }
+        port_ = nullptr;
+        device_ = nullptr;
+        root_ = nullptr;
+        CoFreeUnusedLibraries();
+    }
+
+    void createRoot()
+    {
+        ASSERT_EQ(S_OK,
+                  CoCreateInstance(CLSID_UsbBulk, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(root_.put())));
+    }
+
+    uint32_t enumerateCount(HRESULT expected = S_OK)
+    {
+        UsbDeviceList list{99, nullptr};
+        EXPECT_EQ(expected, root_->enumerate(&list));
+        const uint32_t count = list.count;
+        CoTaskMemFree(list.items);
+        return count;
+    }
+
+    // Enumerate, open, take port 0 and add the receiving and completion observers, as the server does.
+    void openPort()
+    {
+        ASSERT_EQ(1u, enumerateCount());
+        ASSERT_EQ(S_OK, root_->openDevice(0, device_.put()));
+        ASSERT_EQ(1u, device_->getPortCount());
+        ASSERT_EQ(S_OK, device_->getPort(0, port_.put()));
+        ASSERT_EQ(S_OK, port_->advise(kUsbPortAdviseReceive, &receiver_));
+        ASSERT_EQ(S_OK, port_->advise(kUsbPortAdviseWriteDone, &completions_));
+    }
+
+    uint32_t sampleRate()
+    {
+        UsbDeviceInfo info{};
+        EXPECT_EQ(S_OK, device_->getInfo(&info));
+        uint32_t word1 = 0;
+        std::memcpy(&word1, reinterpret_cast<const uint8_t*>(&info) + 4, 4);
+        return word1;
+    }
+
+    // An asynchronous write that must be accepted and completed with its cookie and buffer.
+    void writeAndComplete(const Bytes& bytes)
+    {
+        uint8_t* block = taskCopy(bytes);
+        ASSERT_EQ(S_OK, port_->write(kUsbWriteAsync, static_cast<uint32_t>(bytes.size()), block, block));
+        const auto done = completions_.recorder.next();
+        ASSERT_TRUE(done) << "no completion report";
+        EXPECT_EQ(kUsbNotifyWriteDone, done->kind);
+        EXPECT_EQ(static_cast<void*>(block), done->data);
+        EXPECT_EQ(static_cast<void*>(block), done->extra);
+        EXPECT_EQ(port_.get(), done->source);
+        CoTaskMemFree(block);
+    }
+
+    std::string path_;
+    DeviceProcess emulator_;
+    ComPtr<IUsbBulk> root_;
+    ComPtr<IUsbBulkDevice> device_;
+    ComPtr<IUsbBulkPort> port_;
+    PortObserver receiver_;
+    PortObserver completions_;
+};
+
+TEST_F(UsbBulkComponentTest, EnumeratesAndOpensTheDevice)
+{
+    ASSERT_TRUE(emulator_.start(path_, {"--product-id", "0x0162"}));
+    createRoot();
+    UsbDeviceList list{};
+    ASSERT_EQ(S_OK, root_->enumerate(&list));
+    ASSERT_EQ(1u, list.count);
+    ASSERT_NE(nullptr, list.items);
+    const auto* record = reinterpret_cast<const uint8_t*>(list.items);
+    EXPECT_EQ(kLx62UsbVendorId, record[16] | (record[17] << 8));
+    EXPECT_EQ(kLx62UsbProductId2, record[18] | (record[19] << 8));
+    CoTaskMemFree(list.items);
+
+    ComPtr<IUsbBulkDevice> missing;
+    EXPECT_EQ(E_INVALIDARG, root_->openDevice(1, missing.put()));
+    openPort();
+    EXPECT_EQ(48000u, sampleRate());
+    ComPtr<IUsbBulkPort> none;
+    EXPECT_EQ(E_INVALIDARG, device_->getPort(1, none.put()));
+    EXPECT_EQ(E_INVALIDARG, port_->write(7, 1, const_cast<uint8_t*>(kVersionRequest.data()), nullptr));
+}
+
+TEST_F(UsbBulkComponentTest, WritesReachTheDeviceByteForByte)
+{
+    ASSERT_TRUE(emulator_.start(path_));
+    createRoot();
+    openPort();
+
+    // Many changes in one stream, cut into writes that split messages, as the output thread does.
+    Bytes stream;
+    std::vector<std::string> expected;
+    for (uint16_t i = 0; i < 60; ++i) {
+        const Bytes change = device::messages::paramChange(12, i % 6, i);
+        stream.insert(stream.end(), change.begin(), change.end());
+        expected.push_back(device::toHexText(change));
+    }
+    for (size_t at = 0; at < stream.size(); at += 100)
+        writeAndComplete(Bytes(stream.begin() + at, stream.begin() + std::min(stream.size(), at + 100)));
+    EXPECT_EQ(expected, emulator_.log());
+    EXPECT_EQ("59", emulator_.mustControl("get 12 5"));
+
+    // A request answered: the reply arrives as received bytes on the component's thread.
+    writeAndComplete(kVersionRequest);
+    const auto reply = receiver_.recorder.bytes(58);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(58u, reply->size());
+
+    // Synchronous: back when written, no completion report.
+    EXPECT_EQ(S_OK, port_->write(kUsbWriteSync, static_cast<uint32_t>(kHostMode1.size()),
+                                 const_cast<uint8_t*>(kHostMode1.data()), nullptr));
+    EXPECT_NE(std::string::npos, emulator_.mustControl("status").find("host-mode 1"));
+    EXPECT_EQ(0u, completions_.recorder.pending());
+}
+
+TEST_F(UsbBulkComponentTest, PanelChangesAndSampleRateChangesAreReported)
+{
+    ASSERT_TRUE(emulator_.start(path_));
+    createRoot();
+    openPort();
+    DevObserver deviceObserver;
+    ASSERT_EQ(S_OK, device_->advise(kUsbAdviseAdd, &deviceObserver));
+
+    emulator_.mustControl("set 12 2 77");
+    const Bytes change = device::messages::paramChange(12, 2, 77);
+    EXPECT_EQ(change, receiver_.recorder.bytes(change.size()));
+
+    emulator_.mustControl("rate 192000");
+    const auto notified = deviceObserver.recorder.next();
+    ASSERT_TRUE(notified);
+    EXPECT_EQ(kUsbNotifyDeviceChanged, notified->kind);
+    EXPECT_EQ(192000u, sampleRate());
+    const Bytes code = device::messages::paramChange(38, 0, 5);
+    EXPECT_EQ(code, receiver_.recorder.bytes(code.size()));
+
+    EXPECT_EQ(S_OK, device_->advise(kUsbAdviseRemove, &deviceObserver));
+    EXPECT_EQ(1u, deviceObserver.references());
+}
+
+TEST_F(UsbBulkComponentTest, UnplugAndReplugAreReportedAndOldObjectsGoStale)
+{
+    ASSERT_TRUE(emulator_.start(path_));
+    createRoot();
+    openPort();
+    RootObserver rootObserver;
+    std::atomic<int> seenInNotify{-1};
+    // The server asks for the device list from inside the notification.
+    rootObserver.onNotify = [&] { seenInNotify = static_cast<int>(enumerateCount()); };
+    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, &rootObserver));
+
+    emulator_.mustControl("unplug");
+    ASSERT_TRUE(rootObserver.recorder.next());
+    EXPECT_EQ(0, seenInNotify.load());
+    UsbDeviceInfo info{};
+    EXPECT_EQ(E_FAIL, device_->getInfo(&info));
+    uint8_t* block = taskCopy(kVersionRequest);
+    EXPECT_EQ(E_FAIL,
+              port_->write(kUsbWriteAsync, static_cast<uint32_t>(kVersionRequest.size()), block, block));
+    CoTaskMemFree(block);
+    ComPtr<IUsbBulkDevice> gone;
+    EXPECT_EQ(E_INVALIDARG, root_->openDevice(0, gone.put()));
+
+    emulator_.mustControl("plug");
+    ASSERT_TRUE(rootObserver.recorder.next());
+    EXPECT_EQ(1, seenInNotify.load());
+    EXPECT_EQ(E_FAIL, device_->getInfo(&info)) << "a device object belongs to one arrival";
+    port_->advise(kUsbPortAdviseRemove, &receiver_);
+    port_->advise(kUsbPortAdviseRemove, &completions_);
+    openPort();
+    writeAndComplete(kVersionRequest);
+    EXPECT_TRUE(receiver_.recorder.bytes(58));
+    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, &rootObserver));
+}
+
+TEST_F(UsbBulkComponentTest, EmulatorStopAndRestartAreRemovalAndArrival)
+{
+    ASSERT_TRUE(emulator_.start(path_));
+    createRoot();
+    RootObserver rootObserver;
+    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, &rootObserver));
+    EXPECT_EQ(1u, enumerateCount());
+
+    ASSERT_TRUE(emulator_.stop());
+    ASSERT_TRUE(rootObserver.recorder.next());
+    EXPECT_EQ(0u, enumerateCount(S_FALSE));
+
+    DeviceProcess again;
+    ASSERT_TRUE(again.start(path_));
+    ASSERT_TRUE(rootObserver.recorder.next()) << "the component did not reconnect";
+    EXPECT_EQ(1u, enumerateCount());
+    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, &rootObserver));
+    EXPECT_EQ(1u, rootObserver.references());
+}
+
+TEST_F(UsbBulkComponentTest, StartsWithoutTheEmulatorAndSeesItArrive)
+{
+    createRoot();
+    EXPECT_EQ(0u, enumerateCount(S_FALSE));
+    RootObserver rootObserver;
+    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, &rootObserver));
+    ASSERT_TRUE(emulator_.start(path_));
+    ASSERT_TRUE(rootObserver.recorder.next());
+    EXPECT_EQ(1u, enumerateCount());
+    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, &rootObserver));
+}
+
+// An emulator that takes writes and never confirms them, then goes away.
+TEST_F(UsbBulkComponentTest, WritesInFlightAreCompletedWhenTheDeviceGoes)
+{
+    std::string error;
+    device::wire::FileDescriptor listener = device::wire::listenUnixSocket(path_, error);
+    ASSERT_TRUE(listener) << error;
+    std::promise<void> writeSeen;
+    std::promise<void> hangUp;
+    std::thread fake([&] {
+        pollfd poller{listener.get(), POLLIN, 0};
+        if (::poll(&poller, 1, 10000) <= 0)
+            return;
+        device::wire::FileDescriptor fd(::accept(listener.get(), nullptr, nullptr));
+        device::wire::FrameConnection connection(std::move(fd));
+        connection.send(device::wire::encodeState({true, kLx62UsbVendorId, kLx62UsbProductId1, 44100}));
+        bool seen = false;
+        while (!seen) {
+            pollfd in{connection.fd(), POLLIN, 0};
+            if (::poll(&in, 1, 10000) <= 0 || !connection.readable())
+                return;
+            while (auto frame = connection.nextFrame())
+                seen = seen || frame->type == device::wire::FrameType::Write;
+        }
+        writeSeen.set_value();
+        hangUp.get_future().wait();
+    });
+    createRoot();
+    openPort();
+    RootObserver rootObserver;
+    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, &rootObserver));
+    uint8_t* block = taskCopy(kVersionRequest);
+    ASSERT_EQ(S_OK,
+              port_->write(kUsbWriteAsync, static_cast<uint32_t>(kVersionRequest.size()), block, block));
+    ASSERT_EQ(std::future_status::ready, writeSeen.get_future().wait_for(std::chrono::seconds(10)));
+    EXPECT_EQ(0u, completions_.recorder.pending());
+    hangUp.set_value();
+    fake.join();
+
+    const auto done = completions_.recorder.next();
+    ASSERT_TRUE(done) << "a write taken before the device went was never completed";
+    EXPECT_EQ(static_cast<void*>(block), done->data);
+    CoTaskMemFree(block);
+    ASSERT_TRUE(rootObserver.recorder.next());
+    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, &rootObserver));
+}
+
+TEST_F(UsbBulkComponentTest, ModuleCanUnloadOnceEverythingIsReleased)
+{
+    ASSERT_TRUE(emulator_.start(path_));
+    createRoot();
+    openPort();
+    void* module = ::dlopen(LX62_USBBULK_MODULE, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(nullptr, module);
+    const auto canUnload = reinterpret_cast<DllCanUnloadNowFunction>(::dlsym(module, "DllCanUnloadNow"));
+    ASSERT_NE(nullptr, canUnload);
+    EXPECT_EQ(S_FALSE, canUnload());
+    root_ = nullptr; // the device and port keep the connection
+    writeAndComplete(kVersionRequest);
+    port_ = nullptr; // lets go of its observers
+    device_ = nullptr;
+    EXPECT_EQ(S_OK, canUnload());
+    EXPECT_EQ(1u, receiver_.references());
+    EXPECT_EQ(1u, completions_.references());
+    ::dlclose(module);
+}
+
+} // namespace
+} // namespace lx62::usbbulk

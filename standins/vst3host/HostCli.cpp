@@ -1,0 +1,631 @@
+#include "standins/vst3host/HostCli.h"
+
+#include "platform/text/Text.h"
+#include "standins/vst3host/AudioFile.h"
+#include "standins/vst3host/PluginInstance.h"
+#include "standins/vst3host/ProcessRunner.h"
+#include "standins/vst3host/ZelvaneServiceStandIn.h"
+#include "sdk/vst/IUnitInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <unistd.h>
+
+namespace lx62::vst3host {
+
+using namespace Korvat;
+using namespace Korvat::Vst;
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kBadArguments = 2;
+// A state file larger than this is not a plug-in state.
+constexpr std::uintmax_t kMaxStateBytes = 64u << 20;
+constexpr double kMaxSeconds = 3600.0;
+
+class UsageError
+{
+public:
+    explicit UsageError(std::string message) : message(std::move(message)) {}
+    std::string message;
+};
+
+std::string fuidText(const TUID id)
+{
+    char8 text[FUID::kTextSize];
+    FUID(id).toString(text);
+    return text;
+}
+
+template <size_t N> std::string fieldText(const char8 (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
+
+template <size_t N> std::string fieldText(const char16 (&field)[N])
+{
+    size_t length = 0;
+    while (length < N && field[length] != 0) {
+        ++length;
+    }
+    return text::utf16ToUtf8(std::u16string_view(field, length));
+}
+
+std::string ansiText(const char8* field, size_t size)
+{
+    return text::utf16ToUtf8(text::ansiToUtf16(std::string_view(field, strnlen(field, size))));
+}
+
+double parseNumber(const std::string& value, const std::string& what)
+{
+    size_t consumed = 0;
+    double number = text::parseDouble(std::string_view(value), &consumed);
+    if (value.empty() || consumed != value.size() || !std::isfinite(number)) {
+        throw UsageError("bad " + what + ": \"" + value + "\"");
+    }
+    return number;
+}
+
+int64_t parseInteger(const std::string& value, const std::string& what, int64_t low, int64_t high)
+{
+    size_t consumed = 0;
+    long number = text::parseLong(std::string_view(value), &consumed, 0);
+    if (value.empty() || consumed != value.size() || number < low || number > high) {
+        throw UsageError("bad " + what + ": \"" + value + "\"");
+    }
+    return number;
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t begin = 0;
+    for (;;) {
+        size_t end = text.find(separator, begin);
+        parts.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+        if (end == std::string::npos) {
+            return parts;
+        }
+        begin = end + 1;
+    }
+}
+
+// The arguments after the bundle: options with one value each (flags listed in `flags`).
+class Options
+{
+public:
+    Options(const std::vector<std::string>& args, size_t first, const std::vector<std::string>& known)
+    {
+        for (size_t i = first; i < args.size(); ++i) {
+            const std::string& name = args[i];
+            if (std::find(known.begin(), known.end(), name) == known.end()) {
+                throw UsageError("unknown option " + name);
+            }
+            if (name == "--silence" || name == "--no-class-manager") {
+                values.emplace_back(name, "");
+                continue;
+            }
+            if (i + 1 >= args.size()) {
+                throw UsageError(name + " needs a value");
+            }
+            values.emplace_back(name, args[++i]);
+        }
+    }
+    std::optional<std::string> last(const std::string& name) const
+    {
+        std::optional<std::string> found;
+        for (const auto& [key, value] : values) {
+            if (key == name) {
+                found = value;
+            }
+        }
+        return found;
+    }
+    std::vector<std::string> all(const std::string& name) const
+    {
+        std::vector<std::string> found;
+        for (const auto& [key, value] : values) {
+            if (key == name) {
+                found.push_back(value);
+            }
+        }
+        return found;
+    }
+    bool has(const std::string& name) const { return last(name).has_value(); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> values;
+};
+
+bool readStateFile(const std::string& path, std::vector<uint8_t>& state, std::string& error)
+{
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = "cannot read " + path + ": " + ec.message();
+        return false;
+    }
+    if (size > kMaxStateBytes) {
+        error = path + " is too large for a plug-in state";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!file || !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+        error = "cannot read " + path;
+        return false;
+    }
+    state = std::move(bytes);
+    return true;
+}
+
+// Written beside the target and renamed over it, so a failure leaves the old file as it was.
+bool writeStateFile(const std::string& path, const std::vector<uint8_t>& state, std::string& error)
+{
+    std::string temporary = path + ".part-" + std::to_string(getpid());
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(state.data()), static_cast<std::streamsize>(state.size()));
+        file.close();
+        if (!file) {
+            std::error_code ec;
+            std::filesystem::remove(temporary, ec);
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        error = "cannot replace " + path + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+std::string describeState(const std::vector<uint8_t>& state)
+{
+    std::string header;
+    std::string bytes;
+    for (size_t i = 0; i < state.size() && i < 16; ++i) {
+        if (i < 4) {
+            header += state[i] >= 0x20 && state[i] < 0x7F ? static_cast<char>(state[i]) : '.';
+        }
+        bytes += text::format("%s%02X", i ? " " : "", state[i]);
+    }
+    return text::format("%zu bytes, header \"%s\", begins %s", state.size(), header.c_str(), bytes.c_str());
+}
+
+std::shared_ptr<Vst3Module> loadModule(const std::string& bundle, std::ostream& out, std::ostream& err)
+{
+    std::string error;
+    std::shared_ptr<Vst3Module> module = Vst3Module::load(bundle, error);
+    if (!module) {
+        err << "lx62-vst3host: " << error << "\n";
+        return nullptr;
+    }
+    out << "module: " << module->getModulePath() << "\n";
+    return module;
+}
+
+std::unique_ptr<PluginInstance> instantiate(const std::shared_ptr<Vst3Module>& module, const Options& options,
+                                            std::ostream& out, std::ostream& err)
+{
+    std::string error;
+    IPtr<HostApplication> host = owned(new HostApplication);
+    // Device-linked plug-ins find the host extension's service through the class manager.
+    if (!options.has("--no-class-manager")) {
+        offerZelvaneService(*host);
+    }
+    std::unique_ptr<PluginInstance> plugin = PluginInstance::create(module, error, nullptr, host);
+    if (!plugin) {
+        err << "lx62-vst3host: " << error << "\n";
+        return nullptr;
+    }
+    for (const std::string& step : plugin->getSetupLog()) {
+        out << "  " << step << "\n";
+    }
+    return plugin;
+}
+
+int listCommand(const std::string& bundle, std::ostream& out, std::ostream& err)
+{
+    std::shared_ptr<Vst3Module> module = loadModule(bundle, out, err);
+    if (!module) {
+        return kFailed;
+    }
+    if (module->hasFactoryInfo()) {
+        const PFactoryInfo& info = module->getFactoryInfo();
+        out << text::format("factory: vendor \"%s\" url \"%s\" email \"%s\" flags %d\n",
+                            ansiText(info.vendor, sizeof(info.vendor)).c_str(),
+                            ansiText(info.url, sizeof(info.url)).c_str(),
+                            ansiText(info.email, sizeof(info.email)).c_str(), info.flags);
+    }
+    out << text::format("interfaces: IPluginFactory%s%s\n", module->getFactory2() ? " IPluginFactory2" : "",
+                        module->getFactory3() ? " IPluginFactory3" : "");
+    out << "classes: " << module->getClasses().size() << "\n";
+    for (const Vst3Module::ClassRecord& record : module->getClasses()) {
+        out << text::format("class %d: cid %s category \"%s\" name \"%s\" cardinality %d\n", record.index,
+                            fuidText(record.info.cid).c_str(), fieldText(record.info.category).c_str(),
+                            ansiText(record.info.name, sizeof(record.info.name)).c_str(),
+                            record.info.cardinality);
+        if (record.hasInfo2) {
+            const PClassInfo2& info = record.info2;
+            out << text::format(
+                "  info2: flags %u subCategories \"%s\" vendor \"%s\" version \"%s\" sdk \"%s\"\n",
+                info.classFlags, fieldText(info.subCategories).c_str(),
+                ansiText(info.vendor, sizeof(info.vendor)).c_str(),
+                ansiText(info.version, sizeof(info.version)).c_str(),
+                ansiText(info.sdkVersion, sizeof(info.sdkVersion)).c_str());
+        }
+        if (record.hasInfoW) {
+            const PClassInfoW& info = record.infoW;
+            out << text::format("  infoW: name \"%s\" vendor \"%s\" version \"%s\" sdk \"%s\"\n",
+                                fieldText(info.name).c_str(), fieldText(info.vendor).c_str(),
+                                fieldText(info.version).c_str(), fieldText(info.sdkVersion).c_str());
+        }
+    }
+    return kDone;
+}
+
+void printParameters(PluginInstance& plugin, std::ostream& out)
+{
+    IEditController* controller = plugin.getController();
+    int32 count = controller->getParameterCount();
+    out << "parameters: " << count << "\n";
+    for (int32 i = 0; i < count; ++i) {
+        ParameterInfo info{};
+        if (controller->getParameterInfo(i, info) != kResultOk) {
+            out << text::format("param %d: no information\n", i);
+            continue;
+        }
+        ParamValue value = controller->getParamNormalized(info.id);
+        String128 valueText{};
+        String128 defaultText{};
+        controller->getParamStringByValue(info.id, value, valueText);
+        controller->getParamStringByValue(info.id, info.defaultNormalizedValue, defaultText);
+        out << text::format(
+            "param %d: id %u (0x%X) \"%s\" units \"%s\" steps %d default %f \"%s\" flags 0x%X "
+            "unit %d value %f \"%s\" plain %g\n",
+            i, info.id, info.id, fieldText(info.title).c_str(), fieldText(info.units).c_str(), info.stepCount,
+            info.defaultNormalizedValue, fieldText(defaultText).c_str(), info.flags, info.unitId, value,
+            fieldText(valueText).c_str(), controller->normalizedParamToPlain(info.id, value));
+    }
+    IPtr<IUnitInfo> units = queryInterfaceAs<IUnitInfo>(controller);
+    if (!units) {
+        return;
+    }
+    int32 unitCount = units->getUnitCount();
+    out << "units: " << unitCount << "\n";
+    for (int32 i = 0; i < unitCount; ++i) {
+        UnitInfo info{};
+        if (units->getUnitInfo(i, info) == kResultOk) {
+            out << text::format("unit %d: id %d parent %d \"%s\" programList %d\n", i, info.id,
+                                info.parentUnitId, fieldText(info.name).c_str(), info.programListId);
+        }
+    }
+    out << "program lists: " << units->getProgramListCount() << "\n";
+}
+
+bool applyStateFile(PluginInstance& plugin, const std::string& path, std::ostream& out, std::ostream& err)
+{
+    std::vector<uint8_t> state;
+    std::string error;
+    if (!readStateFile(path, state, error) || !plugin.loadState(state, error)) {
+        err << "lx62-vst3host: " << error << "\n";
+        return false;
+    }
+    out << "state loaded from " << path << ": " << describeState(state) << "\n";
+    return true;
+}
+
+bool saveStateFile(PluginInstance& plugin, const std::string& path, std::ostream& out, std::ostream& err)
+{
+    std::vector<uint8_t> state;
+    std::string error;
+    if (!plugin.saveState(state, error) || !writeStateFile(path, state, error)) {
+        err << "lx62-vst3host: " << error << "\n";
+        return false;
+    }
+    out << "state saved to " << path << ": " << describeState(state) << "\n";
+    return true;
+}
+
+void printHandlerLog(PluginInstance& plugin, std::ostream& out)
+{
+    const std::vector<std::string>& log = plugin.getHandler().log();
+    out << "component handler: " << log.size() << " call(s)\n";
+    for (size_t i = 0; i < log.size() && i < 32; ++i) {
+        out << "  " << log[i] << "\n";
+    }
+}
+
+int paramsCommand(const std::string& bundle, const Options& options, std::ostream& out, std::ostream& err)
+{
+    std::shared_ptr<Vst3Module> module = loadModule(bundle, out, err);
+    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, options, out, err) : nullptr;
+    if (!plugin) {
+        return kFailed;
+    }
+    if (auto path = options.last("--state-in"); path && !applyStateFile(*plugin, *path, out, err)) {
+        return kFailed;
+    }
+    printParameters(*plugin, out);
+    return kDone;
+}
+
+int stateCommand(const std::string& bundle, const Options& options, std::ostream& out, std::ostream& err)
+{
+    std::shared_ptr<Vst3Module> module = loadModule(bundle, out, err);
+    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, options, out, err) : nullptr;
+    if (!plugin) {
+        return kFailed;
+    }
+    if (auto path = options.last("--load"); path && !applyStateFile(*plugin, *path, out, err)) {
+        return kFailed;
+    }
+    if (auto path = options.last("--save")) {
+        return saveStateFile(*plugin, *path, out, err) ? kDone : kFailed;
+    }
+    std::vector<uint8_t> state;
+    std::string error;
+    if (!plugin->saveState(state, error)) {
+        err << "lx62-vst3host: " << error << "\n";
+        return kFailed;
+    }
+    out << "state: " << describeState(state) << "\n";
+    return kDone;
+}
+
+std::vector<float> peaks(const std::vector<std::vector<float>>& channels)
+{
+    std::vector<float> result;
+    for (const auto& channel : channels) {
+        float peak = 0.0f;
+        for (float sample : channel) {
+            peak = std::max(peak, std::fabs(sample));
+        }
+        result.push_back(peak);
+    }
+    return result;
+}
+
+std::string peakText(const std::vector<float>& values)
+{
+    std::string result;
+    for (size_t i = 0; i < values.size(); ++i) {
+        result += text::format(" ch%zu %.6f", i, values[i]);
+    }
+    return result.empty() ? " none" : result;
+}
+
+ProcessRunner::ScheduledEvent parseNote(const std::string& value, bool on)
+{
+    std::vector<std::string> parts = split(value, ':');
+    if (parts.size() != 3) {
+        throw UsageError("a note is SAMPLE:PITCH:VELOCITY, not \"" + value + "\"");
+    }
+    ProcessRunner::ScheduledEvent scheduled{};
+    scheduled.sample = parseInteger(parts[0], "note sample", 0, INT64_MAX);
+    Event& event = scheduled.event;
+    event.type = on ? Event::kNoteOnEvent : Event::kNoteOffEvent;
+    int16 pitch = static_cast<int16>(parseInteger(parts[1], "note pitch", 0, 127));
+    float velocity = static_cast<float>(parseNumber(parts[2], "note velocity"));
+    if (velocity < 0.0f || velocity > 1.0f) {
+        throw UsageError("a note velocity lies in 0..1");
+    }
+    if (on) {
+        event.noteOn = NoteOnEvent{0, pitch, 0.0f, velocity, 0, -1};
+    } else {
+        event.noteOff = NoteOffEvent{0, pitch, velocity, -1, 0.0f};
+    }
+    return scheduled;
+}
+
+int processCommand(const std::string& bundle, const Options& options, std::ostream& out, std::ostream& err)
+{
+    // Arguments first, so a mistake costs no plug-in start.
+    double rate = options.has("--rate") ? parseNumber(*options.last("--rate"), "sample rate") : 44100.0;
+    if (rate < 1000.0 || rate > 768000.0) {
+        throw UsageError("the sample rate lies in 1000..768000");
+    }
+    int32 block = static_cast<int32>(
+        options.has("--block") ? parseInteger(*options.last("--block"), "block size", 1, 8192) : 512);
+    double seconds = options.has("--seconds") ? parseNumber(*options.last("--seconds"), "duration") : 1.0;
+    if (seconds < 0.0 || seconds > kMaxSeconds) {
+        throw UsageError("the duration lies in 0..3600 seconds");
+    }
+    int channels = static_cast<int>(
+        options.has("--channels") ? parseInteger(*options.last("--channels"), "channel count", 1, 64) : 2);
+    double tempo = options.has("--tempo") ? parseNumber(*options.last("--tempo"), "tempo") : 120.0;
+    if (tempo <= 0.0) {
+        throw UsageError("the tempo must be positive");
+    }
+    std::vector<ProcessRunner::ScheduledChange> changes;
+    for (const std::string& value : options.all("--param")) {
+        size_t equals = value.find('=');
+        if (equals == std::string::npos) {
+            throw UsageError("a parameter change is ID=VALUE[@SAMPLE], not \"" + value + "\"");
+        }
+        std::string rest = value.substr(equals + 1);
+        size_t at = rest.find('@');
+        ProcessRunner::ScheduledChange change{};
+        change.id =
+            static_cast<ParamID>(parseInteger(value.substr(0, equals), "parameter id", 0, UINT32_MAX));
+        change.value = parseNumber(rest.substr(0, at), "parameter value");
+        change.sample =
+            at == std::string::npos ? 0 : parseInteger(rest.substr(at + 1), "sample", 0, INT64_MAX);
+        if (change.value < 0.0 || change.value > 1.0) {
+            throw UsageError("a normalized parameter value lies in 0..1");
+        }
+        changes.push_back(change);
+    }
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const auto& a, const auto& b) { return a.sample < b.sample; });
+    std::vector<ProcessRunner::ScheduledEvent> events;
+    for (const std::string& value : options.all("--note-on")) {
+        events.push_back(parseNote(value, true));
+    }
+    for (const std::string& value : options.all("--note-off")) {
+        events.push_back(parseNote(value, false));
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& a, const auto& b) { return a.sample < b.sample; });
+
+    AudioData input;
+    std::string error;
+    std::string source;
+    if (auto path = options.last("--in")) {
+        if (!readAudioFile(*path, input, error)) {
+            err << "lx62-vst3host: " << error << "\n";
+            return kFailed;
+        }
+        rate = input.sampleRate;
+        channels = static_cast<int>(input.channels.size());
+        source = "file " + *path;
+    } else if (auto sine = options.last("--sine")) {
+        std::vector<std::string> parts = split(*sine, ',');
+        double frequency = parseNumber(parts[0], "sine frequency");
+        double amplitude = parts.size() > 1 ? parseNumber(parts[1], "sine amplitude") : 0.5;
+        if (parts.size() > 2 || frequency <= 0.0 || amplitude < 0.0 || amplitude > 1.0) {
+            throw UsageError("a sine is HZ[,AMPLITUDE] with an amplitude in 0..1");
+        }
+        input = makeSine(frequency, amplitude, rate, static_cast<int64_t>(std::llround(seconds * rate)),
+                         channels);
+        source = text::format("sine %g Hz, amplitude %g", frequency, amplitude);
+    } else {
+        input = makeSilence(rate, static_cast<int64_t>(std::llround(seconds * rate)), channels);
+        source = "silence";
+    }
+    out << text::format("input: %s: %d channel(s), %.0f Hz, %lld frames\n", source.c_str(), channels, rate,
+                        static_cast<long long>(input.frames()));
+
+    std::shared_ptr<Vst3Module> module = loadModule(bundle, out, err);
+    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, options, out, err) : nullptr;
+    if (!plugin) {
+        return kFailed;
+    }
+    if (auto path = options.last("--state-in"); path && !applyStateFile(*plugin, *path, out, err)) {
+        return kFailed;
+    }
+    if (!plugin->startProcessing(rate, block, channels, error)) {
+        err << "lx62-vst3host: " << error << "\n";
+        return kFailed;
+    }
+    const PluginInstance::BusLayout& layout = plugin->getBusLayout();
+    out << text::format("buses: %d audio in (main %d ch), %d audio out (main %d ch), %d event in\n",
+                        layout.audioInputBuses, layout.inputChannels, layout.audioOutputBuses,
+                        layout.outputChannels, layout.eventInputBuses);
+
+    ProcessRunner::Options runOptions;
+    runOptions.blockSize = block;
+    runOptions.sampleRate = rate;
+    runOptions.tempo = tempo;
+    ProcessRunner runner(*plugin, runOptions);
+    ProcessRunner::Report report;
+    std::vector<std::vector<float>> output =
+        runner.run(input.channels, input.frames(), changes, events, report);
+    plugin->stopProcessing();
+
+    out << text::format("processed %d block(s) of up to %d samples: %d failed (last answer %d)\n",
+                        report.blocks, block, report.failedBlocks, report.lastResult);
+    out << text::format(
+        "parameter changes in: %d passed, %d from the controller, %d dropped; events in: %d\n",
+        report.changesPassed, report.controllerEditsPassed, report.changesDropped, report.eventsPassed);
+    std::map<ParamID, std::pair<int, ParamValue>> outputs;
+    for (const ProcessRunner::OutputChange& change : report.outputChanges) {
+        auto& entry = outputs[change.id];
+        ++entry.first;
+        entry.second = change.value;
+    }
+    out << text::format("output parameter changes: %zu point(s), events out: %d\n",
+                        report.outputChanges.size(), report.outputEvents);
+    for (const auto& [id, entry] : outputs) {
+        out << text::format("  id %u (0x%X): %d point(s), last %f\n", id, id, entry.first, entry.second);
+    }
+    out << "peak in:" << peakText(peaks(input.channels)) << "\n";
+    out << "peak out:" << peakText(peaks(output)) << "\n";
+    printHandlerLog(*plugin, out);
+
+    int result = report.failedBlocks ? kFailed : kDone;
+    if (auto path = options.last("--out")) {
+        AudioData written;
+        written.sampleRate = rate;
+        written.channels = std::move(output);
+        if (!writeAudioFile(*path, written, error)) {
+            err << "lx62-vst3host: " << error << "\n";
+            return kFailed;
+        }
+        out << text::format("wrote %s: %zu channel(s), %lld frames\n", path->c_str(), written.channels.size(),
+                            static_cast<long long>(written.frames()));
+    }
+    if (auto path = options.last("--state-out"); path && !saveStateFile(*plugin, *path, out, err)) {
+        return kFailed;
+    }
+    return result;
+}
+
+} // namespace
+
+std::string usage()
+{
+    return "usage:\n"
+           "  lx62-vst3host list <bundle>\n"
+           "  lx62-vst3host params <bundle> [--state-in FILE]\n"
+           "  lx62-vst3host state <bundle> [--load FILE] [--save FILE]\n"
+           "  lx62-vst3host process <bundle> [--in FILE | --sine HZ[,AMP] | --silence] [--seconds S]\n"
+           "      [--rate HZ] [--channels N] [--block N] [--tempo BPM] [--out FILE]\n"
+           "      [--param ID=VALUE[@SAMPLE]]... [--note-on SAMPLE:PITCH:VELOCITY]...\n"
+           "      [--note-off SAMPLE:PITCH:VELOCITY]... [--state-in FILE] [--state-out FILE]\n"
+           "Every command but list also takes --no-class-manager: the host offers no class manager (so no\n"
+           "device-memory service for device-linked plug-ins).\n"
+           "<bundle> is a <Name>.vst3 folder or a module file; parameter values are normalized (0..1).\n";
+}
+
+int runHostCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+        out << usage();
+        return kDone;
+    }
+    if (args.size() < 2) {
+        err << usage();
+        return kBadArguments;
+    }
+    const std::string& command = args[0];
+    const std::string& bundle = args[1];
+    try {
+        if (command == "list") {
+            Options options(args, 2, {});
+            return listCommand(bundle, out, err);
+        }
+        if (command == "params") {
+            return paramsCommand(bundle, Options(args, 2, {"--state-in", "--no-class-manager"}), out, err);
+        }
+        if (command == "state") {
+            return stateCommand(bundle, Options(args, 2, {"--load", "--save", "--no-class-manager"}), out,
+                                err);
+        }
+        if (command == "process") {
+            Options options(args, 2,
+                            {"--in", "--sine", "--silence", "--seconds", "--rate", "--channels", "--block",
+                             "--tempo", "--out", "--param", "--note-on", "--note-off", "--state-in",
+                             "--state-out", "--no-class-manager"});
+            return processCommand(bundle, options, out, err);
+        }
+        throw UsageError("unknown command " + command);
+    } catch (const UsageError& error) {
+        err << "lx62-vst3host: " << error.message << "\n" << usage();
+        return kBadArguments;
+    }
+}
+
+} // namespace lx62::vst3host

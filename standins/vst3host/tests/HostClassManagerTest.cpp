@@ -1,0 +1,103 @@
+// The class manager the stand-in host offers device-linked plug-ins, and its stand-in service.
+#include "standins/vst3host/HostClassManager.h"
+#include "interfaces/IHostClassManagerAccess.h"
+#include "interfaces/IZelvaneServiceGetter.h"
+#include "standins/vst3host/HostApplication.h"
+#include "standins/vst3host/ZelvaneServiceStandIn.h"
+#include "sdk/base/IPluginBase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Korvat;
+using namespace lx62::vst3host;
+
+constexpr char kGetterText[] = "52C8AB1AB6FD4D2BA589C63F10874538";
+
+class HostClassManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host = owned(new HostApplication);
+        service = offerZelvaneService(*host);
+        IPtr<IHostClassManagerAccess> access = queryInterfaceAs<IHostClassManagerAccess>(
+            static_cast<Korvat::Vst::IHostApplication*>(host.get()));
+        ASSERT_TRUE(access);
+        void* out = nullptr;
+        ASSERT_EQ(kResultOk, access->getClassManager(IHostClassManager::iid, &out));
+        manager = owned(static_cast<IHostClassManager*>(out));
+    }
+
+    IPtr<HostApplication> host;
+    IPtr<ZelvaneServiceStandIn> service;
+    IPtr<IHostClassManager> manager;
+};
+
+TEST_F(HostClassManagerTest, TheServiceGetterIsCreatedByItsUidAndTakenBack)
+{
+    FUnknown* created = manager->createInstance("UID", kGetterText);
+    ASSERT_NE(nullptr, created);
+    IPtr<IZelvaneServiceGetter> getter = queryInterfaceAs<IZelvaneServiceGetter>(created);
+    IPtr<IPluginBase> base = queryInterfaceAs<IPluginBase>(created);
+    ASSERT_TRUE(getter);
+    ASSERT_TRUE(base);
+    EXPECT_EQ(kResultOk, base->initialize(static_cast<Korvat::Vst::IHostApplication*>(host.get())));
+    EXPECT_EQ(static_cast<IZelvaneService*>(service.get()), getter->getService());
+    EXPECT_EQ(kResultOk, base->terminate());
+
+    auto& concrete = static_cast<HostClassManager&>(*manager);
+    EXPECT_EQ(1, concrete.getOutstandingCount());
+    EXPECT_EQ(kResultOk, manager->releaseInstance(created));
+    EXPECT_EQ(0, concrete.getOutstandingCount());
+    // A second hand-back of the same object releases nothing.
+    EXPECT_EQ(kInvalidArgument, manager->releaseInstance(created));
+}
+
+TEST_F(HostClassManagerTest, UnknownAttributesCreateNothing)
+{
+    struct Case
+    {
+        const char* name;
+        const char* value;
+    };
+    for (const Case& c : {Case{"UID", "52C8AB1AB6FD4D2BA589C63F10874539"}, Case{"CID", kGetterText},
+                          Case{"UID", "52c8ab1ab6fd4d2ba589c63f10874538"}, Case{nullptr, kGetterText},
+                          Case{"UID", nullptr}}) {
+        EXPECT_EQ(nullptr, manager->createInstance(c.name, c.value)) << (c.value ? c.value : "null");
+    }
+    EXPECT_EQ(kInvalidArgument, manager->releaseInstance(nullptr));
+}
+
+TEST_F(HostClassManagerTest, TheAccessAnswersOnlyTheClassManager)
+{
+    IPtr<IHostClassManagerAccess> access =
+        queryInterfaceAs<IHostClassManagerAccess>(static_cast<Korvat::Vst::IHostApplication*>(host.get()));
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(kNoInterface, access->getClassManager(IZelvaneService::iid, &out));
+    EXPECT_EQ(nullptr, out);
+}
+
+TEST(HostWithoutClassManager, TheContextDoesNotAnswerTheAccess)
+{
+    IPtr<HostApplication> host = owned(new HostApplication);
+    EXPECT_FALSE(
+        queryInterfaceAs<IHostClassManagerAccess>(static_cast<Korvat::Vst::IHostApplication*>(host.get())));
+}
+
+TEST(ZelvaneServiceStandIn, AnswersLikeTheExtensionWithoutARegisteredComponent)
+{
+    IPtr<ZelvaneServiceStandIn> service = owned(new ZelvaneServiceStandIn);
+    EXPECT_EQ(E_FAIL, service->registerPlugin(nullptr));
+    EXPECT_EQ(E_FAIL, service->unregisterPlugin(nullptr));
+    EXPECT_EQ(E_FAIL, service->registerController(nullptr));
+    EXPECT_EQ(kResultFalse, service->releaseParmlink(nullptr));
+    // The test's registry is empty: no Parmlink_LX62 to create, and out stays as it was.
+    ILXParmlink* out = reinterpret_cast<ILXParmlink*>(8);
+    EXPECT_EQ(kResultFalse, service->createParmlink(&out));
+    EXPECT_EQ(reinterpret_cast<ILXParmlink*>(8), out);
+    EXPECT_EQ(0, service->getParmlinksOutstanding());
+}
+
+} // namespace
