@@ -118,16 +118,11 @@ TEST(ChannelStripLaws, ReleaseTableRisesByJustUnderTwoPercent)
     for (int32_t i = 1; i < kReleaseCount; ++i) {
         const double previous = releaseFromIndex(i - 1);
         const double value = releaseFromIndex(i);
-        EXPECT_GT(value, previous) << i;
-        // 0.1 ms resolution: whole tenths.
-        EXPECT_NEAR(value * 10.0, std::round(value * 10.0), 1e-9) << i;
-        if (previous >= 10.0) {
-            EXPECT_LT(value / previous, 1.02) << i;
-            EXPECT_GE(value / previous, 1.01 - 1e-12) << i;
-        } else {
-            // Below 10 ms a tenth is already 1 % or more: steps of one or two tenths.
-            EXPECT_LE(value - previous, 0.2 + 1e-9) << i;
-        }
+        EXPECT_LT(value / previous, 1.02) << i;
+        EXPECT_GE(value / previous, 1.01 - 1e-12) << i;
+        // 0.1 ms resolution from 10 ms up, 0.01 ms below.
+        const double scale = value >= 10.0 ? 10.0 : 100.0;
+        EXPECT_NEAR(value * scale, std::round(value * scale), 1e-9) << i;
     }
 }
 
