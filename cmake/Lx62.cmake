@@ -82,6 +82,7 @@ function(lx62_add_test name)
     set(work ${CMAKE_BINARY_DIR}/testwork/${name})
     if(ARG_TSAN)
         list(APPEND ARG_LABEL tsan)
+        set_property(GLOBAL APPEND PROPERTY LX62_TSAN_TESTS ${name})
     endif()
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "LX62_REGISTRY_DIR=${work}/registry;LX62_TEST_WORK=${work};QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
