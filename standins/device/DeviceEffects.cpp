@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace lx62::device {
 
@@ -11,7 +12,6 @@ using namespace lx62::protocol;
 
 namespace {
 
-constexpr uint16_t kLastUnit = kFxUnitCount - 1;
 // Sample-rate codes above this (176.4 kHz, 192 kHz) leave no DSP for effects.
 constexpr int32_t kLastEffectRateCode = 3;
 
@@ -97,28 +97,12 @@ DeviceEffects::UnitContents DeviceEffects::contents(uint16_t unit) const
     return contents;
 }
 
-void DeviceEffects::moveUnit(Owners& owners, uint16_t from, uint16_t to)
+void DeviceEffects::load(uint16_t unit, const UnitContents& saved)
 {
     auto& bytes = image_.bytes();
-    std::memmove(&bytes[fxUnitOffset(to)], &bytes[fxUnitOffset(from)], kFxUnitSize);
-    std::memmove(&bytes[morphSystemOffset(to)], &bytes[morphSystemOffset(from)], kMorphSystemSize);
-    std::memmove(&bytes[morphRowsOffset(to)], &bytes[morphRowsOffset(from)], rowsSize());
-    owners[to] = owners[from];
-}
-
-void DeviceEffects::giveUnit(Owners& owners, uint16_t unit, int channel, uint8_t point,
-                             const UnitContents* saved, bool link)
-{
-    if (saved) {
-        auto& bytes = image_.bytes();
-        std::memcpy(&bytes[fxUnitOffset(unit)], saved->settings.data(), kFxUnitSize);
-        std::memcpy(&bytes[morphSystemOffset(unit)], saved->morphSystem.data(), kMorphSystemSize);
-        std::memcpy(&bytes[morphRowsOffset(unit)], saved->morphRows.data(), rowsSize());
-    } else {
-        image_.resetFxUnit(unit);
-    }
-    image_.set(param::FxStereoLinkOnf, unit, link ? 1 : 0);
-    owners[unit] = {channel, point == kPost};
+    std::memcpy(&bytes[fxUnitOffset(unit)], saved.settings.data(), kFxUnitSize);
+    std::memcpy(&bytes[morphSystemOffset(unit)], saved.morphSystem.data(), kMorphSystemSize);
+    std::memcpy(&bytes[morphRowsOffset(unit)], saved.morphRows.data(), rowsSize());
 }
 
 int DeviceEffects::freeUnits(const Owners& owners) const
@@ -126,14 +110,6 @@ int DeviceEffects::freeUnits(const Owners& owners) const
     int count = 0;
     for (const Owner& owner : owners)
         count += owner.channel < 0;
-    return count;
-}
-
-int DeviceEffects::pairedUnits(const Owners& owners) const
-{
-    int count = 0;
-    for (const Owner& owner : owners)
-        count += owner.channel >= 0 && paired(static_cast<uint16_t>(owner.channel));
     return count;
 }
 
@@ -227,57 +203,77 @@ EffectResult DeviceEffects::assignStrip(uint16_t channel, uint8_t point, const U
     const EffectResult fits = checkStrip(channel);
     if (fits != EffectResult::Done)
         return fits;
-    const auto pairs = static_cast<uint16_t>(pairedUnits(units));
-    if (!paired(channel)) {
-        // The new mono unit comes right after the stereo pairs; the mono units after it move up.
-        for (int unit = kLastUnit - 1; unit >= pairs; --unit)
-            moveUnit(units, static_cast<uint16_t>(unit), static_cast<uint16_t>(unit + 1));
-        giveUnit(units, pairs, channel, point, saved, false);
-    } else {
-        const uint16_t even = pairFirst(channel);
-        if (pairs == 0) {
-            moveUnit(units, 1, 3);
-            moveUnit(units, 0, 2);
-        }
-        giveUnit(units, pairs, even, point, saved, true);
-        giveUnit(units, static_cast<uint16_t>(pairs + 1), even + 1, point, saved, true);
+    // Stereo pairs first, then the new units, then the mono units, then the free ones.
+    std::vector<Slot> order;
+    for (uint16_t unit = 0; unit < kFxUnitCount; ++unit) {
+        if (units[unit].channel >= 0 && paired(static_cast<uint16_t>(units[unit].channel)))
+            order.push_back({unit, units[unit], false, false});
     }
-    writePatches(units);
+    const bool post = point == kPost;
+    if (paired(channel)) {
+        const uint16_t even = pairFirst(channel);
+        order.push_back({-1, {even, post}, true, true});
+        order.push_back({-1, {even + 1, post}, true, true});
+    } else {
+        order.push_back({-1, {channel, post}, true, false});
+    }
+    for (uint16_t unit = 0; unit < kFxUnitCount; ++unit) {
+        if (units[unit].channel >= 0 && !paired(static_cast<uint16_t>(units[unit].channel)))
+            order.push_back({unit, units[unit], false, false});
+    }
+    for (uint16_t unit = 0; unit < kFxUnitCount; ++unit) {
+        if (units[unit].channel < 0)
+            order.push_back({unit, {}, false, false});
+    }
+    order.resize(kFxUnitCount);
+    arrange(order, saved);
     return EffectResult::Done;
 }
 
 EffectResult DeviceEffects::releaseStrip(uint16_t channel, bool asMono)
 {
-    const std::optional<Strip> held = strip(channel);
-    if (!held)
+    if (!strip(channel))
         return EffectResult::NoInsert;
-    Owners units = owners();
-    if (paired(channel) && !asMono) {
-        const uint16_t even = pairFirst(channel);
-        uint16_t first = kLastUnit;
-        for (uint16_t unit = 0; unit < kFxUnitCount; ++unit) {
-            if (units[unit].channel == even || units[unit].channel == even + 1) {
-                first = std::min(first, unit);
-                units[unit] = {};
-            }
+    const Owners units = owners();
+    const bool asPair = paired(channel) && !asMono;
+    // The other units (free ones too) move down in their order; the positions left at the end
+    // are reset.
+    std::vector<Slot> order;
+    for (uint16_t unit = 0; unit < kFxUnitCount; ++unit) {
+        const int owner = units[unit].channel;
+        const bool released =
+            owner >= 0 &&
+            (asPair ? pairFirst(static_cast<uint16_t>(owner)) == pairFirst(channel) : owner == channel);
+        if (!released)
+            order.push_back({unit, units[unit], false, false});
+    }
+    order.resize(kFxUnitCount);
+    arrange(order, nullptr);
+    return EffectResult::Done;
+}
+
+void DeviceEffects::arrange(const std::vector<Slot>& slots, const UnitContents* saved)
+{
+    std::array<UnitContents, kFxUnitCount> before;
+    for (uint16_t unit = 0; unit < kFxUnitCount; ++unit)
+        before[unit] = contents(unit);
+    Owners units;
+    for (uint16_t unit = 0; unit < kFxUnitCount; ++unit) {
+        const Slot& slot = slots[unit];
+        units[unit] = slot.owner;
+        if (slot.from >= 0) {
+            if (slot.from != unit)
+                load(unit, before[static_cast<size_t>(slot.from)]);
+            continue;
         }
-        if (first == 0) {
-            moveUnit(units, 2, 0);
-            moveUnit(units, 3, 1);
-        }
-        for (uint16_t unit = 2; unit < kFxUnitCount; ++unit) {
+        if (slot.fresh && saved)
+            load(unit, *saved);
+        else
             image_.resetFxUnit(unit);
-            units[unit] = {};
-        }
-    } else {
-        units[held->unit] = {};
-        for (uint16_t unit = held->unit + 1; unit < kFxUnitCount; ++unit)
-            moveUnit(units, unit, static_cast<uint16_t>(unit - 1));
-        image_.resetFxUnit(kLastUnit);
-        units[kLastUnit] = {};
+        if (slot.fresh)
+            image_.set(param::FxStereoLinkOnf, unit, slot.link ? 1 : 0);
     }
     writePatches(units);
-    return EffectResult::Done;
 }
 
 EffectResult DeviceEffects::assignGuitar(uint16_t channel, uint8_t point)

@@ -1,7 +1,7 @@
 // The device's DSP resources, kept in its memory: four FX units that run channel strips and one
 // guitar unit, reached from the channels through insert patches. Assigning and releasing moves
-// units so that stereo pairs come first, mono units after them and free units last; a unit moves
-// with its settings, its morph system and its nine morph rows.
+// units so that stereo pairs come first, mono units after them and free units last, each group in
+// the order it had; a unit moves with its settings, its morph system and its nine morph rows.
 #pragma once
 
 #include "protocol/SysExLayout.h"
@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace lx62::device {
 
@@ -72,13 +73,22 @@ private:
     };
     using Owners = std::array<Owner, protocol::kFxUnitCount>;
 
+    // What a unit holds after a rearrangement: the contents of unit `from`, or (from -1) a new
+    // unit (fresh: the saved contents or the factory settings, with its stereo link) or a
+    // released one (the factory settings).
+    struct Slot
+    {
+        int from = -1;
+        Owner owner;
+        bool fresh = false;
+        bool link = false;
+    };
+
     Owners owners() const;
     void writePatches(const Owners& owners);
-    void moveUnit(Owners& owners, uint16_t from, uint16_t to);
-    void giveUnit(Owners& owners, uint16_t unit, int channel, uint8_t point, const UnitContents* saved,
-                  bool link);
+    void load(uint16_t unit, const UnitContents& saved);
+    void arrange(const std::vector<Slot>& slots, const UnitContents* saved);
     int freeUnits(const Owners& owners) const;
-    int pairedUnits(const Owners& owners) const;
     int guitarChannel() const;
     bool paired(uint16_t channel) const;
     bool rateTooHigh() const;

@@ -141,13 +141,18 @@ std::optional<uint16_t> DeviceMemory::partner(const ParamDescriptor& descriptor,
 {
     switch (descriptor.elementGroup) {
     case group::Channel:
-        // Pairing, the fader link, the phase and the pans are each channel's own.
+        // Pairing, the fader link, the phase and the pans are each channel's own; so are the insert
+        // patches, since each channel of a pair has an FX unit of its own.
         switch (descriptor.id) {
         case param::ChPairOnf:
         case param::ChFaderLinkOnf:
         case param::ChPhaseOnf:
         case param::ChSendMixBus1Pan:
         case param::ChSendMixBus2Pan:
+        case param::ChFxInsPrePatch:
+        case param::ChFxInsPostPatch:
+        case param::ChGtrFxInsPrePatch:
+        case param::ChGtrFxInsPostPatch:
             return std::nullopt;
         case param::ChSendMixBus1Level:
         case param::ChSendMixBus2Level:

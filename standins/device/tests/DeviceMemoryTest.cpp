@@ -307,6 +307,30 @@ TEST(DeviceMemory, PairingTurnsAStripIntoAStereoStripAndBack)
     }
 }
 
+TEST(DeviceMemory, UnpairingKeepsTheOtherPairFirst)
+{
+    // Two stereo strips: channels 0/1 on units 0/1, channels 4/5 on units 2/3.
+    DeviceMemory memory;
+    store(memory, param::ChPairOnf, 0, 1);
+    store(memory, param::ChPairOnf, 4, 1);
+    ASSERT_EQ(EffectResult::Done, memory.assignEffect(kStrip, 0, kPre));
+    store(memory, param::FxCompDrive, 0, 20);
+    ASSERT_EQ(EffectResult::Done, memory.assignEffect(kStrip, 5, kPre));
+    EXPECT_EQ((std::vector<std::string>{"1/0", "2/0", "0/0", "0/0", "3/0", "4/0"}), patches(memory));
+    EXPECT_EQ(20, value(memory, param::FxCompDrive, 1)) << "the pair's units are linked";
+
+    // Channel 0 goes mono while channel 1 still holds unit 1: the pair 4/5 must still come first
+    // and stay side by side, the two mono units after it.
+    store(memory, param::ChPairOnf, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"4/0", "3/0", "0/0", "0/0", "1/0", "2/0"}), patches(memory));
+    EXPECT_EQ(1, value(memory, param::FxStereoLinkOnf, 0));
+    EXPECT_EQ(1, value(memory, param::FxStereoLinkOnf, 1));
+    for (uint16_t unit : {2, 3}) {
+        EXPECT_EQ(20, value(memory, param::FxCompDrive, unit)) << unit;
+        EXPECT_EQ(0, value(memory, param::FxStereoLinkOnf, unit)) << unit;
+    }
+}
+
 TEST(DeviceMemory, HighSampleRatesTakeEveryEffectOut)
 {
     DeviceMemory memory;
