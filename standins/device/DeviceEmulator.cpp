@@ -114,14 +114,13 @@ MessageOutcome DeviceEmulator::handleChange(std::span<const uint8_t> message)
     const uint8_t messageClass = message[sysex::kClassAt];
     const uint8_t sub = message[sysex::kSubAt];
     if (messageClass == sysex::kClassParam) {
+        if (sub != sysex::kSubChange && sub != sysex::kSubIndexedChange && sub != sysex::kSubForcedChange)
+            return dropped("unknown message");
+        if (size != (sub == sysex::kSubIndexedChange ? sysex::indexedchange::kSize : sysex::change::kSize))
+            return dropped("wrong length");
         const std::optional<sysex::ParamChangeFields> change = sysex::readParamChange(message);
         if (!change)
-            return dropped(sub == sysex::kSubChange || sub == sysex::kSubIndexedChange ||
-                                   sub == sysex::kSubForcedChange
-                               ? "wrong length"
-                               : "unknown message");
-        if (size != change->size)
-            return dropped("wrong length");
+            return dropped("not 7-bit data");
         return storeValue(change->param, change->element, change->index, change->value,
                           change->sub == sysex::kSubForcedChange);
     }
