@@ -1,6 +1,8 @@
 // Builds the bulk dumps the server sends (a scene at address 1, a morphing table at address 2).
 #pragma once
 
+#include "protocol/SysExLayout.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -14,10 +16,10 @@ class SysExEncoder;
 class BulkWriter
 {
 public:
-    static constexpr uint32_t kSceneAddress = 1;
-    static constexpr uint32_t kMorphingTableAddress = 2;
+    static constexpr uint32_t kSceneAddress = protocol::sysex::address::CurrentScene;
+    static constexpr uint32_t kMorphingTableAddress = protocol::sysex::address::MorphingTable;
     // The byte count 7 + packed size travels in 14 bits: 2047 groups of seven bytes at most.
-    static constexpr size_t kMaxDataSize = 2047 * 7;
+    static constexpr size_t kMaxDataSize = protocol::sysex::bulk::kMaxDataSize;
 
     explicit BulkWriter(SysExEncoder& encoder);
 

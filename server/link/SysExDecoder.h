@@ -2,6 +2,8 @@
 // receive path applies. Anything malformed, foreign or not applied decodes to std::monostate.
 #pragma once
 
+#include "protocol/SysExMessages.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +31,7 @@ struct ParamReport
     uint16_t flags = 0;
 };
 
+// The Force flag of a write, for sub 0x03.
 inline constexpr uint16_t kForceFlag = 4;
 
 struct MeterReport
@@ -43,11 +46,7 @@ struct OperationDone
 
 // A bulk dump whose length and checksum were right; the data is unpacked. The receive path applies
 // address 1 (a "CurrentScene" chunk) and 3 (an "All" chunk) only.
-struct BulkDump
-{
-    uint32_t address = 0;
-    std::vector<uint8_t> data;
-};
+using BulkDump = protocol::sysex::BulkDump;
 
 using ReceivedMessage =
     std::variant<std::monostate, VersionReply, ParamReport, MeterReport, OperationDone, BulkDump>;

@@ -1,32 +1,29 @@
 #include "server/link/SysExEncoder.h"
 
-#include "protocol/SysExCodec.h"
+#include "protocol/SysExMessages.h"
 
-#include <cstring>
+#include <optional>
 
 namespace lx62::server {
 
 using namespace lx62::protocol;
-
-using namespace sysex;
+using namespace lx62::protocol::sysex;
 
 namespace {
-
-void appendHeader(std::vector<uint8_t>& out, uint8_t function)
-{
-    out.insert(out.end(), {kStart, kLx62SysExManufacturerId, static_cast<uint8_t>(function << 4),
-                           kLx62SysExModel1, kLx62SysExModel2});
-}
 
 const ParamChangeCommand* record(const void* payload)
 {
     return static_cast<const ParamChangeCommand*>(payload);
 }
 
-// A caller's byte of 0x80 or more would end the message early or start another one.
-bool isDataByte(uint32_t value)
+// Refused (nothing) where the protocol refuses: a caller's byte of 0x80 or more would end the
+// message early or start another one.
+bool take(std::optional<Bytes> message, std::vector<uint8_t>& out)
 {
-    return value < 0x80;
+    if (!message)
+        return false;
+    out = std::move(*message);
+    return true;
 }
 
 } // namespace
@@ -45,96 +42,60 @@ bool SysExEncoder::build(ModelCommand type, const void* payload, uint32_t length
 {
     out.clear();
     switch (type) {
-    case ModelCommand::ParamChange: {
+    case ModelCommand::ParamChange:
         if (!payload)
             return false;
-        const ParamChangeCommand& change = *record(payload);
-        appendHeader(out, kFunctionChange);
-        out.push_back(0x01);
-        out.push_back(change.flags != 0 ? 0x03 : 0x01);
-        appendGroup16(out, change.paramId);
-        appendGroup16(out, change.element);
-        appendGroup32(out, change.value);
-        break;
-    }
+        out = paramChange(record(payload)->paramId, record(payload)->element, record(payload)->value,
+                          record(payload)->flags != 0);
+        return true;
     case ModelCommand::StoreRequest1:
+        out = storeRequest(kStoreNumber1);
+        return true;
     case ModelCommand::StoreRequest2:
-        appendHeader(out, kFunctionRequest);
-        out.insert(out.end(), {0x03, 0x02, 0x01});
-        appendGroup16(out, type == ModelCommand::StoreRequest1 ? 1 : 2);
-        break;
+        out = storeRequest(kStoreNumber2);
+        return true;
     case ModelCommand::DumpRequest1:
+        out = dumpRequest(address::CurrentScene);
+        return true;
     case ModelCommand::DumpRequest2:
-    case ModelCommand::DumpRequest3: {
-        const int32_t address = type == ModelCommand::DumpRequest1   ? 1
-                                : type == ModelCommand::DumpRequest2 ? 2
-                                                                     : 3;
-        appendHeader(out, kFunctionDumpRequest);
-        out.insert(out.end(), {0x01, 0x01});
-        appendGroup32(out, address);
-        break;
-    }
+        out = dumpRequest(address::MorphingTable);
+        return true;
+    case ModelCommand::DumpRequest3:
+        out = dumpRequest(address::All);
+        return true;
     case ModelCommand::MeterStart:
     case ModelCommand::MeterStop:
-        appendHeader(out, kFunctionRequest);
-        out.insert(out.end(),
-                   {0x02, 0x02, 0x32, static_cast<uint8_t>(type == ModelCommand::MeterStart ? 0x7F : 0x00)});
-        break;
+        out = meterRequest(type == ModelCommand::MeterStart);
+        return true;
     case ModelCommand::VersionRequest:
-        appendHeader(out, kFunctionRequest);
-        out.insert(out.end(), {0x00, 0x70, 0x02});
-        break;
-    case ModelCommand::ParamRequest: {
+        out = versionRequest();
+        return true;
+    case ModelCommand::ParamRequest:
         if (!payload)
             return false;
-        appendHeader(out, kFunctionRequest);
-        out.insert(out.end(), {0x01, 0x01});
-        appendGroup16(out, record(payload)->paramId);
-        appendGroup16(out, record(payload)->element);
-        break;
-    }
-    case ModelCommand::EditorInfo: {
+        out = paramRequest(record(payload)->paramId, record(payload)->element);
+        return true;
+    case ModelCommand::EditorInfo:
         if (!payload && length != 0)
             return false;
-        const auto* text = static_cast<const uint8_t*>(payload);
-        appendHeader(out, kFunctionChange);
-        out.insert(out.end(), {0x00, 0x01});
-        for (uint32_t i = 0; i < length; ++i) {
-            if (!isDataByte(text[i]))
-                return false;
-            out.push_back(text[i] == 0x0A ? 0x00 : text[i]);
-        }
-        break;
-    }
+        return take(editorInfo({static_cast<const uint8_t*>(payload), length}), out);
     case ModelCommand::HostMode:
-        if (!isDataByte(length & 0xFF))
-            return false;
-        appendHeader(out, kFunctionChange);
-        out.insert(out.end(), {0x03, 0x09, 0x01, static_cast<uint8_t>(length & 0xFF)});
-        break;
+        return take(hostMode(static_cast<uint8_t>(length & 0xFF)), out);
     case ModelCommand::EffectAssign:
     case ModelCommand::EffectRelease: {
         if (!payload)
             return false;
+        // The low bytes of the value and flag fields: effect kind and insert point.
         const ParamChangeCommand& effect = *record(payload);
-        const uint32_t kind = static_cast<uint32_t>(effect.value) & 0xFF;
-        const uint32_t point = effect.flags & 0xFFu;
-        const bool assign = type == ModelCommand::EffectAssign;
-        if (!isDataByte(kind) || (assign && !isDataByte(point)))
-            return false;
-        appendHeader(out, kFunctionChange);
-        out.insert(out.end(),
-                   {0x03, 0x08, static_cast<uint8_t>(assign ? 0x01 : 0x02), static_cast<uint8_t>(kind)});
-        appendGroup16(out, effect.element);
-        if (assign)
-            out.push_back(static_cast<uint8_t>(point));
-        break;
+        const auto kind = static_cast<uint8_t>(effect.value & 0xFF);
+        const auto point = static_cast<uint8_t>(effect.flags & 0xFF);
+        return take(type == ModelCommand::EffectAssign ? effectAssign(kind, effect.element, point)
+                                                       : effectRelease(kind, effect.element),
+                    out);
     }
     default: // the bulk types and unknown codes
         return false;
     }
-    out.push_back(kEnd);
-    return true;
 }
 
 bool SysExEncoder::send(ModelCommand type, const void* payload, uint32_t length, bool queued)

@@ -1,11 +1,9 @@
 #include "standins/device/DeviceEmulator.h"
 
-#include "protocol/SysExIds.h"
-#include "standins/device/DeviceMessages.h"
-#include "protocol/SysExCodec.h"
-#include "server/link/SysExDecoder.h"
 #include "protocol/ParamIds.h"
 #include "protocol/ParamTable.h"
+#include "protocol/SysExMessages.h"
+#include "standins/device/DeviceMessages.h"
 
 namespace lx62::device {
 
@@ -15,7 +13,6 @@ namespace sysex = protocol::sysex;
 
 namespace {
 
-constexpr size_t kHeaderSize = 5;
 constexpr uint32_t kSampleRates[] = {44100, 48000, 88200, 96000, 176400, 192000};
 
 MessageOutcome dropped(std::string note)
@@ -28,64 +25,38 @@ MessageOutcome accepted(std::vector<Bytes> replies = {})
     return {true, {}, std::move(replies)};
 }
 
-// Reads the number groups of a message at fixed offsets, failing on any byte that is not 7-bit.
-class GroupReader
-{
-public:
-    explicit GroupReader(std::span<const uint8_t> message) : message_(message) {}
-
-    bool ok() const { return ok_; }
-    uint16_t group16(size_t at)
-    {
-        return check(at, sysex::kGroup16Size) ? sysex::decodeGroup16(&message_[at]) : 0;
-    }
-    int32_t group32(size_t at)
-    {
-        return check(at, sysex::kGroup32Size) ? sysex::decodeGroup32(&message_[at]) : 0;
-    }
-
-private:
-    bool check(size_t at, size_t size)
-    {
-        ok_ = ok_ && at + size <= message_.size() && sysex::isDataBytes(&message_[at], size);
-        return ok_;
-    }
-
-    std::span<const uint8_t> message_;
-    bool ok_ = true;
-};
-
-std::string refusal(server::ModelResult result)
+std::string refusal(StoreResult result)
 {
     switch (result) {
-    case server::ModelResult::BadParameter:
+    case StoreResult::BadParameter:
         return "refused: no such parameter";
-    case server::ModelResult::BadElement:
+    case StoreResult::BadElement:
         return "refused: no such element";
-    case server::ModelResult::BadIndex:
+    case StoreResult::BadIndex:
         return "refused: no such array entry";
-    default:
-        return "refused: the value cannot be stored";
+    case StoreResult::Stored:
+        break;
     }
+    return "refused: the value cannot be stored";
 }
 
-std::string effectText(server::EffectResult result)
+std::string effectText(EffectResult result)
 {
     switch (result) {
-    case server::EffectResult::Success:
+    case EffectResult::Done:
         return "done";
-    case server::EffectResult::NotNow:
+    case EffectResult::NotNow:
         return "not now";
-    case server::EffectResult::NoInsert:
+    case EffectResult::NoInsert:
         return "no such insert";
-    case server::EffectResult::NoResource:
+    case EffectResult::NoResource:
         return "no free unit";
-    case server::EffectResult::OtherEffectGuitar:
-    case server::EffectResult::OtherEffectStrip:
+    case EffectResult::OtherEffectGuitar:
+    case EffectResult::OtherEffectStrip:
         return "the channel carries the other effect";
-    case server::EffectResult::PairedChannel:
+    case EffectResult::PairedChannel:
         return "paired channel";
-    case server::EffectResult::BadArgument:
+    case EffectResult::BadArgument:
         return "bad argument";
     }
     return "failed";
@@ -105,20 +76,25 @@ std::optional<int32_t> sampleRateCode(uint32_t hertz)
 DeviceEmulator::DeviceEmulator(uint32_t sampleRate) : sampleRate_(sampleRate)
 {
     if (const auto code = sampleRateCode(sampleRate))
-        memory_.write(protocol::param::SysFsCode, 0, 0, *code, false);
+        memory_.store(protocol::param::SysFsCode, 0, 0, *code, false);
 }
 
 MessageOutcome DeviceEmulator::handleMessage(std::span<const uint8_t> message)
 {
-    if (message.size() < kHeaderSize + 1 || message.front() != sysex::kStart || message.back() != sysex::kEnd)
+    if (message.size() < sysex::kHeaderSize + 1 || message.front() != sysex::kStart ||
+        message.back() != sysex::kEnd)
         return dropped("not a system-exclusive message");
-    if (message[1] != kLx62SysExManufacturerId)
+    if (message[sysex::kManufacturerAt] != kLx62SysExManufacturerId)
         return dropped("another manufacturer");
-    if (message[3] != kLx62SysExModel1)
+    if (message[sysex::kModel1At] != kLx62SysExModel1)
         return dropped("another model");
-    switch (message[2] >> 4) {
-    case sysex::kFunctionBulkDump:
+    const uint8_t function = sysex::functionOf(message[sysex::kFunctionAt]);
+    if (function == sysex::kFunctionBulkDump)
         return handleBulkDump(message);
+    // Every other message has both model bytes in its header.
+    if (message[sysex::kModel2At] != kLx62SysExModel2)
+        return dropped("another model");
+    switch (function) {
     case sysex::kFunctionChange:
         return handleChange(message);
     case sysex::kFunctionDumpRequest:
@@ -132,38 +108,25 @@ MessageOutcome DeviceEmulator::handleMessage(std::span<const uint8_t> message)
 
 MessageOutcome DeviceEmulator::handleChange(std::span<const uint8_t> message)
 {
-    if (message[4] != kLx62SysExModel2)
-        return dropped("another model");
     const size_t size = message.size();
-    if (size < 8)
+    if (size <= sysex::kSubAt + 1)
         return dropped("too short");
-    GroupReader groups(message);
-    const uint8_t messageClass = message[5];
-    const uint8_t sub = message[6];
-    if (messageClass == 0x01 && (sub == 0x01 || sub == 0x03)) {
-        if (size != 19)
+    const uint8_t messageClass = message[sysex::kClassAt];
+    const uint8_t sub = message[sysex::kSubAt];
+    if (messageClass == sysex::kClassParam) {
+        if (sub != sysex::kSubChange && sub != sysex::kSubIndexedChange && sub != sysex::kSubForcedChange)
+            return dropped("unknown message");
+        if (size != (sub == sysex::kSubIndexedChange ? sysex::indexedchange::kSize : sysex::change::kSize))
             return dropped("wrong length");
-        const uint16_t param = groups.group16(7);
-        const uint16_t element = groups.group16(10);
-        const int32_t value = groups.group32(13);
-        if (!groups.ok())
+        const std::optional<sysex::ParamChangeFields> change = sysex::readParamChange(message);
+        if (!change)
             return dropped("not 7-bit data");
-        return storeValue(param, element, 0, value, sub == 0x03);
+        return storeValue(change->param, change->element, change->index, change->value,
+                          change->sub == sysex::kSubForcedChange);
     }
-    if (messageClass == 0x01 && sub == 0x02) {
-        if (size != 22)
-            return dropped("wrong length");
-        const uint16_t param = groups.group16(7);
-        const uint16_t element = groups.group16(10);
-        const uint16_t index = groups.group16(13);
-        const int32_t value = groups.group32(16);
-        if (!groups.ok())
-            return dropped("not 7-bit data");
-        return storeValue(param, element, index, value, false);
-    }
-    if (messageClass == 0x00 && sub == 0x01) {
+    if (messageClass == sysex::kClassSystem && sub == sysex::kSubEditorInfo) {
         // Texts separated by zero bytes, as the host turned its line breaks into zeros.
-        std::string text(message.begin() + 7, message.end() - 1);
+        std::string text(message.begin() + sysex::editorinfo::kTextAt, message.end() - 1);
         if (!text.empty() && text.back() == '\0')
             text.pop_back();
         for (char& c : text) {
@@ -173,66 +136,68 @@ MessageOutcome DeviceEmulator::handleChange(std::span<const uint8_t> message)
         editorInfo_ = std::move(text);
         return accepted();
     }
-    if (messageClass == 0x03 && sub == 0x09 && message[7] == 0x01) {
-        if (size != 10)
+    if (messageClass == sysex::kClassControl && sub == sysex::kSubHostMode &&
+        message[sysex::hostmode::kOperationAt] == sysex::kHostModeOperation) {
+        if (size != sysex::hostmode::kSize)
             return dropped("wrong length");
-        hostMode_ = message[8];
+        hostMode_ = message[sysex::hostmode::kModeAt];
         return accepted();
     }
-    if (messageClass == 0x03 && sub == 0x08 && (message[7] == 0x01 || message[7] == 0x02))
+    if (messageClass == sysex::kClassControl && sub == sysex::kSubEffect &&
+        (message[sysex::effect::kOperationAt] == sysex::kEffectAssign ||
+         message[sysex::effect::kOperationAt] == sysex::kEffectRelease))
         return handleEffect(message);
     return dropped("unknown message");
 }
 
 MessageOutcome DeviceEmulator::handleEffect(std::span<const uint8_t> message)
 {
-    const bool assign = message[7] == 0x01;
-    if (message.size() != (assign ? 14u : 13u))
+    const bool assign = message[sysex::effect::kOperationAt] == sysex::kEffectAssign;
+    if (message.size() != (assign ? sysex::effect::kAssignSize : sysex::effect::kReleaseSize))
         return dropped("wrong length");
-    GroupReader groups(message);
-    const uint8_t kind = message[8];
-    const uint16_t channel = groups.group16(9);
+    sysex::GroupReader groups(message);
+    const uint8_t kind = message[sysex::effect::kKindAt];
+    const uint16_t channel = groups.group16(sysex::effect::kChannelAt);
     if (!groups.ok())
         return dropped("not 7-bit data");
-    const uint8_t point = assign ? message[12] : 0;
-    const server::EffectResult result =
+    const uint8_t point = assign ? message[sysex::effect::kPointAt] : 0;
+    const EffectResult result =
         assign ? memory_.assignEffect(kind, channel, point) : memory_.releaseEffect(kind, channel);
     std::string entry = std::string(assign ? "assign" : "release") + " kind " + std::to_string(kind) +
                         " channel " + std::to_string(channel);
     if (assign)
-        entry += point == 0 ? " pre" : point == 1 ? " post" : " point " + std::to_string(point);
+        entry += point == sysex::kInsertPre    ? " pre"
+                 : point == sysex::kInsertPost ? " post"
+                                               : " point " + std::to_string(point);
     entry += ": " + effectText(result);
     effectHistory_.push_back(entry);
-    if (result != server::EffectResult::Success)
+    if (result != EffectResult::Done)
         return dropped("refused: " + effectText(result));
     return accepted();
 }
 
 MessageOutcome DeviceEmulator::handleRequest(std::span<const uint8_t> message)
 {
-    if (message[4] != kLx62SysExModel2)
-        return dropped("another model");
     const size_t size = message.size();
-    if (size < 9)
+    if (size < sysex::version::kRequestSize)
         return dropped("too short");
-    const uint8_t messageClass = message[5];
-    if (messageClass == 0x00 && message[6] == 0x70 && message[7] == 0x02) {
-        if (size != 9)
+    const uint8_t messageClass = message[sysex::kClassAt];
+    const uint8_t sub = message[sysex::kSubAt];
+    if (messageClass == sysex::kClassSystem && sub == sysex::kSubVersion &&
+        message[sysex::version::kMarkerAt] == sysex::kVersionMarker) {
+        if (size != sysex::version::kRequestSize)
             return dropped("wrong length");
-        std::array<std::string, 3> labels;
-        std::array<std::string, 3> texts;
-        for (size_t i = 0; i < 3; ++i) {
-            labels[i] = kVersionLabels[i];
-            texts[i] = kVersionTexts[i];
-        }
-        return accepted({messages::versionReply(labels, texts)});
+        std::array<sysex::VersionField, sysex::version::kFieldCount> fields;
+        for (size_t i = 0; i < fields.size(); ++i)
+            fields[i] = {kVersionLabels[i], kVersionTexts[i]};
+        return accepted({sysex::versionReply(fields)});
     }
-    if (messageClass == 0x01 && message[6] == 0x01) {
-        if (size != 14)
+    if (messageClass == sysex::kClassParam && sub == sysex::kSubRequest) {
+        if (size != sysex::paramrequest::kSize)
             return dropped("wrong length");
-        GroupReader groups(message);
-        const uint16_t param = groups.group16(7);
-        const uint16_t element = groups.group16(10);
+        sysex::GroupReader groups(message);
+        const uint16_t param = groups.group16(sysex::paramrequest::kParamAt);
+        const uint16_t element = groups.group16(sysex::paramrequest::kElementAt);
         if (!groups.ok())
             return dropped("not 7-bit data");
         const std::optional<int32_t> current = memory_.read(param, element, 0);
@@ -240,17 +205,20 @@ MessageOutcome DeviceEmulator::handleRequest(std::span<const uint8_t> message)
             return dropped("refused: no such parameter or element");
         return accepted({messages::paramChange(param, element, *current)});
     }
-    if (messageClass == 0x02 && message[6] == 0x02 && message[7] == 0x32) {
-        if (size != 10 || (message[8] != 0x7F && message[8] != 0x00))
+    if (messageClass == sysex::kClassMeter && sub == sysex::kSubMeter &&
+        message[sysex::meter::kSwitchAt] == sysex::kMeterSwitch) {
+        const uint8_t state = size == sysex::meter::kRequestSize ? message[sysex::meter::kStateAt] : 0xFF;
+        if (state != sysex::kMeterOn && state != sysex::kMeterOff)
             return dropped("malformed meter request");
-        metersRunning_ = message[8] == 0x7F;
+        metersRunning_ = state == sysex::kMeterOn;
         return accepted();
     }
-    if (messageClass == 0x03 && message[6] == 0x02 && message[7] == 0x01) {
-        if (size != 12)
+    if (messageClass == sysex::kClassControl && sub == sysex::kSubStore &&
+        message[sysex::store::kOperationAt] == sysex::kStoreOperation) {
+        if (size != sysex::store::kSize)
             return dropped("wrong length");
-        GroupReader groups(message);
-        const uint16_t number = groups.group16(8);
+        sysex::GroupReader groups(message);
+        const uint16_t number = groups.group16(sysex::store::kNumberAt);
         if (!groups.ok())
             return dropped("not 7-bit data");
         ++storeCount_;
@@ -261,14 +229,12 @@ MessageOutcome DeviceEmulator::handleRequest(std::span<const uint8_t> message)
 
 MessageOutcome DeviceEmulator::handleDumpRequest(std::span<const uint8_t> message)
 {
-    if (message[4] != kLx62SysExModel2)
-        return dropped("another model");
-    if (message.size() != 13)
+    if (message.size() != sysex::dumprequest::kSize)
         return dropped("wrong length");
-    if (message[5] != 0x01 || message[6] != 0x01)
+    if (message[sysex::kClassAt] != sysex::kClassParam || message[sysex::kSubAt] != sysex::kSubDump)
         return dropped("unknown dump request");
-    GroupReader groups(message);
-    const auto address = static_cast<uint32_t>(groups.group32(7));
+    sysex::GroupReader groups(message);
+    const auto address = static_cast<uint32_t>(groups.group32(sysex::dumprequest::kAddressAt));
     if (!groups.ok())
         return dropped("not 7-bit data");
     const std::optional<Bytes> chunk = memory_.chunk(address);
@@ -282,22 +248,21 @@ MessageOutcome DeviceEmulator::handleDumpRequest(std::span<const uint8_t> messag
 
 MessageOutcome DeviceEmulator::handleBulkDump(std::span<const uint8_t> message)
 {
-    // The host's bulk writes have the layout of the device's own dumps.
-    const server::sysex::ReceivedMessage decoded = server::sysex::decodeMessage(message.data(), message.size());
-    const auto* dump = std::get_if<server::sysex::BulkDump>(&decoded);
+    const std::optional<sysex::BulkDump> dump = sysex::readBulkDump(message);
     if (!dump)
         return dropped("malformed bulk dump (layout, byte count or checksum)");
+    if (chunkName(dump->address).empty())
+        return dropped("unknown dump address");
     if (!memory_.load(dump->address, dump->data))
-        return dropped(isChunkAddress(dump->address) ? "refused: the chunk cannot be read"
-                                                     : "unknown dump address");
+        return dropped("refused: the chunk cannot be read");
     return accepted();
 }
 
 MessageOutcome DeviceEmulator::storeValue(uint16_t param, uint16_t element, uint16_t index, int32_t value,
                                           bool force)
 {
-    const server::ModelResult result = memory_.write(param, element, index, value, force);
-    if (!server::succeeded(result))
+    const StoreResult result = memory_.store(param, element, index, value, force);
+    if (result != StoreResult::Stored)
         return dropped(refusal(result));
     return accepted();
 }
@@ -306,13 +271,13 @@ PanelChange DeviceEmulator::turnKnob(uint16_t param, uint16_t element, uint16_t 
 {
     PanelChange change;
     const protocol::ParamDescriptor* descriptor = protocol::paramDescriptor(param);
-    if (element == server::kAllElements) {
+    if (element == protocol::kAllElements) {
         change.error = "a knob changes one element";
         return change;
     }
     int32_t stored = 0;
-    const server::ModelResult result = memory_.write(param, element, index, value, false, &stored);
-    if (!server::succeeded(result)) {
+    const StoreResult result = memory_.store(param, element, index, value, false, &stored);
+    if (result != StoreResult::Stored) {
         change.error = refusal(result);
         return change;
     }
@@ -335,7 +300,7 @@ std::optional<Bytes> DeviceEmulator::setSampleRate(uint32_t hertz)
     const std::optional<int32_t> code = sampleRateCode(hertz);
     if (!code || memory_.read(protocol::param::SysFsCode, 0) == code)
         return std::nullopt;
-    memory_.write(protocol::param::SysFsCode, 0, 0, *code, false);
+    memory_.store(protocol::param::SysFsCode, 0, 0, *code, false);
     return messages::paramChange(protocol::param::SysFsCode, 0, *code);
 }
 

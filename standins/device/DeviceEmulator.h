@@ -68,7 +68,7 @@ public:
     const std::vector<std::string>& effectHistory() const { return effectHistory_; }
     uint32_t storeCount() const { return storeCount_; }
 
-    DeviceMemory& memory() { return memory_; }
+    const DeviceMemory& memory() const { return memory_; }
 
 private:
     MessageOutcome handleChange(std::span<const uint8_t> message);

@@ -1,65 +1,78 @@
-// The device's own parameter memory: the 2340-byte image with the server's parameter table,
-// rules and chunk format, as the device keeps it and dumps it.
+// The device's parameter memory and what the device does when a value changes: values kept in
+// range, stereo partners following each other, the settings one parameter drives in others, and
+// the DSP effects. Dumps and bulk writes travel as chunks (DeviceChunk).
 #pragma once
 
-#include "server/model/EffectResources.h"
-#include "server/model/MemoryModel.h"
 #include "protocol/ParamDescriptor.h"
+#include "standins/device/DeviceEffects.h"
+#include "standins/device/DeviceImage.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace lx62::device {
 
-using namespace lx62::protocol;
-
-// Bulk-dump addresses and the chunk each carries.
-namespace dumpaddress {
-inline constexpr uint32_t CurrentScene = 1;
-inline constexpr uint32_t MorphingTable = 2;
-inline constexpr uint32_t All = 3;
-} // namespace dumpaddress
-
-inline bool isChunkAddress(uint32_t address)
-{
-    return address >= dumpaddress::CurrentScene && address <= dumpaddress::All;
-}
-
 // Every parameter of the table, grouped by element group with its count marker: the list of the
 // "All" chunk the device dumps.
-server::ParamList allParameterList();
+protocol::ParamList allParameterList();
+
+// The chunk name of a dump address: "CurrentScene", "MorphingTable" or "All"; empty for others.
+std::string_view chunkName(uint32_t address);
+
+enum class StoreResult
+{
+    Stored,
+    BadParameter,
+    BadElement,
+    BadIndex,
+};
 
 // Not thread-safe: one owner serialises every call.
 class DeviceMemory
 {
 public:
-    // Starts from the default image.
-    DeviceMemory();
+    // Starts from the factory settings.
+    DeviceMemory() = default;
     DeviceMemory(const DeviceMemory&) = delete;
     DeviceMemory& operator=(const DeviceMemory&) = delete;
 
-    // Stores a value as the device does on a change: clamped into range, mirrored to partner
-    // elements, dependent rules run; kAllElements writes every element. `stored` gets the value kept.
-    server::ModelResult write(uint16_t param, uint16_t element, uint16_t index, int32_t value, bool force,
-                              int32_t* stored = nullptr);
+    // Stores a value as the device does on a change: brought into range, copied to the stereo
+    // partner where the two are linked, the parameter's dependent settings updated; kAllElements
+    // writes every element (and no partner). `force` updates the dependent settings even when the
+    // value did not change. `stored` gets the value kept, as a request would read it.
+    StoreResult store(uint16_t param, uint16_t element, uint16_t index, int32_t value, bool force,
+                      int32_t* stored = nullptr);
     std::optional<int32_t> read(uint16_t param, uint16_t element, uint16_t index = 0) const;
 
-    // The chunk a dump of `address` carries: "CurrentScene", "MorphingTable" or "All"; nullopt for
-    // other addresses.
+    // The chunk a dump of `address` carries; nothing for other addresses.
     std::optional<std::vector<uint8_t>> chunk(uint32_t address) const;
-    // Loads a chunk the host wrote to `address` (1 scene, 2 morphing table, 3 everything); false
-    // when the address is unknown or the chunk is rejected (the memory then keeps what it had).
+    // Loads a chunk the host wrote to `address` (1 scene, 2 morphing table, 3 everything). False,
+    // with the memory as it was, when the address is unknown or the chunk cannot be read.
     bool load(uint32_t address, std::span<const uint8_t> chunk);
 
-    server::EffectResult assignEffect(uint16_t kind, uint16_t channel, uint8_t insertPoint);
-    server::EffectResult releaseEffect(uint16_t kind, uint16_t channel);
+    EffectResult assignEffect(uint8_t kind, uint16_t channel, uint8_t insertPoint);
+    EffectResult releaseEffect(uint8_t kind, uint16_t channel);
+
+    const DeviceImage& image() const { return image_; }
 
 private:
-    std::array<uint8_t, server::kImageSize> image_{};
-    server::MemoryModel model_;
+    int32_t storeOne(const protocol::ParamDescriptor& descriptor, size_t offset, uint16_t element,
+                     int32_t value, bool force);
+    std::optional<uint16_t> partner(const protocol::ParamDescriptor& descriptor, uint16_t element) const;
+    void runRule(const protocol::ParamDescriptor& descriptor, uint16_t element, int32_t oldValue,
+                 int32_t newValue);
+    void pairRule(uint16_t channel, int32_t value);
+    void faderLinkRule(uint16_t channel, int32_t value);
+    void morphRule(uint16_t unit, int32_t position);
+    void reverbTypeRule(int32_t oldType, int32_t newType);
+    void ampTypeRule(int32_t oldType, int32_t newType);
+    void soloSummary();
+
+    DeviceImage image_;
+    DeviceEffects effects_{image_};
 };
 
 } // namespace lx62::device

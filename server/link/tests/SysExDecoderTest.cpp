@@ -1,8 +1,11 @@
 #include "server/link/SysExDecoder.h"
-#include "server/link/BulkWriter.h"
 #include "protocol/SysExCodec.h"
+#include "protocol/tests/GoldenMessages.h"
+#include "server/link/BulkWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace lx62::server;
 using namespace lx62::protocol;
@@ -14,6 +17,8 @@ namespace {
 constexpr uint8_t MF = kLx62SysExManufacturerId;
 constexpr uint8_t M1 = kLx62SysExModel1;
 constexpr uint8_t M2 = kLx62SysExModel2;
+
+namespace golden = lx62::protocol::golden;
 
 ReceivedMessage decode(const std::vector<uint8_t>& bytes)
 {
@@ -45,6 +50,51 @@ std::vector<uint8_t> dump(uint32_t address, size_t length)
 }
 
 } // namespace
+
+// The device's messages of the worked examples, as the receive path reads them.
+TEST(SysExDecoder, ReadsTheWorkedExamples)
+{
+    for (const golden::ChangeCase& example : golden::kChanges) {
+        const ReceivedMessage message = decode(example.bytes);
+        ASSERT_TRUE(std::holds_alternative<ParamReport>(message)) << example.name;
+        const auto& report = std::get<ParamReport>(message);
+        EXPECT_EQ(report.paramId, example.param) << example.name;
+        EXPECT_EQ(report.element, example.element) << example.name;
+        EXPECT_EQ(report.index, example.index) << example.name;
+        EXPECT_EQ(report.value, example.value) << example.name;
+        EXPECT_EQ(report.flags, example.sub == 0x03 ? kForceFlag : 0) << example.name;
+    }
+
+    const ReceivedMessage meters = decode(golden::device::kMeters);
+    ASSERT_TRUE(std::holds_alternative<MeterReport>(meters));
+    EXPECT_EQ(std::get<MeterReport>(meters).values, golden::device::kMeterValues);
+
+    for (const auto& [bytes, result] :
+         {std::pair{golden::device::kOperationDone1, 1u}, std::pair{golden::device::kOperationDone2, 2u}}) {
+        const ReceivedMessage done = decode(bytes);
+        ASSERT_TRUE(std::holds_alternative<OperationDone>(done));
+        EXPECT_EQ(std::get<OperationDone>(done).result, result);
+    }
+
+    const ReceivedMessage version = decode(golden::device::kVersionReply);
+    ASSERT_TRUE(std::holds_alternative<VersionReply>(version));
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(std::get<VersionReply>(version).texts[i], golden::device::kVersionTexts[i]);
+
+    for (const golden::DumpCase& example : golden::kDumps) {
+        const ReceivedMessage dump = decode(example.bytes);
+        ASSERT_TRUE(std::holds_alternative<BulkDump>(dump)) << example.name;
+        EXPECT_EQ(std::get<BulkDump>(dump).address, example.address);
+        EXPECT_TRUE(
+            std::equal(example.data.begin(), example.data.end(), std::get<BulkDump>(dump).data.begin()));
+    }
+    const ReceivedMessage partial = decode(golden::kDumpWithPartialGroup);
+    ASSERT_TRUE(std::holds_alternative<BulkDump>(partial));
+    EXPECT_EQ(std::get<BulkDump>(partial).data, golden::kDumpWithPartialGroupData);
+
+    // What the host sends is not the device's to answer: a dump request decodes to nothing.
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(decode(golden::host::kDumpRequest3)));
+}
 
 TEST(SysExDecoder, ParameterChangesOfAllThreeForms)
 {

@@ -1,6 +1,7 @@
 #include "server/link/SysExEncoder.h"
-#include "server/link/BulkWriter.h"
 #include "protocol/SysExCodec.h"
+#include "protocol/tests/GoldenMessages.h"
+#include "server/link/BulkWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +9,16 @@
 
 using namespace lx62::server;
 using namespace lx62::protocol;
+namespace golden = lx62::protocol::golden;
 
 namespace {
 
-constexpr uint8_t MF = kLx62SysExManufacturerId;
-constexpr uint8_t M1 = kLx62SysExModel1;
-constexpr uint8_t M2 = kLx62SysExModel2;
-
 const ParamChangeCommand kChange{12, 3, 1000, 0};
 const ParamChangeCommand kForcedChange{0xFFFF, 0xFFFF, -1, 4};
-const ParamChangeCommand kEffect{0, 5, 1, 2}; // kind 1 (guitar amp), channel 5, insert point 2
-const uint8_t kEditorText[] = "EDITOR\n2.1.1";
+const ParamChangeCommand kPan{15, 1, -16, 0};
+const ParamChangeCommand kEffect{0, 5, 1, 1}; // kind 1 (guitar amp), channel 5, insert point 1 (post)
+const char* const kEditorText = golden::host::kEditorText;
+constexpr uint32_t kEditorLength = sizeof golden::host::kEditorText;
 
 struct Golden
 {
@@ -26,95 +26,30 @@ struct Golden
     ModelCommand type;
     const void* payload;
     uint32_t length;
-    std::vector<uint8_t> bytes;
+    const std::vector<uint8_t>& bytes;
 };
 
+// Every command against the worked examples' bytes.
 const std::vector<Golden>& goldenMessages()
 {
     static const std::vector<Golden> table = {
-        {"ParamChange",
-         ModelCommand::ParamChange,
-         &kChange,
-         0,
-         {0xF0, MF, 0x10, M1, M2, 0x01, 0x01, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x07,
-          0x68, 0xF7}},
-        {"ParamChangeWithFlags",
-         ModelCommand::ParamChange,
-         &kForcedChange,
-         0,
-         {0xF0, MF, 0x10, M1, M2, 0x01, 0x03, 0x03, 0x7F, 0x7F, 0x03, 0x7F, 0x7F, 0x0F, 0x7F, 0x7F, 0x7F,
-          0x7F, 0xF7}},
-        {"StoreRequest1",
-         ModelCommand::StoreRequest1,
-         nullptr,
-         0,
-         {0xF0, MF, 0x30, M1, M2, 0x03, 0x02, 0x01, 0x00, 0x00, 0x01, 0xF7}},
-        {"DumpRequest1",
-         ModelCommand::DumpRequest1,
-         nullptr,
-         0,
-         {0xF0, MF, 0x20, M1, M2, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0xF7}},
-        {"MeterStart",
-         ModelCommand::MeterStart,
-         nullptr,
-         0,
-         {0xF0, MF, 0x30, M1, M2, 0x02, 0x02, 0x32, 0x7F, 0xF7}},
-        {"MeterStop",
-         ModelCommand::MeterStop,
-         nullptr,
-         0,
-         {0xF0, MF, 0x30, M1, M2, 0x02, 0x02, 0x32, 0x00, 0xF7}},
-        {"StoreRequest2",
-         ModelCommand::StoreRequest2,
-         nullptr,
-         0,
-         {0xF0, MF, 0x30, M1, M2, 0x03, 0x02, 0x01, 0x00, 0x00, 0x02, 0xF7}},
-        {"DumpRequest2",
-         ModelCommand::DumpRequest2,
-         nullptr,
-         0,
-         {0xF0, MF, 0x20, M1, M2, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x02, 0xF7}},
-        {"VersionRequest",
-         ModelCommand::VersionRequest,
-         nullptr,
-         0,
-         {0xF0, MF, 0x30, M1, M2, 0x00, 0x70, 0x02, 0xF7}},
-        {"ParamRequest",
-         ModelCommand::ParamRequest,
-         &kChange,
-         0,
-         {0xF0, MF, 0x30, M1, M2, 0x01, 0x01, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x03, 0xF7}},
-        {"EditorInfo",
-         ModelCommand::EditorInfo,
-         kEditorText,
-         sizeof kEditorText,
-         {0xF0, MF,   0x10, M1,   M2,   0x00, 0x01, 0x45, 0x44, 0x49, 0x54,
-          0x4F, 0x52, 0x00, 0x32, 0x2E, 0x31, 0x2E, 0x31, 0x00, 0xF7}},
-        {"DumpRequest3",
-         ModelCommand::DumpRequest3,
-         nullptr,
-         0,
-         {0xF0, MF, 0x20, M1, M2, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x03, 0xF7}},
-        {"HostModeApplication",
-         ModelCommand::HostMode,
-         nullptr,
-         0,
-         {0xF0, MF, 0x10, M1, M2, 0x03, 0x09, 0x01, 0x00, 0xF7}},
-        {"HostModeExtension",
-         ModelCommand::HostMode,
-         nullptr,
-         1,
-         {0xF0, MF, 0x10, M1, M2, 0x03, 0x09, 0x01, 0x01, 0xF7}},
-        {"EffectAssign",
-         ModelCommand::EffectAssign,
-         &kEffect,
-         0,
-         {0xF0, MF, 0x10, M1, M2, 0x03, 0x08, 0x01, 0x01, 0x00, 0x00, 0x05, 0x02, 0xF7}},
-        {"EffectRelease",
-         ModelCommand::EffectRelease,
-         &kEffect,
-         0,
-         {0xF0, MF, 0x10, M1, M2, 0x03, 0x08, 0x02, 0x01, 0x00, 0x00, 0x05, 0xF7}},
+        {"ParamChange", ModelCommand::ParamChange, &kChange, 0, golden::kChanges[0].bytes},
+        {"ParamChangeWithFlags", ModelCommand::ParamChange, &kForcedChange, 0, golden::kChanges[1].bytes},
+        {"ParamChangeNegative", ModelCommand::ParamChange, &kPan, 0, golden::kChanges[2].bytes},
+        {"StoreRequest1", ModelCommand::StoreRequest1, nullptr, 0, golden::host::kStoreRequest1},
+        {"DumpRequest1", ModelCommand::DumpRequest1, nullptr, 0, golden::host::kDumpRequest1},
+        {"MeterStart", ModelCommand::MeterStart, nullptr, 0, golden::host::kMeterStart},
+        {"MeterStop", ModelCommand::MeterStop, nullptr, 0, golden::host::kMeterStop},
+        {"StoreRequest2", ModelCommand::StoreRequest2, nullptr, 0, golden::host::kStoreRequest2},
+        {"DumpRequest2", ModelCommand::DumpRequest2, nullptr, 0, golden::host::kDumpRequest2},
+        {"VersionRequest", ModelCommand::VersionRequest, nullptr, 0, golden::host::kVersionRequest},
+        {"ParamRequest", ModelCommand::ParamRequest, &kChange, 0, golden::host::kParamRequest},
+        {"EditorInfo", ModelCommand::EditorInfo, kEditorText, kEditorLength, golden::host::kEditorInfo},
+        {"DumpRequest3", ModelCommand::DumpRequest3, nullptr, 0, golden::host::kDumpRequest3},
+        {"HostModeApplication", ModelCommand::HostMode, nullptr, 0, golden::host::kHostModeApplication},
+        {"HostModeExtension", ModelCommand::HostMode, nullptr, 1, golden::host::kHostModeExtension},
+        {"EffectAssign", ModelCommand::EffectAssign, &kEffect, 0, golden::host::kEffectAssign},
+        {"EffectRelease", ModelCommand::EffectRelease, &kEffect, 0, golden::host::kEffectRelease},
     };
     return table;
 }
@@ -172,19 +107,16 @@ TEST(SysExEncoder, OnlyFourTypesMayBeWrittenSynchronously)
     }
 }
 
-TEST(BulkWriter, LaysOutHeaderCountAddressDataAndChecksum)
+TEST(BulkWriter, BuildsTheWorkedExamplesByteForByte)
 {
-    const uint8_t data[8] = {0x10, 0x80, 0x20, 0x30, 0x40, 0x50, 0x60, 0xFF};
-    std::vector<uint8_t> message;
-    ASSERT_TRUE(BulkWriter::build(data, sizeof data, BulkWriter::kSceneAddress, message));
-    // 8 bytes pack into 16; C = 7 + 16 = 23.
-    const std::vector<uint8_t> expected = {0xF0, MF,   0x00, M1,   0x00, 23,   M2,   0x01, 0x01, 0x00, 0x00,
-                                           0x00, 0x00, 0x01, 0x10, 0x00, 0x20, 0x30, 0x40, 0x50, 0x60, 0x20,
-                                           0x7F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0xF7};
-    std::vector<uint8_t> withoutChecksum = message;
-    withoutChecksum[30] = 0x00;
-    EXPECT_EQ(withoutChecksum, expected);
-    const uint32_t sum = std::accumulate(message.begin() + 7, message.end() - 1, 0u);
+    for (const golden::DumpCase& example : golden::kDumps) {
+        std::vector<uint8_t> message;
+        ASSERT_TRUE(BulkWriter::build(example.data.data(), example.data.size(), example.address, message))
+            << example.name;
+        EXPECT_EQ(message, example.bytes) << example.name;
+    }
+    const uint32_t sum =
+        std::accumulate(golden::kDumps[1].bytes.begin() + 7, golden::kDumps[1].bytes.end() - 1, 0u);
     EXPECT_EQ(sum % 128, 0u);
 }
 

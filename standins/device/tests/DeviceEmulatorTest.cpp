@@ -1,62 +1,30 @@
-// The emulator's answers to every message of the protocol, built with the server's own encoder
-// and read back with the server's own decoder, and its refusal of malformed messages.
+// The emulator against the protocol's worked examples: the host's messages as literal bytes, the
+// device's answers compared with literal bytes, dumps checked against the chunk format; and its
+// refusal of malformed messages.
 #include "standins/device/DeviceEmulator.h"
 #include "standins/device/DeviceMessages.h"
 
-#include "interfaces/ModelCommand.h"
-#include "server/link/BulkWriter.h"
-#include "server/link/SysExDecoder.h"
-#include "server/link/SysExEncoder.h"
-#include "server/model/DefaultImage.h"
-#include "server/model/MemoryModel.h"
 #include "protocol/ParamIds.h"
-#include "protocol/ParamTable.h"
-#include "server/model/SceneChunk.h"
+#include "protocol/SysExMessages.h"
+#include "protocol/tests/GoldenMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <string>
-#include <variant>
 
 namespace lx62::device {
-
-using namespace lx62::protocol;
 namespace {
 
-namespace sysex = server::sysex;
-using protocol::param::ChFxInsPrePatch;
-using protocol::param::ChSendMixBus1Level;
-using protocol::param::SysFsCode;
+namespace golden = protocol::golden;
+namespace sysex = protocol::sysex;
+namespace param = protocol::param;
 
-Bytes host(ModelCommand type, const void* payload = nullptr, uint32_t length = 0)
+// A change as the host sends it (the layout is pinned by the worked examples).
+Bytes hostChange(uint16_t id, uint16_t element, int32_t value, bool forced = false)
 {
-    Bytes message;
-    EXPECT_TRUE(server::SysExEncoder::build(type, payload, length, message)) << int(type);
-    return message;
-}
-
-Bytes hostChange(uint16_t param, uint16_t element, int32_t value, uint16_t flags = 0)
-{
-    const ParamChangeCommand change{param, element, value, flags};
-    return host(ModelCommand::ParamChange, &change, sizeof change);
-}
-
-Bytes hostRequest(uint16_t param, uint16_t element)
-{
-    const ParamChangeCommand request{param, element, 0, 0};
-    return host(ModelCommand::ParamRequest, &request, sizeof request);
-}
-
-Bytes hostEffect(ModelCommand type, uint8_t kind, uint16_t channel, uint8_t point = 0)
-{
-    const ParamChangeCommand effect{0, channel, kind, point};
-    return host(type, &effect, sizeof effect);
-}
-
-sysex::ReceivedMessage decode(const Bytes& message)
-{
-    return sysex::decodeMessage(message.data(), message.size());
+    return sysex::paramChange(id, element, value, forced);
 }
 
 // The one reply an accepted message must have.
@@ -78,260 +46,281 @@ void accept(DeviceEmulator& device, const Bytes& message)
     EXPECT_TRUE(outcome.replies.empty());
 }
 
-// The values of a dump, read into a fresh default model the way the server reads them.
-struct LoadedDump
+uint32_t little32(const Bytes& bytes, size_t at)
 {
-    std::array<uint8_t, server::kImageSize> image{};
-    server::MemoryModel model{image.data()};
-    server::ChunkResult result = server::ChunkResult::NotFound;
-    uint32_t address = 0;
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t{bytes[at + 3]} << 24);
+}
 
-    LoadedDump(const Bytes& message, const char* chunkName)
-    {
-        server::fillDefaultImage(image.data());
-        const sysex::ReceivedMessage decoded = decode(message);
-        const auto* dump = std::get_if<sysex::BulkDump>(&decoded);
-        if (!dump) {
-            ADD_FAILURE() << "not a valid bulk dump";
-            return;
-        }
-        address = dump->address;
-        result = server::SceneChunk::read(model, dump->data, chunkName);
+// The chunk a dump carries.
+Bytes dumpedChunk(const Bytes& dump, uint32_t address)
+{
+    const std::optional<sysex::BulkDump> read = sysex::readBulkDump(dump);
+    if (!read) {
+        ADD_FAILURE() << "not a bulk dump";
+        return {};
     }
-};
+    EXPECT_EQ(read->address, address);
+    return read->data;
+}
 
-struct ReplyCase
+TEST(DeviceEmulator, AnswersTheWorkedExamples)
 {
-    const char* name;
-    Bytes request;
-    Bytes reply;
-};
-
-TEST(DeviceEmulator, AnswersRequestsWithTheExpectedBytes)
-{
-    const std::vector<ReplyCase> cases = {
-        {"StoreRequest1",
-         host(ModelCommand::StoreRequest1),
-         {0xF0, 0x7D, 0x10, 0x4C, 0x3E, 0x03, 0x02, 0x01, 0x00, 0x00, 0x01, 0xF7}},
-        {"StoreRequest2",
-         host(ModelCommand::StoreRequest2),
-         {0xF0, 0x7D, 0x10, 0x4C, 0x3E, 0x03, 0x02, 0x01, 0x00, 0x00, 0x02, 0xF7}},
-        {"ParamRequest of a default",
-         hostRequest(ChSendMixBus1Level, 3),
+    const struct
+    {
+        const char* name;
+        const Bytes& request;
+        Bytes reply;
+    } cases[] = {
+        {"StoreRequest1", golden::host::kStoreRequest1, golden::device::kOperationDone1},
+        {"StoreRequest2", golden::host::kStoreRequest2, golden::device::kOperationDone2},
+        {"VersionRequest", golden::host::kVersionRequest, golden::device::kVersionReply},
+        // ChSendMixBus1Level of channel 3 at its default, 103.
+        {"ParamRequest",
+         golden::host::kParamRequest,
          {0xF0, 0x7D, 0x10, 0x4C, 0x3E, 0x01, 0x01, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
           0x00, 0x67, 0xF7}},
-        {"ParamRequest of a negative value's parameter",
-         hostRequest(protocol::param::ChSendMixBus1Pan, 0),
-         {0xF0, 0x7D, 0x10, 0x4C, 0x3E, 0x01, 0x01, 0x00, 0x00, 0x0F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-          0x00, 0x00, 0xF7}},
-        {"VersionRequest",
-         host(ModelCommand::VersionRequest),
-         {0xF0, 0x7D, 0x10, 0x4C, 0x3E, 0x00, 0x70, 0x02, 0x00, 'B', 'O', 'O', 'T', 0,   0,
-          0,    0,    'V',  '1',  '.',  '0',  '0',  0,    0,    0,   'M', 'A', 'I', 'N', 0,
-          0,    0,    0,    'V',  '1',  '.',  '1',  '0',  0,    0,   0,   'S', 'U', 'B', 0,
-          0,    0,    0,    0,    'V',  '1',  '.',  '0',  '1',  0,   0,   0,   0xF7}},
     };
-    for (const ReplyCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DeviceEmulator device;
         EXPECT_EQ(c.reply, onlyReply(device, c.request));
     }
-}
-
-TEST(DeviceEmulator, RepliesDecodeAsTheServerExpects)
-{
     DeviceEmulator device;
-    const sysex::ReceivedMessage version = decode(onlyReply(device, host(ModelCommand::VersionRequest)));
-    ASSERT_TRUE(std::holds_alternative<sysex::VersionReply>(version));
-    const auto& texts = std::get<sysex::VersionReply>(version).texts;
-    EXPECT_EQ("V1.00", texts[0].value_or(""));
-    EXPECT_EQ("V1.10", texts[1].value_or(""));
-    EXPECT_EQ("V1.01", texts[2].value_or(""));
-
-    const sysex::ReceivedMessage done = decode(onlyReply(device, host(ModelCommand::StoreRequest1)));
-    ASSERT_TRUE(std::holds_alternative<sysex::OperationDone>(done));
-    EXPECT_EQ(1u, std::get<sysex::OperationDone>(done).result);
+    onlyReply(device, golden::host::kStoreRequest1);
     EXPECT_EQ(1u, device.storeCount());
 }
 
-TEST(DeviceEmulator, StoresParameterChangesFromTheHost)
+TEST(DeviceEmulator, AppliesTheWorkedExamplesOfChanges)
 {
     DeviceEmulator device;
-    accept(device, hostChange(ChSendMixBus1Level, 2, 90));
-    EXPECT_EQ(90, device.value(ChSendMixBus1Level, 2));
-    // Out of range: clamped, as the device keeps only what its parameter takes.
-    accept(device, hostChange(ChSendMixBus1Level, 2, 1000));
-    EXPECT_EQ(127, device.value(ChSendMixBus1Level, 2));
-    // A non-zero flag word travels as sub 03 (forced change).
-    accept(device, hostChange(ChSendMixBus1Level, 2, 10, 4));
-    EXPECT_EQ(10, device.value(ChSendMixBus1Level, 2));
-    // 0xFFFF: every element.
-    accept(device, hostChange(ChSendMixBus1Level, 0xFFFF, 50));
+    // 1000 is beyond the level's range: the device keeps its maximum.
+    accept(device, golden::kChanges[0].bytes);
+    EXPECT_EQ(127, device.value(param::ChSendMixBus1Level, 3));
+    // Parameter 0xFFFF does not exist.
+    const MessageOutcome unknown = device.handleMessage(golden::kChanges[1].bytes);
+    EXPECT_FALSE(unknown.accepted);
+    accept(device, golden::kChanges[2].bytes);
+    EXPECT_EQ(-16, device.value(param::ChSendMixBus1Pan, 1));
+    accept(device, golden::kChanges[3].bytes);
+    EXPECT_EQ('X', device.value(param::MorphSystemName, 1, 3));
+
+    // Element 0xFFFF: every element; a forced change stores like any other.
+    accept(device, hostChange(param::ChSendMixBus1Level, 0xFFFF, 50));
     for (uint16_t channel = 0; channel < 6; ++channel)
-        EXPECT_EQ(50, device.value(ChSendMixBus1Level, channel)) << channel;
-    // Negative values travel as two's complement.
-    accept(device, hostChange(protocol::param::ChSendMixBus1Pan, 1, -16));
-    EXPECT_EQ(-16, device.value(protocol::param::ChSendMixBus1Pan, 1));
+        EXPECT_EQ(50, device.value(param::ChSendMixBus1Level, channel)) << channel;
+    accept(device, hostChange(param::ChSendMixBus1Level, 2, 10, true));
+    EXPECT_EQ(10, device.value(param::ChSendMixBus1Level, 2));
     // The answer to a request reports what was stored.
-    const sysex::ReceivedMessage reply = decode(onlyReply(device, hostRequest(ChSendMixBus1Level, 4)));
-    ASSERT_TRUE(std::holds_alternative<sysex::ParamReport>(reply));
-    EXPECT_EQ(50, std::get<sysex::ParamReport>(reply).value);
+    EXPECT_EQ(messages::paramChange(param::ChSendMixBus1Level, 4, 50),
+              onlyReply(device, sysex::paramRequest(param::ChSendMixBus1Level, 4)));
 }
 
-TEST(DeviceEmulator, StoresIndexedChangesOfArrayEntries)
+TEST(DeviceEmulator, RecordsHostModeEditorInfoAndEffects)
 {
     DeviceEmulator device;
-    const Bytes change = messages::indexedParamChange(protocol::param::MorphSystemName, 1, 3, 'X');
-    accept(device, change);
-    EXPECT_EQ('X', device.value(protocol::param::MorphSystemName, 1, 3));
-}
+    accept(device, golden::host::kHostModeExtension);
+    EXPECT_EQ(1, device.hostMode());
+    accept(device, golden::host::kEditorInfo);
+    EXPECT_EQ("EDITOR\n2.1.1", device.editorInfo());
 
-TEST(DeviceEmulator, DumpsEachAddressAsItsChunk)
-{
-    DeviceEmulator device;
-    accept(device, hostChange(ChSendMixBus1Level, 3, 55));
-    accept(device, hostChange(protocol::param::MorphCompAttack, 4, 120));
-
-    const LoadedDump scene(onlyReply(device, host(ModelCommand::DumpRequest1)), "CurrentScene");
-    EXPECT_EQ(1u, scene.address);
-    EXPECT_EQ(server::ChunkResult::Ok, scene.result);
-    EXPECT_EQ(55, scene.model.valueOf(ChSendMixBus1Level, 3));
-
-    const LoadedDump morph(onlyReply(device, host(ModelCommand::DumpRequest2)), "MorphingTable");
-    EXPECT_EQ(2u, morph.address);
-    EXPECT_EQ(server::ChunkResult::Ok, morph.result);
-    EXPECT_EQ(120, morph.model.valueOf(protocol::param::MorphCompAttack, 4));
-
-    // "All" carries every parameter, those outside the scene too.
-    DeviceEmulator fast(96000);
-    const LoadedDump all(onlyReply(fast, host(ModelCommand::DumpRequest3)), "All");
-    EXPECT_EQ(3u, all.address);
-    EXPECT_EQ(server::ChunkResult::Ok, all.result);
-    EXPECT_EQ(3, all.model.valueOf(SysFsCode));
-}
-
-TEST(DeviceEmulator, LoadsSceneAndMorphingTableBulkWrites)
-{
-    // A scene as the server sends it: its own chunk writer, its own bulk writer.
-    std::array<uint8_t, server::kImageSize> image{};
-    server::fillDefaultImage(image.data());
-    server::MemoryModel model(image.data());
-    model.write(ChSendMixBus1Level, 2, 0, 77, server::writeflag::Clamp, 0);
-    model.write(protocol::param::MorphCompAttack, 10, 0, 99, server::writeflag::Clamp, 0);
-    for (const auto& [address, name, list] : {std::tuple{1u, "CurrentScene", server::kCurrentSceneList},
-                                              std::tuple{2u, "MorphingTable", server::kMorphingTableList}}) {
-        SCOPED_TRACE(name);
-        std::vector<uint8_t> chunk(server::SceneChunk::size(list));
-        ASSERT_EQ(server::ChunkResult::Ok, server::SceneChunk::write(model, chunk, name, list));
-        Bytes dump;
-        ASSERT_TRUE(server::BulkWriter::build(chunk.data(), chunk.size(), address, dump));
-        DeviceEmulator device;
-        accept(device, dump);
-        if (address == 1) {
-            EXPECT_EQ(77, device.value(ChSendMixBus1Level, 2));
-        }
-        EXPECT_EQ(99, device.value(protocol::param::MorphCompAttack, 10));
-    }
+    // The guitar amp on channel 5, post.
+    accept(device, golden::host::kEffectAssign);
+    EXPECT_EQ(1, device.value(param::ChGtrFxInsPostPatch, 5));
+    accept(device, golden::host::kEffectRelease);
+    EXPECT_EQ(0, device.value(param::ChGtrFxInsPostPatch, 5));
+    const MessageOutcome refused = device.handleMessage(golden::host::kEffectRelease);
+    EXPECT_FALSE(refused.accepted);
+    // A channel strip on channel 2, pre.
+    accept(device, *sysex::effectAssign(0, 2, 0));
+    EXPECT_EQ(1, device.value(param::ChFxInsPrePatch, 2));
+    ASSERT_EQ(4u, device.effectHistory().size());
+    EXPECT_EQ("assign kind 1 channel 5 post: done", device.effectHistory()[0]);
+    EXPECT_EQ("release kind 1 channel 5: no such insert", device.effectHistory()[2]);
 }
 
 TEST(DeviceEmulator, RunsMetersBetweenStartAndStop)
 {
     DeviceEmulator device;
     EXPECT_FALSE(device.metersRunning());
-    accept(device, host(ModelCommand::MeterStart));
+    accept(device, golden::host::kMeterStart);
     EXPECT_TRUE(device.metersRunning());
     for (int report = 0; report < 3; ++report) {
-        const sysex::ReceivedMessage meters = decode(device.meterMessage());
-        ASSERT_TRUE(std::holds_alternative<sysex::MeterReport>(meters));
-        const auto& values = std::get<sysex::MeterReport>(meters).values;
-        ASSERT_EQ(MeterGenerator::kValueCount, values.size());
-        for (const int32_t value : values) {
-            EXPECT_GE(value, 0);
-            EXPECT_LE(value, MeterGenerator::kMaxValue);
-        }
+        const Bytes meters = device.meterMessage();
+        ASSERT_EQ(sysex::meter::reportSize(MeterGenerator::kValueCount), meters.size());
+        EXPECT_TRUE(sysex::hasHeader(meters, sysex::kFunctionChange));
+        EXPECT_EQ(sysex::kClassMeter, meters[sysex::kClassAt]);
+        sysex::GroupReader groups(meters);
+        for (size_t i = 0; i < MeterGenerator::kValueCount; ++i)
+            EXPECT_LE(groups.group21(sysex::meter::kValuesAt + i * 3), uint32_t{MeterGenerator::kMaxValue});
+        EXPECT_TRUE(groups.ok());
     }
-    accept(device, host(ModelCommand::MeterStop));
+    accept(device, golden::host::kMeterStop);
     EXPECT_FALSE(device.metersRunning());
 }
 
-TEST(DeviceEmulator, RecordsHostModeEditorInfoAndEffects)
+TEST(DeviceEmulator, DumpsEachAddressAsItsChunk)
 {
     DeviceEmulator device;
-    accept(device, host(ModelCommand::HostMode, nullptr, 1));
-    EXPECT_EQ(1, device.hostMode());
-    const char editor[] = "EDITOR\n2.1.1";
-    accept(device, host(ModelCommand::EditorInfo, editor, sizeof editor));
-    EXPECT_EQ("EDITOR\n2.1.1", device.editorInfo());
+    accept(device, hostChange(param::ChSendMixBus1Level, 3, 55));
+    accept(device, hostChange(param::MorphCompAttack, 4, 120));
 
-    accept(device, hostEffect(ModelCommand::EffectAssign, 0, 2, 0));
-    EXPECT_EQ(1, device.value(ChFxInsPrePatch, 2));
-    accept(device, hostEffect(ModelCommand::EffectRelease, 0, 2));
-    EXPECT_EQ(0, device.value(ChFxInsPrePatch, 2));
-    const MessageOutcome refused = device.handleMessage(hostEffect(ModelCommand::EffectRelease, 0, 2));
-    EXPECT_FALSE(refused.accepted);
-    ASSERT_EQ(3u, device.effectHistory().size());
-    EXPECT_EQ("assign kind 0 channel 2 pre: done", device.effectHistory()[0]);
+    // "CurrentScene": 64 bytes of headers, 704 of format, 2240 of data. The data starts with the
+    // six channels of parameters 0-6, 175, 176 and 7-11, so that ChSendMixBus1Level of channel 3
+    // is data byte 14 * 6 + 3.
+    // The dump unpacks to whole groups of seven: the chunk and up to six bytes of padding.
+    const Bytes scene = dumpedChunk(onlyReply(device, golden::host::kDumpRequest1), 1);
+    ASSERT_EQ(sysex::unpackedSize(sysex::packedSize(3008)), scene.size());
+    EXPECT_EQ(0, std::memcmp(scene.data(), "F_CurrentScene\0\0", 16));
+    EXPECT_EQ(10100u, little32(scene, 24));
+    EXPECT_EQ(704u, little32(scene, 28));
+    EXPECT_EQ((Bytes{0x80, 0x01, 0x00, 0x06, 0x00, 0x00, 0x01, 0x01}),
+              Bytes(scene.begin() + 32, scene.begin() + 40));
+    EXPECT_EQ(0, std::memcmp(&scene[736], "D_CurrentScene\0\0", 16));
+    EXPECT_EQ(2240u, little32(scene, 736 + 28));
+    EXPECT_EQ(55, scene[768 + 14 * 6 + 3]);
+
+    // "MorphingTable": 88 bytes of format; the data holds the morph-system ids (4 x 4 bytes), the
+    // names (4 x 256), then MorphCompAttack of the 36 rows, two bytes each, little-endian.
+    const Bytes morph = dumpedChunk(onlyReply(device, golden::host::kDumpRequest2), 2);
+    ASSERT_EQ(sysex::unpackedSize(sysex::packedSize(2056)), morph.size());
+    EXPECT_EQ(2056u, 64 + little32(morph, 28) + little32(morph, 32 + 88 + 28));
+    EXPECT_EQ(0, std::memcmp(morph.data(), "F_MorphingTable\0", 16));
+    EXPECT_EQ(88u, little32(morph, 28));
+    const size_t rows = 32 + 88 + 32 + 16 + 1024;
+    EXPECT_EQ((Bytes{120, 0}), Bytes(morph.begin() + rows + 4 * 2, morph.begin() + rows + 4 * 2 + 2));
+    // Each morph system starts as id "0001", name "01 Basic".
+    EXPECT_EQ(0, std::memcmp(&morph[32 + 88 + 32], "0001", 4));
+    EXPECT_EQ(0, std::memcmp(&morph[32 + 88 + 32 + 16], "01 Basic", 9));
+
+    // "All" starts with the parameters without a group, 17-39 first: SysFsCode is data byte 21.
+    DeviceEmulator fast(96000);
+    const Bytes all = dumpedChunk(onlyReply(fast, golden::host::kDumpRequest3), 3);
+    ASSERT_GT(all.size(), 64u);
+    EXPECT_EQ(0, std::memcmp(all.data(), "F_All\0", 6));
+    const size_t data = 32 + little32(all, 28) + 32;
+    EXPECT_EQ(sysex::unpackedSize(sysex::packedSize(data + little32(all, data - 4))), all.size());
+    EXPECT_EQ(3, all[data + 21]);
+}
+
+// A "CurrentScene" chunk written by hand: channel 0-5 mix-bus 1 levels, then a parameter 200 the
+// device does not know (one element of an array of two 4-byte values), then FxCompAttack of the
+// four FX units.
+Bytes handWrittenScene(bool swapped)
+{
+    // Big-endian: marker 0x8001 and count; id, width | kind << 8 | 0x4000 for an array, count.
+    Bytes format = {0x80, 0x01, 0x00, 0x06, 0x00, 0x0C, 0x01, 0x01,             // [6] 12: width 1, kind 1
+                    0x80, 0x01, 0x00, 0x01, 0x00, 0xC8, 0x41, 0x04, 0x00, 0x02, // [1] 200: 4 bytes x 2
+                    0x80, 0x01, 0x00, 0x04, 0x00, 0x2D, 0x01, 0x02};            // [4] 45: width 2, kind 1
+    Bytes data = {10, 11, 12, 13, 14, 15, 0xAA, 0xAA, 0xAA, 0xAA, 0xBB, 0xBB, 0xBB, 0xBB};
+    for (uint16_t attack : {60, 70, 80, 400}) { // 400 is beyond the range 57-283
+        const auto low = static_cast<uint8_t>(attack & 0xFF);
+        const auto high = static_cast<uint8_t>(attack >> 8);
+        data.insert(data.end(), swapped ? std::initializer_list<uint8_t>{high, low}
+                                        : std::initializer_list<uint8_t>{low, high});
+    }
+    auto header = [&](const char* name, size_t size) {
+        Bytes bytes(32, 0);
+        std::memcpy(bytes.data(), name, std::strlen(name));
+        bytes[16] = swapped ? 1 : 0;
+        const uint32_t fields[2] = {10100, static_cast<uint32_t>(size)};
+        for (size_t f = 0; f < 2; ++f) {
+            for (size_t i = 0; i < 4; ++i)
+                bytes[24 + 4 * f + i] = static_cast<uint8_t>(fields[f] >> (8 * (swapped ? 3 - i : i)));
+        }
+        return bytes;
+    };
+    // An unrelated section first, and the data before the format.
+    Bytes chunk = header("Other", 3);
+    chunk.insert(chunk.end(), {1, 2, 3});
+    for (const auto& [name, payload] :
+         {std::pair{"D_CurrentScene", data}, std::pair{"F_CurrentScene", format}}) {
+        const Bytes head = header(name, payload.size());
+        chunk.insert(chunk.end(), head.begin(), head.end());
+        chunk.insert(chunk.end(), payload.begin(), payload.end());
+    }
+    return chunk;
+}
+
+TEST(DeviceEmulator, LoadsBulkWritesOfScenesWrittenByHand)
+{
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "big-endian" : "little-endian");
+        DeviceEmulator device;
+        const Bytes chunk = handWrittenScene(swapped);
+        accept(device, *sysex::bulkDump(1, chunk));
+        for (uint16_t channel = 0; channel < 6; ++channel)
+            EXPECT_EQ(10 + channel, device.value(param::ChSendMixBus1Level, channel));
+        EXPECT_EQ(60, device.value(param::FxCompAttack, 0));
+        EXPECT_EQ(80, device.value(param::FxCompAttack, 2));
+        EXPECT_EQ(283, device.value(param::FxCompAttack, 3));
+        EXPECT_EQ(103, device.value(param::ChSendMixBus2Level, 0)) << "a parameter the chunk does not name";
+        // The same chunk under the other name is not a morphing table.
+        EXPECT_FALSE(device.handleMessage(*sysex::bulkDump(2, chunk)).accepted);
+    }
+}
+
+TEST(DeviceEmulator, TakesBackItsOwnDumps)
+{
+    DeviceEmulator source;
+    accept(source, hostChange(param::ChSendMixBus1Level, 2, 77));
+    accept(source, hostChange(param::MorphCompAttack, 10, 99));
+    accept(source, hostChange(param::FxRevType, 0, 2));
+    for (const auto& [request, address] :
+         {std::pair{golden::host::kDumpRequest1, 1u}, std::pair{golden::host::kDumpRequest2, 2u}}) {
+        const Bytes chunk = dumpedChunk(onlyReply(source, request), address);
+        DeviceEmulator device;
+        accept(device, *sysex::bulkDump(address, chunk));
+        EXPECT_EQ(99, device.value(param::MorphCompAttack, 10));
+        if (address == 1) {
+            EXPECT_EQ(77, device.value(param::ChSendMixBus1Level, 2));
+            EXPECT_EQ(21, device.value(param::FxRevTime, 0)) << "the plate's time";
+        }
+    }
 }
 
 TEST(DeviceEmulator, PanelChangesAreStoredAndReported)
 {
     DeviceEmulator device;
-    PanelChange change = device.turnKnob(ChSendMixBus1Level, 1, 0, 90);
+    PanelChange change = device.turnKnob(param::ChSendMixBus1Level, 1, 0, 90);
     ASSERT_TRUE(change.ok) << change.error;
-    EXPECT_EQ(messages::paramChange(ChSendMixBus1Level, 1, 90), change.message);
-    EXPECT_EQ(90, device.value(ChSendMixBus1Level, 1));
+    EXPECT_EQ(messages::paramChange(param::ChSendMixBus1Level, 1, 90), change.message);
+    EXPECT_EQ(90, device.value(param::ChSendMixBus1Level, 1));
 
-    change = device.turnKnob(ChSendMixBus1Level, 1, 0, 500);
+    change = device.turnKnob(param::ChSendMixBus1Level, 1, 0, 500);
     ASSERT_TRUE(change.ok);
     EXPECT_EQ(127, change.stored);
 
-    change = device.turnKnob(protocol::param::MorphSystemName, 2, 5, 'A');
+    change = device.turnKnob(param::MorphSystemName, 1, 3, 'X');
     ASSERT_TRUE(change.ok);
-    const sysex::ReceivedMessage report = decode(change.message);
-    ASSERT_TRUE(std::holds_alternative<sysex::ParamReport>(report));
-    EXPECT_EQ(5, std::get<sysex::ParamReport>(report).index);
-    EXPECT_EQ('A', std::get<sysex::ParamReport>(report).value);
+    EXPECT_EQ(golden::kChanges[3].bytes, change.message);
 
     EXPECT_FALSE(device.turnKnob(300, 0, 0, 1).ok);
-    EXPECT_FALSE(device.turnKnob(ChSendMixBus1Level, 6, 0, 1).ok);
+    EXPECT_FALSE(device.turnKnob(param::ChSendMixBus1Level, 6, 0, 1).ok);
+    EXPECT_FALSE(device.turnKnob(param::ChSendMixBus1Level, 0xFFFF, 0, 1).ok);
 }
 
 TEST(DeviceEmulator, SampleRateSetsTheRateCode)
 {
     DeviceEmulator device;
-    EXPECT_EQ(1, device.value(SysFsCode, 0));
+    EXPECT_EQ(1, device.value(param::SysFsCode, 0));
     const std::optional<Bytes> change = device.setSampleRate(96000);
     ASSERT_TRUE(change);
-    EXPECT_EQ(messages::paramChange(SysFsCode, 0, 3), *change);
+    EXPECT_EQ(messages::paramChange(param::SysFsCode, 0, 3), *change);
     EXPECT_FALSE(device.setSampleRate(96000)) << "the code did not change";
     EXPECT_FALSE(device.setSampleRate(32000)) << "a rate without a code keeps the code";
     EXPECT_EQ(32000u, device.sampleRate());
-    EXPECT_EQ(3, device.value(SysFsCode, 0));
-}
-
-Bytes withChecksumBroken(Bytes dump)
-{
-    dump[dump.size() - 2] ^= 0x01;
-    return dump;
+    EXPECT_EQ(3, device.value(param::SysFsCode, 0));
 }
 
 Bytes validSceneDump()
 {
     DeviceEmulator device;
-    return onlyReply(device, host(ModelCommand::DumpRequest1));
-}
-
-Bytes garbageDump()
-{
-    const std::vector<uint8_t> garbage(64, 0x55);
-    Bytes dump;
-    server::BulkWriter::build(garbage.data(), garbage.size(), 1, dump);
-    return dump;
+    return onlyReply(device, golden::host::kDumpRequest1);
 }
 
 TEST(DeviceEmulator, DropsMalformedMessagesAndKeepsWorking)
 {
-    Bytes change = hostChange(ChSendMixBus1Level, 0, 10);
+    const Bytes change = hostChange(param::ChSendMixBus1Level, 0, 10);
     Bytes longer = change;
     longer.insert(longer.end() - 1, 0x00);
     Bytes shorter = change;
@@ -342,8 +331,12 @@ TEST(DeviceEmulator, DropsMalformedMessagesAndKeepsWorking)
     otherMaker[1] = 0x41;
     Bytes otherModel = change;
     otherModel[4] = 0x00;
+    Bytes badChecksum = validSceneDump();
+    badChecksum[badChecksum.size() - 2] ^= 0x01;
     Bytes countOff = validSceneDump();
     countOff[5] ^= 0x01;
+    Bytes cutScene = handWrittenScene(false);
+    cutScene.resize(cutScene.size() - 3);
     const struct
     {
         const char* name;
@@ -362,15 +355,19 @@ TEST(DeviceEmulator, DropsMalformedMessagesAndKeepsWorking)
         {"meter request with another value", {0xF0, 0x7D, 0x30, 0x4C, 0x3E, 0x02, 0x02, 0x32, 0x40, 0xF7}},
         {"dump request of an unknown address",
          {0xF0, 0x7D, 0x20, 0x4C, 0x3E, 0x01, 0x01, 0, 0, 0, 0, 9, 0xF7}},
-        {"request of an unknown parameter", hostRequest(400, 0)},
+        {"request of an unknown parameter", sysex::paramRequest(400, 0)},
         {"change of an unknown parameter", hostChange(400, 0, 1)},
-        {"change of an element beyond the group", hostChange(ChSendMixBus1Level, 9, 1)},
-        {"bulk dump with a bad checksum", withChecksumBroken(validSceneDump())},
+        {"change of an element beyond the group", hostChange(param::ChSendMixBus1Level, 9, 1)},
+        {"change of an array entry beyond the array",
+         sysex::indexedParamChange(param::MorphSystemId, 0, 4, 1)},
+        {"bulk dump with a bad checksum", badChecksum},
         {"bulk dump with a wrong byte count", countOff},
-        {"bulk dump that is no chunk", garbageDump()},
+        {"bulk dump that is no chunk", *sysex::bulkDump(1, Bytes(64, 0x55))},
+        {"bulk dump of a scene cut short", *sysex::bulkDump(1, cutScene)},
+        {"bulk dump at an unknown address", *sysex::bulkDump(7, handWrittenScene(false))},
     };
     DeviceEmulator device;
-    const std::optional<Bytes> before = device.memory().chunk(dumpaddress::All);
+    const std::optional<Bytes> before = device.memory().chunk(3);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const MessageOutcome outcome = device.handleMessage(c.message);
@@ -378,23 +375,18 @@ TEST(DeviceEmulator, DropsMalformedMessagesAndKeepsWorking)
         EXPECT_FALSE(outcome.note.empty());
         EXPECT_TRUE(outcome.replies.empty());
     }
-    EXPECT_EQ(before, device.memory().chunk(dumpaddress::All)) << "a dropped message changed the memory";
+    EXPECT_EQ(before, device.memory().chunk(3)) << "a dropped message changed the memory";
     EXPECT_FALSE(device.metersRunning());
-    EXPECT_EQ(1u, device.handleMessage(host(ModelCommand::VersionRequest)).replies.size());
+    EXPECT_EQ(1u, device.handleMessage(golden::host::kVersionRequest).replies.size());
 }
 
 TEST(DeviceEmulator, SurvivesEveryTruncationOfEveryMessage)
 {
-    const char editor[] = "EDITOR\n2.1.1";
-    const std::vector<Bytes> messages = {hostChange(ChSendMixBus1Level, 1, 5),
-                                         hostRequest(ChSendMixBus1Level, 1),
-                                         host(ModelCommand::VersionRequest),
-                                         host(ModelCommand::StoreRequest1),
-                                         host(ModelCommand::DumpRequest3),
-                                         host(ModelCommand::MeterStart),
-                                         host(ModelCommand::EditorInfo, editor, sizeof editor),
-                                         hostEffect(ModelCommand::EffectAssign, 1, 0, 1),
-                                         validSceneDump()};
+    const std::vector<Bytes> messages = {golden::kChanges[0].bytes,    golden::kChanges[3].bytes,
+                                         golden::host::kParamRequest,  golden::host::kVersionRequest,
+                                         golden::host::kStoreRequest1, golden::host::kDumpRequest3,
+                                         golden::host::kMeterStart,    golden::host::kEditorInfo,
+                                         golden::host::kEffectAssign,  validSceneDump()};
     DeviceEmulator device;
     for (const Bytes& message : messages) {
         for (size_t length = 0; length < message.size(); ++length) {
@@ -407,7 +399,7 @@ TEST(DeviceEmulator, SurvivesEveryTruncationOfEveryMessage)
             }
         }
     }
-    EXPECT_EQ(1u, device.handleMessage(host(ModelCommand::VersionRequest)).replies.size());
+    EXPECT_EQ(1u, device.handleMessage(golden::host::kVersionRequest).replies.size());
 }
 
 } // namespace
