@@ -10,7 +10,13 @@ std::optional<std::u16string> toWide(std::string_view text, uint32 codePage)
         return lx62::text::ansiToUtf16(text);
     }
     if (codePage == kUtf8) {
-        return lx62::text::utf8ToUtf16(text);
+        // Ill-formed UTF-8 fails, as MultiByteToWideChar with MB_ERR_INVALID_CHARS does: the
+        // decoder replaces it with U+FFFD, which does not encode back to the same bytes.
+        std::u16string wide = lx62::text::utf8ToUtf16(text);
+        if (lx62::text::utf16ToUtf8(wide) != text) {
+            return std::nullopt;
+        }
+        return wide;
     }
     return std::nullopt;
 }

@@ -14,7 +14,7 @@ inline constexpr uint32 kAnsi = 0;
 inline constexpr uint32 kWindows1252 = 1252;
 inline constexpr uint32 kUtf8 = 65001;
 
-// Empty for a code page these strings do not know.
+// Empty for a code page these strings do not know, and for ill-formed UTF-8.
 std::optional<std::u16string> toWide(std::string_view text, uint32 codePage = kAnsi);
 std::optional<std::string> toMultiByte(std::u16string_view text, uint32 codePage = kAnsi);
 

@@ -5,6 +5,11 @@
 
 namespace Korvat {
 
+class String;
+struct FTaggedValue;
+class IStringReceiver;
+class IStringResult;
+
 // Does not own its buffer. One thread at a time.
 class ConstString
 {
@@ -55,6 +60,98 @@ public:
     // Lower case in the "ANSI" code page ('A'-'Z' directly) and in 16 bits.
     static char8 toLower8(char8 c);
     static char16 toLower16(char16 c);
+
+    // --- Carried only by the host extension: defined in extension/base (lx62_extension_base). ---
+    // None of these changes the string; where the other width is needed they work on a copy.
+    // Modes: kCaseSensitive, any other value ignores case. Indices and counts: -1 as a result is
+    // "not found", -1 as a count or end is "to the end".
+    static constexpr int32 kCaseSensitive = 0;
+    static constexpr int32 kCaseInsensitive = 1;
+
+    // A view of `other`'s text from character `offset` on (no further than its end).
+    ConstString(const ConstString& other, int32 offset);
+    // A view of a text8 or text16 tagged value (nothing is copied); empty and narrow otherwise.
+    explicit ConstString(const FTaggedValue& value);
+
+    // Character helpers with fixed classes, independent of the process locale (the 8-bit forms
+    // classify ASCII only).
+    static char8 toUpper8(char8 c);
+    static char16 toUpper16(char16 c);
+    static bool isCharSpace8(char8 c);
+    // U+0020, U+00A0, U+2002-U+200B, U+202F, U+205F and U+3000 only.
+    static bool isCharSpace16(char16 c);
+    static bool isCharAlpha8(char8 c);
+    static bool isCharAlpha16(char16 c);
+    static bool isCharAlphaNum8(char8 c);
+    static bool isCharAlphaNum16(char16 c);
+    static bool isCharDigit8(char8 c);
+    static bool isCharDigit16(char16 c);
+    static bool isCharAscii8(char8 c);
+    static bool isCharAscii16(char16 c);
+    // Characters without case count as both upper and lower case.
+    static bool isCharUpper8(char8 c);
+    static bool isCharUpper16(char16 c);
+    static bool isCharLower8(char8 c);
+    static bool isCharLower16(char16 c);
+
+    // h = (h * 64 + c) mod tableSize over the text (8-bit characters signed); 0 for a null text
+    // or a table size of 0.
+    static uint32 hashString8(const char8* text, uint32 tableSize);
+    static uint32 hashString16(const char16* text, uint32 tableSize);
+    // Digit runs compare by value ("file9" < "file10"), then by leading zeros ("x01" > "x1").
+    // Negative, 0 or positive; a null text sorts first.
+    static int32 naturalCompare8(const char8* a, const char8* b, bool caseSensitive = true);
+    static int32 naturalCompare16(const char16* a, const char16* b, bool caseSensitive = true);
+
+    // Empties `out`, then stores the text (not owned) as text8 or text16.
+    void toVariant(FTaggedValue& out) const;
+    void writeToReceiver(IStringReceiver* receiver) const;
+    // A wide text goes to the receiver's IStringReceiver when it has one, else as 8-bit text.
+    void writeToResultReceiver(IStringResult* receiver) const;
+    // Length byte (at most 255), the characters, then the character after them (the terminator
+    // for texts of up to 255 characters). `buffer` must hold 257 bytes.
+    void toLengthPrefixedString(uint8* buffer) const;
+
+    bool isDigit(int32 index) const;
+    // Past the end: true exactly for c = 0. A character of the other width that does not convert
+    // alone to this string's width gives false.
+    bool testChar8(int32 index, char8 c) const;
+    bool testChar16(int32 index, char16 c) const;
+    bool isAsciiString() const;
+    // Form 0 (precomposed) only; an 8-bit string is never normalized.
+    bool isNormalized(int32 form = 0) const;
+    // First index of the digit run that ends the string (of exactly `width` digits unless width
+    // is 0), or -1.
+    int32 getTrailingNumberIndex(int32 width = 0) const;
+    int64 getTrailingNumber(int64 fallback = 0) const;
+    // Last occurrence at or before startIndex (the terminator included; <0 means the end).
+    int32 findLast8(int32 startIndex, char8 c, int32 mode = kCaseSensitive) const;
+    int32 findLast16(int32 startIndex, char16 c, int32 mode = kCaseSensitive) const;
+    int32 countOccurences8(char8 c, int32 startIndex = 0, int32 mode = kCaseSensitive) const;
+    int32 countOccurences16(char16 c, int32 startIndex = 0, int32 mode = kCaseSensitive) const;
+    // First index i >= startIndex where the first m characters of str match (m = n when
+    // 0 <= n < str's length); a match starts at or before endIndex but may extend beyond it.
+    int32 findNext(int32 startIndex, const ConstString& str, int32 n = -1, int32 mode = kCaseSensitive,
+                   int32 endIndex = -1) const;
+    int32 findPrev(int32 startIndex, const ConstString& str, int32 n = -1, int32 mode = kCaseSensitive) const;
+    bool contains(const ConstString& str, int32 mode = kCaseSensitive) const;
+    bool startsWith(const ConstString& str, int32 mode = kCaseSensitive) const;
+    bool endsWith(const ConstString& str, int32 mode = kCaseSensitive) const;
+    // First index where the texts differ, the shorter one's terminator included; -1 when equal.
+    int32 getFirstDifferent(const ConstString& str, int32 mode = kCaseSensitive) const;
+    int32 naturalCompare(const ConstString& str, int32 mode = kCaseSensitive) const;
+    // `n` characters from `index` (the rest for n < 0) into result, in this string's width.
+    bool extract(String& result, int32 index, int32 n = -1) const;
+
+    // Numbers as sscanf reads them ("%I64d", "%I64u", "%x"), without the locale, from `offset`;
+    // with scanToEnd every later position is tried too. Values beyond 64 bits saturate.
+    bool scanInt64(int64& value, int32 offset = 0, bool scanToEnd = true) const;
+    bool scanUInt64(uint64& value, int32 offset = 0, bool scanToEnd = true) const;
+    // The lowest byte of the hexadecimal number.
+    bool scanHex(uint8& value, int32 offset = 0, bool scanToEnd = true) const;
+    // The low 32 bits of the 64-bit number (no range check).
+    bool scanInt32(int32& value, int32 offset = 0, bool scanToEnd = true) const;
+    bool scanUInt32(uint32& value, int32 offset = 0, bool scanToEnd = true) const;
 
 protected:
     const char8* narrowBuffer() const { return static_cast<const char8*>(buffer); }
