@@ -12,21 +12,35 @@
 #include "plugins/guitaramp/dsp/TubeCurves.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace AmpDsp {
 
-// Written so that a NaN comes out as the upper bound: one bad input sample never stays in a state.
+// A NaN comes out as the upper bound, so one bad input sample never stays in a state. On x86 this
+// is exactly one minsd and one maxsd (their NaN rule is that one): the compiler would otherwise
+// branch on the signal, and in a saturating amp clipping is too frequent and too irregular to
+// predict.
+inline double clampTo(double v, double lo, double hi)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm("minsd %1, %0" : "+x"(v) : "xm"(hi));
+    asm("maxsd %1, %0" : "+x"(v) : "xm"(lo));
+    return v;
+#else
+    const double a = v < hi ? v : hi;
+    return a > lo ? a : lo;
+#endif
+}
+
 inline double limit(double v)
 {
-    const double a = v < 1.0 ? v : 1.0;
-    return a > -1.0 ? a : -1.0;
+    return clampTo(v, -1.0, 1.0);
 }
 
 inline double limit01(double v)
 {
-    const double a = v < 1.0 ? v : 1.0;
-    return a > 0.0 ? a : 0.0;
+    return clampTo(v, 0.0, 1.0);
 }
 
 // --- Records -------------------------------------------------------------------------------------
@@ -352,35 +366,38 @@ inline double firstOrderLadder(double x, double c0, double c1, double c2, double
     return y;
 }
 
+// The curve at v = 512 u (one entry per unit, the centre at 0), linearly interpolated; v must lie
+// within the curve.
+inline double tubeCurveAt(double v, const TubeCurve& curve)
+{
+    // Floor without a library call: truncation, one down for negative fractions.
+    const auto t = static_cast<int32_t>(v);
+    const int32_t i = t - (v < static_cast<double>(t) ? 1 : 0);
+    const size_t j = static_cast<size_t>(curve.centre + i);
+    // The step is the difference of two exact levels, so this is y0 + (y1 - y0)(v - i) exactly.
+    return curve.levels[j] + curve.steps[j] * (v - i);
+}
+
 // The curve at u, linearly interpolated: the curve's centre is at 0 and one entry is 1/512 of u.
 // u is limited to the curve's own range (-0.25..0.25 for the 257-entry curves), so no input can
 // read past either end.
 inline double tubeLookup(double u, const TubeCurve& curve)
 {
-    const double lo = -static_cast<double>(curve.centre) / 512.0;
-    const double hi = static_cast<double>(curve.length - 1 - curve.centre) / 512.0;
-    const double a = u < hi ? u : hi; // NaN-safe, as limit()
-    const double v = (a > lo ? a : lo) * 512.0;
-    // Floor without a library call: truncation, one down for negative fractions.
-    const auto t = static_cast<int32_t>(v);
-    const int32_t i = t - (v < static_cast<double>(t) ? 1 : 0);
-    const int32_t j = curve.centre + i;
-    const double y0 = curve.values[j] * (1.0 / 32768.0);
-    const double y1 = curve.values[std::min(j + 1, curve.length - 1)] * (1.0 / 32768.0);
-    return y0 + (y1 - y0) * (v - i);
+    return tubeCurveAt(clampTo(u, curve.lowest, curve.highest) * 512.0, curve);
 }
 
-// The limited and quartered look-up input of a tube's grid value.
-inline double tubeInput(double grid)
+// The look-up position (512 u) of a tube's grid value: limited, then quartered, so it lies within
+// every curve (+-128 entries around the centre).
+inline double tubePosition(double grid)
 {
-    return limit(limit(256.0 * grid) * 0.25);
+    return limit(256.0 * grid) * 128.0;
 }
 
 inline double preampTubeStage(double x, const PreampTubeRecord& r, double& s, bool halfInput)
 {
     const double b = limit((s * r.fb + (halfInput ? x / 2.0 : x)) / 2.0);
-    const double u = tubeInput(2.0 * b * r.gainIn + r.bias);
-    const double y = limit(r.rest - tubeLookup(u, *r.curve));
+    const double u = tubePosition(2.0 * b * r.gainIn + r.bias);
+    const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
     s = limit(s + (y - s) * r.lp);
     return y;
 }
@@ -388,8 +405,8 @@ inline double preampTubeStage(double x, const PreampTubeRecord& r, double& s, bo
 inline double powerTubeStage(double x, const PowerTubeRecord& r, double& s)
 {
     const double b = limit((x - s) / 2.0);
-    const double u = tubeInput(2.0 * b * r.gainIn + r.bias);
-    const double y = limit(r.rest - tubeLookup(u, *r.curve));
+    const double u = tubePosition(2.0 * b * r.gainIn + r.bias);
+    const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
     s = limit(s + (b + limit01((b + r.off) * r.k)) * r.rate);
     return y;
 }
@@ -397,8 +414,8 @@ inline double powerTubeStage(double x, const PowerTubeRecord& r, double& s)
 inline double powerTubeStageB(double x, const PowerTubeRecord& r, double& s)
 {
     const double b = limit((x - s) / 2.0);
-    const double u = tubeInput(2.0 * b * r.gainIn + r.bias);
-    const double y = limit(r.rest - tubeLookup(u, *r.curve));
+    const double u = tubePosition(2.0 * b * r.gainIn + r.bias);
+    const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
     s = limit(s + b * r.k + 2.0 * limit01(b + r.off) * r.k2);
     return y;
 }
@@ -406,12 +423,12 @@ inline double powerTubeStageB(double x, const PowerTubeRecord& r, double& s)
 inline double pushPullStage(double x, const PushPullRecord& r, double& s0, double& s1)
 {
     const double g1 = limit(-(s0 + x) / 2.0);
-    const double u1 = tubeInput(2.0 * g1 * r.gainIn + r.bias1);
+    const double u1 = tubePosition(2.0 * g1 * r.gainIn + r.bias1);
     s0 = limit(s0 + (g1 + limit01((g1 + r.off) * r.k)) * r.rate);
     const double g2 = limit((x - s1) / 2.0);
-    const double u2 = tubeInput(2.0 * g2 * r.gainIn + r.bias2);
+    const double u2 = tubePosition(2.0 * g2 * r.gainIn + r.bias2);
     s1 = limit(s1 + (g2 + limit01((g2 + r.off) * r.k)) * r.rate);
-    return limit(tubeLookup(u1, *r.curve) - tubeLookup(u2, *r.curve));
+    return limit(tubeCurveAt(u1, *r.curve) - tubeCurveAt(u2, *r.curve));
 }
 
 inline PushPullOutput pushPullStageB(double x, double modulation, const PushPullRecordB& r, double& s0,
@@ -419,13 +436,13 @@ inline PushPullOutput pushPullStageB(double x, double modulation, const PushPull
 {
     const double e = r.depth * modulation;
     const double g1 = limit(-(s0 + x) / 2.0);
-    const double u1 = tubeInput(2.0 * g1 * r.gain1 + e + r.bias1);
+    const double u1 = tubePosition(2.0 * g1 * r.gain1 + e + r.bias1);
     s0 = limit(s0 + (g1 + limit01((g1 + r.off) * r.k1)) * r.rate);
-    const double c1 = limit(-1.0 - tubeLookup(u1, *r.curve));
+    const double c1 = limit(-1.0 - tubeCurveAt(u1, *r.curve));
     const double g2 = limit((x - s1) / 2.0);
-    const double u2 = tubeInput(2.0 * g2 * r.gain2 + e + r.bias2);
+    const double u2 = tubePosition(2.0 * g2 * r.gain2 + e + r.bias2);
     s1 = limit(s1 + (g2 + limit01((g2 + r.off) * r.k2)) * r.rate);
-    const double c2 = limit(-1.0 - tubeLookup(u2, *r.curve));
+    const double c2 = limit(-1.0 - tubeCurveAt(u2, *r.curve));
     return {limit(c2 - c1), limit((c1 + c2) * 0.25)};
 }
 

@@ -6,7 +6,7 @@ namespace AmpDsp {
 namespace {
 
 // lead preamp and second power tube, crunch second tube, the three drive tubes
-const int16_t kCurveA[kTubeCurveLength] = {
+constexpr int16_t kCurveA[kTubeCurveLength] = {
     -32768, -32767, -32766, -32763, -32758, -32753, -32746, -32739, -32730, -32720, -32709, -32697, -32684, -32670, -32655, -32639,
     -32622, -32605, -32586, -32566, -32545, -32524, -32502, -32478, -32454, -32430, -32404, -32378, -32350, -32323, -32294, -32265,
     -32235, -32197, -32146, -32080, -32002, -31912, -31809, -31696, -31571, -31437, -31294, -31142, -30981, -30814, -30639, -30458,
@@ -25,9 +25,10 @@ const int16_t kCurveA[kTubeCurveLength] = {
     -7, -6, -5, -5, -4, -3, -3, -2, -2, -1, -1, -1, 0, 0, 0, 0,
     0,
 };
+constexpr TubeCurveLevels<kTubeCurveLength> kLevelsA(kCurveA);
 
 // lead first power tube
-const int16_t kCurveB[kTubeCurveLength] = {
+constexpr int16_t kCurveB[kTubeCurveLength] = {
     -32724, -32632, -32536, -32436, -32332, -32224, -32112, -31997, -31877, -31754, -31628, -31498, -31365, -31229, -31089, -30947,
     -30801, -30652, -30501, -30347, -30190, -30031, -29869, -29705, -29539, -29370, -29199, -29027, -28852, -28675, -28497, -28317,
     -28135, -27948, -27754, -27552, -27343, -27128, -26906, -26678, -26444, -26205, -25961, -25713, -25460, -25204, -24945, -24682,
@@ -46,9 +47,10 @@ const int16_t kCurveB[kTubeCurveLength] = {
     -242, -226, -210, -194, -179, -163, -148, -133, -117, -102, -87, -73, -58, -43, -29, -14,
     0,
 };
+constexpr TubeCurveLevels<kTubeCurveLength> kLevelsB(kCurveB);
 
 // lead push-pull stage
-const int16_t kCurveC[kTubeCurveLength] = {
+constexpr int16_t kCurveC[kTubeCurveLength] = {
     -32766, -32766, -32766, -32765, -32764, -32763, -32762, -32761, -32759, -32758, -32756, -32753, -32751, -32748, -32746, -32743,
     -32740, -32736, -32733, -32729, -32725, -32721, -32717, -32712, -32708, -32703, -32698, -32693, -32687, -32682, -32676, -32670,
     -32664, -32654, -32637, -32613, -32582, -32544, -32501, -32451, -32396, -32335, -32269, -32198, -32122, -32042, -31957, -31869,
@@ -67,9 +69,10 @@ const int16_t kCurveC[kTubeCurveLength] = {
     -161, -144, -128, -112, -98, -84, -72, -60, -50, -40, -32, -25, -19, -14, -11, -9,
     -8,
 };
+constexpr TubeCurveLevels<kTubeCurveLength> kLevelsC(kCurveC);
 
 // crunch preamp tube
-const int16_t kCurveD[kTubeCurveLength] = {
+constexpr int16_t kCurveD[kTubeCurveLength] = {
     -32749, -32744, -32734, -32717, -32696, -32668, -32636, -32599, -32557, -32510, -32459, -32404, -32345, -32282, -32215, -32145,
     -32072, -31995, -31916, -31834, -31750, -31663, -31574, -31483, -31390, -31296, -31201, -31104, -31006, -30908, -30808, -30709,
     -30609, -30504, -30389, -30263, -30129, -29985, -29833, -29673, -29506, -29331, -29149, -28961, -28767, -28567, -28363, -28153,
@@ -88,9 +91,10 @@ const int16_t kCurveD[kTubeCurveLength] = {
     -5, -5, -5, -5, -5, -5, -5, -5, -5, -5, -5, -5, -5, -5, -5, -5,
     -5,
 };
+constexpr TubeCurveLevels<kTubeCurveLength> kLevelsD(kCurveD);
 
 // crunch push-pull stage
-const int16_t kCurveE[kTubeCurveLength] = {
+constexpr int16_t kCurveE[kTubeCurveLength] = {
     -32768, -32768, -32768, -32768, -32768, -32768, -32768, -32768, -32768, -32768, -32768, -32768, -32768, -32768, -32768, -32768,
     -32768, -32768, -32768, -32768, -32768, -32768, -32768, -32767, -32767, -32767, -32767, -32767, -32767, -32767, -32767, -32767,
     -32767, -32767, -32765, -32764, -32761, -32758, -32754, -32749, -32744, -32738, -32732, -32725, -32718, -32710, -32701, -32692,
@@ -109,9 +113,10 @@ const int16_t kCurveE[kTubeCurveLength] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0,
 };
+constexpr TubeCurveLevels<kTubeCurveLength> kLevelsE(kCurveE);
 
 // drive push-pull stage
-const int16_t kCurveF[kTubeCurveLength] = {
+constexpr int16_t kCurveF[kTubeCurveLength] = {
     -32768, -32768, -32768, -32768, -32768, -32768, -32768, -32768, -32767, -32767, -32767, -32767, -32767, -32766, -32766, -32766,
     -32765, -32765, -32765, -32764, -32764, -32764, -32763, -32763, -32762, -32762, -32761, -32761, -32760, -32760, -32759, -32759,
     -32758, -32757, -32755, -32752, -32748, -32743, -32737, -32730, -32723, -32715, -32706, -32696, -32685, -32674, -32662, -32649,
@@ -130,14 +135,21 @@ const int16_t kCurveF[kTubeCurveLength] = {
     -35, -33, -31, -29, -27, -26, -24, -23, -22, -20, -20, -19, -18, -18, -17, -17,
     -17,
 };
+constexpr TubeCurveLevels<kTubeCurveLength> kLevelsF(kCurveF);
 
 } // namespace
 
-const TubeCurve tubeCurveA = {kCurveA, kTubeCurveLength, kTubeCurveCentre};
-const TubeCurve tubeCurveB = {kCurveB, kTubeCurveLength, kTubeCurveCentre};
-const TubeCurve tubeCurveC = {kCurveC, kTubeCurveLength, kTubeCurveCentre};
-const TubeCurve tubeCurveD = {kCurveD, kTubeCurveLength, kTubeCurveCentre};
-const TubeCurve tubeCurveE = {kCurveE, kTubeCurveLength, kTubeCurveCentre};
-const TubeCurve tubeCurveF = {kCurveF, kTubeCurveLength, kTubeCurveCentre};
+const TubeCurve tubeCurveA = {kCurveA, kTubeCurveLength, kTubeCurveCentre, kLevelsA.levels,
+                               kLevelsA.steps, -0.25, 0.25};
+const TubeCurve tubeCurveB = {kCurveB, kTubeCurveLength, kTubeCurveCentre, kLevelsB.levels,
+                               kLevelsB.steps, -0.25, 0.25};
+const TubeCurve tubeCurveC = {kCurveC, kTubeCurveLength, kTubeCurveCentre, kLevelsC.levels,
+                               kLevelsC.steps, -0.25, 0.25};
+const TubeCurve tubeCurveD = {kCurveD, kTubeCurveLength, kTubeCurveCentre, kLevelsD.levels,
+                               kLevelsD.steps, -0.25, 0.25};
+const TubeCurve tubeCurveE = {kCurveE, kTubeCurveLength, kTubeCurveCentre, kLevelsE.levels,
+                               kLevelsE.steps, -0.25, 0.25};
+const TubeCurve tubeCurveF = {kCurveF, kTubeCurveLength, kTubeCurveCentre, kLevelsF.levels,
+                               kLevelsF.steps, -0.25, 0.25};
 
 } // namespace AmpDsp

@@ -3,6 +3,7 @@
 #include "plugins/guitaramp/dsp/AmpGains.h"
 
 #include <cmath>
+#include <iterator>
 
 using namespace AmpDsp;
 
@@ -10,7 +11,7 @@ namespace {
 
 constexpr double kSmootherFrequency = 4.547284088;
 constexpr double kSmootherMinStep = 1.2e-7;
-// Below the smallest normal float an output sample is written as 0.
+// Below the smallest normal float an output sample or a meter level is written as 0.
 constexpr double kSmallestOutput = 1.1754943508222875e-38;
 // The silent path lets a meter pair fall only while one of them still shows this much.
 constexpr float kSilentMeterFloor = 0.00048828125f;
@@ -30,6 +31,13 @@ constexpr PreampTube kPreampTube = {2.0, -0.394, 86.3922119140625, -8.0};
 constexpr PowerTube kPowerTubeA = {6.68, -0.768, 1.0, 0.367, 4.98925};
 constexpr PowerTube kPowerTubeB = {35.3, -0.262, 1.0, 0.367, 7.9868};
 constexpr PushPullTube kPushPull = {224.947372, -0.333, -0.005928, 0.41, 15.0};
+
+// The larger of a peak and the magnitude of x; a NaN sample is passed over, as the meter does.
+double peakOf(double peak, double x)
+{
+    const double m = std::fabs(x);
+    return m > peak ? m : peak;
+}
 
 float toOutput(double v)
 {
@@ -307,18 +315,17 @@ int32_t VstVintoraLead::process(float** in, float** out, int32_t frames, int32_t
     if (in == nullptr || out == nullptr || frames < 0 || last < 0) {
         return 0;
     }
-    for (CLevelMeter& m : meters_) {
-        m.beginBlock(frames);
-    }
     const float* inL = in[0];
     const float* inR = in[last];
     float* outL = out[0];
     float* outR = out[last];
+    // The block's peaks, as the four meters would take them sample by sample.
+    double peaks[4] = {0.0, 0.0, 0.0, 0.0};
     for (int32_t i = 0; i < frames; ++i) {
         const double l = inL[i];
         const double r = inR[i];
-        meters_[kInputLeft].process(l);
-        meters_[kInputRight].process(r);
+        peaks[kInputLeft] = peakOf(peaks[kInputLeft], l);
+        peaks[kInputRight] = peakOf(peaks[kInputRight], r);
         if (smoothing_) {
             stepSmoothers();
         }
@@ -337,14 +344,21 @@ int32_t VstVintoraLead::process(float** in, float** out, int32_t frames, int32_t
         const double w = (1.0 - mix) * y;
         const double yl = mix * l + w;
         const double yr = mix * r + w;
-        meters_[kOutputLeft].process(yl);
-        meters_[kOutputRight].process(yr);
+        peaks[kOutputLeft] = peakOf(peaks[kOutputLeft], yl);
+        peaks[kOutputRight] = peakOf(peaks[kOutputRight], yr);
         outL[i] = toOutput(yl);
         outR[i] = toOutput(yr);
     }
+    if (frames > 0) {
+        for (size_t c = 0; c < meters_.size(); ++c) {
+            // A one-sample block of the peak completes the meter's block exactly as the whole one.
+            meters_[c].beginBlock(1);
+            meters_[c].process(peaks[c]);
+        }
+    }
     clearTinyHolds();
-    meterValues_ = {static_cast<float>(meters_[0].output()), static_cast<float>(meters_[1].output()),
-                    static_cast<float>(meters_[2].output()), static_cast<float>(meters_[3].output())};
+    meterValues_ = {toOutput(meters_[0].output()), toOutput(meters_[1].output()),
+                    toOutput(meters_[2].output()), toOutput(meters_[3].output())};
     return 0;
 }
 
@@ -377,10 +391,29 @@ int32_t VstVintoraLead::processSilent(float** in, float** out, int32_t frames, i
         outR[i] = toOutput(s);
     }
     clearTinyHolds();
-    const auto left = static_cast<float>(meters_[kInputLeft].output());
-    const auto right = static_cast<float>(meters_[kInputRight].output());
+    const float left = toOutput(meters_[kInputLeft].output());
+    const float right = toOutput(meters_[kInputRight].output());
     meterValues_ = {left, right, left, right};
     return 0;
+}
+
+void VstVintoraLead::collectStateValues(std::vector<double>& values) const
+{
+    const SignalState& s = state_;
+    values.insert(values.end(), {s.inputFilter,    s.preampTube,    s.dc,
+                                 s.gain1,          s.gain2,         s.preampOut,
+                                 s.previousPreamp, s.powerTubeA,    s.shelf,
+                                 s.powerDelay,     s.powerTubeB,    s.toneStack.i1,
+                                 s.toneStack.i2,   s.toneStack.lp1, s.toneStack.lp2,
+                                 s.highPass,       s.lowPass,       s.presenceDelay,
+                                 s.pushPull0,      s.pushPull1,     s.feedback});
+    values.insert(values.end(), std::begin(s.history.ring), std::end(s.history.ring));
+    const SpeakerState& k = s.speaker;
+    values.insert(values.end(),
+                  {k.refl, k.ap, k.x1, k.x2, k.y1, k.y2, k.yA1, k.yA2, k.yB1, k.yB2, k.band, k.low});
+    if (delay_.length() > 0) {
+        values.insert(values.end(), delay_.data(), delay_.data() + delay_.length());
+    }
 }
 
 void VstVintoraLead::clearTinyHolds()

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // Called by its plug-in core only, on the host's processing thread; it creates no threads and
 // takes no locks. Only setSampleRate allocates (the cabinet delay line), and not when the line's
@@ -75,7 +76,7 @@ public:
         kOutputRight,
     };
 
-    // Every state variable of the signal path (all doubles), cleared by each rate change.
+    // Every state variable of the signal path, cleared by each rate change.
     struct SignalState
     {
         double inputFilter = 0.0;
@@ -96,7 +97,7 @@ public:
         double pushPull0 = 0.0;
         double pushPull1 = 0.0;
         double feedback = 0.0;
-        double history[AmpDsp::kOversamplingHistoryLength] = {};
+        AmpDsp::OversamplingHistory history;
         AmpDsp::SpeakerState speaker;
     };
 
@@ -135,6 +136,9 @@ public:
     const AmpDsp::CabinetBlock& cabinet() const { return cabinet_; }
     const AmpDsp::CabinetDelay& cabinetDelay() const { return delay_; }
     const SignalState& signalState() const { return state_; }
+    // Appends every value the signal path keeps from one sample to the next: the states, the
+    // oversampling history and the cabinet delay line. For inspection; it allocates.
+    void collectStateValues(std::vector<double>& values) const;
     const CLevelMeter& levelMeter(int32_t channel) const { return meters_[static_cast<size_t>(channel & 3)]; }
 
 private:

@@ -17,6 +17,7 @@ import math
 
 SPACING = 32
 LENGTH = 257
+CENTRE = 128
 
 # Entries at indices 0, 32, ..., 256, in units of 1/32768.
 KNOWN = {
@@ -107,15 +108,17 @@ def main():
         values = curve(points)
         check(name, points, values)
         out.append(f"// {ROLES[name]}")
-        out.append(f"const int16_t kCurve{name}[kTubeCurveLength] = {{")
+        out.append(f"constexpr int16_t kCurve{name}[kTubeCurveLength] = {{")
         for row in range(0, LENGTH, 16):
             out.append("    " + ", ".join(str(v) for v in values[row : row + 16]) + ",")
         out.append("};")
+        out.append(f"constexpr TubeCurveLevels<kTubeCurveLength> kLevels{name}(kCurve{name});")
         out.append("")
     out.append("} // namespace")
     out.append("")
     for name in KNOWN:
-        out.append(f"const TubeCurve tubeCurve{name} = {{kCurve{name}, kTubeCurveLength, kTubeCurveCentre}};")
+        out.append(f"const TubeCurve tubeCurve{name} = {{kCurve{name}, kTubeCurveLength, kTubeCurveCentre, kLevels{name}.levels,")
+        out.append(f"                               kLevels{name}.steps, {-CENTRE / 512}, {(LENGTH - 1 - CENTRE) / 512}}};")
     out.append("")
     out.append("} // namespace AmpDsp")
     with open("TubeCurveTables.cpp", "w") as f:
