@@ -110,10 +110,8 @@ void VstVintoraLead::configure(double fs, double factor)
         initSmoother(fs, kSmootherFrequency, kSmootherMinStep, s);
     }
     syncToneStack();
-    for (CLevelMeter& m : meters_) {
-        // The framework's meter has no rate-dependent filters: a new one at the rate is its re-tuning.
-        m = CLevelMeter(fs);
-    }
+    // The framework's level meter is a plain block peak with nothing tuned to the rate, so its
+    // re-tuning leaves it as it is.
     meterValues_.fill(0.0f);
 }
 
