@@ -33,7 +33,7 @@ enum FilterKind : int16_t
     kFilterLowShelf = 3,
     kFilterHighShelf = 4,
     kFilterPeak = 5,
-    kFilterLowShelfPivot = 10,  // second-order with the mid-gain pivot, or the alternative first-order form
+    kFilterLowShelfPivot = 10,  // second-order with pivot 0, or the alternative first-order form
     kFilterHighShelfPivot = 11, // likewise
 };
 
@@ -90,7 +90,8 @@ CoefPair shelfCoefs(double fs, double f, double gainDb, int32_t mode);
 
 BiquadCoefs biquadLowPass(double fs, double f, double q);
 BiquadCoefs biquadHighPass(double fs, double f, double q);
-// pivot 1: corner at f; pivot 0: f is the shelf's mid-gain point.
+// pivot 1: the shelf's corner at f; pivot 0: the corner moved by the square root of the gain, down
+// for the low shelf and up for the high shelf.
 BiquadCoefs biquadLowShelf(double fs, double f, double gainDb, double q, int32_t pivot);
 BiquadCoefs biquadHighShelf(double fs, double f, double gainDb, double q, int32_t pivot);
 BiquadCoefs biquadPeak(double fs, double f, double gainDb, double q);

@@ -405,15 +405,26 @@ TEST(VstVintoraLead, NoDenormalsInALongSilenceAfterAnImpulse)
 
 TEST(VstVintoraLead, EachEngineHasItsOwnNoise)
 {
-    // Two engines fed the same input give the same output: no generator is shared between them,
-    // so one engine's draws never move the other's.
+    // Two engines fed silence keep the same states to the last bit (in silence the states are made
+    // of the anti-denormal offsets), even while a third one runs in between: no generator is
+    // shared, so no engine moves another's draws.
     Rig a(48000.0);
     Rig b(48000.0);
-    const std::vector<float> signal = noise(48000.0, 0.3, 0.05, 11);
-    const std::vector<float> first = a.runMono(signal);
     Rig c(48000.0);
-    c.runMono(signal); // draws on its own generator in between
-    EXPECT_EQ(b.runMono(signal), first);
+    const std::vector<float> signal(kBlock, 0.0f);
+    for (int32_t block = 0; block < 20; ++block) {
+        a.runMono(signal);
+        b.runMono(signal);
+        c.runMono(signal);
+    }
+    std::vector<double> first;
+    std::vector<double> second;
+    a.engine.collectStateValues(first);
+    b.engine.collectStateValues(second);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        ASSERT_EQ(first[i], second[i]) << i;
+    }
 }
 
 } // namespace
