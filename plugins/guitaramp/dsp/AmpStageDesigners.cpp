@@ -1,6 +1,7 @@
 #include "plugins/guitaramp/dsp/AmpGains.h"
 #include "plugins/guitaramp/dsp/AmpStages.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace AmpDsp {

@@ -11,7 +11,6 @@
 #include "plugins/guitaramp/dsp/AmpGains.h"
 #include "plugins/guitaramp/dsp/TubeCurves.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
