@@ -1,0 +1,38 @@
+// The coefficient smoother of the amp engines: an exponential approach plus a fixed minimum step,
+// so a moved control reaches its new coefficient exactly and in finite time.
+#pragma once
+
+namespace AmpDsp {
+
+// Engines read current in their sample loops; a control writes target only. Owned by one engine,
+// used on its thread.
+struct Smoother
+{
+    double target = 0.0;
+    double current = 0.0;
+    double k = 0.0;       // approach per sample
+    double minStep = 0.0; // extra step per sample
+};
+
+// k for the frequency (with the double pi), and current snapped to target.
+void initSmoother(double fs, double f, double minStep, Smoother& s);
+
+// One sample of approach; answers whether current now equals target.
+inline bool stepSmoother(Smoother& s)
+{
+    const double d = s.target - s.current;
+    if (d == 0.0) {
+        return true;
+    }
+    const double b = s.current + s.k * d;
+    if (d >= 0.0) {
+        const double next = b + s.minStep;
+        s.current = s.target <= next ? s.target : next;
+    } else {
+        const double next = b - s.minStep;
+        s.current = s.target >= next ? s.target : next;
+    }
+    return s.current == s.target;
+}
+
+} // namespace AmpDsp

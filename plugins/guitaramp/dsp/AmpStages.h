@@ -1,0 +1,491 @@
+// The per-sample stages of the amp models (tubes, push-pull pairs, tone stack, resistor-capacitor
+// networks, clippers) and the designers that turn circuit values into their coefficients.
+//
+// The stages follow the device's fixed-point path in double precision: nearly every intermediate
+// value is limited to -1..1 and tube inputs are scaled by 256 and limited before the look-up.
+// Each engine owns the records and states and passes them in; nothing here keeps state of its
+// own or allocates, so any thread may call these for the records it owns.
+#pragma once
+
+#include "plugins/guitaramp/dsp/AmpCoefficients.h"
+#include "plugins/guitaramp/dsp/AmpGains.h"
+#include "plugins/guitaramp/dsp/TubeCurves.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace AmpDsp {
+
+// A NaN comes out as the upper bound, so one bad input sample never stays in a state. On x86 this
+// is exactly one minsd and one maxsd (their NaN rule is that one): the compiler would otherwise
+// branch on the signal, and in a saturating amp clipping is too frequent and too irregular to
+// predict.
+inline double clampTo(double v, double lo, double hi)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm("minsd %1, %0" : "+x"(v) : "xm"(hi));
+    asm("maxsd %1, %0" : "+x"(v) : "xm"(lo));
+    return v;
+#else
+    const double a = v < hi ? v : hi;
+    return a > lo ? a : lo;
+#endif
+}
+
+inline double limit(double v)
+{
+    return clampTo(v, -1.0, 1.0);
+}
+
+inline double limit01(double v)
+{
+    return clampTo(v, 0.0, 1.0);
+}
+
+// --- Records -------------------------------------------------------------------------------------
+
+// Coefficients of the input filter stage: rate k and mix m.
+struct InputFilterCoefs
+{
+    double k = 0.0;
+    double m = 0.0;
+};
+
+// Gain network: R1, R2, C1, the pot's total resistance, C2 and a load (0 = none).
+struct GainNetwork
+{
+    double r1;
+    double r2;
+    double c1;
+    double rp;
+    double c2;
+    double rl;
+};
+
+struct GainNetworkCoefs
+{
+    FirstOrderCoefs section1;
+    FirstOrderCoefs section2;
+};
+
+// Presence network: resistors and capacitor, the gains of the feedback path and the factor of
+// the bias corner frequency.
+struct PresenceNetwork
+{
+    double ra;
+    double rb;
+    double rc;
+    double rd;
+    double cp;
+    double re;
+    double ga;
+    double gb;
+    double ff;
+};
+
+struct PresenceCoefs
+{
+    double direct = 0.0;       // presence direct gain
+    double feedbackLp = 0.0;   // feedback low-pass coefficient
+    double feedbackGain = 0.0; // presence feedback gain
+    double biasRate = 0.0;     // the push-pull stage's bias rate
+};
+
+struct OperatingPoint
+{
+    int32_t index = 0;
+    double slope = 0.0; // output per input, both normalised
+};
+
+struct TubeFeedback
+{
+    double inputGain = 0.0;
+    double feedback = 0.0;
+};
+
+struct PreampTube
+{
+    double gain;
+    double bias;
+    double frequency;
+    double gainDb;
+};
+
+struct PreampTubeRecord
+{
+    double gainIn = 0.0;
+    double lp = 0.0;
+    double fb = 0.0;
+    double bias = 0.0;
+    double rest = 0.0;
+    const TubeCurve* curve = &tubeCurveA;
+};
+
+struct PowerTube
+{
+    double gain;
+    double bias;
+    double offSelect;
+    double k;
+    double frequency;
+};
+
+struct PowerTubeB
+{
+    double gain;
+    double bias;
+    double f1;
+    double f2;
+};
+
+struct PowerTubeRecord
+{
+    double gainIn = 0.0;
+    double off = 0.0;
+    double k = 0.0;
+    double k2 = 0.0; // the B form only
+    double rate = 0.0;
+    double bias = 0.0;
+    double rest = 0.0;
+    const TubeCurve* curve = &tubeCurveA;
+};
+
+struct PushPullTube
+{
+    double gain;
+    double bias;
+    double off;
+    double k;
+    double frequency;
+};
+
+struct PushPullTubeB
+{
+    double gain;
+    double imbalance;
+    double bias;
+    double off;
+    double k2;
+    double k1;
+    double frequency;
+    double depth;
+};
+
+struct PushPullRecord
+{
+    double gainIn = 0.0;
+    double off = 0.0;
+    double k = 0.0;
+    double rate = 0.0;
+    double bias2 = 0.0;
+    double bias1 = 0.0;
+    const TubeCurve* curve = &tubeCurveA;
+};
+
+struct PushPullRecordB
+{
+    double gain2 = 0.0;
+    double gain1 = 0.0;
+    double off = 0.0;
+    double k2 = 0.0;
+    double k1 = 0.0;
+    double rate = 0.0;
+    double bias2 = 0.0;
+    double bias1 = 0.0;
+    double depth = 0.0;
+    const TubeCurve* curve = &tubeCurveA;
+};
+
+struct PushPullOutput
+{
+    double output = 0.0;
+    double sum = 0.0;
+};
+
+// Tone stack: the three pots with their taper types, the capacitors, the slope resistor, an extra
+// series resistor, the circuit mode (1, 2 or other) and the output gain.
+struct ToneStackNetwork
+{
+    double rt;
+    double rm;
+    double rb;
+    int32_t trebleTaper;
+    int32_t middleTaper;
+    int32_t bassTaper;
+    double ct;
+    double cb;
+    double cm;
+    double rs;
+    double rx;
+    int32_t mode;
+    double gt;
+};
+
+// The designed stack: the integrator pair's E, D, C, B, the bass branch's rate o and mix r, the
+// middle ratio d/T, the treble branch's rate and its shelf mix X.
+struct ToneStackDesign
+{
+    double e = 0.0;
+    double d = 0.0;
+    double c = 0.0;
+    double b = 0.0;
+    double o = 0.0;
+    double r = 0.0;
+    double midRatio = 0.0;
+    double hiRate = 0.0;
+    double x = 0.0;
+};
+
+// The values the stage runs on; all but hiRate glide through smoothers in the engines.
+struct ToneStackCoefs
+{
+    double ts0 = 0.0;
+    double ts1 = 0.0;
+    double ts2 = 0.0;
+    double ts3 = 0.0;
+    double ts4 = 0.0;
+    double lpRate = 0.0;
+    double hiMix = 0.0;
+    double loMix = 0.0;
+    double shelfMix = 0.0;
+    double hiRate = 0.0;
+};
+
+struct ToneStackState
+{
+    double i1 = 0.0;
+    double i2 = 0.0;
+    double lp1 = 0.0;
+    double lp2 = 0.0;
+};
+
+struct SagCompressor
+{
+    double fLow;
+    double shelfDb;
+    double fEnv;
+    double depth;
+    double gain;
+    int32_t shift;
+};
+
+struct SagCompressorRecord
+{
+    double lp = 0.0;
+    double shelf = 0.0;
+    double envRate = 0.0;
+    double envRateM1 = 0.0;
+    double envDepth = 0.0;
+    double outB0 = 0.0;
+    double outB1 = 0.0;
+    double outA1 = 0.0;
+};
+
+struct SagCompressorState
+{
+    double lpState = 0.0;
+    double env = 1.0;
+    double prevIn = 0.0;
+    double prevOut = 0.0;
+};
+
+// --- Designers -----------------------------------------------------------------------------------
+
+// One-pole matched at DC (gain) and, through the bilinear-like zero, near Nyquist; w in rad/s.
+FirstOrderCoefs matchedOnePole(double fs, double w, double gain);
+InputFilterCoefs inputFilterCoefs(double fs, double f);
+FirstOrderCoefs matchedShelf(double fs, double w, double ratio, double gain);
+// The three smoother targets of the ladder form: b0, b0 + b1, pole - 1.
+FirstOrderCoefs packFirstOrder(const FirstOrderCoefs& c);
+PresenceCoefs presenceNetworkCoefs(double fs, const PresenceNetwork& network, double position);
+GainNetworkCoefs gainNetworkCoefs(double fs, const GainNetwork& network, double position);
+// The curve's index at the bias and its slope there; an index at or past either end takes the
+// one-sided slope of that end.
+OperatingPoint tubeOperatingPoint(const TubeCurve& curve, double bias);
+TubeFeedback tubeFeedbackGain(double gain, double gainDb, double lp);
+PreampTubeRecord preampTubeCoefs(double fs, const PreampTube& tube, const TubeCurve& curve);
+PowerTubeRecord powerTubeCoefs(double fs, const PowerTube& tube, const TubeCurve& curve, double bias0);
+PowerTubeRecord powerTubeCoefsB(double fs, const PowerTubeB& tube, const TubeCurve& curve, double bias0);
+PushPullRecord pushPullCoefs(double fs, const PushPullTube& tube, const TubeCurve& curve);
+PushPullRecordB pushPullCoefsB(double fs, const PushPullTubeB& tube, const TubeCurve& curve);
+// Control values 0..1.
+ToneStackDesign designToneStack(double fs, const ToneStackNetwork& network, double bass, double middle,
+                                double treble);
+// hiRate is taken as it is; the engines scale e and d first.
+ToneStackCoefs packToneStack(const ToneStackDesign& design);
+SagCompressorRecord sagCompressorCoefs(double fs, const SagCompressor& description);
+
+// --- Stages --------------------------------------------------------------------------------------
+
+inline double inputFilter(double x, const InputFilterCoefs& c, double& s)
+{
+    const double a = limit(s + (x - s) * c.k);
+    const double y = limit(a + c.m * (s - a));
+    s = a;
+    return y;
+}
+
+inline double shelfStage(double x, const CoefPair& c, double& s)
+{
+    const double b = limit(s + (x - s) * c.first);
+    const double y = limit(x + (b + s) * c.second);
+    s = b;
+    return y;
+}
+
+inline double highPassStage(double x, double k, double& s, double gain = 1.0)
+{
+    const double b = limit(s + (x - s) * k);
+    const double y = limit((x - (s + b) / 2.0) * gain);
+    s = b;
+    return y;
+}
+
+inline double lowPassStage(double x, double k, double& s)
+{
+    const double y = limit(s + (x - s) * k);
+    s = y;
+    return y;
+}
+
+inline double dcBlockStage(double x, const CoefPair& c, double& s)
+{
+    const double y = limit(x * c.first - s);
+    s = limit(s + y * c.second);
+    return y;
+}
+
+// (b0 + b1 z^-1)/(1 - pole z^-1) on the smoothed values c0 = b0, c1 = b0 + b1, c2 = pole - 1,
+// which stays well-behaved while they move. No limiting.
+inline double firstOrderLadder(double x, double c0, double c1, double c2, double& s)
+{
+    const double w = x + c2 * s;
+    const double y = w * c0 + s * c1;
+    s = s + w;
+    return y;
+}
+
+// The curve at v = 512 u (one entry per unit, the centre at 0), linearly interpolated; v must lie
+// within the curve.
+inline double tubeCurveAt(double v, const TubeCurve& curve)
+{
+    // Floor without a library call: truncation, one down for negative fractions.
+    const auto t = static_cast<int32_t>(v);
+    const int32_t i = t - (v < static_cast<double>(t) ? 1 : 0);
+    const size_t j = static_cast<size_t>(curve.centre + i);
+    // The step is the difference of two exact levels, so this is y0 + (y1 - y0)(v - i) exactly.
+    return curve.levels[j] + curve.steps[j] * (v - i);
+}
+
+// The curve at u, linearly interpolated: the curve's centre is at 0 and one entry is 1/512 of u.
+// u is limited to the curve's own range (-0.25..0.25 for the 257-entry curves), so no input can
+// read past either end.
+inline double tubeLookup(double u, const TubeCurve& curve)
+{
+    return tubeCurveAt(clampTo(u, curve.lowest, curve.highest) * 512.0, curve);
+}
+
+// The look-up position (512 u) of a tube's grid value: limited, then quartered, so it lies within
+// every curve (+-128 entries around the centre).
+inline double tubePosition(double grid)
+{
+    return limit(256.0 * grid) * 128.0;
+}
+
+inline double preampTubeStage(double x, const PreampTubeRecord& r, double& s, bool halfInput)
+{
+    const double b = limit((s * r.fb + (halfInput ? x / 2.0 : x)) / 2.0);
+    const double u = tubePosition(2.0 * b * r.gainIn + r.bias);
+    const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
+    s = limit(s + (y - s) * r.lp);
+    return y;
+}
+
+inline double powerTubeStage(double x, const PowerTubeRecord& r, double& s)
+{
+    const double b = limit((x - s) / 2.0);
+    const double u = tubePosition(2.0 * b * r.gainIn + r.bias);
+    const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
+    s = limit(s + (b + limit01((b + r.off) * r.k)) * r.rate);
+    return y;
+}
+
+inline double powerTubeStageB(double x, const PowerTubeRecord& r, double& s)
+{
+    const double b = limit((x - s) / 2.0);
+    const double u = tubePosition(2.0 * b * r.gainIn + r.bias);
+    const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
+    s = limit(s + b * r.k + 2.0 * limit01(b + r.off) * r.k2);
+    return y;
+}
+
+inline double pushPullStage(double x, const PushPullRecord& r, double& s0, double& s1)
+{
+    const double g1 = limit(-(s0 + x) / 2.0);
+    const double u1 = tubePosition(2.0 * g1 * r.gainIn + r.bias1);
+    s0 = limit(s0 + (g1 + limit01((g1 + r.off) * r.k)) * r.rate);
+    const double g2 = limit((x - s1) / 2.0);
+    const double u2 = tubePosition(2.0 * g2 * r.gainIn + r.bias2);
+    s1 = limit(s1 + (g2 + limit01((g2 + r.off) * r.k)) * r.rate);
+    return limit(tubeCurveAt(u1, *r.curve) - tubeCurveAt(u2, *r.curve));
+}
+
+inline PushPullOutput pushPullStageB(double x, double modulation, const PushPullRecordB& r, double& s0,
+                                     double& s1)
+{
+    const double e = r.depth * modulation;
+    const double g1 = limit(-(s0 + x) / 2.0);
+    const double u1 = tubePosition(2.0 * g1 * r.gain1 + e + r.bias1);
+    s0 = limit(s0 + (g1 + limit01((g1 + r.off) * r.k1)) * r.rate);
+    const double c1 = limit(-1.0 - tubeCurveAt(u1, *r.curve));
+    const double g2 = limit((x - s1) / 2.0);
+    const double u2 = tubePosition(2.0 * g2 * r.gain2 + e + r.bias2);
+    s1 = limit(s1 + (g2 + limit01((g2 + r.off) * r.k2)) * r.rate);
+    const double c2 = limit(-1.0 - tubeCurveAt(u2, *r.curve));
+    return {limit(c2 - c1), limit((c1 + c2) * 0.25)};
+}
+
+inline double toneStackStage(double x, const ToneStackCoefs& c, ToneStackState& st)
+{
+    const double g = x + st.i1 * c.ts0 + st.i2 * c.ts1;
+    const double h = limit(2.0 * (g * c.ts2 + st.i1 * c.ts3 + st.i2 * c.ts4));
+    st.i2 = st.i2 + st.i1;
+    st.i1 = st.i1 + g;
+    const double m = limit(st.lp1 + (h - st.lp1) * c.lpRate);
+    const double o = limit((x - h) * c.loMix + (h - st.lp1) * c.hiMix);
+    const double xs = limit(x - o);
+    const double r = st.lp2 + (xs - st.lp2) * c.hiRate;
+    const double y = limit(o + (st.lp2 - xs) * c.shelfMix);
+    st.lp1 = m;
+    st.lp2 = limit(r);
+    return y;
+}
+
+inline double sagCompressorStage(double x, const SagCompressorRecord& c, SagCompressorState& st)
+{
+    st.lpState = limit(st.lpState + (x - st.lpState) * c.lp);
+    const double o = limit(x + (x - st.lpState) * c.shelf);
+    const double r = limit(absValue(o * c.envDepth) + c.envRateM1) * st.env;
+    st.env = limit(absValue(r) + c.envRate);
+    const double t = limit(st.env * o);
+    const double y = limit(16.0 * (t * c.outB0 + st.prevIn * c.outB1) + st.prevOut * c.outA1);
+    st.prevIn = t;
+    st.prevOut = y;
+    return y;
+}
+
+// 1 becomes 0.875; up to 0.75 the input passes unchanged.
+inline double softClip(double x)
+{
+    const double m = x < 0.0 ? -x : x;
+    const double b = limit01((m - 0.75) * 2.0);
+    const double c = b * b * 0.5;
+    return x < 0.0 ? x + c : x - c;
+}
+
+inline double softClipHalf(double x)
+{
+    return limit(softClip(x) * 0.5);
+}
+
+} // namespace AmpDsp

@@ -1,0 +1,31 @@
+#include "plugins/guitaramp/dsp/Oversampling.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace AmpDsp {
+namespace {
+
+// Low-pass at a quarter of the oversampled rate; taps[0] applies to the newest value. Sums to 1.
+constexpr double kTapSet55[kOversamplingTapCount] = {
+    0.02208218326044717,   0.1042672673861341,    0.2474877397935019,     0.3649045664400845,
+    0.3325665476874996,    0.1295650973278801,    -0.09742192510157752,   -0.1644865915449687,
+    -0.04981573410344856,  0.0849432014306505,    0.0891793318673605,     -0.0095680079012242,
+    -0.07065024660378001,  -0.03103894459117307,  0.03499586026601945,    0.03958834766049189,
+    -0.005557966364516533, -0.02985296910874798,  -0.009620834321494487,  0.01535161642044685,
+    0.012353269440219,     -0.004443160787993851, -0.008476309646777256,  0.00006087534247982025,
+    0.004652714729292364,  0.0009792316365221869, -0.002236175647370761,  -0.0007919176216371036,
+    0.00102671523292968,   0.0003721720973239951, -0.0005651704882728027, 0.0001492158136989367};
+
+} // namespace
+
+bool loadOversamplingTaps(int32_t a, int32_t b, int32_t c, double* taps)
+{
+    if (a + 10 * b + 2 * c != kOversamplingTapSet) {
+        return false;
+    }
+    std::copy(std::begin(kTapSet55), std::end(kTapSet55), taps);
+    return true;
+}
+
+} // namespace AmpDsp
