@@ -1,6 +1,6 @@
 // The mixer application's settings file "lx62_setting.xml" as the reader meets it: any bytes.
-#include "mixer/app/SceneMemory.h"
-#include "mixer/app/SettingsFile.h"
+#include "mixer/app/neighbours/SceneMemory.h"
+#include "mixer/app/settings/SettingsFile.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -2,11 +2,11 @@
 // device-memory and USB bulk components: the hand-shake reaches the device in order, the window
 // unmasks, follows the device away and back, writes its settings when it quits, and a second start
 // hands over its scene path and ends while the first goes on.
-#include "standins/device/HexText.h"
 #include "platform/com/ServerRegistration.h"
-#include "standins/device/tests/DeviceProcess.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "server/link/SysExEncoder.h"
+#include "standins/device/HexText.h"
+#include "standins/device/tests/DeviceProcess.h"
 
 #include "interfaces/ModelCommand.h"
 #include "platform/com/InprocServer.h"

@@ -1,8 +1,8 @@
 // The settings folders, the XML settings file and the view state the scene memory keeps in it.
-#include "mixer/app/SettingsFile.h"
-#include "mixer/app/AppFolders.h"
-#include "mixer/app/MySettings.h"
-#include "mixer/app/SceneMemory.h"
+#include "mixer/app/settings/SettingsFile.h"
+#include "mixer/app/neighbours/SceneMemory.h"
+#include "mixer/app/settings/AppFolders.h"
+#include "mixer/app/settings/MySettings.h"
 
 #include <QDir>
 #include <QFile>
