@@ -55,16 +55,20 @@ void SetupData::setComponentFactory(SetupData::ComponentFactory factory)
 void SetupData::createComponent()
 {
     lx62::com::ComPtr<IUnknown> created;
-    if (FAILED(createParmlink(IID_ILXParmlink, created.putVoid())) || !created) {
+    m_componentResult = createParmlink(IID_ILXParmlink, created.putVoid());
+    if (FAILED(m_componentResult) || !created) {
+        m_componentResult = FAILED(m_componentResult) ? m_componentResult : E_NOINTERFACE;
         return;
     }
     if (FAILED(created.as(m_parmlink)) || !m_parmlink) {
+        m_componentResult = E_NOINTERFACE;
         m_parmlink = nullptr;
         return;
     }
     created = nullptr;
     m_parmlink->initialize();
     if (FAILED(m_parmlink.as(m_modelService)) || !m_modelService) {
+        m_componentResult = E_NOINTERFACE;
         m_modelService = nullptr;
         return;
     }

@@ -43,6 +43,9 @@ public:
     static void setComponentFactory(ComponentFactory factory);
 
     bool hasComponent() const { return m_muteSolo != nullptr; }
+    // What creating the component answered: S_OK, the creation's failure, or E_NOINTERFACE when
+    // one of the two interfaces is missing.
+    HRESULT componentResult() const { return m_componentResult; }
     ILXParmlink* parmlink() const { return m_parmlink.get(); }
     IModelService* modelService() const { return m_modelService.get(); }
     MuteSolo* muteSolo() const { return m_muteSolo.get(); }
@@ -131,6 +134,7 @@ private:
     int m_viewType = 0;
     int m_outputChannel = 0;
     bool m_blindLocked = false;
+    HRESULT m_componentResult = E_FAIL;
     lx62::com::ComPtr<ILXParmlink> m_parmlink;
     lx62::com::ComPtr<IModelService> m_modelService;
     std::unique_ptr<MuteSolo> m_muteSolo;

@@ -2,6 +2,7 @@
 
 #include "mixer/app/settings/AppFolders.h"
 #include "mixer/app/settings/MySettings.h"
+#include "mixer/app/settings/XmlFragment.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 namespace {
 
 const QString kEmptyName = QStringLiteral("---");
+const QString kSceneDataElement = QStringLiteral("SceneData");
 const QString kWorkingFolderKey = QStringLiteral("WorkingFolder");
 
 bool isEntry(int index)
@@ -23,6 +25,17 @@ bool isEntry(int index)
 int intAttribute(const QXmlStreamReader& reader, const char* name)
 {
     return reader.attributes().value(QLatin1String(name)).toInt();
+}
+
+// "FX0" to "FX4": effect window positions, which this program writes and does not read back.
+bool isEffectWindowElement(QStringView name)
+{
+    for (int i = 0; i < SceneViewState::kEffectWindowCount; ++i) {
+        if (name == QStringLiteral("FX%1").arg(i)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void writeIntAttribute(QXmlStreamWriter& writer, const char* name, int value)
@@ -145,8 +158,9 @@ void SceneMemory::setEffectWindowPos(int index, const QPoint& pos)
 void SceneMemory::readSceneData(QXmlStreamReader& reader)
 {
     // A missing or malformed attribute reads as 0; the shell checks the ranges when it applies them.
+    m_preserved.clear();
     while (reader.readNextStartElement()) {
-        const auto name = reader.name();
+        const auto name = reader.qualifiedName();
         if (name == QLatin1String("View")) {
             m_viewState.viewMode = intAttribute(reader, "mode");
             m_viewState.outputChannel = intAttribute(reader, "outCh");
@@ -158,6 +172,9 @@ void SceneMemory::readSceneData(QXmlStreamReader& reader)
         } else if (name == QLatin1String("Layout")) {
             m_viewState.digitalMode = intAttribute(reader, "DigitalMode");
             m_viewState.sampleRateIndex = intAttribute(reader, "fs");
+        } else if (!isEffectWindowElement(name)) {
+            m_preserved.append(XmlFragment::capture(reader));
+            continue;
         }
         reader.skipCurrentElement();
     }
@@ -165,7 +182,14 @@ void SceneMemory::readSceneData(QXmlStreamReader& reader)
 
 void SceneMemory::writeSceneData(QXmlStreamWriter& writer) const
 {
-    writer.writeEmptyElement(QStringLiteral("SceneData"));
+    bool sceneDataWritten = false;
+    for (const QString& fragment : m_preserved) {
+        sceneDataWritten = sceneDataWritten || XmlFragment::name(fragment) == kSceneDataElement;
+        XmlFragment::write(writer, fragment);
+    }
+    if (!sceneDataWritten) {
+        writer.writeEmptyElement(kSceneDataElement);
+    }
     writer.writeEmptyElement(QStringLiteral("View"));
     writeIntAttribute(writer, "mode", m_viewState.viewMode);
     writeIntAttribute(writer, "outCh", m_viewState.outputChannel);

@@ -2,8 +2,10 @@
 // operations and the view state the shell keeps next to them in its settings file.
 //
 // Scenes are not stored yet in this application: every memory stays empty ("---"), recalls and
-// file saves fail, a scene file is recognised but not read, and the settings section carries the
-// view state only. Names, the current number, the working folder and the view state are kept.
+// file saves fail, and a scene file is recognised but not read. Names, the current number, the
+// working folder and the view state are kept. Of the settings section it reads the view state and
+// keeps every other element ("SceneData", "CurrentScene", "CurrentData", ...) as it came, to write
+// it back unchanged: the scene memories a file holds outlive a run of this program.
 #pragma once
 
 #include "interfaces/ILXParmlink.h"
@@ -11,6 +13,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -79,6 +82,8 @@ public:
     // reader stands on that element's start and is left on its end.
     void readSceneData(QXmlStreamReader& reader);
     void writeSceneData(QXmlStreamWriter& writer) const;
+    // The elements of the section read last that are written back as they came.
+    const QStringList& preservedSceneData() const { return m_preserved; }
 
 signals:
     void sceneRecall();
@@ -91,4 +96,5 @@ private:
     bool m_modified = false;
     QString m_fileName;
     SceneViewState m_viewState;
+    QStringList m_preserved;
 };

@@ -1,6 +1,7 @@
 #include "mixer/app/settings/SettingsFile.h"
 
 #include "mixer/app/settings/AppFolders.h"
+#include "mixer/app/settings/XmlFragment.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -10,7 +11,38 @@
 namespace {
 
 const QString kRootElement = QStringLiteral("LX62SettingFile");
+const QString kVersionElement = QStringLiteral("Version");
 const QString kDevElement = QStringLiteral("Dev");
+
+SettingsFile::ReadResult refused(const QString& error)
+{
+    return {SettingsFile::ReadStatus::Refused, error, {}};
+}
+
+// Well-formed to the end, with the settings root; otherwise the reason.
+QString checkDocument(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    bool rootSeen = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && !rootSeen) {
+            rootSeen = true;
+            if (reader.qualifiedName() != kRootElement) {
+                return QStringLiteral("not a settings file (root element \"%1\")")
+                    .arg(reader.qualifiedName().toString());
+            }
+        }
+    }
+    if (reader.hasError()) {
+        return QStringLiteral("line %1, column %2: %3")
+            .arg(reader.lineNumber())
+            .arg(reader.columnNumber())
+            .arg(reader.errorString());
+    }
+    return rootSeen ? QString() : QStringLiteral("no settings in the file");
+}
 
 } // namespace
 
@@ -20,20 +52,23 @@ QString SettingsFile::defaultPath()
 }
 
 bool SettingsFile::write(const QString& path, const std::function<void(QXmlStreamWriter&)>& writeDev,
-                         QString* error)
+                         QString* error, const QStringList& preserved)
 {
     QByteArray document;
     QXmlStreamWriter writer(&document);
     writer.setAutoFormatting(true);
     writer.writeStartDocument();
     writer.writeStartElement(kRootElement);
-    writer.writeTextElement(QStringLiteral("Version"), QStringLiteral("1.0.0"));
+    writer.writeTextElement(kVersionElement, QStringLiteral("1.0.0"));
     writer.writeStartElement(kDevElement);
     writer.writeAttribute(QStringLiteral("ID"), QStringLiteral("0"));
     if (writeDev) {
         writeDev(writer);
     }
     writer.writeEndElement();
+    for (const QString& fragment : preserved) {
+        XmlFragment::write(writer, fragment);
+    }
     writer.writeEndElement();
     writer.writeEndDocument();
 
@@ -67,29 +102,68 @@ bool SettingsFile::write(const QString& path, const std::function<void(QXmlStrea
     return true;
 }
 
-void SettingsFile::read(const QString& path, const std::function<void(QXmlStreamReader&)>& readDev)
+SettingsFile::ReadResult SettingsFile::read(const QString& path,
+                                            const std::function<void(QXmlStreamReader&)>& readDev)
 {
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        read(file, readDev);
+    if (!file.exists()) {
+        return {};
     }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return refused(file.errorString());
+    }
+    return read(file, readDev);
 }
 
-void SettingsFile::read(QIODevice& device, const std::function<void(QXmlStreamReader&)>& readDev)
+SettingsFile::ReadResult SettingsFile::read(QIODevice& device,
+                                            const std::function<void(QXmlStreamReader&)>& readDev)
 {
-    QXmlStreamReader reader(&device);
-    bool inRoot = false;
-    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::Invalid) {
-        if (!reader.isStartElement()) {
-            continue;
+    // Read with a bound: the size a file reports is not trusted.
+    const QByteArray bytes = device.read(kMaxSize + 1);
+    if (bytes.size() > kMaxSize) {
+        return refused(QStringLiteral("larger than %1 bytes").arg(kMaxSize));
+    }
+    if (const QString problem = checkDocument(bytes); !problem.isEmpty()) {
+        return refused(problem);
+    }
+
+    ReadResult result{ReadStatus::Read, {}, {}};
+    // The root's other elements are kept aside first, so that the section's reader may stop
+    // wherever it likes.
+    QXmlStreamReader others(bytes);
+    others.setNamespaceProcessing(false);
+    others.readNextStartElement(); // the root, checked above
+    bool devSeen = false;
+    while (others.readNextStartElement()) {
+        const auto name = others.qualifiedName();
+        if ((name == kDevElement && !devSeen) || name == kVersionElement) {
+            devSeen = devSeen || name == kDevElement;
+            others.skipCurrentElement();
+        } else {
+            result.preserved.append(XmlFragment::capture(others));
         }
-        if (!inRoot) {
-            inRoot = reader.name() == kRootElement;
-        } else if (reader.name() == kDevElement) {
+    }
+
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    reader.readNextStartElement();
+    while (reader.readNextStartElement()) {
+        if (reader.qualifiedName() == kDevElement) {
             if (readDev) {
                 readDev(reader);
             }
-            return;
+            break;
         }
+        reader.skipCurrentElement();
     }
+    return result;
+}
+
+QString SettingsFile::keepAside(const QString& path)
+{
+    QString aside = path + QStringLiteral(".damaged");
+    for (int n = 2; QFile::exists(aside); ++n) {
+        aside = path + QStringLiteral(".damaged-%1").arg(n);
+    }
+    return QFile::rename(path, aside) ? aside : QString();
 }

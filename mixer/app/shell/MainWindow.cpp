@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMutexLocker>
 #include <QScreen>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 MainWindow::MainWindow(QWidget* parent)
     : QFrame(parent,
@@ -80,6 +82,11 @@ std::string MainWindow::handoverPrefix()
 bool MainWindow::hasDeviceComponent() const
 {
     return m_areaManager->setupData()->hasComponent();
+}
+
+HRESULT MainWindow::deviceComponentResult() const
+{
+    return m_areaManager->setupData()->componentResult();
 }
 
 void MainWindow::restorePosition()
@@ -208,6 +215,7 @@ void MainWindow::slotWindowSize(const QSize& size, bool fixed)
 
 void MainWindow::slotRaise()
 {
+    ShellTrace::line(QStringLiteral("raise"));
     if (isMinimized()) {
         showNormal();
     }
@@ -217,15 +225,71 @@ void MainWindow::slotRaise()
 
 bool MainWindow::writeSettingsFile(QString* error)
 {
+    if (m_settingsFileBlocked) {
+        if (error != nullptr) {
+            *error = tr("The file could not be read at start-up and was left as it is.");
+        }
+        return false;
+    }
     return SettingsFile::write(
         SettingsFile::defaultPath(),
-        [this](QXmlStreamWriter& writer) { m_areaManager->writeSettings(writer); }, error);
+        [this](QXmlStreamWriter& writer) { m_areaManager->writeSettings(writer); }, error,
+        m_preservedSettings);
 }
 
 void MainWindow::readSettingsFile()
 {
-    SettingsFile::read(SettingsFile::defaultPath(),
-                       [this](QXmlStreamReader& reader) { m_areaManager->readSettings(reader); });
+    const QString path = SettingsFile::defaultPath();
+    const SettingsFile::ReadResult result =
+        SettingsFile::read(path, [this](QXmlStreamReader& reader) { m_areaManager->readSettings(reader); });
+    m_preservedSettings = result.preserved;
+    if (result.status != SettingsFile::ReadStatus::Refused) {
+        return;
+    }
+    // Never written over: the file may hold scene memories that another version can read.
+    const QString aside = SettingsFile::keepAside(path);
+    m_settingsFileBlocked = aside.isEmpty();
+    const QString text =
+        aside.isEmpty()
+            ? tr("The settings file %1 cannot be read (%2).\nIt is left as it is, and the settings of this "
+                 "run will not be saved.")
+                  .arg(path, result.error)
+            : tr("The settings file %1 cannot be read (%2).\nIt was kept as %3, and the default settings "
+                 "are used.")
+                  .arg(path, result.error, aside);
+    ShellTrace::line(QStringLiteral("settings refused: ") + result.error);
+    QMetaObject::invokeMethod(
+        this, [this, text] { MyMessageBox::warning(this, text, QMessageBox::Ok); }, Qt::QueuedConnection);
+}
+
+void MainWindow::slotTerminate()
+{
+    ShellTrace::line(QStringLiteral("terminate"));
+    if (m_terminating) {
+        return;
+    }
+    m_terminating = true;
+    // A box that nobody answers must not keep the program alive: the loops still running end here.
+    QTimer::singleShot(kTerminationWaitMs, this, [] {
+        ShellTrace::line(QStringLiteral("terminate: forced"));
+        QCoreApplication::exit(0);
+    });
+    for (int left = 64; left > 0; --left) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            break;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        }
+        // Closing removes it from the modal stack; one that refuses is left to the time bound.
+        if (modal->isVisible() && !modal->close()) {
+            break;
+        }
+    }
+    // After the boxes' own loops have returned.
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -235,7 +299,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
         const bool written = writeSettingsFile(&error);
         ShellTrace::line(written ? QStringLiteral("settings written")
                                  : QStringLiteral("settings not written: ") + error);
-        if (!written) {
+        if (!written && m_terminating) {
+            // Nobody is there to answer a box at a session end.
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(tr("Failed to write file (%1).").arg(SettingsFile::defaultPath()) +
+                                    QLatin1Char(' ') + error));
+        } else if (!written) {
             MyMessageBox::warning(this,
                                   tr("Failed to write file (%1).").arg(SettingsFile::defaultPath()) +
                                       QLatin1Char('\n') + error,

@@ -3,11 +3,14 @@
 // state (event 1008), the cannot-use message, the settings file and scene paths from a second start.
 #pragma once
 
+#include "platform/com/ComTypes.h"
+
 #include <QFrame>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +29,8 @@ class MainWindow : public QFrame
 
 public:
     static constexpr int kCannotUseDelayMs = 4000;
+    // How long a termination request waits for the window to close before the program ends anyway.
+    static constexpr int kTerminationWaitMs = 5000;
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -34,6 +39,8 @@ public:
     bool start(const QString& scenePath);
     // The settings file "lx62_setting.xml"; false (reason in error) when it could not be written.
     bool writeSettingsFile(QString* error = nullptr);
+    // A file that cannot be used is kept aside under another name, and the user is told once the
+    // event loop runs; when it cannot be moved, no settings are written over it in this run.
     void readSettingsFile();
     // Closes without writing the settings file.
     void closeQuietly();
@@ -45,6 +52,8 @@ public:
     QMessageBox* cannotUseMessageBox() const { return m_cannotUseBox; }
     // Whether the device-memory component and its model objects exist.
     bool hasDeviceComponent() const;
+    // What creating the component answered (see SetupData::componentResult).
+    HRESULT deviceComponentResult() const;
 
     // The name prefix of the hand-over objects: LX62_HANDOVER_PREFIX when set (tests), else the
     // one shared with the host extension.
@@ -57,6 +66,9 @@ public slots:
     void slotRaise();
     // Takes the size the area manager asks for; fixed: no resizing.
     void slotWindowSize(const QSize& size, bool fixed);
+    // A session end or an interrupt: every open box is dismissed and the window closes without
+    // asking anything; should that not end the program in kTerminationWaitMs, it ends anyway.
+    void slotTerminate();
 
 protected:
     void customEvent(QEvent* event) override;
@@ -77,4 +89,9 @@ private:
     QString m_startupScenePath;
     SceneNameReceiver* m_sceneNameReceiver = nullptr;
     bool m_started = false;
+    bool m_terminating = false;
+    // The settings file's elements this program does not know, written back as they came.
+    QStringList m_preservedSettings;
+    // An unusable settings file stayed where it is: nothing may be written over it.
+    bool m_settingsFileBlocked = false;
 };

@@ -1,10 +1,12 @@
 #include "mixer/app/shell/SceneNameReceiver.h"
 
 #include "mixer/app/shell/SceneNameChannel.h"
+#include "mixer/app/shell/ShellTrace.h"
 
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -57,16 +59,14 @@ void SceneNameReceiver::connectionClient()
         emit raiseRequested();
         auto* deadline = new QTimer(client);
         deadline->setSingleShot(true);
-        // Answered once: on the first data, or when none came in time.
-        const auto answer = [this, client, deadline] {
-            if (client->property("answered").toBool()) {
+        // Answered once: on the first data, or when none came in time. The socket goes away as soon
+        // as its peer does, so it is done with before anything else runs.
+        const auto answer = [this, client = QPointer<QLocalSocket>(client), deadline] {
+            if (client.isNull() || client->property("answered").toBool()) {
                 return;
             }
             client->setProperty("answered", true);
             const QString path = QString::fromLocal8Bit(client->readAll());
-            if (!path.isEmpty() && QFileInfo::exists(path)) {
-                emit loadScene(path);
-            }
             client->write(kSceneNameChannel);
             client->flush();
             deadline->disconnect();
@@ -74,6 +74,14 @@ void SceneNameReceiver::connectionClient()
             deadline->start(kWriteTimeoutMs);
             if (client->bytesToWrite() == 0) {
                 client->disconnectFromServer();
+            }
+            // Loading may show a modal box, whose event loop may delete this socket: it runs later,
+            // from the event loop. A path relative to the sender's folder means nothing here.
+            if (QFileInfo(path).isAbsolute() && QFileInfo::exists(path)) {
+                QMetaObject::invokeMethod(
+                    this, [this, path] { emit loadScene(path); }, Qt::QueuedConnection);
+            } else if (!path.isEmpty()) {
+                ShellTrace::line(QStringLiteral("scene path refused ") + path);
             }
         };
         connect(client, &QLocalSocket::readyRead, this, answer);

@@ -2,7 +2,8 @@
 // of the scene file it was given, and gets "Panorel_LX62" back.
 //
 // Connections are served without blocking the interface: a client that sends nothing is answered
-// and dropped after 5000 ms.
+// and dropped after 5000 ms. A client is answered before its path is loaded, and the loading runs
+// from the event loop, so a box it shows never meets a socket that its peer has since closed.
 #pragma once
 
 #include <QObject>
@@ -25,7 +26,7 @@ public:
     bool isListening() const;
 
 signals:
-    // A second start handed over the path of an existing file.
+    // A second start handed over the absolute path of an existing file.
     void loadScene(const QString& path);
     // A second start asked for this instance: its window comes to the front.
     void raiseRequested();

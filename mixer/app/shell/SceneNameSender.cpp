@@ -3,6 +3,7 @@
 #include "mixer/app/shell/SceneNameChannel.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 SceneNameSender::SceneNameSender(QObject* parent) : QObject(parent), m_socket(new QLocalSocket(this))
@@ -19,20 +20,32 @@ SceneNameSender::~SceneNameSender()
     m_socket->abort();
 }
 
-void SceneNameSender::slotConnectionServer()
+QString SceneNameSender::scenePathArgument()
 {
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2 || arguments.last().isEmpty()) {
-        QCoreApplication::quit();
-        return;
+        return {};
     }
+    // The running instance has a working folder of its own.
+    return QFileInfo(arguments.last()).absoluteFilePath();
+}
+
+void SceneNameSender::slotConnectionServer()
+{
+    const QString path = scenePathArgument();
     m_socket->abort();
     m_socket->connectToServer(sceneNameServerName(), QIODevice::ReadWrite);
     if (!m_socket->waitForConnected(kConnectTimeoutMs)) {
         QCoreApplication::quit();
         return;
     }
-    m_socket->write(arguments.last().toLocal8Bit());
+    // The connection alone brings the running window to the front.
+    if (path.isEmpty()) {
+        m_socket->disconnectFromServer();
+        QCoreApplication::quit();
+        return;
+    }
+    m_socket->write(path.toLocal8Bit());
     m_socket->flush();
     // The answer, an error or the lifetime ends the process.
     m_socket->waitForBytesWritten(kWriteTimeoutMs);

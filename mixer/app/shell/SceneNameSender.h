@@ -1,5 +1,6 @@
-// The whole life of a second start: hand the scene path of the command line to the running
-// instance and quit, after the answer, an error, or 10000 ms in any case.
+// The whole life of a second start: bring the running instance to the front and hand it the scene
+// path of the command line (made absolute), then quit: after the answer, an error, or 10000 ms in
+// any case. Without a path it quits once connected.
 #pragma once
 
 #include <QLocalSocket>
@@ -18,6 +19,9 @@ public:
 
     explicit SceneNameSender(QObject* parent = nullptr);
     ~SceneNameSender() override;
+
+    // The last command-line argument as an absolute path; empty without one.
+    static QString scenePathArgument();
 
 private slots:
     void slotConnectionServer();

@@ -1,5 +1,6 @@
 // Panorel LX62: the mixer application of the LX62. A single instance runs; a second start hands
 // its scene path to the running one and ends.
+#include "mixer/app/shell/ComponentDiagnosis.h"
 #include "mixer/app/shell/MainWindow.h"
 #include "mixer/app/shell/SceneNameSender.h"
 #include "mixer/app/shell/SingleInstanceLock.h"
@@ -15,6 +16,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <cstdio>
 
 namespace {
 
@@ -63,13 +66,17 @@ int runMainWindow(int argc, char** argv)
     }
 
     MainWindow window;
+    // A session end closes the window the normal way, and ends any box that is up.
+    TerminationRequest termination;
+    QObject::connect(&termination, &TerminationRequest::requested, &window, &MainWindow::slotTerminate);
     if (!window.hasDeviceComponent()) {
-        // Nothing of the mixer works without it.
+        // Nothing of the mixer works without it. The reason goes where a person starting it from
+        // a terminal, or a log, sees it.
+        std::fprintf(stderr, "cannot load Parmlink.\n%s\n",
+                     qPrintable(componentLoadFailure(window.deviceComponentResult())));
         MyMessageBox::warning(nullptr, QStringLiteral("cannot load Parmlink."), QMessageBox::Ok);
         return 1;
     }
-    TerminationRequest termination;
-    QObject::connect(&termination, &TerminationRequest::requested, &window, &QWidget::close);
     if (!window.start(scenePath)) {
         return 1;
     }
