@@ -195,7 +195,7 @@ void MainWindow::showCannotUseMsg()
 void MainWindow::slotLoadScene(const QString& path)
 {
     ShellTrace::line(QStringLiteral("scene path ") + path);
-    if (QApplication::activeModalWidget() != nullptr || m_released) {
+    if (QApplication::activeModalWidget() != nullptr || m_released || m_terminating) {
         return;
     }
     // Replacing the scenes asks first, as a drop does.
