@@ -1,10 +1,13 @@
-// The mixer application's settings file "lx62_setting.xml" as the reader meets it: any bytes.
-#include "mixer/app/SceneMemory.h"
-#include "mixer/app/SettingsFile.h"
+// The mixer application's settings file "lx62_setting.xml" as the reader meets it: any bytes. What
+// it keeps of a file it does not understand is written back, as the program does when it closes.
+#include "mixer/app/neighbours/SceneMemory.h"
+#include "mixer/app/settings/SettingsFile.h"
+#include "mixer/app/settings/XmlFragment.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     SceneMemory scenes(nullptr, nullptr);
-    SettingsFile::read(buffer, [&scenes](QXmlStreamReader& reader) { scenes.readSceneData(reader); });
+    const SettingsFile::ReadResult result =
+        SettingsFile::read(buffer, [&scenes](QXmlStreamReader& reader) { scenes.readSceneData(reader); });
+
+    QByteArray document;
+    QXmlStreamWriter writer(&document);
+    writer.setAutoFormatting(true);
+    writer.writeStartElement(QStringLiteral("Dev"));
+    scenes.writeSceneData(writer);
+    writer.writeEndElement();
+    for (const QString& fragment : result.preserved) {
+        XmlFragment::write(writer, fragment);
+    }
     return 0;
 }

@@ -6,13 +6,15 @@
 #                        /tmp/lx62-<uid>/device.sock without XDG_RUNTIME_DIR)
 #   LX62_REGISTRY_DIR    the registry stand-in (default ${XDG_CONFIG_HOME:-~/.config}/lx62/registry)
 #   LX62_BUILD_DIR       the build folder (default build/default)
+#   LX62_BUILD_JOBS      parallel build jobs (default 4)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 build=${LX62_BUILD_DIR:-build/default}
 cmake --preset default -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# Only what a run needs: the program, the two in-process servers, their registration and the emulator.
+cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target panorel-lx62 Parmlink_LX62 lx62_usbbulk lx62-device lx62-regsvr
 
 app=$build/mixer/app/panorel-lx62
 device=$build/standins/device/lx62-device

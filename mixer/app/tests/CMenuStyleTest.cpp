@@ -1,4 +1,4 @@
-#include "mixer/app/CMenuStyle.h"
+#include "mixer/app/widgets/CMenuStyle.h"
 
 #include <QApplication>
 #include <QImage>

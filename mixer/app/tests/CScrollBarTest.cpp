@@ -1,4 +1,4 @@
-#include "mixer/app/CScrollBar.h"
+#include "mixer/app/widgets/CScrollBar.h"
 
 #include <QImage>
 #include <QPainter>

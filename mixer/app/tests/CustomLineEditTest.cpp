@@ -1,6 +1,6 @@
-#include "mixer/app/CustomLineEdit.h"
+#include "mixer/app/widgets/CustomLineEdit.h"
 
-#include "mixer/app/CMenuStyle.h"
+#include "mixer/app/widgets/CMenuStyle.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,10 +1,10 @@
 // The device binding: controllers follow the device and write their own changes, always through
 // events on the GUI thread; status reports become the application's events.
-#include "mixer/app/AbstractController.h"
-#include "mixer/app/AppEvents.h"
-#include "mixer/app/NotificationController.h"
-#include "mixer/app/StatusObserver.h"
-#include "mixer/app/WideText.h"
+#include "mixer/app/binding/AbstractController.h"
+#include "mixer/app/binding/AppEvents.h"
+#include "mixer/app/binding/NotificationController.h"
+#include "mixer/app/binding/StatusObserver.h"
+#include "mixer/app/binding/WideText.h"
 #include "mixer/app/tests/FakeParmlink.h"
 
 #include "platform/com/ComApi.h"

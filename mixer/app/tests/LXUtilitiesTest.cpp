@@ -1,6 +1,6 @@
-#include "mixer/app/LXUtilities.h"
+#include "mixer/app/widgets/LXUtilities.h"
 
-#include "mixer/app/MyMessageBox.h"
+#include "mixer/app/widgets/MyMessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,33 +1,38 @@
 // The application shell against a fake device component and the real hand-over objects: the
 // start in the released state, the hand-shake, masks, giving the device to the host extension and
 // taking it back, unplugging, the settings file, scene paths and drops.
-#include "mixer/app/MainWindow.h"
-#include "mixer/app/AppEvents.h"
-#include "mixer/app/ApplicationFonts.h"
-#include "mixer/app/AreaManager.h"
-#include "mixer/app/MaskWidget.h"
-#include "mixer/app/MyMessageBox.h"
-#include "mixer/app/MySettings.h"
-#include "mixer/app/SceneNameChannel.h"
-#include "mixer/app/SceneNameReceiver.h"
-#include "mixer/app/SettingsFile.h"
-#include "mixer/app/SetupData.h"
+#include "mixer/app/shell/MainWindow.h"
+#include "mixer/app/binding/AppEvents.h"
+#include "mixer/app/binding/SetupData.h"
+#include "mixer/app/settings/MySettings.h"
+#include "mixer/app/settings/SettingsFile.h"
+#include "mixer/app/shell/AreaManager.h"
+#include "mixer/app/shell/SceneNameChannel.h"
+#include "mixer/app/shell/SceneNameReceiver.h"
 #include "mixer/app/tests/FakeParmlink.h"
+#include "mixer/app/widgets/ApplicationFonts.h"
+#include "mixer/app/widgets/MaskWidget.h"
+#include "mixer/app/widgets/MyMessageBox.h"
 
 #include "platform/com/ComPtr.h"
 #include "portability/CPJEvent.h"
 #include "portability/CPJMutex.h"
 #include "portability/HandoverNames.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFontInfo>
 #include <QLocalSocket>
 #include <QMimeData>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 #include <QXmlStreamWriter>
@@ -46,6 +51,27 @@ namespace {
 constexpr int kWaitMs = 5000;
 
 const QString kEditorInfoHex = QStringLiteral("454449544f520a322e312e3100");
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A ".lx62" file that is not a scene file: loading it brings up "Invalid file.".
+QString writeInvalidSceneFile(const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("notes.lx62"));
+    writeFile(path, "<Notes/>\n");
+    return path;
+}
 
 // The host extension's side of the hand-over, on a thread of its own (the mutex is thread-owned).
 class ExtensionPeer
@@ -496,4 +522,144 @@ TEST(ShellResources, SharedFontsMapTheMakersFamilies)
     EXPECT_EQ(ApplicationFonts::font(ApplicationFonts::Ebm8Expanded).stretch(), int(QFont::Expanded));
     EXPECT_EQ(QFontInfo(ApplicationFonts::font(ApplicationFonts::Ebm7Regular)).family(),
               QStringLiteral("DejaVu Sans"));
+}
+
+TEST_F(Shell, SceneMemoriesInTheSettingsFileOutliveARun)
+{
+    // Twenty scenes, the current scene and data, and elements this program does not know.
+    QByteArray scenes;
+    for (int n = 1; n <= 20; ++n) {
+        scenes +=
+            QStringLiteral("\n      <Scene No=\"%1\"><Name>Scene %1 &amp; more</Name><Data>0a%2ff</Data>"
+                           "<Space> </Space></Scene>")
+                .arg(n)
+                .arg(n, 2, 16, QLatin1Char('0'))
+                .toUtf8();
+    }
+    const QByteArray sceneData = "<SceneData>" + scenes + "\n    </SceneData>";
+    const QByteArray current =
+        "<CurrentScene No=\"7\"><!-- kept --><Data><![CDATA[<raw>]]></Data></CurrentScene>";
+    const QByteArray extra = "<Extra a=\"1\">text</Extra>";
+    writeFile(SettingsFile::defaultPath(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LX62SettingFile>\n  <Version>1.0.0</Version>\n"
+              "  <Dev ID=\"0\">\n    " +
+                  sceneData + "\n    " + current + "\n    <View mode=\"0\" outCh=\"1\"/>\n  </Dev>\n  " +
+                  extra + "\n</LX62SettingFile>\n");
+    open();
+    EXPECT_EQ(areas().setupData()->outputChannel(), 1);
+    EXPECT_TRUE(window->close());
+    const QByteArray written = readFile(SettingsFile::defaultPath());
+    EXPECT_TRUE(written.contains(sceneData)) << written.toStdString();
+    EXPECT_TRUE(written.contains(current)) << written.toStdString();
+    EXPECT_TRUE(written.contains(extra)) << written.toStdString();
+    EXPECT_EQ(written.count("<SceneData"), 1);
+    EXPECT_TRUE(written.contains("<View mode=\"0\" outCh=\"1\"/>"));
+
+    // And the next run writes the same file again.
+    window.reset();
+    open();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(readFile(SettingsFile::defaultPath()), written);
+}
+
+TEST_F(Shell, UnusableSettingsFileIsKeptAsideAndTheUserTold)
+{
+    const QByteArray damaged =
+        "<?xml version=\"1.0\"?><LX62SettingFile><Dev ID=\"0\"><SceneData><Scene No=\"1\">";
+    writeFile(SettingsFile::defaultPath(), damaged);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !warnings.isEmpty(); }, kWaitMs));
+    const QString aside = SettingsFile::defaultPath() + QStringLiteral(".damaged");
+    EXPECT_TRUE(warnings.first().contains(aside)) << warnings.first().toStdString();
+    EXPECT_EQ(readFile(aside), damaged);
+    EXPECT_FALSE(QFile::exists(SettingsFile::defaultPath()));
+    EXPECT_EQ(areas().setupData()->outputChannel(), 0) << "nothing is taken from it";
+
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(readFile(SettingsFile::defaultPath()).contains("<LX62SettingFile>"));
+    EXPECT_EQ(readFile(aside), damaged) << "never written over";
+
+    // A second damaged file does not push the first one out.
+    writeFile(SettingsFile::defaultPath(), "not xml");
+    window.reset();
+    warnings.clear();
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !warnings.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(readFile(aside), damaged);
+    EXPECT_EQ(readFile(aside + QStringLiteral("-2")), QByteArray("not xml"));
+}
+
+TEST_F(Shell, SecondStartsSocketMayGoWhileTheBoxItBroughtIsUp)
+{
+    QTemporaryDir folder;
+    const QString path = writeInvalidSceneFile(folder);
+    open();
+    ASSERT_TRUE(waitRunning());
+
+    QLocalSocket client;
+    QByteArray answerBeforeBox;
+    // The box runs its own event loop, and the second start ends meanwhile.
+    MyMessageBox::setExecHook([&](MyMessageBox& box) {
+        warnings.append(box.text());
+        if (client.bytesAvailable() > 0 || client.waitForReadyRead(1000)) {
+            answerBeforeBox = client.readAll();
+        }
+        client.abort();
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+        return int(QMessageBox::Ok);
+    });
+    client.connectToServer(sceneNameServerName());
+    ASSERT_TRUE(client.waitForConnected(1000));
+    client.write(path.toLocal8Bit());
+    client.flush();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !warnings.isEmpty(); }, kWaitMs));
+    QTest::qWait(100);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Invalid file.")});
+    EXPECT_EQ(answerBeforeBox, QByteArray("Panorel_LX62")) << "the second start is answered before any box";
+    EXPECT_TRUE(window->sceneNameReceiver()->findChildren<QLocalSocket*>().isEmpty());
+}
+
+TEST_F(Shell, RelativeScenePathsFromASecondStartAreRefused)
+{
+    QTemporaryDir folder;
+    const QString path = writeInvalidSceneFile(folder);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+    open();
+    ASSERT_TRUE(waitRunning());
+    QSignalSpy loads(window->sceneNameReceiver(), &SceneNameReceiver::loadScene);
+    QLocalSocket client;
+    client.connectToServer(sceneNameServerName());
+    ASSERT_TRUE(client.waitForConnected(1000));
+    client.write("notes.lx62");
+    client.flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() >= 12 || client.waitForReadyRead(50); },
+                                kWaitMs));
+    QTest::qWait(50);
+    EXPECT_EQ(loads.count(), 0) << "a path relative to another program's folder";
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(Shell, TerminationDismissesABoxNobodyAnswersAndCloses)
+{
+    QTemporaryDir folder;
+    const QString path = writeInvalidSceneFile(folder);
+    open();
+    ASSERT_TRUE(waitRunning());
+    window->show();
+    MyMessageBox::setExecHook([this](MyMessageBox& box) {
+        warnings.append(box.text());
+        QTimer::singleShot(50, window.get(), &MainWindow::slotTerminate);
+        return box.exec(); // a real modal loop: nobody clicks
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    areas().loadSceneFile(path);
+    EXPECT_LT(elapsed.elapsed(), MainWindow::kTerminationWaitMs) << "the box was dismissed, not waited out";
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Invalid file.")});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(QFile::exists(SettingsFile::defaultPath())) << "closed the normal way";
 }

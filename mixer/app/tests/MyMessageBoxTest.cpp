@@ -1,4 +1,4 @@
-#include "mixer/app/MyMessageBox.h"
+#include "mixer/app/widgets/MyMessageBox.h"
 
 #include <QApplication>
 #include <QPushButton>

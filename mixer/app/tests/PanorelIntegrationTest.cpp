@@ -1,12 +1,13 @@
 // panorel-lx62 as a person runs it, offscreen, against the device emulator and the real
 // device-memory and USB bulk components: the hand-shake reaches the device in order, the window
 // unmasks, follows the device away and back, writes its settings when it quits, and a second start
-// hands over its scene path and ends while the first goes on.
-#include "standins/device/HexText.h"
+// hands over its scene path and ends while the first goes on; a box the hand-over brings up and a
+// termination that meets it; and the reason given when the device-memory component is missing.
 #include "platform/com/ServerRegistration.h"
-#include "standins/device/tests/DeviceProcess.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "server/link/SysExEncoder.h"
+#include "standins/device/HexText.h"
+#include "standins/device/tests/DeviceProcess.h"
 
 #include "interfaces/ModelCommand.h"
 #include "platform/com/InprocServer.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -162,6 +164,18 @@ protected:
 
     fs::path settingsFile() const { return root / "data" / "Zelvane" / "LX Editor" / "lx62_setting.xml"; }
 
+    // Runs the program through the shell: in `folder`, with standard error on standard output and
+    // the environment assignments given.
+    static bool startInShell(ChildProcess& program, const fs::path& folder, const std::string& assignments,
+                             const std::vector<std::string>& arguments = {})
+    {
+        std::vector<std::string> shellArguments{
+            "-c", "cd \"$1\" && shift && exec env " + assignments + " \"$@\" 2>&1", "sh", folder.string(),
+            LX62_PANOREL_PROGRAM};
+        shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
+        return program.start("/bin/sh", shellArguments);
+    }
+
     fs::path root;
     fs::path runtime;
     std::string socket;
@@ -213,16 +227,98 @@ TEST_F(Panorel, SecondStartHandsOverItsPathAndEndsWhileTheFirstGoesOn)
     ASSERT_TRUE(second.start(LX62_PANOREL_PROGRAM, {scene.string()}));
     EXPECT_EQ(second.waitForExit(kStepMs), std::optional<int>(0));
     std::vector<std::string> seen;
+    EXPECT_TRUE(waitForLine(first, "raise", seen)) << joined(seen);
     EXPECT_TRUE(waitForLine(first, "scene path " + scene.string(), seen)) << joined(seen);
 
+    // A path relative to the second start's own folder arrives whole.
+    ChildProcess relative;
+    ASSERT_TRUE(startInShell(relative, root / "scenes", "LX62_TRACE_SHELL=", {"live set.LX62"}));
+    EXPECT_EQ(relative.waitForExit(kStepMs), std::optional<int>(0));
+    EXPECT_TRUE(waitForLine(first, "scene path " + scene.string(), seen)) << joined(seen);
+
+    // Without a path it brings the running window to the front.
     ChildProcess third;
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(third.start(LX62_PANOREL_PROGRAM));
     EXPECT_EQ(third.waitForExit(kStepMs), std::optional<int>(0));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
         << "no path: it ends at once";
+    EXPECT_TRUE(waitForLine(first, "raise", seen)) << joined(seen);
 
     EXPECT_FALSE(first.waitForExit(0).has_value()) << "the first instance goes on";
     ::kill(first.pid(), SIGTERM);
     EXPECT_EQ(first.waitForExit(kStepMs), std::optional<int>(0));
+}
+
+TEST_F(Panorel, BoxBroughtUpByASecondStartOutlivesItsSocketAndEndsWithATermination)
+{
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+    ChildProcess first;
+    startRunning(first);
+
+    // Not a scene file: the first instance shows "Invalid file." and waits in the box's own loop.
+    const fs::path notes = root / "scenes" / "notes.lx62";
+    std::ofstream(notes) << "<Notes/>\n";
+    ChildProcess second;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(second.start(LX62_PANOREL_PROGRAM, {notes.string()}));
+    EXPECT_EQ(second.waitForExit(kStepMs), std::optional<int>(0));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
+        << "answered before the box came up";
+    std::vector<std::string> seen;
+    ASSERT_TRUE(waitForLine(first, "scene path " + notes.string(), seen)) << joined(seen);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // The session ends while nobody answers the box.
+    ::kill(first.pid(), SIGTERM);
+    ASSERT_TRUE(waitForLine(first, "settings written", seen)) << joined(seen);
+    EXPECT_EQ(first.waitForExit(kStepMs), std::optional<int>(0));
+    EXPECT_TRUE(fs::exists(settingsFile()));
+}
+
+TEST_F(Panorel, WithoutTheComponentItSaysWhyAndHowToRegisterIt)
+{
+    const fs::path emptyRegistry = root / "empty-registry";
+    fs::create_directories(emptyRegistry);
+    // A registry whose module went away after it was registered.
+    const fs::path staleRegistry = root / "stale-registry";
+    fs::create_directories(staleRegistry);
+    const fs::path module = root / "tmp" / "Parmlink_LX62.so";
+    fs::copy_file(LX62_PARMLINK_MODULE, module);
+    {
+        ChildProcess registration;
+        ASSERT_TRUE(
+            registration.start("/bin/sh", {"-c", "LX62_REGISTRY_DIR=\"$1\" exec \"$2\" \"$3\" 2>&1", "sh",
+                                           staleRegistry.string(), LX62_REGSVR_PROGRAM, module.string()}));
+        ASSERT_EQ(registration.waitForExit(kStepMs), std::optional<int>(0));
+    }
+    fs::remove(module);
+
+    struct Case
+    {
+        fs::path registry;
+        std::string reason;
+    };
+    for (const Case& c :
+         {Case{emptyRegistry, "is not registered in the registry at " + emptyRegistry.string()},
+          Case{staleRegistry, "could not be loaded: " + module.string()}}) {
+        ChildProcess program;
+        ASSERT_TRUE(startInShell(program, root, "LX62_REGISTRY_DIR='" + c.registry.string() + "'"));
+        std::vector<std::string> lines;
+        ASSERT_TRUE(waitForLine(program, "cannot load Parmlink.", lines)) << joined(lines);
+        for (int i = 0; i < 2; ++i) {
+            const std::optional<std::string> line = program.readLine(kStepMs);
+            ASSERT_TRUE(line.has_value()) << joined(lines);
+            lines.push_back(*line);
+        }
+        EXPECT_NE(lines[lines.size() - 2].find(c.reason), std::string::npos) << joined(lines);
+        EXPECT_EQ(lines.back(),
+                  std::string("Register it with: ") + LX62_REGSVR_PROGRAM + " " + LX62_PARMLINK_MODULE);
+        // The box after it does not keep a session end waiting.
+        ::kill(program.pid(), SIGTERM);
+        const std::optional<int> status = program.waitForExit(kStepMs);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    }
 }

@@ -1,12 +1,12 @@
 // A screenshot of the main window as the X server shows it (under Xvfb), running on the emulated
 // device through the real components, saved as a PNG for a person to look at.
-#include "mixer/app/AreaManager.h"
-#include "platform/com/ServerRegistration.h"
-#include "mixer/app/MainWindow.h"
+#include "mixer/app/shell/AreaManager.h"
+#include "mixer/app/shell/MainWindow.h"
 #include "platform/com/ComApi.h"
 #include "platform/com/InprocServer.h"
-#include "standins/device/tests/DeviceProcess.h"
+#include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "standins/device/tests/DeviceProcess.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,13 @@
 // The settings folders, the XML settings file and the view state the scene memory keeps in it.
-#include "mixer/app/SettingsFile.h"
-#include "mixer/app/AppFolders.h"
-#include "mixer/app/MySettings.h"
-#include "mixer/app/SceneMemory.h"
+#include "mixer/app/settings/SettingsFile.h"
+#include "mixer/app/neighbours/SceneMemory.h"
+#include "mixer/app/settings/AppFolders.h"
+#include "mixer/app/settings/MySettings.h"
+#include "mixer/app/settings/XmlFragment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -128,10 +130,82 @@ TEST_F(SettingsFileTest, UnwritableTargetIsReported)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST_F(SettingsFileTest, KeepingAsideNeverPushesOutAnEarlierFile)
+{
+    writeAll(path(), "first");
+    EXPECT_EQ(SettingsFile::keepAside(path()), path() + QStringLiteral(".damaged"));
+    writeAll(path(), "second");
+    EXPECT_EQ(SettingsFile::keepAside(path()), path() + QStringLiteral(".damaged-2"));
+    EXPECT_EQ(readAll(path() + QStringLiteral(".damaged")), QByteArray("first"));
+    EXPECT_EQ(readAll(path() + QStringLiteral(".damaged-2")), QByteArray("second"));
+    EXPECT_TRUE(SettingsFile::keepAside(path()).isEmpty()) << "no file to move";
+}
+
+TEST_F(SettingsFileTest, FilesOverTheSizeBoundAreRefusedUnread)
+{
+    const QByteArray head = "<LX62SettingFile><Dev><View outCh=\"1\"/></Dev><!--";
+    const QByteArray tail = "--></LX62SettingFile>";
+    for (const qint64 size : {SettingsFile::kMaxSize, SettingsFile::kMaxSize + 1}) {
+        writeAll(path(), head + QByteArray(size - head.size() - tail.size(), 'x') + tail);
+        ASSERT_EQ(QFileInfo(path()).size(), size);
+        SceneMemory scenes(nullptr, nullptr);
+        const SettingsFile::ReadResult result =
+            SettingsFile::read(path(), [&scenes](QXmlStreamReader& reader) { scenes.readSceneData(reader); });
+        const bool fits = size <= SettingsFile::kMaxSize;
+        EXPECT_EQ(result.status, fits ? SettingsFile::ReadStatus::Read : SettingsFile::ReadStatus::Refused)
+            << size;
+        EXPECT_EQ(scenes.viewState().outputChannel, fits ? 1 : 0) << size;
+        EXPECT_EQ(result.error.contains(QStringLiteral("larger than")), !fits) << result.error.toStdString();
+    }
+}
+
+TEST_F(SettingsFileTest, ElementsNotUnderstoodAreWrittenBackUnchanged)
+{
+    const QByteArray scene =
+        "<SceneData>\n  <Scene No=\"1\" a=\"x &amp; y\"><Name> </Name><D>&lt;1&gt;</D><?pi data?>"
+        "<!-- c --><E><![CDATA[a]]]]><![CDATA[>b]]></E></Scene>\n</SceneData>";
+    const QByteArray unknownInDev = "<FX7 x=\"1\"/>";
+    const QByteArray unknownInRoot = "<Later v=\"2\"><Deep><Dev>not the section</Dev></Deep></Later>";
+    writeAll(path(), "<LX62SettingFile><Version>9</Version><Dev ID=\"0\">" + scene + unknownInDev +
+                         "<View outCh=\"1\"/><FX2 x=\"5\" y=\"6\"/></Dev>" + unknownInRoot +
+                         "</LX62SettingFile>");
+    SceneMemory scenes(nullptr, nullptr);
+    const SettingsFile::ReadResult result =
+        SettingsFile::read(path(), [&scenes](QXmlStreamReader& reader) { scenes.readSceneData(reader); });
+    ASSERT_EQ(result.status, SettingsFile::ReadStatus::Read);
+    EXPECT_EQ(scenes.viewState().outputChannel, 1);
+    ASSERT_EQ(scenes.preservedSceneData().size(), 2) << "FX2 is this program's own";
+    EXPECT_EQ(XmlFragment::name(scenes.preservedSceneData()[0]), QStringLiteral("SceneData"));
+    ASSERT_EQ(result.preserved.size(), 1);
+
+    const auto writeBack = [&] {
+        EXPECT_TRUE(SettingsFile::write(
+            path(), [&scenes](QXmlStreamWriter& writer) { scenes.writeSceneData(writer); }, nullptr,
+            result.preserved));
+        return readAll(path());
+    };
+    const QByteArray written = writeBack();
+    EXPECT_TRUE(written.contains(scene)) << written.toStdString();
+    EXPECT_TRUE(written.contains(unknownInDev)) << written.toStdString();
+    EXPECT_TRUE(written.contains(unknownInRoot)) << written.toStdString();
+    EXPECT_EQ(written.count("<SceneData"), 1) << "no empty one beside it";
+    EXPECT_EQ(written.count("<Version>"), 1);
+
+    // Read and written once more: the same file.
+    SceneMemory again(nullptr, nullptr);
+    const SettingsFile::ReadResult second =
+        SettingsFile::read(path(), [&again](QXmlStreamReader& reader) { again.readSceneData(reader); });
+    EXPECT_TRUE(SettingsFile::write(
+        path(), [&again](QXmlStreamWriter& writer) { again.writeSceneData(writer); }, nullptr,
+        second.preserved));
+    EXPECT_EQ(readAll(path()), written);
+}
+
 struct ReadCase
 {
     const char* label;
     const char* document; // null: no file
+    SettingsFile::ReadStatus status;
     bool sectionRead;
     int outputChannel; // what the section gave
 };
@@ -140,7 +214,7 @@ class SettingsFileRead : public SettingsFileTest, public testing::WithParamInter
 {
 };
 
-TEST_P(SettingsFileRead, TakesTheSectionOnlyFromItsPlace)
+TEST_P(SettingsFileRead, TakesTheSectionOnlyFromAUsableFile)
 {
     const ReadCase& c = GetParam();
     if (c.document != nullptr) {
@@ -148,31 +222,41 @@ TEST_P(SettingsFileRead, TakesTheSectionOnlyFromItsPlace)
     }
     SceneMemory scenes(nullptr, nullptr);
     bool called = false;
-    SettingsFile::read(path(), [&](QXmlStreamReader& reader) {
+    const SettingsFile::ReadResult result = SettingsFile::read(path(), [&](QXmlStreamReader& reader) {
         called = true;
         EXPECT_EQ(reader.name(), QLatin1String("Dev"));
         scenes.readSceneData(reader);
     });
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.error.isEmpty(), c.status != SettingsFile::ReadStatus::Refused);
     EXPECT_EQ(called, c.sectionRead);
     EXPECT_EQ(scenes.viewState().outputChannel, c.outputChannel);
 }
 
+using Status = SettingsFile::ReadStatus;
+
 INSTANTIATE_TEST_SUITE_P(
     Documents, SettingsFileRead,
-    testing::Values(
-        ReadCase{"Missing", nullptr, false, 0},
-        ReadCase{"Written",
-                 "<?xml version=\"1.0\"?><LX62SettingFile><Version>1.0.0</Version><Dev ID=\"0\">"
-                 "<View mode=\"0\" outCh=\"1\"/></Dev></LX62SettingFile>",
-                 true, 1},
-        ReadCase{"OtherVersion",
-                 "<LX62SettingFile><Version>7.0</Version><Dev ID=\"3\"><View outCh=\"1\"/></Dev>"
-                 "</LX62SettingFile>",
-                 true, 1},
-        ReadCase{"OtherRoot", "<Settings><Dev><View outCh=\"1\"/></Dev></Settings>", false, 0},
-        ReadCase{"NoDev", "<LX62SettingFile><Version>1.0.0</Version></LX62SettingFile>", false, 0},
-        ReadCase{"Truncated", "<LX62SettingFile><Dev><View outCh=\"1\"/><MouseControl Kn", true, 1},
-        ReadCase{"NotXml", "\x01\x02\xff\xfe binary", false, 0}, ReadCase{"Empty", "", false, 0}),
+    testing::Values(ReadCase{"Missing", nullptr, Status::Missing, false, 0},
+                    ReadCase{"Written",
+                             "<?xml version=\"1.0\"?><LX62SettingFile><Version>1.0.0</Version><Dev ID=\"0\">"
+                             "<View mode=\"0\" outCh=\"1\"/></Dev></LX62SettingFile>",
+                             Status::Read, true, 1},
+                    ReadCase{"OtherVersion",
+                             "<LX62SettingFile><Version>7.0</Version><Dev ID=\"3\"><View outCh=\"1\"/></Dev>"
+                             "</LX62SettingFile>",
+                             Status::Read, true, 1},
+                    ReadCase{"NoDev", "<LX62SettingFile><Version>1.0.0</Version></LX62SettingFile>",
+                             Status::Read, false, 0},
+                    ReadCase{"OtherRoot", "<Settings><Dev><View outCh=\"1\"/></Dev></Settings>",
+                             Status::Refused, false, 0},
+                    ReadCase{"Truncated", "<LX62SettingFile><Dev><View outCh=\"1\"/><MouseControl Kn",
+                             Status::Refused, false, 0},
+                    ReadCase{"JunkAfterTheRoot",
+                             "<LX62SettingFile><Dev><View outCh=\"1\"/></Dev></LX62SettingFile><x/>",
+                             Status::Refused, false, 0},
+                    ReadCase{"NotXml", "\x01\x02\xff\xfe binary", Status::Refused, false, 0},
+                    ReadCase{"Empty", "", Status::Refused, false, 0}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.label; });
 
 TEST(SceneViewSection, RoundTripsTheViewStateAndReadsBackNoEffectWindows)

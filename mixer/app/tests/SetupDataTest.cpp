@@ -1,12 +1,12 @@
 // The model hub: creating the component, the shared view settings, mix copies, effect status and
 // the strip layout; with the saved mute states, the effect managers and the update check it owns
 // or serves.
-#include "mixer/app/SetupData.h"
-#include "mixer/app/ConfirmUpdate.h"
-#include "mixer/app/EffectManager.h"
-#include "mixer/app/MasterEffectManager.h"
-#include "mixer/app/MuteSolo.h"
-#include "mixer/app/SceneMemory.h"
+#include "mixer/app/binding/SetupData.h"
+#include "mixer/app/binding/MuteSolo.h"
+#include "mixer/app/neighbours/ConfirmUpdate.h"
+#include "mixer/app/neighbours/EffectManager.h"
+#include "mixer/app/neighbours/MasterEffectManager.h"
+#include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/tests/FakeParmlink.h"
 
 #include "platform/com/ComPtr.h"

@@ -1,6 +1,0 @@
-#include "mixer/app/MixerArea.h"
-
-MixerArea::MixerArea(QWidget* parent, SetupData* setupData) : BaseArea(parent, setupData)
-{
-    setFixedSize(306, 448);
-}

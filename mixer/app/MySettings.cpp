@@ -1,7 +1,0 @@
-#include "mixer/app/MySettings.h"
-
-MySettings::MySettings()
-    : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelvane"),
-                QStringLiteral("Panorel LX62"))
-{
-}

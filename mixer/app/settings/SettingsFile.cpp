@@ -1,0 +1,169 @@
+#include "mixer/app/settings/SettingsFile.h"
+
+#include "mixer/app/settings/AppFolders.h"
+#include "mixer/app/settings/XmlFragment.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString kRootElement = QStringLiteral("LX62SettingFile");
+const QString kVersionElement = QStringLiteral("Version");
+const QString kDevElement = QStringLiteral("Dev");
+
+SettingsFile::ReadResult refused(const QString& error)
+{
+    return {SettingsFile::ReadStatus::Refused, error, {}};
+}
+
+// Well-formed to the end, with the settings root; otherwise the reason.
+QString checkDocument(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    bool rootSeen = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && !rootSeen) {
+            rootSeen = true;
+            if (reader.qualifiedName() != kRootElement) {
+                return QStringLiteral("not a settings file (root element \"%1\")")
+                    .arg(reader.qualifiedName().toString());
+            }
+        }
+    }
+    if (reader.hasError()) {
+        return QStringLiteral("line %1, column %2: %3")
+            .arg(reader.lineNumber())
+            .arg(reader.columnNumber())
+            .arg(reader.errorString());
+    }
+    return rootSeen ? QString() : QStringLiteral("no settings in the file");
+}
+
+} // namespace
+
+QString SettingsFile::defaultPath()
+{
+    return dataFolderPath() + QStringLiteral("/lx62_setting.xml");
+}
+
+bool SettingsFile::write(const QString& path, const std::function<void(QXmlStreamWriter&)>& writeDev,
+                         QString* error, const QStringList& preserved)
+{
+    QByteArray document;
+    QXmlStreamWriter writer(&document);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement(kRootElement);
+    writer.writeTextElement(kVersionElement, QStringLiteral("1.0.0"));
+    writer.writeStartElement(kDevElement);
+    writer.writeAttribute(QStringLiteral("ID"), QStringLiteral("0"));
+    if (writeDev) {
+        writeDev(writer);
+    }
+    writer.writeEndElement();
+    for (const QString& fragment : preserved) {
+        XmlFragment::write(writer, fragment);
+    }
+    writer.writeEndElement();
+    writer.writeEndDocument();
+
+    // Written beside the target and renamed over it only when complete: the scene memories of the
+    // last run must never be lost to a failed write. Unbuffered, because a buffered flush that
+    // stops short (a full disk) is not reported as an error.
+    QSaveFile file(path);
+    const auto fail = [&file, error](const QString& reason) {
+        if (error != nullptr) {
+            *error = reason;
+        }
+        file.cancelWriting();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return fail(file.errorString());
+    }
+    const qint64 written = file.write(document);
+    if (written != document.size()) {
+        return fail(
+            written < 0
+                ? file.errorString()
+                : QStringLiteral("only %1 of %2 bytes could be written").arg(written).arg(document.size()));
+    }
+    if (!file.commit()) {
+        if (error != nullptr) {
+            *error = file.errorString();
+        }
+        return false;
+    }
+    return true;
+}
+
+SettingsFile::ReadResult SettingsFile::read(const QString& path,
+                                            const std::function<void(QXmlStreamReader&)>& readDev)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return refused(file.errorString());
+    }
+    return read(file, readDev);
+}
+
+SettingsFile::ReadResult SettingsFile::read(QIODevice& device,
+                                            const std::function<void(QXmlStreamReader&)>& readDev)
+{
+    // Read with a bound: the size a file reports is not trusted.
+    const QByteArray bytes = device.read(kMaxSize + 1);
+    if (bytes.size() > kMaxSize) {
+        return refused(QStringLiteral("larger than %1 bytes").arg(kMaxSize));
+    }
+    if (const QString problem = checkDocument(bytes); !problem.isEmpty()) {
+        return refused(problem);
+    }
+
+    ReadResult result{ReadStatus::Read, {}, {}};
+    // The root's other elements are kept aside first, so that the section's reader may stop
+    // wherever it likes.
+    QXmlStreamReader others(bytes);
+    others.setNamespaceProcessing(false);
+    others.readNextStartElement(); // the root, checked above
+    bool devSeen = false;
+    while (others.readNextStartElement()) {
+        const auto name = others.qualifiedName();
+        if ((name == kDevElement && !devSeen) || name == kVersionElement) {
+            devSeen = devSeen || name == kDevElement;
+            others.skipCurrentElement();
+        } else {
+            result.preserved.append(XmlFragment::capture(others));
+        }
+    }
+
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    reader.readNextStartElement();
+    while (reader.readNextStartElement()) {
+        if (reader.qualifiedName() == kDevElement) {
+            if (readDev) {
+                readDev(reader);
+            }
+            break;
+        }
+        reader.skipCurrentElement();
+    }
+    return result;
+}
+
+QString SettingsFile::keepAside(const QString& path)
+{
+    QString aside = path + QStringLiteral(".damaged");
+    for (int n = 2; QFile::exists(aside); ++n) {
+        aside = path + QStringLiteral(".damaged-%1").arg(n);
+    }
+    return QFile::rename(path, aside) ? aside : QString();
+}

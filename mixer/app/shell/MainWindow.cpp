@@ -1,0 +1,329 @@
+#include "mixer/app/shell/MainWindow.h"
+
+#include "mixer/app/binding/AppEvents.h"
+#include "mixer/app/binding/SetupData.h"
+#include "mixer/app/neighbours/EffectManager.h"
+#include "mixer/app/neighbours/MasterEffectManager.h"
+#include "mixer/app/settings/MySettings.h"
+#include "mixer/app/settings/SettingsFile.h"
+#include "mixer/app/shell/AreaManager.h"
+#include "mixer/app/shell/SceneNameReceiver.h"
+#include "mixer/app/shell/ShellTrace.h"
+#include "mixer/app/views/ToolArea.h"
+#include "mixer/app/widgets/ApplicationFonts.h"
+#include "mixer/app/widgets/MyMessageBox.h"
+
+#include "portability/CMySwitchHandler.h"
+#include "portability/CPJSwitcherLow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMutexLocker>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+MainWindow::MainWindow(QWidget* parent)
+    : QFrame(parent,
+             Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint),
+      m_switcher(std::make_unique<CPJSwitcherLow>(handoverPrefix()))
+{
+    ApplicationFonts::create(this);
+    setWindowTitle(QStringLiteral("Panorel LX62"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/lx62_icon_128.png")));
+    setPalette(QPalette(QColor(0xFF535353)));
+    setAutoFillBackground(true);
+    resize(AreaManager::kWidth, AreaManager::kHeight);
+
+    m_areaManager = new AreaManager(this);
+    connect(m_areaManager, &AreaManager::windowSizeRequested, this, &MainWindow::slotWindowSize);
+    connect(m_areaManager, &AreaManager::closeQuietlyRequested, this, &MainWindow::closeQuietly);
+
+    m_sceneNameReceiver = new SceneNameReceiver(this);
+    connect(m_sceneNameReceiver, &SceneNameReceiver::loadScene, this, &MainWindow::slotLoadScene);
+    connect(m_sceneNameReceiver, &SceneNameReceiver::raiseRequested, this, &MainWindow::slotRaise);
+
+    restorePosition();
+    setMouseTracking(true);
+    setAcceptDrops(true);
+}
+
+MainWindow::~MainWindow()
+{
+    // A window that never started keeps the position of the last real run.
+    if (m_started) {
+        MySettings settings;
+        settings.setValue(QStringLiteral("x"), pos().x());
+        settings.setValue(QStringLiteral("y"), pos().y());
+    }
+    if (m_switchHandler != nullptr) {
+        m_switchHandler->releaseEvent().set();
+    }
+    m_switcher.reset();
+    m_switchHandler = nullptr;
+}
+
+std::string MainWindow::handoverPrefix()
+{
+    const QByteArray prefix = qgetenv("LX62_HANDOVER_PREFIX");
+    const bool valid =
+        !prefix.isEmpty() && prefix.size() <= 64 && std::all_of(prefix.begin(), prefix.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                   c == '-' || c == '_';
+        });
+    return valid ? prefix.toStdString() : std::string(kDeviceHandoverPrefix);
+}
+
+bool MainWindow::hasDeviceComponent() const
+{
+    return m_areaManager->setupData()->hasComponent();
+}
+
+HRESULT MainWindow::deviceComponentResult() const
+{
+    return m_areaManager->setupData()->componentResult();
+}
+
+void MainWindow::restorePosition()
+{
+    MySettings settings;
+    const int x = settings.value(QStringLiteral("x"), INT_MAX).toInt();
+    const int y = settings.value(QStringLiteral("y"), 0).toInt();
+    if (x == INT_MAX) {
+        return;
+    }
+    // Only onto a screen that is still there.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().contains(QPoint(x, y))) {
+            move(x, y);
+            return;
+        }
+    }
+}
+
+bool MainWindow::start(const QString& scenePath)
+{
+    m_started = true;
+    m_startupScenePath = scenePath;
+    m_areaManager->setStartupScenePath(scenePath);
+    QCoreApplication::processEvents();
+    readSettingsFile();
+    QCoreApplication::postEvent(this, new QEvent(appEventType(kStartReleasedEvent)));
+    auto handler = std::make_unique<CMySwitchHandler>(&MainWindow::handoverCallback, this, handoverPrefix());
+    m_switchHandler = handler.get();
+    if (!m_switcher->start(std::move(handler))) {
+        m_switchHandler = nullptr;
+    }
+    return true;
+}
+
+void MainWindow::handoverCallback(int32_t code, void* window)
+{
+    // On the switcher's thread: post only.
+    if (code == kSwitchAcquired) {
+        QCoreApplication::postEvent(static_cast<MainWindow*>(window),
+                                    new QEvent(appEventType(kDeviceAcquiredEvent)));
+    } else if (code == kSwitchReleaseRequested) {
+        QCoreApplication::postEvent(static_cast<MainWindow*>(window),
+                                    new QEvent(appEventType(kDeviceReleaseRequestEvent)));
+    }
+}
+
+void MainWindow::customEvent(QEvent* event)
+{
+    const QMutexLocker locker(&m_mutex);
+    switch (static_cast<int>(event->type())) {
+    case kDeviceAcquiredEvent:
+        ShellTrace::line(QStringLiteral("acquired"));
+        m_released = false;
+        m_areaManager->setupData()->setReleased(false);
+        delete m_cannotUseBox;
+        m_areaManager->connectDevice();
+        break;
+    case kDeviceReleaseRequestEvent:
+        enterReleasedState(true);
+        break;
+    case kStartReleasedEvent:
+        enterReleasedState(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::enterReleasedState(bool releaseRequested)
+{
+    ShellTrace::line(QStringLiteral("released"));
+    m_released = true;
+    SetupData* setupData = m_areaManager->setupData();
+    setupData->setReleased(true);
+    m_areaManager->releaseDevice();
+    if (EffectManager* effects = setupData->effectManager()) {
+        effects->closeWindows();
+    }
+    if (MasterEffectManager* master = setupData->masterEffectManager()) {
+        master->closeWindow();
+    }
+    m_areaManager->closeStoreDialog();
+    m_areaManager->closeImportDialog();
+    QTimer::singleShot(kCannotUseDelayMs, this, &MainWindow::showCannotUseMsg);
+    // The device is disconnected: the hand-over thread may give it away now.
+    if (releaseRequested && m_switchHandler != nullptr) {
+        m_switchHandler->releaseEvent().set();
+    }
+}
+
+void MainWindow::showCannotUseMsg()
+{
+    const QMutexLocker locker(&m_mutex);
+    if (!m_released || m_cannotUseBox != nullptr) {
+        return;
+    }
+    auto* box = new MyMessageBox(this, QMessageBox::Warning,
+                                 tr("Cannot use USB port; it is being used by another application."),
+                                 QMessageBox::Yes, QMessageBox::NoButton);
+    box->setWindowModality(Qt::ApplicationModal);
+    m_cannotUseBox = box;
+    box->show();
+}
+
+void MainWindow::slotLoadScene(const QString& path)
+{
+    ShellTrace::line(QStringLiteral("scene path ") + path);
+    if (QApplication::activeModalWidget() != nullptr || m_released || m_terminating) {
+        return;
+    }
+    // Replacing the scenes asks first, as a drop does.
+    if (m_areaManager->toolArea()->confirmSave()) {
+        m_areaManager->loadSceneFile(path);
+    }
+}
+
+void MainWindow::slotWindowSize(const QSize& size, bool fixed)
+{
+    if (fixed) {
+        setMinimumSize(size);
+        setMaximumSize(size);
+    }
+    resize(size);
+}
+
+void MainWindow::slotRaise()
+{
+    ShellTrace::line(QStringLiteral("raise"));
+    if (isMinimized()) {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+}
+
+bool MainWindow::writeSettingsFile(QString* error)
+{
+    if (m_settingsFileBlocked) {
+        if (error != nullptr) {
+            *error = tr("The file could not be read at start-up and was left as it is.");
+        }
+        return false;
+    }
+    return SettingsFile::write(
+        SettingsFile::defaultPath(),
+        [this](QXmlStreamWriter& writer) { m_areaManager->writeSettings(writer); }, error,
+        m_preservedSettings);
+}
+
+void MainWindow::readSettingsFile()
+{
+    const QString path = SettingsFile::defaultPath();
+    const SettingsFile::ReadResult result =
+        SettingsFile::read(path, [this](QXmlStreamReader& reader) { m_areaManager->readSettings(reader); });
+    m_preservedSettings = result.preserved;
+    if (result.status != SettingsFile::ReadStatus::Refused) {
+        return;
+    }
+    // Never written over: the file may hold scene memories that another version can read.
+    const QString aside = SettingsFile::keepAside(path);
+    m_settingsFileBlocked = aside.isEmpty();
+    const QString text =
+        aside.isEmpty()
+            ? tr("The settings file %1 cannot be read (%2).\nIt is left as it is, and the settings of this "
+                 "run will not be saved.")
+                  .arg(path, result.error)
+            : tr("The settings file %1 cannot be read (%2).\nIt was kept as %3, and the default settings "
+                 "are used.")
+                  .arg(path, result.error, aside);
+    ShellTrace::line(QStringLiteral("settings refused: ") + result.error);
+    QMetaObject::invokeMethod(
+        this, [this, text] { MyMessageBox::warning(this, text, QMessageBox::Ok); }, Qt::QueuedConnection);
+}
+
+void MainWindow::slotTerminate()
+{
+    ShellTrace::line(QStringLiteral("terminate"));
+    if (m_terminating) {
+        return;
+    }
+    m_terminating = true;
+    // A box that nobody answers must not keep the program alive: the loops still running end here.
+    QTimer::singleShot(kTerminationWaitMs, this, [] {
+        ShellTrace::line(QStringLiteral("terminate: forced"));
+        QCoreApplication::exit(0);
+    });
+    for (int left = 64; left > 0; --left) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            break;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        }
+        // Closing removes it from the modal stack; one that refuses is left to the time bound.
+        if (modal->isVisible() && !modal->close()) {
+            break;
+        }
+    }
+    // After the boxes' own loops have returned.
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_writeSettingsOnClose) {
+        QString error;
+        const bool written = writeSettingsFile(&error);
+        ShellTrace::line(written ? QStringLiteral("settings written")
+                                 : QStringLiteral("settings not written: ") + error);
+        if (!written && m_terminating) {
+            // Nobody is there to answer a box at a session end.
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(tr("Failed to write file (%1).").arg(SettingsFile::defaultPath()) +
+                                    QLatin1Char(' ') + error));
+        } else if (!written) {
+            MyMessageBox::warning(this,
+                                  tr("Failed to write file (%1).").arg(SettingsFile::defaultPath()) +
+                                      QLatin1Char('\n') + error,
+                                  QMessageBox::Ok);
+        }
+    }
+    if (isMinimized()) {
+        showNormal();
+    }
+    if (m_areaManager->close()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::closeQuietly()
+{
+    m_writeSettingsOnClose = false;
+    close();
+    m_writeSettingsOnClose = true;
+}

@@ -1,0 +1,103 @@
+// Panorel LX62: the mixer application of the LX62. A single instance runs; a second start hands
+// its scene path to the running one and ends.
+#include "mixer/app/shell/ComponentDiagnosis.h"
+#include "mixer/app/shell/MainWindow.h"
+#include "mixer/app/shell/SceneNameSender.h"
+#include "mixer/app/shell/SingleInstanceLock.h"
+#include "mixer/app/shell/TerminationRequest.h"
+#include "mixer/app/widgets/MyMessageBox.h"
+
+#include "platform/com/ComApi.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+// The second start: hand the scene path over and end.
+int handOverToRunningInstance(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    SceneNameSender sender;
+    application.exec();
+    return 0;
+}
+
+void installJapaneseTranslations(QTranslator& qtTranslator, QTranslator& appTranslator)
+{
+    if (QLocale::system().language() != QLocale::Japanese) {
+        return;
+    }
+    // Qt's own texts come from the system's Qt translations, the application's from its resources.
+    if (qtTranslator.load(QStringLiteral("qt_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&qtTranslator);
+    }
+    if (appTranslator.load(QStringLiteral(":/tr_ja.qm"))) {
+        QCoreApplication::installTranslator(&appTranslator);
+    }
+    if (QFontDatabase::families().contains(QStringLiteral("Yu Gothic UI")) &&
+        QApplication::font().family() == QStringLiteral("MS UI Gothic")) {
+        QFont font = QApplication::font();
+        font.setFamily(QStringLiteral("Yu Gothic UI"));
+        QApplication::setFont(font);
+    }
+}
+
+int runMainWindow(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QTranslator qtTranslator;
+    QTranslator appTranslator;
+    installJapaneseTranslations(qtTranslator, appTranslator);
+
+    QString scenePath;
+    if (argc > 1) {
+        scenePath = QString::fromLocal8Bit(argv[1]);
+        if (!QFileInfo::exists(scenePath)) {
+            scenePath.clear();
+        }
+    }
+
+    MainWindow window;
+    // A session end closes the window the normal way, and ends any box that is up.
+    TerminationRequest termination;
+    QObject::connect(&termination, &TerminationRequest::requested, &window, &MainWindow::slotTerminate);
+    if (!window.hasDeviceComponent()) {
+        // Nothing of the mixer works without it. The reason goes where a person starting it from
+        // a terminal, or a log, sees it.
+        std::fprintf(stderr, "cannot load Parmlink.\n%s\n",
+                     qPrintable(componentLoadFailure(window.deviceComponentResult())));
+        MyMessageBox::warning(nullptr, QStringLiteral("cannot load Parmlink."), QMessageBox::Ok);
+        return 1;
+    }
+    if (!window.start(scenePath)) {
+        return 1;
+    }
+    window.show();
+    return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Q_INIT_RESOURCE(mixer_app_images);
+    Q_INIT_RESOURCE(mixer_app_translations);
+
+    SingleInstanceLock instance(SingleInstanceLock::currentProgramPath());
+    if (!instance.acquire() && instance.alreadyRunning()) {
+        return handOverToRunningInstance(argc, argv);
+    }
+
+    CoInitialize(nullptr);
+    const int result = runMainWindow(argc, argv);
+    CoUninitialize();
+    return result;
+}
