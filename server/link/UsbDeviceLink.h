@@ -4,6 +4,7 @@
 
 #include "interfaces/IUsbBulk.h"
 #include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
 #include "platform/kernel/CriticalSection.h"
 #include "server/link/DeviceStatusSink.h"
 #include "server/link/MidiReceiver.h"
@@ -56,9 +57,9 @@ private:
     lx62::kernel::CriticalSection deviceLock_;
     lx62::com::ComPtr<IUsbBulkDevice> device_;
     lx62::com::ComPtr<IUsbBulkPort> port_;
-    UsbBulkPortObserver* portObserver_ = nullptr; // owned references
-    UsbBulkDevObserver* devObserver_ = nullptr;
-    UsbBulkObserver* bulkObserver_ = nullptr;
+    lx62::com::ComPtr<UsbBulkPortObserver> portObserver_;
+    lx62::com::ComPtr<UsbBulkDevObserver> devObserver_;
+    lx62::com::ComPtr<UsbBulkObserver> bulkObserver_;
 };
 
 } // namespace lx62::server

@@ -1,10 +1,13 @@
 #include "server/parmlink/Parmlink.h"
 
+#include "platform/com/ComObject.h"
+#include "platform/com/ModuleThread.h"
+#include "platform/com/TaskMemory.h"
+#include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
 #include "server/link/TraceHook.h"
 #include "server/model/DefaultImage.h"
 #include "server/model/EffectResources.h"
-#include "protocol/ParamIds.h"
-#include "protocol/ParamTable.h"
 #include "server/model/SceneChunk.h"
 #include "server/model/ValueTextConverter.h"
 #include "server/parmlink/CallbackScope.h"
@@ -15,7 +18,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <vector>
 
 namespace lx62::server {
@@ -26,6 +28,7 @@ static_assert(parmlinkflag::Clamp == writeflag::Clamp && parmlinkflag::Relative 
               parmlinkflag::Force == writeflag::Force);
 static_assert(kParmlinkAllElements == kAllElements);
 
+using lx62::com::TaskMemory;
 using lx62::kernel::CriticalSection;
 using Guard = std::lock_guard<CriticalSection>;
 
@@ -47,13 +50,13 @@ uint32_t observerKey(uint16_t param, uint16_t element)
     return (uint32_t{element} << 16) | param;
 }
 
-// A terminated copy in task memory, or null when it cannot be allocated.
-char16_t* taskMemoryText(const std::u16string& text)
+// A terminated copy in task memory; empty when it cannot be allocated.
+TaskMemory<char16_t> taskMemoryText(const std::u16string& text)
 {
-    auto* copy = static_cast<char16_t*>(CoTaskMemAlloc((text.size() + 1) * sizeof(char16_t)));
+    TaskMemory<char16_t> copy(static_cast<char16_t*>(CoTaskMemAlloc((text.size() + 1) * sizeof(char16_t))));
     if (copy) {
-        std::memcpy(copy, text.data(), text.size() * sizeof(char16_t));
-        copy[text.size()] = u'\0';
+        std::memcpy(copy.get(), text.data(), text.size() * sizeof(char16_t));
+        copy.get()[text.size()] = u'\0';
     }
     return copy;
 }
@@ -116,16 +119,9 @@ ULONG Parmlink::Release()
     traceHook("Parmlink::Release() yields:%ld \n");
     if (count == 0) {
         // Released from inside a callback on one of our own threads (or the driver's): tearing
-        // down here would make that thread join itself, so another thread does it.
-        bool handedOver = false;
-        if (CallbackScope::active()) {
-            try {
-                std::thread([this] { destroy(); }).detach();
-                handedOver = true;
-            } catch (...) {
-            }
-        }
-        if (!handedOver)
+        // down here would make that thread join itself, so another thread does it. That thread
+        // keeps the module loaded until it has ended (DllCanUnloadNow asks).
+        if (!CallbackScope::active() || !lx62::com::runOnModuleThread([this] { destroy(); }))
             destroy();
     }
     return static_cast<ULONG>(count);
@@ -134,8 +130,10 @@ ULONG Parmlink::Release()
 void Parmlink::destroy()
 {
     // Stops every worker thread; a pass in progress (which may still use this object) ends first.
-    if (ModelService* service = modelService_.exchange(nullptr))
+    if (ModelService* service = modelService_.exchange(nullptr)) {
+        service->ownerGone();
         service->Release();
+    }
     {
         // A client call still inside the object ends before it goes.
         Guard guard(lock_);
@@ -166,7 +164,10 @@ HRESULT Parmlink::initializeOver(std::optional<IUsbBulk*> component)
         initial->bytes = current->bytes;
         current_ = std::move(current);
         initial_ = std::move(initial);
-        modelService_ = new ModelService(*this, useCount_, component);
+        // Its first reference is this object's own, released in destroy().
+        modelService_ = lx62::com::make<ModelService>(*this, component).detach();
+        if (!modelService_)
+            throw std::bad_alloc();
     } catch (...) {
         current_.reset();
         initial_.reset();
@@ -275,11 +276,11 @@ void Parmlink::notifyObservers(uint16_t param, uint16_t element)
         text = ValueTextConverter::morphSystemName(current_->model, element);
     else if (ValueTextConverter::valueToText(current_->model, param, element, value, text) != TextResult::Ok)
         text.clear();
-    char16_t* shared = taskMemoryText(text);
-    const char16_t* given = shared ? shared : u"";
+    // One text for every observer, freed after the last one returned.
+    const TaskMemory<char16_t> shared = taskMemoryText(text);
+    const char16_t* given = shared ? shared.get() : u"";
     // Lists are never erased from the map, so the reference survives observers changing it.
     found->second.notifyEach([&](IMemObserver* observer) { observer->notify(param, element, value, given); });
-    CoTaskMemFree(shared);
 }
 
 HRESULT Parmlink::getRange(uint16_t param, int32_t* minimum, int32_t* maximum, int32_t* isSigned)
@@ -381,7 +382,7 @@ HRESULT Parmlink::valueToText(uint16_t param, uint16_t element, int32_t value, L
         std::u16string result;
         if (ValueTextConverter::valueToText(current_->model, param, element, value, result) != TextResult::Ok)
             return E_FAIL;
-        *text = taskMemoryText(result);
+        *text = taskMemoryText(result).release();
     } catch (...) {
         return E_OUTOFMEMORY;
     }
@@ -417,16 +418,14 @@ HRESULT Parmlink::makeChunk(uint8_t** chunk, uint32_t* size, ParamList list, con
     if (!current_)
         return E_FAIL;
     const uint32_t bytes = SceneChunk::size(list);
-    auto* buffer = static_cast<uint8_t*>(CoTaskMemAlloc(bytes));
+    TaskMemory<uint8_t> buffer(static_cast<uint8_t*>(CoTaskMemAlloc(bytes)));
     if (!buffer)
         return E_OUTOFMEMORY;
-    std::memset(buffer, 0, bytes);
-    if (SceneChunk::write(current_->model, std::span<uint8_t>(buffer, bytes), name, list) !=
-        ChunkResult::Ok) {
-        CoTaskMemFree(buffer);
+    std::memset(buffer.get(), 0, bytes);
+    if (SceneChunk::write(current_->model, std::span<uint8_t>(buffer.get(), bytes), name, list) !=
+        ChunkResult::Ok)
         return E_FAIL;
-    }
-    *chunk = buffer;
+    *chunk = buffer.release();
     *size = bytes;
     return S_OK;
 }

@@ -5,8 +5,8 @@
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IUsbBulk.h"
 #include "platform/kernel/CriticalSection.h"
-#include "server/model/MemoryModel.h"
 #include "protocol/ParamDescriptor.h"
+#include "server/model/MemoryModel.h"
 #include "server/parmlink/ObserverList.h"
 
 #include <array>
@@ -37,8 +37,6 @@ public:
     // For tests: initialize over the given driver component instead of creating one (null stands
     // for a component that is not installed).
     HRESULT initializeWithComponent(IUsbBulk* root);
-    // The object's own reference count, which its parts read (the COM object convention).
-    const std::atomic<long>& ownCount() const { return useCount_; }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
@@ -120,8 +118,10 @@ private:
     lx62::kernel::CriticalSection lock_;
     std::unique_ptr<ParmlinkImage> current_;
     std::unique_ptr<ParmlinkImage> initial_;
-    std::atomic<ModelService*> modelService_{nullptr}; // one own reference, released last
-    std::map<uint32_t, MemObserverList> observers_;    // key (element << 16) | param
+    // The aggregated part, holding its own reference: released last, by the aggregation rule (the
+    // part counts itself only once told that this object's count has reached zero).
+    std::atomic<ModelService*> modelService_{nullptr};
+    std::map<uint32_t, MemObserverList> observers_; // key (element << 16) | param
     std::atomic<bool> modified_{false};
     std::atomic<bool> connected_{false};
 };

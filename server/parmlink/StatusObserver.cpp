@@ -5,9 +5,8 @@
 
 namespace lx62::server {
 
-StatusObserver::StatusObserver(ModelService* owner, IUnknown* ownerUnknown,
-                               const std::atomic<long>& ownerCount)
-    : OwnedObject(ownerUnknown, &ownerCount), owner_(owner)
+StatusObserver::StatusObserver(ModelService* owner)
+    : OwnedObject(static_cast<IModelService*>(owner)), owner_(owner)
 {
     traceHook("StatusObserver::StatusObserver() Constructor called - useCount: 1\n");
 }

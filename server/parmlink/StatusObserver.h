@@ -15,7 +15,8 @@ class ModelService;
 class StatusObserver final : public OwnedObject<IStatusObserver>, public DeviceStatusSink
 {
 public:
-    StatusObserver(ModelService* owner, IUnknown* ownerUnknown, const std::atomic<long>& ownerCount);
+    // Part of `owner`.
+    explicit StatusObserver(ModelService* owner);
 
     // E_FAIL without a model service.
     HRESULT STDMETHODCALLTYPE notify(uint32_t kind, uintptr_t first, uint32_t second) override;

@@ -9,8 +9,9 @@ std::shared_ptr<ObserverHub> ObserverHub::start()
     auto hub = std::make_shared<ObserverHub>();
     std::lock_guard<std::mutex> guard(hub->mutex_);
     // The thread shares the hub, so a stop from inside a notification leaves it nothing dangling.
-    hub->thread_ = std::thread([self = hub] { self->run(); });
-    hub->threadId_ = hub->thread_.get_id();
+    hub->thread_ = lx62::com::ModuleThread([self = hub] { self->run(); });
+    if (!hub->thread_.started())
+        return nullptr;
     return hub;
 }
 
@@ -23,12 +24,10 @@ void ObserverHub::stop()
         events_.clear();
     }
     wake_.notify_all();
-    if (thread_.joinable()) {
-        if (std::this_thread::get_id() == threadId_)
-            thread_.detach();
-        else
-            thread_.join();
-    }
+    if (thread_.isCurrent())
+        thread_.release();
+    else
+        thread_.join();
     released = extract([](const Entry&) { return true; });
     for (IUnknown* observer : released)
         observer->Release();
@@ -89,6 +88,7 @@ void ObserverHub::post(HubEvent event)
 void ObserverHub::run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    threadId_ = std::this_thread::get_id();
     while (true) {
         wake_.wait(lock, [&] { return stopping_ || !events_.empty(); });
         if (stopping_)

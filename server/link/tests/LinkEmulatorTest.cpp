@@ -1,7 +1,7 @@
 // The link, the send thread and the output thread against the real USB bulk component, created
 // through a temporary registry, and a real lx62-device process on a temporary socket.
-#include "server/link/CmdSendThread.h"
 #include "protocol/SysExCodec.h"
+#include "server/link/CmdSendThread.h"
 #include "server/link/SysExDecoder.h"
 #include "server/link/UsbDeviceLink.h"
 #include "server/link/tests/FakeUsbBulk.h"
@@ -250,9 +250,9 @@ TEST_F(LinkEmulatorTest, QueuedCommandsReachTheEmulatorByteForByte)
 TEST_F(LinkEmulatorTest, SeventyThousandBytesLeaveAsTwoWrites)
 {
     startAndOpen();
-    auto* counting = new CountingPort(link->port());
+    const ComPtr<CountingPort> counting = lx62::com::make<CountingPort>(link->port());
     {
-        OutThread out(counting);
+        OutThread out(counting.get());
         out.setHold(true);
         std::vector<std::string> expected;
         // 3679 changes of 19 bytes and 11 version requests of 9 bytes: 70000 bytes.
@@ -270,7 +270,6 @@ TEST_F(LinkEmulatorTest, SeventyThousandBytesLeaveAsTwoWrites)
         EXPECT_EQ(emulatorLog(), expected);
         EXPECT_TRUE(out.waitUntilSent(5000));
     }
-    counting->Release();
 }
 
 TEST_F(LinkEmulatorTest, StopAndRestartOfTheDeviceAreRemovalAndArrival)

@@ -1,8 +1,8 @@
 #include "server/parmlink/tests/ParmlinkTestSupport.h"
 
 #include "portability/ThreadRegistry.h"
-#include "protocol/SysExCodec.h"
 #include "protocol/ParamIds.h"
+#include "protocol/SysExCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,8 @@ TEST_F(ParmlinkFixture, SynchronousCommandsLeaveAfterEverythingQueued)
     // Every channel's newest value went out before the host mode.
     std::array<int32_t, 6> newest{};
     newest.fill(-1);
-    for (const lx62::server::sysex::ParamReport& change : paramChanges(splitMessages(component.port->stream())))
+    for (const lx62::server::sysex::ParamReport& change :
+         paramChanges(splitMessages(component.port->stream())))
         newest[change.element] = change.value;
     EXPECT_EQ((std::array<int32_t, 6>{18, 19, 14, 15, 16, 17}), newest);
 
@@ -95,46 +96,46 @@ TEST_F(ParmlinkFixture, SynchronousCommandsLeaveAfterEverythingQueued)
 TEST_F(ParmlinkFixture, MeterObserversListedTwiceAreCalledTwice)
 {
     ASSERT_EQ(S_OK, link->connect());
-    RecordingMeterObserver meters;
-    RecordingMeterObserver other;
-    ASSERT_EQ(S_OK, service->addMeterObserver(&meters));
-    ASSERT_EQ(S_OK, service->addMeterObserver(&meters));
-    ASSERT_EQ(S_OK, service->addMeterObserver(&other));
-    EXPECT_EQ(1u, meters.references()) << "the list holds plain pointers";
+    const ComPtr<RecordingMeterObserver> meters = make<RecordingMeterObserver>();
+    const ComPtr<RecordingMeterObserver> other = make<RecordingMeterObserver>();
+    ASSERT_EQ(S_OK, service->addMeterObserver(meters.get()));
+    ASSERT_EQ(S_OK, service->addMeterObserver(meters.get()));
+    ASSERT_EQ(S_OK, service->addMeterObserver(other.get()));
+    EXPECT_EQ(1u, meters->references()) << "the list holds plain pointers";
     EXPECT_EQ(E_POINTER, service->addMeterObserver(nullptr));
 
     ASSERT_EQ(S_OK, component.port->deliver(meterMessage({1, 8169, 40000})));
-    ASSERT_TRUE(other.calls.waitFor(1));
-    ASSERT_EQ(2u, meters.calls.size());
-    EXPECT_EQ((std::vector<int32_t>{1, 8169, 40000}), meters.calls.calls()[0]);
+    ASSERT_TRUE(other->calls.waitFor(1));
+    ASSERT_EQ(2u, meters->calls.size());
+    EXPECT_EQ((std::vector<int32_t>{1, 8169, 40000}), meters->calls.calls()[0]);
 
-    ASSERT_EQ(S_OK, service->removeMeterObserver(&meters));
-    ASSERT_EQ(S_OK, service->removeMeterObserver(&meters)) << "not listed any more";
+    ASSERT_EQ(S_OK, service->removeMeterObserver(meters.get()));
+    ASSERT_EQ(S_OK, service->removeMeterObserver(meters.get())) << "not listed any more";
     ASSERT_EQ(S_OK, component.port->deliver(meterMessage({2})));
-    ASSERT_TRUE(other.calls.waitFor(2));
-    EXPECT_EQ(2u, meters.calls.size()) << "one remove took both listings";
-    service->removeMeterObserver(&other);
+    ASSERT_TRUE(other->calls.waitFor(2));
+    EXPECT_EQ(2u, meters->calls.size()) << "one remove took both listings";
+    service->removeMeterObserver(other.get());
 }
 
 TEST_F(ParmlinkFixture, AMeterObserverMayRemoveItselfWhileNotified)
 {
     ASSERT_EQ(S_OK, link->connect());
-    RecordingMeterObserver leaving;
-    RecordingMeterObserver staying;
-    leaving.reaction = [&] { service->removeMeterObserver(&leaving); };
-    service->addMeterObserver(&leaving);
-    service->addMeterObserver(&staying);
+    const ComPtr<RecordingMeterObserver> leaving = make<RecordingMeterObserver>();
+    const ComPtr<RecordingMeterObserver> staying = make<RecordingMeterObserver>();
+    leaving->reaction = [&] { service->removeMeterObserver(leaving.get()); };
+    service->addMeterObserver(leaving.get());
+    service->addMeterObserver(staying.get());
     ASSERT_EQ(S_OK, component.port->deliver(meterMessage({1})));
     ASSERT_EQ(S_OK, component.port->deliver(meterMessage({2})));
-    ASSERT_TRUE(staying.calls.waitFor(2));
-    EXPECT_EQ(1u, leaving.calls.size());
-    service->removeMeterObserver(&staying);
+    ASSERT_TRUE(staying->calls.waitFor(2));
+    EXPECT_EQ(1u, leaving->calls.size());
+    service->removeMeterObserver(staying.get());
 }
 
 TEST_F(ParmlinkFixture, StatusReachesStatusObservers)
 {
-    RecordingStatusObserver status;
-    ASSERT_EQ(S_OK, service->addStatusObserver(&status));
+    const ComPtr<RecordingStatusObserver> status = make<RecordingStatusObserver>();
+    ASSERT_EQ(S_OK, service->addStatusObserver(status.get()));
     ASSERT_EQ(S_OK, link->connect());
 
     ASSERT_EQ(S_OK, component.root->notifyListChanged());
@@ -162,9 +163,9 @@ TEST_F(ParmlinkFixture, StatusReachesStatusObservers)
                         0x05,
                         0xF7};
     ASSERT_EQ(S_OK, component.port->deliver(done));
-    ASSERT_TRUE(status.calls.waitFor(4));
+    ASSERT_TRUE(status->calls.waitFor(4));
 
-    const std::vector<StatusCall> calls = status.calls.calls();
+    const std::vector<StatusCall> calls = status->calls.calls();
     EXPECT_EQ(static_cast<uint32_t>(StatusKind::DevicePresence), calls[0].kind);
     EXPECT_EQ(1u, calls[0].second);
     EXPECT_EQ(static_cast<uint32_t>(StatusKind::SampleRate), calls[1].kind);
@@ -178,9 +179,9 @@ TEST_F(ParmlinkFixture, StatusReachesStatusObservers)
 
     component.root->clear();
     ASSERT_EQ(S_OK, component.root->notifyListChanged());
-    ASSERT_TRUE(status.calls.waitFor(5));
-    EXPECT_EQ(0u, status.calls.calls()[4].second) << "gone";
-    service->removeStatusObserver(&status);
+    ASSERT_TRUE(status->calls.waitFor(5));
+    EXPECT_EQ(0u, status->calls.calls()[4].second) << "gone";
+    service->removeStatusObserver(status.get());
 }
 
 TEST_F(ParmlinkFixture, SampleRateAndPresence)
@@ -204,8 +205,8 @@ TEST_F(ParmlinkFixture, SampleRateAndPresence)
 
 TEST(ModelServiceWithoutDriver, ReportsNoDevice)
 {
-    auto* object = new Parmlink;
-    ComPtr<ILXParmlink> link = ComPtr<ILXParmlink>::adopt(object);
+    const ComPtr<Parmlink> object = make<Parmlink>();
+    const ComPtr<ILXParmlink> link = object;
     ASSERT_EQ(S_OK, object->initializeWithComponent(nullptr));
     ComPtr<IModelService> service;
     ASSERT_EQ(S_OK, link.as(service));
@@ -256,21 +257,22 @@ TEST_F(ParmlinkFixture, TheLastReferenceMayGoFromInsideAPresenceCallback)
                 last->Release();
             return S_OK;
         }
-    } releasing;
-    RecordingMemObserver witness;
+    };
+    const ComPtr<ReleasingObserver> releasing = make<ReleasingObserver>();
+    const ComPtr<RecordingMemObserver> witness = make<RecordingMemObserver>();
     std::mutex mutex;
     std::condition_variable gone;
     bool released = false;
-    witness.onRelease([&](ULONG left) {
+    witness->onRelease([&](ULONG left) {
         if (left == 1) {
             std::lock_guard<std::mutex> guard(mutex);
             released = true;
             gone.notify_all();
         }
     });
-    ASSERT_EQ(S_OK, link->addMemObserver(12, 0, &witness));
-    ASSERT_EQ(S_OK, service->addStatusObserver(&releasing));
-    ASSERT_EQ(S_OK, link->QueryInterface(IID_ILXParmlink, reinterpret_cast<void**>(&releasing.held)));
+    ASSERT_EQ(S_OK, link->addMemObserver(12, 0, witness.get()));
+    ASSERT_EQ(S_OK, service->addStatusObserver(releasing.get()));
+    ASSERT_EQ(S_OK, link->QueryInterface(IID_ILXParmlink, reinterpret_cast<void**>(&releasing->held)));
     service.reset();
     link.reset();
 

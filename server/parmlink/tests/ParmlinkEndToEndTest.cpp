@@ -2,14 +2,14 @@
 // the USB bulk component into a temporary registry, creation by class id, and a real lx62-device
 // process on a temporary socket playing the LX62.
 #include "interfaces/ILXParmlink.h"
-#include "platform/com/ServerRegistration.h"
 #include "interfaces/IModelService.h"
 #include "platform/com/Com.h"
 #include "platform/com/InprocServer.h"
-#include "standins/device/HexText.h"
-#include "standins/device/tests/DeviceProcess.h"
+#include "platform/com/ServerRegistration.h"
 #include "server/link/SysExEncoder.h"
 #include "server/parmlink/tests/RecordingObservers.h"
+#include "standins/device/HexText.h"
+#include "standins/device/tests/DeviceProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -85,11 +85,11 @@ protected:
     void TearDown() override
     {
         if (service) {
-            service->removeStatusObserver(&status);
-            service->removeMeterObserver(&meters);
+            service->removeStatusObserver(status.get());
+            service->removeMeterObserver(meters.get());
         }
         if (link) {
-            link->removeMemObserver(kLevel, kChannel, &level);
+            link->removeMemObserver(kLevel, kChannel, level.get());
             link->disconnect();
         }
         service.reset();
@@ -106,9 +106,9 @@ protected:
                                          link.putVoid()));
         ASSERT_EQ(S_OK, link->initialize());
         ASSERT_EQ(S_OK, link.as(service));
-        ASSERT_EQ(S_OK, service->addStatusObserver(&status));
-        ASSERT_EQ(S_OK, service->addMeterObserver(&meters));
-        ASSERT_EQ(S_OK, link->addMemObserver(kLevel, kChannel, &level));
+        ASSERT_EQ(S_OK, service->addStatusObserver(status.get()));
+        ASSERT_EQ(S_OK, service->addMeterObserver(meters.get()));
+        ASSERT_EQ(S_OK, link->addMemObserver(kLevel, kChannel, level.get()));
         ASSERT_EQ(S_OK, service->isDevicePresent());
         ASSERT_EQ(S_OK, link->connect());
     }
@@ -131,7 +131,7 @@ protected:
     {
         ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::VersionRequest, nullptr, 0));
         ++versionRequests;
-        ASSERT_TRUE(status.calls.waitForMatches(
+        ASSERT_TRUE(status->calls.waitForMatches(
             [](const StatusCall& call) { return isStatus(call, StatusKind::VersionInfo); }, versionRequests))
             << "no version reply";
     }
@@ -143,9 +143,9 @@ protected:
     DeviceProcess device;
     ComPtr<ILXParmlink> link;
     ComPtr<IModelService> service;
-    RecordingStatusObserver status;
-    RecordingMeterObserver meters;
-    RecordingMemObserver level;
+    const ComPtr<RecordingStatusObserver> status = make<RecordingStatusObserver>();
+    const ComPtr<RecordingMeterObserver> meters = make<RecordingMeterObserver>();
+    const ComPtr<RecordingMemObserver> level = make<RecordingMemObserver>();
 };
 
 } // namespace
@@ -156,17 +156,17 @@ TEST_F(ParmlinkEndToEnd, TheComponentWorksTheDevice)
     handShake();
 
     // The version reply (after the dump of the whole memory) and meters come back.
-    ASSERT_TRUE(status.calls.waitForMatches([](const StatusCall& call) {
+    ASSERT_TRUE(status->calls.waitForMatches([](const StatusCall& call) {
         return isStatus(call, StatusKind::VersionInfo);
     })) << "no version reply";
-    const auto versions = status.calls.calls();
+    const auto versions = status->calls.calls();
     const auto version = std::find_if(versions.begin(), versions.end(), [](const StatusCall& call) {
         return isStatus(call, StatusKind::VersionInfo);
     });
     EXPECT_EQ((std::vector<std::u16string>{u"V1.00", u"V1.10", u"V1.01"}), version->texts);
     EXPECT_EQ(24u, version->second);
-    ASSERT_TRUE(meters.calls.waitFor(1)) << "no meters";
-    EXPECT_FALSE(meters.calls.calls()[0].empty());
+    ASSERT_TRUE(meters->calls.waitFor(1)) << "no meters";
+    EXPECT_FALSE(meters->calls.calls()[0].empty());
 
     // The device got the connection messages in order.
     const std::vector<std::string> log = device.log();
@@ -185,14 +185,14 @@ TEST_F(ParmlinkEndToEnd, TheComponentWorksTheDevice)
     ASSERT_EQ(S_OK, link->setValue(kLevel, kChannel, 91, 0, 0, true));
     roundTrip();
     EXPECT_EQ("91", device.mustControl("get 12 2"));
-    EXPECT_EQ(91, level.calls.calls().back().value);
+    EXPECT_EQ(91, level->calls.calls().back().value);
 
     // A knob turned at the device reaches the observer with its display text.
-    level.calls.clear();
+    level->calls.clear();
     device.mustControl("set 12 2 50");
-    ASSERT_TRUE(level.calls.waitFor(1)) << "the panel change never arrived";
-    EXPECT_EQ(50, level.calls.calls()[0].value);
-    EXPECT_EQ(u"-16.50", level.calls.calls()[0].text);
+    ASSERT_TRUE(level->calls.waitFor(1)) << "the panel change never arrived";
+    EXPECT_EQ(50, level->calls.calls()[0].value);
+    EXPECT_EQ(u"-16.50", level->calls.calls()[0].text);
     int32_t value = 0;
     ASSERT_EQ(S_OK, link->getValue(kLevel, kChannel, &value, 0));
     EXPECT_EQ(50, value);
@@ -205,7 +205,7 @@ TEST_F(ParmlinkEndToEnd, UnplugAndReplugAreReportedAndTheLinkRecovers)
     roundTrip();
 
     device.mustControl("unplug");
-    ASSERT_TRUE(status.calls.waitForMatches([](const StatusCall& call) {
+    ASSERT_TRUE(status->calls.waitForMatches([](const StatusCall& call) {
         return isStatus(call, StatusKind::DevicePresence) && call.second == 0;
     })) << "no removal";
     // The client does what the mixer does when the device goes: it disconnects.
@@ -214,7 +214,7 @@ TEST_F(ParmlinkEndToEnd, UnplugAndReplugAreReportedAndTheLinkRecovers)
     ASSERT_EQ(S_OK, link->setValue(kLevel, kChannel, 33, 0, 0, true)) << "the image takes edits while away";
 
     device.mustControl("plug");
-    ASSERT_TRUE(status.calls.waitForMatches([](const StatusCall& call) {
+    ASSERT_TRUE(status->calls.waitForMatches([](const StatusCall& call) {
         return isStatus(call, StatusKind::DevicePresence) && call.second == 1;
     })) << "no arrival";
     ASSERT_EQ(S_OK, link->connect());
@@ -222,11 +222,11 @@ TEST_F(ParmlinkEndToEnd, UnplugAndReplugAreReportedAndTheLinkRecovers)
     roundTrip();
     EXPECT_NE("33", device.mustControl("get 12 2")) << "an edit made while away was replayed";
 
-    const size_t metersBefore = meters.calls.size();
+    const size_t metersBefore = meters->calls.size();
     ASSERT_EQ(S_OK, link->setValue(kLevel, kChannel, 77, 0, 0, true));
     roundTrip();
     EXPECT_EQ("77", device.mustControl("get 12 2"));
-    EXPECT_TRUE(meters.calls.waitFor(metersBefore + 1)) << "meters run again";
+    EXPECT_TRUE(meters->calls.waitFor(metersBefore + 1)) << "meters run again";
     int32_t rate = 0;
     ASSERT_EQ(S_OK, service->getSampleRate(&rate));
     EXPECT_EQ(48000, rate);

@@ -1,10 +1,10 @@
 // The component as the server uses it: registered in a temporary registry, created through
 // CoCreateInstance, talking to a real lx62-device process on a temporary socket.
 #include "interfaces/IUsbBulk.h"
-#include "platform/com/ServerRegistration.h"
 #include "interfaces/LX62DeviceIds.h"
 #include "platform/com/Com.h"
 #include "platform/com/InprocServer.h"
+#include "platform/com/ServerRegistration.h"
 #include "standins/device/DeviceMessages.h"
 #include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -63,8 +64,8 @@ protected:
     void TearDown() override
     {
         if (port_) {
-            port_->advise(kUsbPortAdviseRemove, &receiver_);
-            port_->advise(kUsbPortAdviseRemove, &completions_);
+            port_->advise(kUsbPortAdviseRemove, receiver_.get());
+            port_->advise(kUsbPortAdviseRemove, completions_.get());
         }
         port_ = nullptr;
         device_ = nullptr;
@@ -94,8 +95,8 @@ protected:
         ASSERT_EQ(S_OK, root_->openDevice(0, device_.put()));
         ASSERT_EQ(1u, device_->getPortCount());
         ASSERT_EQ(S_OK, device_->getPort(0, port_.put()));
-        ASSERT_EQ(S_OK, port_->advise(kUsbPortAdviseReceive, &receiver_));
-        ASSERT_EQ(S_OK, port_->advise(kUsbPortAdviseWriteDone, &completions_));
+        ASSERT_EQ(S_OK, port_->advise(kUsbPortAdviseReceive, receiver_.get()));
+        ASSERT_EQ(S_OK, port_->advise(kUsbPortAdviseWriteDone, completions_.get()));
     }
 
     uint32_t sampleRate()
@@ -112,7 +113,7 @@ protected:
     {
         uint8_t* block = taskCopy(bytes);
         ASSERT_EQ(S_OK, port_->write(kUsbWriteAsync, static_cast<uint32_t>(bytes.size()), block, block));
-        const auto done = completions_.recorder.next();
+        const auto done = completions_->recorder.next();
         ASSERT_TRUE(done) << "no completion report";
         EXPECT_EQ(kUsbNotifyWriteDone, done->kind);
         EXPECT_EQ(static_cast<void*>(block), done->data);
@@ -126,8 +127,8 @@ protected:
     ComPtr<IUsbBulk> root_;
     ComPtr<IUsbBulkDevice> device_;
     ComPtr<IUsbBulkPort> port_;
-    PortObserver receiver_;
-    PortObserver completions_;
+    ComPtr<PortObserver> receiver_ = com::make<PortObserver>();
+    ComPtr<PortObserver> completions_ = com::make<PortObserver>();
 };
 
 TEST_F(UsbBulkComponentTest, EnumeratesAndOpensTheDevice)
@@ -173,7 +174,7 @@ TEST_F(UsbBulkComponentTest, WritesReachTheDeviceByteForByte)
 
     // A request answered: the reply arrives as received bytes on the component's thread.
     writeAndComplete(kVersionRequest);
-    const auto reply = receiver_.recorder.bytes(58);
+    const auto reply = receiver_->recorder.bytes(58);
     ASSERT_TRUE(reply);
     EXPECT_EQ(58u, reply->size());
 
@@ -181,7 +182,7 @@ TEST_F(UsbBulkComponentTest, WritesReachTheDeviceByteForByte)
     EXPECT_EQ(S_OK, port_->write(kUsbWriteSync, static_cast<uint32_t>(kHostMode1.size()),
                                  const_cast<uint8_t*>(kHostMode1.data()), nullptr));
     EXPECT_NE(std::string::npos, emulator_.mustControl("status").find("host-mode 1"));
-    EXPECT_EQ(0u, completions_.recorder.pending());
+    EXPECT_EQ(0u, completions_->recorder.pending());
 }
 
 TEST_F(UsbBulkComponentTest, PanelChangesAndSampleRateChangesAreReported)
@@ -189,23 +190,23 @@ TEST_F(UsbBulkComponentTest, PanelChangesAndSampleRateChangesAreReported)
     ASSERT_TRUE(emulator_.start(path_));
     createRoot();
     openPort();
-    DevObserver deviceObserver;
-    ASSERT_EQ(S_OK, device_->advise(kUsbAdviseAdd, &deviceObserver));
+    const ComPtr<DevObserver> deviceObserver = com::make<DevObserver>();
+    ASSERT_EQ(S_OK, device_->advise(kUsbAdviseAdd, deviceObserver.get()));
 
     emulator_.mustControl("set 12 2 77");
     const Bytes change = device::messages::paramChange(12, 2, 77);
-    EXPECT_EQ(change, receiver_.recorder.bytes(change.size()));
+    EXPECT_EQ(change, receiver_->recorder.bytes(change.size()));
 
     emulator_.mustControl("rate 192000");
-    const auto notified = deviceObserver.recorder.next();
+    const auto notified = deviceObserver->recorder.next();
     ASSERT_TRUE(notified);
     EXPECT_EQ(kUsbNotifyDeviceChanged, notified->kind);
     EXPECT_EQ(192000u, sampleRate());
     const Bytes code = device::messages::paramChange(38, 0, 5);
-    EXPECT_EQ(code, receiver_.recorder.bytes(code.size()));
+    EXPECT_EQ(code, receiver_->recorder.bytes(code.size()));
 
-    EXPECT_EQ(S_OK, device_->advise(kUsbAdviseRemove, &deviceObserver));
-    EXPECT_EQ(1u, deviceObserver.references());
+    EXPECT_EQ(S_OK, device_->advise(kUsbAdviseRemove, deviceObserver.get()));
+    EXPECT_EQ(1u, deviceObserver->references());
 }
 
 TEST_F(UsbBulkComponentTest, UnplugAndReplugAreReportedAndOldObjectsGoStale)
@@ -213,14 +214,14 @@ TEST_F(UsbBulkComponentTest, UnplugAndReplugAreReportedAndOldObjectsGoStale)
     ASSERT_TRUE(emulator_.start(path_));
     createRoot();
     openPort();
-    RootObserver rootObserver;
+    const ComPtr<RootObserver> rootObserver = com::make<RootObserver>();
     std::atomic<int> seenInNotify{-1};
     // The server asks for the device list from inside the notification.
-    rootObserver.onNotify = [&] { seenInNotify = static_cast<int>(enumerateCount()); };
-    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, &rootObserver));
+    rootObserver->onNotify = [&] { seenInNotify = static_cast<int>(enumerateCount()); };
+    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, rootObserver.get()));
 
     emulator_.mustControl("unplug");
-    ASSERT_TRUE(rootObserver.recorder.next());
+    ASSERT_TRUE(rootObserver->recorder.next());
     EXPECT_EQ(0, seenInNotify.load());
     UsbDeviceInfo info{};
     EXPECT_EQ(E_FAIL, device_->getInfo(&info));
@@ -232,47 +233,47 @@ TEST_F(UsbBulkComponentTest, UnplugAndReplugAreReportedAndOldObjectsGoStale)
     EXPECT_EQ(E_INVALIDARG, root_->openDevice(0, gone.put()));
 
     emulator_.mustControl("plug");
-    ASSERT_TRUE(rootObserver.recorder.next());
+    ASSERT_TRUE(rootObserver->recorder.next());
     EXPECT_EQ(1, seenInNotify.load());
     EXPECT_EQ(E_FAIL, device_->getInfo(&info)) << "a device object belongs to one arrival";
-    port_->advise(kUsbPortAdviseRemove, &receiver_);
-    port_->advise(kUsbPortAdviseRemove, &completions_);
+    port_->advise(kUsbPortAdviseRemove, receiver_.get());
+    port_->advise(kUsbPortAdviseRemove, completions_.get());
     openPort();
     writeAndComplete(kVersionRequest);
-    EXPECT_TRUE(receiver_.recorder.bytes(58));
-    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, &rootObserver));
+    EXPECT_TRUE(receiver_->recorder.bytes(58));
+    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, rootObserver.get()));
 }
 
 TEST_F(UsbBulkComponentTest, EmulatorStopAndRestartAreRemovalAndArrival)
 {
     ASSERT_TRUE(emulator_.start(path_));
     createRoot();
-    RootObserver rootObserver;
-    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, &rootObserver));
+    const ComPtr<RootObserver> rootObserver = com::make<RootObserver>();
+    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, rootObserver.get()));
     EXPECT_EQ(1u, enumerateCount());
 
     ASSERT_TRUE(emulator_.stop());
-    ASSERT_TRUE(rootObserver.recorder.next());
+    ASSERT_TRUE(rootObserver->recorder.next());
     EXPECT_EQ(0u, enumerateCount(S_FALSE));
 
     DeviceProcess again;
     ASSERT_TRUE(again.start(path_));
-    ASSERT_TRUE(rootObserver.recorder.next()) << "the component did not reconnect";
+    ASSERT_TRUE(rootObserver->recorder.next()) << "the component did not reconnect";
     EXPECT_EQ(1u, enumerateCount());
-    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, &rootObserver));
-    EXPECT_EQ(1u, rootObserver.references());
+    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, rootObserver.get()));
+    EXPECT_EQ(1u, rootObserver->references());
 }
 
 TEST_F(UsbBulkComponentTest, StartsWithoutTheEmulatorAndSeesItArrive)
 {
     createRoot();
     EXPECT_EQ(0u, enumerateCount(S_FALSE));
-    RootObserver rootObserver;
-    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, &rootObserver));
+    const ComPtr<RootObserver> rootObserver = com::make<RootObserver>();
+    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, rootObserver.get()));
     ASSERT_TRUE(emulator_.start(path_));
-    ASSERT_TRUE(rootObserver.recorder.next());
+    ASSERT_TRUE(rootObserver->recorder.next());
     EXPECT_EQ(1u, enumerateCount());
-    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, &rootObserver));
+    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, rootObserver.get()));
 }
 
 // An emulator that takes writes and never confirms them, then goes away.
@@ -303,22 +304,22 @@ TEST_F(UsbBulkComponentTest, WritesInFlightAreCompletedWhenTheDeviceGoes)
     });
     createRoot();
     openPort();
-    RootObserver rootObserver;
-    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, &rootObserver));
+    const ComPtr<RootObserver> rootObserver = com::make<RootObserver>();
+    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, rootObserver.get()));
     uint8_t* block = taskCopy(kVersionRequest);
     ASSERT_EQ(S_OK,
               port_->write(kUsbWriteAsync, static_cast<uint32_t>(kVersionRequest.size()), block, block));
     ASSERT_EQ(std::future_status::ready, writeSeen.get_future().wait_for(std::chrono::seconds(10)));
-    EXPECT_EQ(0u, completions_.recorder.pending());
+    EXPECT_EQ(0u, completions_->recorder.pending());
     hangUp.set_value();
     fake.join();
 
-    const auto done = completions_.recorder.next();
+    const auto done = completions_->recorder.next();
     ASSERT_TRUE(done) << "a write taken before the device went was never completed";
     EXPECT_EQ(static_cast<void*>(block), done->data);
     CoTaskMemFree(block);
-    ASSERT_TRUE(rootObserver.recorder.next());
-    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, &rootObserver));
+    ASSERT_TRUE(rootObserver->recorder.next());
+    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, rootObserver.get()));
 }
 
 TEST_F(UsbBulkComponentTest, ModuleCanUnloadOnceEverythingIsReleased)
@@ -336,8 +337,8 @@ TEST_F(UsbBulkComponentTest, ModuleCanUnloadOnceEverythingIsReleased)
     port_ = nullptr; // lets go of its observers
     device_ = nullptr;
     EXPECT_EQ(S_OK, canUnload());
-    EXPECT_EQ(1u, receiver_.references());
-    EXPECT_EQ(1u, completions_.references());
+    EXPECT_EQ(1u, receiver_->references());
+    EXPECT_EQ(1u, completions_->references());
     ::dlclose(module);
 }
 
