@@ -1,5 +1,5 @@
-// The component's root observer: reports whether a matching device is attached when the device
-// list changes.
+// The component's root observer: when the device list changes, reports the loss of the open
+// device (if it went) and whether a matching device is attached.
 #pragma once
 
 #include "interfaces/IUsbBulk.h"

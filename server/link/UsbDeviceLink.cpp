@@ -84,13 +84,18 @@ void UsbDeviceLink::attach(IUsbBulk* root, std::unique_ptr<MidiReceiver> receive
 
 UsbDeviceLink::~UsbDeviceLink()
 {
+    stopReporting();
     releaseDevice();
-    if (root_) {
-        root_->advise(kUsbAdviseRemove, bulkObserver_.get());
-        root_.reset();
-    }
+    root_.reset();
     if (comInitialised_)
         CoUninitialize();
+}
+
+void UsbDeviceLink::stopReporting()
+{
+    if (root_ && !reportingStopped_)
+        root_->advise(kUsbAdviseRemove, bulkObserver_.get());
+    reportingStopped_ = true;
     // The component may still hold the observers: they must not reach this link any more.
     bulkObserver_->detach();
     devObserver_->detach();
@@ -164,6 +169,13 @@ bool UsbDeviceLink::isPresent()
             return true;
     }
     return false;
+}
+
+bool UsbDeviceLink::heldDeviceGone()
+{
+    const ComPtr<IUsbBulkDevice> held = device();
+    UsbDeviceInfo info{};
+    return held && FAILED(held->getInfo(&info));
 }
 
 ComPtr<IUsbBulkDevice> UsbDeviceLink::device()

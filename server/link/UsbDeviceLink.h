@@ -40,6 +40,11 @@ public:
     void closeDevice();
     // True when a matching device is attached; opens nothing.
     bool isPresent();
+    // True when a device is held that the component no longer serves (it was unplugged or lost,
+    // whether or not it is back since: a device object belongs to one arrival).
+    bool heldDeviceGone();
+    // Ends the reports to the status sink; a report in progress ends first. Not from a report.
+    void stopReporting();
 
     bool hasComponent() const { return static_cast<bool>(root_); }
     lx62::com::ComPtr<IUsbBulkDevice> device();
@@ -52,6 +57,7 @@ private:
     void releaseDevice();
 
     bool comInitialised_ = false;
+    bool reportingStopped_ = false; // owner's thread only
     lx62::com::ComPtr<IUsbBulk> root_;
     lx62::kernel::CriticalSection openLock_;
     lx62::kernel::CriticalSection deviceLock_;

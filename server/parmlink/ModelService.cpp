@@ -31,6 +31,8 @@ ModelService::ModelService(ILXParmlink& parmlink, std::optional<IUsbBulk*> compo
 
 ModelService::~ModelService()
 {
+    // No report of the driver's reaches this object from now on.
+    link_->stopReporting();
     // Whatever is queued still leaves while the port is set.
     std::shared_ptr<CmdSendThread> last;
     {
@@ -71,6 +73,21 @@ void ModelService::endSession()
     // thread still holds goes with it.
     ending->stopSending();
     ending->outThread().setPort(nullptr);
+}
+
+void ModelService::openDeviceLost()
+{
+    std::lock_guard<std::mutex> session(sessionLock_);
+    // A client may have opened the device again meanwhile.
+    if (!link_->heldDeviceGone())
+        return;
+    endSession();
+    link_->closeDevice();
+}
+
+bool ModelService::isOpen()
+{
+    return sendThread() != nullptr;
 }
 
 HRESULT ModelService::addMeterObserver(IMeterObserver* observer)

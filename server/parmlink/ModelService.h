@@ -56,6 +56,11 @@ public:
     // The fan-outs' work, under the lock.
     void notifyMeters(const int32_t* values, uint32_t count);
     void notifyStatus(uint32_t kind, uintptr_t first, uint32_t second);
+    // The open device went away (the driver's notification thread): the session ends as a close
+    // would end it, so that commands fail until the client opens the device again.
+    void openDeviceLost();
+    // A session is open: opened and neither closed nor lost since.
+    bool isOpen();
 
 private:
     ~ModelService() override;

@@ -24,6 +24,12 @@ void StatusObserver::devicePresenceChanged(bool present)
     notify(static_cast<uint32_t>(StatusKind::DevicePresence), 0, present ? 1 : 0);
 }
 
+void StatusObserver::openDeviceLost()
+{
+    if (owner_)
+        owner_->openDeviceLost();
+}
+
 void StatusObserver::sampleRateChanged(uint32_t hertz)
 {
     notify(static_cast<uint32_t>(StatusKind::SampleRate), 0, hertz);

@@ -23,6 +23,7 @@ public:
 
     void devicePresenceChanged(bool present) override;
     void sampleRateChanged(uint32_t hertz) override;
+    void openDeviceLost() override;
 
 private:
     ModelService* owner_;

@@ -48,6 +48,7 @@ struct Observed
     Bytes tail;
     std::vector<bool> presence;
     std::vector<uint32_t> rates;
+    int losses = 0; // of the open device, reported before the absence
 
     template <typename Predicate> bool waitFor(Predicate predicate)
     {
@@ -116,6 +117,11 @@ public:
             observed_->rates.push_back(hertz);
         }
         observed_->changed.notify_all();
+    }
+    void openDeviceLost() override
+    {
+        std::lock_guard<std::mutex> guard(observed_->mutex);
+        ++observed_->losses;
     }
 
 private:
@@ -278,7 +284,10 @@ TEST_F(LinkEmulatorTest, StopAndRestartOfTheDeviceAreRemovalAndArrival)
     ASSERT_TRUE(emulator.stop());
     ASSERT_TRUE(observed->waitFor([&] { return !observed->presence.empty(); }));
     EXPECT_EQ(observed->presence.back(), false);
+    EXPECT_TRUE(observed->waitFor([&] { return observed->losses == 1; })) << "the open device was lost";
     EXPECT_FALSE(link->isPresent());
+    EXPECT_TRUE(link->heldDeviceGone());
+    link->closeDevice(); // as the model service does on the loss
 
     DeviceProcess again;
     ASSERT_TRUE(again.start(socket));
@@ -288,6 +297,7 @@ TEST_F(LinkEmulatorTest, StopAndRestartOfTheDeviceAreRemovalAndArrival)
 
     again.mustControl("unplug");
     ASSERT_TRUE(observed->waitFor([&] { return !observed->presence.back(); }));
+    EXPECT_TRUE(observed->waitFor([&] { return observed->losses == 2; }));
     again.mustControl("plug");
     ASSERT_TRUE(observed->waitFor([&] { return observed->presence.back(); }));
     EXPECT_TRUE(link->openDevice());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <string>
 
 using namespace lx62::server;
 using namespace lx62::server::test;
@@ -36,11 +37,17 @@ private:
 class RecordingStatus final : public DeviceStatusSink
 {
 public:
-    void devicePresenceChanged(bool present) override { presence.push_back(present); }
+    void devicePresenceChanged(bool present) override
+    {
+        presence.push_back(present);
+        reports.push_back(present ? "present" : "absent");
+    }
     void sampleRateChanged(uint32_t hertz) override { rates.push_back(hertz); }
+    void openDeviceLost() override { reports.push_back("lost"); }
 
     std::vector<bool> presence;
     std::vector<uint32_t> rates;
+    std::vector<std::string> reports; // presence and loss, in order
 };
 
 // A device with the given ports (null: a port that does not open); the device keeps the ports.
@@ -141,6 +148,27 @@ TEST_F(UsbDeviceLinkTest, ReportsArrivalAndRemoval)
     EXPECT_EQ(root->notifyListChanged(), S_OK);
     EXPECT_EQ(root->notifyListChanged(2), E_FAIL);
     EXPECT_EQ(status.presence, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(UsbDeviceLinkTest, ReportsTheLossOfTheOpenDeviceBeforeItsAbsence)
+{
+    const ComPtr<FakeDevice> device = deviceWith({make<FakePort>()});
+    root->add(kLx62UsbVendorId, kLx62UsbProductId1, device);
+    makeLink(root.get());
+    EXPECT_EQ(root->notifyListChanged(), S_OK); // nothing open: nothing to lose
+    ASSERT_TRUE(link->openDevice());
+    EXPECT_FALSE(link->heldDeviceGone());
+    EXPECT_EQ(root->notifyListChanged(), S_OK); // another device came or went: ours is still there
+
+    // Unplugged: the component no longer serves the device object.
+    device->infoFails = true;
+    root->clear();
+    EXPECT_TRUE(link->heldDeviceGone());
+    EXPECT_EQ(root->notifyListChanged(), S_OK);
+    EXPECT_EQ(status.reports, (std::vector<std::string>{"present", "present", "lost", "absent"}));
+
+    link->closeDevice();
+    EXPECT_FALSE(link->heldDeviceGone());
 }
 
 TEST_F(UsbDeviceLinkTest, ReportsTheSampleRateOfTheOpenDevice)

@@ -1,5 +1,6 @@
 #include "server/parmlink/tests/ParmlinkTestSupport.h"
 
+#include "platform/com/TaskMemory.h"
 #include "portability/ThreadRegistry.h"
 #include "protocol/ParamIds.h"
 #include "protocol/SysExCodec.h"
@@ -8,7 +9,9 @@
 
 #include <array>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 using namespace lx62::server;
@@ -225,7 +228,7 @@ TEST_F(ParmlinkFixture, AReconnectStartsAFreshSession)
     ASSERT_EQ(S_OK, link->disconnect());
     EXPECT_EQ(S_FALSE, link->isConnected());
     EXPECT_EQ(E_FAIL, service->sendCommand(ModelCommand::VersionRequest, nullptr, 0)) << "the device is away";
-    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 0, 20, 0, 0, true));
+    ASSERT_EQ(kParmlinkNotSent, link->setValue(param::ChSendMixBus1Level, 0, 20, 0, 0, true));
     EXPECT_EQ(20, value(param::ChSendMixBus1Level)) << "the image still takes edits";
     EXPECT_FALSE(component.device->hasObserver());
 
@@ -241,6 +244,72 @@ TEST_F(ParmlinkFixture, AReconnectStartsAFreshSession)
     ASSERT_EQ(2u, changes.size()) << "the edit made while away was not replayed";
     EXPECT_EQ(10, changes[0].value);
     EXPECT_EQ(30, changes[1].value);
+}
+
+TEST_F(ParmlinkFixture, AnUnpluggedDeviceEndsTheSessionAndEverySendingCallSaysSo)
+{
+    const ComPtr<RecordingStatusObserver> status = make<RecordingStatusObserver>();
+    bool connectedWhenTold = true;
+    status->reaction = [&] { connectedWhenTold = link->isConnected() == S_OK; };
+    ASSERT_EQ(S_OK, service->addStatusObserver(status.get()));
+    ASSERT_EQ(S_OK, link->connect());
+    ASSERT_EQ(S_OK, link->isConnected());
+
+    // The driver reports the removal on its thread; the device object it gave is dead.
+    component.device->infoFails = true;
+    component.root->clear();
+    std::thread([&] { EXPECT_EQ(S_OK, component.root->notifyListChanged()); }).join();
+    ASSERT_EQ(1u, status->calls.size());
+    EXPECT_EQ(0u, status->calls.calls()[0].second) << "absent";
+    EXPECT_FALSE(connectedWhenTold) << "the client told of the removal found the session open";
+    EXPECT_EQ(S_FALSE, link->isConnected());
+    EXPECT_FALSE(component.device->hasObserver());
+
+    // Every call that sends answers that it did not reach the device; the image takes the change.
+    const Bytes scene = [&] {
+        uint8_t* chunk = nullptr;
+        uint32_t size = 0;
+        EXPECT_EQ(S_OK, link->getCurrentScene(&chunk, &size, false));
+        return Bytes(lx62::com::TaskMemory<uint8_t>(chunk).get(), chunk + size);
+    }();
+    const ParamValueRecord records[] = {{param::ChSendMixBus1Level, 1, 11, 0, 0}};
+    const MorphTableRecord table[] = {{param::MorphSystemName, 0, 'Y', 1, 0}, {kMorphTableEnd, 0, 0, 0, 0}};
+    const struct
+    {
+        const char* call;
+        std::function<HRESULT()> send;
+    } calls[] = {
+        {"setCurrentScene",
+         [&] { return link->setCurrentScene(scene.data(), static_cast<uint32_t>(scene.size()), 1); }},
+        {"setValue", [&] { return link->setValue(param::ChSendMixBus1Level, 0, 20, 0, 0, true); }},
+        {"setValueAllElements", [&] { return link->setValueAllElements(param::ChSendMixBus1Pan, 3, true); }},
+        {"setValuePair", [&] { return link->setValuePair(param::ChSendMixBus1Level, 4, 30, true); }},
+        {"setValues", [&] { return link->setValues(records, 1); }},
+        {"setValueImmediate",
+         [&] { return link->setValueImmediate(param::ChSendMixBus1Level, 5, 50, 0, 0); }},
+        {"setMorphingTable", [&] { return link->setMorphingTable(table); }},
+        {"assignEffect", [&] { return link->assignEffect(0, 0, 0); }},
+        {"releaseEffect", [&] { return link->releaseEffect(0, 0); }},
+    };
+    for (const auto& call : calls)
+        EXPECT_EQ(kParmlinkNotSent, call.send()) << call.call;
+    EXPECT_EQ(20, value(param::ChSendMixBus1Level, 0));
+    EXPECT_EQ(11, value(param::ChSendMixBus1Level, 1));
+    EXPECT_EQ(E_FAIL, service->sendCommand(ModelCommand::VersionRequest, nullptr, 0));
+    EXPECT_EQ(E_FAIL, service->startMeters());
+    EXPECT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 0, 21, 0, 0, false)) << "nothing to send";
+
+    // Back: the client connects again, and nothing of the outage is replayed.
+    component.device->infoFails = false;
+    component.root->add(kLx62UsbVendorId, kLx62UsbProductId1, component.device);
+    ASSERT_EQ(S_OK, link->connect());
+    EXPECT_EQ(S_OK, link->isConnected());
+    EXPECT_TRUE(component.port->writes().empty());
+    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 0, 22, 0, 0, true));
+    const auto changes = paramChanges(sentMessages());
+    ASSERT_EQ(1u, changes.size());
+    EXPECT_EQ(22, changes[0].value);
+    service->removeStatusObserver(status.get());
 }
 
 TEST_F(ParmlinkFixture, TheLastReferenceMayGoFromInsideAPresenceCallback)

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <thread>
 
 using namespace lx62::server;
@@ -56,6 +58,21 @@ std::vector<uint16_t> formatIds(const Bytes& chunk)
         at += (word & 0x4000) ? 6 : 4;
     }
     return ids;
+}
+
+// The chunk behind a foreign section of `foreign` bytes, which readers pass over.
+Bytes behindForeignSection(const Bytes& chunk, size_t foreign)
+{
+    Bytes joined(SceneChunk::kHeaderSize + foreign + chunk.size());
+    uint8_t* out = joined.data();
+    std::memset(out, 0, SceneChunk::kHeaderSize);
+    std::memcpy(out, "Foreign", 7);
+    out[28] = static_cast<uint8_t>(foreign);
+    out[29] = static_cast<uint8_t>(foreign >> 8);
+    out[30] = static_cast<uint8_t>(foreign >> 16);
+    std::memset(out + SceneChunk::kHeaderSize, 0xEE, foreign);
+    std::memcpy(out + SceneChunk::kHeaderSize + foreign, chunk.data(), chunk.size());
+    return joined;
 }
 
 bool contains(const std::vector<uint16_t>& ids, uint16_t id)
@@ -386,6 +403,33 @@ TEST_F(ConnectedParmlink, ASceneIsSentOnlyWhenItLoads)
     link->removeMemObserver(param::ChSendMixBus1Level, 2, observer.get());
 }
 
+TEST_F(ConnectedParmlink, ASceneTooLargeForOneBulkDumpIsRefusedBeforeAnythingChanges)
+{
+    // A valid scene behind a foreign section: too large for one bulk dump to the device.
+    std::array<uint8_t, kImageSize> otherImage;
+    fillDefaultImage(otherImage.data());
+    MemoryModel other(otherImage.data());
+    ASSERT_TRUE(succeeded(other.write(param::ChSendMixBus1Level, 2, 0, 40, 0, 0)));
+    Bytes scene(SceneChunk::size(kCurrentSceneList));
+    ASSERT_EQ(ChunkResult::Ok, SceneChunk::write(other, scene, "CurrentScene", kCurrentSceneList));
+    const Bytes large = behindForeignSection(scene, 12000);
+    ASSERT_GT(large.size(), BulkWriter::kMaxDataSize);
+    const auto size = static_cast<uint32_t>(large.size());
+
+    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 2, 70, 0, 0, false));
+    for (uint32_t sendMode : {1u, 2u}) {
+        EXPECT_EQ(E_FAIL, link->setCurrentScene(large.data(), size, sendMode)) << "send mode " << sendMode;
+        EXPECT_EQ(70, value(param::ChSendMixBus1Level, 2)) << "the image is untouched";
+        EXPECT_EQ(S_OK, link->isModified()) << "the unsaved edit is still marked";
+    }
+    EXPECT_TRUE(sentMessages().empty()) << "neither the dump nor a store request went out";
+    EXPECT_EQ(E_FAIL, service->sendCommand(ModelCommand::SceneBulkWrite, large.data(), size));
+
+    // Kept here only, it loads.
+    ASSERT_EQ(S_OK, link->setCurrentScene(large.data(), size, 0));
+    EXPECT_EQ(40, value(param::ChSendMixBus1Level, 2));
+}
+
 TEST_F(ConnectedParmlink, ABatchLeavesEvenWhenItsLastRecordFails)
 {
     const ParamValueRecord records[] = {
@@ -405,7 +449,8 @@ TEST_F(ConnectedParmlink, ABatchLeavesEvenWhenItsLastRecordFails)
 
 TEST_F(ParmlinkFixture, AnImmediateWriteReportsWhetherTheDeviceGotIt)
 {
-    EXPECT_EQ(E_FAIL, link->setValueImmediate(param::ChSendMixBus1Level, 0, 30, 0, 0)) << "not connected";
+    EXPECT_EQ(kParmlinkNotSent, link->setValueImmediate(param::ChSendMixBus1Level, 0, 30, 0, 0))
+        << "not connected";
     EXPECT_EQ(30, value(param::ChSendMixBus1Level, 0)) << "the image took it all the same";
 
     ASSERT_EQ(S_OK, link->connect());
@@ -416,8 +461,8 @@ TEST_F(ParmlinkFixture, AnImmediateWriteReportsWhetherTheDeviceGotIt)
     EXPECT_EQ(messageOf(ModelCommand::ParamChange, &sent), last.bytes);
 
     component.port->writeResult = E_FAIL;
-    EXPECT_EQ(E_FAIL, link->setValueImmediate(param::ChSendMixBus1Level, 0, 20, 0, 0));
-    EXPECT_EQ(E_FAIL, link->setValueImmediate(param::ChSendMixBus1Level, 9, 20, 0, 0));
+    EXPECT_EQ(kParmlinkNotSent, link->setValueImmediate(param::ChSendMixBus1Level, 0, 20, 0, 0));
+    EXPECT_EQ(E_FAIL, link->setValueImmediate(param::ChSendMixBus1Level, 9, 20, 0, 0)) << "no element 9";
 }
 
 TEST_F(ParmlinkFixture, DefaultsFollowTheMorphPositionAndTheReverbType)

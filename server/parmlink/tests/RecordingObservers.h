@@ -149,9 +149,12 @@ public:
                 call.texts.push_back(texts[i] ? texts[i] : u"(none)");
         }
         calls.add(std::move(call));
+        if (reaction)
+            reaction();
         return S_OK;
     }
     CallRecorder<StatusCall> calls;
+    std::function<void()> reaction;
 };
 
 } // namespace lx62::server::test
