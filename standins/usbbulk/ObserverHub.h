@@ -6,6 +6,7 @@
 #pragma once
 
 #include "interfaces/IUsbBulk.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/ModuleThread.h"
 #include "standins/usbbulk/ModuleCounter.h"
 
@@ -78,15 +79,16 @@ private:
         ObserverRole role;
         const void* owner;
         uint64_t generation;
-        IUnknown* observer;
+        lx62::com::ComPtr<IUnknown> observer; // the registration's reference
         IUsbBulkPort* port;
     };
 
     void run();
     void deliver(const HubEvent& event);
     bool matches(const Entry& entry, const HubEvent& event) const;
-    // Takes out the entries chosen by `pick` and waits until none of them is being notified.
-    template <typename Pick> std::vector<IUnknown*> extract(Pick pick);
+    // Takes out the entries chosen by `pick` and waits until none of them is being notified; their
+    // references go with the returned list, after the lock.
+    template <typename Pick> std::vector<lx62::com::ComPtr<IUnknown>> extract(Pick pick);
 
     std::mutex mutex_;
     std::condition_variable wake_;
