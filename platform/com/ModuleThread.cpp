@@ -12,9 +12,22 @@ namespace lx62::com {
 namespace {
 
 // The released threads of this module (every module carries its own copy of this library).
-// Nothing on those threads touches the list, so it may go with the module.
+// Nothing on those threads touches the list, so it may go with the module; it is empty then,
+// unless the process is ending, and a thread still running at exit is let go.
 struct ReleasedThreads
 {
+    ~ReleasedThreads()
+    {
+        reap();
+        for (pthread_t thread : threads)
+            pthread_detach(thread);
+    }
+    // Joins the threads that have ended: they have left the module's code for good. Under the mutex.
+    void reap()
+    {
+        std::erase_if(threads, [](pthread_t thread) { return pthread_tryjoin_np(thread, nullptr) == 0; });
+    }
+
     std::mutex mutex;
     std::vector<pthread_t> threads;
 };
@@ -87,6 +100,7 @@ void ModuleThread::release()
         return;
     ReleasedThreads& released = releasedThreads();
     std::lock_guard<std::mutex> guard(released.mutex);
+    released.reap(); // so that ended threads do not pile up between two unload checks
     released.threads.push_back(thread_);
     running_ = false;
 }
