@@ -1,6 +1,7 @@
 #include "protocol/ParamIds.h"
 #include "server/parmlink/tests/ParmlinkTestSupport.h"
 
+#include "platform/com/TaskMemory.h"
 #include "protocol/ParamTable.h"
 #include "protocol/SysExCodec.h"
 #include "server/link/BulkWriter.h"
@@ -37,9 +38,8 @@ protected:
 // A chunk's bytes, owned.
 Bytes takeChunk(uint8_t* chunk, uint32_t size)
 {
-    Bytes bytes(chunk, chunk + size);
-    CoTaskMemFree(chunk);
-    return bytes;
+    const lx62::com::TaskMemory<uint8_t> owned(chunk);
+    return Bytes(chunk, chunk + size);
 }
 
 // The parameter ids in the format section of a chunk written by the server.
@@ -286,11 +286,11 @@ TEST_F(ParmlinkFixture, ObserversGetTheValueAndItsDisplayText)
     ASSERT_FALSE(name->calls.calls().empty());
     EXPECT_EQ(u"Vox", name->calls.calls().back().text);
 
-    LPOLESTR text = nullptr;
-    ASSERT_EQ(S_OK, link->valueToText(param::ChSendMixBus1Level, 0, 0, &text));
-    EXPECT_EQ(u"-\u221E", std::u16string(text));
-    CoTaskMemFree(text);
-    EXPECT_EQ(E_FAIL, link->valueToText(param::FxCompAttack, 0, 300, &text));
+    lx62::com::TaskMemory<char16_t> text;
+    ASSERT_EQ(S_OK, link->valueToText(param::ChSendMixBus1Level, 0, 0, text.put()));
+    EXPECT_EQ(u"-\u221E", std::u16string(text.get()));
+    EXPECT_EQ(E_FAIL, link->valueToText(param::FxCompAttack, 0, 300, text.put()));
+    EXPECT_FALSE(text);
     EXPECT_EQ(E_POINTER, link->valueToText(param::FxCompAttack, 0, 100, nullptr));
     int32_t value = 0;
     ASSERT_EQ(S_OK, link->textToValue(param::ChHpfFreq, 0, u"1.2k", &value));

@@ -5,6 +5,7 @@
 #include "platform/com/Com.h"
 #include "platform/com/InprocServer.h"
 #include "platform/com/ServerRegistration.h"
+#include "platform/com/TaskMemory.h"
 #include "standins/device/DeviceMessages.h"
 #include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
@@ -26,6 +27,7 @@ namespace lx62::usbbulk {
 namespace {
 
 using com::ComPtr;
+using com::TaskMemory;
 using device::testing::DeviceProcess;
 using device::testing::testSocketPath;
 using testing::DevObserver;
@@ -43,10 +45,10 @@ HRESULT callExport(const char* name)
 
 // An asynchronous write as the server's output thread makes it: a CoTaskMemAlloc block that is
 // also the cookie, freed when its completion comes.
-uint8_t* taskCopy(const Bytes& bytes)
+TaskMemory<uint8_t> taskCopy(const Bytes& bytes)
 {
-    auto* block = static_cast<uint8_t*>(CoTaskMemAlloc(bytes.size()));
-    std::memcpy(block, bytes.data(), bytes.size());
+    TaskMemory<uint8_t> block(static_cast<uint8_t*>(CoTaskMemAlloc(bytes.size())));
+    std::memcpy(block.get(), bytes.data(), bytes.size());
     return block;
 }
 
@@ -83,9 +85,8 @@ protected:
     {
         UsbDeviceList list{99, nullptr};
         EXPECT_EQ(expected, root_->enumerate(&list));
-        const uint32_t count = list.count;
-        CoTaskMemFree(list.items);
-        return count;
+        const TaskMemory<UsbDeviceRecord> items(list.items);
+        return list.count;
     }
 
     // Enumerate, open, take port 0 and add the receiving and completion observers, as the server does.
@@ -111,7 +112,8 @@ protected:
     // An asynchronous write that must be accepted and completed with its cookie and buffer.
     void writeAndComplete(const Bytes& bytes)
     {
-        uint8_t* block = taskCopy(bytes);
+        const TaskMemory<uint8_t> written = taskCopy(bytes);
+        uint8_t* block = written.get();
         ASSERT_EQ(S_OK, port_->write(kUsbWriteAsync, static_cast<uint32_t>(bytes.size()), block, block));
         const auto done = completions_->recorder.next();
         ASSERT_TRUE(done) << "no completion report";
@@ -119,7 +121,6 @@ protected:
         EXPECT_EQ(static_cast<void*>(block), done->data);
         EXPECT_EQ(static_cast<void*>(block), done->extra);
         EXPECT_EQ(port_.get(), done->source);
-        CoTaskMemFree(block);
     }
 
     std::string path_;
@@ -138,11 +139,11 @@ TEST_F(UsbBulkComponentTest, EnumeratesAndOpensTheDevice)
     UsbDeviceList list{};
     ASSERT_EQ(S_OK, root_->enumerate(&list));
     ASSERT_EQ(1u, list.count);
-    ASSERT_NE(nullptr, list.items);
-    const auto* record = reinterpret_cast<const uint8_t*>(list.items);
+    const TaskMemory<UsbDeviceRecord> items(list.items);
+    ASSERT_TRUE(items);
+    const auto* record = reinterpret_cast<const uint8_t*>(items.get());
     EXPECT_EQ(kLx62UsbVendorId, record[16] | (record[17] << 8));
     EXPECT_EQ(kLx62UsbProductId2, record[18] | (record[19] << 8));
-    CoTaskMemFree(list.items);
 
     ComPtr<IUsbBulkDevice> missing;
     EXPECT_EQ(E_INVALIDARG, root_->openDevice(1, missing.put()));
@@ -225,10 +226,9 @@ TEST_F(UsbBulkComponentTest, UnplugAndReplugAreReportedAndOldObjectsGoStale)
     EXPECT_EQ(0, seenInNotify.load());
     UsbDeviceInfo info{};
     EXPECT_EQ(E_FAIL, device_->getInfo(&info));
-    uint8_t* block = taskCopy(kVersionRequest);
-    EXPECT_EQ(E_FAIL,
-              port_->write(kUsbWriteAsync, static_cast<uint32_t>(kVersionRequest.size()), block, block));
-    CoTaskMemFree(block);
+    const TaskMemory<uint8_t> refused = taskCopy(kVersionRequest);
+    EXPECT_EQ(E_FAIL, port_->write(kUsbWriteAsync, static_cast<uint32_t>(kVersionRequest.size()),
+                                   refused.get(), refused.get()));
     ComPtr<IUsbBulkDevice> gone;
     EXPECT_EQ(E_INVALIDARG, root_->openDevice(0, gone.put()));
 
@@ -306,7 +306,8 @@ TEST_F(UsbBulkComponentTest, WritesInFlightAreCompletedWhenTheDeviceGoes)
     openPort();
     const ComPtr<RootObserver> rootObserver = com::make<RootObserver>();
     ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, rootObserver.get()));
-    uint8_t* block = taskCopy(kVersionRequest);
+    const TaskMemory<uint8_t> written = taskCopy(kVersionRequest);
+    uint8_t* block = written.get();
     ASSERT_EQ(S_OK,
               port_->write(kUsbWriteAsync, static_cast<uint32_t>(kVersionRequest.size()), block, block));
     ASSERT_EQ(std::future_status::ready, writeSeen.get_future().wait_for(std::chrono::seconds(10)));
@@ -317,7 +318,6 @@ TEST_F(UsbBulkComponentTest, WritesInFlightAreCompletedWhenTheDeviceGoes)
     const auto done = completions_->recorder.next();
     ASSERT_TRUE(done) << "a write taken before the device went was never completed";
     EXPECT_EQ(static_cast<void*>(block), done->data);
-    CoTaskMemFree(block);
     ASSERT_TRUE(rootObserver->recorder.next());
     EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, rootObserver.get()));
 }
