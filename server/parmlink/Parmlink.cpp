@@ -485,7 +485,7 @@ HRESULT Parmlink::setCurrentScene(const uint8_t* chunk, uint32_t size, uint32_t 
         return E_FAIL;
     if (!chunk)
         return E_POINTER;
-    // The device takes a scene in one bulk dump, and there is no way to hand it one in pieces: a
+    // The device takes a scene in one bulk dump and has no way to take one over several: a
     // chunk that cannot be sent is refused before anything changes.
     if (sendMode != 0 && size > BulkWriter::kMaxDataSize)
         return E_FAIL;
