@@ -18,6 +18,12 @@ inline constexpr CLSID PARMLINK_CLSID = lx62::com::makeGuid("{85FE3FEF-8D4D-4A4D
 
 inline constexpr uint16_t kParmlinkAllElements = 0xFFFF;
 
+// The answer of a call that sends when its change could not be handed to the device (no device
+// open: never connected, disconnected, or unplugged or lost since): the image has taken the change
+// and its observers have heard it, but the device has not. The next connection's dump replaces the
+// image with what the device holds. HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED).
+inline constexpr HRESULT kParmlinkNotSent = static_cast<HRESULT>(0x8007048F);
+
 // The flag word of the writes.
 namespace parmlinkflag {
 inline constexpr uint16_t Clamp = 1;    // out-of-range values go to the nearest bound
@@ -68,7 +74,8 @@ struct ILXParmlink : IUnknown
     virtual HRESULT STDMETHODCALLTYPE getValue(uint16_t param, uint16_t element, int32_t* value,
                                                uint16_t index) = 0;
     // Writes the image (clamped, with the partner element of stereo pairs and links), notifies the
-    // observers and, with `send`, queues the stored value for the device.
+    // observers and, with `send`, queues the stored value for the device (kParmlinkNotSent when that
+    // cannot be done; so for every call that sends).
     virtual HRESULT STDMETHODCALLTYPE setValue(uint16_t param, uint16_t element, int32_t value,
                                                uint16_t index, uint16_t flags, bool send) = 0;
     // isSigned is 1 for signed parameters, else 0.
@@ -85,7 +92,8 @@ struct ILXParmlink : IUnknown
     virtual HRESULT STDMETHODCALLTYPE getCurrentScene(uint8_t** chunk, uint32_t* size,
                                                       bool leaveOutMaster) = 0;
     // Loads a "CurrentScene" chunk. sendMode 0 keeps it here, 1 also sends it to the device and
-    // stores it there, any other value sends it only. A chunk that does not read is refused whole.
+    // stores it there, any other value sends it only. A chunk that does not read, or that is too
+    // large for one bulk write when it is to be sent, is refused whole (E_FAIL, nothing changes).
     virtual HRESULT STDMETHODCALLTYPE setCurrentScene(const uint8_t* chunk, uint32_t size,
                                                       uint32_t sendMode) = 0;
     virtual HRESULT STDMETHODCALLTYPE getMorphingTable(uint8_t** chunk, uint32_t* size) = 0;
@@ -105,7 +113,8 @@ struct ILXParmlink : IUnknown
     virtual HRESULT STDMETHODCALLTYPE isMorphEdited(uint16_t element) = 0;
     virtual HRESULT STDMETHODCALLTYPE connect() = 0;
     virtual HRESULT STDMETHODCALLTYPE disconnect() = 0;
-    // S_OK or S_FALSE.
+    // S_OK while the device opened by connect is there; S_FALSE before, after disconnect, and once
+    // it was unplugged or lost (connect again when it is back).
     virtual HRESULT STDMETHODCALLTYPE isConnected() = 0;
     virtual HRESULT STDMETHODCALLTYPE clearModified() = 0;
     // Loads an "All" chunk into the image without sending it.
@@ -121,8 +130,8 @@ struct ILXParmlink : IUnknown
                                                       uint16_t index) = 0;
     // Writes each record (skipping those that fail) and sends the stored values as one batch.
     virtual HRESULT STDMETHODCALLTYPE setValues(const ParamValueRecord* records, uint16_t count) = 0;
-    // Writes without queuing, then sends the stored value at once after what is queued; E_FAIL when
-    // the device did not get it.
+    // Writes without queuing, then sends the stored value at once after what is queued;
+    // kParmlinkNotSent when the device did not get it.
     virtual HRESULT STDMETHODCALLTYPE setValueImmediate(uint16_t param, uint16_t element, int32_t value,
                                                         uint16_t index, uint16_t flags) = 0;
     // kind 0 channel strip, 1 guitar amp; insertPoint 0 pre, 1 post.

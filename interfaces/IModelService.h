@@ -23,12 +23,14 @@ struct IModelService : IUnknown
     virtual HRESULT STDMETHODCALLTYPE stopMeters() = 0;
     virtual HRESULT STDMETHODCALLTYPE startMeters() = 0;
     // HostMode (the mode in `length`) is sent at once after earlier commands; every other command is
-    // queued. E_FAIL while the device is not open, or for a command that cannot be sent.
+    // queued. E_FAIL while the device is not open, or for a command that cannot be sent (such as a
+    // bulk write larger than one bulk dump carries).
     virtual HRESULT STDMETHODCALLTYPE sendCommand(ModelCommand type, const void* data, uint32_t length) = 0;
     virtual HRESULT STDMETHODCALLTYPE addStatusObserver(IStatusObserver* observer) = 0;
     virtual HRESULT STDMETHODCALLTYPE removeStatusObserver(IStatusObserver* observer) = 0;
     // Opens the first matching device; S_OK or E_FAIL. Each open starts a new session: nothing
-    // queued before it reaches the device.
+    // queued before it reaches the device. The session ends with close, and when the open device
+    // goes away (before DevicePresence 0 is reported).
     virtual HRESULT STDMETHODCALLTYPE open() = 0;
     // Closes the device; commands answer E_FAIL until the next open. E_FAIL without a driver link.
     virtual HRESULT STDMETHODCALLTYPE close() = 0;

@@ -3,10 +3,7 @@
 #include "platform/kernel/Wait.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <mutex>
-#include <unistd.h>
 
 using namespace lx62::kernel;
 
@@ -17,16 +14,12 @@ constexpr uint32_t kFailedWaitPauseMs = 100;
 
 } // namespace
 
-IntervalThread::IntervalThread(const char* roleWord, uint32_t intervalMs) : interval_(intervalMs)
+IntervalThread::IntervalThread(const char* roleWord, uint32_t intervalMs)
+    : interval_(intervalMs), roleWord_(roleWord ? roleWord : "")
 {
-    // The pid keeps names apart between processes, where the same address can recur.
-    char name[256] = {};
-    std::snprintf(name, sizeof name, "%s-%016" PRIXPTR "-%d", roleWord ? roleWord : "",
-                  reinterpret_cast<uintptr_t>(this), static_cast<int>(getpid()));
-    eventName_ = name;
-    // Only this process uses the event: without shared memory, an unnamed one does the same job.
-    if (!event_.create(name, false))
-        event_.create(nullptr, false);
+    // No other process ever opens the wake event, so it has no name: a named one would leave its
+    // file in /dev/shm behind whenever the process is killed.
+    event_.create(nullptr, false);
 }
 
 IntervalThread::~IntervalThread()

@@ -24,8 +24,8 @@ public:
 
     // Ends the current sleep at once (or gives one more pass after the current one).
     void wake();
-    // The wake event's name: the role word, a hyphen, the object's address and the process id.
-    const std::string& wakeEventName() const { return eventName_; }
+    // The word that says what the thread does ("Send", "Receive", "Out", "SendOb").
+    const std::string& roleWord() const { return roleWord_; }
 
 protected:
     // `intervalMs` 0xFFFFFFFF: no time limit, the thread runs only when woken.
@@ -49,6 +49,6 @@ private:
     uint32_t interval_;
     lx62::kernel::CriticalSection lock_;
     bool stop_ = false;
-    CPJEvent event_;
-    std::string eventName_;
+    CPJEvent event_; // unnamed: private to this process
+    std::string roleWord_;
 };

@@ -1,6 +1,7 @@
 // Initialisation counts and activation of in-process servers through the registry.
 #include "platform/com/ComApi.h"
 
+#include "platform/com/ComPtr.h"
 #include "platform/com/ModuleTable.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
@@ -122,15 +123,13 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
     // The factory is used and released while the module is held, so that no other thread
     // unloads it between the factory's creation and the object's.
     return withServer(clsid, context, [&](DllGetClassObjectFunction getClassObject) {
-        IClassFactory* factory = nullptr;
-        HRESULT hr = getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+        lx62::com::ComPtr<IClassFactory> factory;
+        const HRESULT hr = getClassObject(clsid, IID_IClassFactory, factory.putVoid());
         if (FAILED(hr))
             return hr;
         if (!factory)
             return E_UNEXPECTED;
-        hr = factory->CreateInstance(outer, iid, object);
-        factory->Release();
-        return hr;
+        return factory->CreateInstance(outer, iid, object);
     });
 }
 

@@ -10,8 +10,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
-#include <regex>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -144,17 +145,31 @@ TEST(IntervalThread, DestroyingWaitsForTheBusyPassAndRunsNoOther)
     EXPECT_EQ(killer.wait(kBoundMs), kWaitObject0);
 }
 
-TEST(IntervalThread, WakeEventIsNamedAfterRoleAddressAndProcess)
+// Names of the kernel objects of this process in /dev/shm (named objects carry the pid).
+std::vector<std::string> sharedObjectsOfThisProcess()
 {
+    std::vector<std::string> found;
+    const std::string suffix = "-" + std::to_string(getpid());
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            found.push_back(name);
+    }
+    return found;
+}
+
+TEST(IntervalThread, WakeEventLeavesNoNameBehindAndStillWakes)
+{
+    // A killed process cannot remove what it named: the wake event must have no name at all.
     CountingThread thread(kInfinite);
     ASSERT_TRUE(thread.waitForPassEnd());
-    const std::regex shape("Test-[0-9A-F]{16}-" + std::to_string(getpid()));
-    EXPECT_TRUE(std::regex_match(thread.wakeEventName(), shape)) << thread.wakeEventName();
+    EXPECT_EQ(thread.roleWord(), "Test");
+    EXPECT_TRUE(sharedObjectsOfThisProcess().empty())
+        << "named kernel object left in /dev/shm: " << sharedObjectsOfThisProcess().front();
 
-    // Anyone who opens the name wakes the thread.
-    CPJEvent other;
-    ASSERT_TRUE(other.open(thread.wakeEventName().c_str()));
-    EXPECT_TRUE(other.set());
+    thread.wake();
     EXPECT_TRUE(thread.waitForPassEnd());
 }
 

@@ -29,10 +29,10 @@ public:
     // thread send it (bounded) before it goes.
     ~CmdSendThread() override;
 
-    // True when the command was queued or merged; false once stopped, or for a command that needs
-    // a parameter record and has none. A batched command holds the output back until a command
-    // without the batch flag (or endBatch()) closes the batch; that call returns once the queue
-    // has been handed to the output thread.
+    // True when the command was queued or merged; false once stopped, for a command that needs
+    // a parameter record and has none, and for a bulk write that one bulk dump cannot carry. A batched
+    // command holds the output back until a command without the batch flag (or endBatch()) closes the batch;
+    // that call returns once the queue has been handed to the output thread.
     bool queue(ModelCommand type, const void* payload, uint32_t length, bool batch);
     // Closes an open batch without queuing anything (the batch's last command was not queued).
     void endBatch();

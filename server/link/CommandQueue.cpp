@@ -1,6 +1,7 @@
 #include "server/link/CommandQueue.h"
 
 #include "protocol/ParamTable.h"
+#include "server/link/BulkWriter.h"
 
 namespace lx62::server {
 
@@ -22,6 +23,11 @@ std::optional<QueuedCommand> QueuedCommand::make(ModelCommand type, const void* 
         break;
     case ModelCommand::SceneBulkWrite:
     case ModelCommand::MorphTableBulkWrite:
+        // What cannot leave in one bulk dump is refused now, not dropped when its turn comes: a
+        // store request queued after it would store the device's old scene.
+        if (!payload || length == 0 || length > BulkWriter::kMaxDataSize)
+            return std::nullopt;
+        [[fallthrough]];
     case ModelCommand::EditorInfo:
         if (payload) {
             const auto* bytes = static_cast<const uint8_t*>(payload);

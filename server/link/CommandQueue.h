@@ -19,8 +19,9 @@ struct QueuedCommand
     std::optional<ParamChangeCommand> record; // ParamChange, ParamRequest, EffectAssign, EffectRelease
     std::vector<uint8_t> bytes;               // SceneBulkWrite, MorphTableBulkWrite, EditorInfo
 
-    // Nothing when the type needs a record and none is given. Other types copy what they carry;
-    // codes outside the table are kept without payload (and dropped when their turn comes).
+    // Nothing when the type needs a record and none is given, or for a bulk write without data or
+    // with more than one bulk dump carries. Other types copy what they carry; codes outside the
+    // table are kept without payload (and dropped when their turn comes).
     static std::optional<QueuedCommand> make(ModelCommand type, const void* payload, uint32_t length);
     // What the encoder reads: the record, the bytes, or null.
     const void* payload() const;

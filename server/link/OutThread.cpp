@@ -1,11 +1,14 @@
 #include "server/link/OutThread.h"
 
+#include "platform/com/ComObject.h"
+#include "platform/com/TaskMemory.h"
 #include "server/link/SendObserverThread.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace lx62::server {
 
@@ -14,7 +17,9 @@ using lx62::kernel::CriticalSection;
 OutThread::OutThread(IUsbBulkPort* port) : IntervalThread("Out", kIntervalMs)
 {
     // Created whatever the port, so that a port set later also reports its completions.
-    sendObserver_ = SendObserverThread::create(*this);
+    sendObserver_ = lx62::com::make<SendObserverThread>(*this);
+    if (!sendObserver_)
+        throw std::bad_alloc();
     setPort(port);
     start();
 }
@@ -35,7 +40,6 @@ OutThread::~OutThread()
     stop();
     setPort(nullptr);
     sendObserver_->detach();
-    sendObserver_->Release();
 }
 
 bool OutThread::send(const uint8_t* bytes, uint32_t length, bool queued)
@@ -66,19 +70,18 @@ bool OutThread::send(const uint8_t* bytes, uint32_t length, bool queued)
 void OutThread::setPort(IUsbBulkPort* port)
 {
     std::lock_guard<CriticalSection> guard(outputLock_);
-    if (port == port_)
+    if (port == port_.get())
         return;
     if (port_) {
-        port_->advise(kUsbPortAdviseRemove, sendObserver_);
-        port_->Release();
+        port_->advise(kUsbPortAdviseRemove, sendObserver_.get());
+        port_.reset();
         // Writes still in flight on the old port will not be reported here any more.
         pending_ = false;
         outputChanged_.notify_all();
     }
-    port_ = port;
+    port_ = lx62::com::ComPtr<IUsbBulkPort>(port);
     if (port_) {
-        port_->AddRef();
-        port_->advise(kUsbPortAdviseWriteDone, sendObserver_);
+        port_->advise(kUsbPortAdviseWriteDone, sendObserver_.get());
         wake();
     }
 }
@@ -119,7 +122,7 @@ void OutThread::run()
     std::lock_guard<CriticalSection> guard(outputLock_);
     while (!hold_ && total_ > 0 && port_) {
         const auto cb = static_cast<uint32_t>(std::min<int64_t>(total_, kMaxWrite));
-        auto* block = static_cast<uint8_t*>(CoTaskMemAlloc(cb));
+        lx62::com::TaskMemory<uint8_t> block(static_cast<uint8_t*>(CoTaskMemAlloc(cb)));
         if (!block)
             break;
 
@@ -130,7 +133,7 @@ void OutThread::run()
         for (const Entry& entry : outputList_) {
             const size_t left = entry.bytes.size() - entry.sent;
             const size_t take = std::min(left, cb - filled);
-            std::memcpy(block + filled, entry.bytes.data() + entry.sent, take);
+            std::memcpy(block.get() + filled, entry.bytes.data() + entry.sent, take);
             filled += take;
             if (take < left) {
                 partTaken = take;
@@ -141,8 +144,10 @@ void OutThread::run()
                 break;
         }
 
-        const HRESULT hr = port_->write(kUsbWriteAsync, cb, block, block);
+        const HRESULT hr = port_->write(kUsbWriteAsync, cb, block.get(), block.get());
         if (SUCCEEDED(hr) || hr == E_PENDING) {
+            // Accepted: the block comes back with its completion, which frees it.
+            block.release();
             pending_ = true;
             total_ -= cb;
             outputList_.erase(outputList_.begin(), outputList_.begin() + static_cast<ptrdiff_t>(whole));
@@ -150,7 +155,6 @@ void OutThread::run()
                 outputList_.front().sent += partTaken;
         } else {
             // A refused write loses everything queued: the device simply does not get it.
-            CoTaskMemFree(block);
             discardQueued();
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interfaces/IUsbBulk.h"
+#include "platform/com/ComPtr.h"
 #include "portability/IntervalThread.h"
 
 #include <condition_variable>
@@ -61,8 +62,8 @@ private:
 
     lx62::kernel::CriticalSection outputLock_;
     std::condition_variable_any outputChanged_;
-    IUsbBulkPort* port_ = nullptr;               // one reference held while set
-    SendObserverThread* sendObserver_ = nullptr; // owned reference
+    lx62::com::ComPtr<IUsbBulkPort> port_;
+    lx62::com::ComPtr<SendObserverThread> sendObserver_;
     int64_t total_ = 0;
     bool pending_ = false;
     bool hold_ = false;

@@ -1,16 +1,12 @@
 #include "server/link/SendObserverThread.h"
 
+#include "platform/com/TaskMemory.h"
 #include "server/link/OutThread.h"
 
 namespace lx62::server {
 
 namespace {
 constexpr uint32_t kNoInterval = 0xFFFFFFFF;
-}
-
-SendObserverThread* SendObserverThread::create(OutThread& owner)
-{
-    return new SendObserverThread(owner);
 }
 
 SendObserverThread::SendObserverThread(OutThread& owner)
@@ -32,31 +28,19 @@ void SendObserverThread::detach()
 
 HRESULT SendObserverThread::QueryInterface(REFIID, void** object)
 {
-    // The component never asks; nobody else may hold this object by another interface.
     if (object)
         *object = nullptr;
     return E_FAIL;
-}
-
-ULONG SendObserverThread::AddRef()
-{
-    return ++useCount_;
-}
-
-ULONG SendObserverThread::Release()
-{
-    const ULONG count = --useCount_;
-    if (count == 0)
-        delete this;
-    return count;
 }
 
 HRESULT SendObserverThread::notify(IUsbBulkPort*, uint32_t kind, void* data, void* extra)
 {
     if (kind != kUsbNotifyWriteDone)
         return E_FAIL;
-    if (data && extra)
-        CoTaskMemFree(extra);
+    if (data && extra) {
+        // The written block comes back to be freed here (the cookie is the block itself).
+        lx62::com::TaskMemory<void> written(extra);
+    }
     wake();
     return S_OK;
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "interfaces/IUsbBulk.h"
-#include "server/link/CountedObserver.h"
+#include "platform/com/ComObject.h"
 #include "server/link/DeviceStatusSink.h"
 
 #include <atomic>
@@ -12,7 +12,7 @@ namespace lx62::server {
 class UsbDeviceLink;
 
 // notify() on the component's notification thread; detach() by the link before it goes.
-class UsbBulkDevObserver final : public CountedObserver<IUsbBulkDevObserver>
+class UsbBulkDevObserver final : public lx62::com::ComObject<IUsbBulkDevObserver>
 {
 public:
     UsbBulkDevObserver(DeviceStatusSink* status, UsbDeviceLink* link);

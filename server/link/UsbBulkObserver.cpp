@@ -17,8 +17,13 @@ HRESULT UsbBulkObserver::notify(uint32_t kind, void*)
     if (kind != kUsbNotifyDeviceListChanged)
         return E_FAIL;
     UsbDeviceLink* link = link_;
-    if (link && status_)
-        status_->devicePresenceChanged(link->isPresent());
+    if (link && status_) {
+        const bool present = link->isPresent();
+        // First the session ends, so that a client told of the removal finds it ended.
+        if (link->heldDeviceGone())
+            status_->openDeviceLost();
+        status_->devicePresenceChanged(present);
+    }
     return S_OK;
 }
 

@@ -1,9 +1,9 @@
-// The component's root observer: reports whether a matching device is attached when the device
-// list changes.
+// The component's root observer: when the device list changes, reports the loss of the open
+// device (if it went) and whether a matching device is attached.
 #pragma once
 
 #include "interfaces/IUsbBulk.h"
-#include "server/link/CountedObserver.h"
+#include "platform/com/ComObject.h"
 #include "server/link/DeviceStatusSink.h"
 
 #include <atomic>
@@ -13,7 +13,7 @@ namespace lx62::server {
 class UsbDeviceLink;
 
 // notify() on the component's notification thread; detach() by the link before it goes.
-class UsbBulkObserver final : public CountedObserver<IUsbBulkObserver>
+class UsbBulkObserver final : public lx62::com::ComObject<IUsbBulkObserver>
 {
 public:
     UsbBulkObserver(DeviceStatusSink* status, UsbDeviceLink* link);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "interfaces/IUsbBulk.h"
-#include "server/link/CountedObserver.h"
+#include "platform/com/ComObject.h"
 #include "server/link/MidiReceiver.h"
 
 #include <memory>
@@ -10,7 +10,7 @@
 namespace lx62::server {
 
 // notify() on the component's notification thread; the receiver lives as long as the observer.
-class UsbBulkPortObserver final : public CountedObserver<IUsbBulkPortObserver>
+class UsbBulkPortObserver final : public lx62::com::ComObject<IUsbBulkPortObserver>
 {
 public:
     explicit UsbBulkPortObserver(std::unique_ptr<MidiReceiver> receiver);

@@ -1,51 +1,58 @@
 #include "server/link/UsbDeviceLink.h"
 
 #include "interfaces/LX62DeviceIds.h"
+#include "platform/com/TaskMemory.h"
 #include "server/link/UsbBulkDevObserver.h"
 #include "server/link/UsbBulkObserver.h"
 #include "server/link/UsbBulkPortObserver.h"
 
 #include <mutex>
+#include <new>
 
 namespace lx62::server {
 
 using lx62::com::ComPtr;
+using lx62::com::make;
+using lx62::com::TaskMemory;
 using lx62::kernel::CriticalSection;
 
 namespace {
 
-// The component's list, freed when it goes.
+// The component's list; its items are ours to free.
 class DeviceList
 {
 public:
-    explicit DeviceList(IUsbBulk& root) { ok_ = root.enumerate(&list_) >= 0; }
-    ~DeviceList() { CoTaskMemFree(list_.items); }
-    DeviceList(const DeviceList&) = delete;
-    DeviceList& operator=(const DeviceList&) = delete;
+    explicit DeviceList(IUsbBulk& root)
+    {
+        UsbDeviceList list{0, nullptr};
+        ok_ = root.enumerate(&list) >= 0;
+        items_.reset(list.items);
+        count_ = items_ ? list.count : 0;
+    }
 
     bool ok() const { return ok_; }
-    uint32_t count() const { return list_.items ? list_.count : 0; }
+    uint32_t count() const { return count_; }
     bool matches(uint32_t index) const
     {
-        return isLx62UsbDevice(list_.items[index].vendorId, list_.items[index].productId);
+        return isLx62UsbDevice(items_.get()[index].vendorId, items_.get()[index].productId);
     }
 
 private:
-    UsbDeviceList list_{0, nullptr};
+    TaskMemory<UsbDeviceRecord> items_;
+    uint32_t count_ = 0;
     bool ok_ = false;
 };
 
-IUsbBulk* createComponent()
+ComPtr<IUsbBulk> createComponent()
 {
-    IUsbBulk* first = nullptr;
+    ComPtr<IUsbBulk> first;
     if (FAILED(CoCreateInstance(CLSID_UsbBulk, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
-                                IID_IUsbBulk, reinterpret_cast<void**>(&first))) ||
+                                IID_IUsbBulk, first.putVoid())) ||
         !first)
         return nullptr;
-    IUsbBulk* root = nullptr;
-    if (FAILED(first->QueryInterface(IID_IUsbBulk, reinterpret_cast<void**>(&root))))
-        root = nullptr;
-    first->Release();
+    ComPtr<IUsbBulk> root;
+    if (FAILED(first.as(root)))
+        return nullptr;
     return root;
 }
 
@@ -54,10 +61,7 @@ IUsbBulk* createComponent()
 UsbDeviceLink::UsbDeviceLink(std::unique_ptr<MidiReceiver> receiver, DeviceStatusSink* status)
 {
     comInitialised_ = SUCCEEDED(CoInitialize(nullptr));
-    IUsbBulk* root = createComponent();
-    attach(root, std::move(receiver), status);
-    if (root)
-        root->Release();
+    attach(createComponent().get(), std::move(receiver), status);
 }
 
 UsbDeviceLink::UsbDeviceLink(IUsbBulk* root, std::unique_ptr<MidiReceiver> receiver, DeviceStatusSink* status)
@@ -68,28 +72,33 @@ UsbDeviceLink::UsbDeviceLink(IUsbBulk* root, std::unique_ptr<MidiReceiver> recei
 
 void UsbDeviceLink::attach(IUsbBulk* root, std::unique_ptr<MidiReceiver> receiver, DeviceStatusSink* status)
 {
-    portObserver_ = new UsbBulkPortObserver(std::move(receiver));
-    devObserver_ = new UsbBulkDevObserver(status, this);
-    bulkObserver_ = new UsbBulkObserver(status, this);
+    portObserver_ = make<UsbBulkPortObserver>(std::move(receiver));
+    devObserver_ = make<UsbBulkDevObserver>(status, this);
+    bulkObserver_ = make<UsbBulkObserver>(status, this);
+    if (!portObserver_ || !devObserver_ || !bulkObserver_)
+        throw std::bad_alloc();
     root_ = ComPtr<IUsbBulk>(root);
     if (root_)
-        root_->advise(kUsbAdviseAdd, bulkObserver_);
+        root_->advise(kUsbAdviseAdd, bulkObserver_.get());
 }
 
 UsbDeviceLink::~UsbDeviceLink()
 {
+    stopReporting();
     releaseDevice();
-    if (root_) {
-        root_->advise(kUsbAdviseRemove, bulkObserver_);
-        root_.reset();
-    }
+    root_.reset();
     if (comInitialised_)
         CoUninitialize();
+}
+
+void UsbDeviceLink::stopReporting()
+{
+    if (root_ && !reportingStopped_)
+        root_->advise(kUsbAdviseRemove, bulkObserver_.get());
+    reportingStopped_ = true;
+    // The component may still hold the observers: they must not reach this link any more.
     bulkObserver_->detach();
     devObserver_->detach();
-    bulkObserver_->Release();
-    devObserver_->Release();
-    portObserver_->Release();
 }
 
 void UsbDeviceLink::releaseDevice()
@@ -102,9 +111,9 @@ void UsbDeviceLink::releaseDevice()
         device.swap(device_);
     }
     if (port)
-        port->advise(kUsbPortAdviseRemove, portObserver_);
+        port->advise(kUsbPortAdviseRemove, portObserver_.get());
     if (device)
-        device->advise(kUsbAdviseRemove, devObserver_);
+        device->advise(kUsbAdviseRemove, devObserver_.get());
 }
 
 bool UsbDeviceLink::openDevice()
@@ -130,13 +139,13 @@ bool UsbDeviceLink::openDevice()
         }
         if (!port)
             continue; // a device without a usable port is passed over
-        port->advise(kUsbPortAdviseReceive, portObserver_);
+        port->advise(kUsbPortAdviseReceive, portObserver_.get());
         {
             std::lock_guard<CriticalSection> guard(deviceLock_);
             port_ = port;
             device_ = device;
         }
-        device->advise(kUsbAdviseAdd, devObserver_);
+        device->advise(kUsbAdviseAdd, devObserver_.get());
         return true;
     }
     return false;
@@ -160,6 +169,13 @@ bool UsbDeviceLink::isPresent()
             return true;
     }
     return false;
+}
+
+bool UsbDeviceLink::heldDeviceGone()
+{
+    const ComPtr<IUsbBulkDevice> held = device();
+    UsbDeviceInfo info{};
+    return held && FAILED(held->getInfo(&info));
 }
 
 ComPtr<IUsbBulkDevice> UsbDeviceLink::device()

@@ -4,6 +4,7 @@
 
 #include "interfaces/IUsbBulk.h"
 #include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
 #include "platform/kernel/CriticalSection.h"
 #include "server/link/DeviceStatusSink.h"
 #include "server/link/MidiReceiver.h"
@@ -39,6 +40,11 @@ public:
     void closeDevice();
     // True when a matching device is attached; opens nothing.
     bool isPresent();
+    // True when a device is held that the component no longer serves (it was unplugged or lost,
+    // whether or not it is back since: a device object belongs to one arrival).
+    bool heldDeviceGone();
+    // Ends the reports to the status sink; a report in progress ends first. Not from a report.
+    void stopReporting();
 
     bool hasComponent() const { return static_cast<bool>(root_); }
     lx62::com::ComPtr<IUsbBulkDevice> device();
@@ -51,14 +57,15 @@ private:
     void releaseDevice();
 
     bool comInitialised_ = false;
+    bool reportingStopped_ = false; // owner's thread only
     lx62::com::ComPtr<IUsbBulk> root_;
     lx62::kernel::CriticalSection openLock_;
     lx62::kernel::CriticalSection deviceLock_;
     lx62::com::ComPtr<IUsbBulkDevice> device_;
     lx62::com::ComPtr<IUsbBulkPort> port_;
-    UsbBulkPortObserver* portObserver_ = nullptr; // owned references
-    UsbBulkDevObserver* devObserver_ = nullptr;
-    UsbBulkObserver* bulkObserver_ = nullptr;
+    lx62::com::ComPtr<UsbBulkPortObserver> portObserver_;
+    lx62::com::ComPtr<UsbBulkDevObserver> devObserver_;
+    lx62::com::ComPtr<UsbBulkObserver> bulkObserver_;
 };
 
 } // namespace lx62::server

@@ -5,8 +5,8 @@
 
 namespace lx62::server {
 
-MeterObserver::MeterObserver(ModelService* owner, IUnknown* ownerUnknown, const std::atomic<long>& ownerCount)
-    : OwnedObject(ownerUnknown, &ownerCount), owner_(owner)
+MeterObserver::MeterObserver(ModelService* owner)
+    : OwnedObject(static_cast<IModelService*>(owner)), owner_(owner)
 {
     traceHook("MeterObserver::MeterObserver() Constructor called - useCount: 1\n");
 }

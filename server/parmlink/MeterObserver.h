@@ -12,7 +12,8 @@ class ModelService;
 class MeterObserver final : public OwnedObject<IMeterObserver>
 {
 public:
-    MeterObserver(ModelService* owner, IUnknown* ownerUnknown, const std::atomic<long>& ownerCount);
+    // Part of `owner`.
+    explicit MeterObserver(ModelService* owner);
 
     // E_FAIL without a model service.
     HRESULT STDMETHODCALLTYPE notify(const int32_t* values, uint32_t count) override;

@@ -7,25 +7,32 @@
 #include "server/parmlink/StatusObserver.h"
 #include "server/receive/MidiReceiveThread.h"
 
+#include <new>
+
 namespace lx62::server {
 
 using lx62::kernel::CriticalSection;
 
-ModelService::ModelService(ILXParmlink& parmlink, const std::atomic<long>& parmlinkCount,
-                           std::optional<IUsbBulk*> component)
-    : OwnedObject(&parmlink, &parmlinkCount), parmlink_(parmlink)
+ModelService::ModelService(ILXParmlink& parmlink, std::optional<IUsbBulk*> component)
+    : OwnedObject(&parmlink), parmlink_(parmlink)
 {
     traceHook("ModelService::ModelService() Constructor called - useCount: 1\n");
-    meterObserver_ = new MeterObserver(this, static_cast<IModelService*>(this), ownCount());
-    statusObserver_ = new StatusObserver(this, static_cast<IModelService*>(this), ownCount());
-    auto receiver = std::make_unique<MidiReceiveThread>(&parmlink_, meterObserver_, statusObserver_);
+    meterObserver_ = lx62::com::make<MeterObserver>(this);
+    statusObserver_ = lx62::com::make<StatusObserver>(this);
+    if (!meterObserver_ || !statusObserver_)
+        throw std::bad_alloc();
+    auto receiver =
+        std::make_unique<MidiReceiveThread>(&parmlink_, meterObserver_.get(), statusObserver_.get());
     receiveThread_ = receiver.get();
-    link_ = component ? std::make_unique<UsbDeviceLink>(*component, std::move(receiver), statusObserver_)
-                      : std::make_unique<UsbDeviceLink>(std::move(receiver), statusObserver_);
+    link_ = component
+                ? std::make_unique<UsbDeviceLink>(*component, std::move(receiver), statusObserver_.get())
+                : std::make_unique<UsbDeviceLink>(std::move(receiver), statusObserver_.get());
 }
 
 ModelService::~ModelService()
 {
+    // No report of the driver's reaches this object from now on.
+    link_->stopReporting();
     // Whatever is queued still leaves while the port is set.
     std::shared_ptr<CmdSendThread> last;
     {
@@ -40,8 +47,11 @@ ModelService::~ModelService()
         // A notification still on its way out of the lists ends before they go.
         std::lock_guard<CriticalSection> guard(lock_);
     }
-    meterObserver_->Release();
-    statusObserver_->Release();
+    // This object's own count has reached zero: its parts go with it.
+    meterObserver_->ownerGone();
+    statusObserver_->ownerGone();
+    meterObserver_.reset();
+    statusObserver_.reset();
 }
 
 std::shared_ptr<CmdSendThread> ModelService::sendThread()
@@ -63,6 +73,21 @@ void ModelService::endSession()
     // thread still holds goes with it.
     ending->stopSending();
     ending->outThread().setPort(nullptr);
+}
+
+void ModelService::openDeviceLost()
+{
+    std::lock_guard<std::mutex> session(sessionLock_);
+    // A client may have opened the device again meanwhile.
+    if (!link_->heldDeviceGone())
+        return;
+    endSession();
+    link_->closeDevice();
+}
+
+bool ModelService::isOpen()
+{
+    return sendThread() != nullptr;
 }
 
 HRESULT ModelService::addMeterObserver(IMeterObserver* observer)

@@ -5,6 +5,7 @@
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IModelService.h"
 #include "interfaces/IUsbBulk.h"
+#include "platform/com/ComPtr.h"
 #include "platform/kernel/CriticalSection.h"
 #include "server/parmlink/ObserverList.h"
 #include "server/parmlink/OwnedObject.h"
@@ -32,8 +33,7 @@ class ModelService final : public OwnedObject<IModelService>
 public:
     // Creates the fan-outs and the link, which starts the receive thread. `component`: nothing to
     // create the driver component through COM, else the component to use (null: not installed).
-    ModelService(ILXParmlink& parmlink, const std::atomic<long>& parmlinkCount,
-                 std::optional<IUsbBulk*> component);
+    ModelService(ILXParmlink& parmlink, std::optional<IUsbBulk*> component);
 
     HRESULT STDMETHODCALLTYPE addMeterObserver(IMeterObserver* observer) override;
     HRESULT STDMETHODCALLTYPE removeMeterObserver(IMeterObserver* observer) override;
@@ -56,6 +56,11 @@ public:
     // The fan-outs' work, under the lock.
     void notifyMeters(const int32_t* values, uint32_t count);
     void notifyStatus(uint32_t kind, uintptr_t first, uint32_t second);
+    // The open device went away (the driver's notification thread): the session ends as a close
+    // would end it, so that commands fail until the client opens the device again.
+    void openDeviceLost();
+    // A session is open: opened and neither closed nor lost since.
+    bool isOpen();
 
 private:
     ~ModelService() override;
@@ -68,8 +73,8 @@ private:
     lx62::kernel::CriticalSection lock_;
     ObserverList<IMeterObserver, false> meterObservers_;
     ObserverList<IStatusObserver, false> statusObservers_;
-    MeterObserver* meterObserver_ = nullptr; // own references
-    StatusObserver* statusObserver_ = nullptr;
+    lx62::com::ComPtr<MeterObserver> meterObserver_;
+    lx62::com::ComPtr<StatusObserver> statusObserver_;
     MidiReceiveThread* receiveThread_ = nullptr; // owned by the link's port observer
     std::unique_ptr<UsbDeviceLink> link_;
     std::mutex sessionLock_;

@@ -1,9 +1,12 @@
 // An ordered list of client observers that may change while it is being notified.
 #pragma once
 
+#include "platform/com/ComPtr.h"
 #include "server/parmlink/CallbackScope.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace lx62::server {
@@ -12,9 +15,13 @@ namespace lx62::server {
 // removed on another thread is never called after its removal returned. An observer may add or
 // remove observers from inside its own notify (same thread, re-entrant lock): the walk goes over a
 // snapshot and skips entries no longer listed. With CountsReferences the list holds one reference
-// per listing and the walk one per snapshot entry.
+// per listing and the walk one per snapshot entry; without, it holds plain pointers (the meter and
+// status lists, whose clients remove their observers before they go). References are dropped
+// only once the list is consistent again, since a Release may call back into the owner.
 template <typename Observer, bool CountsReferences> class ObserverList
 {
+    using Entry = std::conditional_t<CountsReferences, lx62::com::ComPtr<Observer>, Observer*>;
+
 public:
     ObserverList() = default;
     ObserverList(const ObserverList&) = delete;
@@ -22,22 +29,16 @@ public:
     ObserverList(ObserverList&& other) noexcept : entries_(std::move(other.entries_)) {}
     ~ObserverList() { clear(); }
 
-    void add(Observer* observer)
-    {
-        entries_.push_back(observer);
-        if constexpr (CountsReferences)
-            observer->AddRef();
-    }
+    void add(Observer* observer) { entries_.push_back(Entry(observer)); }
 
     // Removes the first listing; false when the observer is not listed.
     bool removeFirst(Observer* observer)
     {
-        const auto found = std::find(entries_.begin(), entries_.end(), observer);
+        const auto found = find(observer);
         if (found == entries_.end())
             return false;
+        [[maybe_unused]] Entry gone = std::move(*found); // dropped after the erase
         entries_.erase(found);
-        if constexpr (CountsReferences)
-            observer->Release();
         return true;
     }
 
@@ -50,44 +51,46 @@ public:
     // Drops every listing (and, counting, its reference).
     void clear()
     {
-        std::vector<Observer*> gone;
+        std::vector<Entry> gone;
         gone.swap(entries_);
-        if constexpr (CountsReferences) {
-            for (Observer* observer : gone)
-                observer->Release();
-        }
     }
 
     bool empty() const { return entries_.empty(); }
     size_t size() const { return entries_.size(); }
-    bool contains(Observer* observer) const
-    {
-        return std::find(entries_.begin(), entries_.end(), observer) != entries_.end();
-    }
+    bool contains(Observer* observer) const { return find(observer) != entries_.end(); }
 
     // Calls `call(observer)` for every listing in order, as a client callback.
     template <typename Call> void notifyEach(Call&& call)
     {
-        const std::vector<Observer*> snapshot = entries_;
-        if constexpr (CountsReferences) {
-            for (Observer* observer : snapshot)
-                observer->AddRef();
-        }
-        for (Observer* observer : snapshot) {
-            if (!contains(observer))
-                continue;
-            CallbackScope scope;
-            call(observer);
-        }
-        if constexpr (CountsReferences) {
-            CallbackScope scope;
-            for (Observer* observer : snapshot)
-                observer->Release();
+        CallbackScope scope;
+        const std::vector<Entry> snapshot = entries_;
+        for (const Entry& entry : snapshot) {
+            Observer* observer = raw(entry);
+            if (contains(observer))
+                call(observer);
         }
     }
 
 private:
-    std::vector<Observer*> entries_;
+    static Observer* raw(const Entry& entry)
+    {
+        if constexpr (CountsReferences)
+            return entry.get();
+        else
+            return entry;
+    }
+    auto find(Observer* observer) const
+    {
+        return std::find_if(entries_.begin(), entries_.end(),
+                            [observer](const Entry& entry) { return raw(entry) == observer; });
+    }
+    auto find(Observer* observer)
+    {
+        return std::find_if(entries_.begin(), entries_.end(),
+                            [observer](const Entry& entry) { return raw(entry) == observer; });
+    }
+
+    std::vector<Entry> entries_;
 };
 
 } // namespace lx62::server

@@ -1,65 +1,52 @@
-// The reference counting every COM object of the server shares: a count of its own, and an
-// optional owner to which QueryInterface, AddRef and Release go while the owner is alive.
+// The server's objects that are parts of another: a COM object of one interface whose IUnknown
+// calls go to its owner while the owner lives, so that a pointer to the part keeps the whole alive.
 #pragma once
 
-#include "platform/com/Com.h"
+#include "platform/com/ComObject.h"
 
 #include <atomic>
 
 namespace lx62::server {
 
-// AddRef, Release and QueryInterface from any thread; counts change atomically. With an owner, the
-// object is part of it: its interface calls go to the owner until the owner's own count has
-// reached zero (the owner is being destroyed and releases its parts), after which the object
-// counts itself. Without an owner it counts itself and goes at zero.
-template <typename Interface> class OwnedObject : public Interface
+// AddRef, Release and QueryInterface from any thread. With an owner, the object is part of it:
+// its IUnknown calls go to the owner. When the owner is being destroyed (its own count has reached
+// zero) it calls ownerGone() before it releases its parts; from then on the object counts itself
+// and goes with the owner's reference, which it started with. Without an owner it is a plain
+// ComObject.
+template <typename Interface> class OwnedObject : public lx62::com::ComObject<Interface>
 {
+    using Own = lx62::com::ComObject<Interface>;
+
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
     {
-        return owner_ ? owner_->QueryInterface(iid, object) : queryOwn(iid, object);
+        IUnknown* owner = owner_.load();
+        return owner ? owner->QueryInterface(iid, object) : Own::QueryInterface(iid, object);
     }
     ULONG STDMETHODCALLTYPE AddRef() override
     {
-        return owner_ ? owner_->AddRef() : static_cast<ULONG>(++count_);
+        IUnknown* owner = owner_.load();
+        return owner ? owner->AddRef() : Own::AddRef();
     }
     ULONG STDMETHODCALLTYPE Release() override
     {
-        if (owner_ && ownerCount_ && ownerCount_->load() > 0)
-            return owner_->Release();
-        const long left = --count_;
-        if (left == 0)
-            delete this;
-        return static_cast<ULONG>(left);
+        IUnknown* owner = owner_.load();
+        return owner ? owner->Release() : Own::Release();
     }
 
-    // The object's own query (answers IUnknown and Interface), whatever the owner.
-    virtual HRESULT queryOwn(REFIID iid, void** object)
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == lx62::com::iidOf<Interface>()) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
+    // The object's own query (answers IUnknown and Interface), whatever the owner. The reference
+    // it adds goes to the owner while there is one.
+    HRESULT queryOwn(REFIID iid, void** object) { return Own::QueryInterface(iid, object); }
 
-    const std::atomic<long>& ownCount() const { return count_; }
+    // Called by the owner when its own count has reached zero, before it releases this part.
+    void ownerGone() { owner_.store(nullptr); }
 
 protected:
-    // `ownerCount` is the owner's own reference count.
-    OwnedObject(IUnknown* owner, const std::atomic<long>* ownerCount) : owner_(owner), ownerCount_(ownerCount)
-    {
-    }
-    virtual ~OwnedObject() = default;
+    explicit OwnedObject(IUnknown* owner) : owner_(owner) {}
+    ~OwnedObject() override = default;
 
 private:
-    IUnknown* owner_;
-    const std::atomic<long>* ownerCount_;
-    std::atomic<long> count_{1};
+    std::atomic<IUnknown*> owner_;
 };
 
 } // namespace lx62::server

@@ -1,10 +1,14 @@
 #include "server/parmlink/Parmlink.h"
 
+#include "platform/com/ComObject.h"
+#include "platform/com/ModuleThread.h"
+#include "platform/com/TaskMemory.h"
+#include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
+#include "server/link/BulkWriter.h"
 #include "server/link/TraceHook.h"
 #include "server/model/DefaultImage.h"
 #include "server/model/EffectResources.h"
-#include "protocol/ParamIds.h"
-#include "protocol/ParamTable.h"
 #include "server/model/SceneChunk.h"
 #include "server/model/ValueTextConverter.h"
 #include "server/parmlink/CallbackScope.h"
@@ -15,7 +19,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <vector>
 
 namespace lx62::server {
@@ -26,6 +29,7 @@ static_assert(parmlinkflag::Clamp == writeflag::Clamp && parmlinkflag::Relative 
               parmlinkflag::Force == writeflag::Force);
 static_assert(kParmlinkAllElements == kAllElements);
 
+using lx62::com::TaskMemory;
 using lx62::kernel::CriticalSection;
 using Guard = std::lock_guard<CriticalSection>;
 
@@ -47,13 +51,13 @@ uint32_t observerKey(uint16_t param, uint16_t element)
     return (uint32_t{element} << 16) | param;
 }
 
-// A terminated copy in task memory, or null when it cannot be allocated.
-char16_t* taskMemoryText(const std::u16string& text)
+// A terminated copy in task memory; empty when it cannot be allocated.
+TaskMemory<char16_t> taskMemoryText(const std::u16string& text)
 {
-    auto* copy = static_cast<char16_t*>(CoTaskMemAlloc((text.size() + 1) * sizeof(char16_t)));
+    TaskMemory<char16_t> copy(static_cast<char16_t*>(CoTaskMemAlloc((text.size() + 1) * sizeof(char16_t))));
     if (copy) {
-        std::memcpy(copy, text.data(), text.size() * sizeof(char16_t));
-        copy[text.size()] = u'\0';
+        std::memcpy(copy.get(), text.data(), text.size() * sizeof(char16_t));
+        copy.get()[text.size()] = u'\0';
     }
     return copy;
 }
@@ -116,16 +120,9 @@ ULONG Parmlink::Release()
     traceHook("Parmlink::Release() yields:%ld \n");
     if (count == 0) {
         // Released from inside a callback on one of our own threads (or the driver's): tearing
-        // down here would make that thread join itself, so another thread does it.
-        bool handedOver = false;
-        if (CallbackScope::active()) {
-            try {
-                std::thread([this] { destroy(); }).detach();
-                handedOver = true;
-            } catch (...) {
-            }
-        }
-        if (!handedOver)
+        // down here would make that thread join itself, so another thread does it. That thread
+        // keeps the module loaded until it has ended (DllCanUnloadNow asks).
+        if (!CallbackScope::active() || !lx62::com::runOnModuleThread([this] { destroy(); }))
             destroy();
     }
     return static_cast<ULONG>(count);
@@ -134,8 +131,10 @@ ULONG Parmlink::Release()
 void Parmlink::destroy()
 {
     // Stops every worker thread; a pass in progress (which may still use this object) ends first.
-    if (ModelService* service = modelService_.exchange(nullptr))
+    if (ModelService* service = modelService_.exchange(nullptr)) {
+        service->ownerGone();
         service->Release();
+    }
     {
         // A client call still inside the object ends before it goes.
         Guard guard(lock_);
@@ -166,7 +165,10 @@ HRESULT Parmlink::initializeOver(std::optional<IUsbBulk*> component)
         initial->bytes = current->bytes;
         current_ = std::move(current);
         initial_ = std::move(initial);
-        modelService_ = new ModelService(*this, useCount_, component);
+        // Its first reference is this object's own, released in destroy().
+        modelService_ = lx62::com::make<ModelService>(*this, component).detach();
+        if (!modelService_)
+            throw std::bad_alloc();
     } catch (...) {
         current_.reset();
         initial_.reset();
@@ -201,15 +203,22 @@ HRESULT Parmlink::writeValue(uint16_t param, uint16_t element, int32_t value, ui
     return succeeded(result) ? S_OK : E_FAIL;
 }
 
-void Parmlink::queueChange(uint16_t param, uint16_t element, int32_t stored, uint16_t flags, bool batch)
+HRESULT Parmlink::queueChange(uint16_t param, uint16_t element, int32_t stored, uint16_t flags, bool batch)
 {
     ModelService* service = modelService();
-    if (!service)
-        return;
     // A relative write has been resolved: the device gets the value itself.
     const ParamChangeCommand change{param, element, stored,
                                     static_cast<uint16_t>(flags & ~writeflag::Relative)};
-    service->queueCommand(ModelCommand::ParamChange, &change, sizeof change, batch);
+    return service &&
+                   SUCCEEDED(service->queueCommand(ModelCommand::ParamChange, &change, sizeof change, batch))
+               ? S_OK
+               : kParmlinkNotSent;
+}
+
+HRESULT Parmlink::sendToDevice(ModelCommand type, const void* data, uint32_t length)
+{
+    ModelService* service = modelService();
+    return service && SUCCEEDED(service->sendCommand(type, data, length)) ? S_OK : kParmlinkNotSent;
 }
 
 void Parmlink::noteSceneChange(uint16_t param, bool notified)
@@ -233,10 +242,9 @@ HRESULT Parmlink::applyValue(uint16_t param, uint16_t element, int32_t value, ui
     // The image decides what the value is; only what it stored goes to the device.
     if (FAILED(writeValue(param, element, value, index, flags, stored)))
         return E_FAIL;
-    if (send)
-        queueChange(param, element, stored, flags);
+    const HRESULT sent = send ? queueChange(param, element, stored, flags) : S_OK;
     noteSceneChange(param, dispatchChanges());
-    return S_OK;
+    return sent;
 }
 
 bool Parmlink::dispatchChanges()
@@ -275,11 +283,11 @@ void Parmlink::notifyObservers(uint16_t param, uint16_t element)
         text = ValueTextConverter::morphSystemName(current_->model, element);
     else if (ValueTextConverter::valueToText(current_->model, param, element, value, text) != TextResult::Ok)
         text.clear();
-    char16_t* shared = taskMemoryText(text);
-    const char16_t* given = shared ? shared : u"";
+    // One text for every observer, freed after the last one returned.
+    const TaskMemory<char16_t> shared = taskMemoryText(text);
+    const char16_t* given = shared ? shared.get() : u"";
     // Lists are never erased from the map, so the reference survives observers changing it.
     found->second.notifyEach([&](IMemObserver* observer) { observer->notify(param, element, value, given); });
-    CoTaskMemFree(shared);
 }
 
 HRESULT Parmlink::getRange(uint16_t param, int32_t* minimum, int32_t* maximum, int32_t* isSigned)
@@ -381,7 +389,7 @@ HRESULT Parmlink::valueToText(uint16_t param, uint16_t element, int32_t value, L
         std::u16string result;
         if (ValueTextConverter::valueToText(current_->model, param, element, value, result) != TextResult::Ok)
             return E_FAIL;
-        *text = taskMemoryText(result);
+        *text = taskMemoryText(result).release();
     } catch (...) {
         return E_OUTOFMEMORY;
     }
@@ -417,16 +425,14 @@ HRESULT Parmlink::makeChunk(uint8_t** chunk, uint32_t* size, ParamList list, con
     if (!current_)
         return E_FAIL;
     const uint32_t bytes = SceneChunk::size(list);
-    auto* buffer = static_cast<uint8_t*>(CoTaskMemAlloc(bytes));
+    TaskMemory<uint8_t> buffer(static_cast<uint8_t*>(CoTaskMemAlloc(bytes)));
     if (!buffer)
         return E_OUTOFMEMORY;
-    std::memset(buffer, 0, bytes);
-    if (SceneChunk::write(current_->model, std::span<uint8_t>(buffer, bytes), name, list) !=
-        ChunkResult::Ok) {
-        CoTaskMemFree(buffer);
+    std::memset(buffer.get(), 0, bytes);
+    if (SceneChunk::write(current_->model, std::span<uint8_t>(buffer.get(), bytes), name, list) !=
+        ChunkResult::Ok)
         return E_FAIL;
-    }
-    *chunk = buffer;
+    *chunk = buffer.release();
     *size = bytes;
     return S_OK;
 }
@@ -475,20 +481,28 @@ HRESULT Parmlink::loadChunk(const uint8_t* chunk, uint32_t size, const char* nam
 HRESULT Parmlink::setCurrentScene(const uint8_t* chunk, uint32_t size, uint32_t sendMode)
 {
     Guard guard(lock_);
+    if (!current_)
+        return E_FAIL;
+    if (!chunk)
+        return E_POINTER;
+    // The device takes a scene in one bulk dump and has no way to take one over several: a
+    // chunk that cannot be sent is refused before anything changes.
+    if (sendMode != 0 && size > BulkWriter::kMaxDataSize)
+        return E_FAIL;
     const HRESULT loaded = loadChunk(chunk, size, kCurrentSceneName);
     if (FAILED(loaded))
         return loaded;
-    // Only a chunk the image took goes to the device, ahead of whatever observers send.
+    // Only a chunk the image took goes to the device, ahead of whatever observers send; the store
+    // request only after the chunk, so that the device never stores a scene it did not get.
+    HRESULT sent = S_OK;
     if (sendMode != 0) {
-        if (ModelService* service = modelService()) {
-            service->sendCommand(ModelCommand::SceneBulkWrite, chunk, size);
-            if (sendMode == 1)
-                service->sendCommand(ModelCommand::StoreRequest1, nullptr, 0);
-        }
+        sent = sendToDevice(ModelCommand::SceneBulkWrite, chunk, size);
+        if (SUCCEEDED(sent) && sendMode == 1)
+            sent = sendToDevice(ModelCommand::StoreRequest1, nullptr, 0);
     }
     dispatchChanges();
     modified_ = false;
-    return S_OK;
+    return sent;
 }
 
 HRESULT Parmlink::setAll(const uint8_t* chunk, uint32_t size)
@@ -509,6 +523,7 @@ HRESULT Parmlink::setMorphingTable(const MorphTableRecord* records)
     Guard guard(lock_);
     if (!current_)
         return E_FAIL;
+    HRESULT sent = S_OK;
     try {
         // Written into a copy first: a record that does not write leaves image and device as they were.
         auto scratch = std::make_unique<ParmlinkImage>();
@@ -528,9 +543,8 @@ HRESULT Parmlink::setMorphingTable(const MorphTableRecord* records)
             ChunkResult::Ok)
             return E_FAIL;
         current_->model.assign(scratch->model);
-        if (ModelService* service = modelService())
-            service->sendCommand(ModelCommand::MorphTableBulkWrite, chunk.data(),
-                                 static_cast<uint32_t>(chunk.size()));
+        sent = sendToDevice(ModelCommand::MorphTableBulkWrite, chunk.data(),
+                            static_cast<uint32_t>(chunk.size()));
 
         // Re-applying the unit's morph position recomputes and sends its morph-controlled values.
         const uint16_t unit = isMorphRowParam(records->param)
@@ -540,13 +554,13 @@ HRESULT Parmlink::setMorphingTable(const MorphTableRecord* records)
         if (notifyOnly || records->param == kMorphTableEnd ||
             !succeeded(current_->model.read(param::FxMorphValue, unit, 0, position)))
             dispatchChanges();
-        else
-            setValue(param::FxMorphValue, unit, position, 0, writeflag::Force, true);
+        else if (FAILED(setValue(param::FxMorphValue, unit, position, 0, writeflag::Force, true)))
+            sent = kParmlinkNotSent;
     } catch (...) {
         return E_OUTOFMEMORY;
     }
     modified_ = true;
-    return S_OK;
+    return sent;
 }
 
 HRESULT Parmlink::reserved()
@@ -595,9 +609,7 @@ HRESULT Parmlink::connect()
     if (!service)
         return E_FAIL;
     // A failed open has ended the previous session too.
-    const HRESULT opened = service->open();
-    connected_ = SUCCEEDED(opened);
-    return opened;
+    return service->open();
 }
 
 HRESULT Parmlink::disconnect()
@@ -605,14 +617,14 @@ HRESULT Parmlink::disconnect()
     ModelService* service = modelService();
     if (!service)
         return E_FAIL;
-    const HRESULT closed = service->close();
-    connected_ = false;
-    return closed;
+    return service->close();
 }
 
 HRESULT Parmlink::isConnected()
 {
-    return connected_ ? S_OK : S_FALSE;
+    // The session ends with a disconnect, and also when the device goes away.
+    ModelService* service = modelService();
+    return service && service->isOpen() ? S_OK : S_FALSE;
 }
 
 HRESULT Parmlink::setValueAllElements(uint16_t param, int32_t value, bool send)
@@ -630,10 +642,9 @@ HRESULT Parmlink::setValueAllElements(uint16_t param, int32_t value, bool send)
     // Every other element takes element 0's final value; no partner rule.
     for (uint16_t element = 1; element < elementCount(descriptor); ++element)
         model.write(descriptor, element, 0, stored, writeflag::Clamp, writeoption::All);
-    if (send)
-        queueChange(param, kAllElements, stored, 0);
+    const HRESULT sent = send ? queueChange(param, kAllElements, stored, 0) : S_OK;
     noteSceneChange(param, dispatchChanges());
-    return S_OK;
+    return sent;
 }
 
 HRESULT Parmlink::setValuePair(uint16_t param, uint16_t element, int32_t value, bool send)
@@ -642,6 +653,7 @@ HRESULT Parmlink::setValuePair(uint16_t param, uint16_t element, int32_t value, 
     if (!current_ || param > kLastParamId)
         return E_FAIL;
     bool allWritten = true;
+    HRESULT sent = S_OK;
     for (uint16_t i = 0; i < 2; ++i) {
         const auto which = static_cast<uint16_t>(param + i);
         int32_t stored = 0;
@@ -649,11 +661,11 @@ HRESULT Parmlink::setValuePair(uint16_t param, uint16_t element, int32_t value, 
             allWritten = false;
             continue;
         }
-        if (send)
-            queueChange(which, element, stored, 0);
+        if (send && FAILED(queueChange(which, element, stored, 0)))
+            sent = kParmlinkNotSent;
     }
     noteSceneChange(param, dispatchChanges());
-    return allWritten ? S_OK : E_FAIL;
+    return allWritten ? sent : E_FAIL;
 }
 
 HRESULT Parmlink::setValues(const ParamValueRecord* records, uint16_t count)
@@ -674,13 +686,16 @@ HRESULT Parmlink::setValues(const ParamValueRecord* records, uint16_t count)
                 written.push_back({record.param, record.element, stored, record.flags});
         }
         // One batch of what was written; its last command closes it even when the last record failed.
-        for (size_t i = 0; i < written.size(); ++i)
-            queueChange(written[i].paramId, written[i].element, written[i].value, written[i].flags,
-                        i + 1 < written.size());
+        HRESULT sent = S_OK;
+        for (size_t i = 0; i < written.size(); ++i) {
+            if (FAILED(queueChange(written[i].paramId, written[i].element, written[i].value, written[i].flags,
+                                   i + 1 < written.size())))
+                sent = kParmlinkNotSent;
+        }
+        return sent;
     } catch (...) {
         return E_FAIL;
     }
-    return S_OK;
 }
 
 HRESULT Parmlink::setValueImmediate(uint16_t param, uint16_t element, int32_t value, uint16_t index,
@@ -691,11 +706,11 @@ HRESULT Parmlink::setValueImmediate(uint16_t param, uint16_t element, int32_t va
     if (FAILED(applyValue(param, element, value, index, flags, false, stored)))
         return E_FAIL;
     ModelService* service = modelService();
-    if (!service)
-        return E_FAIL;
     const ParamChangeCommand change{param, element, stored,
                                     static_cast<uint16_t>(flags & ~writeflag::Relative)};
-    return service->sendNow(ModelCommand::ParamChange, &change, sizeof change);
+    return service && SUCCEEDED(service->sendNow(ModelCommand::ParamChange, &change, sizeof change))
+               ? S_OK
+               : kParmlinkNotSent;
 }
 
 HRESULT Parmlink::effectOperation(uint16_t kind, uint16_t element, uint8_t insertPoint, bool assign)
@@ -709,14 +724,12 @@ HRESULT Parmlink::effectOperation(uint16_t kind, uint16_t element, uint8_t inser
     if (result != EffectResult::Success)
         return E_FAIL;
     current_->model.recordChangedBlocks(resources.changedBlocks(), writeoption::All);
-    if (ModelService* service = modelService()) {
-        const ParamChangeCommand effect{0, element, kind, static_cast<uint16_t>(assign ? insertPoint : 0)};
-        service->queueCommand(assign ? ModelCommand::EffectAssign : ModelCommand::EffectRelease, &effect,
-                              sizeof effect, false);
-    }
+    const ParamChangeCommand effect{0, element, kind, static_cast<uint16_t>(assign ? insertPoint : 0)};
+    const HRESULT sent = sendToDevice(assign ? ModelCommand::EffectAssign : ModelCommand::EffectRelease,
+                                      &effect, sizeof effect);
     if (dispatchChanges())
         modified_ = true;
-    return S_OK;
+    return sent;
 }
 
 HRESULT Parmlink::assignEffect(uint16_t kind, uint16_t element, uint8_t insertPoint)

@@ -4,9 +4,10 @@
 
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IUsbBulk.h"
+#include "interfaces/ModelCommand.h"
 #include "platform/kernel/CriticalSection.h"
-#include "server/model/MemoryModel.h"
 #include "protocol/ParamDescriptor.h"
+#include "server/model/MemoryModel.h"
 #include "server/parmlink/ObserverList.h"
 
 #include <array>
@@ -26,9 +27,12 @@ struct ParmlinkImage;
 // Threads: any client thread, the receive thread (changes from the device) and the driver's
 // notification threads may call. `lock_` (re-entrant) guards the images, their models and the
 // observer map, and is held across every memory observer's notify. The reference count, the
-// modified and connected flags and the model-service pointer are atomic; QueryInterface, AddRef,
-// Release, initialize, getRange, getDefault (which locks for its reads), connect, disconnect,
-// isConnected and clearModified run without the lock.
+// modified flag and the model-service pointer are atomic; the connection state is the model
+// service's. QueryInterface, AddRef, Release, initialize, getRange, getDefault (which locks for its
+// reads), connect, disconnect, isConnected and clearModified run without the lock.
+//
+// A call that sends and cannot hand its change to the device (no device open) still changes the
+// image, notifies and marks as it would otherwise, and answers kParmlinkNotSent.
 class Parmlink final : public ILXParmlink
 {
 public:
@@ -37,8 +41,6 @@ public:
     // For tests: initialize over the given driver component instead of creating one (null stands
     // for a component that is not installed).
     HRESULT initializeWithComponent(IUsbBulk* root);
-    // The object's own reference count, which its parts read (the COM object convention).
-    const std::atomic<long>& ownCount() const { return useCount_; }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
@@ -101,8 +103,11 @@ private:
     // Under the lock. The value stored (after Relative and Clamp) in `stored`.
     HRESULT writeValue(uint16_t param, uint16_t element, int32_t value, uint16_t index, uint16_t flags,
                        int32_t& stored);
-    // The stored value goes to the device, so that it ends up with what the image holds.
-    void queueChange(uint16_t param, uint16_t element, int32_t stored, uint16_t flags, bool batch = false);
+    // The stored value goes to the device, so that it ends up with what the image holds. S_OK, or
+    // kParmlinkNotSent when it cannot be queued (no device open).
+    HRESULT queueChange(uint16_t param, uint16_t element, int32_t stored, uint16_t flags, bool batch = false);
+    // A command for the device: S_OK, or kParmlinkNotSent.
+    HRESULT sendToDevice(ModelCommand type, const void* data, uint32_t length);
     // Notifies the observers of every pending (parameter, element); true when anything was pending.
     bool dispatchChanges();
     void notifyObservers(uint16_t param, uint16_t element);
@@ -120,10 +125,11 @@ private:
     lx62::kernel::CriticalSection lock_;
     std::unique_ptr<ParmlinkImage> current_;
     std::unique_ptr<ParmlinkImage> initial_;
-    std::atomic<ModelService*> modelService_{nullptr}; // one own reference, released last
-    std::map<uint32_t, MemObserverList> observers_;    // key (element << 16) | param
+    // The aggregated part, holding its own reference: released last, by the aggregation rule (the
+    // part counts itself only once told that this object's count has reached zero).
+    std::atomic<ModelService*> modelService_{nullptr};
+    std::map<uint32_t, MemObserverList> observers_; // key (element << 16) | param
     std::atomic<bool> modified_{false};
-    std::atomic<bool> connected_{false};
 };
 
 } // namespace lx62::server

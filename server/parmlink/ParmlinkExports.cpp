@@ -1,6 +1,7 @@
 // The exports of the Parmlink_LX62 module.
 #include "interfaces/ILXParmlink.h"
 #include "platform/com/InprocServer.h"
+#include "platform/com/ModuleThread.h"
 #include "server/parmlink/ModuleCounts.h"
 #include "server/parmlink/ParmlinkFactory.h"
 #include "server/parmlink/ServerRegistration.h"
@@ -14,7 +15,8 @@ LX62_COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** obj
 
 LX62_COM_EXPORT HRESULT DllCanUnloadNow()
 {
-    return ModuleCounts::canUnload() ? S_OK : S_FALSE;
+    // Objects first: a teardown thread is listed before its object goes.
+    return ModuleCounts::canUnload() && lx62::com::moduleThreadsFinished() ? S_OK : S_FALSE;
 }
 
 LX62_COM_EXPORT HRESULT DllRegisterServer()

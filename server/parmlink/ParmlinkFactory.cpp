@@ -4,35 +4,7 @@
 #include "server/parmlink/ModuleCounts.h"
 #include "server/parmlink/Parmlink.h"
 
-#include <new>
-
 namespace lx62::server {
-
-HRESULT ParmlinkFactory::QueryInterface(REFIID iid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG ParmlinkFactory::AddRef()
-{
-    return static_cast<ULONG>(++useCount_);
-}
-
-ULONG ParmlinkFactory::Release()
-{
-    const long count = --useCount_;
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
-}
 
 HRESULT ParmlinkFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object)
 {
@@ -41,13 +13,9 @@ HRESULT ParmlinkFactory::CreateInstance(IUnknown* outer, REFIID iid, void** obje
     *object = nullptr;
     if (outer)
         return CLASS_E_NOAGGREGATION;
-    auto* parmlink = new (std::nothrow) Parmlink;
-    if (!parmlink)
-        return E_OUTOFMEMORY;
-    // The object lives on exactly when the query handed out a reference.
-    const HRESULT hr = parmlink->QueryInterface(iid, object);
-    parmlink->Release();
-    return hr;
+    // The object lives on exactly when the query hands out a reference.
+    const lx62::com::ComPtr<Parmlink> parmlink = lx62::com::make<Parmlink>();
+    return parmlink ? parmlink.as(iid, object) : E_OUTOFMEMORY;
 }
 
 HRESULT ParmlinkFactory::LockServer(BOOL lock)
@@ -67,12 +35,8 @@ HRESULT ParmlinkFactory::getClassObject(REFCLSID clsid, REFIID iid, void** objec
         return CLASS_E_CLASSNOTAVAILABLE;
     if (!object)
         return E_POINTER;
-    auto* factory = new (std::nothrow) ParmlinkFactory;
-    if (!factory)
-        return E_OUTOFMEMORY;
-    const HRESULT hr = factory->QueryInterface(iid, object);
-    factory->Release();
-    return hr;
+    const lx62::com::ComPtr<ParmlinkFactory> factory = lx62::com::make<ParmlinkFactory>();
+    return factory ? factory.as(iid, object) : E_OUTOFMEMORY;
 }
 
 } // namespace lx62::server

@@ -5,9 +5,8 @@
 
 namespace lx62::server {
 
-StatusObserver::StatusObserver(ModelService* owner, IUnknown* ownerUnknown,
-                               const std::atomic<long>& ownerCount)
-    : OwnedObject(ownerUnknown, &ownerCount), owner_(owner)
+StatusObserver::StatusObserver(ModelService* owner)
+    : OwnedObject(static_cast<IModelService*>(owner)), owner_(owner)
 {
     traceHook("StatusObserver::StatusObserver() Constructor called - useCount: 1\n");
 }
@@ -23,6 +22,12 @@ HRESULT StatusObserver::notify(uint32_t kind, uintptr_t first, uint32_t second)
 void StatusObserver::devicePresenceChanged(bool present)
 {
     notify(static_cast<uint32_t>(StatusKind::DevicePresence), 0, present ? 1 : 0);
+}
+
+void StatusObserver::openDeviceLost()
+{
+    if (owner_)
+        owner_->openDeviceLost();
 }
 
 void StatusObserver::sampleRateChanged(uint32_t hertz)

@@ -15,13 +15,15 @@ class ModelService;
 class StatusObserver final : public OwnedObject<IStatusObserver>, public DeviceStatusSink
 {
 public:
-    StatusObserver(ModelService* owner, IUnknown* ownerUnknown, const std::atomic<long>& ownerCount);
+    // Part of `owner`.
+    explicit StatusObserver(ModelService* owner);
 
     // E_FAIL without a model service.
     HRESULT STDMETHODCALLTYPE notify(uint32_t kind, uintptr_t first, uint32_t second) override;
 
     void devicePresenceChanged(bool present) override;
     void sampleRateChanged(uint32_t hertz) override;
+    void openDeviceLost() override;
 
 private:
     ModelService* owner_;

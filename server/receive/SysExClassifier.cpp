@@ -1,5 +1,6 @@
 #include "server/receive/SysExClassifier.h"
 
+#include "platform/com/TaskMemory.h"
 #include "server/model/ValueTextConverter.h"
 
 #include <array>
@@ -9,13 +10,15 @@ namespace lx62::server {
 
 namespace {
 
-// A 16-bit copy of a text in task memory, or null.
-char16_t* taskMemoryText(const std::u16string& text)
+using lx62::com::TaskMemory;
+
+// A 16-bit copy of a text in task memory; empty when it cannot be allocated.
+TaskMemory<char16_t> taskMemoryText(const std::u16string& text)
 {
-    auto* copy = static_cast<char16_t*>(CoTaskMemAlloc((text.size() + 1) * sizeof(char16_t)));
+    TaskMemory<char16_t> copy(static_cast<char16_t*>(CoTaskMemAlloc((text.size() + 1) * sizeof(char16_t))));
     if (copy) {
-        std::memcpy(copy, text.data(), text.size() * sizeof(char16_t));
-        copy[text.size()] = u'\0';
+        std::memcpy(copy.get(), text.data(), text.size() * sizeof(char16_t));
+        copy.get()[text.size()] = u'\0';
     }
     return copy;
 }
@@ -38,14 +41,15 @@ void SysExClassifier::apply(const sysex::MeterReport& report)
 {
     if (!meters_)
         return;
+    // The observers get an array of their own, freed after the last one returned.
     const auto count = static_cast<uint32_t>(report.values.size());
-    auto* values = count ? static_cast<int32_t*>(CoTaskMemAlloc(count * sizeof(int32_t))) : nullptr;
+    TaskMemory<int32_t> values(count ? static_cast<int32_t*>(CoTaskMemAlloc(count * sizeof(int32_t)))
+                                     : nullptr);
     if (count && !values)
         return;
     if (count)
-        std::memcpy(values, report.values.data(), count * sizeof(int32_t));
-    meters_->notify(values, count);
-    CoTaskMemFree(values);
+        std::memcpy(values.get(), report.values.data(), count * sizeof(int32_t));
+    meters_->notify(values.get(), count);
 }
 
 void SysExClassifier::apply(const sysex::OperationDone& done)
@@ -59,15 +63,17 @@ void SysExClassifier::apply(const sysex::VersionReply& reply)
     if (!status_)
         return;
     constexpr uint32_t kVersionInfoSize = 24;
-    std::array<char16_t*, 3> texts{};
+    std::array<TaskMemory<char16_t>, 3> owned;
+    std::array<const char16_t*, 3> texts{};
     for (size_t i = 0; i < texts.size(); ++i) {
-        if (reply.texts[i])
-            texts[i] = taskMemoryText(ValueTextConverter::toWideText(*reply.texts[i]));
+        if (reply.texts[i]) {
+            owned[i] = taskMemoryText(ValueTextConverter::toWideText(*reply.texts[i]));
+            texts[i] = owned[i].get();
+        }
     }
+    // The texts are valid during the call only.
     status_->notify(static_cast<uint32_t>(StatusKind::VersionInfo), reinterpret_cast<uintptr_t>(texts.data()),
                     kVersionInfoSize);
-    for (char16_t* text : texts)
-        CoTaskMemFree(text);
 }
 
 } // namespace lx62::server

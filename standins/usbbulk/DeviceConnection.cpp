@@ -27,12 +27,20 @@ std::shared_ptr<DeviceConnection> DeviceConnection::start(std::string socketPath
     const int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd < 0)
         return nullptr;
-    auto connection = std::make_shared<DeviceConnection>(std::move(socketPath), ObserverHub::start(), wakeFd);
+    std::shared_ptr<ObserverHub> hub = ObserverHub::start();
+    if (!hub) {
+        ::close(wakeFd);
+        return nullptr;
+    }
+    auto connection = std::make_shared<DeviceConnection>(std::move(socketPath), hub, wakeFd);
     {
         std::lock_guard<std::mutex> guard(connection->mutex_);
         // The thread shares the connection, so a stop from a notification leaves it nothing dangling.
-        connection->thread_ = std::thread([self = connection] { self->run(); });
-        connection->threadId_ = connection->thread_.get_id();
+        connection->thread_ = lx62::com::ModuleThread([self = connection] { self->run(); });
+    }
+    if (!connection->thread_.started()) {
+        hub->stop();
+        return nullptr;
     }
     std::unique_lock<std::mutex> lock(connection->mutex_);
     connection->changed_.wait_for(lock, firstContact, [&] { return connection->contacted_; });
@@ -58,12 +66,10 @@ void DeviceConnection::stop()
     }
     changed_.notify_all();
     wakeThread();
-    if (thread_.joinable()) {
-        if (std::this_thread::get_id() == threadId_)
-            thread_.detach();
-        else
-            thread_.join();
-    }
+    if (thread_.isCurrent())
+        thread_.release();
+    else
+        thread_.join();
     hub_->stop();
 }
 

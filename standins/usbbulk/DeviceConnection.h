@@ -3,6 +3,7 @@
 // device state, received bytes and write completions for the ObserverHub.
 #pragma once
 
+#include "platform/com/ModuleThread.h"
 #include "standins/device/wire/Frame.h"
 #include "standins/device/wire/UnixSocket.h"
 #include "standins/usbbulk/ModuleCounter.h"
@@ -17,7 +18,6 @@
 #include <mutex>
 #include <span>
 #include <string>
-#include <thread>
 
 namespace lx62::usbbulk {
 
@@ -38,8 +38,8 @@ public:
     // emulator to tell its state, so that a first enumeration sees a device that is there.
     static std::shared_ptr<DeviceConnection> start(std::string socketPath,
                                                    std::chrono::milliseconds firstContact);
-    // Ends the connection thread (joined, unless this is that thread) and the hub; writes in flight
-    // are dropped.
+    // Ends the connection thread (joined, unless this is that thread, which then ends on its own
+    // while the module stays loaded) and the hub; writes in flight are dropped.
     void stop();
 
     ObserverHub& hub() { return *hub_; }
@@ -114,8 +114,7 @@ private:
     size_t bytesInFlight_ = 0;
     uint32_t nextSequence_ = 1;
 
-    std::thread thread_;
-    std::thread::id threadId_;
+    lx62::com::ModuleThread thread_;
     CountedObject counted_;
 };
 

@@ -9,48 +9,44 @@ std::shared_ptr<ObserverHub> ObserverHub::start()
     auto hub = std::make_shared<ObserverHub>();
     std::lock_guard<std::mutex> guard(hub->mutex_);
     // The thread shares the hub, so a stop from inside a notification leaves it nothing dangling.
-    hub->thread_ = std::thread([self = hub] { self->run(); });
-    hub->threadId_ = hub->thread_.get_id();
+    hub->thread_ = lx62::com::ModuleThread([self = hub] { self->run(); });
+    if (!hub->thread_.started())
+        return nullptr;
     return hub;
 }
 
 void ObserverHub::stop()
 {
-    std::vector<IUnknown*> released;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         stopping_ = true;
         events_.clear();
     }
     wake_.notify_all();
-    if (thread_.joinable()) {
-        if (std::this_thread::get_id() == threadId_)
-            thread_.detach();
-        else
-            thread_.join();
-    }
-    released = extract([](const Entry&) { return true; });
-    for (IUnknown* observer : released)
-        observer->Release();
+    if (thread_.isCurrent())
+        thread_.release();
+    else
+        thread_.join();
+    extract([](const Entry&) { return true; });
 }
 
 void ObserverHub::add(ObserverRole role, const void* owner, uint64_t generation, IUnknown* observer,
                       IUsbBulkPort* port)
 {
-    observer->AddRef();
+    lx62::com::ComPtr<IUnknown> held(observer);
     std::lock_guard<std::mutex> guard(mutex_);
-    entries_.push_back({nextId_++, role, owner, generation, observer, port});
+    entries_.push_back({nextId_++, role, owner, generation, std::move(held), port});
 }
 
-template <typename Pick> std::vector<IUnknown*> ObserverHub::extract(Pick pick)
+template <typename Pick> std::vector<lx62::com::ComPtr<IUnknown>> ObserverHub::extract(Pick pick)
 {
-    std::vector<IUnknown*> taken;
+    std::vector<lx62::com::ComPtr<IUnknown>> taken;
     std::vector<uint64_t> ids;
     std::unique_lock<std::mutex> lock(mutex_);
     auto kept =
         std::stable_partition(entries_.begin(), entries_.end(), [&](const Entry& e) { return !pick(e); });
     for (auto it = kept; it != entries_.end(); ++it) {
-        taken.push_back(it->observer);
+        taken.push_back(std::move(it->observer));
         ids.push_back(it->id);
     }
     entries_.erase(kept, entries_.end());
@@ -62,17 +58,12 @@ template <typename Pick> std::vector<IUnknown*> ObserverHub::extract(Pick pick)
 
 bool ObserverHub::remove(const void* owner, IUnknown* observer)
 {
-    const std::vector<IUnknown*> taken =
-        extract([&](const Entry& e) { return e.owner == owner && e.observer == observer; });
-    for (IUnknown* entry : taken)
-        entry->Release();
-    return !taken.empty();
+    return !extract([&](const Entry& e) { return e.owner == owner && e.observer.get() == observer; }).empty();
 }
 
 void ObserverHub::removeOwner(const void* owner)
 {
-    for (IUnknown* entry : extract([&](const Entry& e) { return e.owner == owner; }))
-        entry->Release();
+    extract([&](const Entry& e) { return e.owner == owner; });
 }
 
 void ObserverHub::post(HubEvent event)
@@ -89,6 +80,7 @@ void ObserverHub::post(HubEvent event)
 void ObserverHub::run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    threadId_ = std::this_thread::get_id();
     while (true) {
         wake_.wait(lock, [&] { return stopping_ || !events_.empty(); });
         if (stopping_)
@@ -137,7 +129,7 @@ void ObserverHub::deliver(const HubEvent& event)
                 std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
             if (found == entries_.end())
                 continue; // removed meanwhile
-            observer = found->observer;
+            observer = found->observer.get();
             port = found->port;
             running_ = id;
         }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "interfaces/IUsbBulk.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ModuleThread.h"
 #include "standins/usbbulk/ModuleCounter.h"
 
 #include <condition_variable>
@@ -50,8 +52,8 @@ class ObserverHub : public std::enable_shared_from_this<ObserverHub>
 {
 public:
     static std::shared_ptr<ObserverHub> start();
-    // Ends the thread (joined, unless this is the hub's thread), drops what is queued and lets go of
-    // every registration.
+    // Ends the thread (joined, unless this is the hub's thread, which then ends on its own while the
+    // module stays loaded), drops what is queued and lets go of every registration.
     void stop();
 
     // Holds a reference to the observer until it is removed. `owner` is the object it was added on
@@ -77,15 +79,16 @@ private:
         ObserverRole role;
         const void* owner;
         uint64_t generation;
-        IUnknown* observer;
+        lx62::com::ComPtr<IUnknown> observer; // the registration's reference
         IUsbBulkPort* port;
     };
 
     void run();
     void deliver(const HubEvent& event);
     bool matches(const Entry& entry, const HubEvent& event) const;
-    // Takes out the entries chosen by `pick` and waits until none of them is being notified.
-    template <typename Pick> std::vector<IUnknown*> extract(Pick pick);
+    // Takes out the entries chosen by `pick` and waits until none of them is being notified; their
+    // references go with the returned list, after the lock.
+    template <typename Pick> std::vector<lx62::com::ComPtr<IUnknown>> extract(Pick pick);
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -95,8 +98,8 @@ private:
     uint64_t nextId_ = 1;
     uint64_t running_ = 0; // id of the entry being notified, 0 for none
     bool stopping_ = false;
-    std::thread thread_;
-    std::thread::id threadId_;
+    lx62::com::ModuleThread thread_;
+    std::thread::id threadId_; // set by the thread itself, under the mutex
     CountedObject counted_;
 };
 

@@ -1,10 +1,10 @@
 #include "standins/usbbulk/UsbBulk.h"
 
+#include "platform/com/TaskMemory.h"
 #include "standins/device/wire/SocketPath.h"
 #include "standins/usbbulk/UsbBulkDevice.h"
 
 #include <cstring>
-#include <new>
 
 namespace lx62::usbbulk {
 
@@ -18,14 +18,14 @@ UsbDeviceRecord makeDeviceRecord(const DeviceConnection::Status& status)
     return record;
 }
 
-UsbBulk* UsbBulk::create()
+lx62::com::ComPtr<UsbBulk> UsbBulk::create()
 {
     std::shared_ptr<DeviceConnection> connection =
         DeviceConnection::start(device::wire::deviceSocketPath(), kFirstContact);
     if (!connection)
         return nullptr;
     auto lease = std::make_shared<ConnectionLease>(std::move(connection));
-    return new (std::nothrow) UsbBulk(std::move(lease));
+    return lx62::com::make<UsbBulk>(std::move(lease));
 }
 
 UsbBulk::~UsbBulk()
@@ -48,12 +48,13 @@ HRESULT STDMETHODCALLTYPE UsbBulk::enumerate(UsbDeviceList* list)
     }
     if (!status.present)
         return status.reachable ? S_OK : S_FALSE;
-    auto* items = static_cast<UsbDeviceRecord*>(CoTaskMemAlloc(sizeof(UsbDeviceRecord)));
+    lx62::com::TaskMemory<UsbDeviceRecord> items(
+        static_cast<UsbDeviceRecord*>(CoTaskMemAlloc(sizeof(UsbDeviceRecord))));
     if (!items)
         return E_OUTOFMEMORY;
-    *items = makeDeviceRecord(status);
+    *items.get() = makeDeviceRecord(status);
     list->count = 1;
-    list->items = items;
+    list->items = items.release(); // the caller frees it
     return S_OK;
 }
 
@@ -69,10 +70,11 @@ HRESULT STDMETHODCALLTYPE UsbBulk::openDevice(uint32_t index, IUsbBulkDevice** d
     }
     if (!listed || index != 0 || !lease_->connection().isCurrent(listed->generation))
         return E_INVALIDARG;
-    auto* opened = new (std::nothrow) UsbBulkDevice(lease_, listed->generation, makeDeviceRecord(*listed));
+    const lx62::com::ComPtr<UsbBulkDevice> opened =
+        lx62::com::make<UsbBulkDevice>(lease_, listed->generation, makeDeviceRecord(*listed));
     if (!opened)
         return E_OUTOFMEMORY;
-    *device = opened;
+    *device = lx62::com::ComPtr<IUsbBulkDevice>(opened).detach();
     return S_OK;
 }
 

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "interfaces/IUsbBulk.h"
-#include "standins/usbbulk/ComObject.h"
+#include "platform/com/ComObject.h"
 #include "standins/usbbulk/ConnectionLease.h"
+#include "standins/usbbulk/ModuleCounter.h"
 
 #include <memory>
 #include <mutex>
@@ -13,26 +14,27 @@
 namespace lx62::usbbulk {
 
 // Any thread. Its mutex guards only the last enumeration.
-class UsbBulk final : public ComObject<IUsbBulk>
+class UsbBulk final : public lx62::com::ComObject<IUsbBulk>
 {
 public:
     // How long creation waits for the emulator to tell whether the device is there.
     static constexpr std::chrono::milliseconds kFirstContact{2000};
 
     // Null when the connection cannot be set up.
-    static UsbBulk* create();
-    ~UsbBulk() override;
+    static lx62::com::ComPtr<UsbBulk> create();
+    explicit UsbBulk(std::shared_ptr<ConnectionLease> lease) : lease_(std::move(lease)) {}
 
     HRESULT STDMETHODCALLTYPE enumerate(UsbDeviceList* list) override;
     HRESULT STDMETHODCALLTYPE openDevice(uint32_t index, IUsbBulkDevice** device) override;
     HRESULT STDMETHODCALLTYPE advise(uint32_t on, IUsbBulkObserver* observer) override;
 
 private:
-    explicit UsbBulk(std::shared_ptr<ConnectionLease> lease) : lease_(std::move(lease)) {}
+    ~UsbBulk() override;
 
     std::shared_ptr<ConnectionLease> lease_;
     std::mutex mutex_;
     std::optional<DeviceConnection::Status> listed_; // the device of the last enumeration
+    CountedObject counted_;
 };
 
 // The record a device is enumerated with.

@@ -3,7 +3,6 @@
 #include "standins/usbbulk/UsbBulkPort.h"
 
 #include <cstring>
-#include <new>
 
 namespace lx62::usbbulk {
 
@@ -34,10 +33,9 @@ HRESULT STDMETHODCALLTYPE UsbBulkDevice::getPort(uint32_t index, IUsbBulkPort** 
         return E_FAIL;
     std::lock_guard<std::mutex> guard(mutex_);
     if (!port_) {
-        auto* created = new (std::nothrow) UsbBulkPort(lease_, generation_);
-        if (!created)
+        port_ = lx62::com::make<UsbBulkPort>(lease_, generation_);
+        if (!port_)
             return E_OUTOFMEMORY;
-        port_ = lx62::com::ComPtr<IUsbBulkPort>::adopt(created);
     }
     return port_.copyTo(port);
 }

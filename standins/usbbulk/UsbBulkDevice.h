@@ -4,8 +4,9 @@
 #pragma once
 
 #include "interfaces/IUsbBulk.h"
-#include "standins/usbbulk/ComObject.h"
+#include "platform/com/ComObject.h"
 #include "standins/usbbulk/ConnectionLease.h"
+#include "standins/usbbulk/ModuleCounter.h"
 
 #include <memory>
 #include <mutex>
@@ -13,11 +14,10 @@
 namespace lx62::usbbulk {
 
 // Any thread. Its mutex guards the port object.
-class UsbBulkDevice final : public ComObject<IUsbBulkDevice>
+class UsbBulkDevice final : public lx62::com::ComObject<IUsbBulkDevice>
 {
 public:
     UsbBulkDevice(std::shared_ptr<ConnectionLease> lease, uint64_t generation, const UsbDeviceRecord& record);
-    ~UsbBulkDevice() override;
 
     uint32_t STDMETHODCALLTYPE getPortCount() override;
     HRESULT STDMETHODCALLTYPE getPort(uint32_t index, IUsbBulkPort** port) override;
@@ -26,11 +26,14 @@ public:
     HRESULT STDMETHODCALLTYPE advise(uint32_t on, IUsbBulkDevObserver* observer) override;
 
 private:
+    ~UsbBulkDevice() override;
+
     std::shared_ptr<ConnectionLease> lease_;
     const uint64_t generation_;
     const UsbDeviceRecord record_;
     std::mutex mutex_;
     lx62::com::ComPtr<IUsbBulkPort> port_;
+    CountedObject counted_;
 };
 
 } // namespace lx62::usbbulk

@@ -4,32 +4,6 @@
 
 namespace lx62::usbbulk {
 
-HRESULT STDMETHODCALLTYPE UsbBulkFactory::QueryInterface(REFIID iid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE UsbBulkFactory::AddRef()
-{
-    return ++references_;
-}
-
-ULONG STDMETHODCALLTYPE UsbBulkFactory::Release()
-{
-    const ULONG left = --references_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT STDMETHODCALLTYPE UsbBulkFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object)
 {
     if (!object)
@@ -37,12 +11,8 @@ HRESULT STDMETHODCALLTYPE UsbBulkFactory::CreateInstance(IUnknown* outer, REFIID
     *object = nullptr;
     if (outer)
         return CLASS_E_NOAGGREGATION;
-    UsbBulk* root = UsbBulk::create();
-    if (!root)
-        return E_FAIL;
-    const HRESULT hr = root->QueryInterface(iid, object);
-    root->Release();
-    return hr;
+    const lx62::com::ComPtr<UsbBulk> root = UsbBulk::create();
+    return root ? root.as(iid, object) : E_FAIL;
 }
 
 HRESULT STDMETHODCALLTYPE UsbBulkFactory::LockServer(BOOL lock)

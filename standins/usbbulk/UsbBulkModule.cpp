@@ -2,11 +2,11 @@
 // HKEY_CLASSES_ROOT\CLSID\{909CF5D1-593F-4919-A9EA-9B4E1C0A9D84}.
 #include "interfaces/IUsbBulk.h"
 #include "platform/com/InprocServer.h"
+#include "platform/com/ModuleThread.h"
 #include "platform/registry/Registry.h"
 #include "standins/usbbulk/ModuleCounter.h"
 #include "standins/usbbulk/UsbBulkFactory.h"
 
-#include <new>
 #include <string>
 
 namespace {
@@ -46,17 +46,15 @@ LX62_COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** obj
     *object = nullptr;
     if (!(clsid == CLSID_UsbBulk))
         return CLASS_E_CLASSNOTAVAILABLE;
-    auto* factory = new (std::nothrow) lx62::usbbulk::UsbBulkFactory;
-    if (!factory)
-        return E_OUTOFMEMORY;
-    const HRESULT hr = factory->QueryInterface(iid, object);
-    factory->Release();
-    return hr;
+    const lx62::com::ComPtr<lx62::usbbulk::UsbBulkFactory> factory =
+        lx62::com::make<lx62::usbbulk::UsbBulkFactory>();
+    return factory ? factory.as(iid, object) : E_OUTOFMEMORY;
 }
 
 LX62_COM_EXPORT HRESULT DllCanUnloadNow()
 {
-    return lx62::usbbulk::canUnload() ? S_OK : S_FALSE;
+    // Objects first: a thread left to end on its own is listed before its object goes.
+    return lx62::usbbulk::canUnload() && lx62::com::moduleThreadsFinished() ? S_OK : S_FALSE;
 }
 
 LX62_COM_EXPORT HRESULT DllRegisterServer()

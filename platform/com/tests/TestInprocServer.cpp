@@ -1,12 +1,12 @@
 // A small self-registering in-process server: one class, TestAdder, behind a class factory.
 #include "platform/com/ComApi.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/InprocServer.h"
 #include "platform/com/tests/TestAdder.h"
 #include "platform/registry/Registry.h"
 
 #include <atomic>
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace {
@@ -14,32 +14,11 @@ namespace {
 std::atomic<long> gObjects{0};
 std::atomic<long> gLocks{0};
 
-class TestAdder final : public ITestAdder
+class TestAdder final : public lx62::com::ComObject<ITestAdder>
 {
 public:
     TestAdder() { ++gObjects; }
-    ~TestAdder() { --gObjects; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_ITestAdder) {
-            *object = static_cast<ITestAdder*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ~TestAdder() override { --gObjects; }
 
     HRESULT STDMETHODCALLTYPE Add(int32_t a, int32_t b, int32_t* sum) override
     {
@@ -60,35 +39,11 @@ public:
         std::memcpy(*text, kGreeting, sizeof kGreeting);
         return S_OK;
     }
-
-private:
-    std::atomic<ULONG> references_{1};
 };
 
-class TestAdderFactory final : public IClassFactory
+class TestAdderFactory final : public lx62::com::ComObject<IClassFactory>
 {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override
     {
         if (!object)
@@ -96,12 +51,8 @@ public:
         *object = nullptr;
         if (outer)
             return CLASS_E_NOAGGREGATION;
-        auto* adder = new (std::nothrow) TestAdder;
-        if (!adder)
-            return E_OUTOFMEMORY;
-        const HRESULT hr = adder->QueryInterface(iid, object);
-        adder->Release();
-        return hr;
+        const lx62::com::ComPtr<TestAdder> adder = lx62::com::make<TestAdder>();
+        return adder ? adder.as(iid, object) : E_OUTOFMEMORY;
     }
 
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override
@@ -112,9 +63,6 @@ public:
             --gLocks;
         return S_OK;
     }
-
-private:
-    std::atomic<ULONG> references_{1};
 };
 
 LONG setString(HKEY key, const char16_t* name, const std::u16string& text)
@@ -137,12 +85,8 @@ LX62_COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** obj
     *object = nullptr;
     if (!(clsid == CLSID_TestAdder))
         return CLASS_E_CLASSNOTAVAILABLE;
-    auto* factory = new (std::nothrow) TestAdderFactory;
-    if (!factory)
-        return E_OUTOFMEMORY;
-    const HRESULT hr = factory->QueryInterface(iid, object);
-    factory->Release();
-    return hr;
+    const lx62::com::ComPtr<TestAdderFactory> factory = lx62::com::make<TestAdderFactory>();
+    return factory ? factory.as(iid, object) : E_OUTOFMEMORY;
 }
 
 LX62_COM_EXPORT HRESULT DllCanUnloadNow()

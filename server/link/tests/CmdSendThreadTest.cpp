@@ -8,6 +8,8 @@
 #include <future>
 
 using namespace lx62::server;
+using lx62::com::ComPtr;
+using lx62::com::make;
 using lx62::server::test::FakePort;
 using lx62::server::test::RecordedWrite;
 
@@ -23,14 +25,10 @@ std::vector<uint8_t> messageOf(ModelCommand type, const void* payload, uint32_t 
 class CmdSendThreadTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        sender.reset();
-        port->Release();
-    }
+    void TearDown() override { sender.reset(); }
 
-    FakePort* port = new FakePort;
-    std::unique_ptr<CmdSendThread> sender = std::make_unique<CmdSendThread>(port);
+    const ComPtr<FakePort> port = make<FakePort>();
+    std::unique_ptr<CmdSendThread> sender = std::make_unique<CmdSendThread>(port.get());
 };
 
 } // namespace

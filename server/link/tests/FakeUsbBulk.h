@@ -4,58 +4,40 @@
 
 #include "interfaces/IUsbBulk.h"
 #include "interfaces/LX62DeviceIds.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/TaskMemory.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace lx62::server::test {
 
-template <typename Interface> class FakeObject : public Interface
+using lx62::com::ComPtr;
+using lx62::com::make;
+
+// Made with make<>() and held by ComPtr; the count shows the references the code under test holds.
+template <typename Interface> class FakeObject : public lx62::com::ComObject<Interface>
 {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    ULONG references()
     {
-        if (iid == IID_IUnknown || iid == lx62::com::iidOf<Interface>()) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        this->AddRef();
+        return this->Release();
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG count = --refs_;
-        if (count == 0)
-            delete this;
-        return count;
-    }
-    ULONG references() const { return refs_; }
-
-protected:
-    virtual ~FakeObject() = default;
-
-private:
-    std::atomic<ULONG> refs_{1};
 };
 
 // The one observer a fake device or root keeps: adding replaces it, removing needs the same one.
-template <typename Observer> void adviseSingle(Observer*& slot, uint32_t on, Observer* observer)
+template <typename Observer> void adviseSingle(ComPtr<Observer>& slot, uint32_t on, Observer* observer)
 {
-    if (on == kUsbAdviseAdd) {
-        observer->AddRef();
-        if (slot)
-            slot->Release();
-        slot = observer;
-    } else if (slot == observer) {
-        slot->Release();
+    if (on == kUsbAdviseAdd)
+        slot = ComPtr<Observer>(observer);
+    else if (slot.get() == observer)
         slot = nullptr;
-    }
 }
 
 struct RecordedWrite
@@ -75,27 +57,19 @@ public:
 
     HRESULT STDMETHODCALLTYPE advise(uint32_t mode, IUsbBulkPortObserver* observer) override
     {
+        ComPtr<IUsbBulkPortObserver> dropped[2]; // released after the lock
         std::lock_guard<std::mutex> guard(mutex_);
-        IUsbBulkPortObserver** slot = nullptr;
-        if (mode == kUsbPortAdviseReceive)
-            slot = &receiver_;
-        else if (mode == kUsbPortAdviseWriteDone)
-            slot = &writeDone_;
-        if (slot) {
-            observer->AddRef();
-            if (*slot)
-                (*slot)->Release();
-            *slot = observer;
+        if (mode == kUsbPortAdviseReceive || mode == kUsbPortAdviseWriteDone) {
+            ComPtr<IUsbBulkPortObserver>& slot = mode == kUsbPortAdviseReceive ? receiver_ : writeDone_;
+            dropped[0] = std::exchange(slot, ComPtr<IUsbBulkPortObserver>(observer));
             return S_OK;
         }
         if (mode != kUsbPortAdviseRemove)
             return E_INVALIDARG;
-        for (IUsbBulkPortObserver** held : {&receiver_, &writeDone_}) {
-            if (*held == observer) {
-                (*held)->Release();
-                *held = nullptr;
-            }
-        }
+        if (receiver_.get() == observer)
+            dropped[0] = std::move(receiver_);
+        if (writeDone_.get() == observer)
+            dropped[1] = std::move(writeDone_);
         return S_OK;
     }
 
@@ -103,26 +77,22 @@ public:
     {
         const HRESULT result = writeResult;
         const bool accepted = SUCCEEDED(result) || result == E_PENDING;
-        IUsbBulkPortObserver* completion = nullptr;
+        ComPtr<IUsbBulkPortObserver> completion;
         {
             std::lock_guard<std::mutex> guard(mutex_);
             writes_.push_back(RecordedWrite{mode, std::vector<uint8_t>(bytes, bytes + length), cookie});
             if (mode == kUsbWriteAsync && accepted) {
-                if (autoComplete && writeDone_) {
+                if (autoComplete && writeDone_)
                     completion = writeDone_;
-                    completion->AddRef();
-                } else {
+                else
                     inFlight_.push_back({cookie, bytes});
-                }
             }
         }
         changed_.notify_all();
-        if (completion) {
+        if (completion)
             completion->notify(this, kUsbNotifyWriteDone, cookie, bytes);
-            completion->Release();
-        } else if (mode == kUsbWriteAsync && accepted && autoComplete) {
+        else if (mode == kUsbWriteAsync && accepted && autoComplete)
             freeInFlight();
-        }
         return result;
     }
 
@@ -130,47 +100,37 @@ public:
     void completeAll()
     {
         std::vector<std::pair<void*, uint8_t*>> done;
-        IUsbBulkPortObserver* completion = nullptr;
+        ComPtr<IUsbBulkPortObserver> completion;
         {
             std::lock_guard<std::mutex> guard(mutex_);
             done.swap(inFlight_);
             completion = writeDone_;
-            if (completion)
-                completion->AddRef();
         }
         for (auto& [cookie, bytes] : done) {
+            lx62::com::TaskMemory<uint8_t> block(bytes);
             if (completion)
-                completion->notify(this, kUsbNotifyWriteDone, cookie, bytes);
-            else
-                CoTaskMemFree(bytes);
+                completion->notify(this, kUsbNotifyWriteDone, cookie, block.release());
         }
-        if (completion)
-            completion->Release();
     }
 
     HRESULT deliver(std::vector<uint8_t> bytes)
     {
-        IUsbBulkPortObserver* receiver = receiveObserver();
+        const ComPtr<IUsbBulkPortObserver> receiver = receiveObserver();
         if (!receiver)
             return E_FAIL;
         UsbPortData data{static_cast<uint32_t>(bytes.size()), bytes.data()};
-        const HRESULT hr = receiver->notify(this, kUsbNotifyReceived, &data, nullptr);
-        receiver->Release();
-        return hr;
+        return receiver->notify(this, kUsbNotifyReceived, &data, nullptr);
     }
 
-    // A referenced observer, or null.
-    IUsbBulkPortObserver* receiveObserver()
+    ComPtr<IUsbBulkPortObserver> receiveObserver()
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        if (receiver_)
-            receiver_->AddRef();
         return receiver_;
     }
     bool hasWriteDoneObserver()
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        return writeDone_ != nullptr;
+        return static_cast<bool>(writeDone_);
     }
 
     bool waitForWrites(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5))
@@ -193,20 +153,16 @@ public:
         return all;
     }
 
+    ~FakePort() override { freeInFlight(); }
+
 private:
-    ~FakePort() override
-    {
-        freeInFlight();
-        for (IUsbBulkPortObserver* held : {receiver_, writeDone_}) {
-            if (held)
-                held->Release();
-        }
-    }
+    // Blocks of writes that will never be completed.
     void freeInFlight()
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        for (auto& [cookie, bytes] : inFlight_)
-            CoTaskMemFree(bytes);
+        for (auto& [cookie, bytes] : inFlight_) {
+            lx62::com::TaskMemory<uint8_t> unreported(bytes);
+        }
         inFlight_.clear();
     }
 
@@ -214,15 +170,15 @@ private:
     std::condition_variable changed_;
     std::vector<RecordedWrite> writes_;
     std::vector<std::pair<void*, uint8_t*>> inFlight_;
-    IUsbBulkPortObserver* receiver_ = nullptr;
-    IUsbBulkPortObserver* writeDone_ = nullptr;
+    ComPtr<IUsbBulkPortObserver> receiver_;
+    ComPtr<IUsbBulkPortObserver> writeDone_;
 };
 
 class FakeDevice final : public FakeObject<IUsbBulkDevice>
 {
 public:
     // Null entries are ports that do not open.
-    std::vector<FakePort*> ports;
+    std::vector<ComPtr<FakePort>> ports;
     std::atomic<uint32_t> sampleRateHz{48000};
     std::atomic<bool> infoFails{false};
 
@@ -232,8 +188,7 @@ public:
         *port = nullptr;
         if (index >= ports.size() || !ports[index])
             return E_FAIL;
-        ports[index]->AddRef();
-        *port = ports[index];
+        *port = ComPtr<IUsbBulkPort>(ports[index]).detach();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE getRecord(UsbDeviceRecord*) override { return E_NOTIMPL; }
@@ -255,44 +210,28 @@ public:
     bool hasObserver()
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        return observer_ != nullptr;
+        return static_cast<bool>(observer_);
     }
     HRESULT notifyChanged()
     {
-        IUsbBulkDevObserver* observer = nullptr;
+        ComPtr<IUsbBulkDevObserver> observer;
         {
             std::lock_guard<std::mutex> guard(mutex_);
             observer = observer_;
-            if (observer)
-                observer->AddRef();
         }
-        if (!observer)
-            return E_FAIL;
-        const HRESULT hr = observer->notify(kUsbNotifyDeviceChanged, nullptr);
-        observer->Release();
-        return hr;
+        return observer ? observer->notify(kUsbNotifyDeviceChanged, nullptr) : E_FAIL;
     }
 
 private:
-    ~FakeDevice() override
-    {
-        for (FakePort* port : ports) {
-            if (port)
-                port->Release();
-        }
-        if (observer_)
-            observer_->Release();
-    }
-
     std::mutex mutex_;
-    IUsbBulkDevObserver* observer_ = nullptr;
+    ComPtr<IUsbBulkDevObserver> observer_;
 };
 
 struct FakeEntry
 {
     uint16_t vendorId;
     uint16_t productId;
-    FakeDevice* device; // null: openDevice fails
+    ComPtr<FakeDevice> device; // null: openDevice fails
 };
 
 class FakeRoot final : public FakeObject<IUsbBulk>
@@ -300,16 +239,16 @@ class FakeRoot final : public FakeObject<IUsbBulk>
 public:
     std::atomic<bool> enumerateFails{false};
 
-    // Takes the device reference.
-    void add(uint16_t vendorId, uint16_t productId, FakeDevice* device)
+    void add(uint16_t vendorId, uint16_t productId, ComPtr<FakeDevice> device)
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        entries_.push_back({vendorId, productId, device});
+        entries_.push_back({vendorId, productId, std::move(device)});
     }
     void clear()
     {
+        std::vector<FakeEntry> gone;
         std::lock_guard<std::mutex> guard(mutex_);
-        releaseEntries();
+        gone.swap(entries_);
     }
 
     HRESULT STDMETHODCALLTYPE enumerate(UsbDeviceList* list) override
@@ -321,14 +260,16 @@ public:
         list->items = nullptr;
         if (entries_.empty())
             return S_FALSE;
-        list->items =
-            static_cast<UsbDeviceRecord*>(CoTaskMemAlloc(sizeof(UsbDeviceRecord) * entries_.size()));
+        lx62::com::TaskMemory<UsbDeviceRecord> items(
+            static_cast<UsbDeviceRecord*>(CoTaskMemAlloc(sizeof(UsbDeviceRecord) * entries_.size())));
         for (size_t i = 0; i < entries_.size(); ++i) {
-            std::memset(&list->items[i], 0, sizeof(UsbDeviceRecord));
-            list->items[i].state = 1;
-            list->items[i].vendorId = entries_[i].vendorId;
-            list->items[i].productId = entries_[i].productId;
+            UsbDeviceRecord& record = items.get()[i];
+            std::memset(&record, 0, sizeof(UsbDeviceRecord));
+            record.state = 1;
+            record.vendorId = entries_[i].vendorId;
+            record.productId = entries_[i].productId;
         }
+        list->items = items.release(); // the caller frees it
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE openDevice(uint32_t index, IUsbBulkDevice** device) override
@@ -338,8 +279,7 @@ public:
         opened_.push_back(index);
         if (index >= entries_.size() || !entries_[index].device)
             return E_INVALIDARG;
-        entries_[index].device->AddRef();
-        *device = entries_[index].device;
+        *device = ComPtr<IUsbBulkDevice>(entries_[index].device).detach();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE advise(uint32_t on, IUsbBulkObserver* observer) override
@@ -351,7 +291,7 @@ public:
     bool hasObserver()
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        return observer_ != nullptr;
+        return static_cast<bool>(observer_);
     }
     std::vector<uint32_t> opened()
     {
@@ -360,40 +300,19 @@ public:
     }
     HRESULT notifyListChanged(uint32_t kind = kUsbNotifyDeviceListChanged)
     {
-        IUsbBulkObserver* observer = nullptr;
+        ComPtr<IUsbBulkObserver> observer;
         {
             std::lock_guard<std::mutex> guard(mutex_);
             observer = observer_;
-            if (observer)
-                observer->AddRef();
         }
-        if (!observer)
-            return E_FAIL;
-        const HRESULT hr = observer->notify(kind, nullptr);
-        observer->Release();
-        return hr;
+        return observer ? observer->notify(kind, nullptr) : E_FAIL;
     }
 
 private:
-    ~FakeRoot() override
-    {
-        releaseEntries();
-        if (observer_)
-            observer_->Release();
-    }
-    void releaseEntries()
-    {
-        for (FakeEntry& entry : entries_) {
-            if (entry.device)
-                entry.device->Release();
-        }
-        entries_.clear();
-    }
-
     std::mutex mutex_;
     std::vector<FakeEntry> entries_;
     std::vector<uint32_t> opened_;
-    IUsbBulkObserver* observer_ = nullptr;
+    ComPtr<IUsbBulkObserver> observer_;
 };
 
 } // namespace lx62::server::test

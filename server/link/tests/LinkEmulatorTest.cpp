@@ -1,7 +1,7 @@
 // The link, the send thread and the output thread against the real USB bulk component, created
 // through a temporary registry, and a real lx62-device process on a temporary socket.
-#include "server/link/CmdSendThread.h"
 #include "protocol/SysExCodec.h"
+#include "server/link/CmdSendThread.h"
 #include "server/link/SysExDecoder.h"
 #include "server/link/UsbDeviceLink.h"
 #include "server/link/tests/FakeUsbBulk.h"
@@ -48,6 +48,7 @@ struct Observed
     Bytes tail;
     std::vector<bool> presence;
     std::vector<uint32_t> rates;
+    int losses = 0; // of the open device, reported before the absence
 
     template <typename Predicate> bool waitFor(Predicate predicate)
     {
@@ -116,6 +117,11 @@ public:
             observed_->rates.push_back(hertz);
         }
         observed_->changed.notify_all();
+    }
+    void openDeviceLost() override
+    {
+        std::lock_guard<std::mutex> guard(observed_->mutex);
+        ++observed_->losses;
     }
 
 private:
@@ -250,9 +256,9 @@ TEST_F(LinkEmulatorTest, QueuedCommandsReachTheEmulatorByteForByte)
 TEST_F(LinkEmulatorTest, SeventyThousandBytesLeaveAsTwoWrites)
 {
     startAndOpen();
-    auto* counting = new CountingPort(link->port());
+    const ComPtr<CountingPort> counting = lx62::com::make<CountingPort>(link->port());
     {
-        OutThread out(counting);
+        OutThread out(counting.get());
         out.setHold(true);
         std::vector<std::string> expected;
         // 3679 changes of 19 bytes and 11 version requests of 9 bytes: 70000 bytes.
@@ -270,7 +276,6 @@ TEST_F(LinkEmulatorTest, SeventyThousandBytesLeaveAsTwoWrites)
         EXPECT_EQ(emulatorLog(), expected);
         EXPECT_TRUE(out.waitUntilSent(5000));
     }
-    counting->Release();
 }
 
 TEST_F(LinkEmulatorTest, StopAndRestartOfTheDeviceAreRemovalAndArrival)
@@ -279,7 +284,10 @@ TEST_F(LinkEmulatorTest, StopAndRestartOfTheDeviceAreRemovalAndArrival)
     ASSERT_TRUE(emulator.stop());
     ASSERT_TRUE(observed->waitFor([&] { return !observed->presence.empty(); }));
     EXPECT_EQ(observed->presence.back(), false);
+    EXPECT_TRUE(observed->waitFor([&] { return observed->losses == 1; })) << "the open device was lost";
     EXPECT_FALSE(link->isPresent());
+    EXPECT_TRUE(link->heldDeviceGone());
+    link->closeDevice(); // as the model service does on the loss
 
     DeviceProcess again;
     ASSERT_TRUE(again.start(socket));
@@ -289,6 +297,7 @@ TEST_F(LinkEmulatorTest, StopAndRestartOfTheDeviceAreRemovalAndArrival)
 
     again.mustControl("unplug");
     ASSERT_TRUE(observed->waitFor([&] { return !observed->presence.back(); }));
+    EXPECT_TRUE(observed->waitFor([&] { return observed->losses == 2; }));
     again.mustControl("plug");
     ASSERT_TRUE(observed->waitFor([&] { return observed->presence.back(); }));
     EXPECT_TRUE(link->openDevice());

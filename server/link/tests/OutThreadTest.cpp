@@ -7,6 +7,8 @@
 #include <future>
 
 using namespace lx62::server;
+using lx62::com::ComPtr;
+using lx62::com::make;
 using lx62::server::test::FakePort;
 using lx62::server::test::RecordedWrite;
 
@@ -23,14 +25,10 @@ std::vector<uint8_t> pattern(size_t length, uint8_t seed)
 class OutThreadTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        out.reset();
-        port->Release();
-    }
+    void TearDown() override { out.reset(); }
 
-    FakePort* port = new FakePort;
-    std::unique_ptr<OutThread> out = std::make_unique<OutThread>(port);
+    const ComPtr<FakePort> port = make<FakePort>();
+    std::unique_ptr<OutThread> out = std::make_unique<OutThread>(port.get());
 };
 
 } // namespace
@@ -148,15 +146,14 @@ TEST_F(OutThreadTest, WithoutPortOutputWaitsForOne)
     EXPECT_TRUE(out->send(message.data(), 19, true));
     EXPECT_FALSE(out->send(message.data(), 19, false));
 
-    FakePort* second = new FakePort;
-    out->setPort(second);
+    const ComPtr<FakePort> second = make<FakePort>();
+    out->setPort(second.get());
     EXPECT_TRUE(second->hasWriteDoneObserver());
     ASSERT_TRUE(second->waitForWrites(1));
     EXPECT_EQ(second->writes()[0].bytes, message);
     EXPECT_TRUE(port->writes().empty());
     out.reset();
     EXPECT_EQ(second->references(), 1u); // the output thread let go of its reference
-    second->Release();
 }
 
 TEST_F(OutThreadTest, DestructionSendsWhatIsStillQueued)

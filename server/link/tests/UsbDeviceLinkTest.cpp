@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <string>
 
 using namespace lx62::server;
 using namespace lx62::server::test;
@@ -36,17 +37,23 @@ private:
 class RecordingStatus final : public DeviceStatusSink
 {
 public:
-    void devicePresenceChanged(bool present) override { presence.push_back(present); }
+    void devicePresenceChanged(bool present) override
+    {
+        presence.push_back(present);
+        reports.push_back(present ? "present" : "absent");
+    }
     void sampleRateChanged(uint32_t hertz) override { rates.push_back(hertz); }
+    void openDeviceLost() override { reports.push_back("lost"); }
 
     std::vector<bool> presence;
     std::vector<uint32_t> rates;
+    std::vector<std::string> reports; // presence and loss, in order
 };
 
 // A device with the given ports (null: a port that does not open); the device keeps the ports.
-FakeDevice* deviceWith(std::vector<FakePort*> ports)
+ComPtr<FakeDevice> deviceWith(std::vector<ComPtr<FakePort>> ports)
 {
-    auto* device = new FakeDevice;
+    ComPtr<FakeDevice> device = make<FakeDevice>();
     device->ports = std::move(ports);
     return device;
 }
@@ -54,11 +61,7 @@ FakeDevice* deviceWith(std::vector<FakePort*> ports)
 class UsbDeviceLinkTest : public ::testing::Test
 {
 protected:
-    ~UsbDeviceLinkTest() override
-    {
-        link.reset();
-        root->Release();
-    }
+    ~UsbDeviceLinkTest() override { link.reset(); }
 
     void makeLink(IUsbBulk* component)
     {
@@ -66,7 +69,7 @@ protected:
                                                &status);
     }
 
-    FakeRoot* root = new FakeRoot;
+    const ComPtr<FakeRoot> root = make<FakeRoot>();
     std::shared_ptr<Received> received = std::make_shared<Received>();
     RecordingStatus status;
     std::unique_ptr<UsbDeviceLink> link;
@@ -76,9 +79,9 @@ protected:
 
 TEST_F(UsbDeviceLinkTest, WithoutMatchingDeviceNothingIsHeld)
 {
-    root->add(0x1234, kLx62UsbProductId1, deviceWith({new FakePort}));
-    root->add(kLx62UsbVendorId, 0x7777, deviceWith({new FakePort}));
-    makeLink(root);
+    root->add(0x1234, kLx62UsbProductId1, deviceWith({make<FakePort>()}));
+    root->add(kLx62UsbVendorId, 0x7777, deviceWith({make<FakePort>()}));
+    makeLink(root.get());
     EXPECT_TRUE(root->hasObserver());
     EXPECT_FALSE(link->isPresent());
     EXPECT_FALSE(link->openDevice());
@@ -89,29 +92,27 @@ TEST_F(UsbDeviceLinkTest, WithoutMatchingDeviceNothingIsHeld)
 
 TEST_F(UsbDeviceLinkTest, DeviceWithoutUsablePortIsPassedOver)
 {
-    FakeDevice* portless = deviceWith({nullptr, nullptr});
-    FakePort* port = new FakePort;
-    FakeDevice* usable = deviceWith({nullptr, port});
+    const ComPtr<FakeDevice> portless = deviceWith({nullptr, nullptr});
+    const ComPtr<FakePort> port = make<FakePort>();
+    const ComPtr<FakeDevice> usable = deviceWith({nullptr, port});
     root->add(kLx62UsbVendorId, kLx62UsbProductId1, portless);
     root->add(kLx62UsbVendorId, kLx62UsbProductId2, usable);
-    makeLink(root);
+    makeLink(root.get());
 
     ASSERT_TRUE(link->openDevice());
     EXPECT_EQ(root->opened(), (std::vector<uint32_t>{0, 1}));
-    EXPECT_EQ(link->port().get(), port);
-    EXPECT_EQ(link->device().get(), usable);
-    EXPECT_EQ(portless->references(), 1u); // released again
+    EXPECT_EQ(link->port().get(), port.get());
+    EXPECT_EQ(link->device().get(), usable.get());
+    EXPECT_EQ(portless->references(), 2u); // the test's and the root's: the link released it again
     EXPECT_TRUE(usable->hasObserver());
-    IUsbBulkPortObserver* receiver = port->receiveObserver();
-    ASSERT_NE(receiver, nullptr);
-    receiver->Release();
+    EXPECT_TRUE(port->receiveObserver());
 }
 
 TEST_F(UsbDeviceLinkTest, MatchingDeviceThatDoesNotOpenEndsTheScan)
 {
     root->add(kLx62UsbVendorId, kLx62UsbProductId1, nullptr);
-    root->add(kLx62UsbVendorId, kLx62UsbProductId1, deviceWith({new FakePort}));
-    makeLink(root);
+    root->add(kLx62UsbVendorId, kLx62UsbProductId1, deviceWith({make<FakePort>()}));
+    makeLink(root.get());
     EXPECT_TRUE(link->isPresent());
     EXPECT_FALSE(link->openDevice());
     EXPECT_FALSE(link->port());
@@ -119,19 +120,19 @@ TEST_F(UsbDeviceLinkTest, MatchingDeviceThatDoesNotOpenEndsTheScan)
 
 TEST_F(UsbDeviceLinkTest, CloseRemovesObserversAndKeepsFollowingArrival)
 {
-    FakePort* port = new FakePort;
-    FakeDevice* device = deviceWith({port});
+    const ComPtr<FakePort> port = make<FakePort>();
+    const ComPtr<FakeDevice> device = deviceWith({port});
     root->add(kLx62UsbVendorId, kLx62UsbProductId1, device);
-    makeLink(root);
+    makeLink(root.get());
     ASSERT_TRUE(link->openDevice());
-    ASSERT_TRUE(link->openDevice()); // reopening releases the first opening
-    EXPECT_EQ(port->references(), 2u);
+    ASSERT_TRUE(link->openDevice());   // reopening releases the first opening
+    EXPECT_EQ(port->references(), 3u); // the test's, the device's and the link's
 
     link->closeDevice();
     EXPECT_FALSE(link->port());
     EXPECT_FALSE(device->hasObserver());
-    EXPECT_EQ(port->receiveObserver(), nullptr);
-    EXPECT_EQ(port->references(), 1u);
+    EXPECT_FALSE(port->receiveObserver());
+    EXPECT_EQ(port->references(), 2u);
     EXPECT_TRUE(root->hasObserver());
     EXPECT_EQ(root->notifyListChanged(), S_OK);
     EXPECT_EQ(status.presence, (std::vector<bool>{true}));
@@ -139,9 +140,9 @@ TEST_F(UsbDeviceLinkTest, CloseRemovesObserversAndKeepsFollowingArrival)
 
 TEST_F(UsbDeviceLinkTest, ReportsArrivalAndRemoval)
 {
-    makeLink(root);
+    makeLink(root.get());
     EXPECT_EQ(root->notifyListChanged(), S_OK);
-    root->add(kLx62UsbVendorId, kLx62UsbProductId2, deviceWith({new FakePort}));
+    root->add(kLx62UsbVendorId, kLx62UsbProductId2, deviceWith({make<FakePort>()}));
     EXPECT_EQ(root->notifyListChanged(), S_OK);
     root->clear();
     EXPECT_EQ(root->notifyListChanged(), S_OK);
@@ -149,11 +150,32 @@ TEST_F(UsbDeviceLinkTest, ReportsArrivalAndRemoval)
     EXPECT_EQ(status.presence, (std::vector<bool>{false, true, false}));
 }
 
+TEST_F(UsbDeviceLinkTest, ReportsTheLossOfTheOpenDeviceBeforeItsAbsence)
+{
+    const ComPtr<FakeDevice> device = deviceWith({make<FakePort>()});
+    root->add(kLx62UsbVendorId, kLx62UsbProductId1, device);
+    makeLink(root.get());
+    EXPECT_EQ(root->notifyListChanged(), S_OK); // nothing open: nothing to lose
+    ASSERT_TRUE(link->openDevice());
+    EXPECT_FALSE(link->heldDeviceGone());
+    EXPECT_EQ(root->notifyListChanged(), S_OK); // another device came or went: ours is still there
+
+    // Unplugged: the component no longer serves the device object.
+    device->infoFails = true;
+    root->clear();
+    EXPECT_TRUE(link->heldDeviceGone());
+    EXPECT_EQ(root->notifyListChanged(), S_OK);
+    EXPECT_EQ(status.reports, (std::vector<std::string>{"present", "present", "lost", "absent"}));
+
+    link->closeDevice();
+    EXPECT_FALSE(link->heldDeviceGone());
+}
+
 TEST_F(UsbDeviceLinkTest, ReportsTheSampleRateOfTheOpenDevice)
 {
-    FakeDevice* device = deviceWith({new FakePort});
+    const ComPtr<FakeDevice> device = deviceWith({make<FakePort>()});
     root->add(kLx62UsbVendorId, kLx62UsbProductId1, device);
-    makeLink(root);
+    makeLink(root.get());
     ASSERT_TRUE(link->openDevice());
     EXPECT_EQ(device->notifyChanged(), S_OK);
     device->sampleRateHz = 96000;
@@ -167,53 +189,52 @@ TEST_F(UsbDeviceLinkTest, ReportsTheSampleRateOfTheOpenDevice)
 
 TEST_F(UsbDeviceLinkTest, HandsReceivedBytesToTheReceiver)
 {
-    FakePort* port = new FakePort;
+    const ComPtr<FakePort> port = make<FakePort>();
     root->add(kLx62UsbVendorId, kLx62UsbProductId1, deviceWith({port}));
-    makeLink(root);
+    makeLink(root.get());
     ASSERT_TRUE(link->openDevice());
     EXPECT_EQ(port->deliver({0xF0, 0x01, 0x02}), S_OK);
     EXPECT_EQ(port->deliver({0x03, 0xF7}), S_OK);
     EXPECT_EQ(received->bytes, (std::vector<uint8_t>{0xF0, 0x01, 0x02, 0x03, 0xF7}));
 
-    IUsbBulkPortObserver* observer = port->receiveObserver();
-    ASSERT_NE(observer, nullptr);
+    const ComPtr<IUsbBulkPortObserver> observer = port->receiveObserver();
+    ASSERT_TRUE(observer);
     UsbPortData noBytes{4, nullptr};
     uint8_t byte = 0;
-    EXPECT_EQ(observer->notify(port, kUsbNotifyReceived, nullptr, nullptr), E_FAIL);
-    EXPECT_EQ(observer->notify(port, kUsbNotifyReceived, &noBytes, nullptr), E_FAIL);
-    EXPECT_EQ(observer->notify(port, kUsbNotifyWriteDone, &byte, &byte), S_OK);
-    EXPECT_EQ(observer->notify(port, 2, nullptr, nullptr), E_FAIL);
+    EXPECT_EQ(observer->notify(port.get(), kUsbNotifyReceived, nullptr, nullptr), E_FAIL);
+    EXPECT_EQ(observer->notify(port.get(), kUsbNotifyReceived, &noBytes, nullptr), E_FAIL);
+    EXPECT_EQ(observer->notify(port.get(), kUsbNotifyWriteDone, &byte, &byte), S_OK);
+    EXPECT_EQ(observer->notify(port.get(), 2, nullptr, nullptr), E_FAIL);
     EXPECT_EQ(received->bytes.size(), 5u);
 
-    void* asked = nullptr;
-    EXPECT_EQ(observer->QueryInterface(IID_IUsbBulkPortObserver, &asked), S_OK);
-    EXPECT_EQ(asked, observer);
-    observer->Release();
-    EXPECT_EQ(observer->QueryInterface(IID_IUsbBulkObserver, &asked), E_NOINTERFACE);
-    EXPECT_EQ(asked, nullptr);
-    observer->Release();
+    ComPtr<IUsbBulkPortObserver> asked;
+    EXPECT_EQ(observer.as(asked), S_OK);
+    EXPECT_EQ(asked.get(), observer.get());
+    ComPtr<IUsbBulkObserver> other;
+    EXPECT_EQ(observer.as(other), E_NOINTERFACE);
+    EXPECT_FALSE(other);
 }
 
 TEST_F(UsbDeviceLinkTest, DestructionWithdrawsEveryObserverAndEndsTheReceiver)
 {
-    FakePort* port = new FakePort;
-    FakeDevice* device = deviceWith({port});
+    const ComPtr<FakePort> port = make<FakePort>();
+    const ComPtr<FakeDevice> device = deviceWith({port});
     root->add(kLx62UsbVendorId, kLx62UsbProductId1, device);
-    makeLink(root);
+    makeLink(root.get());
     ASSERT_TRUE(link->openDevice());
     link.reset();
     EXPECT_FALSE(root->hasObserver());
     EXPECT_FALSE(device->hasObserver());
-    EXPECT_EQ(port->receiveObserver(), nullptr);
+    EXPECT_FALSE(port->receiveObserver());
     EXPECT_TRUE(received->destroyed);
     EXPECT_EQ(root->references(), 1u);
 }
 
 TEST_F(UsbDeviceLinkTest, FailingEnumerationMeansAbsent)
 {
-    root->add(kLx62UsbVendorId, kLx62UsbProductId1, deviceWith({new FakePort}));
+    root->add(kLx62UsbVendorId, kLx62UsbProductId1, deviceWith({make<FakePort>()}));
     root->enumerateFails = true;
-    makeLink(root);
+    makeLink(root.get());
     EXPECT_FALSE(link->isPresent());
     EXPECT_FALSE(link->openDevice());
 }

@@ -1,14 +1,17 @@
 #include "server/parmlink/tests/ParmlinkTestSupport.h"
 
+#include "platform/com/TaskMemory.h"
 #include "portability/ThreadRegistry.h"
-#include "protocol/SysExCodec.h"
 #include "protocol/ParamIds.h"
+#include "protocol/SysExCodec.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 using namespace lx62::server;
@@ -84,7 +87,8 @@ TEST_F(ParmlinkFixture, SynchronousCommandsLeaveAfterEverythingQueued)
     // Every channel's newest value went out before the host mode.
     std::array<int32_t, 6> newest{};
     newest.fill(-1);
-    for (const lx62::server::sysex::ParamReport& change : paramChanges(splitMessages(component.port->stream())))
+    for (const lx62::server::sysex::ParamReport& change :
+         paramChanges(splitMessages(component.port->stream())))
         newest[change.element] = change.value;
     EXPECT_EQ((std::array<int32_t, 6>{18, 19, 14, 15, 16, 17}), newest);
 
@@ -95,46 +99,46 @@ TEST_F(ParmlinkFixture, SynchronousCommandsLeaveAfterEverythingQueued)
 TEST_F(ParmlinkFixture, MeterObserversListedTwiceAreCalledTwice)
 {
     ASSERT_EQ(S_OK, link->connect());
-    RecordingMeterObserver meters;
-    RecordingMeterObserver other;
-    ASSERT_EQ(S_OK, service->addMeterObserver(&meters));
-    ASSERT_EQ(S_OK, service->addMeterObserver(&meters));
-    ASSERT_EQ(S_OK, service->addMeterObserver(&other));
-    EXPECT_EQ(1u, meters.references()) << "the list holds plain pointers";
+    const ComPtr<RecordingMeterObserver> meters = make<RecordingMeterObserver>();
+    const ComPtr<RecordingMeterObserver> other = make<RecordingMeterObserver>();
+    ASSERT_EQ(S_OK, service->addMeterObserver(meters.get()));
+    ASSERT_EQ(S_OK, service->addMeterObserver(meters.get()));
+    ASSERT_EQ(S_OK, service->addMeterObserver(other.get()));
+    EXPECT_EQ(1u, meters->references()) << "the list holds plain pointers";
     EXPECT_EQ(E_POINTER, service->addMeterObserver(nullptr));
 
     ASSERT_EQ(S_OK, component.port->deliver(meterMessage({1, 8169, 40000})));
-    ASSERT_TRUE(other.calls.waitFor(1));
-    ASSERT_EQ(2u, meters.calls.size());
-    EXPECT_EQ((std::vector<int32_t>{1, 8169, 40000}), meters.calls.calls()[0]);
+    ASSERT_TRUE(other->calls.waitFor(1));
+    ASSERT_EQ(2u, meters->calls.size());
+    EXPECT_EQ((std::vector<int32_t>{1, 8169, 40000}), meters->calls.calls()[0]);
 
-    ASSERT_EQ(S_OK, service->removeMeterObserver(&meters));
-    ASSERT_EQ(S_OK, service->removeMeterObserver(&meters)) << "not listed any more";
+    ASSERT_EQ(S_OK, service->removeMeterObserver(meters.get()));
+    ASSERT_EQ(S_OK, service->removeMeterObserver(meters.get())) << "not listed any more";
     ASSERT_EQ(S_OK, component.port->deliver(meterMessage({2})));
-    ASSERT_TRUE(other.calls.waitFor(2));
-    EXPECT_EQ(2u, meters.calls.size()) << "one remove took both listings";
-    service->removeMeterObserver(&other);
+    ASSERT_TRUE(other->calls.waitFor(2));
+    EXPECT_EQ(2u, meters->calls.size()) << "one remove took both listings";
+    service->removeMeterObserver(other.get());
 }
 
 TEST_F(ParmlinkFixture, AMeterObserverMayRemoveItselfWhileNotified)
 {
     ASSERT_EQ(S_OK, link->connect());
-    RecordingMeterObserver leaving;
-    RecordingMeterObserver staying;
-    leaving.reaction = [&] { service->removeMeterObserver(&leaving); };
-    service->addMeterObserver(&leaving);
-    service->addMeterObserver(&staying);
+    const ComPtr<RecordingMeterObserver> leaving = make<RecordingMeterObserver>();
+    const ComPtr<RecordingMeterObserver> staying = make<RecordingMeterObserver>();
+    leaving->reaction = [&] { service->removeMeterObserver(leaving.get()); };
+    service->addMeterObserver(leaving.get());
+    service->addMeterObserver(staying.get());
     ASSERT_EQ(S_OK, component.port->deliver(meterMessage({1})));
     ASSERT_EQ(S_OK, component.port->deliver(meterMessage({2})));
-    ASSERT_TRUE(staying.calls.waitFor(2));
-    EXPECT_EQ(1u, leaving.calls.size());
-    service->removeMeterObserver(&staying);
+    ASSERT_TRUE(staying->calls.waitFor(2));
+    EXPECT_EQ(1u, leaving->calls.size());
+    service->removeMeterObserver(staying.get());
 }
 
 TEST_F(ParmlinkFixture, StatusReachesStatusObservers)
 {
-    RecordingStatusObserver status;
-    ASSERT_EQ(S_OK, service->addStatusObserver(&status));
+    const ComPtr<RecordingStatusObserver> status = make<RecordingStatusObserver>();
+    ASSERT_EQ(S_OK, service->addStatusObserver(status.get()));
     ASSERT_EQ(S_OK, link->connect());
 
     ASSERT_EQ(S_OK, component.root->notifyListChanged());
@@ -162,9 +166,9 @@ TEST_F(ParmlinkFixture, StatusReachesStatusObservers)
                         0x05,
                         0xF7};
     ASSERT_EQ(S_OK, component.port->deliver(done));
-    ASSERT_TRUE(status.calls.waitFor(4));
+    ASSERT_TRUE(status->calls.waitFor(4));
 
-    const std::vector<StatusCall> calls = status.calls.calls();
+    const std::vector<StatusCall> calls = status->calls.calls();
     EXPECT_EQ(static_cast<uint32_t>(StatusKind::DevicePresence), calls[0].kind);
     EXPECT_EQ(1u, calls[0].second);
     EXPECT_EQ(static_cast<uint32_t>(StatusKind::SampleRate), calls[1].kind);
@@ -178,9 +182,9 @@ TEST_F(ParmlinkFixture, StatusReachesStatusObservers)
 
     component.root->clear();
     ASSERT_EQ(S_OK, component.root->notifyListChanged());
-    ASSERT_TRUE(status.calls.waitFor(5));
-    EXPECT_EQ(0u, status.calls.calls()[4].second) << "gone";
-    service->removeStatusObserver(&status);
+    ASSERT_TRUE(status->calls.waitFor(5));
+    EXPECT_EQ(0u, status->calls.calls()[4].second) << "gone";
+    service->removeStatusObserver(status.get());
 }
 
 TEST_F(ParmlinkFixture, SampleRateAndPresence)
@@ -204,8 +208,8 @@ TEST_F(ParmlinkFixture, SampleRateAndPresence)
 
 TEST(ModelServiceWithoutDriver, ReportsNoDevice)
 {
-    auto* object = new Parmlink;
-    ComPtr<ILXParmlink> link = ComPtr<ILXParmlink>::adopt(object);
+    const ComPtr<Parmlink> object = make<Parmlink>();
+    const ComPtr<ILXParmlink> link = object;
     ASSERT_EQ(S_OK, object->initializeWithComponent(nullptr));
     ComPtr<IModelService> service;
     ASSERT_EQ(S_OK, link.as(service));
@@ -224,7 +228,7 @@ TEST_F(ParmlinkFixture, AReconnectStartsAFreshSession)
     ASSERT_EQ(S_OK, link->disconnect());
     EXPECT_EQ(S_FALSE, link->isConnected());
     EXPECT_EQ(E_FAIL, service->sendCommand(ModelCommand::VersionRequest, nullptr, 0)) << "the device is away";
-    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 0, 20, 0, 0, true));
+    ASSERT_EQ(kParmlinkNotSent, link->setValue(param::ChSendMixBus1Level, 0, 20, 0, 0, true));
     EXPECT_EQ(20, value(param::ChSendMixBus1Level)) << "the image still takes edits";
     EXPECT_FALSE(component.device->hasObserver());
 
@@ -242,6 +246,72 @@ TEST_F(ParmlinkFixture, AReconnectStartsAFreshSession)
     EXPECT_EQ(30, changes[1].value);
 }
 
+TEST_F(ParmlinkFixture, AnUnpluggedDeviceEndsTheSessionAndEverySendingCallSaysSo)
+{
+    const ComPtr<RecordingStatusObserver> status = make<RecordingStatusObserver>();
+    bool connectedWhenTold = true;
+    status->reaction = [&] { connectedWhenTold = link->isConnected() == S_OK; };
+    ASSERT_EQ(S_OK, service->addStatusObserver(status.get()));
+    ASSERT_EQ(S_OK, link->connect());
+    ASSERT_EQ(S_OK, link->isConnected());
+
+    // The driver reports the removal on its thread; the device object it gave is dead.
+    component.device->infoFails = true;
+    component.root->clear();
+    std::thread([&] { EXPECT_EQ(S_OK, component.root->notifyListChanged()); }).join();
+    ASSERT_EQ(1u, status->calls.size());
+    EXPECT_EQ(0u, status->calls.calls()[0].second) << "absent";
+    EXPECT_FALSE(connectedWhenTold) << "the client told of the removal found the session open";
+    EXPECT_EQ(S_FALSE, link->isConnected());
+    EXPECT_FALSE(component.device->hasObserver());
+
+    // Every call that sends answers that it did not reach the device; the image takes the change.
+    const Bytes scene = [&] {
+        uint8_t* chunk = nullptr;
+        uint32_t size = 0;
+        EXPECT_EQ(S_OK, link->getCurrentScene(&chunk, &size, false));
+        return Bytes(lx62::com::TaskMemory<uint8_t>(chunk).get(), chunk + size);
+    }();
+    const ParamValueRecord records[] = {{param::ChSendMixBus1Level, 1, 11, 0, 0}};
+    const MorphTableRecord table[] = {{param::MorphSystemName, 0, 'Y', 1, 0}, {kMorphTableEnd, 0, 0, 0, 0}};
+    const struct
+    {
+        const char* call;
+        std::function<HRESULT()> send;
+    } calls[] = {
+        {"setCurrentScene",
+         [&] { return link->setCurrentScene(scene.data(), static_cast<uint32_t>(scene.size()), 1); }},
+        {"setValue", [&] { return link->setValue(param::ChSendMixBus1Level, 0, 20, 0, 0, true); }},
+        {"setValueAllElements", [&] { return link->setValueAllElements(param::ChSendMixBus1Pan, 3, true); }},
+        {"setValuePair", [&] { return link->setValuePair(param::ChSendMixBus1Level, 4, 30, true); }},
+        {"setValues", [&] { return link->setValues(records, 1); }},
+        {"setValueImmediate",
+         [&] { return link->setValueImmediate(param::ChSendMixBus1Level, 5, 50, 0, 0); }},
+        {"setMorphingTable", [&] { return link->setMorphingTable(table); }},
+        {"assignEffect", [&] { return link->assignEffect(0, 0, 0); }},
+        {"releaseEffect", [&] { return link->releaseEffect(0, 0); }},
+    };
+    for (const auto& call : calls)
+        EXPECT_EQ(kParmlinkNotSent, call.send()) << call.call;
+    EXPECT_EQ(20, value(param::ChSendMixBus1Level, 0));
+    EXPECT_EQ(11, value(param::ChSendMixBus1Level, 1));
+    EXPECT_EQ(E_FAIL, service->sendCommand(ModelCommand::VersionRequest, nullptr, 0));
+    EXPECT_EQ(E_FAIL, service->startMeters());
+    EXPECT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 0, 21, 0, 0, false)) << "nothing to send";
+
+    // Back: the client connects again, and nothing of the outage is replayed.
+    component.device->infoFails = false;
+    component.root->add(kLx62UsbVendorId, kLx62UsbProductId1, component.device);
+    ASSERT_EQ(S_OK, link->connect());
+    EXPECT_EQ(S_OK, link->isConnected());
+    EXPECT_TRUE(component.port->writes().empty());
+    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 0, 22, 0, 0, true));
+    const auto changes = paramChanges(sentMessages());
+    ASSERT_EQ(1u, changes.size());
+    EXPECT_EQ(22, changes[0].value);
+    service->removeStatusObserver(status.get());
+}
+
 TEST_F(ParmlinkFixture, TheLastReferenceMayGoFromInsideAPresenceCallback)
 {
     // A status observer drops the only reference when the driver reports presence (the test thread
@@ -256,21 +326,22 @@ TEST_F(ParmlinkFixture, TheLastReferenceMayGoFromInsideAPresenceCallback)
                 last->Release();
             return S_OK;
         }
-    } releasing;
-    RecordingMemObserver witness;
+    };
+    const ComPtr<ReleasingObserver> releasing = make<ReleasingObserver>();
+    const ComPtr<RecordingMemObserver> witness = make<RecordingMemObserver>();
     std::mutex mutex;
     std::condition_variable gone;
     bool released = false;
-    witness.onRelease([&](ULONG left) {
+    witness->onRelease([&](ULONG left) {
         if (left == 1) {
             std::lock_guard<std::mutex> guard(mutex);
             released = true;
             gone.notify_all();
         }
     });
-    ASSERT_EQ(S_OK, link->addMemObserver(12, 0, &witness));
-    ASSERT_EQ(S_OK, service->addStatusObserver(&releasing));
-    ASSERT_EQ(S_OK, link->QueryInterface(IID_ILXParmlink, reinterpret_cast<void**>(&releasing.held)));
+    ASSERT_EQ(S_OK, link->addMemObserver(12, 0, witness.get()));
+    ASSERT_EQ(S_OK, service->addStatusObserver(releasing.get()));
+    ASSERT_EQ(S_OK, link->QueryInterface(IID_ILXParmlink, reinterpret_cast<void**>(&releasing->held)));
     service.reset();
     link.reset();
 

@@ -2,19 +2,21 @@
 // the USB bulk component into a temporary registry, creation by class id, and a real lx62-device
 // process on a temporary socket playing the LX62.
 #include "interfaces/ILXParmlink.h"
-#include "platform/com/ServerRegistration.h"
 #include "interfaces/IModelService.h"
 #include "platform/com/Com.h"
 #include "platform/com/InprocServer.h"
-#include "standins/device/HexText.h"
-#include "standins/device/tests/DeviceProcess.h"
+#include "platform/com/ServerRegistration.h"
+#include "platform/com/TaskMemory.h"
 #include "server/link/SysExEncoder.h"
 #include "server/parmlink/tests/RecordingObservers.h"
+#include "standins/device/HexText.h"
+#include "standins/device/tests/DeviceProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <string>
 
@@ -60,6 +62,22 @@ std::string hexOf(ModelCommand type, const void* payload = nullptr, uint32_t len
     return lx62::device::toHexText(bytes);
 }
 
+// The chunk behind a foreign section of `foreign` bytes, which readers pass over.
+Bytes behindForeignSection(const Bytes& chunk, size_t foreign)
+{
+    constexpr size_t kHeaderSize = 32;
+    Bytes joined(kHeaderSize + foreign + chunk.size());
+    uint8_t* out = joined.data();
+    std::memset(out, 0, kHeaderSize);
+    std::memcpy(out, "Foreign", 7);
+    out[28] = static_cast<uint8_t>(foreign);
+    out[29] = static_cast<uint8_t>(foreign >> 8);
+    out[30] = static_cast<uint8_t>(foreign >> 16);
+    std::memset(out + kHeaderSize, 0xEE, foreign);
+    std::memcpy(out + kHeaderSize + foreign, chunk.data(), chunk.size());
+    return joined;
+}
+
 bool isStatus(const StatusCall& call, StatusKind kind)
 {
     return call.kind == static_cast<uint32_t>(kind);
@@ -85,11 +103,11 @@ protected:
     void TearDown() override
     {
         if (service) {
-            service->removeStatusObserver(&status);
-            service->removeMeterObserver(&meters);
+            service->removeStatusObserver(status.get());
+            service->removeMeterObserver(meters.get());
         }
         if (link) {
-            link->removeMemObserver(kLevel, kChannel, &level);
+            link->removeMemObserver(kLevel, kChannel, level.get());
             link->disconnect();
         }
         service.reset();
@@ -106,9 +124,9 @@ protected:
                                          link.putVoid()));
         ASSERT_EQ(S_OK, link->initialize());
         ASSERT_EQ(S_OK, link.as(service));
-        ASSERT_EQ(S_OK, service->addStatusObserver(&status));
-        ASSERT_EQ(S_OK, service->addMeterObserver(&meters));
-        ASSERT_EQ(S_OK, link->addMemObserver(kLevel, kChannel, &level));
+        ASSERT_EQ(S_OK, service->addStatusObserver(status.get()));
+        ASSERT_EQ(S_OK, service->addMeterObserver(meters.get()));
+        ASSERT_EQ(S_OK, link->addMemObserver(kLevel, kChannel, level.get()));
         ASSERT_EQ(S_OK, service->isDevicePresent());
         ASSERT_EQ(S_OK, link->connect());
     }
@@ -125,13 +143,32 @@ protected:
         ASSERT_EQ(S_OK, service->startMeters());
     }
 
+    // The next report of the device's presence (1) or absence (0).
+    void waitForPresence(uint32_t present)
+    {
+        const size_t count = ++presenceReports[present];
+        ASSERT_TRUE(status->calls.waitForMatches(
+            [present](const StatusCall& call) {
+                return isStatus(call, StatusKind::DevicePresence) && call.second == present;
+            },
+            count))
+            << (present ? "no arrival" : "no removal");
+    }
+
+    int32_t imageValue()
+    {
+        int32_t value = 0;
+        EXPECT_EQ(S_OK, link->getValue(kLevel, kChannel, &value, 0));
+        return value;
+    }
+
     // The device answers in order: once the reply to this version request is here, it has taken
     // everything sent before.
     void roundTrip()
     {
         ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::VersionRequest, nullptr, 0));
         ++versionRequests;
-        ASSERT_TRUE(status.calls.waitForMatches(
+        ASSERT_TRUE(status->calls.waitForMatches(
             [](const StatusCall& call) { return isStatus(call, StatusKind::VersionInfo); }, versionRequests))
             << "no version reply";
     }
@@ -140,12 +177,13 @@ protected:
     static constexpr uint16_t kChannel = 2;
 
     size_t versionRequests = 0;
+    size_t presenceReports[2] = {0, 0};
     DeviceProcess device;
     ComPtr<ILXParmlink> link;
     ComPtr<IModelService> service;
-    RecordingStatusObserver status;
-    RecordingMeterObserver meters;
-    RecordingMemObserver level;
+    const ComPtr<RecordingStatusObserver> status = make<RecordingStatusObserver>();
+    const ComPtr<RecordingMeterObserver> meters = make<RecordingMeterObserver>();
+    const ComPtr<RecordingMemObserver> level = make<RecordingMemObserver>();
 };
 
 } // namespace
@@ -156,17 +194,17 @@ TEST_F(ParmlinkEndToEnd, TheComponentWorksTheDevice)
     handShake();
 
     // The version reply (after the dump of the whole memory) and meters come back.
-    ASSERT_TRUE(status.calls.waitForMatches([](const StatusCall& call) {
+    ASSERT_TRUE(status->calls.waitForMatches([](const StatusCall& call) {
         return isStatus(call, StatusKind::VersionInfo);
     })) << "no version reply";
-    const auto versions = status.calls.calls();
+    const auto versions = status->calls.calls();
     const auto version = std::find_if(versions.begin(), versions.end(), [](const StatusCall& call) {
         return isStatus(call, StatusKind::VersionInfo);
     });
     EXPECT_EQ((std::vector<std::u16string>{u"V1.00", u"V1.10", u"V1.01"}), version->texts);
     EXPECT_EQ(24u, version->second);
-    ASSERT_TRUE(meters.calls.waitFor(1)) << "no meters";
-    EXPECT_FALSE(meters.calls.calls()[0].empty());
+    ASSERT_TRUE(meters->calls.waitFor(1)) << "no meters";
+    EXPECT_FALSE(meters->calls.calls()[0].empty());
 
     // The device got the connection messages in order.
     const std::vector<std::string> log = device.log();
@@ -185,51 +223,106 @@ TEST_F(ParmlinkEndToEnd, TheComponentWorksTheDevice)
     ASSERT_EQ(S_OK, link->setValue(kLevel, kChannel, 91, 0, 0, true));
     roundTrip();
     EXPECT_EQ("91", device.mustControl("get 12 2"));
-    EXPECT_EQ(91, level.calls.calls().back().value);
+    EXPECT_EQ(91, level->calls.calls().back().value);
 
     // A knob turned at the device reaches the observer with its display text.
-    level.calls.clear();
+    level->calls.clear();
     device.mustControl("set 12 2 50");
-    ASSERT_TRUE(level.calls.waitFor(1)) << "the panel change never arrived";
-    EXPECT_EQ(50, level.calls.calls()[0].value);
-    EXPECT_EQ(u"-16.50", level.calls.calls()[0].text);
+    ASSERT_TRUE(level->calls.waitFor(1)) << "the panel change never arrived";
+    EXPECT_EQ(50, level->calls.calls()[0].value);
+    EXPECT_EQ(u"-16.50", level->calls.calls()[0].text);
     int32_t value = 0;
     ASSERT_EQ(S_OK, link->getValue(kLevel, kChannel, &value, 0));
     EXPECT_EQ(50, value);
 }
 
-TEST_F(ParmlinkEndToEnd, UnplugAndReplugAreReportedAndTheLinkRecovers)
+TEST_F(ParmlinkEndToEnd, AfterAnUnplugEveryEditSaysItWasNotSentUntilTheClientConnectsAgain)
 {
     createAndConnect();
     handShake();
     roundTrip();
 
     device.mustControl("unplug");
-    ASSERT_TRUE(status.calls.waitForMatches([](const StatusCall& call) {
-        return isStatus(call, StatusKind::DevicePresence) && call.second == 0;
-    })) << "no removal";
-    // The client does what the mixer does when the device goes: it disconnects.
-    ASSERT_EQ(S_OK, link->disconnect());
+    waitForPresence(0);
+    EXPECT_EQ(S_FALSE, link->isConnected()) << "the device is gone";
     EXPECT_EQ(S_FALSE, service->isDevicePresent());
-    ASSERT_EQ(S_OK, link->setValue(kLevel, kChannel, 33, 0, 0, true)) << "the image takes edits while away";
+    EXPECT_EQ(kParmlinkNotSent, link->setValue(kLevel, kChannel, 33, 0, 0, true));
+    EXPECT_EQ(33, imageValue()) << "the image takes the edit all the same";
+    EXPECT_EQ(kParmlinkNotSent, link->setValueAllElements(kLevel, 34, true));
+    EXPECT_EQ(kParmlinkNotSent, link->assignEffect(0, 0, 0));
+    EXPECT_EQ(E_FAIL, service->sendCommand(ModelCommand::VersionRequest, nullptr, 0));
+    EXPECT_EQ(S_OK, link->disconnect()) << "what the mixer does when the device goes";
 
     device.mustControl("plug");
-    ASSERT_TRUE(status.calls.waitForMatches([](const StatusCall& call) {
-        return isStatus(call, StatusKind::DevicePresence) && call.second == 1;
-    })) << "no arrival";
+    waitForPresence(1);
+    EXPECT_EQ(S_FALSE, link->isConnected()) << "back, but not connected until the client connects";
+    EXPECT_EQ(kParmlinkNotSent, link->setValue(kLevel, kChannel, 35, 0, 0, true));
     ASSERT_EQ(S_OK, link->connect());
+    EXPECT_EQ(S_OK, link->isConnected());
     handShake();
     roundTrip();
-    EXPECT_NE("33", device.mustControl("get 12 2")) << "an edit made while away was replayed";
+    EXPECT_EQ("103", device.mustControl("get 12 2")) << "an edit made while away was replayed";
 
-    const size_t metersBefore = meters.calls.size();
+    const size_t metersBefore = meters->calls.size();
     ASSERT_EQ(S_OK, link->setValue(kLevel, kChannel, 77, 0, 0, true));
     roundTrip();
     EXPECT_EQ("77", device.mustControl("get 12 2"));
-    EXPECT_TRUE(meters.calls.waitFor(metersBefore + 1)) << "meters run again";
+    EXPECT_TRUE(meters->calls.waitFor(metersBefore + 1)) << "meters run again";
     int32_t rate = 0;
     ASSERT_EQ(S_OK, service->getSampleRate(&rate));
     EXPECT_EQ(48000, rate);
+}
+
+TEST_F(ParmlinkEndToEnd, ADeviceThatStopsIsGoneUntilItRunsAgainAndTheClientConnects)
+{
+    createAndConnect();
+    handShake();
+    roundTrip();
+
+    // The emulator goes away without an unplug: its socket just closes.
+    ASSERT_TRUE(device.stop());
+    waitForPresence(0);
+    EXPECT_EQ(S_FALSE, link->isConnected());
+    EXPECT_EQ(kParmlinkNotSent, link->setValue(kLevel, kChannel, 44, 0, 0, true));
+    EXPECT_EQ(E_FAIL, service->startMeters());
+
+    ASSERT_TRUE(device.start(device.socketPath())) << "lx62-device did not start again";
+    waitForPresence(1);
+    ASSERT_EQ(S_OK, link->connect());
+    handShake();
+    roundTrip();
+    ASSERT_EQ(S_OK, link->setValue(kLevel, kChannel, 45, 0, 0, true));
+    roundTrip();
+    EXPECT_EQ("45", device.mustControl("get 12 2"));
+}
+
+TEST_F(ParmlinkEndToEnd, ASceneTooLargeForOneBulkDumpIsNeitherSentNorStored)
+{
+    createAndConnect();
+    handShake();
+    ASSERT_EQ(S_OK, link->setValue(kLevel, kChannel, 60, 0, 0, true));
+    roundTrip();
+
+    // A valid scene with another level, behind a foreign section that makes it too large.
+    ASSERT_EQ(S_OK, link->setValue(kLevel, kChannel, 20, 0, 0, false));
+    uint8_t* chunk = nullptr;
+    uint32_t size = 0;
+    ASSERT_EQ(S_OK, link->getCurrentScene(&chunk, &size, false));
+    const lx62::com::TaskMemory<uint8_t> scene(chunk);
+    const Bytes large = behindForeignSection(Bytes(chunk, chunk + size), 14000);
+    ASSERT_EQ(S_OK, link->setValue(kLevel, kChannel, 60, 0, 0, false));
+    ASSERT_EQ(S_OK, link->isModified());
+
+    device.mustControl("log clear");
+    EXPECT_EQ(E_FAIL, link->setCurrentScene(large.data(), static_cast<uint32_t>(large.size()), 1));
+    EXPECT_EQ(60, imageValue()) << "the image is untouched";
+    EXPECT_EQ(S_OK, link->isModified()) << "the edit is still marked as unsaved";
+    roundTrip();
+    const std::vector<std::string> log = device.log();
+    EXPECT_EQ(log.end(), std::find(log.begin(), log.end(), hexOf(ModelCommand::StoreRequest1)))
+        << "the device was told to store a scene it never got";
+    EXPECT_EQ((std::vector<std::string>{hexOf(ModelCommand::VersionRequest)}), log) << "only the round trip";
+    EXPECT_EQ("60", device.mustControl("get 12 2"));
 }
 
 TEST_F(ParmlinkEndToEnd, AnUnregisteredComponentCannotBeCreated)

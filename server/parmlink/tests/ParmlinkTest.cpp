@@ -1,17 +1,20 @@
 #include "protocol/ParamIds.h"
 #include "server/parmlink/tests/ParmlinkTestSupport.h"
 
-#include "server/link/BulkWriter.h"
+#include "platform/com/TaskMemory.h"
+#include "protocol/ParamTable.h"
 #include "protocol/SysExCodec.h"
+#include "server/link/BulkWriter.h"
 #include "server/model/DefaultImage.h"
 #include "server/model/EffectResources.h"
 #include "server/model/MemoryModel.h"
-#include "protocol/ParamTable.h"
 #include "server/model/SceneChunk.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <thread>
 
 using namespace lx62::server;
@@ -35,9 +38,8 @@ protected:
 // A chunk's bytes, owned.
 Bytes takeChunk(uint8_t* chunk, uint32_t size)
 {
-    Bytes bytes(chunk, chunk + size);
-    CoTaskMemFree(chunk);
-    return bytes;
+    const lx62::com::TaskMemory<uint8_t> owned(chunk);
+    return Bytes(chunk, chunk + size);
 }
 
 // The parameter ids in the format section of a chunk written by the server.
@@ -58,6 +60,21 @@ std::vector<uint16_t> formatIds(const Bytes& chunk)
     return ids;
 }
 
+// The chunk behind a foreign section of `foreign` bytes, which readers pass over.
+Bytes behindForeignSection(const Bytes& chunk, size_t foreign)
+{
+    Bytes joined(SceneChunk::kHeaderSize + foreign + chunk.size());
+    uint8_t* out = joined.data();
+    std::memset(out, 0, SceneChunk::kHeaderSize);
+    std::memcpy(out, "Foreign", 7);
+    out[28] = static_cast<uint8_t>(foreign);
+    out[29] = static_cast<uint8_t>(foreign >> 8);
+    out[30] = static_cast<uint8_t>(foreign >> 16);
+    std::memset(out + SceneChunk::kHeaderSize, 0xEE, foreign);
+    std::memcpy(out + SceneChunk::kHeaderSize + foreign, chunk.data(), chunk.size());
+    return joined;
+}
+
 bool contains(const std::vector<uint16_t>& ids, uint16_t id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -69,25 +86,25 @@ TEST_F(ConnectedParmlink, LinkedUnitsAreWrittenTogetherAndSentOnce)
 {
     ASSERT_EQ(S_OK, link->setValue(param::FxStereoLinkOnf, 0, 1, 0, 0, false));
     ASSERT_EQ(1, value(param::FxStereoLinkOnf, 1)) << "the link is mirrored to the partner unit";
-    RecordingMemObserver unit0;
-    RecordingMemObserver unit1;
-    ASSERT_EQ(S_OK, link->addMemObserver(param::FxCompAttack, 0, &unit0));
-    ASSERT_EQ(S_OK, link->addMemObserver(param::FxCompAttack, 1, &unit1));
+    const ComPtr<RecordingMemObserver> unit0 = make<RecordingMemObserver>();
+    const ComPtr<RecordingMemObserver> unit1 = make<RecordingMemObserver>();
+    ASSERT_EQ(S_OK, link->addMemObserver(param::FxCompAttack, 0, unit0.get()));
+    ASSERT_EQ(S_OK, link->addMemObserver(param::FxCompAttack, 1, unit1.get()));
 
     ASSERT_EQ(S_OK, link->setValue(param::FxCompAttack, 0, 100, 0, 0, true));
     EXPECT_EQ(100, value(param::FxCompAttack, 0));
     EXPECT_EQ(100, value(param::FxCompAttack, 1));
-    ASSERT_EQ(1u, unit0.calls.size());
-    ASSERT_EQ(1u, unit1.calls.size());
-    EXPECT_EQ(100, unit1.calls.calls()[0].value);
+    ASSERT_EQ(1u, unit0->calls.size());
+    ASSERT_EQ(1u, unit1->calls.size());
+    EXPECT_EQ(100, unit1->calls.calls()[0].value);
 
     const auto changes = paramChanges(sentMessages());
     ASSERT_EQ(1u, changes.size());
     EXPECT_EQ(param::FxCompAttack, changes[0].paramId);
     EXPECT_EQ(0, changes[0].element);
     EXPECT_EQ(100, changes[0].value);
-    link->removeMemObserver(param::FxCompAttack, 0, &unit0);
-    link->removeMemObserver(param::FxCompAttack, 1, &unit1);
+    link->removeMemObserver(param::FxCompAttack, 0, unit0.get());
+    link->removeMemObserver(param::FxCompAttack, 1, unit1.get());
 }
 
 TEST_F(ConnectedParmlink, TheDeviceGetsWhatTheImageStored)
@@ -196,7 +213,7 @@ TEST_F(ParmlinkFixture, ChunksHaveTheirSizeAndLists)
 
 TEST(ParmlinkBeforeInitialize, OnlyTheDescriptorOperationsWork)
 {
-    ComPtr<ILXParmlink> link = ComPtr<ILXParmlink>::adopt(new Parmlink);
+    const ComPtr<ILXParmlink> link = make<Parmlink>();
     int32_t value = 0;
     int32_t minimum = 0;
     int32_t maximum = 0;
@@ -226,34 +243,34 @@ TEST(ParmlinkBeforeInitialize, OnlyTheDescriptorOperationsWork)
 
 TEST_F(ParmlinkFixture, ObserverRegistrationResults)
 {
-    RecordingMemObserver observer;
-    RecordingMemObserver stranger;
-    EXPECT_EQ(E_FAIL, link->removeMemObserver(12, 0, &observer)) << "a key never added";
-    ASSERT_EQ(S_OK, link->addMemObserver(12, 0, &observer));
-    EXPECT_EQ(2u, observer.references());
-    EXPECT_EQ(S_OK, link->removeMemObserver(12, 0, &stranger)) << "a known key, an observer not listed";
+    const ComPtr<RecordingMemObserver> observer = make<RecordingMemObserver>();
+    const ComPtr<RecordingMemObserver> stranger = make<RecordingMemObserver>();
+    EXPECT_EQ(E_FAIL, link->removeMemObserver(12, 0, observer.get())) << "a key never added";
+    ASSERT_EQ(S_OK, link->addMemObserver(12, 0, observer.get()));
+    EXPECT_EQ(2u, observer->references());
+    EXPECT_EQ(S_OK, link->removeMemObserver(12, 0, stranger.get())) << "a known key, an observer not listed";
     EXPECT_EQ(E_POINTER, link->addMemObserver(12, 0, nullptr));
 
-    ASSERT_EQ(S_OK, link->addMemObserver(12, 0, &observer));
+    ASSERT_EQ(S_OK, link->addMemObserver(12, 0, observer.get()));
     ASSERT_EQ(S_OK, link->setValue(12, 0, 91, 0, 0, false));
-    EXPECT_EQ(2u, observer.calls.size()) << "listed twice, notified twice";
-    ASSERT_EQ(S_OK, link->removeMemObserver(12, 0, &observer));
-    EXPECT_EQ(2u, observer.references());
+    EXPECT_EQ(2u, observer->calls.size()) << "listed twice, notified twice";
+    ASSERT_EQ(S_OK, link->removeMemObserver(12, 0, observer.get()));
+    EXPECT_EQ(2u, observer->references());
     ASSERT_EQ(S_OK, link->setValue(12, 0, 92, 0, 0, false));
-    EXPECT_EQ(3u, observer.calls.size());
-    ASSERT_EQ(S_OK, link->removeMemObserver(12, 0, &observer));
-    EXPECT_EQ(1u, observer.references());
-    EXPECT_EQ(S_OK, link->removeMemObserver(12, 0, &observer)) << "the emptied list stays";
+    EXPECT_EQ(3u, observer->calls.size());
+    ASSERT_EQ(S_OK, link->removeMemObserver(12, 0, observer.get()));
+    EXPECT_EQ(1u, observer->references());
+    EXPECT_EQ(S_OK, link->removeMemObserver(12, 0, observer.get())) << "the emptied list stays";
 }
 
 TEST_F(ParmlinkFixture, ObserversGetTheValueAndItsDisplayText)
 {
-    RecordingMemObserver level;
-    RecordingMemObserver time;
-    RecordingMemObserver name;
-    link->addMemObserver(param::ChSendMixBus1Level, 3, &level);
-    link->addMemObserver(param::FxRevTime, 0, &time);
-    link->addMemObserver(param::MorphSystemName, 2, &name);
+    const ComPtr<RecordingMemObserver> level = make<RecordingMemObserver>();
+    const ComPtr<RecordingMemObserver> time = make<RecordingMemObserver>();
+    const ComPtr<RecordingMemObserver> name = make<RecordingMemObserver>();
+    link->addMemObserver(param::ChSendMixBus1Level, 3, level.get());
+    link->addMemObserver(param::FxRevTime, 0, time.get());
+    link->addMemObserver(param::MorphSystemName, 2, name.get());
 
     ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 3, 91, 0, 0, false));
     ASSERT_EQ(S_OK, link->setValue(param::FxRevRoomSize, 0, 28, 0, 0, false));
@@ -261,19 +278,19 @@ TEST_F(ParmlinkFixture, ObserversGetTheValueAndItsDisplayText)
     for (uint16_t i = 0; i < 4; ++i)
         ASSERT_EQ(S_OK, link->setValue(param::MorphSystemName, 2, newName[i], i, 0, false));
 
-    ASSERT_EQ(1u, level.calls.size());
-    EXPECT_EQ(u"-3.00", level.calls.calls()[0].text);
-    ASSERT_EQ(1u, time.calls.size()) << "the reverb time's text follows the room size";
-    EXPECT_EQ(23, time.calls.calls()[0].value);
-    EXPECT_EQ(u"2.42", time.calls.calls()[0].text);
-    ASSERT_FALSE(name.calls.calls().empty());
-    EXPECT_EQ(u"Vox", name.calls.calls().back().text);
+    ASSERT_EQ(1u, level->calls.size());
+    EXPECT_EQ(u"-3.00", level->calls.calls()[0].text);
+    ASSERT_EQ(1u, time->calls.size()) << "the reverb time's text follows the room size";
+    EXPECT_EQ(23, time->calls.calls()[0].value);
+    EXPECT_EQ(u"2.42", time->calls.calls()[0].text);
+    ASSERT_FALSE(name->calls.calls().empty());
+    EXPECT_EQ(u"Vox", name->calls.calls().back().text);
 
-    LPOLESTR text = nullptr;
-    ASSERT_EQ(S_OK, link->valueToText(param::ChSendMixBus1Level, 0, 0, &text));
-    EXPECT_EQ(u"-\u221E", std::u16string(text));
-    CoTaskMemFree(text);
-    EXPECT_EQ(E_FAIL, link->valueToText(param::FxCompAttack, 0, 300, &text));
+    lx62::com::TaskMemory<char16_t> text;
+    ASSERT_EQ(S_OK, link->valueToText(param::ChSendMixBus1Level, 0, 0, text.put()));
+    EXPECT_EQ(u"-\u221E", std::u16string(text.get()));
+    EXPECT_EQ(E_FAIL, link->valueToText(param::FxCompAttack, 0, 300, text.put()));
+    EXPECT_FALSE(text);
     EXPECT_EQ(E_POINTER, link->valueToText(param::FxCompAttack, 0, 100, nullptr));
     int32_t value = 0;
     ASSERT_EQ(S_OK, link->textToValue(param::ChHpfFreq, 0, u"1.2k", &value));
@@ -281,42 +298,42 @@ TEST_F(ParmlinkFixture, ObserversGetTheValueAndItsDisplayText)
     EXPECT_EQ(E_FAIL, link->textToValue(param::FxCompKnee, 0, u"Loud", &value));
     EXPECT_EQ(E_POINTER, link->textToValue(param::ChHpfFreq, 0, u"80", nullptr));
 
-    link->removeMemObserver(param::ChSendMixBus1Level, 3, &level);
-    link->removeMemObserver(param::FxRevTime, 0, &time);
-    link->removeMemObserver(param::MorphSystemName, 2, &name);
+    link->removeMemObserver(param::ChSendMixBus1Level, 3, level.get());
+    link->removeMemObserver(param::FxRevTime, 0, time.get());
+    link->removeMemObserver(param::MorphSystemName, 2, name.get());
 }
 
 TEST_F(ParmlinkFixture, AnObserverMayChangeTheListsWhileNotified)
 {
-    RecordingMemObserver first;
-    RecordingMemObserver second;
-    RecordingMemObserver later;
-    first.reaction = [&](uint16_t, uint16_t) {
-        link->removeMemObserver(12, 0, &first);
-        link->removeMemObserver(12, 0, &second);
-        link->addMemObserver(12, 0, &later);
+    const ComPtr<RecordingMemObserver> first = make<RecordingMemObserver>();
+    const ComPtr<RecordingMemObserver> second = make<RecordingMemObserver>();
+    const ComPtr<RecordingMemObserver> later = make<RecordingMemObserver>();
+    first->reaction = [&](uint16_t, uint16_t) {
+        link->removeMemObserver(12, 0, first.get());
+        link->removeMemObserver(12, 0, second.get());
+        link->addMemObserver(12, 0, later.get());
     };
-    link->addMemObserver(12, 0, &first);
-    link->addMemObserver(12, 0, &second);
+    link->addMemObserver(12, 0, first.get());
+    link->addMemObserver(12, 0, second.get());
     ASSERT_EQ(S_OK, link->setValue(12, 0, 10, 0, 0, false));
-    EXPECT_EQ(1u, first.calls.size());
-    EXPECT_EQ(0u, second.calls.size()) << "removed before its turn";
-    EXPECT_EQ(0u, later.calls.size()) << "added during this notification";
-    EXPECT_EQ(1u, second.references());
+    EXPECT_EQ(1u, first->calls.size());
+    EXPECT_EQ(0u, second->calls.size()) << "removed before its turn";
+    EXPECT_EQ(0u, later->calls.size()) << "added during this notification";
+    EXPECT_EQ(1u, second->references());
     ASSERT_EQ(S_OK, link->setValue(12, 0, 11, 0, 0, false));
-    EXPECT_EQ(1u, later.calls.size());
-    link->removeMemObserver(12, 0, &later);
+    EXPECT_EQ(1u, later->calls.size());
+    link->removeMemObserver(12, 0, later.get());
 }
 
 TEST_F(ParmlinkFixture, ObserversAreReleasedWithTheObject)
 {
-    RecordingMemObserver observer;
-    link->addMemObserver(12, 0, &observer);
-    link->addMemObserver(13, 1, &observer);
-    ASSERT_EQ(3u, observer.references());
+    const ComPtr<RecordingMemObserver> observer = make<RecordingMemObserver>();
+    link->addMemObserver(12, 0, observer.get());
+    link->addMemObserver(13, 1, observer.get());
+    ASSERT_EQ(3u, observer->references());
     service.reset();
     link.reset();
-    EXPECT_EQ(1u, observer.references());
+    EXPECT_EQ(1u, observer->references());
 }
 
 TEST_F(ConnectedParmlink, EffectResourceAnswers)
@@ -371,11 +388,11 @@ TEST_F(ConnectedParmlink, ASceneIsSentOnlyWhenItLoads)
     EXPECT_TRUE(sentMessages().empty()) << "a chunk the image refused reaches the device neither";
     EXPECT_EQ(E_POINTER, link->setCurrentScene(nullptr, 10, 0));
 
-    RecordingMemObserver observer;
-    link->addMemObserver(param::ChSendMixBus1Level, 2, &observer);
+    const ComPtr<RecordingMemObserver> observer = make<RecordingMemObserver>();
+    link->addMemObserver(param::ChSendMixBus1Level, 2, observer.get());
     ASSERT_EQ(S_OK, link->setCurrentScene(scene.data(), static_cast<uint32_t>(scene.size()), 1));
     EXPECT_EQ(40, value(param::ChSendMixBus1Level, 2));
-    ASSERT_EQ(1u, observer.calls.size());
+    ASSERT_EQ(1u, observer->calls.size());
     EXPECT_EQ(S_FALSE, link->isModified());
     const std::vector<Bytes> messages = sentMessages();
     ASSERT_EQ(2u, messages.size());
@@ -383,7 +400,34 @@ TEST_F(ConnectedParmlink, ASceneIsSentOnlyWhenItLoads)
     BulkWriter::build(scene.data(), scene.size(), BulkWriter::kSceneAddress, dump);
     EXPECT_EQ(dump, messages[0]);
     EXPECT_EQ(messageOf(ModelCommand::StoreRequest1), messages[1]);
-    link->removeMemObserver(param::ChSendMixBus1Level, 2, &observer);
+    link->removeMemObserver(param::ChSendMixBus1Level, 2, observer.get());
+}
+
+TEST_F(ConnectedParmlink, ASceneTooLargeForOneBulkDumpIsRefusedBeforeAnythingChanges)
+{
+    // A valid scene behind a foreign section: too large for one bulk dump to the device.
+    std::array<uint8_t, kImageSize> otherImage;
+    fillDefaultImage(otherImage.data());
+    MemoryModel other(otherImage.data());
+    ASSERT_TRUE(succeeded(other.write(param::ChSendMixBus1Level, 2, 0, 40, 0, 0)));
+    Bytes scene(SceneChunk::size(kCurrentSceneList));
+    ASSERT_EQ(ChunkResult::Ok, SceneChunk::write(other, scene, "CurrentScene", kCurrentSceneList));
+    const Bytes large = behindForeignSection(scene, 12000);
+    ASSERT_GT(large.size(), BulkWriter::kMaxDataSize);
+    const auto size = static_cast<uint32_t>(large.size());
+
+    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 2, 70, 0, 0, false));
+    for (uint32_t sendMode : {1u, 2u}) {
+        EXPECT_EQ(E_FAIL, link->setCurrentScene(large.data(), size, sendMode)) << "send mode " << sendMode;
+        EXPECT_EQ(70, value(param::ChSendMixBus1Level, 2)) << "the image is untouched";
+        EXPECT_EQ(S_OK, link->isModified()) << "the unsaved edit is still marked";
+    }
+    EXPECT_TRUE(sentMessages().empty()) << "neither the dump nor a store request went out";
+    EXPECT_EQ(E_FAIL, service->sendCommand(ModelCommand::SceneBulkWrite, large.data(), size));
+
+    // Kept here only, it loads.
+    ASSERT_EQ(S_OK, link->setCurrentScene(large.data(), size, 0));
+    EXPECT_EQ(40, value(param::ChSendMixBus1Level, 2));
 }
 
 TEST_F(ConnectedParmlink, ABatchLeavesEvenWhenItsLastRecordFails)
@@ -405,7 +449,8 @@ TEST_F(ConnectedParmlink, ABatchLeavesEvenWhenItsLastRecordFails)
 
 TEST_F(ParmlinkFixture, AnImmediateWriteReportsWhetherTheDeviceGotIt)
 {
-    EXPECT_EQ(E_FAIL, link->setValueImmediate(param::ChSendMixBus1Level, 0, 30, 0, 0)) << "not connected";
+    EXPECT_EQ(kParmlinkNotSent, link->setValueImmediate(param::ChSendMixBus1Level, 0, 30, 0, 0))
+        << "not connected";
     EXPECT_EQ(30, value(param::ChSendMixBus1Level, 0)) << "the image took it all the same";
 
     ASSERT_EQ(S_OK, link->connect());
@@ -416,8 +461,8 @@ TEST_F(ParmlinkFixture, AnImmediateWriteReportsWhetherTheDeviceGotIt)
     EXPECT_EQ(messageOf(ModelCommand::ParamChange, &sent), last.bytes);
 
     component.port->writeResult = E_FAIL;
-    EXPECT_EQ(E_FAIL, link->setValueImmediate(param::ChSendMixBus1Level, 0, 20, 0, 0));
-    EXPECT_EQ(E_FAIL, link->setValueImmediate(param::ChSendMixBus1Level, 9, 20, 0, 0));
+    EXPECT_EQ(kParmlinkNotSent, link->setValueImmediate(param::ChSendMixBus1Level, 0, 20, 0, 0));
+    EXPECT_EQ(E_FAIL, link->setValueImmediate(param::ChSendMixBus1Level, 9, 20, 0, 0)) << "no element 9";
 }
 
 TEST_F(ParmlinkFixture, DefaultsFollowTheMorphPositionAndTheReverbType)
@@ -486,19 +531,19 @@ TEST_F(ConnectedParmlink, AMorphingTableIsWrittenWholeOrNotAtAll)
 
 TEST_F(ConnectedParmlink, ChangesFromTheDeviceReachTheImageAndObserversOnly)
 {
-    RecordingMemObserver observer;
-    link->addMemObserver(param::ChSendMixBus1Pan, 5, &observer);
+    const ComPtr<RecordingMemObserver> observer = make<RecordingMemObserver>();
+    link->addMemObserver(param::ChSendMixBus1Pan, 5, observer.get());
     Bytes message;
     const ParamChangeCommand change{param::ChSendMixBus1Pan, 5, -3, 0};
     SysExEncoder::build(ModelCommand::ParamChange, &change, 0, message);
     ASSERT_EQ(S_OK, component.port->deliver(message));
-    ASSERT_TRUE(observer.calls.waitFor(1));
-    const MemCall call = observer.calls.calls()[0];
+    ASSERT_TRUE(observer->calls.waitFor(1));
+    const MemCall call = observer->calls.calls()[0];
     EXPECT_EQ(-3, call.value);
     EXPECT_EQ(u"L3", call.text);
     EXPECT_EQ(-3, value(param::ChSendMixBus1Pan, 5));
     EXPECT_TRUE(paramChanges(sentMessages()).empty()) << "nothing is echoed";
-    link->removeMemObserver(param::ChSendMixBus1Pan, 5, &observer);
+    link->removeMemObserver(param::ChSendMixBus1Pan, 5, observer.get());
 }
 
 TEST_F(ConnectedParmlink, ADumpFromTheDeviceLoadsTheImage)
@@ -509,8 +554,8 @@ TEST_F(ConnectedParmlink, ADumpFromTheDeviceLoadsTheImage)
     ASSERT_TRUE(succeeded(device.write(param::DawSendMixBus2Level, 0, 0, 12, 0, 0)));
     Bytes all(SceneChunk::size(kCurrentSceneList));
     ASSERT_EQ(ChunkResult::Ok, SceneChunk::write(device, all, "All", kCurrentSceneList));
-    RecordingMemObserver observer;
-    link->addMemObserver(param::DawSendMixBus2Level, 0, &observer);
+    const ComPtr<RecordingMemObserver> observer = make<RecordingMemObserver>();
+    link->addMemObserver(param::DawSendMixBus2Level, 0, observer.get());
     ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 0, 1, 0, 0, false));
 
     Bytes dump;
@@ -519,21 +564,21 @@ TEST_F(ConnectedParmlink, ADumpFromTheDeviceLoadsTheImage)
     corrupt[100] ^= 0x01;
     ASSERT_EQ(S_OK, component.port->deliver(corrupt));
     ASSERT_EQ(S_OK, component.port->deliver(dump));
-    ASSERT_TRUE(observer.calls.waitFor(1));
-    EXPECT_EQ(1u, observer.calls.size()) << "the corrupt dump changed nothing";
+    ASSERT_TRUE(observer->calls.waitFor(1));
+    EXPECT_EQ(1u, observer->calls.size()) << "the corrupt dump changed nothing";
     EXPECT_EQ(12, value(param::DawSendMixBus2Level));
     EXPECT_EQ(S_FALSE, link->isModified());
-    link->removeMemObserver(param::DawSendMixBus2Level, 0, &observer);
+    link->removeMemObserver(param::DawSendMixBus2Level, 0, observer.get());
 }
 
 TEST_F(ConnectedParmlink, TheLastReferenceMayGoFromInsideACallback)
 {
     // The observer holds the only reference and drops it from its notify on the receive thread.
-    RecordingMemObserver observer;
+    const ComPtr<RecordingMemObserver> observer = make<RecordingMemObserver>();
     std::mutex mutex;
     std::condition_variable released;
     bool gone = false;
-    observer.onRelease([&](ULONG left) {
+    observer->onRelease([&](ULONG left) {
         if (left == 1) {
             std::lock_guard<std::mutex> guard(mutex);
             gone = true;
@@ -542,11 +587,11 @@ TEST_F(ConnectedParmlink, TheLastReferenceMayGoFromInsideACallback)
     });
     ILXParmlink* held = nullptr;
     ASSERT_EQ(S_OK, link->QueryInterface(IID_ILXParmlink, reinterpret_cast<void**>(&held)));
-    observer.reaction = [&](uint16_t, uint16_t) {
+    observer->reaction = [&](uint16_t, uint16_t) {
         if (ILXParmlink* last = std::exchange(held, nullptr))
             last->Release();
     };
-    ASSERT_EQ(S_OK, link->addMemObserver(12, 1, &observer));
+    ASSERT_EQ(S_OK, link->addMemObserver(12, 1, observer.get()));
     service.reset();
     link.reset();
 

@@ -59,22 +59,14 @@ public:
     FakeComponent()
     {
         device->ports.push_back(port);
-        port->AddRef(); // ours; the device holds its own
-        device->AddRef();
         root->add(kLx62UsbVendorId, kLx62UsbProductId1, device);
-    }
-    ~FakeComponent()
-    {
-        port->Release();
-        device->Release();
-        root->Release();
     }
     FakeComponent(const FakeComponent&) = delete;
     FakeComponent& operator=(const FakeComponent&) = delete;
 
-    FakeRoot* root = new FakeRoot;
-    FakeDevice* device = new FakeDevice;
-    FakePort* port = new FakePort;
+    const ComPtr<FakeRoot> root = make<FakeRoot>();
+    const ComPtr<FakeDevice> device = make<FakeDevice>();
+    const ComPtr<FakePort> port = make<FakePort>();
 };
 
 // A Parmlink object initialised over the fake component, with its two interfaces.
@@ -83,9 +75,10 @@ class ParmlinkFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto* object = new Parmlink;
-        ASSERT_EQ(S_OK, object->initializeWithComponent(component.root));
-        link = lx62::com::ComPtr<ILXParmlink>::adopt(object);
+        const ComPtr<Parmlink> object = make<Parmlink>();
+        ASSERT_TRUE(object);
+        ASSERT_EQ(S_OK, object->initializeWithComponent(component.root.get()));
+        link = object;
         ASSERT_EQ(S_OK, link.as(service));
     }
     void TearDown() override
@@ -113,8 +106,8 @@ protected:
     }
 
     FakeComponent component;
-    lx62::com::ComPtr<ILXParmlink> link;
-    lx62::com::ComPtr<IModelService> service;
+    ComPtr<ILXParmlink> link;
+    ComPtr<IModelService> service;
 };
 
 } // namespace lx62::server::test

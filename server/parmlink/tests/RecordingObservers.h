@@ -5,9 +5,9 @@
 #include "interfaces/IMemObserver.h"
 #include "interfaces/IMeterObserver.h"
 #include "interfaces/IStatusObserver.h"
+#include "platform/com/ComObject.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -17,34 +17,30 @@
 
 namespace lx62::server::test {
 
-// A COM object with a real count, so tests can see the references the server holds.
-template <typename Interface> class CountedTestObject : public Interface
+using lx62::com::ComPtr;
+using lx62::com::make;
+
+// Made with make<>() and held by a ComPtr; the count shows the references the server holds.
+template <typename Interface> class CountedTestObject : public lx62::com::ComObject<Interface>
 {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (iid == IID_IUnknown || iid == lx62::com::iidOf<Interface>()) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
     ULONG STDMETHODCALLTYPE Release() override
     {
-        const ULONG count = --refs_;
-        if (released_)
-            released_(count);
+        const std::function<void(ULONG)> released = released_; // the object may go with this call
+        const ULONG count = lx62::com::ComObject<Interface>::Release();
+        if (released)
+            released(count);
         return count;
     }
-    ULONG references() const { return refs_; }
+    ULONG references()
+    {
+        this->AddRef();
+        return lx62::com::ComObject<Interface>::Release();
+    }
     // Called after each Release with the count left.
     void onRelease(std::function<void(ULONG)> call) { released_ = std::move(call); }
 
 private:
-    std::atomic<ULONG> refs_{1};
     std::function<void(ULONG)> released_;
 };
 
@@ -153,9 +149,12 @@ public:
                 call.texts.push_back(texts[i] ? texts[i] : u"(none)");
         }
         calls.add(std::move(call));
+        if (reaction)
+            reaction();
         return S_OK;
     }
     CallRecorder<StatusCall> calls;
+    std::function<void()> reaction;
 };
 
 } // namespace lx62::server::test

@@ -1,7 +1,7 @@
 #include "server/receive/MidiReceiveThread.h"
 
-#include "server/link/BulkWriter.h"
 #include "protocol/SysExCodec.h"
+#include "server/link/BulkWriter.h"
 #include "server/receive/tests/RecordingTargets.h"
 
 #include <gtest/gtest.h>
@@ -105,10 +105,10 @@ class ReceivePath : public ::testing::Test
 {
 protected:
     CallLog log;
-    RecordingParmlink parmlink{log};
-    RecordingMeters meterObserver{log};
-    RecordingStatus statusObserver{log};
-    MidiReceiveThread receiver{&parmlink, &meterObserver, &statusObserver};
+    const ComPtr<RecordingParmlink> parmlink = make<RecordingParmlink>(log);
+    const ComPtr<RecordingMeters> meterObserver = make<RecordingMeters>(log);
+    const ComPtr<RecordingStatus> statusObserver = make<RecordingStatus>(log);
+    MidiReceiveThread receiver{parmlink.get(), meterObserver.get(), statusObserver.get()};
 };
 
 struct Case

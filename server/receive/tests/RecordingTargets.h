@@ -1,10 +1,11 @@
-// Recording stand-ins for what the receive path calls: the Parmlink object's writes, the meter
-// fan-out and the status fan-out. Calls arrive on the receive thread; tests wait for them.
+// Recording stand-ins (made with make<>()) for what the receive path calls: the Parmlink object's writes, the
+// meter fan-out and the status fan-out. Calls arrive on the receive thread; tests wait for them.
 #pragma once
 
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IMeterObserver.h"
 #include "interfaces/IStatusObserver.h"
+#include "platform/com/ComObject.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -64,20 +65,12 @@ private:
     std::vector<ReceivedCall> calls_;
 };
 
-template <typename Interface> class UncountedObject : public Interface
-{
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-};
+using lx62::com::ComObject;
+using lx62::com::ComPtr;
+using lx62::com::make;
 
 // Records the three writes; every other operation answers E_NOTIMPL.
-class RecordingParmlink final : public UncountedObject<ILXParmlink>
+class RecordingParmlink final : public ComObject<ILXParmlink>
 {
 public:
     explicit RecordingParmlink(CallLog& log) : log_(log) {}
@@ -161,7 +154,7 @@ private:
     CallLog& log_;
 };
 
-class RecordingMeters final : public UncountedObject<IMeterObserver>
+class RecordingMeters final : public ComObject<IMeterObserver>
 {
 public:
     explicit RecordingMeters(CallLog& log) : log_(log) {}
@@ -178,7 +171,7 @@ private:
     CallLog& log_;
 };
 
-class RecordingStatus final : public UncountedObject<IStatusObserver>
+class RecordingStatus final : public ComObject<IStatusObserver>
 {
 public:
     explicit RecordingStatus(CallLog& log) : log_(log) {}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 namespace lx62::usbbulk {
 namespace {
 
+using com::ComPtr;
 using testing::DevObserver;
 using testing::PortObserver;
 using testing::RootObserver;
@@ -28,19 +30,19 @@ HubEvent event(HubEvent::Kind kind, uint64_t generation = 0)
 TEST(ObserverHub, DeliversInOrderToTheMatchingObservers)
 {
     auto hub = ObserverHub::start();
-    RootObserver root;
-    DevObserver current;
-    DevObserver stale;
-    PortObserver receiver;
-    PortObserver completions;
+    const ComPtr<RootObserver> root = com::make<RootObserver>();
+    const ComPtr<DevObserver> current = com::make<DevObserver>();
+    const ComPtr<DevObserver> stale = com::make<DevObserver>();
+    const ComPtr<PortObserver> receiver = com::make<PortObserver>();
+    const ComPtr<PortObserver> completions = com::make<PortObserver>();
     int port = 0;
     auto* source = reinterpret_cast<IUsbBulkPort*>(&port);
-    hub->add(ObserverRole::DeviceList, &hub, 0, &root);
-    hub->add(ObserverRole::Device, &current, 2, &current);
-    hub->add(ObserverRole::Device, &stale, 1, &stale);
-    hub->add(ObserverRole::Receive, &port, 2, &receiver, source);
-    hub->add(ObserverRole::WriteDone, &port, 2, &completions, source);
-    EXPECT_EQ(2u, root.references());
+    hub->add(ObserverRole::DeviceList, &hub, 0, root.get());
+    hub->add(ObserverRole::Device, current.get(), 2, current.get());
+    hub->add(ObserverRole::Device, stale.get(), 1, stale.get());
+    hub->add(ObserverRole::Receive, &port, 2, receiver.get(), source);
+    hub->add(ObserverRole::WriteDone, &port, 2, completions.get(), source);
+    EXPECT_EQ(2u, root->references());
 
     HubEvent received = event(HubEvent::Kind::Received, 2);
     received.bytes = {0xF0, 0xF7};
@@ -53,39 +55,39 @@ TEST(ObserverHub, DeliversInOrderToTheMatchingObservers)
     hub->post(done);
     hub->post(event(HubEvent::Kind::DeviceListChanged));
 
-    EXPECT_EQ(kUsbNotifyDeviceChanged, current.recorder.next()->kind);
-    const auto bytes = receiver.recorder.next();
+    EXPECT_EQ(kUsbNotifyDeviceChanged, current->recorder.next()->kind);
+    const auto bytes = receiver->recorder.next();
     ASSERT_TRUE(bytes);
     EXPECT_EQ(source, bytes->source);
     EXPECT_EQ((std::vector<uint8_t>{0xF0, 0xF7}), bytes->bytes);
-    const auto completion = completions.recorder.next();
+    const auto completion = completions->recorder.next();
     ASSERT_TRUE(completion);
     EXPECT_EQ(kUsbNotifyWriteDone, completion->kind);
     EXPECT_EQ(static_cast<void*>(&done), completion->data);
     EXPECT_EQ(static_cast<void*>(&received), completion->extra);
-    EXPECT_EQ(kUsbNotifyDeviceListChanged, root.recorder.next()->kind);
-    EXPECT_EQ(0u, stale.recorder.pending()) << "an observer of an earlier arrival was called";
-    EXPECT_EQ(0u, receiver.recorder.pending());
+    EXPECT_EQ(kUsbNotifyDeviceListChanged, root->recorder.next()->kind);
+    EXPECT_EQ(0u, stale->recorder.pending()) << "an observer of an earlier arrival was called";
+    EXPECT_EQ(0u, receiver->recorder.pending());
 
     hub->stop();
-    EXPECT_EQ(1u, root.references()) << "stop lets go of every registration";
-    EXPECT_EQ(1u, completions.references());
+    EXPECT_EQ(1u, root->references()) << "stop lets go of every registration";
+    EXPECT_EQ(1u, completions->references());
 }
 
 TEST(ObserverHub, RemovalWaitsForTheRunningNotification)
 {
     auto hub = ObserverHub::start();
-    RootObserver root;
+    const ComPtr<RootObserver> root = com::make<RootObserver>();
     std::promise<void> entered;
     std::promise<void> release;
     std::atomic<int> order{0};
     int notifyEnded = 0;
-    root.onNotify = [&] {
+    root->onNotify = [&] {
         entered.set_value();
         release.get_future().wait();
         notifyEnded = ++order;
     };
-    hub->add(ObserverRole::DeviceList, &hub, 0, &root);
+    hub->add(ObserverRole::DeviceList, &hub, 0, root.get());
     hub->post(event(HubEvent::Kind::DeviceListChanged));
     ASSERT_EQ(std::future_status::ready, entered.get_future().wait_for(std::chrono::seconds(5)));
 
@@ -93,7 +95,7 @@ TEST(ObserverHub, RemovalWaitsForTheRunningNotification)
     int removeEnded = 0;
     std::thread remover([&] {
         removerTid = static_cast<pid_t>(::syscall(SYS_gettid));
-        EXPECT_TRUE(hub->remove(&hub, &root));
+        EXPECT_TRUE(hub->remove(&hub, root.get()));
         removeEnded = ++order;
     });
     while (removerTid == 0)
@@ -102,27 +104,27 @@ TEST(ObserverHub, RemovalWaitsForTheRunningNotification)
     release.set_value();
     remover.join();
     EXPECT_LT(notifyEnded, removeEnded) << "removal returned while its observer was being called";
-    EXPECT_EQ(1u, root.references());
+    EXPECT_EQ(1u, root->references());
     hub->stop();
 }
 
 TEST(ObserverHub, AnObserverMayRemoveItselfFromItsNotification)
 {
     auto hub = ObserverHub::start();
-    RootObserver root;
-    RootObserver sentinel;
+    const ComPtr<RootObserver> root = com::make<RootObserver>();
+    const ComPtr<RootObserver> sentinel = com::make<RootObserver>();
     bool removed = false;
-    root.onNotify = [&] { removed = hub->remove(&hub, &root); };
-    hub->add(ObserverRole::DeviceList, &hub, 0, &root);
-    hub->add(ObserverRole::DeviceList, &hub, 0, &sentinel);
+    root->onNotify = [&] { removed = hub->remove(&hub, root.get()); };
+    hub->add(ObserverRole::DeviceList, &hub, 0, root.get());
+    hub->add(ObserverRole::DeviceList, &hub, 0, sentinel.get());
     hub->post(event(HubEvent::Kind::DeviceListChanged));
     hub->post(event(HubEvent::Kind::DeviceListChanged));
-    ASSERT_TRUE(sentinel.recorder.next());
-    ASSERT_TRUE(sentinel.recorder.next());
+    ASSERT_TRUE(sentinel->recorder.next());
+    ASSERT_TRUE(sentinel->recorder.next());
     EXPECT_TRUE(removed);
-    EXPECT_TRUE(root.recorder.next(0));
-    EXPECT_EQ(0u, root.recorder.pending()) << "a removed observer was called";
-    EXPECT_EQ(1u, root.references());
+    EXPECT_TRUE(root->recorder.next(0));
+    EXPECT_EQ(0u, root->recorder.pending()) << "a removed observer was called";
+    EXPECT_EQ(1u, root->references());
     hub->stop();
 }
 

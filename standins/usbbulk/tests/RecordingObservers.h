@@ -3,8 +3,8 @@
 #pragma once
 
 #include "interfaces/IUsbBulk.h"
+#include "platform/com/ComObject.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -74,30 +74,17 @@ private:
     std::deque<Notification> received_;
 };
 
-template <typename Interface> class CountedObserver : public Interface
+// Made with com::make and held by a ComPtr; the count shows the references the component holds.
+template <typename Interface> class CountedObserver : public com::ComObject<Interface>
 {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    ULONG references()
     {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == lx62::com::iidOf<Interface>()) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        this->AddRef();
+        return this->Release();
     }
-    // Owned by the test (on its stack); the count shows the references the component holds.
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override { return --references_; }
-    ULONG references() const { return references_.load(); }
 
     Recorder recorder;
-
-private:
-    std::atomic<ULONG> references_{1};
 };
 
 // Root and device observers; `onNotify` runs inside the notification (on the component's thread).

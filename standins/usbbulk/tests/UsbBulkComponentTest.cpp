@@ -1,10 +1,11 @@
 // The component as the server uses it: registered in a temporary registry, created through
 // CoCreateInstance, talking to a real lx62-device process on a temporary socket.
 #include "interfaces/IUsbBulk.h"
-#include "platform/com/ServerRegistration.h"
 #include "interfaces/LX62DeviceIds.h"
 #include "platform/com/Com.h"
 #include "platform/com/InprocServer.h"
+#include "platform/com/ServerRegistration.h"
+#include "platform/com/TaskMemory.h"
 #include "standins/device/DeviceMessages.h"
 #include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -25,6 +27,7 @@ namespace lx62::usbbulk {
 namespace {
 
 using com::ComPtr;
+using com::TaskMemory;
 using device::testing::DeviceProcess;
 using device::testing::testSocketPath;
 using testing::DevObserver;
@@ -42,10 +45,10 @@ HRESULT callExport(const char* name)
 
 // An asynchronous write as the server's output thread makes it: a CoTaskMemAlloc block that is
 // also the cookie, freed when its completion comes.
-uint8_t* taskCopy(const Bytes& bytes)
+TaskMemory<uint8_t> taskCopy(const Bytes& bytes)
 {
-    auto* block = static_cast<uint8_t*>(CoTaskMemAlloc(bytes.size()));
-    std::memcpy(block, bytes.data(), bytes.size());
+    TaskMemory<uint8_t> block(static_cast<uint8_t*>(CoTaskMemAlloc(bytes.size())));
+    std::memcpy(block.get(), bytes.data(), bytes.size());
     return block;
 }
 
@@ -63,8 +66,8 @@ protected:
     void TearDown() override
     {
         if (port_) {
-            port_->advise(kUsbPortAdviseRemove, &receiver_);
-            port_->advise(kUsbPortAdviseRemove, &completions_);
+            port_->advise(kUsbPortAdviseRemove, receiver_.get());
+            port_->advise(kUsbPortAdviseRemove, completions_.get());
         }
         port_ = nullptr;
         device_ = nullptr;
@@ -82,9 +85,8 @@ protected:
     {
         UsbDeviceList list{99, nullptr};
         EXPECT_EQ(expected, root_->enumerate(&list));
-        const uint32_t count = list.count;
-        CoTaskMemFree(list.items);
-        return count;
+        const TaskMemory<UsbDeviceRecord> items(list.items);
+        return list.count;
     }
 
     // Enumerate, open, take port 0 and add the receiving and completion observers, as the server does.
@@ -94,8 +96,8 @@ protected:
         ASSERT_EQ(S_OK, root_->openDevice(0, device_.put()));
         ASSERT_EQ(1u, device_->getPortCount());
         ASSERT_EQ(S_OK, device_->getPort(0, port_.put()));
-        ASSERT_EQ(S_OK, port_->advise(kUsbPortAdviseReceive, &receiver_));
-        ASSERT_EQ(S_OK, port_->advise(kUsbPortAdviseWriteDone, &completions_));
+        ASSERT_EQ(S_OK, port_->advise(kUsbPortAdviseReceive, receiver_.get()));
+        ASSERT_EQ(S_OK, port_->advise(kUsbPortAdviseWriteDone, completions_.get()));
     }
 
     uint32_t sampleRate()
@@ -110,15 +112,15 @@ protected:
     // An asynchronous write that must be accepted and completed with its cookie and buffer.
     void writeAndComplete(const Bytes& bytes)
     {
-        uint8_t* block = taskCopy(bytes);
+        const TaskMemory<uint8_t> written = taskCopy(bytes);
+        uint8_t* block = written.get();
         ASSERT_EQ(S_OK, port_->write(kUsbWriteAsync, static_cast<uint32_t>(bytes.size()), block, block));
-        const auto done = completions_.recorder.next();
+        const auto done = completions_->recorder.next();
         ASSERT_TRUE(done) << "no completion report";
         EXPECT_EQ(kUsbNotifyWriteDone, done->kind);
         EXPECT_EQ(static_cast<void*>(block), done->data);
         EXPECT_EQ(static_cast<void*>(block), done->extra);
         EXPECT_EQ(port_.get(), done->source);
-        CoTaskMemFree(block);
     }
 
     std::string path_;
@@ -126,8 +128,8 @@ protected:
     ComPtr<IUsbBulk> root_;
     ComPtr<IUsbBulkDevice> device_;
     ComPtr<IUsbBulkPort> port_;
-    PortObserver receiver_;
-    PortObserver completions_;
+    ComPtr<PortObserver> receiver_ = com::make<PortObserver>();
+    ComPtr<PortObserver> completions_ = com::make<PortObserver>();
 };
 
 TEST_F(UsbBulkComponentTest, EnumeratesAndOpensTheDevice)
@@ -137,11 +139,11 @@ TEST_F(UsbBulkComponentTest, EnumeratesAndOpensTheDevice)
     UsbDeviceList list{};
     ASSERT_EQ(S_OK, root_->enumerate(&list));
     ASSERT_EQ(1u, list.count);
-    ASSERT_NE(nullptr, list.items);
-    const auto* record = reinterpret_cast<const uint8_t*>(list.items);
+    const TaskMemory<UsbDeviceRecord> items(list.items);
+    ASSERT_TRUE(items);
+    const auto* record = reinterpret_cast<const uint8_t*>(items.get());
     EXPECT_EQ(kLx62UsbVendorId, record[16] | (record[17] << 8));
     EXPECT_EQ(kLx62UsbProductId2, record[18] | (record[19] << 8));
-    CoTaskMemFree(list.items);
 
     ComPtr<IUsbBulkDevice> missing;
     EXPECT_EQ(E_INVALIDARG, root_->openDevice(1, missing.put()));
@@ -173,7 +175,7 @@ TEST_F(UsbBulkComponentTest, WritesReachTheDeviceByteForByte)
 
     // A request answered: the reply arrives as received bytes on the component's thread.
     writeAndComplete(kVersionRequest);
-    const auto reply = receiver_.recorder.bytes(58);
+    const auto reply = receiver_->recorder.bytes(58);
     ASSERT_TRUE(reply);
     EXPECT_EQ(58u, reply->size());
 
@@ -181,7 +183,7 @@ TEST_F(UsbBulkComponentTest, WritesReachTheDeviceByteForByte)
     EXPECT_EQ(S_OK, port_->write(kUsbWriteSync, static_cast<uint32_t>(kHostMode1.size()),
                                  const_cast<uint8_t*>(kHostMode1.data()), nullptr));
     EXPECT_NE(std::string::npos, emulator_.mustControl("status").find("host-mode 1"));
-    EXPECT_EQ(0u, completions_.recorder.pending());
+    EXPECT_EQ(0u, completions_->recorder.pending());
 }
 
 TEST_F(UsbBulkComponentTest, PanelChangesAndSampleRateChangesAreReported)
@@ -189,23 +191,23 @@ TEST_F(UsbBulkComponentTest, PanelChangesAndSampleRateChangesAreReported)
     ASSERT_TRUE(emulator_.start(path_));
     createRoot();
     openPort();
-    DevObserver deviceObserver;
-    ASSERT_EQ(S_OK, device_->advise(kUsbAdviseAdd, &deviceObserver));
+    const ComPtr<DevObserver> deviceObserver = com::make<DevObserver>();
+    ASSERT_EQ(S_OK, device_->advise(kUsbAdviseAdd, deviceObserver.get()));
 
     emulator_.mustControl("set 12 2 77");
     const Bytes change = device::messages::paramChange(12, 2, 77);
-    EXPECT_EQ(change, receiver_.recorder.bytes(change.size()));
+    EXPECT_EQ(change, receiver_->recorder.bytes(change.size()));
 
     emulator_.mustControl("rate 192000");
-    const auto notified = deviceObserver.recorder.next();
+    const auto notified = deviceObserver->recorder.next();
     ASSERT_TRUE(notified);
     EXPECT_EQ(kUsbNotifyDeviceChanged, notified->kind);
     EXPECT_EQ(192000u, sampleRate());
     const Bytes code = device::messages::paramChange(38, 0, 5);
-    EXPECT_EQ(code, receiver_.recorder.bytes(code.size()));
+    EXPECT_EQ(code, receiver_->recorder.bytes(code.size()));
 
-    EXPECT_EQ(S_OK, device_->advise(kUsbAdviseRemove, &deviceObserver));
-    EXPECT_EQ(1u, deviceObserver.references());
+    EXPECT_EQ(S_OK, device_->advise(kUsbAdviseRemove, deviceObserver.get()));
+    EXPECT_EQ(1u, deviceObserver->references());
 }
 
 TEST_F(UsbBulkComponentTest, UnplugAndReplugAreReportedAndOldObjectsGoStale)
@@ -213,66 +215,65 @@ TEST_F(UsbBulkComponentTest, UnplugAndReplugAreReportedAndOldObjectsGoStale)
     ASSERT_TRUE(emulator_.start(path_));
     createRoot();
     openPort();
-    RootObserver rootObserver;
+    const ComPtr<RootObserver> rootObserver = com::make<RootObserver>();
     std::atomic<int> seenInNotify{-1};
     // The server asks for the device list from inside the notification.
-    rootObserver.onNotify = [&] { seenInNotify = static_cast<int>(enumerateCount()); };
-    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, &rootObserver));
+    rootObserver->onNotify = [&] { seenInNotify = static_cast<int>(enumerateCount()); };
+    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, rootObserver.get()));
 
     emulator_.mustControl("unplug");
-    ASSERT_TRUE(rootObserver.recorder.next());
+    ASSERT_TRUE(rootObserver->recorder.next());
     EXPECT_EQ(0, seenInNotify.load());
     UsbDeviceInfo info{};
     EXPECT_EQ(E_FAIL, device_->getInfo(&info));
-    uint8_t* block = taskCopy(kVersionRequest);
-    EXPECT_EQ(E_FAIL,
-              port_->write(kUsbWriteAsync, static_cast<uint32_t>(kVersionRequest.size()), block, block));
-    CoTaskMemFree(block);
+    const TaskMemory<uint8_t> refused = taskCopy(kVersionRequest);
+    EXPECT_EQ(E_FAIL, port_->write(kUsbWriteAsync, static_cast<uint32_t>(kVersionRequest.size()),
+                                   refused.get(), refused.get()));
     ComPtr<IUsbBulkDevice> gone;
     EXPECT_EQ(E_INVALIDARG, root_->openDevice(0, gone.put()));
 
     emulator_.mustControl("plug");
-    ASSERT_TRUE(rootObserver.recorder.next());
+    ASSERT_TRUE(rootObserver->recorder.next());
     EXPECT_EQ(1, seenInNotify.load());
     EXPECT_EQ(E_FAIL, device_->getInfo(&info)) << "a device object belongs to one arrival";
-    port_->advise(kUsbPortAdviseRemove, &receiver_);
-    port_->advise(kUsbPortAdviseRemove, &completions_);
+    port_->advise(kUsbPortAdviseRemove, receiver_.get());
+    port_->advise(kUsbPortAdviseRemove, completions_.get());
     openPort();
     writeAndComplete(kVersionRequest);
-    EXPECT_TRUE(receiver_.recorder.bytes(58));
-    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, &rootObserver));
+    EXPECT_TRUE(receiver_->recorder.bytes(58));
+    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, rootObserver.get()));
 }
 
 TEST_F(UsbBulkComponentTest, EmulatorStopAndRestartAreRemovalAndArrival)
 {
     ASSERT_TRUE(emulator_.start(path_));
     createRoot();
-    RootObserver rootObserver;
-    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, &rootObserver));
+    const ComPtr<RootObserver> rootObserver = com::make<RootObserver>();
+    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, rootObserver.get()));
     EXPECT_EQ(1u, enumerateCount());
 
     ASSERT_TRUE(emulator_.stop());
-    ASSERT_TRUE(rootObserver.recorder.next());
+    ASSERT_TRUE(rootObserver->recorder.next());
     EXPECT_EQ(0u, enumerateCount(S_FALSE));
 
     DeviceProcess again;
     ASSERT_TRUE(again.start(path_));
-    ASSERT_TRUE(rootObserver.recorder.next()) << "the component did not reconnect";
+    ASSERT_TRUE(rootObserver->recorder.next()) << "the component did not reconnect";
     EXPECT_EQ(1u, enumerateCount());
-    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, &rootObserver));
-    EXPECT_EQ(1u, rootObserver.references());
+    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, rootObserver.get()));
+    EXPECT_EQ(1u, rootObserver->references());
 }
 
 TEST_F(UsbBulkComponentTest, StartsWithoutTheEmulatorAndSeesItArrive)
 {
     createRoot();
     EXPECT_EQ(0u, enumerateCount(S_FALSE));
-    RootObserver rootObserver;
-    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, &rootObserver));
+    const ComPtr<RootObserver> rootObserver = com::make<RootObserver>();
+    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, rootObserver.get()));
     ASSERT_TRUE(emulator_.start(path_));
-    ASSERT_TRUE(rootObserver.recorder.next());
+    ASSERT_TRUE(rootObserver->recorder.next());
     EXPECT_EQ(1u, enumerateCount());
-    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, &rootObserver));
+    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, rootObserver.get()));
 }
 
 // An emulator that takes writes and never confirms them, then goes away.
@@ -303,22 +304,22 @@ TEST_F(UsbBulkComponentTest, WritesInFlightAreCompletedWhenTheDeviceGoes)
     });
     createRoot();
     openPort();
-    RootObserver rootObserver;
-    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, &rootObserver));
-    uint8_t* block = taskCopy(kVersionRequest);
+    const ComPtr<RootObserver> rootObserver = com::make<RootObserver>();
+    ASSERT_EQ(S_OK, root_->advise(kUsbAdviseAdd, rootObserver.get()));
+    const TaskMemory<uint8_t> written = taskCopy(kVersionRequest);
+    uint8_t* block = written.get();
     ASSERT_EQ(S_OK,
               port_->write(kUsbWriteAsync, static_cast<uint32_t>(kVersionRequest.size()), block, block));
     ASSERT_EQ(std::future_status::ready, writeSeen.get_future().wait_for(std::chrono::seconds(10)));
-    EXPECT_EQ(0u, completions_.recorder.pending());
+    EXPECT_EQ(0u, completions_->recorder.pending());
     hangUp.set_value();
     fake.join();
 
-    const auto done = completions_.recorder.next();
+    const auto done = completions_->recorder.next();
     ASSERT_TRUE(done) << "a write taken before the device went was never completed";
     EXPECT_EQ(static_cast<void*>(block), done->data);
-    CoTaskMemFree(block);
-    ASSERT_TRUE(rootObserver.recorder.next());
-    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, &rootObserver));
+    ASSERT_TRUE(rootObserver->recorder.next());
+    EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, rootObserver.get()));
 }
 
 TEST_F(UsbBulkComponentTest, ModuleCanUnloadOnceEverythingIsReleased)
@@ -336,8 +337,8 @@ TEST_F(UsbBulkComponentTest, ModuleCanUnloadOnceEverythingIsReleased)
     port_ = nullptr; // lets go of its observers
     device_ = nullptr;
     EXPECT_EQ(S_OK, canUnload());
-    EXPECT_EQ(1u, receiver_.references());
-    EXPECT_EQ(1u, completions_.references());
+    EXPECT_EQ(1u, receiver_->references());
+    EXPECT_EQ(1u, completions_->references());
     ::dlclose(module);
 }
 
