@@ -3,7 +3,7 @@
 #include "framework/core/effect/ZPluginCore.h"
 #include "framework/core/parameters/Truncate.h"
 #include "interfaces/IModelService.h"
-#include "platform/com/ComApi.h"
+#include "platform/com/TaskMemory.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -21,24 +21,12 @@ float deviceToFloat(int32_t value)
     return static_cast<float>(static_cast<uint32_t>(value));
 }
 
-// Frees a text the device memory handed out when it goes.
-class TaskText
-{
-public:
-    TaskText() = default;
-    ~TaskText() { CoTaskMemFree(text_); }
-    TaskText(const TaskText&) = delete;
-    TaskText& operator=(const TaskText&) = delete;
-    LPOLESTR* put() { return &text_; }
-    LPCOLESTR get() const { return text_; }
-
-private:
-    LPOLESTR text_ = nullptr;
-};
+// A text the device memory hands out, freed when it goes.
+using TaskText = lx62::com::TaskMemory<OLECHAR>;
 
 } // namespace
 
-ZK2XParameterStorage::ZK2XParameterStorage(ZDeviceIdLimits limits) : limits_(limits) {}
+ZK2XParameterStorage::ZK2XParameterStorage(const ZDeviceLinkRules& rules) : rules_(rules) {}
 
 ZK2XParameterStorage::~ZK2XParameterStorage() = default;
 
@@ -562,7 +550,7 @@ void ZK2XParameterStorage::valueToText(int32_t index, float plain, char* buffer,
             return;
         }
     }
-    if (id == limits_.combinedSwitch) {
+    if (id == rules_.combinedSwitch && id != kNoDeviceId) {
         copyText(value != 0 ? "On" : "Off", buffer, length);
     } else {
         copyText(lx62::text::format("%d", value), buffer, length);

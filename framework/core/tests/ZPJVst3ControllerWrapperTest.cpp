@@ -6,11 +6,12 @@
 #include "framework/core/effect/ZEffect.h"
 #include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "framework/core/tests/ControllerTestSupport.h"
-#include "framework/core/tests/FakeParmlink.h"
 #include "framework/core/tests/TestIdentity.h"
 #include "framework/core/vst/ZPJControllerRegistry.h"
-#include "standins/vst3host/HostApplication.h"
+#include "platform/com/ComObject.h"
 #include "sdk/kvp/ZVuBuffer.h"
+#include "standins/vst3host/HostApplication.h"
+#include "testsupport/FakeParmlink.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ using namespace Korvat;
 using namespace Korvat::Vst;
 using controllertest::callsOf;
 using controllertest::pointerMessage;
+using lx62::testsupport::FakeParmlink;
 using lx62::vst3host::ComponentHandler;
 using lx62::vst3host::HostApplication;
 
@@ -70,10 +72,20 @@ const ZDeviceIdMapEntry kMap[] = {
 
 const ZParameterInfo kMeterInfo{kParameterContinuous, 0.0f, 1.0f, 0.0f, "Out", "dB", &kLinear, nullptr, 0, 0};
 
+// The channel strip's numbers: two tone switches shown by a combined one, and a lead tone
+// control whose gestures open those of the other tone controls.
+const uint16_t kToneFollowers[] = {45, 46, 47, 48, 49, 50, 51, 52, 53, 56, 57, 58, 59, 60, 61, 62, 63};
+const ZDeviceLinkRules kStripRules{.bound = 101,
+                                   .combinedSwitch = 102,
+                                   .linkedSwitchA = 43,
+                                   .linkedSwitchB = 55,
+                                   .leadId = 54,
+                                   .leadFollowers = kToneFollowers};
+
 class StripStorage : public ZK2XParameterStorage
 {
 public:
-    StripStorage() : ZK2XParameterStorage(kChannelStripReverbDeviceIds) { setMeterInfo(&kMeterInfo, 1); }
+    StripStorage() : ZK2XParameterStorage(kStripRules) { setMeterInfo(&kMeterInfo, 1); }
     int32_t getEffectType() const override { return 0; }
 };
 
@@ -91,21 +103,23 @@ protected:
     {
         effecttest::identity() = effecttest::Identity{};
         effecttest::identity().meterCount = 2;
-        memory = FakeParmlink::create();
+        memory = lx62::com::make<FakeParmlink>();
         const std::pair<uint16_t, int32_t> ranges[] = {{12, 127}, {43, 1},  {55, 1},
                                                        {54, 10},  {45, 10}, {63, 10}};
         for (const auto& [id, maximum] : ranges) {
-            memory->ranges[id] = {0, maximum};
+            memory->setRange(id, 0, maximum);
         }
-        memory->values = {{{12, 0}, 64}, {{43, 0}, 1}, {{55, 0}, 1},
-                          {{54, 0}, 5},  {{45, 0}, 3}, {{63, 0}, 2}};
+        const std::pair<uint16_t, int32_t> values[] = {{12, 64}, {43, 1}, {55, 1}, {54, 5}, {45, 3}, {63, 2}};
+        for (const auto& [id, value] : values) {
+            memory->poke(id, 0, value);
+        }
         const float initial[kParamCount] = {0, 0, 0, 1, 0, 0, 0, 0};
         const ZProgramInfo program{"Init", initial};
         linked = new StripStorage;
         effect.installParameterStorage(linked, kInfos, &program, 1, kParamCount);
         effect.createMeterBuffer(2);
         linked->setDeviceIdMap(kMap);
-        linked->setProvider(memory, 0, 0);
+        linked->setProvider(memory.get(), 0, 0);
         linked->refreshAllFromDevice();
 
         host = owned(new HostApplication);
@@ -115,16 +129,15 @@ protected:
         controller->setComponentHandler(handler.get());
         ZEffect* address = &effect;
         ASSERT_EQ(kResultOk, controller->notify(pointerMessage("ConnectEffectPointer", address).get()));
-        memory->writes.clear();
+        memory->clearLog();
     }
 
     void TearDown() override
     {
         controller->terminate();
-        EXPECT_TRUE(memory->memObservers.empty()) << "terminate leaves the observer on the device memory";
+        EXPECT_TRUE(memory->registrations().empty()) << "terminate leaves the observer on the device memory";
         controller.reset();
         effect.close();
-        memory->Release();
     }
 
     ParamValue normalizedOf(int32_t index, int32_t plain)
@@ -133,7 +146,7 @@ protected:
     }
 
     controllertest::Clock clock;
-    FakeParmlink* memory = nullptr;
+    lx62::com::ComPtr<FakeParmlink> memory;
     StripStorage* linked = nullptr;
     ZEffect effect{nullptr};
     IPtr<HostApplication> host;
@@ -170,13 +183,13 @@ TEST_F(LinkedController, ParametersFollowTheMapOrder)
 TEST_F(LinkedController, HostEditIsWrittenToTheDevice)
 {
     ASSERT_EQ(kResultOk, controller->setParamNormalized(kLevel, normalizedOf(kLevel, 100)));
-    EXPECT_EQ((std::vector<FakeParmlink::Write>{{12, 0, 100}}), memory->writes);
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{12, 0, 100}}), memory->writes());
     EXPECT_TRUE(handler->log().empty()) << "the host's own value is not echoed";
 
     // From the editor: the device write and the host's performEdit.
     controller->beginGuiEdit(kLevel);
     EXPECT_EQ(kResultOk, controller->applyGuiValue(kLevel, normalizedOf(kLevel, 20)));
-    EXPECT_EQ((std::vector<FakeParmlink::Write>{{12, 0, 100}, {12, 0, 20}}), memory->writes);
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{12, 0, 100}, {12, 0, 20}}), memory->writes());
     EXPECT_EQ((std::vector<std::string>{"beginEdit 0", performed(kLevel, normalizedOf(kLevel, 20))}),
               handler->log());
 }
@@ -185,15 +198,15 @@ TEST_F(LinkedController, CombinedSwitchFollowsTheLinkedSwitches)
 {
     // 43 from 1 to 0 while 55 is 1: the combined switch follows to 0, with no device write for it.
     ASSERT_EQ(kResultOk, controller->setParamNormalized(kSwitchA, 0.0));
-    EXPECT_EQ((std::vector<FakeParmlink::Write>{{43, 0, 0}}), memory->writes);
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{43, 0, 0}}), memory->writes());
     EXPECT_EQ(0.0f, linked->getPlain(kCombined));
     EXPECT_EQ((std::vector<std::string>{performed(kCombined, 0.0)}), callsOf(*handler, "performEdit"));
     EXPECT_EQ(1u, callsOf(*handler, "beginEdit 3").size());
 
     // The combined switch set to 1 while 43 is 0 and 55 is 1: only 43 is written.
-    memory->writes.clear();
+    memory->clearLog();
     ASSERT_EQ(kResultOk, controller->setParamNormalized(kCombined, 1.0));
-    EXPECT_EQ((std::vector<FakeParmlink::Write>{{43, 0, 1}}), memory->writes);
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{43, 0, 1}}), memory->writes());
     EXPECT_EQ(1.0f, linked->getPlain(kSwitchA));
     EXPECT_EQ(1u, callsOf(*handler, performed(kSwitchA, 1.0)).size());
     EXPECT_TRUE(callsOf(*handler, "performEdit 2").empty());
@@ -239,7 +252,7 @@ TEST_F(LinkedController, DeviceChangeFromTheServerThreadReachesTheHostOnTheTimer
     const double expected = normalizedOf(kLevel, 100);
     EXPECT_EQ((std::vector<std::string>{"beginEdit 0", performed(kLevel, expected)}), handler->log());
     EXPECT_NEAR(100.0f, linked->getPlain(kLevel), 1e-3);
-    EXPECT_TRUE(memory->writes.empty()) << "the device already holds the value";
+    EXPECT_TRUE(memory->writes().empty()) << "the device already holds the value";
     ASSERT_EQ(1u, editor.seen.size());
     EXPECT_EQ(12, editor.seen[0].deviceId);
     EXPECT_EQ(100, editor.seen[0].value);
@@ -274,13 +287,13 @@ TEST_F(LinkedController, DroppedDeviceChangesAreReadAgain)
 
 TEST_F(LinkedController, ComponentStateWritesTheDeviceFirstId54)
 {
-    for (auto& [key, value] : memory->values) {
-        value = 0;
+    for (uint16_t id : {12, 43, 55, 54, 45, 63}) {
+        memory->poke(id, 0, 0);
     }
     EXPECT_EQ(kResultOk, controller->setComponentState(nullptr));
     EXPECT_EQ((std::vector<FakeParmlink::Write>{
                   {54, 0, 5}, {12, 0, 64}, {43, 0, 1}, {55, 0, 1}, {45, 0, 3}, {63, 0, 2}}),
-              memory->writes);
+              memory->writes());
     EXPECT_TRUE(handler->log().empty());
 }
 
@@ -290,7 +303,7 @@ TEST_F(LinkedController, MetersGoToTheEffectsBuffer)
     EXPECT_FLOAT_EQ(0.5f, effect.getMeterBuffer()->getCurrent(1));
     EXPECT_FLOAT_EQ(0.5f, controller->getMeterBuffer()->getCurrent(1));
     EXPECT_TRUE(handler->log().empty());
-    EXPECT_TRUE(memory->writes.empty());
+    EXPECT_TRUE(memory->writes().empty());
 }
 
 TEST_F(LinkedController, DeviceLinkMessagesAndInterfaces)
@@ -322,32 +335,32 @@ TEST_F(LinkedController, RebuiltStorageTakesTheObserverOver)
     // What the processor does for a new layout: the old storage off the device, then replaced
     // (and deleted by the effect) by a new one on the same device memory.
     linked->setProvider(nullptr, 0, 0);
-    ASSERT_TRUE(memory->memObservers.empty());
+    ASSERT_TRUE(memory->registrations().empty());
     const float initial[kParamCount] = {};
     const ZProgramInfo program{"Init", initial};
     linked = new StripStorage;
     effect.installParameterStorage(linked, kInfos, &program, 1, kParamCount);
     linked->setDeviceIdMap(kMap);
-    linked->setProvider(memory, 0, 0);
+    linked->setProvider(memory.get(), 0, 0);
     linked->refreshAllFromDevice();
     ZEffect* address = &effect;
     ASSERT_EQ(kResultOk, controller->notify(pointerMessage("MONO", address).get()));
     EXPECT_EQ(linked, controller->getLinkedStorage());
-    EXPECT_EQ(6u, memory->memObservers.size());
+    EXPECT_EQ(6u, memory->registrations().size());
 
     memory->deviceChange(12, 0, 90);
     controller->onTimer();
     EXPECT_EQ(performed(kLevel, normalizedOf(kLevel, 90)), callsOf(*handler, "performEdit").back());
     // The same storage again registers nothing twice.
     ASSERT_EQ(kResultOk, controller->notify(pointerMessage("STEREO", address).get()));
-    EXPECT_EQ(6u, memory->memObservers.size());
+    EXPECT_EQ(6u, memory->registrations().size());
 }
 
 TEST_F(LinkedController, StorageDetachTakesTheObserverOffTheDevice)
 {
-    EXPECT_FALSE(memory->memObservers.empty());
+    EXPECT_FALSE(memory->registrations().empty());
     ASSERT_EQ(kResultOk, controller->notify(pointerMessage("DisconnectEffectPointer", nullptr, 0).get()));
-    EXPECT_TRUE(memory->memObservers.empty());
+    EXPECT_TRUE(memory->registrations().empty());
     EXPECT_EQ(0, controller->getParameterCount());
     // A device change now goes nowhere.
     memory->deviceChange(12, 0, 3);

@@ -81,7 +81,7 @@ tresult ZPJStateChunk::read(IBStream* stream, ZEffect* effect, ZK2XParameterStor
         const float value = values[static_cast<size_t>(i)];
         effect->setParameter(i, value);
         const auto id = static_cast<uint16_t>(storage->indexToDeviceId(i));
-        if (id < storage->getDeviceIdLimits().bound) {
+        if (storage->getDeviceLinkRules().isDeviceParameter(id)) {
             const int32_t deviceValue = truncateToInt32(storage->fromNormalized(i, value) + 0.5);
             device->setValue(id, channel, deviceValue, 0, 0, true);
         }

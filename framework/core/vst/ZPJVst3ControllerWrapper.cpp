@@ -19,13 +19,6 @@ namespace Korvat::Vst {
 
 namespace {
 
-// The channel strip's tone switches that follow device id 54 in gestures.
-constexpr uint16_t kFollowersOf54[] = {45, 46, 47, 48, 49, 50, 51, 52, 53, 56, 57, 58, 59, 60, 61, 62, 63};
-constexpr uint16_t kLinkedSwitchA = 43;
-constexpr uint16_t kLinkedSwitchB = 55;
-// The amp builds' device-id bound: their meters go to the controller's own buffer.
-constexpr uint16_t kAmpDeviceIdBound = 177;
-
 int32_t toDeviceInteger(float plain)
 {
     return static_cast<int32_t>(plain + 0.5f);
@@ -93,19 +86,20 @@ tresult ZPJVst3ControllerWrapper::terminate()
 
 tresult ZPJVst3ControllerWrapper::setComponentState(IBStream*)
 {
-    // The processor has read the state into the shared storage; the device gets it here, 54 first.
+    // The processor has read the state into the shared storage; the device gets it here, the
+    // plug-in's lead id first.
     ZK2XParameterStorage* source = linkedStorage;
     if (source == nullptr) {
         return kResultOk;
     }
-    const int32_t first = source->deviceIdToIndex(kFirstDeviceId);
-    if (first >= 0) {
-        source->setDeviceValue(kFirstDeviceId, roundedPlain(first));
+    const ZDeviceLinkRules& rules = source->getDeviceLinkRules();
+    const uint16_t lead = rules.hasLead() ? rules.leadId : kNoDeviceId;
+    if (const int32_t first = lead != kNoDeviceId ? source->deviceIdToIndex(lead) : -1; first >= 0) {
+        source->setDeviceValue(lead, roundedPlain(first));
     }
-    const uint16_t bound = source->getDeviceIdLimits().bound;
     for (const ZDeviceIdMapEntry& entry : source->getDeviceIdMap()) {
         const uint16_t deviceId = static_cast<uint16_t>(entry.deviceId & 0xFFFF);
-        if (deviceId < bound && deviceId != kFirstDeviceId) {
+        if (rules.isDeviceParameter(deviceId) && deviceId != lead) {
             source->setDeviceValue(deviceId, roundedPlain(entry.index));
         }
     }
@@ -128,7 +122,7 @@ tresult ZPJVst3ControllerWrapper::setParamNormalized(ParamID id, ParamValue valu
     if (id > kMaxParameterId) {
         if (id < kMidiControllerBase) {
             Korvat::ZVuBuffer* target = nullptr;
-            if (linkedStorage != nullptr && linkedStorage->getDeviceIdLimits().bound == kAmpDeviceIdBound) {
+            if (linkedStorage != nullptr && linkedStorage->getDeviceLinkRules().metersToControllerBuffer) {
                 target = getMeterBuffer();
             } else if (getEffect() != nullptr) {
                 getEffect()->getProperty(kZPropertyMeterBuffer, &target);
@@ -161,14 +155,16 @@ int32_t ZPJVst3ControllerWrapper::roundedPlain(int32_t index) const
 
 void ZPJVst3ControllerWrapper::applyLinkedRules(uint16_t deviceId)
 {
-    const uint16_t combined = linkedStorage->getDeviceIdLimits().combinedSwitch;
-    if (deviceId != combined && deviceId != kLinkedSwitchA && deviceId != kLinkedSwitchB) {
+    const ZDeviceLinkRules& rules = linkedStorage->getDeviceLinkRules();
+    const uint16_t combined = rules.combinedSwitch;
+    if (!rules.hasLinkedSwitches() ||
+        (deviceId != combined && deviceId != rules.linkedSwitchA && deviceId != rules.linkedSwitchB)) {
         return;
     }
     const int32_t iC = linkedStorage->deviceIdToIndex(combined);
-    const int32_t iA = linkedStorage->deviceIdToIndex(kLinkedSwitchA);
-    const int32_t iB = linkedStorage->deviceIdToIndex(kLinkedSwitchB);
-    // Only the channel strip maps all three.
+    const int32_t iA = linkedStorage->deviceIdToIndex(rules.linkedSwitchA);
+    const int32_t iB = linkedStorage->deviceIdToIndex(rules.linkedSwitchB);
+    // A plug-in whose map lacks one of them has no such rule.
     if (iC < 0 || iA < 0 || iB < 0) {
         return;
     }
@@ -187,10 +183,10 @@ void ZPJVst3ControllerWrapper::applyLinkedRules(uint16_t deviceId)
     };
     if (deviceId == combined) {
         if (sC != sA) {
-            follow(iA, kLinkedSwitchA, sC);
+            follow(iA, rules.linkedSwitchA, sC);
         }
         if (sC != sB) {
-            follow(iB, kLinkedSwitchB, sC);
+            follow(iB, rules.linkedSwitchB, sC);
         }
         return;
     }
@@ -342,10 +338,10 @@ void ZPJVst3ControllerWrapper::resyncFromDevice()
     if (linkedStorage == nullptr || !linkedStorage->hasDeviceAccess()) {
         return;
     }
-    const uint16_t bound = linkedStorage->getDeviceIdLimits().bound;
+    const ZDeviceLinkRules& rules = linkedStorage->getDeviceLinkRules();
     for (const ZDeviceIdMapEntry& entry : linkedStorage->getDeviceIdMap()) {
         const uint16_t deviceId = static_cast<uint16_t>(entry.deviceId & 0xFFFF);
-        if (deviceId < bound) {
+        if (rules.isDeviceParameter(deviceId)) {
             applyDeviceChange(deviceId, linkedStorage->getChannel(), linkedStorage->getDeviceValue(deviceId),
                               u"");
         }
@@ -424,22 +420,27 @@ std::vector<int32_t> ZPJVst3ControllerWrapper::linkedIndices(ParamID id) const
         return indices;
     }
     const uint16_t deviceId = static_cast<uint16_t>(linkedStorage->indexToDeviceId(static_cast<int32_t>(id)));
-    const uint16_t combined = linkedStorage->getDeviceIdLimits().combinedSwitch;
+    const ZDeviceLinkRules& rules = linkedStorage->getDeviceLinkRules();
     const auto add = [&](uint16_t linked) {
         const int32_t index = linkedStorage->deviceIdToIndex(linked);
         if (index >= 0) {
             indices.push_back(index);
         }
     };
-    if (deviceId == kFirstDeviceId) {
-        for (uint16_t follower : kFollowersOf54) {
+    if (deviceId == kNoDeviceId) {
+        return indices;
+    }
+    if (rules.hasLead() && deviceId == rules.leadId) {
+        for (uint16_t follower : rules.leadFollowers) {
             add(follower);
         }
-    } else if (deviceId == kLinkedSwitchA || deviceId == kLinkedSwitchB) {
-        add(combined);
-    } else if (deviceId == combined) {
-        add(kLinkedSwitchA);
-        add(kLinkedSwitchB);
+    } else if (rules.hasLinkedSwitches()) {
+        if (deviceId == rules.linkedSwitchA || deviceId == rules.linkedSwitchB) {
+            add(rules.combinedSwitch);
+        } else if (deviceId == rules.combinedSwitch) {
+            add(rules.linkedSwitchA);
+            add(rules.linkedSwitchB);
+        }
     }
     return indices;
 }

@@ -1,6 +1,7 @@
 // The device-linked edit controller every plug-in registers: the generic controller plus the
 // device link, that is every edit written to the device memory, device changes turned into host
-// edits, and the rules that keep the channel strip's linked device switches consistent.
+// edits, and the rules that keep linked device switches consistent (the numbers come from the
+// plug-in's storage, ZDeviceLinkRules).
 #pragma once
 
 #include "framework/core/vst/ZPJDeviceChangeQueue.h"
@@ -37,7 +38,6 @@ class ZPJVst3ControllerWrapper : public ZVst3ControllerWrapper,
 public:
     // The editor property of a device change (value: ZDeviceChangeRecord*).
     static constexpr int32_t kDeviceChangeProperty = 20000;
-    static constexpr uint16_t kFirstDeviceId = 54; // sent first on a state restore, leads a group
 
     explicit ZPJVst3ControllerWrapper(std::function<uint32_t()> clock = ZEditGestures::steadyTicks);
     ~ZPJVst3ControllerWrapper() override;

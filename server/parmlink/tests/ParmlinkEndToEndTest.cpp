@@ -2,14 +2,14 @@
 // the USB bulk component into a temporary registry, creation by class id, and a real lx62-device
 // process on a temporary socket playing the LX62.
 #include "interfaces/ILXParmlink.h"
-#include "platform/com/ServerRegistration.h"
 #include "interfaces/IModelService.h"
 #include "platform/com/Com.h"
 #include "platform/com/InprocServer.h"
+#include "platform/com/ServerRegistration.h"
+#include "server/link/SysExEncoder.h"
 #include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
-#include "server/link/SysExEncoder.h"
-#include "server/parmlink/tests/RecordingObservers.h"
+#include "testsupport/RecordingObservers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include <string>
 
 using namespace lx62::server;
-using namespace lx62::server::test;
+using namespace lx62::testsupport;
 using lx62::com::ComPtr;
 using lx62::device::testing::DeviceProcess;
 

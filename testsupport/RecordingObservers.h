@@ -1,5 +1,7 @@
-// Client observers for tests: real reference counts, and calls recorded for the test thread to
-// wait for (they arrive on the server's and the driver's threads).
+// The device-memory component's observers as a test's client registers them: real reference counts
+// the test can read, and every call recorded for the test thread to wait for (calls arrive on the
+// server's and the driver's threads). Owned by the test (usually on its stack): the last Release
+// does not delete.
 #pragma once
 
 #include "interfaces/IMemObserver.h"
@@ -15,16 +17,18 @@
 #include <string>
 #include <vector>
 
-namespace lx62::server::test {
+namespace lx62::testsupport {
 
-// A COM object with a real count, so tests can see the references the server holds.
+// A COM object with a real count, so tests can see the references a component holds. Any thread.
 template <typename Interface> class CountedTestObject : public Interface
 {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
     {
+        if (object == nullptr)
+            return E_POINTER;
         if (iid == IID_IUnknown || iid == lx62::com::iidOf<Interface>()) {
-            *object = this;
+            *object = static_cast<Interface*>(this);
             AddRef();
             return S_OK;
         }
@@ -48,7 +52,7 @@ private:
     std::function<void(ULONG)> released_;
 };
 
-// Waits for calls made on other threads.
+// Calls made on other threads, for the test thread to wait for. Any thread.
 template <typename Call> class CallRecorder
 {
 public:
@@ -158,4 +162,4 @@ public:
     CallRecorder<StatusCall> calls;
 };
 
-} // namespace lx62::server::test
+} // namespace lx62::testsupport
