@@ -4,12 +4,12 @@
 #include "framework/core/tests/linkplugin/TestLinkStorage.h"
 #include "framework/core/tests/testplugin/TestGainParameters.h"
 #include "framework/core/vst/PointerMessage.h"
-#include "framework/core/vst/ZPJCountedObserver.h"
 #include "interfaces/IControllerTimer.h"
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IModelService.h"
 #include "interfaces/IZelvanePlugin.h"
 #include "platform/com/Com.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/ServerRegistration.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "standins/vst3host/HostApplication.h"
@@ -42,7 +42,7 @@ constexpr int32 kBlock = 512;
 constexpr double kRate = 44100.0;
 
 // Counts the meter messages a device memory reports.
-class MeterWaiter : public ZPJCountedObserver<IMeterObserver>
+class MeterWaiter : public lx62::com::ComObject<IMeterObserver>
 {
 public:
     HRESULT STDMETHODCALLTYPE notify(const int32_t*, uint32_t) override
@@ -66,7 +66,7 @@ private:
 
 // Waits until the device memory reports a value. The server notifies with its lock held, so the
 // waiter never calls the memory while holding its own lock.
-class ValueWaiter : public ZPJCountedObserver<IMemObserver>
+class ValueWaiter : public lx62::com::ComObject<IMemObserver>
 {
 public:
     HRESULT STDMETHODCALLTYPE notify(uint16_t param, uint16_t element, int32_t value, LPCOLESTR) override
@@ -233,8 +233,8 @@ TEST_F(DeviceLinkTest, AttachedStateIsSavedFromAndRestoredToTheDevice)
     createPlugin();
     createMemory();
     // A panel change on the device reaches the memory the host extension attaches.
-    auto* waiter = new ValueWaiter;
-    ASSERT_EQ(S_OK, memory->addMemObserver(testlink::kGainDeviceId, 3, waiter));
+    ComPtr<ValueWaiter> waiter = lx62::com::make<ValueWaiter>();
+    ASSERT_EQ(S_OK, memory->addMemObserver(testlink::kGainDeviceId, 3, waiter.get()));
     device.mustControl("set 12 3 64");
     EXPECT_TRUE(waiter->waitFor(memory.get(), testlink::kGainDeviceId, 3, 64));
 
@@ -249,8 +249,7 @@ TEST_F(DeviceLinkTest, AttachedStateIsSavedFromAndRestoredToTheDevice)
     device.mustControl("log clear");
     ASSERT_TRUE(plugin->loadState(stateChunk({1.0f, 1.0f, 1.0f}), error)) << error;
     EXPECT_TRUE(waiter->waitFor(memory.get(), testlink::kGainDeviceId, 3, 127));
-    memory->removeMemObserver(testlink::kGainDeviceId, 3, waiter);
-    waiter->Release();
+    memory->removeMemObserver(testlink::kGainDeviceId, 3, waiter.get());
     // The device takes messages in order: once a later write of the test has arrived, so have
     // the plug-in's.
     ASSERT_EQ(S_OK, memory->setValue(testlink::kGainDeviceId, 4, 7, 0, 0, true));
@@ -285,12 +284,11 @@ TEST_F(DeviceLinkTest, APanelChangeReachesTheControllerAsAnEdit)
     createPlugin();
     createMemory();
     ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 1, 0));
-    auto* waiter = new ValueWaiter;
-    ASSERT_EQ(S_OK, memory->addMemObserver(testlink::kGainDeviceId, 1, waiter));
+    ComPtr<ValueWaiter> waiter = lx62::com::make<ValueWaiter>();
+    ASSERT_EQ(S_OK, memory->addMemObserver(testlink::kGainDeviceId, 1, waiter.get()));
     device.mustControl("set 12 1 50");
     EXPECT_TRUE(waiter->waitFor(memory.get(), testlink::kGainDeviceId, 1, 50));
-    memory->removeMemObserver(testlink::kGainDeviceId, 1, waiter);
-    waiter->Release();
+    memory->removeMemObserver(testlink::kGainDeviceId, 1, waiter.get());
 
     // The host's user-interface timer, every 20 ms: the change becomes begin and perform at once,
     // the gesture ends once it has been idle for a while.
@@ -326,12 +324,11 @@ TEST_F(DeviceLinkTest, MetersReachTheHostAsOutputParameterChanges)
 
     ComPtr<IModelService> model;
     ASSERT_EQ(S_OK, memory.as(model));
-    auto* meters = new MeterWaiter;
-    ASSERT_EQ(S_OK, model->addMeterObserver(meters));
+    ComPtr<MeterWaiter> meters = lx62::com::make<MeterWaiter>();
+    ASSERT_EQ(S_OK, model->addMeterObserver(meters.get()));
     ASSERT_EQ(S_OK, model->startMeters());
     EXPECT_TRUE(meters->waitFor(2)) << "no meters from the device";
-    model->removeMeterObserver(meters);
-    meters->Release();
+    model->removeMeterObserver(meters.get());
 
     ProcessRunner runner(*plugin, ProcessRunner::Options{kBlock, kRate});
     ProcessRunner::Report report;

@@ -363,14 +363,15 @@ TEST(ZPJMemObserverTest, LivesUntilTheLastReferenceAndTellsOnlyItsOwner)
         }
         int32_t last = -1;
     } handler;
-    auto* observer = new ZPJMemObserver;
+    ComPtr<ZPJMemObserver> held = make<ZPJMemObserver>();
+    ZPJMemObserver* observer = held.get();
     observer->setOwner(&handler);
     EXPECT_EQ(2u, observer->AddRef()); // the server's reference
     observer->notify(1, 0, 5, nullptr);
     EXPECT_EQ(5, handler.last);
     // The owner lets go first: the server's notifications reach no one, the object lives on.
     observer->setOwner(nullptr);
-    EXPECT_EQ(1u, observer->Release());
+    held.reset();
     observer->notify(1, 0, 6, nullptr);
     EXPECT_EQ(5, handler.last);
     void* face = nullptr;

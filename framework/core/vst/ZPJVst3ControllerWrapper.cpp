@@ -8,7 +8,6 @@
 #include "framework/core/vst/ZEffectEditor.h"
 #include "framework/core/vst/ZHostClassInstance.h"
 #include "framework/core/vst/ZPJControllerRegistry.h"
-#include "framework/core/vst/ZPJMemObserver.h"
 #include "framework/core/vst/ZPJVst3EffectWrapper.h"
 #include "interfaces/IZelvaneServiceGetter.h"
 #include "sdk/kvp/ZVuBuffer.h"
@@ -35,12 +34,8 @@ ZPJVst3ControllerWrapper::ZPJVst3ControllerWrapper(std::function<uint32_t()> clo
 ZPJVst3ControllerWrapper::~ZPJVst3ControllerWrapper()
 {
     ZPJControllerRegistry::remove(static_cast<IZelvanePluginController*>(this));
-    if (memObserver != nullptr) {
+    if (memObserver) {
         memObserver->setOwner(nullptr);
-        memObserver->Release();
-    }
-    if (pluginLink != nullptr) {
-        pluginLink->release();
     }
 }
 
@@ -59,9 +54,11 @@ tresult ZPJVst3ControllerWrapper::initialize(FUnknown* context)
     if (result != kResultOk) {
         return result;
     }
-    if (memObserver == nullptr) {
-        memObserver = new ZPJMemObserver;
-        memObserver->setOwner(this);
+    if (!memObserver) {
+        memObserver = lx62::com::make<ZPJMemObserver>();
+        if (memObserver) {
+            memObserver->setOwner(this);
+        }
     }
     return kResultOk;
 }
@@ -70,10 +67,9 @@ tresult ZPJVst3ControllerWrapper::terminate()
 {
     // Detaches the storage first, which takes the observer off the device memory.
     const tresult result = ZVst3ControllerWrapper::terminate();
-    if (memObserver != nullptr) {
+    if (memObserver) {
         memObserver->setOwner(nullptr);
-        memObserver->Release();
-        memObserver = nullptr;
+        memObserver.reset();
     }
     ZDeviceChange dropped;
     while (changes.pop(dropped)) {
@@ -216,10 +212,7 @@ tresult ZPJVst3ControllerWrapper::connect(IConnectionPoint* other)
 
 tresult ZPJVst3ControllerWrapper::disconnect(IConnectionPoint* other)
 {
-    if (pluginLink != nullptr) {
-        pluginLink->release();
-        pluginLink = nullptr;
-    }
+    pluginLink = nullptr;
     return ZVst3ControllerWrapper::disconnect(other);
 }
 
@@ -241,10 +234,7 @@ tresult ZPJVst3ControllerWrapper::notify(IMessage* message)
     if (processor == nullptr || pointer != static_cast<IZelvanePlugin*>(processor)) {
         return kResultFalse;
     }
-    if (pluginLink != nullptr) {
-        pluginLink->release();
-    }
-    pluginLink = static_cast<IZelvanePlugin*>(pointer);
+    pluginLink.adopt(static_cast<IZelvanePlugin*>(pointer));
     return kResultOk;
 }
 
@@ -259,7 +249,7 @@ tresult ZPJVst3ControllerWrapper::registerWithService()
         return kResultFalse;
     }
     IZelvaneService* service = found.getInstance()->getService();
-    if (service == nullptr || pluginLink == nullptr) {
+    if (service == nullptr || !pluginLink) {
         return kResultFalse;
     }
     return service->registerController(pluginLink);
@@ -363,13 +353,13 @@ tresult ZPJVst3ControllerWrapper::applyLinkedValue(ParamID id, ParamValue value)
 
 void ZPJVst3ControllerWrapper::attachStorage(ZParameterStorageBase* source)
 {
-    if (linkedStorage != nullptr && memObserver != nullptr) {
-        linkedStorage->removeMemObserver(memObserver);
+    if (linkedStorage != nullptr && memObserver) {
+        linkedStorage->removeMemObserver(memObserver.get());
     }
     linkedStorage = dynamic_cast<ZK2XParameterStorage*>(source);
     ZVst3ControllerWrapper::attachStorage(source);
-    if (linkedStorage != nullptr && memObserver != nullptr) {
-        linkedStorage->addMemObserver(memObserver);
+    if (linkedStorage != nullptr && memObserver) {
+        linkedStorage->addMemObserver(memObserver.get());
     }
 }
 
@@ -385,10 +375,10 @@ void ZPJVst3ControllerWrapper::refreshParameters(ZParameterStorageBase* source)
         linkedStorage = nullptr;
     }
     ZVst3ControllerWrapper::refreshParameters(source);
-    if (!replaced && linkedStorage != nullptr && memObserver != nullptr) {
+    if (!replaced && linkedStorage != nullptr && memObserver) {
         // A new storage at the old address looks unchanged: registering again covers both.
-        linkedStorage->removeMemObserver(memObserver);
-        linkedStorage->addMemObserver(memObserver);
+        linkedStorage->removeMemObserver(memObserver.get());
+        linkedStorage->addMemObserver(memObserver.get());
     }
 }
 

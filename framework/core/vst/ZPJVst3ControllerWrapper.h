@@ -5,14 +5,15 @@
 #pragma once
 
 #include "framework/core/vst/ZPJDeviceChangeQueue.h"
-#include "framework/core/vst/ZPJMemHandler.h"
+#include "framework/core/vst/ZPJMemObserver.h"
 #include "framework/core/vst/ZVst3ControllerWrapper.h"
 #include "interfaces/IExternalEffectUsingHXP.h"
 #include "interfaces/IZelvanePlugin.h"
 #include "interfaces/IZelvanePluginController.h"
+#include "platform/com/ComPtr.h"
+#include "sdk/base/IPtr.h"
 
 class ZK2XParameterStorage;
-class ZPJMemObserver;
 
 namespace Korvat::Vst {
 
@@ -85,7 +86,7 @@ public:
     virtual tresult applyLinkedValue(ParamID id, ParamValue value);
 
     ZK2XParameterStorage* getLinkedStorage() const { return linkedStorage; }
-    IZelvanePlugin* getPluginLink() const { return pluginLink; }
+    IZelvanePlugin* getPluginLink() const { return pluginLink.get(); }
 
 private:
     // One device change on the user-interface thread: editors, then the parameter and the host.
@@ -98,8 +99,9 @@ private:
     // The indices of the device ids linked to `index`'s device id (the linked gestures).
     std::vector<int32_t> linkedIndices(ParamID index) const;
 
-    ZPJMemObserver* memObserver = nullptr;
-    IZelvanePlugin* pluginLink = nullptr;
+    lx62::com::ComPtr<ZPJMemObserver> memObserver;
+    // Adopted with the one reference its message carried; released at disconnect.
+    IPtr<IZelvanePlugin> pluginLink;
     ZK2XParameterStorage* linkedStorage = nullptr;
     ZPJDeviceChangeQueue changes;
 };
