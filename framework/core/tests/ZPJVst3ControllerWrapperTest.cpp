@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -192,6 +193,37 @@ TEST_F(LinkedController, HostEditIsWrittenToTheDevice)
     EXPECT_EQ((std::vector<FakeParmlink::Write>{{12, 0, 100}, {12, 0, 20}}), memory->writes());
     EXPECT_EQ((std::vector<std::string>{"beginEdit 0", performed(kLevel, normalizedOf(kLevel, 20))}),
               handler->log());
+}
+
+TEST_F(LinkedController, HostValuesAreLimitedToTheNormalizedRangeAndNaNIsDropped)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double value;
+        tresult answer;
+        std::vector<FakeParmlink::Write> writes;
+    };
+    const Case cases[] = {
+        {nan, kResultFalse, {}},           {inf, kResultOk, {{12, 0, 127}}}, {-inf, kResultOk, {{12, 0, 0}}},
+        {1e30, kResultOk, {{12, 0, 127}}}, {-2.0, kResultOk, {{12, 0, 0}}},  {nan, kResultFalse, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        memory->clearLog();
+        const float before = linked->getNormalized(kLevel);
+        EXPECT_EQ(c.answer, controller->setParamNormalized(kLevel, c.value));
+        EXPECT_EQ(c.writes, memory->writes());
+        const float after = linked->getNormalized(kLevel);
+        EXPECT_TRUE(after >= 0.0f && after <= 1.0f) << after;
+        if (c.answer != kResultOk) {
+            EXPECT_EQ(before, after) << "a dropped value changes nothing";
+        }
+        const ParamValue shown = controller->findParameter(kLevel)->getNormalizedValue();
+        EXPECT_TRUE(shown >= 0.0 && shown <= 1.0) << shown;
+    }
+    EXPECT_TRUE(handler->log().empty());
 }
 
 TEST_F(LinkedController, CombinedSwitchFollowsTheLinkedSwitches)

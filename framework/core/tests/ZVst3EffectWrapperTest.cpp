@@ -5,13 +5,13 @@
 #include "framework/core/tests/TestIdentity.h"
 #include "framework/core/tests/testplugin/TestGainParameters.h"
 #include "framework/core/vst/PointerMessage.h"
+#include "sdk/kvp/ZMidiEvent.h"
+#include "sdk/vst/Vst2ClassId.h"
 #include "standins/vst3host/EventList.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/HostMessage.h"
 #include "standins/vst3host/MemoryStream.h"
 #include "standins/vst3host/ParameterChanges.h"
-#include "sdk/kvp/ZMidiEvent.h"
-#include "sdk/vst/Vst2ClassId.h"
 
 #include <gtest/gtest.h>
 
@@ -485,6 +485,24 @@ TEST_F(Processor, BypassFollowsTheIncomingValueAndCopiesEveryChannel)
     processor->process(next);
     EXPECT_FALSE(effect()->isBypass());
     EXPECT_FLOAT_EQ(out[1][3], 0.25f * testgain::gainFactor(-24.0f));
+}
+
+// Host values reach the storage and the DSP core as normalized numbers: NaN is dropped, the rest
+// limited to 0 .. 1.
+TEST_F(Processor, HostValuesAreLimitedToTheNormalizedRangeAndNaNIsDropped)
+{
+    start();
+    const float polarity = storage()->getNormalized(testgain::kPolarity);
+    ProcessData& d = block(kRealtime, 0.5f);
+    addChange(testgain::kGain, 0, 7.5);
+    addChange(testgain::kPolarity, 0, std::numeric_limits<double>::quiet_NaN());
+    addChange(testgain::kBypass, 0, -3.0);
+    ASSERT_EQ(processor->process(d), kResultOk);
+    EXPECT_EQ(storage()->getNormalized(testgain::kGain), 1.0f);
+    EXPECT_EQ(storage()->getNormalized(testgain::kPolarity), polarity);
+    EXPECT_EQ(storage()->getNormalized(testgain::kBypass), 0.0f);
+    EXPECT_FALSE(effect()->isBypass());
+    EXPECT_FLOAT_EQ(out[0][kFrames - 1], 0.5f * testgain::gainFactor(testgain::kGainMaximum));
 }
 
 // A block without audio (a host's parameter flush) still delivers its changes.

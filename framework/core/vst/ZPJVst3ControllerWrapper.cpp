@@ -1,6 +1,7 @@
 #include "framework/core/vst/ZPJVst3ControllerWrapper.h"
 
 #include "framework/core/effect/ZEffect.h"
+#include "framework/core/parameters/Truncate.h"
 #include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "framework/core/vst/KVPPJMeterParameter.h"
 #include "framework/core/vst/KVPPJParameter.h"
@@ -18,9 +19,10 @@ namespace Korvat::Vst {
 
 namespace {
 
+// The device's integer of a plain value, rounded half up; safe for any float.
 int32_t toDeviceInteger(float plain)
 {
-    return static_cast<int32_t>(plain + 0.5f);
+    return truncateToInt32(static_cast<double>(plain) + 0.5);
 }
 
 } // namespace
@@ -113,6 +115,9 @@ ParamValue ZPJVst3ControllerWrapper::getParamNormalized(ParamID id)
 
 tresult ZPJVst3ControllerWrapper::setParamNormalized(ParamID id, ParamValue value)
 {
+    if (!limitHostValue(value)) {
+        return kResultFalse;
+    }
     const float old = static_cast<float>(getParamNormalized(id));
     setParamNormalizedGeneric(id, value);
     if (id > kMaxParameterId) {
