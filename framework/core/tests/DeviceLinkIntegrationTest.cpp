@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -94,7 +95,7 @@ private:
     std::vector<std::tuple<uint16_t, uint16_t, int32_t>> seen;
 };
 
-// A "0000" state chunk of normalized values, big-endian.
+// A "0000" state chunk of normalized values, big-endian, and the effect's own chunk.
 std::vector<uint8_t> stateChunk(const std::vector<float>& values)
 {
     std::vector<uint8_t> bytes{'0', '0', '0', '0'};
@@ -105,6 +106,7 @@ std::vector<uint8_t> stateChunk(const std::vector<float>& values)
             bytes.push_back(static_cast<uint8_t>(bits >> shift));
         }
     }
+    bytes.insert(bytes.end(), std::begin(testgain::kEffectChunk), std::end(testgain::kEffectChunk));
     return bytes;
 }
 

@@ -97,12 +97,21 @@ public:
     int32_t getEffectType() const override { return 1; }
 };
 
-// Stores what it is given and carries an own chunk of two bytes.
+// Stores what it is given and carries an own chunk of two bytes, of which it refuses one that
+// starts with 0xEE.
 class ChunkEffect : public ZEffect
 {
 public:
     explicit ChunkEffect(ZParameterStorageBase& storage) : ZEffect(nullptr), storage(storage) {}
     void setParameter(int32_t index, float value) override { storage.setNormalized(index, value); }
+    int32_t getStateSize() override { return 2; }
+    int32_t checkState(ZStream* stream) override
+    {
+        uint8_t first = 0;
+        return ZEffect::checkState(stream) == kOk && (stream->read(&first, 1) == 0 || first != 0xEE)
+                   ? kOk
+                   : kFailed;
+    }
     int32_t getState(ZStream* stream) override { return stream->write(own.data(), 2) == 2 ? kOk : kFailed; }
     int32_t setState(ZStream* stream) override
     {
@@ -196,6 +205,24 @@ TEST_F(StateChunk, RefusesBadChunksWithoutChange)
          }()},
         {"NaN", chunk({0.1f, nan, 0.3f})},
         {"infinity", chunk({0.1f, 0.2f, inf})},
+        {"an effect chunk the effect refuses",
+         [&] {
+             auto b = chunk({0.1f, 0.2f, 0.3f});
+             b.insert(b.end(), {0xEE, 0x01});
+             return b;
+         }()},
+        {"more than the effect writes",
+         [&] {
+             auto b = chunk({0.1f, 0.2f, 0.3f});
+             b.insert(b.end(), {0x01, 0x02, 0x03});
+             return b;
+         }()},
+        {"a megabyte of junk",
+         [&] {
+             auto b = chunk({0.1f, 0.2f, 0.3f});
+             b.insert(b.end(), 1u << 20, 0x55);
+             return b;
+         }()},
     };
     storage.setNormalized(0, 0.7f);
     for (const Case& c : cases) {
