@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -36,6 +37,11 @@ public:
         int32_t value;
         bool send = true;
         friend bool operator==(const Write&, const Write&) = default;
+        friend std::ostream& operator<<(std::ostream& out, const Write& write)
+        {
+            return out << "set " << write.param << "/" << write.element << "=" << write.value
+                       << (write.send ? "" : " (kept)");
+        }
     };
     struct Registration
     {
@@ -43,6 +49,11 @@ public:
         uint16_t element;
         IMemObserver* observer;
         friend bool operator==(const Registration&, const Registration&) = default;
+        friend std::ostream& operator<<(std::ostream& out, const Registration& entry)
+        {
+            return out << entry.param << "/" << entry.element << " "
+                       << static_cast<const void*>(entry.observer);
+        }
     };
 
     FakeParmlink();

@@ -24,7 +24,27 @@ float deviceToFloat(int32_t value)
 // A text the device memory hands out, freed when it goes.
 using TaskText = lx62::com::TaskMemory<OLECHAR>;
 
+thread_local const ZK2XParameterStorage* tWriter = nullptr;
+
+// Names the writing storage for the notifications the write causes on this thread.
+class WriterScope
+{
+public:
+    explicit WriterScope(const ZK2XParameterStorage* writer) : previous_(tWriter) { tWriter = writer; }
+    ~WriterScope() { tWriter = previous_; }
+    WriterScope(const WriterScope&) = delete;
+    WriterScope& operator=(const WriterScope&) = delete;
+
+private:
+    const ZK2XParameterStorage* previous_;
+};
+
 } // namespace
+
+const ZK2XParameterStorage* ZK2XParameterStorage::currentWriter()
+{
+    return tWriter;
+}
 
 ZK2XParameterStorage::ZK2XParameterStorage(const ZDeviceLinkRules& rules) : rules_(rules) {}
 
@@ -468,8 +488,18 @@ void ZK2XParameterStorage::setDeviceValue(uint16_t id, int32_t value)
     int32_t current = 0;
     provider_->getValue(id, channel_, &current, 0);
     if (current != value) {
+        WriterScope writing(this);
         provider_->setValue(id, channel_, value, 0, 0, true);
     }
+}
+
+void ZK2XParameterStorage::writeDeviceValue(uint16_t id, int32_t value)
+{
+    if (!provider_ || !isDeviceParameter(id)) {
+        return;
+    }
+    WriterScope writing(this);
+    provider_->setValue(id, channel_, value, 0, 0, true);
 }
 
 int32_t ZK2XParameterStorage::getDeviceValue(uint16_t id)

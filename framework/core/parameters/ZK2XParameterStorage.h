@@ -94,6 +94,13 @@ public:
     virtual int16_t meterDeviceIndex(int32_t meter) const;
     // Writes (and sends) only when the device holds another value.
     virtual void setDeviceValue(uint16_t id, int32_t value);
+    // Writes (and sends) whatever the device holds; nothing without a provider or for an id that
+    // is no device parameter.
+    void writeDeviceValue(uint16_t id, int32_t value);
+    // The storage whose write to the device memory is under way on the calling thread, null when
+    // none. The device memory tells its observers of a write on the writer's thread, so a
+    // notification arriving while this names a storage is a change that storage caused itself.
+    static const ZK2XParameterStorage* currentWriter();
     virtual int32_t getDeviceValue(uint16_t id);
     virtual int32_t getDeviceDefault(uint16_t id);
     virtual const std::vector<ZDeviceIdMapEntry>& getDeviceIdMap() const;

@@ -7,10 +7,13 @@
 #include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "framework/core/tests/ControllerTestSupport.h"
 #include "framework/core/tests/TestIdentity.h"
+#include "framework/core/vst/StateChunkValue.h"
 #include "framework/core/vst/ZPJControllerRegistry.h"
+#include "framework/core/vst/ZPJStateChunk.h"
 #include "platform/com/ComObject.h"
 #include "sdk/kvp/ZVuBuffer.h"
 #include "standins/vst3host/HostApplication.h"
+#include "standins/vst3host/MemoryStream.h"
 #include "testsupport/FakeParmlink.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +303,43 @@ TEST_F(LinkedController, DeviceChangeFromTheServerThreadReachesTheHostOnTheTimer
     controller->onTimer();
     EXPECT_EQ(calls, handler->log().size());
     EXPECT_EQ(2u, editor.seen.size());
+    controller->unregisterView(nullptr);
+}
+
+// A restored state reaches the device as the plug-in's own writes: neither those writes, nor the
+// device memory's report of them, nor the device's value for them come back as a user gesture.
+// A change on the device's panel afterwards does.
+TEST_F(LinkedController, ARestoredStateDoesNotComeBackAsAnEdit)
+{
+    controllertest::RecordingEditor editor;
+    controller->registerView(nullptr, &editor);
+    std::vector<float> values = linked->getCurrentValues();
+    values[kLevel] = 0.25f; // plain 31.75, the device's 32
+    std::vector<uint8_t> chunk = {'0', '0', '0', '0'};
+    for (float value : values) {
+        uint8_t bytes[4];
+        encodeStateChunkValue(value, bytes);
+        chunk.insert(chunk.end(), bytes, bytes + 4);
+    }
+    auto stream = owned(new lx62::vst3host::MemoryStream(chunk));
+    ASSERT_EQ(kResultOk, ZPJStateChunk::read(stream, &effect, linked));
+    ASSERT_EQ(kResultOk, controller->setComponentState(stream));
+    EXPECT_EQ(32, memory->peek(12, 0));
+    std::thread device([this] { memory->deviceChange(12, 0, 32); });
+    device.join();
+    controller->onTimer();
+    clock.now += 2001;
+    controller->onTimer();
+    EXPECT_TRUE(callsOf(*handler, "beginEdit").empty());
+    EXPECT_TRUE(callsOf(*handler, "performEdit").empty());
+    EXPECT_EQ(0.25f, linked->getNormalized(kLevel)) << "the restored value stays";
+    EXPECT_FALSE(editor.seen.empty()) << "the editor still hears of the device's values";
+
+    std::thread panel([this] { memory->deviceChange(12, 0, 40); });
+    panel.join();
+    controller->onTimer();
+    EXPECT_EQ((std::vector<std::string>{"beginEdit 0", performed(kLevel, normalizedOf(kLevel, 40))}),
+              handler->log());
     controller->unregisterView(nullptr);
 }
 

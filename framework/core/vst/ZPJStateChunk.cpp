@@ -66,16 +66,12 @@ tresult ZPJStateChunk::read(IBStream* stream, ZEffect* effect, ZK2XParameterStor
         return kResultFalse;
     }
 
-    ILXParmlink* device = storage->getProvider();
-    const uint16_t channel = storage->getChannel();
     for (int32 i = 0; i < count; ++i) {
         const float value = content.values[static_cast<size_t>(i)];
         effect->setParameter(i, value);
+        // Marked as the plug-in's own write: it does not come back to the host as an edit.
         const auto id = static_cast<uint16_t>(storage->indexToDeviceId(i));
-        if (storage->getDeviceLinkRules().isDeviceParameter(id)) {
-            const int32_t deviceValue = truncateToInt32(storage->fromNormalized(i, value) + 0.5);
-            device->setValue(id, channel, deviceValue, 0, 0, true);
-        }
+        storage->writeDeviceValue(id, truncateToInt32(storage->fromNormalized(i, value) + 0.5));
     }
     return StateChunkReader::applyToEffect(*effect, content.effectChunk) ? kResultOk : kResultFalse;
 }

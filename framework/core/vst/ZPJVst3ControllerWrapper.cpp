@@ -13,8 +13,6 @@
 #include "interfaces/IZelvaneServiceGetter.h"
 #include "sdk/kvp/ZVuBuffer.h"
 
-#include <cmath>
-
 namespace Korvat::Vst {
 
 namespace {
@@ -279,8 +277,10 @@ IComponentHandler* ZPJVst3ControllerWrapper::getComponentHandler()
 int32_t ZPJVst3ControllerWrapper::onMemChanged(uint16_t deviceId, uint16_t element, int32_t value,
                                                LPCOLESTR text)
 {
-    // A full queue is noticed by the timer, which then reads every value again.
-    changes.push(deviceId, element, value, reinterpret_cast<const char16_t*>(text));
+    // A full queue is noticed by the timer, which then reads every value again. A storage's own
+    // write is told on the writing thread: the change is marked with it.
+    changes.push(deviceId, element, value, reinterpret_cast<const char16_t*>(text),
+                 ZK2XParameterStorage::currentWriter());
     return 0;
 }
 
@@ -288,7 +288,8 @@ void ZPJVst3ControllerWrapper::onTimer()
 {
     ZDeviceChange change;
     while (changes.pop(change)) {
-        applyDeviceChange(change.deviceId, change.channel, change.value, change.text);
+        applyDeviceChange(change.deviceId, change.channel, change.value, change.text,
+                          change.writer != nullptr && change.writer == linkedStorage);
     }
     if (changes.takeOverflow()) {
         resyncFromDevice();
@@ -297,7 +298,7 @@ void ZPJVst3ControllerWrapper::onTimer()
 }
 
 void ZPJVst3ControllerWrapper::applyDeviceChange(uint16_t deviceId, uint16_t channel, int32_t value,
-                                                 const char16_t* text)
+                                                 const char16_t* text, bool own)
 {
     if (linkedStorage == nullptr || !linkedStorage->hasDeviceAccess()) {
         return;
@@ -308,12 +309,18 @@ void ZPJVst3ControllerWrapper::applyDeviceChange(uint16_t deviceId, uint16_t cha
             entry.editor->setProperty(kDeviceChangeProperty, &record);
         }
     }
+    // What the plug-in wrote itself (an edit, a linked switch, a restored state) is no user
+    // gesture: only changes from elsewhere, the device's panel above all, reach the host.
+    if (own) {
+        return;
+    }
     const int32_t index = linkedStorage->deviceIdToIndex(deviceId);
     if (index < 0 || index >= linkedStorage->getParameterCount()) {
         return;
     }
-    const float plain = linkedStorage->getPlain(index);
-    if (std::isfinite(plain) && static_cast<int32_t>(plain) == value) {
+    // The storage's value stands for the device integer it is written as (rounded half up): a
+    // value of 31.75 is the device's 32, not a change to it.
+    if (roundedPlain(index) == value) {
         return;
     }
     // Changes arrive here late: one the device has since overtaken (the user's own edits echoed
@@ -338,7 +345,7 @@ void ZPJVst3ControllerWrapper::resyncFromDevice()
         const uint16_t deviceId = static_cast<uint16_t>(entry.deviceId & 0xFFFF);
         if (rules.isDeviceParameter(deviceId)) {
             applyDeviceChange(deviceId, linkedStorage->getChannel(), linkedStorage->getDeviceValue(deviceId),
-                              u"");
+                              u"", false);
         }
     }
 }

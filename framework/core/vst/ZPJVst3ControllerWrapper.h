@@ -89,8 +89,10 @@ public:
     IZelvanePlugin* getPluginLink() const { return pluginLink.get(); }
 
 private:
-    // One device change on the user-interface thread: editors, then the parameter and the host.
-    void applyDeviceChange(uint16_t deviceId, uint16_t channel, int32_t value, const char16_t* text);
+    // One device change on the user-interface thread: editors, then (unless the plug-in's own
+    // write caused it) the parameter and the host.
+    void applyDeviceChange(uint16_t deviceId, uint16_t channel, int32_t value, const char16_t* text,
+                           bool own);
     // After dropped changes: every observed device value again.
     void resyncFromDevice();
     void applyLinkedRules(uint16_t deviceId);
