@@ -11,11 +11,13 @@
 #include "platform/com/Com.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ServerRegistration.h"
+#include "platform/kernel/tests/ChildProcess.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/ProcessRunner.h"
 #include "standins/vst3host/ZelvaneServiceStandIn.h"
+#include "standins/vst3host/tests/RunProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +26,11 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -314,6 +319,55 @@ TEST_F(DeviceLinkTest, APanelChangeReachesTheControllerAsAnEdit)
     }
     EXPECT_EQ(expected, edits);
     EXPECT_NEAR(50.0 / 127.0, plugin->getController()->getParamNormalized(testgain::kGain), 1e-6);
+}
+
+// The host program as a user runs it, in real time on the emulator: the plug-in's own device
+// memory hears the device. The state it restores (gain 0.25, the device's 32) is the plug-in's own
+// write and no user gesture; a change on the device's panel during the run comes to the host as
+// one: begin, perform, and once idle for a while, end.
+TEST_F(DeviceLinkTest, TheHostProgramsPlugInHearsThePanelOnItsOwnMemory)
+{
+    const std::filesystem::path folder = HostTest::workFolder("hostprogram");
+    const std::string state = (folder / "quarter.state").string();
+    {
+        const std::vector<uint8_t> bytes = stateChunk({0.25f, 0.0f, 0.0f});
+        std::ofstream file(state, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    device.mustControl("set 12 0 10");
+
+    lx62::kernel::testing::ChildProcess host;
+    ASSERT_TRUE(host.start(LX62_VST3HOST_PROGRAM, {"process", LX62_TEST_LINK_BUNDLE, "--silence", "--seconds",
+                                                   "4", "--realtime", "--state-in", state}));
+    std::vector<std::string> lines;
+    bool processing = false;
+    while (!processing) {
+        std::optional<std::string> line = host.readLine(10000);
+        ASSERT_TRUE(line) << "the host did not start processing";
+        processing = line->rfind("buses:", 0) == 0;
+        lines.push_back(*line);
+    }
+    EXPECT_NE(std::string::npos, device.mustControl("status").find("drivers 1\n"))
+        << "the plug-in's memory is not connected to the device";
+    // The restored value has reached the device before the panel moves.
+    for (int attempt = 0; attempt < 1000 && deviceValue(testlink::kGainDeviceId, 0) != 32; ++attempt) {
+        device.mustControl("status");
+    }
+    EXPECT_EQ(32, deviceValue(testlink::kGainDeviceId, 0));
+    device.mustControl("set 12 0 66");
+
+    while (std::optional<std::string> line = host.readLine(15000)) {
+        lines.push_back(*line);
+    }
+    EXPECT_EQ(std::optional<int>(0), host.waitForExit(5000));
+    std::vector<std::string> edits;
+    for (const std::string& line : lines) {
+        if (line.find("Edit ") != std::string::npos) {
+            edits.push_back(line.substr(line.find_first_not_of(' ')));
+        }
+    }
+    const std::vector<std::string> expected = {"beginEdit 0", "performEdit 0 0.519685", "endEdit 0"};
+    EXPECT_EQ(expected, edits);
 }
 
 TEST_F(DeviceLinkTest, MetersReachTheHostAsOutputParameterChanges)
