@@ -89,7 +89,10 @@ const ZDeviceLinkRules kStripRules{.bound = 101,
 class StripStorage : public ZK2XParameterStorage
 {
 public:
-    StripStorage() : ZK2XParameterStorage(kStripRules) { setMeterInfo(&kMeterInfo, 1); }
+    explicit StripStorage(const ZDeviceLinkRules& rules = kStripRules) : ZK2XParameterStorage(rules)
+    {
+        setMeterInfo(&kMeterInfo, 1);
+    }
     int32_t getEffectType() const override { return 0; }
 };
 
@@ -426,6 +429,62 @@ TEST_F(LinkedController, RebuiltStorageTakesTheObserverOver)
     // The same storage again registers nothing twice.
     ASSERT_EQ(kResultOk, controller->notify(pointerMessage("STEREO", address).get()));
     EXPECT_EQ(6u, memory->registrations().size());
+}
+
+// The controller knows no device ids of its own: another plug-in's numbers, on the same map,
+// drive the same rules.
+TEST_F(LinkedController, ThePlugInsNumbersDriveTheRules)
+{
+    static const uint16_t followers[] = {43};
+    const ZDeviceLinkRules other{.bound = 101,
+                                 .combinedSwitch = 102,
+                                 .linkedSwitchA = 45,
+                                 .linkedSwitchB = 63,
+                                 .leadId = 12,
+                                 .leadFollowers = followers,
+                                 .metersToControllerBuffer = true};
+    linked->setProvider(nullptr, 0, 0);
+    const float initial[kParamCount] = {0, 0, 0, 1, 0, 0, 0, 0};
+    const ZProgramInfo program{"Init", initial};
+    linked = new StripStorage(other);
+    effect.installParameterStorage(linked, kInfos, &program, 1, kParamCount);
+    linked->setDeviceIdMap(kMap);
+    linked->setProvider(memory.get(), 0, 0);
+    linked->refreshAllFromDevice();
+    ZEffect* address = &effect;
+    ASSERT_EQ(kResultOk, controller->notify(pointerMessage("MONO", address).get()));
+    // The handler's calls from `mark` on that start with `prefix`.
+    const auto since = [this](size_t mark, const std::string& prefix) {
+        std::vector<std::string> found;
+        for (size_t i = mark; i < handler->log().size(); ++i) {
+            if (handler->log()[i].rfind(prefix, 0) == 0) {
+                found.push_back(handler->log()[i]);
+            }
+        }
+        return found;
+    };
+    size_t mark = handler->log().size();
+
+    controller->beginGuiEdit(kLevel); // the lead opens its follower
+    controller->beginGuiEdit(kTone);  // 54 leads nothing here
+    EXPECT_EQ((std::vector<std::string>{"beginEdit 0", "beginEdit 1", "beginEdit 4"}),
+              since(mark, "beginEdit"));
+    controller->endAllGuiEdits();
+
+    // 43 and 55 are plain switches now; 45 (3 of 10) and 63 (2 of 10) are the linked pair.
+    mark = handler->log().size();
+    memory->clearLog();
+    ASSERT_EQ(kResultOk, controller->setParamNormalized(kSwitchA, 0.0));
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{43, 0, 0}}), memory->writes());
+    EXPECT_TRUE(since(mark, "performEdit").empty());
+    ASSERT_EQ(kResultOk, controller->setParamNormalized(kFollower, 0.0));
+    EXPECT_EQ((std::vector<std::string>{performed(kCombined, 0.0)}), since(mark, "performEdit"))
+        << "the combined switch follows";
+
+    // Meters go to the controller's own buffer.
+    ASSERT_EQ(kResultOk, controller->setParamNormalized(0x10000001, 0.5));
+    EXPECT_FLOAT_EQ(0.5f, controller->getMeterBuffer()->getCurrent(1));
+    EXPECT_FLOAT_EQ(0.0f, effect.getMeterBuffer()->getCurrent(1));
 }
 
 TEST_F(LinkedController, StorageDetachTakesTheObserverOffTheDevice)
