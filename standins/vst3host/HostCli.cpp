@@ -1,11 +1,12 @@
 #include "standins/vst3host/HostCli.h"
 
+#include "platform/com/ComApi.h"
 #include "platform/text/Text.h"
+#include "sdk/vst/IUnitInfo.h"
 #include "standins/vst3host/AudioFile.h"
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/ProcessRunner.h"
 #include "standins/vst3host/ZelvaneServiceStandIn.h"
-#include "sdk/vst/IUnitInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,24 @@ using namespace Korvat;
 using namespace Korvat::Vst;
 
 namespace {
+
+// COM initialised on this thread while it lives.
+class ComApartment
+{
+public:
+    ComApartment() : initialised(SUCCEEDED(CoInitialize(nullptr))) {}
+    ~ComApartment()
+    {
+        if (initialised) {
+            CoUninitialize();
+        }
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool initialised;
+};
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
@@ -108,7 +127,7 @@ public:
             if (std::find(known.begin(), known.end(), name) == known.end()) {
                 throw UsageError("unknown option " + name);
             }
-            if (name == "--silence" || name == "--no-class-manager") {
+            if (name == "--silence" || name == "--no-class-manager" || name == "--realtime") {
                 values.emplace_back(name, "");
                 continue;
             }
@@ -524,11 +543,14 @@ int processCommand(const std::string& bundle, const Options& options, std::ostre
     out << text::format("buses: %d audio in (main %d ch), %d audio out (main %d ch), %d event in\n",
                         layout.audioInputBuses, layout.inputChannels, layout.audioOutputBuses,
                         layout.outputChannels, layout.eventInputBuses);
+    // Whoever watches a real-time run learns here that processing starts.
+    out.flush();
 
     ProcessRunner::Options runOptions;
     runOptions.blockSize = block;
     runOptions.sampleRate = rate;
     runOptions.tempo = tempo;
+    runOptions.realtime = options.has("--realtime");
     ProcessRunner runner(*plugin, runOptions);
     ProcessRunner::Report report;
     std::vector<std::vector<float>> output =
@@ -584,7 +606,9 @@ std::string usage()
            "  lx62-vst3host process <bundle> [--in FILE | --sine HZ[,AMP] | --silence] [--seconds S]\n"
            "      [--rate HZ] [--channels N] [--block N] [--tempo BPM] [--out FILE]\n"
            "      [--param ID=VALUE[@SAMPLE]]... [--note-on SAMPLE:PITCH:VELOCITY]...\n"
-           "      [--note-off SAMPLE:PITCH:VELOCITY]... [--state-in FILE] [--state-out FILE]\n"
+           "      [--note-off SAMPLE:PITCH:VELOCITY]... [--state-in FILE] [--state-out FILE] [--realtime]\n"
+           "      --realtime runs the blocks at the pace of the sample rate (a device-linked plug-in then\n"
+           "      hears the device's changes while it runs), instead of as fast as it can.\n"
            "Every command but list also takes --no-class-manager: the host offers no class manager (so no\n"
            "device-memory service for device-linked plug-ins).\n"
            "<bundle> is a <Name>.vst3 folder or a module file; parameter values are normalized (0..1).\n";
@@ -592,6 +616,10 @@ std::string usage()
 
 int runHostCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    // As a Windows host does on its main thread, before any plug-in runs: the device-memory
+    // component and the driver's component a device-linked plug-in creates live in this
+    // apartment, and its last CoUninitialize frees the COM modules only after the plug-in is gone.
+    const ComApartment apartment;
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
         out << usage();
         return kDone;
@@ -618,7 +646,7 @@ int runHostCli(const std::vector<std::string>& args, std::ostream& out, std::ost
             Options options(args, 2,
                             {"--in", "--sine", "--silence", "--seconds", "--rate", "--channels", "--block",
                              "--tempo", "--out", "--param", "--note-on", "--note-off", "--state-in",
-                             "--state-out", "--no-class-manager"});
+                             "--state-out", "--no-class-manager", "--realtime"});
             return processCommand(bundle, options, out, err);
         }
         throw UsageError("unknown command " + command);

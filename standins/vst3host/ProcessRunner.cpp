@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace lx62::vst3host {
 
@@ -81,7 +82,13 @@ std::vector<std::vector<float>> ProcessRunner::run(const std::vector<std::vector
         ++nextEvent;
     }
 
+    const auto began = std::chrono::steady_clock::now();
     for (int64 start = 0; start < frames; start += options.blockSize) {
+        if (options.realtime) {
+            std::this_thread::sleep_until(
+                began + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(static_cast<double>(start) / options.sampleRate)));
+        }
         const int32 samples = static_cast<int32>(std::min<int64>(options.blockSize, frames - start));
         inputChanges->clear();
         outputChanges->clear();

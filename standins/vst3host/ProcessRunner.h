@@ -24,6 +24,9 @@ public:
         Korvat::int32 maxParameterQueues = 64;
         Korvat::int32 maxPointsPerQueue = 64;
         Korvat::int32 maxEvents = 256;
+        // Blocks at the pace of the sample rate, as a host's audio thread runs them, so that the
+        // device and the user-interface timer have the time they would have.
+        bool realtime = false;
     };
     // A normalized value for a parameter at an absolute sample position.
     struct ScheduledChange
@@ -68,7 +71,8 @@ public:
     // outside the run are ignored. Values the controller performed (through the component
     // handler) go to the processor at the start of the next block; the processor's output
     // changes go to the controller after each block, followed by the controller's idle call
-    // (PluginInstance::idle), which stands in for the host's user-interface timer.
+    // (PluginInstance::idle), which stands in for the host's user-interface timer. In real time a
+    // block starts no earlier than its samples would play.
     std::vector<std::vector<float>> run(const std::vector<std::vector<float>>& input, Korvat::int64 frames,
                                         const std::vector<ScheduledChange>& changes,
                                         const std::vector<ScheduledEvent>& events, Report& report);

@@ -4,6 +4,7 @@
 #include "framework/core/effect/ZPluginCore.h"
 #include "framework/core/parameters/ZParameterStorageBase.h"
 #include "sdk/kvp/ZMidiEvent.h"
+#include "sdk/kvp/ZStream.h"
 #include "sdk/kvp/ZVuBuffer.h"
 
 #include <algorithm>
@@ -444,6 +445,11 @@ int32_t ZEffect::getState(Korvat::ZStream*)
 int32_t ZEffect::setState(Korvat::ZStream*)
 {
     return kOk;
+}
+
+int32_t ZEffect::checkState(Korvat::ZStream* stream)
+{
+    return stream != nullptr && stream->getSize() <= getStateSize() ? kOk : kFailed;
 }
 
 int32_t ZEffect::getSideChainChannelCount(int32_t mainChannels, int32_t* out)

@@ -3,7 +3,7 @@
 #include "framework/core/effect/ZPluginCore.h"
 #include "framework/core/parameters/Truncate.h"
 #include "interfaces/IModelService.h"
-#include "platform/com/ComApi.h"
+#include "platform/com/TaskMemory.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -21,24 +21,32 @@ float deviceToFloat(int32_t value)
     return static_cast<float>(static_cast<uint32_t>(value));
 }
 
-// Frees a text the device memory handed out when it goes.
-class TaskText
+// A text the device memory hands out, freed when it goes.
+using TaskText = lx62::com::TaskMemory<OLECHAR>;
+
+thread_local const ZK2XParameterStorage* tWriter = nullptr;
+
+// Names the writing storage for the notifications the write causes on this thread.
+class WriterScope
 {
 public:
-    TaskText() = default;
-    ~TaskText() { CoTaskMemFree(text_); }
-    TaskText(const TaskText&) = delete;
-    TaskText& operator=(const TaskText&) = delete;
-    LPOLESTR* put() { return &text_; }
-    LPCOLESTR get() const { return text_; }
+    explicit WriterScope(const ZK2XParameterStorage* writer) : previous_(tWriter) { tWriter = writer; }
+    ~WriterScope() { tWriter = previous_; }
+    WriterScope(const WriterScope&) = delete;
+    WriterScope& operator=(const WriterScope&) = delete;
 
 private:
-    LPOLESTR text_ = nullptr;
+    const ZK2XParameterStorage* previous_;
 };
 
 } // namespace
 
-ZK2XParameterStorage::ZK2XParameterStorage(ZDeviceIdLimits limits) : limits_(limits) {}
+const ZK2XParameterStorage* ZK2XParameterStorage::currentWriter()
+{
+    return tWriter;
+}
+
+ZK2XParameterStorage::ZK2XParameterStorage(const ZDeviceLinkRules& rules) : rules_(rules) {}
 
 ZK2XParameterStorage::~ZK2XParameterStorage() = default;
 
@@ -480,8 +488,18 @@ void ZK2XParameterStorage::setDeviceValue(uint16_t id, int32_t value)
     int32_t current = 0;
     provider_->getValue(id, channel_, &current, 0);
     if (current != value) {
+        WriterScope writing(this);
         provider_->setValue(id, channel_, value, 0, 0, true);
     }
+}
+
+void ZK2XParameterStorage::writeDeviceValue(uint16_t id, int32_t value)
+{
+    if (!provider_ || !isDeviceParameter(id)) {
+        return;
+    }
+    WriterScope writing(this);
+    provider_->setValue(id, channel_, value, 0, 0, true);
 }
 
 int32_t ZK2XParameterStorage::getDeviceValue(uint16_t id)
@@ -562,7 +580,7 @@ void ZK2XParameterStorage::valueToText(int32_t index, float plain, char* buffer,
             return;
         }
     }
-    if (id == limits_.combinedSwitch) {
+    if (id == rules_.combinedSwitch && id != kNoDeviceId) {
         copyText(value != 0 ? "On" : "Off", buffer, length);
     } else {
         copyText(lx62::text::format("%d", value), buffer, length);

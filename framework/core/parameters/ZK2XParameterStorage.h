@@ -3,6 +3,7 @@
 // defaults, current values and display texts come from the device memory through the id map.
 #pragma once
 
+#include "framework/core/parameters/ZDeviceLinkRules.h"
 #include "framework/core/parameters/ZParameterStorageBase.h"
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IMemObserver.h"
@@ -22,18 +23,6 @@ struct ZDeviceIdMapEntry
 };
 
 inline constexpr int32_t kDeviceIdMapEnd = -2;
-inline constexpr uint16_t kNoDeviceId = 0xFFFF;
-
-// The family constants: device ids below `bound` are device parameters (read, written and
-// observed); `combinedSwitch` is the id the maps give the plug-in's own bypass switch.
-struct ZDeviceIdLimits
-{
-    uint16_t bound;
-    uint16_t combinedSwitch;
-};
-
-inline constexpr ZDeviceIdLimits kChannelStripReverbDeviceIds{101, 102};
-inline constexpr ZDeviceIdLimits kAmpDeviceIds{177, 178};
 
 // One row of the object map; a table ends with key 0 or a null pointer.
 struct ZObjectMapEntry
@@ -48,7 +37,8 @@ struct ZObjectMapEntry
 class ZK2XParameterStorage : public ZParameterStorageBase
 {
 public:
-    explicit ZK2XParameterStorage(ZDeviceIdLimits limits);
+    // `rules`: the plug-in's device numbers (its bound, combined switch and linked ids).
+    explicit ZK2XParameterStorage(const ZDeviceLinkRules& rules);
     ~ZK2XParameterStorage() override;
 
     virtual int32_t getEffectType() const = 0;
@@ -104,6 +94,13 @@ public:
     virtual int16_t meterDeviceIndex(int32_t meter) const;
     // Writes (and sends) only when the device holds another value.
     virtual void setDeviceValue(uint16_t id, int32_t value);
+    // Writes (and sends) whatever the device holds; nothing without a provider or for an id that
+    // is no device parameter.
+    void writeDeviceValue(uint16_t id, int32_t value);
+    // The storage whose write to the device memory is under way on the calling thread, null when
+    // none. The device memory tells its observers of a write on the writer's thread, so a
+    // notification arriving while this names a storage is a change that storage caused itself.
+    static const ZK2XParameterStorage* currentWriter();
     virtual int32_t getDeviceValue(uint16_t id);
     virtual int32_t getDeviceDefault(uint16_t id);
     virtual const std::vector<ZDeviceIdMapEntry>& getDeviceIdMap() const;
@@ -114,18 +111,18 @@ public:
     void valueToText(int32_t index, float plain, char* buffer, int32_t length) override;
     bool textToPlain(int32_t index, const char* text, float* out) override;
 
-    const ZDeviceIdLimits& getDeviceIdLimits() const { return limits_; }
+    const ZDeviceLinkRules& getDeviceLinkRules() const { return rules_; }
 
 protected:
     // A device id the storage may read, write and observe.
-    bool isDeviceParameter(uint16_t id) const { return id < limits_.bound; }
+    bool isDeviceParameter(uint16_t id) const { return rules_.isDeviceParameter(id); }
 
 private:
     // Every registered observer off or on the provider, around a change of the lists.
     void reregisterMemObservers(bool add);
     void reregisterMeterObservers(bool add);
 
-    const ZDeviceIdLimits limits_;
+    const ZDeviceLinkRules rules_;
     int32_t linkMode_ = 0;
     lx62::com::ComPtr<ILXParmlink> provider_;
     lx62::com::ComPtr<ILXParmlink> fallbackProvider_;

@@ -4,18 +4,20 @@
 #include "framework/core/tests/linkplugin/TestLinkStorage.h"
 #include "framework/core/tests/testplugin/TestGainParameters.h"
 #include "framework/core/vst/PointerMessage.h"
-#include "framework/core/vst/ZPJCountedObserver.h"
 #include "interfaces/IControllerTimer.h"
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IModelService.h"
 #include "interfaces/IZelvanePlugin.h"
 #include "platform/com/Com.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/ServerRegistration.h"
+#include "platform/kernel/tests/ChildProcess.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/ProcessRunner.h"
 #include "standins/vst3host/ZelvaneServiceStandIn.h"
+#include "standins/vst3host/tests/RunProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,11 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -42,7 +48,7 @@ constexpr int32 kBlock = 512;
 constexpr double kRate = 44100.0;
 
 // Counts the meter messages a device memory reports.
-class MeterWaiter : public ZPJCountedObserver<IMeterObserver>
+class MeterWaiter : public lx62::com::ComObject<IMeterObserver>
 {
 public:
     HRESULT STDMETHODCALLTYPE notify(const int32_t*, uint32_t) override
@@ -66,7 +72,7 @@ private:
 
 // Waits until the device memory reports a value. The server notifies with its lock held, so the
 // waiter never calls the memory while holding its own lock.
-class ValueWaiter : public ZPJCountedObserver<IMemObserver>
+class ValueWaiter : public lx62::com::ComObject<IMemObserver>
 {
 public:
     HRESULT STDMETHODCALLTYPE notify(uint16_t param, uint16_t element, int32_t value, LPCOLESTR) override
@@ -94,7 +100,7 @@ private:
     std::vector<std::tuple<uint16_t, uint16_t, int32_t>> seen;
 };
 
-// A "0000" state chunk of normalized values, big-endian.
+// A "0000" state chunk of normalized values, big-endian, and the effect's own chunk.
 std::vector<uint8_t> stateChunk(const std::vector<float>& values)
 {
     std::vector<uint8_t> bytes{'0', '0', '0', '0'};
@@ -105,6 +111,7 @@ std::vector<uint8_t> stateChunk(const std::vector<float>& values)
             bytes.push_back(static_cast<uint8_t>(bits >> shift));
         }
     }
+    bytes.insert(bytes.end(), std::begin(testgain::kEffectChunk), std::end(testgain::kEffectChunk));
     return bytes;
 }
 
@@ -233,8 +240,8 @@ TEST_F(DeviceLinkTest, AttachedStateIsSavedFromAndRestoredToTheDevice)
     createPlugin();
     createMemory();
     // A panel change on the device reaches the memory the host extension attaches.
-    auto* waiter = new ValueWaiter;
-    ASSERT_EQ(S_OK, memory->addMemObserver(testlink::kGainDeviceId, 3, waiter));
+    ComPtr<ValueWaiter> waiter = lx62::com::make<ValueWaiter>();
+    ASSERT_EQ(S_OK, memory->addMemObserver(testlink::kGainDeviceId, 3, waiter.get()));
     device.mustControl("set 12 3 64");
     EXPECT_TRUE(waiter->waitFor(memory.get(), testlink::kGainDeviceId, 3, 64));
 
@@ -249,8 +256,7 @@ TEST_F(DeviceLinkTest, AttachedStateIsSavedFromAndRestoredToTheDevice)
     device.mustControl("log clear");
     ASSERT_TRUE(plugin->loadState(stateChunk({1.0f, 1.0f, 1.0f}), error)) << error;
     EXPECT_TRUE(waiter->waitFor(memory.get(), testlink::kGainDeviceId, 3, 127));
-    memory->removeMemObserver(testlink::kGainDeviceId, 3, waiter);
-    waiter->Release();
+    memory->removeMemObserver(testlink::kGainDeviceId, 3, waiter.get());
     // The device takes messages in order: once a later write of the test has arrived, so have
     // the plug-in's.
     ASSERT_EQ(S_OK, memory->setValue(testlink::kGainDeviceId, 4, 7, 0, 0, true));
@@ -285,12 +291,11 @@ TEST_F(DeviceLinkTest, APanelChangeReachesTheControllerAsAnEdit)
     createPlugin();
     createMemory();
     ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 1, 0));
-    auto* waiter = new ValueWaiter;
-    ASSERT_EQ(S_OK, memory->addMemObserver(testlink::kGainDeviceId, 1, waiter));
+    ComPtr<ValueWaiter> waiter = lx62::com::make<ValueWaiter>();
+    ASSERT_EQ(S_OK, memory->addMemObserver(testlink::kGainDeviceId, 1, waiter.get()));
     device.mustControl("set 12 1 50");
     EXPECT_TRUE(waiter->waitFor(memory.get(), testlink::kGainDeviceId, 1, 50));
-    memory->removeMemObserver(testlink::kGainDeviceId, 1, waiter);
-    waiter->Release();
+    memory->removeMemObserver(testlink::kGainDeviceId, 1, waiter.get());
 
     // The host's user-interface timer, every 20 ms: the change becomes begin and perform at once,
     // the gesture ends once it has been idle for a while.
@@ -316,6 +321,55 @@ TEST_F(DeviceLinkTest, APanelChangeReachesTheControllerAsAnEdit)
     EXPECT_NEAR(50.0 / 127.0, plugin->getController()->getParamNormalized(testgain::kGain), 1e-6);
 }
 
+// The host program as a user runs it, in real time on the emulator: the plug-in's own device
+// memory hears the device. The state it restores (gain 0.25, the device's 32) is the plug-in's own
+// write and no user gesture; a change on the device's panel during the run comes to the host as
+// one: begin, perform, and once idle for a while, end.
+TEST_F(DeviceLinkTest, TheHostProgramsPlugInHearsThePanelOnItsOwnMemory)
+{
+    const std::filesystem::path folder = HostTest::workFolder("hostprogram");
+    const std::string state = (folder / "quarter.state").string();
+    {
+        const std::vector<uint8_t> bytes = stateChunk({0.25f, 0.0f, 0.0f});
+        std::ofstream file(state, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    device.mustControl("set 12 0 10");
+
+    lx62::kernel::testing::ChildProcess host;
+    ASSERT_TRUE(host.start(LX62_VST3HOST_PROGRAM, {"process", LX62_TEST_LINK_BUNDLE, "--silence", "--seconds",
+                                                   "4", "--realtime", "--state-in", state}));
+    std::vector<std::string> lines;
+    bool processing = false;
+    while (!processing) {
+        std::optional<std::string> line = host.readLine(10000);
+        ASSERT_TRUE(line) << "the host did not start processing";
+        processing = line->rfind("buses:", 0) == 0;
+        lines.push_back(*line);
+    }
+    EXPECT_NE(std::string::npos, device.mustControl("status").find("drivers 1\n"))
+        << "the plug-in's memory is not connected to the device";
+    // The restored value has reached the device before the panel moves.
+    for (int attempt = 0; attempt < 1000 && deviceValue(testlink::kGainDeviceId, 0) != 32; ++attempt) {
+        device.mustControl("status");
+    }
+    EXPECT_EQ(32, deviceValue(testlink::kGainDeviceId, 0));
+    device.mustControl("set 12 0 66");
+
+    while (std::optional<std::string> line = host.readLine(15000)) {
+        lines.push_back(*line);
+    }
+    EXPECT_EQ(std::optional<int>(0), host.waitForExit(5000));
+    std::vector<std::string> edits;
+    for (const std::string& line : lines) {
+        if (line.find("Edit ") != std::string::npos) {
+            edits.push_back(line.substr(line.find_first_not_of(' ')));
+        }
+    }
+    const std::vector<std::string> expected = {"beginEdit 0", "performEdit 0 0.519685", "endEdit 0"};
+    EXPECT_EQ(expected, edits);
+}
+
 TEST_F(DeviceLinkTest, MetersReachTheHostAsOutputParameterChanges)
 {
     createPlugin();
@@ -326,12 +380,11 @@ TEST_F(DeviceLinkTest, MetersReachTheHostAsOutputParameterChanges)
 
     ComPtr<IModelService> model;
     ASSERT_EQ(S_OK, memory.as(model));
-    auto* meters = new MeterWaiter;
-    ASSERT_EQ(S_OK, model->addMeterObserver(meters));
+    ComPtr<MeterWaiter> meters = lx62::com::make<MeterWaiter>();
+    ASSERT_EQ(S_OK, model->addMeterObserver(meters.get()));
     ASSERT_EQ(S_OK, model->startMeters());
     EXPECT_TRUE(meters->waitFor(2)) << "no meters from the device";
-    model->removeMeterObserver(meters);
-    meters->Release();
+    model->removeMeterObserver(meters.get());
 
     ProcessRunner runner(*plugin, ProcessRunner::Options{kBlock, kRate});
     ProcessRunner::Report report;

@@ -1,8 +1,8 @@
 #include "framework/core/parameters/ZK2XParameterStorage.h"
 
 #include "framework/core/effect/ZPluginCore.h"
-#include "framework/core/tests/FakeParmlink.h"
-#include "platform/com/ComPtr.h"
+#include "platform/com/ComObject.h"
+#include "testsupport/FakeParmlink.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,14 @@
 #include <vector>
 
 using lx62::com::ComPtr;
+using lx62::com::make;
+using lx62::testsupport::FakeParmlink;
 
 namespace {
+
+// The two families of device numbers.
+const ZDeviceLinkRules kStripRules{.bound = 101, .combinedSwitch = 102};
+const ZDeviceLinkRules kAmpRules{.bound = 177, .combinedSwitch = 178};
 
 float linearFrom(float x, float minimum, float maximum)
 {
@@ -69,7 +75,7 @@ public:
         uint16_t toChannel;
     };
 
-    explicit TestStorage(ZDeviceIdLimits limits) : ZK2XParameterStorage(limits)
+    explicit TestStorage(const ZDeviceLinkRules& rules) : ZK2XParameterStorage(rules)
     {
         std::vector<ZParameterInfo> infos;
         for (const ZParameterDef& def : kDefs) {
@@ -78,7 +84,7 @@ public:
         const float initial[kParamCount] = {};
         const ZProgramInfo program{"Init", initial};
         initialize(infos.data(), &program, 1, kParamCount);
-        const ZDeviceIdMapEntry map[] = {{kLevel, 10},        {kType, 20}, {kBypass, limits.combinedSwitch},
+        const ZDeviceIdMapEntry map[] = {{kLevel, 10},        {kType, 20}, {kBypass, rules.combinedSwitch},
                                          {kRaw, kNoDeviceId}, {kAmp, 176}, {kDeviceIdMapEnd, 0}};
         setDeviceIdMap(map);
         refreshAllFromDevice();
@@ -118,14 +124,14 @@ public:
 // Fills a device memory with values for the mapped ids at one element.
 void fillDevice(FakeParmlink& device, uint16_t element, int32_t level, int32_t type)
 {
-    device.ranges[10] = {0, 127};
-    device.ranges[20] = {0, 2};
-    device.ranges[176] = {0, 10};
-    device.values[{10, element}] = level;
-    device.values[{20, element}] = type;
-    device.values[{176, element}] = 7;
-    device.defaults[{10, element}] = 100;
-    device.defaults[{20, element}] = 1;
+    device.setRange(10, 0, 127);
+    device.setRange(20, 0, 2);
+    device.setRange(176, 0, 10);
+    device.poke(10, element, level);
+    device.poke(20, element, type);
+    device.poke(176, element, 7);
+    device.setDefault(10, element, 100);
+    device.setDefault(20, element, 1);
 }
 
 class K2XStorage : public ::testing::Test
@@ -133,8 +139,8 @@ class K2XStorage : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fallback = ComPtr<FakeParmlink>::adopt(FakeParmlink::create());
-        other = ComPtr<FakeParmlink>::adopt(FakeParmlink::create());
+        fallback = make<FakeParmlink>();
+        other = make<FakeParmlink>();
         fillDevice(*fallback.get(), 0, 64, 2);
         fillDevice(*other.get(), 3, 32, 0);
     }
@@ -150,7 +156,7 @@ protected:
 
     ComPtr<FakeParmlink> fallback;
     ComPtr<FakeParmlink> other;
-    TestStorage storage{kChannelStripReverbDeviceIds};
+    TestStorage storage{kStripRules};
     CountingObserver observer;
 };
 
@@ -161,7 +167,7 @@ TEST_F(K2XStorage, WithoutProviderReadsNothingAndWritesNothing)
     EXPECT_EQ(storage.getDeviceValue(10), 0);
     EXPECT_EQ(storage.getDeviceDefault(10), 0);
     storage.setDeviceValue(10, 5);
-    EXPECT_TRUE(fallback->writes.empty());
+    EXPECT_TRUE(fallback->writes().empty());
     storage.setLinkMode(1);
     EXPECT_TRUE(storage.hasDeviceAccess());
 }
@@ -173,8 +179,8 @@ TEST_F(K2XStorage, FallbackBecomesProviderAndObserversSitAtEveryDeviceId)
     EXPECT_EQ(storage.getChannel(), 0);
     // Ids 10 and 20 only: the switch (102), 0xFFFF and 176 lie at or above the bound.
     const std::vector<FakeParmlink::Registration> expected = {{10, 0, &observer}, {20, 0, &observer}};
-    EXPECT_EQ(fallback->memObservers, expected);
-    EXPECT_EQ(fallback->meterObservers, std::vector<IMeterObserver*>{&observer});
+    EXPECT_EQ(fallback->registrations(), expected);
+    EXPECT_EQ(fallback->meterObservers(), std::vector<IMeterObserver*>{&observer});
     EXPECT_FLOAT_EQ(storage.getPlain(kLevel), 64.0f);
     EXPECT_FLOAT_EQ(storage.getPlain(kType), 2.0f);
     EXPECT_TRUE(storage.copies.empty()); // link mode 1 copies nothing
@@ -190,17 +196,17 @@ TEST_F(K2XStorage, SwitchingProviderMovesObserversAndRefreshes)
     storage.setProvider(other.get(), 3, 0);
     EXPECT_EQ(storage.getProvider(), other.get());
     EXPECT_EQ(storage.getChannel(), 3);
-    EXPECT_TRUE(fallback->memObservers.empty());
-    EXPECT_TRUE(fallback->meterObservers.empty());
+    EXPECT_TRUE(fallback->registrations().empty());
+    EXPECT_TRUE(fallback->meterObservers().empty());
     EXPECT_EQ(other->registrationsAt(3), 2);
-    EXPECT_EQ(other->meterObservers.size(), 1u);
+    EXPECT_EQ(other->meterObservers().size(), 1u);
     EXPECT_FLOAT_EQ(storage.getPlain(kLevel), 32.0f);
     EXPECT_FLOAT_EQ(storage.getPlain(kType), 0.0f);
 
     storage.setProvider(fallback.get(), 9, 0); // the fallback always sits at element 0
     EXPECT_EQ(storage.getChannel(), 0);
     EXPECT_EQ(fallback->registrationsAt(0), 2);
-    EXPECT_TRUE(other->memObservers.empty());
+    EXPECT_TRUE(other->registrations().empty());
 }
 
 TEST_F(K2XStorage, LinkModeZeroCopiesDeviceValuesToTheNewPlace)
@@ -213,7 +219,7 @@ TEST_F(K2XStorage, LinkModeZeroCopiesDeviceValuesToTheNewPlace)
     EXPECT_EQ(storage.copies[1].toChannel, 3);
 
     // A new fallback while another provider is in use: stored, copied from, not made current.
-    auto third = ComPtr<FakeParmlink>::adopt(FakeParmlink::create());
+    auto third = make<FakeParmlink>();
     storage.setFallbackProvider(third.get());
     EXPECT_EQ(storage.getProvider(), other.get());
     EXPECT_EQ(storage.getFallbackProvider(), third.get());
@@ -226,8 +232,8 @@ TEST_F(K2XStorage, ClearingTheFallbackUnregistersAndReleasesEverything)
     const ULONG linked = fallback->references();
     storage.setFallbackProvider(nullptr);
     EXPECT_EQ(storage.getProvider(), nullptr);
-    EXPECT_TRUE(fallback->memObservers.empty());
-    EXPECT_TRUE(fallback->meterObservers.empty());
+    EXPECT_TRUE(fallback->registrations().empty());
+    EXPECT_TRUE(fallback->meterObservers().empty());
     EXPECT_EQ(fallback->references(), linked - 2); // provider and fallback references
     EXPECT_EQ(observer.count, 3u);                 // the test's and the storage's two lists
 }
@@ -242,8 +248,8 @@ TEST_F(K2XStorage, RemovingAnUnlistedObserverReleasesNothing)
     storage.removeMemObserver(&observer);
     storage.removeMeterObserver(&observer);
     EXPECT_EQ(observer.count, 1u);
-    EXPECT_TRUE(fallback->memObservers.empty());
-    EXPECT_TRUE(fallback->meterObservers.empty());
+    EXPECT_TRUE(fallback->registrations().empty());
+    EXPECT_TRUE(fallback->meterObservers().empty());
 }
 
 TEST_F(K2XStorage, RefreshTakesRangeStepDefaultAndFeedsTheListener)
@@ -262,10 +268,10 @@ TEST_F(K2XStorage, RefreshTakesRangeStepDefaultAndFeedsTheListener)
 
 TEST_F(K2XStorage, SingleValueRangeKeepsAFiniteStep)
 {
-    fallback->ranges[10] = {5, 5};
-    fallback->values[{10, 0}] = 5;
-    fallback->ranges.erase(20); // a failed range query leaves 0 .. 0
-    storage.setFallbackProvider(fallback.get());
+    auto device = make<FakeParmlink>(); // no range for 20: a failed range query leaves 0 .. 0
+    device->setRange(10, 5, 5);
+    device->poke(10, 0, 5);
+    storage.setFallbackProvider(device.get());
     for (int32_t index : {kLevel, kType}) {
         EXPECT_TRUE(std::isfinite(storage.getStep(index))) << index;
     }
@@ -289,8 +295,8 @@ TEST_F(K2XStorage, IdMapLookups)
 
 TEST_F(K2XStorage, DeviceTextsAndTheirFallbacks)
 {
-    fallback->texts[{10, 64}] = u"-3.0";
-    fallback->texts[{102, 1}] = u"Crunch"; // another parameter of the device under the switch's id
+    fallback->setText(10, 64, u"-3.0");
+    fallback->setText(102, 1, u"Crunch"); // another parameter of the device under the switch's id
     storage.setFallbackProvider(fallback.get());
     char text[256];
     storage.valueToText(kLevel, 64.0f, text, 255);
@@ -303,7 +309,7 @@ TEST_F(K2XStorage, DeviceTextsAndTheirFallbacks)
     EXPECT_STREQ(text, "On");
     storage.valueToText(kBypass, 0.0f, text, 255);
     EXPECT_STREQ(text, "Off");
-    for (uint16_t id : fallback->textQueries) {
+    for (uint16_t id : fallback->textQueries()) {
         EXPECT_LT(id, 101) << "asked the device for a text of id " << id;
     }
 
@@ -336,16 +342,15 @@ TEST_F(K2XStorage, DisplayValueReadsNumbersKiloAndInfinity)
     };
     storage.setFallbackProvider(fallback.get());
     for (const Case& c : cases) {
-        fallback->texts[{10, 9}] = c.text;
+        fallback->setText(10, 9, c.text);
         EXPECT_FLOAT_EQ(storage.deviceDisplayValue(kLevel, 9), c.expected)
             << std::string(c.text.begin(), c.text.end());
     }
-    fallback->texts[{10, 9}] = u"\u221E";
+    fallback->setText(10, 9, u"\u221E");
     EXPECT_EQ(storage.deviceDisplayValue(kLevel, 9), std::numeric_limits<float>::infinity());
-    fallback->texts.erase({10, 9});
-    EXPECT_FLOAT_EQ(storage.deviceDisplayValue(kLevel, 9), 9.0f);
+    EXPECT_FLOAT_EQ(storage.deviceDisplayValue(kLevel, 8), 8.0f); // no text
     EXPECT_FLOAT_EQ(storage.deviceDisplayValue(kRaw, 9), 9.0f);
-    fallback->texts[{10, 64}] = u"2k";
+    fallback->setText(10, 64, u"2k");
     EXPECT_FLOAT_EQ(storage.currentDeviceDisplayValue(kLevel), 2000.0f);
 }
 
@@ -371,9 +376,9 @@ TEST_F(K2XStorage, DeviceWritesOnlyOnChangeAndBelowTheBound)
     storage.setDeviceValue(10, 64); // the device holds it already
     storage.setDeviceValue(102, 1);
     storage.setDeviceValue(kNoDeviceId, 1);
-    EXPECT_TRUE(fallback->writes.empty());
+    EXPECT_TRUE(fallback->writes().empty());
     storage.setDeviceValue(10, 3);
-    EXPECT_EQ(fallback->writes, (std::vector<FakeParmlink::Write>{{10, 0, 3}}));
+    EXPECT_EQ(fallback->writes(), (std::vector<FakeParmlink::Write>{{10, 0, 3}}));
     EXPECT_EQ(storage.getDeviceValue(10), 3);
     EXPECT_EQ(storage.getDeviceDefault(10), 100);
     EXPECT_EQ(storage.getDeviceValue(176), 0);
@@ -394,35 +399,35 @@ TEST_F(K2XStorage, MetersAndTheirTexts)
     storage.startMeters(); // no provider: nothing
     storage.setFallbackProvider(fallback.get());
     storage.startMeters();
-    EXPECT_EQ(fallback->meterStarts, 1);
+    EXPECT_EQ(fallback->meterStarts(), 1);
 }
 
-class K2XStorageBuild : public ::testing::TestWithParam<ZDeviceIdLimits>
+class K2XStorageBuild : public ::testing::TestWithParam<ZDeviceLinkRules>
 {
 };
 
 TEST_P(K2XStorageBuild, Id176IsADeviceParameterOnlyInAmpBuilds)
 {
-    const bool amp = GetParam().bound == kAmpDeviceIds.bound;
-    auto device = ComPtr<FakeParmlink>::adopt(FakeParmlink::create());
+    const bool amp = GetParam().bound == kAmpRules.bound;
+    auto device = make<FakeParmlink>();
     fillDevice(*device.get(), 0, 1, 1);
     TestStorage storage(GetParam());
     CountingObserver observer;
     storage.addMemObserver(&observer);
     storage.setFallbackProvider(device.get());
-    const bool observed176 = std::any_of(device->memObservers.begin(), device->memObservers.end(),
-                                         [](const auto& r) { return r.param == 176; });
+    const std::vector<FakeParmlink::Registration> listed = device->registrations();
+    const bool observed176 =
+        std::any_of(listed.begin(), listed.end(), [](const auto& r) { return r.param == 176; });
     EXPECT_EQ(observed176, amp);
     EXPECT_FLOAT_EQ(storage.getPlain(kAmp), amp ? 7.0f : 0.0f);
     // The combined switch is never observed in any build.
-    for (const auto& r : device->memObservers) {
+    for (const auto& r : listed) {
         EXPECT_NE(r.param, GetParam().combinedSwitch);
     }
     storage.setFallbackProvider(nullptr);
     storage.removeMemObserver(&observer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, K2XStorageBuild,
-                         ::testing::Values(kChannelStripReverbDeviceIds, kAmpDeviceIds));
+INSTANTIATE_TEST_SUITE_P(Builds, K2XStorageBuild, ::testing::Values(kStripRules, kAmpRules));
 
 } // namespace

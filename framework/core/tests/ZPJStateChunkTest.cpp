@@ -2,11 +2,12 @@
 
 #include "framework/core/effect/ZEffect.h"
 #include "framework/core/parameters/ZK2XParameterStorage.h"
-#include "framework/core/tests/FakeParmlink.h"
 #include "framework/core/vst/StateChunkValue.h"
+#include "platform/com/ComObject.h"
 #include "sdk/base/FObject.h"
 #include "sdk/base/IPtr.h"
 #include "sdk/kvp/ZStream.h"
+#include "testsupport/FakeParmlink.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 using namespace Korvat;
 using lx62::com::ComPtr;
+using lx62::testsupport::FakeParmlink;
 
 namespace {
 
@@ -81,7 +83,7 @@ const ZValueConverter kLinear{nullptr, linearFrom, linearTo};
 class ChunkStorage : public ZK2XParameterStorage
 {
 public:
-    ChunkStorage() : ZK2XParameterStorage(kChannelStripReverbDeviceIds)
+    ChunkStorage() : ZK2XParameterStorage(ZDeviceLinkRules{.bound = 101})
     {
         const ZParameterInfo info{kParameterContinuous, 0.0f, 100.0f, 0.0f, "P", "", &kLinear, nullptr, 0, 0};
         const ZParameterInfo infos[] = {info, info, info};
@@ -95,12 +97,21 @@ public:
     int32_t getEffectType() const override { return 1; }
 };
 
-// Stores what it is given and carries an own chunk of two bytes.
+// Stores what it is given and carries an own chunk of two bytes, of which it refuses one that
+// starts with 0xEE.
 class ChunkEffect : public ZEffect
 {
 public:
     explicit ChunkEffect(ZParameterStorageBase& storage) : ZEffect(nullptr), storage(storage) {}
     void setParameter(int32_t index, float value) override { storage.setNormalized(index, value); }
+    int32_t getStateSize() override { return 2; }
+    int32_t checkState(ZStream* stream) override
+    {
+        uint8_t first = 0;
+        return ZEffect::checkState(stream) == kOk && (stream->read(&first, 1) == 0 || first != 0xEE)
+                   ? kOk
+                   : kFailed;
+    }
     int32_t getState(ZStream* stream) override { return stream->write(own.data(), 2) == 2 ? kOk : kFailed; }
     int32_t setState(ZStream* stream) override
     {
@@ -118,8 +129,8 @@ class StateChunk : public ::testing::Test
 protected:
     void SetUp() override
     {
-        device = ComPtr<FakeParmlink>::adopt(FakeParmlink::create());
-        device->ranges[10] = {0, 100};
+        device = lx62::com::make<FakeParmlink>();
+        device->setRange(10, 0, 100);
         storage.setLinkMode(1);
         storage.setFallbackProvider(device.get());
     }
@@ -150,7 +161,7 @@ TEST_F(StateChunk, WritesHeaderBigEndianValuesAndTheEffectChunk)
 TEST_F(StateChunk, ReadsEitherHeaderAndWritesDeviceParametersOnly)
 {
     for (const char* header : {"0000", "2620"}) {
-        device->writes.clear();
+        device->clearLog();
         std::vector<uint8_t> bytes(header, header + 4);
         const std::vector<uint8_t> body = {0x3F, 0x00, 0x00, 0x00, 0x3E, 0x80, 0x00,
                                            0x00, 0x3F, 0x80, 0x00, 0x00, 0x01, 0x02};
@@ -159,7 +170,7 @@ TEST_F(StateChunk, ReadsEitherHeaderAndWritesDeviceParametersOnly)
         ASSERT_EQ(Vst::ZPJStateChunk::read(stream.get(), &effect, &storage), kResultOk) << header;
         EXPECT_EQ(values(), (std::vector<float>{0.5f, 0.25f, 1.0f}));
         // int(50 + 0.5) to id 10; nothing for 0xFFFF nor for 101.
-        EXPECT_EQ(device->writes, (std::vector<FakeParmlink::Write>{{10, 0, 50}})) << header;
+        EXPECT_EQ(device->writes(), (std::vector<FakeParmlink::Write>{{10, 0, 50}})) << header;
         EXPECT_EQ(effect.loaded, (std::vector<uint8_t>{0x01, 0x02}));
     }
 }
@@ -194,14 +205,32 @@ TEST_F(StateChunk, RefusesBadChunksWithoutChange)
          }()},
         {"NaN", chunk({0.1f, nan, 0.3f})},
         {"infinity", chunk({0.1f, 0.2f, inf})},
+        {"an effect chunk the effect refuses",
+         [&] {
+             auto b = chunk({0.1f, 0.2f, 0.3f});
+             b.insert(b.end(), {0xEE, 0x01});
+             return b;
+         }()},
+        {"more than the effect writes",
+         [&] {
+             auto b = chunk({0.1f, 0.2f, 0.3f});
+             b.insert(b.end(), {0x01, 0x02, 0x03});
+             return b;
+         }()},
+        {"a megabyte of junk",
+         [&] {
+             auto b = chunk({0.1f, 0.2f, 0.3f});
+             b.insert(b.end(), 1u << 20, 0x55);
+             return b;
+         }()},
     };
     storage.setNormalized(0, 0.7f);
     for (const Case& c : cases) {
-        device->writes.clear();
+        device->clearLog();
         IPtr<ByteStream> stream(new ByteStream(c.bytes), false);
         EXPECT_NE(Vst::ZPJStateChunk::read(stream.get(), &effect, &storage), kResultOk) << c.name;
         EXPECT_EQ(values(), (std::vector<float>{0.7f, 0.0f, 0.0f})) << c.name;
-        EXPECT_TRUE(device->writes.empty()) << c.name;
+        EXPECT_TRUE(device->writes().empty()) << c.name;
         EXPECT_TRUE(effect.loaded.empty()) << c.name;
     }
 }

@@ -6,15 +6,20 @@
 #include "framework/core/effect/ZEffect.h"
 #include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "framework/core/tests/ControllerTestSupport.h"
-#include "framework/core/tests/FakeParmlink.h"
 #include "framework/core/tests/TestIdentity.h"
+#include "framework/core/vst/StateChunkValue.h"
 #include "framework/core/vst/ZPJControllerRegistry.h"
-#include "standins/vst3host/HostApplication.h"
+#include "framework/core/vst/ZPJStateChunk.h"
+#include "platform/com/ComObject.h"
 #include "sdk/kvp/ZVuBuffer.h"
+#include "standins/vst3host/HostApplication.h"
+#include "standins/vst3host/MemoryStream.h"
+#include "testsupport/FakeParmlink.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -23,6 +28,7 @@ using namespace Korvat;
 using namespace Korvat::Vst;
 using controllertest::callsOf;
 using controllertest::pointerMessage;
+using lx62::testsupport::FakeParmlink;
 using lx62::vst3host::ComponentHandler;
 using lx62::vst3host::HostApplication;
 
@@ -70,10 +76,23 @@ const ZDeviceIdMapEntry kMap[] = {
 
 const ZParameterInfo kMeterInfo{kParameterContinuous, 0.0f, 1.0f, 0.0f, "Out", "dB", &kLinear, nullptr, 0, 0};
 
+// The channel strip's numbers: two tone switches shown by a combined one, and a lead tone
+// control whose gestures open those of the other tone controls.
+const uint16_t kToneFollowers[] = {45, 46, 47, 48, 49, 50, 51, 52, 53, 56, 57, 58, 59, 60, 61, 62, 63};
+const ZDeviceLinkRules kStripRules{.bound = 101,
+                                   .combinedSwitch = 102,
+                                   .linkedSwitchA = 43,
+                                   .linkedSwitchB = 55,
+                                   .leadId = 54,
+                                   .leadFollowers = kToneFollowers};
+
 class StripStorage : public ZK2XParameterStorage
 {
 public:
-    StripStorage() : ZK2XParameterStorage(kChannelStripReverbDeviceIds) { setMeterInfo(&kMeterInfo, 1); }
+    explicit StripStorage(const ZDeviceLinkRules& rules = kStripRules) : ZK2XParameterStorage(rules)
+    {
+        setMeterInfo(&kMeterInfo, 1);
+    }
     int32_t getEffectType() const override { return 0; }
 };
 
@@ -91,21 +110,23 @@ protected:
     {
         effecttest::identity() = effecttest::Identity{};
         effecttest::identity().meterCount = 2;
-        memory = FakeParmlink::create();
+        memory = lx62::com::make<FakeParmlink>();
         const std::pair<uint16_t, int32_t> ranges[] = {{12, 127}, {43, 1},  {55, 1},
                                                        {54, 10},  {45, 10}, {63, 10}};
         for (const auto& [id, maximum] : ranges) {
-            memory->ranges[id] = {0, maximum};
+            memory->setRange(id, 0, maximum);
         }
-        memory->values = {{{12, 0}, 64}, {{43, 0}, 1}, {{55, 0}, 1},
-                          {{54, 0}, 5},  {{45, 0}, 3}, {{63, 0}, 2}};
+        const std::pair<uint16_t, int32_t> values[] = {{12, 64}, {43, 1}, {55, 1}, {54, 5}, {45, 3}, {63, 2}};
+        for (const auto& [id, value] : values) {
+            memory->poke(id, 0, value);
+        }
         const float initial[kParamCount] = {0, 0, 0, 1, 0, 0, 0, 0};
         const ZProgramInfo program{"Init", initial};
         linked = new StripStorage;
         effect.installParameterStorage(linked, kInfos, &program, 1, kParamCount);
         effect.createMeterBuffer(2);
         linked->setDeviceIdMap(kMap);
-        linked->setProvider(memory, 0, 0);
+        linked->setProvider(memory.get(), 0, 0);
         linked->refreshAllFromDevice();
 
         host = owned(new HostApplication);
@@ -115,16 +136,15 @@ protected:
         controller->setComponentHandler(handler.get());
         ZEffect* address = &effect;
         ASSERT_EQ(kResultOk, controller->notify(pointerMessage("ConnectEffectPointer", address).get()));
-        memory->writes.clear();
+        memory->clearLog();
     }
 
     void TearDown() override
     {
         controller->terminate();
-        EXPECT_TRUE(memory->memObservers.empty()) << "terminate leaves the observer on the device memory";
+        EXPECT_TRUE(memory->registrations().empty()) << "terminate leaves the observer on the device memory";
         controller.reset();
         effect.close();
-        memory->Release();
     }
 
     ParamValue normalizedOf(int32_t index, int32_t plain)
@@ -133,7 +153,7 @@ protected:
     }
 
     controllertest::Clock clock;
-    FakeParmlink* memory = nullptr;
+    lx62::com::ComPtr<FakeParmlink> memory;
     StripStorage* linked = nullptr;
     ZEffect effect{nullptr};
     IPtr<HostApplication> host;
@@ -170,30 +190,61 @@ TEST_F(LinkedController, ParametersFollowTheMapOrder)
 TEST_F(LinkedController, HostEditIsWrittenToTheDevice)
 {
     ASSERT_EQ(kResultOk, controller->setParamNormalized(kLevel, normalizedOf(kLevel, 100)));
-    EXPECT_EQ((std::vector<FakeParmlink::Write>{{12, 0, 100}}), memory->writes);
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{12, 0, 100}}), memory->writes());
     EXPECT_TRUE(handler->log().empty()) << "the host's own value is not echoed";
 
     // From the editor: the device write and the host's performEdit.
     controller->beginGuiEdit(kLevel);
     EXPECT_EQ(kResultOk, controller->applyGuiValue(kLevel, normalizedOf(kLevel, 20)));
-    EXPECT_EQ((std::vector<FakeParmlink::Write>{{12, 0, 100}, {12, 0, 20}}), memory->writes);
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{12, 0, 100}, {12, 0, 20}}), memory->writes());
     EXPECT_EQ((std::vector<std::string>{"beginEdit 0", performed(kLevel, normalizedOf(kLevel, 20))}),
               handler->log());
+}
+
+TEST_F(LinkedController, HostValuesAreLimitedToTheNormalizedRangeAndNaNIsDropped)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double value;
+        tresult answer;
+        std::vector<FakeParmlink::Write> writes;
+    };
+    const Case cases[] = {
+        {nan, kResultFalse, {}},           {inf, kResultOk, {{12, 0, 127}}}, {-inf, kResultOk, {{12, 0, 0}}},
+        {1e30, kResultOk, {{12, 0, 127}}}, {-2.0, kResultOk, {{12, 0, 0}}},  {nan, kResultFalse, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        memory->clearLog();
+        const float before = linked->getNormalized(kLevel);
+        EXPECT_EQ(c.answer, controller->setParamNormalized(kLevel, c.value));
+        EXPECT_EQ(c.writes, memory->writes());
+        const float after = linked->getNormalized(kLevel);
+        EXPECT_TRUE(after >= 0.0f && after <= 1.0f) << after;
+        if (c.answer != kResultOk) {
+            EXPECT_EQ(before, after) << "a dropped value changes nothing";
+        }
+        const ParamValue shown = controller->findParameter(kLevel)->getNormalizedValue();
+        EXPECT_TRUE(shown >= 0.0 && shown <= 1.0) << shown;
+    }
+    EXPECT_TRUE(handler->log().empty());
 }
 
 TEST_F(LinkedController, CombinedSwitchFollowsTheLinkedSwitches)
 {
     // 43 from 1 to 0 while 55 is 1: the combined switch follows to 0, with no device write for it.
     ASSERT_EQ(kResultOk, controller->setParamNormalized(kSwitchA, 0.0));
-    EXPECT_EQ((std::vector<FakeParmlink::Write>{{43, 0, 0}}), memory->writes);
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{43, 0, 0}}), memory->writes());
     EXPECT_EQ(0.0f, linked->getPlain(kCombined));
     EXPECT_EQ((std::vector<std::string>{performed(kCombined, 0.0)}), callsOf(*handler, "performEdit"));
     EXPECT_EQ(1u, callsOf(*handler, "beginEdit 3").size());
 
     // The combined switch set to 1 while 43 is 0 and 55 is 1: only 43 is written.
-    memory->writes.clear();
+    memory->clearLog();
     ASSERT_EQ(kResultOk, controller->setParamNormalized(kCombined, 1.0));
-    EXPECT_EQ((std::vector<FakeParmlink::Write>{{43, 0, 1}}), memory->writes);
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{43, 0, 1}}), memory->writes());
     EXPECT_EQ(1.0f, linked->getPlain(kSwitchA));
     EXPECT_EQ(1u, callsOf(*handler, performed(kSwitchA, 1.0)).size());
     EXPECT_TRUE(callsOf(*handler, "performEdit 2").empty());
@@ -239,7 +290,7 @@ TEST_F(LinkedController, DeviceChangeFromTheServerThreadReachesTheHostOnTheTimer
     const double expected = normalizedOf(kLevel, 100);
     EXPECT_EQ((std::vector<std::string>{"beginEdit 0", performed(kLevel, expected)}), handler->log());
     EXPECT_NEAR(100.0f, linked->getPlain(kLevel), 1e-3);
-    EXPECT_TRUE(memory->writes.empty()) << "the device already holds the value";
+    EXPECT_TRUE(memory->writes().empty()) << "the device already holds the value";
     ASSERT_EQ(1u, editor.seen.size());
     EXPECT_EQ(12, editor.seen[0].deviceId);
     EXPECT_EQ(100, editor.seen[0].value);
@@ -255,6 +306,43 @@ TEST_F(LinkedController, DeviceChangeFromTheServerThreadReachesTheHostOnTheTimer
     controller->onTimer();
     EXPECT_EQ(calls, handler->log().size());
     EXPECT_EQ(2u, editor.seen.size());
+    controller->unregisterView(nullptr);
+}
+
+// A restored state reaches the device as the plug-in's own writes: neither those writes, nor the
+// device memory's report of them, nor the device's value for them come back as a user gesture.
+// A change on the device's panel afterwards does.
+TEST_F(LinkedController, ARestoredStateDoesNotComeBackAsAnEdit)
+{
+    controllertest::RecordingEditor editor;
+    controller->registerView(nullptr, &editor);
+    std::vector<float> values = linked->getCurrentValues();
+    values[kLevel] = 0.25f; // plain 31.75, the device's 32
+    std::vector<uint8_t> chunk = {'0', '0', '0', '0'};
+    for (float value : values) {
+        uint8_t bytes[4];
+        encodeStateChunkValue(value, bytes);
+        chunk.insert(chunk.end(), bytes, bytes + 4);
+    }
+    auto stream = owned(new lx62::vst3host::MemoryStream(chunk));
+    ASSERT_EQ(kResultOk, ZPJStateChunk::read(stream, &effect, linked));
+    ASSERT_EQ(kResultOk, controller->setComponentState(stream));
+    EXPECT_EQ(32, memory->peek(12, 0));
+    std::thread device([this] { memory->deviceChange(12, 0, 32); });
+    device.join();
+    controller->onTimer();
+    clock.now += 2001;
+    controller->onTimer();
+    EXPECT_TRUE(callsOf(*handler, "beginEdit").empty());
+    EXPECT_TRUE(callsOf(*handler, "performEdit").empty());
+    EXPECT_EQ(0.25f, linked->getNormalized(kLevel)) << "the restored value stays";
+    EXPECT_FALSE(editor.seen.empty()) << "the editor still hears of the device's values";
+
+    std::thread panel([this] { memory->deviceChange(12, 0, 40); });
+    panel.join();
+    controller->onTimer();
+    EXPECT_EQ((std::vector<std::string>{"beginEdit 0", performed(kLevel, normalizedOf(kLevel, 40))}),
+              handler->log());
     controller->unregisterView(nullptr);
 }
 
@@ -274,13 +362,13 @@ TEST_F(LinkedController, DroppedDeviceChangesAreReadAgain)
 
 TEST_F(LinkedController, ComponentStateWritesTheDeviceFirstId54)
 {
-    for (auto& [key, value] : memory->values) {
-        value = 0;
+    for (uint16_t id : {12, 43, 55, 54, 45, 63}) {
+        memory->poke(id, 0, 0);
     }
     EXPECT_EQ(kResultOk, controller->setComponentState(nullptr));
     EXPECT_EQ((std::vector<FakeParmlink::Write>{
                   {54, 0, 5}, {12, 0, 64}, {43, 0, 1}, {55, 0, 1}, {45, 0, 3}, {63, 0, 2}}),
-              memory->writes);
+              memory->writes());
     EXPECT_TRUE(handler->log().empty());
 }
 
@@ -290,7 +378,7 @@ TEST_F(LinkedController, MetersGoToTheEffectsBuffer)
     EXPECT_FLOAT_EQ(0.5f, effect.getMeterBuffer()->getCurrent(1));
     EXPECT_FLOAT_EQ(0.5f, controller->getMeterBuffer()->getCurrent(1));
     EXPECT_TRUE(handler->log().empty());
-    EXPECT_TRUE(memory->writes.empty());
+    EXPECT_TRUE(memory->writes().empty());
 }
 
 TEST_F(LinkedController, DeviceLinkMessagesAndInterfaces)
@@ -322,32 +410,88 @@ TEST_F(LinkedController, RebuiltStorageTakesTheObserverOver)
     // What the processor does for a new layout: the old storage off the device, then replaced
     // (and deleted by the effect) by a new one on the same device memory.
     linked->setProvider(nullptr, 0, 0);
-    ASSERT_TRUE(memory->memObservers.empty());
+    ASSERT_TRUE(memory->registrations().empty());
     const float initial[kParamCount] = {};
     const ZProgramInfo program{"Init", initial};
     linked = new StripStorage;
     effect.installParameterStorage(linked, kInfos, &program, 1, kParamCount);
     linked->setDeviceIdMap(kMap);
-    linked->setProvider(memory, 0, 0);
+    linked->setProvider(memory.get(), 0, 0);
     linked->refreshAllFromDevice();
     ZEffect* address = &effect;
     ASSERT_EQ(kResultOk, controller->notify(pointerMessage("MONO", address).get()));
     EXPECT_EQ(linked, controller->getLinkedStorage());
-    EXPECT_EQ(6u, memory->memObservers.size());
+    EXPECT_EQ(6u, memory->registrations().size());
 
     memory->deviceChange(12, 0, 90);
     controller->onTimer();
     EXPECT_EQ(performed(kLevel, normalizedOf(kLevel, 90)), callsOf(*handler, "performEdit").back());
     // The same storage again registers nothing twice.
     ASSERT_EQ(kResultOk, controller->notify(pointerMessage("STEREO", address).get()));
-    EXPECT_EQ(6u, memory->memObservers.size());
+    EXPECT_EQ(6u, memory->registrations().size());
+}
+
+// The controller knows no device ids of its own: another plug-in's numbers, on the same map,
+// drive the same rules.
+TEST_F(LinkedController, ThePlugInsNumbersDriveTheRules)
+{
+    static const uint16_t followers[] = {43};
+    const ZDeviceLinkRules other{.bound = 101,
+                                 .combinedSwitch = 102,
+                                 .linkedSwitchA = 45,
+                                 .linkedSwitchB = 63,
+                                 .leadId = 12,
+                                 .leadFollowers = followers,
+                                 .metersToControllerBuffer = true};
+    linked->setProvider(nullptr, 0, 0);
+    const float initial[kParamCount] = {0, 0, 0, 1, 0, 0, 0, 0};
+    const ZProgramInfo program{"Init", initial};
+    linked = new StripStorage(other);
+    effect.installParameterStorage(linked, kInfos, &program, 1, kParamCount);
+    linked->setDeviceIdMap(kMap);
+    linked->setProvider(memory.get(), 0, 0);
+    linked->refreshAllFromDevice();
+    ZEffect* address = &effect;
+    ASSERT_EQ(kResultOk, controller->notify(pointerMessage("MONO", address).get()));
+    // The handler's calls from `mark` on that start with `prefix`.
+    const auto since = [this](size_t mark, const std::string& prefix) {
+        std::vector<std::string> found;
+        for (size_t i = mark; i < handler->log().size(); ++i) {
+            if (handler->log()[i].rfind(prefix, 0) == 0) {
+                found.push_back(handler->log()[i]);
+            }
+        }
+        return found;
+    };
+    size_t mark = handler->log().size();
+
+    controller->beginGuiEdit(kLevel); // the lead opens its follower
+    controller->beginGuiEdit(kTone);  // 54 leads nothing here
+    EXPECT_EQ((std::vector<std::string>{"beginEdit 0", "beginEdit 1", "beginEdit 4"}),
+              since(mark, "beginEdit"));
+    controller->endAllGuiEdits();
+
+    // 43 and 55 are plain switches now; 45 (3 of 10) and 63 (2 of 10) are the linked pair.
+    mark = handler->log().size();
+    memory->clearLog();
+    ASSERT_EQ(kResultOk, controller->setParamNormalized(kSwitchA, 0.0));
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{43, 0, 0}}), memory->writes());
+    EXPECT_TRUE(since(mark, "performEdit").empty());
+    ASSERT_EQ(kResultOk, controller->setParamNormalized(kFollower, 0.0));
+    EXPECT_EQ((std::vector<std::string>{performed(kCombined, 0.0)}), since(mark, "performEdit"))
+        << "the combined switch follows";
+
+    // Meters go to the controller's own buffer.
+    ASSERT_EQ(kResultOk, controller->setParamNormalized(0x10000001, 0.5));
+    EXPECT_FLOAT_EQ(0.5f, controller->getMeterBuffer()->getCurrent(1));
+    EXPECT_FLOAT_EQ(0.0f, effect.getMeterBuffer()->getCurrent(1));
 }
 
 TEST_F(LinkedController, StorageDetachTakesTheObserverOffTheDevice)
 {
-    EXPECT_FALSE(memory->memObservers.empty());
+    EXPECT_FALSE(memory->registrations().empty());
     ASSERT_EQ(kResultOk, controller->notify(pointerMessage("DisconnectEffectPointer", nullptr, 0).get()));
-    EXPECT_TRUE(memory->memObservers.empty());
+    EXPECT_TRUE(memory->registrations().empty());
     EXPECT_EQ(0, controller->getParameterCount());
     // A device change now goes nowhere.
     memory->deviceChange(12, 0, 3);

@@ -4,18 +4,19 @@
 #include "framework/core/vst/ZPJVst3EffectWrapper.h"
 
 #include "framework/core/parameters/ZK2XParameterStorage.h"
-#include "framework/core/tests/FakeParmlink.h"
 #include "framework/core/tests/TestIdentity.h"
 #include "framework/core/tests/linkplugin/TestLinkStorage.h"
 #include "framework/core/vst/PointerMessage.h"
 #include "framework/core/vst/ZPJControllerRegistry.h"
 #include "framework/core/vst/ZPJMemObserver.h"
+#include "platform/com/ComObject.h"
+#include "sdk/base/IPluginBase.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/HostClassManager.h"
 #include "standins/vst3host/HostMessage.h"
 #include "standins/vst3host/MemoryStream.h"
 #include "standins/vst3host/ZelvaneServiceGetterStandIn.h"
-#include "sdk/base/IPluginBase.h"
+#include "testsupport/FakeParmlink.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@ namespace {
 
 using namespace Korvat;
 using namespace Korvat::Vst;
+using lx62::com::ComPtr;
+using lx62::com::make;
+using lx62::testsupport::FakeParmlink;
 using lx62::vst3host::HostApplication;
 using lx62::vst3host::HostClassManager;
 using lx62::vst3host::HostMessage;
@@ -49,11 +53,11 @@ public:
     tresult createParmlink(ILXParmlink** out) override
     {
         ++created;
-        if (memory == nullptr) {
+        if (!memory) {
             return kResultFalse;
         }
         memory->AddRef();
-        *out = memory;
+        *out = memory.get();
         return kResultOk;
     }
     tresult releaseParmlink(ILXParmlink* given) override
@@ -66,7 +70,7 @@ public:
         return kResultOk;
     }
 
-    FakeParmlink* memory = nullptr;
+    ComPtr<FakeParmlink> memory;
     int registered = 0;
     int unregistered = 0;
     int created = 0;
@@ -106,7 +110,7 @@ protected:
     void SetUp() override
     {
         effecttest::identity() = effecttest::Identity{};
-        memory = FakeParmlink::create();
+        memory = make<FakeParmlink>();
         service = owned(new FakeService);
         service->memory = memory;
         host = owned(new HostApplication);
@@ -120,7 +124,6 @@ protected:
     {
         processor.reset();
         EXPECT_EQ(0, manager->getOutstandingCount());
-        memory->Release();
     }
 
     template <class Getter> void offerGetter()
@@ -136,7 +139,8 @@ protected:
 
     int observersOf(IMemObserver* observer) const
     {
-        return static_cast<int>(std::count_if(memory->memObservers.begin(), memory->memObservers.end(),
+        const std::vector<FakeParmlink::Registration> listed = memory->registrations();
+        return static_cast<int>(std::count_if(listed.begin(), listed.end(),
                                               [&](const auto& r) { return r.observer == observer; }));
     }
 
@@ -147,7 +151,7 @@ protected:
         return created;
     }
 
-    FakeParmlink* memory = nullptr;
+    ComPtr<FakeParmlink> memory;
     IPtr<FakeService> service;
     IPtr<HostApplication> host;
     IPtr<HostClassManager> manager;
@@ -161,22 +165,22 @@ TEST_F(ZPJVst3EffectWrapperTest, InitialisationLinksTheStorageToTheServicesDevic
     EXPECT_EQ(1, service->registered);
     ZK2XParameterStorage* storage = processor->getLinkedStorage();
     ASSERT_NE(nullptr, storage);
-    EXPECT_EQ(static_cast<ILXParmlink*>(memory), storage->getProvider());
+    EXPECT_EQ(static_cast<ILXParmlink*>(memory.get()), storage->getProvider());
     EXPECT_EQ(0, storage->getChannel());
     EXPECT_EQ(1, storage->getLinkMode());
     // Gain and polarity are observed; the bypass switch (102) is no device parameter.
-    EXPECT_EQ(2u, memory->memObservers.size());
-    EXPECT_EQ(1u, memory->meterObservers.size());
+    EXPECT_EQ(2u, memory->registrations().size());
+    EXPECT_EQ(1u, memory->meterObservers().size());
     EXPECT_EQ(testlink::kEffectNumber, processor->getEffectNumber());
     // The getter was terminated and handed back during initialisation.
     EXPECT_EQ(0, manager->getOutstandingCount());
 
     ASSERT_EQ(kResultOk, processor->terminate());
-    EXPECT_TRUE(memory->memObservers.empty());
-    EXPECT_TRUE(memory->meterObservers.empty());
+    EXPECT_TRUE(memory->registrations().empty());
+    EXPECT_TRUE(memory->meterObservers().empty());
     EXPECT_EQ(1, service->releasedParmlinks);
     EXPECT_EQ(1, service->unregistered);
-    EXPECT_EQ(1u, memory->references());
+    EXPECT_EQ(2u, memory->references()); // the test's and the service's
     // A second terminate, as the host sends after a failed initialisation, changes nothing.
     EXPECT_EQ(kResultOk, processor->terminate());
     EXPECT_EQ(1, service->releasedParmlinks);
@@ -203,7 +207,7 @@ TEST_F(ZPJVst3EffectWrapperTest, WithoutAServiceInitialisationFailsAndUnlinks)
         EXPECT_EQ(kResultFalse, processor->initialize(context()));
         EXPECT_EQ(nullptr, processor->getEffect());
         EXPECT_FALSE(processor->isLinked());
-        EXPECT_TRUE(memory->memObservers.empty());
+        EXPECT_TRUE(memory->registrations().empty());
         // The created getter went back to the manager exactly once.
         EXPECT_EQ(0, manager->getOutstandingCount());
     }
@@ -213,8 +217,8 @@ TEST_F(ZPJVst3EffectWrapperTest, WithoutMetersNoMeterObserverIsRegistered)
 {
     effecttest::identity().meterCount = 0;
     ASSERT_EQ(kResultOk, processor->initialize(context()));
-    EXPECT_TRUE(memory->meterObservers.empty());
-    EXPECT_EQ(2u, memory->memObservers.size());
+    EXPECT_TRUE(memory->meterObservers().empty());
+    EXPECT_EQ(2u, memory->registrations().size());
 }
 
 TEST_F(ZPJVst3EffectWrapperTest, DeviceLinkOperationsNeedTheStorage)
@@ -232,55 +236,53 @@ TEST_F(ZPJVst3EffectWrapperTest, AttachingMovesTheStorageAndDetachingReturnsIt)
     ZK2XParameterStorage* storage = processor->getLinkedStorage();
     // Null on its own memory changes nothing.
     EXPECT_EQ(0, processor->attachDeviceMemory(nullptr, 3, 0));
-    EXPECT_EQ(static_cast<ILXParmlink*>(memory), storage->getProvider());
+    EXPECT_EQ(static_cast<ILXParmlink*>(memory.get()), storage->getProvider());
     EXPECT_EQ(0, storage->getChannel());
 
-    FakeParmlink* other = FakeParmlink::create();
-    other->values[{testlink::kGainDeviceId, 4}] = 77;
-    other->ranges[testlink::kGainDeviceId] = {0, 127};
-    EXPECT_EQ(0, processor->attachDeviceMemory(other, 4, 0));
+    ComPtr<FakeParmlink> other = make<FakeParmlink>();
+    other->poke(testlink::kGainDeviceId, 4, 77);
+    other->setRange(testlink::kGainDeviceId, 0, 127);
+    EXPECT_EQ(0, processor->attachDeviceMemory(other.get(), 4, 0));
     EXPECT_EQ(0, processor->setDeviceFlag(true));
-    EXPECT_EQ(static_cast<ILXParmlink*>(other), storage->getProvider());
+    EXPECT_EQ(static_cast<ILXParmlink*>(other.get()), storage->getProvider());
     EXPECT_EQ(4, storage->getChannel());
     EXPECT_FLOAT_EQ(77.0f, storage->getPlain(0));
-    EXPECT_TRUE(memory->memObservers.empty());
-    EXPECT_EQ(2u, other->memObservers.size());
+    EXPECT_TRUE(memory->registrations().empty());
+    EXPECT_EQ(2u, other->registrations().size());
 
     EXPECT_EQ(0, processor->attachDeviceMemory(nullptr, 0, 0));
-    EXPECT_EQ(static_cast<ILXParmlink*>(memory), storage->getProvider());
-    EXPECT_TRUE(other->memObservers.empty());
-    other->Release();
+    EXPECT_EQ(static_cast<ILXParmlink*>(memory.get()), storage->getProvider());
+    EXPECT_TRUE(other->registrations().empty());
 }
 
 TEST_F(ZPJVst3EffectWrapperTest, ARebuiltStorageKeepsTheLink)
 {
     ASSERT_EQ(kResultOk, processor->initialize(context()));
-    FakeParmlink* other = FakeParmlink::create();
-    ASSERT_EQ(0, processor->attachDeviceMemory(other, 6, 0));
+    ComPtr<FakeParmlink> other = make<FakeParmlink>();
+    ASSERT_EQ(0, processor->attachDeviceMemory(other.get(), 6, 0));
     ASSERT_EQ(0, processor->setDeviceFlag(true));
     ZK2XParameterStorage* before = processor->getLinkedStorage();
-    const size_t registered = other->memObservers.size();
+    const size_t registered = other->registrations().size();
 
     SpeakerArrangement mono = SpeakerArr::kMono;
     processor->setBusArrangements(&mono, 1, &mono, 1);
     ZK2XParameterStorage* after = processor->getLinkedStorage();
     ASSERT_NE(nullptr, after);
     EXPECT_NE(before, after);
-    EXPECT_EQ(static_cast<ILXParmlink*>(other), after->getProvider());
-    EXPECT_EQ(static_cast<ILXParmlink*>(memory), after->getFallbackProvider());
+    EXPECT_EQ(static_cast<ILXParmlink*>(other.get()), after->getProvider());
+    EXPECT_EQ(static_cast<ILXParmlink*>(memory.get()), after->getFallbackProvider());
     EXPECT_EQ(6, after->getChannel());
     EXPECT_EQ(1, after->getDeviceFlag());
     EXPECT_EQ(1, after->getLinkMode());
     // Moved, not doubled: the old storage's registrations are gone.
-    EXPECT_EQ(registered, other->memObservers.size());
-    EXPECT_EQ(1u, other->meterObservers.size());
+    EXPECT_EQ(registered, other->registrations().size());
+    EXPECT_EQ(1u, other->meterObservers().size());
 
     ASSERT_EQ(kResultOk, processor->terminate());
-    EXPECT_TRUE(other->memObservers.empty());
+    EXPECT_TRUE(other->registrations().empty());
     EXPECT_EQ(1, service->releasedParmlinks);
-    EXPECT_EQ(1u, memory->references());
+    EXPECT_EQ(2u, memory->references()); // the test's and the service's
     EXPECT_EQ(1u, other->references());
-    other->Release();
 }
 
 TEST_F(ZPJVst3EffectWrapperTest, OnlyALiveControllerIsAdoptedFromAMessage)
@@ -361,14 +363,15 @@ TEST(ZPJMemObserverTest, LivesUntilTheLastReferenceAndTellsOnlyItsOwner)
         }
         int32_t last = -1;
     } handler;
-    auto* observer = new ZPJMemObserver;
+    ComPtr<ZPJMemObserver> held = make<ZPJMemObserver>();
+    ZPJMemObserver* observer = held.get();
     observer->setOwner(&handler);
     EXPECT_EQ(2u, observer->AddRef()); // the server's reference
     observer->notify(1, 0, 5, nullptr);
     EXPECT_EQ(5, handler.last);
     // The owner lets go first: the server's notifications reach no one, the object lives on.
     observer->setOwner(nullptr);
-    EXPECT_EQ(1u, observer->Release());
+    held.reset();
     observer->notify(1, 0, 6, nullptr);
     EXPECT_EQ(5, handler.last);
     void* face = nullptr;

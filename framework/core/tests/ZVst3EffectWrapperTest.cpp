@@ -5,13 +5,14 @@
 #include "framework/core/tests/TestIdentity.h"
 #include "framework/core/tests/testplugin/TestGainParameters.h"
 #include "framework/core/vst/PointerMessage.h"
+#include "framework/core/vst/StateChunkValue.h"
+#include "sdk/kvp/ZMidiEvent.h"
+#include "sdk/vst/Vst2ClassId.h"
 #include "standins/vst3host/EventList.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/HostMessage.h"
 #include "standins/vst3host/MemoryStream.h"
 #include "standins/vst3host/ParameterChanges.h"
-#include "sdk/kvp/ZMidiEvent.h"
-#include "sdk/vst/Vst2ClassId.h"
 
 #include <gtest/gtest.h>
 
@@ -487,6 +488,24 @@ TEST_F(Processor, BypassFollowsTheIncomingValueAndCopiesEveryChannel)
     EXPECT_FLOAT_EQ(out[1][3], 0.25f * testgain::gainFactor(-24.0f));
 }
 
+// Host values reach the storage and the DSP core as normalized numbers: NaN is dropped, the rest
+// limited to 0 .. 1.
+TEST_F(Processor, HostValuesAreLimitedToTheNormalizedRangeAndNaNIsDropped)
+{
+    start();
+    const float polarity = storage()->getNormalized(testgain::kPolarity);
+    ProcessData& d = block(kRealtime, 0.5f);
+    addChange(testgain::kGain, 0, 7.5);
+    addChange(testgain::kPolarity, 0, std::numeric_limits<double>::quiet_NaN());
+    addChange(testgain::kBypass, 0, -3.0);
+    ASSERT_EQ(processor->process(d), kResultOk);
+    EXPECT_EQ(storage()->getNormalized(testgain::kGain), 1.0f);
+    EXPECT_EQ(storage()->getNormalized(testgain::kPolarity), polarity);
+    EXPECT_EQ(storage()->getNormalized(testgain::kBypass), 0.0f);
+    EXPECT_FALSE(effect()->isBypass());
+    EXPECT_FLOAT_EQ(out[0][kFrames - 1], 0.5f * testgain::gainFactor(testgain::kGainMaximum));
+}
+
 // A block without audio (a host's parameter flush) still delivers its changes.
 TEST_F(Processor, ChangesOfABlockWithoutAudioReachTheEffect)
 {
@@ -612,52 +631,69 @@ TEST_F(Processor, RestoredStateSetsValuesBypassAndTheLoadedFlag)
     EXPECT_EQ(effect()->currentValueCache()[testgain::kGain], 0.5f);
 }
 
-TEST_F(Processor, ShortChunkSetsWhatItHoldsAndStopsAtAPartialValue)
+// A "2620" chunk of the given values, then `rest` (the test gain effect's own chunk by default).
+std::vector<uint8_t> gainChunk(const std::vector<float>& values,
+                               std::vector<uint8_t> rest = {'T', 'G', 'C', '1'})
+{
+    std::vector<uint8_t> chunk = {'2', '6', '2', '0'};
+    for (float value : values) {
+        uint8_t bytes[4];
+        encodeStateChunkValue(value, bytes);
+        chunk.insert(chunk.end(), bytes, bytes + 4);
+    }
+    chunk.insert(chunk.end(), rest.begin(), rest.end());
+    return chunk;
+}
+
+// A chunk is read whole and checked before anything is applied: whatever is wrong with it, the
+// answer is a failure and the plug-in is as it was.
+TEST_F(Processor, ABadChunkIsRefusedAndChangesNothing)
 {
     start();
-    const float before = storage()->getNormalized(testgain::kBypass);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case
     {
+        const char* name;
         std::vector<uint8_t> chunk;
-        float gain;
-        float polarity;
     };
-    const float defaultPolarity = storage()->getNormalized(testgain::kPolarity);
+    std::vector<uint8_t> torn = gainChunk({0.25f, 1.0f}, {});
+    torn.insert(torn.end(), {0x3F, 0x80});
     const Case cases[] = {
-        // N - 1 values and nothing after them.
-        {{'2', '6', '2', '0', 0x3F, 0x00, 0x00, 0x00, 0x3F, 0x80, 0x00, 0x00}, 0.5f, 1.0f},
-        // A value cut short: everything after it would be read out of step.
-        {{'2', '6', '2', '0', 0x3E, 0x80, 0x00, 0x00, 0x3F, 0x80}, 0.25f, defaultPolarity},
+        {"empty", {}},
+        {"header only", {'2', '6', '2', '0'}},
+        {"one value short", gainChunk({0.25f, 1.0f}, {})},
+        {"a value cut short", torn},
+        {"a value that is no number", gainChunk({0.25f, nan, 1.0f})},
+        {"an infinite value", gainChunk({0.25f, 1.0f, std::numeric_limits<float>::infinity()})},
+        {"no effect chunk", gainChunk({0.25f, 1.0f, 1.0f}, {})},
+        {"a corrupt effect chunk", gainChunk({0.25f, 1.0f, 1.0f}, {'T', 'G', 'C', '2'})},
+        {"a cut effect chunk", gainChunk({0.25f, 1.0f, 1.0f}, {'T', 'G', 'C'})},
+        {"junk after the effect chunk", gainChunk({0.25f, 1.0f, 1.0f}, {'T', 'G', 'C', '1', 0})},
+        {"a megabyte of junk", gainChunk({0.25f, 1.0f, 1.0f}, std::vector<uint8_t>(1u << 20, 0x55))},
     };
+    const std::vector<float> before = storage()->getCurrentValues();
+    const std::vector<float> cache = effect()->currentValueCache();
+    const bool loaded = processor->isStateLoaded();
     for (const Case& c : cases) {
-        storage()->setNormalized(testgain::kPolarity, defaultPolarity);
+        SCOPED_TRACE(c.name);
         auto stream = owned(new MemoryStream(c.chunk));
-        ASSERT_EQ(processor->setState(stream), kResultOk);
-        EXPECT_EQ(storage()->getNormalized(testgain::kGain), c.gain);
-        EXPECT_EQ(storage()->getNormalized(testgain::kPolarity), c.polarity);
-        EXPECT_EQ(storage()->getNormalized(testgain::kBypass), before);
+        EXPECT_EQ(processor->setState(stream), kResultFalse);
+        EXPECT_EQ(storage()->getCurrentValues(), before);
+        EXPECT_EQ(effect()->currentValueCache(), cache) << "nothing reached the effect";
+        EXPECT_FALSE(effect()->isBypass());
+        EXPECT_EQ(processor->isStateLoaded(), loaded);
+        EXPECT_FALSE(effect()->isLoadingState());
     }
 }
 
-TEST_F(Processor, ChunkValuesBecomeNormalizedNumbers)
+TEST_F(Processor, ChunkValuesAreLimitedToTheNormalizedRange)
 {
     start();
-    auto bytesOf = [](float value) {
-        uint32 bits = 0;
-        std::memcpy(&bits, &value, 4);
-        return std::vector<uint8_t>{static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16),
-                                    static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits)};
-    };
-    std::vector<uint8_t> chunk = {'2', '6', '2', '0'};
-    for (float value : {std::numeric_limits<float>::quiet_NaN(), 1.5f, -2.0f}) {
-        const std::vector<uint8_t> bytes = bytesOf(value);
-        chunk.insert(chunk.end(), bytes.begin(), bytes.end());
-    }
-    auto stream = owned(new MemoryStream(chunk));
+    auto stream = owned(new MemoryStream(gainChunk({1.5f, -2.0f, 0.25f})));
     ASSERT_EQ(processor->setState(stream), kResultOk);
-    EXPECT_EQ(storage()->getNormalized(testgain::kGain), 0.0f);
-    EXPECT_EQ(storage()->getNormalized(testgain::kPolarity), 1.0f);
-    EXPECT_EQ(storage()->getNormalized(testgain::kBypass), 0.0f);
+    EXPECT_EQ(storage()->getNormalized(testgain::kGain), 1.0f);
+    EXPECT_EQ(storage()->getNormalized(testgain::kPolarity), 0.0f);
+    EXPECT_EQ(storage()->getNormalized(testgain::kBypass), 0.25f);
 }
 
 TEST_F(Processor, StateRoundTripsThroughAFreshProcessor)

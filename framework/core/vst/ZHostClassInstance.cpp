@@ -8,17 +8,17 @@ namespace Korvat::Vst {
 
 bool ZHostClassInstance::find(FUnknown* context, FIDString name, FIDString value)
 {
-    if (instance != nullptr) {
+    if (instance) {
         return false;
     }
-    if (manager == nullptr) {
+    if (!manager) {
         IPtr<IHostClassManagerAccess> access =
             context != nullptr ? queryInterfaceAs<IHostClassManagerAccess>(context) : nullptr;
         void* out = nullptr;
         if (!access || access->getClassManager(IHostClassManager::iid, &out) != kResultOk || out == nullptr) {
             return false;
         }
-        manager = static_cast<IHostClassManager*>(out);
+        manager.adopt(static_cast<IHostClassManager*>(out));
     }
     created = manager->createInstance(name, value);
     if (created == nullptr) {
@@ -26,22 +26,21 @@ bool ZHostClassInstance::find(FUnknown* context, FIDString name, FIDString value
     }
     void* getter = nullptr;
     if (created->queryInterface(IZelvaneServiceGetter::iid, &getter) == kResultOk && getter != nullptr) {
-        instance = static_cast<IZelvaneServiceGetter*>(getter);
+        instance.adopt(static_cast<IZelvaneServiceGetter*>(getter));
         IPtr<IPluginBase> base = queryInterfaceAs<IPluginBase>(instance);
         if (!base || base->initialize(context) != kResultOk) {
-            instance->release();
             instance = nullptr;
         }
     }
-    if (instance == nullptr) {
+    if (!instance) {
         handBack();
     }
-    return instance != nullptr;
+    return instance.get() != nullptr;
 }
 
 void ZHostClassInstance::handBack()
 {
-    if (created != nullptr && manager != nullptr) {
+    if (created != nullptr && manager) {
         manager->releaseInstance(created);
     }
     created = nullptr;
@@ -49,18 +48,14 @@ void ZHostClassInstance::handBack()
 
 void ZHostClassInstance::release()
 {
-    if (instance != nullptr) {
+    if (instance) {
         if (IPtr<IPluginBase> base = queryInterfaceAs<IPluginBase>(instance)) {
             base->terminate();
         }
-        instance->release();
         instance = nullptr;
     }
     handBack();
-    if (manager != nullptr) {
-        manager->release();
-        manager = nullptr;
-    }
+    manager = nullptr;
 }
 
 } // namespace Korvat::Vst

@@ -4,6 +4,7 @@
 
 #include "interfaces/IHostClassManager.h"
 #include "interfaces/IZelvaneServiceGetter.h"
+#include "sdk/base/IPtr.h"
 
 namespace Korvat::Vst {
 
@@ -23,15 +24,16 @@ public:
     // Terminates the instance and gives it back to the class manager, then lets the manager go.
     void release();
     // No reference added; null before a successful find.
-    IZelvaneServiceGetter* getInstance() const { return instance; }
+    IZelvaneServiceGetter* getInstance() const { return instance.get(); }
 
 private:
     // The manager's created object, with the one reference it gave; handed back exactly once.
     void handBack();
 
-    IHostClassManager* manager = nullptr;
+    IPtr<IHostClassManager> manager;
+    // The manager's reference, which goes back with releaseInstance.
     FUnknown* created = nullptr;
-    IZelvaneServiceGetter* instance = nullptr;
+    IPtr<IZelvaneServiceGetter> instance;
 };
 
 } // namespace Korvat::Vst

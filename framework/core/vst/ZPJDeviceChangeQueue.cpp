@@ -12,7 +12,8 @@ ZPJDeviceChangeQueue::ZPJDeviceChangeQueue(size_t capacity)
     }
 }
 
-bool ZPJDeviceChangeQueue::push(uint16_t deviceId, uint16_t channel, int32_t value, const char16_t* text)
+bool ZPJDeviceChangeQueue::push(uint16_t deviceId, uint16_t channel, int32_t value, const char16_t* text,
+                                const void* writer)
 {
     size_t position = tail.load(std::memory_order_relaxed);
     for (;;) {
@@ -25,6 +26,7 @@ bool ZPJDeviceChangeQueue::push(uint16_t deviceId, uint16_t channel, int32_t val
                 change.deviceId = deviceId;
                 change.channel = channel;
                 change.value = value;
+                change.writer = writer;
                 size_t n = 0;
                 for (; text != nullptr && text[n] != 0 && n < ZDeviceChange::kTextMax; ++n) {
                     change.text[n] = text[n];

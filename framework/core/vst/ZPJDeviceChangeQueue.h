@@ -18,6 +18,7 @@ struct ZDeviceChange
     uint16_t deviceId = 0;
     uint16_t channel = 0;
     int32_t value = 0;
+    const void* writer = nullptr;     // the storage whose own write caused it, if any (compared only)
     char16_t text[kTextMax + 1] = {}; // the display text, cut to kTextMax units
 };
 
@@ -30,7 +31,8 @@ public:
     // The capacity is rounded up to a power of two.
     explicit ZPJDeviceChangeQueue(size_t capacity = 1024);
 
-    bool push(uint16_t deviceId, uint16_t channel, int32_t value, const char16_t* text);
+    bool push(uint16_t deviceId, uint16_t channel, int32_t value, const char16_t* text,
+              const void* writer = nullptr);
     bool pop(ZDeviceChange& change);
     // True once after one or more pushes were dropped.
     bool takeOverflow();

@@ -3,11 +3,9 @@
 #include "framework/core/effect/ZEffect.h"
 #include "framework/core/parameters/Truncate.h"
 #include "framework/core/parameters/ZK2XParameterStorage.h"
+#include "framework/core/vst/StateChunkReader.h"
 #include "framework/core/vst/StateChunkValue.h"
 #include "framework/core/vst/ZVst3Stream.h"
-
-#include <cmath>
-#include <vector>
 
 namespace Korvat::Vst {
 
@@ -56,39 +54,26 @@ tresult ZPJStateChunk::read(IBStream* stream, ZEffect* effect, ZK2XParameterStor
     if (!linked(stream, effect, storage)) {
         return kResultFalse;
     }
-    char8 header[sizeof kHeader];
-    if (tresult result = moveExactly(stream, header, sizeof header, true); result != kResultOk) {
+    // All of it is read and checked first: a chunk that is not good throughout changes nothing.
+    ZStateChunkContent content;
+    const int32 count = storage->getParameterCount();
+    if (tresult result =
+            StateChunkReader::read(stream, count, StateChunkReader::effectChunkLimit(*effect), content);
+        result != kResultOk) {
         return result;
     }
-    const int32 count = storage->getParameterCount();
-    std::vector<float> values;
-    values.reserve(static_cast<size_t>(count > 0 ? count : 0));
-    for (int32 i = 0; i < count; ++i) {
-        uint8 bytes[kStateChunkValueSize];
-        if (moveExactly(stream, bytes, kStateChunkValueSize, true) != kResultOk) {
-            return kResultFalse;
-        }
-        const float value = decodeStateChunkValue(bytes);
-        if (!std::isfinite(value)) {
-            return kResultFalse;
-        }
-        values.push_back(sanitizeStateChunkValue(value));
+    if (!StateChunkReader::effectAccepts(*effect, content.effectChunk)) {
+        return kResultFalse;
     }
 
-    ILXParmlink* device = storage->getProvider();
-    const uint16_t channel = storage->getChannel();
     for (int32 i = 0; i < count; ++i) {
-        const float value = values[static_cast<size_t>(i)];
+        const float value = content.values[static_cast<size_t>(i)];
         effect->setParameter(i, value);
+        // Marked as the plug-in's own write: it does not come back to the host as an edit.
         const auto id = static_cast<uint16_t>(storage->indexToDeviceId(i));
-        if (id < storage->getDeviceIdLimits().bound) {
-            const int32_t deviceValue = truncateToInt32(storage->fromNormalized(i, value) + 0.5);
-            device->setValue(id, channel, deviceValue, 0, 0, true);
-        }
+        storage->writeDeviceValue(id, truncateToInt32(storage->fromNormalized(i, value) + 0.5));
     }
-    ZVst3Stream chunk(stream);
-    effect->setState(&chunk);
-    return kResultOk;
+    return StateChunkReader::applyToEffect(*effect, content.effectChunk) ? kResultOk : kResultFalse;
 }
 
 } // namespace Korvat::Vst

@@ -18,10 +18,11 @@ public:
     // kResultFalse and nothing written without stream, device memory, effect or storage; a
     // stream error ends the chunk at once with the stream's result.
     static tresult write(IBStream* stream, ZEffect* effect, ZK2XParameterStorage* storage);
-    // Accepts either header. The values are read whole before anything changes: a short chunk
-    // or one holding a value that is no number is refused (kResultFalse) and changes nothing.
-    // Values are limited to 0 .. 1; each goes to the effect and, for ids below the device-id
-    // bound, to the device.
+    // Accepts either header. The chunk is read whole and checked before anything changes: one
+    // cut short, holding a value that is no number, or whose effect chunk the effect refuses (or
+    // that is longer than the effect writes) is refused with kResultFalse and changes nothing.
+    // Values are limited to 0 .. 1; each goes to the effect and, for the plug-in's device
+    // parameters, to the device; then the effect takes its chunk.
     static tresult read(IBStream* stream, ZEffect* effect, ZK2XParameterStorage* storage);
 };
 

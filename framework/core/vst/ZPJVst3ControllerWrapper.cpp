@@ -1,6 +1,7 @@
 #include "framework/core/vst/ZPJVst3ControllerWrapper.h"
 
 #include "framework/core/effect/ZEffect.h"
+#include "framework/core/parameters/Truncate.h"
 #include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "framework/core/vst/KVPPJMeterParameter.h"
 #include "framework/core/vst/KVPPJParameter.h"
@@ -8,27 +9,18 @@
 #include "framework/core/vst/ZEffectEditor.h"
 #include "framework/core/vst/ZHostClassInstance.h"
 #include "framework/core/vst/ZPJControllerRegistry.h"
-#include "framework/core/vst/ZPJMemObserver.h"
 #include "framework/core/vst/ZPJVst3EffectWrapper.h"
 #include "interfaces/IZelvaneServiceGetter.h"
 #include "sdk/kvp/ZVuBuffer.h"
-
-#include <cmath>
 
 namespace Korvat::Vst {
 
 namespace {
 
-// The channel strip's tone switches that follow device id 54 in gestures.
-constexpr uint16_t kFollowersOf54[] = {45, 46, 47, 48, 49, 50, 51, 52, 53, 56, 57, 58, 59, 60, 61, 62, 63};
-constexpr uint16_t kLinkedSwitchA = 43;
-constexpr uint16_t kLinkedSwitchB = 55;
-// The amp builds' device-id bound: their meters go to the controller's own buffer.
-constexpr uint16_t kAmpDeviceIdBound = 177;
-
+// The device's integer of a plain value, rounded half up; safe for any float.
 int32_t toDeviceInteger(float plain)
 {
-    return static_cast<int32_t>(plain + 0.5f);
+    return truncateToInt32(static_cast<double>(plain) + 0.5);
 }
 
 } // namespace
@@ -42,12 +34,8 @@ ZPJVst3ControllerWrapper::ZPJVst3ControllerWrapper(std::function<uint32_t()> clo
 ZPJVst3ControllerWrapper::~ZPJVst3ControllerWrapper()
 {
     ZPJControllerRegistry::remove(static_cast<IZelvanePluginController*>(this));
-    if (memObserver != nullptr) {
+    if (memObserver) {
         memObserver->setOwner(nullptr);
-        memObserver->Release();
-    }
-    if (pluginLink != nullptr) {
-        pluginLink->release();
     }
 }
 
@@ -66,9 +54,11 @@ tresult ZPJVst3ControllerWrapper::initialize(FUnknown* context)
     if (result != kResultOk) {
         return result;
     }
-    if (memObserver == nullptr) {
-        memObserver = new ZPJMemObserver;
-        memObserver->setOwner(this);
+    if (!memObserver) {
+        memObserver = lx62::com::make<ZPJMemObserver>();
+        if (memObserver) {
+            memObserver->setOwner(this);
+        }
     }
     return kResultOk;
 }
@@ -77,10 +67,9 @@ tresult ZPJVst3ControllerWrapper::terminate()
 {
     // Detaches the storage first, which takes the observer off the device memory.
     const tresult result = ZVst3ControllerWrapper::terminate();
-    if (memObserver != nullptr) {
+    if (memObserver) {
         memObserver->setOwner(nullptr);
-        memObserver->Release();
-        memObserver = nullptr;
+        memObserver.reset();
     }
     ZDeviceChange dropped;
     while (changes.pop(dropped)) {
@@ -93,19 +82,20 @@ tresult ZPJVst3ControllerWrapper::terminate()
 
 tresult ZPJVst3ControllerWrapper::setComponentState(IBStream*)
 {
-    // The processor has read the state into the shared storage; the device gets it here, 54 first.
+    // The processor has read the state into the shared storage; the device gets it here, the
+    // plug-in's lead id first.
     ZK2XParameterStorage* source = linkedStorage;
     if (source == nullptr) {
         return kResultOk;
     }
-    const int32_t first = source->deviceIdToIndex(kFirstDeviceId);
-    if (first >= 0) {
-        source->setDeviceValue(kFirstDeviceId, roundedPlain(first));
+    const ZDeviceLinkRules& rules = source->getDeviceLinkRules();
+    const uint16_t lead = rules.hasLead() ? rules.leadId : kNoDeviceId;
+    if (const int32_t first = lead != kNoDeviceId ? source->deviceIdToIndex(lead) : -1; first >= 0) {
+        source->setDeviceValue(lead, roundedPlain(first));
     }
-    const uint16_t bound = source->getDeviceIdLimits().bound;
     for (const ZDeviceIdMapEntry& entry : source->getDeviceIdMap()) {
         const uint16_t deviceId = static_cast<uint16_t>(entry.deviceId & 0xFFFF);
-        if (deviceId < bound && deviceId != kFirstDeviceId) {
+        if (rules.isDeviceParameter(deviceId) && deviceId != lead) {
             source->setDeviceValue(deviceId, roundedPlain(entry.index));
         }
     }
@@ -123,12 +113,15 @@ ParamValue ZPJVst3ControllerWrapper::getParamNormalized(ParamID id)
 
 tresult ZPJVst3ControllerWrapper::setParamNormalized(ParamID id, ParamValue value)
 {
+    if (!limitHostValue(value)) {
+        return kResultFalse;
+    }
     const float old = static_cast<float>(getParamNormalized(id));
     setParamNormalizedGeneric(id, value);
     if (id > kMaxParameterId) {
         if (id < kMidiControllerBase) {
             Korvat::ZVuBuffer* target = nullptr;
-            if (linkedStorage != nullptr && linkedStorage->getDeviceIdLimits().bound == kAmpDeviceIdBound) {
+            if (linkedStorage != nullptr && linkedStorage->getDeviceLinkRules().metersToControllerBuffer) {
                 target = getMeterBuffer();
             } else if (getEffect() != nullptr) {
                 getEffect()->getProperty(kZPropertyMeterBuffer, &target);
@@ -161,14 +154,16 @@ int32_t ZPJVst3ControllerWrapper::roundedPlain(int32_t index) const
 
 void ZPJVst3ControllerWrapper::applyLinkedRules(uint16_t deviceId)
 {
-    const uint16_t combined = linkedStorage->getDeviceIdLimits().combinedSwitch;
-    if (deviceId != combined && deviceId != kLinkedSwitchA && deviceId != kLinkedSwitchB) {
+    const ZDeviceLinkRules& rules = linkedStorage->getDeviceLinkRules();
+    const uint16_t combined = rules.combinedSwitch;
+    if (!rules.hasLinkedSwitches() ||
+        (deviceId != combined && deviceId != rules.linkedSwitchA && deviceId != rules.linkedSwitchB)) {
         return;
     }
     const int32_t iC = linkedStorage->deviceIdToIndex(combined);
-    const int32_t iA = linkedStorage->deviceIdToIndex(kLinkedSwitchA);
-    const int32_t iB = linkedStorage->deviceIdToIndex(kLinkedSwitchB);
-    // Only the channel strip maps all three.
+    const int32_t iA = linkedStorage->deviceIdToIndex(rules.linkedSwitchA);
+    const int32_t iB = linkedStorage->deviceIdToIndex(rules.linkedSwitchB);
+    // A plug-in whose map lacks one of them has no such rule.
     if (iC < 0 || iA < 0 || iB < 0) {
         return;
     }
@@ -187,10 +182,10 @@ void ZPJVst3ControllerWrapper::applyLinkedRules(uint16_t deviceId)
     };
     if (deviceId == combined) {
         if (sC != sA) {
-            follow(iA, kLinkedSwitchA, sC);
+            follow(iA, rules.linkedSwitchA, sC);
         }
         if (sC != sB) {
-            follow(iB, kLinkedSwitchB, sC);
+            follow(iB, rules.linkedSwitchB, sC);
         }
         return;
     }
@@ -220,10 +215,7 @@ tresult ZPJVst3ControllerWrapper::connect(IConnectionPoint* other)
 
 tresult ZPJVst3ControllerWrapper::disconnect(IConnectionPoint* other)
 {
-    if (pluginLink != nullptr) {
-        pluginLink->release();
-        pluginLink = nullptr;
-    }
+    pluginLink = nullptr;
     return ZVst3ControllerWrapper::disconnect(other);
 }
 
@@ -245,10 +237,7 @@ tresult ZPJVst3ControllerWrapper::notify(IMessage* message)
     if (processor == nullptr || pointer != static_cast<IZelvanePlugin*>(processor)) {
         return kResultFalse;
     }
-    if (pluginLink != nullptr) {
-        pluginLink->release();
-    }
-    pluginLink = static_cast<IZelvanePlugin*>(pointer);
+    pluginLink.adopt(static_cast<IZelvanePlugin*>(pointer));
     return kResultOk;
 }
 
@@ -263,7 +252,7 @@ tresult ZPJVst3ControllerWrapper::registerWithService()
         return kResultFalse;
     }
     IZelvaneService* service = found.getInstance()->getService();
-    if (service == nullptr || pluginLink == nullptr) {
+    if (service == nullptr || !pluginLink) {
         return kResultFalse;
     }
     return service->registerController(pluginLink);
@@ -288,8 +277,10 @@ IComponentHandler* ZPJVst3ControllerWrapper::getComponentHandler()
 int32_t ZPJVst3ControllerWrapper::onMemChanged(uint16_t deviceId, uint16_t element, int32_t value,
                                                LPCOLESTR text)
 {
-    // A full queue is noticed by the timer, which then reads every value again.
-    changes.push(deviceId, element, value, reinterpret_cast<const char16_t*>(text));
+    // A full queue is noticed by the timer, which then reads every value again. A storage's own
+    // write is told on the writing thread: the change is marked with it.
+    changes.push(deviceId, element, value, reinterpret_cast<const char16_t*>(text),
+                 ZK2XParameterStorage::currentWriter());
     return 0;
 }
 
@@ -297,7 +288,8 @@ void ZPJVst3ControllerWrapper::onTimer()
 {
     ZDeviceChange change;
     while (changes.pop(change)) {
-        applyDeviceChange(change.deviceId, change.channel, change.value, change.text);
+        applyDeviceChange(change.deviceId, change.channel, change.value, change.text,
+                          change.writer != nullptr && change.writer == linkedStorage);
     }
     if (changes.takeOverflow()) {
         resyncFromDevice();
@@ -306,7 +298,7 @@ void ZPJVst3ControllerWrapper::onTimer()
 }
 
 void ZPJVst3ControllerWrapper::applyDeviceChange(uint16_t deviceId, uint16_t channel, int32_t value,
-                                                 const char16_t* text)
+                                                 const char16_t* text, bool own)
 {
     if (linkedStorage == nullptr || !linkedStorage->hasDeviceAccess()) {
         return;
@@ -317,12 +309,18 @@ void ZPJVst3ControllerWrapper::applyDeviceChange(uint16_t deviceId, uint16_t cha
             entry.editor->setProperty(kDeviceChangeProperty, &record);
         }
     }
+    // What the plug-in wrote itself (an edit, a linked switch, a restored state) is no user
+    // gesture: only changes from elsewhere, the device's panel above all, reach the host.
+    if (own) {
+        return;
+    }
     const int32_t index = linkedStorage->deviceIdToIndex(deviceId);
     if (index < 0 || index >= linkedStorage->getParameterCount()) {
         return;
     }
-    const float plain = linkedStorage->getPlain(index);
-    if (std::isfinite(plain) && static_cast<int32_t>(plain) == value) {
+    // The storage's value stands for the device integer it is written as (rounded half up): a
+    // value of 31.75 is the device's 32, not a change to it.
+    if (roundedPlain(index) == value) {
         return;
     }
     // Changes arrive here late: one the device has since overtaken (the user's own edits echoed
@@ -342,12 +340,12 @@ void ZPJVst3ControllerWrapper::resyncFromDevice()
     if (linkedStorage == nullptr || !linkedStorage->hasDeviceAccess()) {
         return;
     }
-    const uint16_t bound = linkedStorage->getDeviceIdLimits().bound;
+    const ZDeviceLinkRules& rules = linkedStorage->getDeviceLinkRules();
     for (const ZDeviceIdMapEntry& entry : linkedStorage->getDeviceIdMap()) {
         const uint16_t deviceId = static_cast<uint16_t>(entry.deviceId & 0xFFFF);
-        if (deviceId < bound) {
+        if (rules.isDeviceParameter(deviceId)) {
             applyDeviceChange(deviceId, linkedStorage->getChannel(), linkedStorage->getDeviceValue(deviceId),
-                              u"");
+                              u"", false);
         }
     }
 }
@@ -367,13 +365,13 @@ tresult ZPJVst3ControllerWrapper::applyLinkedValue(ParamID id, ParamValue value)
 
 void ZPJVst3ControllerWrapper::attachStorage(ZParameterStorageBase* source)
 {
-    if (linkedStorage != nullptr && memObserver != nullptr) {
-        linkedStorage->removeMemObserver(memObserver);
+    if (linkedStorage != nullptr && memObserver) {
+        linkedStorage->removeMemObserver(memObserver.get());
     }
     linkedStorage = dynamic_cast<ZK2XParameterStorage*>(source);
     ZVst3ControllerWrapper::attachStorage(source);
-    if (linkedStorage != nullptr && memObserver != nullptr) {
-        linkedStorage->addMemObserver(memObserver);
+    if (linkedStorage != nullptr && memObserver) {
+        linkedStorage->addMemObserver(memObserver.get());
     }
 }
 
@@ -389,10 +387,10 @@ void ZPJVst3ControllerWrapper::refreshParameters(ZParameterStorageBase* source)
         linkedStorage = nullptr;
     }
     ZVst3ControllerWrapper::refreshParameters(source);
-    if (!replaced && linkedStorage != nullptr && memObserver != nullptr) {
+    if (!replaced && linkedStorage != nullptr && memObserver) {
         // A new storage at the old address looks unchanged: registering again covers both.
-        linkedStorage->removeMemObserver(memObserver);
-        linkedStorage->addMemObserver(memObserver);
+        linkedStorage->removeMemObserver(memObserver.get());
+        linkedStorage->addMemObserver(memObserver.get());
     }
 }
 
@@ -424,22 +422,27 @@ std::vector<int32_t> ZPJVst3ControllerWrapper::linkedIndices(ParamID id) const
         return indices;
     }
     const uint16_t deviceId = static_cast<uint16_t>(linkedStorage->indexToDeviceId(static_cast<int32_t>(id)));
-    const uint16_t combined = linkedStorage->getDeviceIdLimits().combinedSwitch;
+    const ZDeviceLinkRules& rules = linkedStorage->getDeviceLinkRules();
     const auto add = [&](uint16_t linked) {
         const int32_t index = linkedStorage->deviceIdToIndex(linked);
         if (index >= 0) {
             indices.push_back(index);
         }
     };
-    if (deviceId == kFirstDeviceId) {
-        for (uint16_t follower : kFollowersOf54) {
+    if (deviceId == kNoDeviceId) {
+        return indices;
+    }
+    if (rules.hasLead() && deviceId == rules.leadId) {
+        for (uint16_t follower : rules.leadFollowers) {
             add(follower);
         }
-    } else if (deviceId == kLinkedSwitchA || deviceId == kLinkedSwitchB) {
-        add(combined);
-    } else if (deviceId == combined) {
-        add(kLinkedSwitchA);
-        add(kLinkedSwitchB);
+    } else if (rules.hasLinkedSwitches()) {
+        if (deviceId == rules.linkedSwitchA || deviceId == rules.linkedSwitchB) {
+            add(rules.combinedSwitch);
+        } else if (deviceId == rules.combinedSwitch) {
+            add(rules.linkedSwitchA);
+            add(rules.linkedSwitchB);
+        }
     }
     return indices;
 }

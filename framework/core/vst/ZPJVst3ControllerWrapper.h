@@ -1,17 +1,19 @@
 // The device-linked edit controller every plug-in registers: the generic controller plus the
 // device link, that is every edit written to the device memory, device changes turned into host
-// edits, and the rules that keep the channel strip's linked device switches consistent.
+// edits, and the rules that keep linked device switches consistent (the numbers come from the
+// plug-in's storage, ZDeviceLinkRules).
 #pragma once
 
 #include "framework/core/vst/ZPJDeviceChangeQueue.h"
-#include "framework/core/vst/ZPJMemHandler.h"
+#include "framework/core/vst/ZPJMemObserver.h"
 #include "framework/core/vst/ZVst3ControllerWrapper.h"
 #include "interfaces/IExternalEffectUsingHXP.h"
 #include "interfaces/IZelvanePlugin.h"
 #include "interfaces/IZelvanePluginController.h"
+#include "platform/com/ComPtr.h"
+#include "sdk/base/IPtr.h"
 
 class ZK2XParameterStorage;
-class ZPJMemObserver;
 
 namespace Korvat::Vst {
 
@@ -37,7 +39,6 @@ class ZPJVst3ControllerWrapper : public ZVst3ControllerWrapper,
 public:
     // The editor property of a device change (value: ZDeviceChangeRecord*).
     static constexpr int32_t kDeviceChangeProperty = 20000;
-    static constexpr uint16_t kFirstDeviceId = 54; // sent first on a state restore, leads a group
 
     explicit ZPJVst3ControllerWrapper(std::function<uint32_t()> clock = ZEditGestures::steadyTicks);
     ~ZPJVst3ControllerWrapper() override;
@@ -85,11 +86,13 @@ public:
     virtual tresult applyLinkedValue(ParamID id, ParamValue value);
 
     ZK2XParameterStorage* getLinkedStorage() const { return linkedStorage; }
-    IZelvanePlugin* getPluginLink() const { return pluginLink; }
+    IZelvanePlugin* getPluginLink() const { return pluginLink.get(); }
 
 private:
-    // One device change on the user-interface thread: editors, then the parameter and the host.
-    void applyDeviceChange(uint16_t deviceId, uint16_t channel, int32_t value, const char16_t* text);
+    // One device change on the user-interface thread: editors, then (unless the plug-in's own
+    // write caused it) the parameter and the host.
+    void applyDeviceChange(uint16_t deviceId, uint16_t channel, int32_t value, const char16_t* text,
+                           bool own);
     // After dropped changes: every observed device value again.
     void resyncFromDevice();
     void applyLinkedRules(uint16_t deviceId);
@@ -98,8 +101,9 @@ private:
     // The indices of the device ids linked to `index`'s device id (the linked gestures).
     std::vector<int32_t> linkedIndices(ParamID index) const;
 
-    ZPJMemObserver* memObserver = nullptr;
-    IZelvanePlugin* pluginLink = nullptr;
+    lx62::com::ComPtr<ZPJMemObserver> memObserver;
+    // Adopted with the one reference its message carried; released at disconnect.
+    IPtr<IZelvanePlugin> pluginLink;
     ZK2XParameterStorage* linkedStorage = nullptr;
     ZPJDeviceChangeQueue changes;
 };

@@ -7,8 +7,6 @@
 #include "framework/core/vst/PointerMessage.h"
 #include "framework/core/vst/ZHostClassInstance.h"
 #include "framework/core/vst/ZPJControllerRegistry.h"
-#include "framework/core/vst/ZPJMemObserver.h"
-#include "framework/core/vst/ZPJMeterObserver.h"
 #include "framework/core/vst/ZPJStateChunk.h"
 #include "sdk/vst/IParameterChanges.h"
 
@@ -66,20 +64,23 @@ tresult ZPJVst3EffectWrapper::initialize(FUnknown* context)
     }
     meterTableSize = getMeterCount() > 0 ? getMeterCount() : 0;
     meterTable = std::make_unique<MeterEntry[]>(static_cast<size_t>(meterTableSize));
-    memObserver = new ZPJMemObserver;
-    memObserver->setOwner(this);
+    memObserver = lx62::com::make<ZPJMemObserver>();
+    if (memObserver) {
+        memObserver->setOwner(this);
+    }
     if (meterTableSize > 0) {
-        meterObserver = new ZPJMeterObserver;
-        meterObserver->setOwner(this);
+        meterObserver = lx62::com::make<ZPJMeterObserver>();
+        if (meterObserver) {
+            meterObserver->setOwner(this);
+        }
     }
 
     char8 classText[FUID::kTextSize] = {};
     kZelvaneServiceGetterClassId.toString(classText);
     ZHostClassInstance found;
     if (found.find(context, kZelvaneServiceGetterAttribute, classText)) {
-        service = found.getInstance()->getService();
-        if (service != nullptr) {
-            service->addRef();
+        service = found.getInstance()->getService(); // a reference of our own
+        if (service) {
             ILXParmlink* memory = nullptr;
             if (service->createParmlink(&memory) == kResultOk && memory != nullptr) {
                 ownMemory = lx62::com::ComPtr<ILXParmlink>::adopt(memory);
@@ -88,7 +89,7 @@ tresult ZPJVst3EffectWrapper::initialize(FUnknown* context)
     }
     found.release();
     attachStorage(storage);
-    if (service == nullptr) {
+    if (!service) {
         terminate();
         return kResultFalse;
     }
@@ -100,9 +101,9 @@ void ZPJVst3EffectWrapper::attachStorage(ZK2XParameterStorage* storage)
 {
     storage->setListener(effect != nullptr ? effect->getCore() : nullptr);
     storage->setLinkMode(isSupported());
-    storage->addMemObserver(memObserver);
-    if (meterObserver != nullptr) {
-        storage->addMeterObserver(meterObserver);
+    storage->addMemObserver(memObserver.get());
+    if (meterObserver) {
+        storage->addMeterObserver(meterObserver.get());
     }
     meterStorage.store(storage, std::memory_order_release);
     if (ownMemory) {
@@ -116,43 +117,38 @@ void ZPJVst3EffectWrapper::detachStorage(ZK2XParameterStorage* storage)
     // Clearing the fallback takes the observers off the device memory under the server's lock,
     // so no notification is running once this returns.
     storage->setFallbackProvider(nullptr);
-    if (meterObserver != nullptr) {
-        storage->removeMeterObserver(meterObserver);
+    if (meterObserver) {
+        storage->removeMeterObserver(meterObserver.get());
     }
-    if (memObserver != nullptr) {
-        storage->removeMemObserver(memObserver);
+    if (memObserver) {
+        storage->removeMemObserver(memObserver.get());
     }
 }
 
 void ZPJVst3EffectWrapper::unlink()
 {
     ZK2XParameterStorage* storage = getLinkedStorage();
-    if (storage != nullptr && (memObserver != nullptr || meterObserver != nullptr)) {
+    if (storage != nullptr && (memObserver || meterObserver)) {
         detachStorage(storage);
     }
     meterStorage.store(nullptr, std::memory_order_release);
-    if (service != nullptr) {
+    if (service) {
+        // The service takes its device memory back with the reference it gave.
         service->releaseParmlink(ownMemory.detach());
         service->unregisterPlugin(this);
-        service->release();
         service = nullptr;
     }
     ownMemory.reset();
     // The server may still hold references: the observers live on, but tell no one.
-    if (meterObserver != nullptr) {
+    if (meterObserver) {
         meterObserver->setOwner(nullptr);
-        meterObserver->Release();
-        meterObserver = nullptr;
+        meterObserver.reset();
     }
-    if (memObserver != nullptr) {
+    if (memObserver) {
         memObserver->setOwner(nullptr);
-        memObserver->Release();
-        memObserver = nullptr;
+        memObserver.reset();
     }
-    if (peerController != nullptr) {
-        peerController->release();
-        peerController = nullptr;
-    }
+    peerController = nullptr;
 }
 
 tresult ZPJVst3EffectWrapper::terminate()
@@ -164,7 +160,7 @@ tresult ZPJVst3EffectWrapper::terminate()
 void ZPJVst3EffectWrapper::rebuildParameterStorage(int32 channelCount)
 {
     ZK2XParameterStorage* old = getLinkedStorage();
-    if (old == nullptr || memObserver == nullptr) {
+    if (old == nullptr || !memObserver) {
         ZVst3EffectWrapper::rebuildParameterStorage(channelCount);
         return;
     }
@@ -294,10 +290,7 @@ tresult ZPJVst3EffectWrapper::connect(IConnectionPoint* other)
 
 tresult ZPJVst3EffectWrapper::disconnect(IConnectionPoint* other)
 {
-    if (peerController != nullptr) {
-        peerController->release();
-        peerController = nullptr;
-    }
+    peerController = nullptr;
     return ZVst3EffectWrapper::disconnect(other);
 }
 
@@ -313,10 +306,7 @@ tresult ZPJVst3EffectWrapper::notify(IMessage* message)
         !ZPJControllerRegistry::isLive(static_cast<IZelvanePluginController*>(pointer))) {
         return kResultFalse;
     }
-    if (peerController != nullptr) {
-        peerController->release();
-    }
-    peerController = static_cast<IZelvanePluginController*>(pointer);
+    peerController.adopt(static_cast<IZelvanePluginController*>(pointer));
     return kResultOk;
 }
 
@@ -362,7 +352,7 @@ int32_t ZPJVst3EffectWrapper::attachDeviceMemory(ILXParmlink* memory, uint16_t e
 
 IComponentHandler* ZPJVst3EffectWrapper::queryController()
 {
-    return peerController != nullptr ? peerController->getComponentHandler() : nullptr;
+    return peerController ? peerController->getComponentHandler() : nullptr;
 }
 
 } // namespace Korvat::Vst

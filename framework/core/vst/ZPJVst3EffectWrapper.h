@@ -3,19 +3,18 @@
 // extension's service gives it and publishes the device's meters.
 #pragma once
 
-#include "framework/core/vst/ZPJMemHandler.h"
-#include "framework/core/vst/ZPJMeterHandler.h"
+#include "framework/core/vst/ZPJMemObserver.h"
+#include "framework/core/vst/ZPJMeterObserver.h"
 #include "framework/core/vst/ZVst3EffectWrapper.h"
 #include "interfaces/IZelvanePlugin.h"
 #include "interfaces/IZelvaneService.h"
 #include "platform/com/ComPtr.h"
+#include "sdk/base/IPtr.h"
 
 #include <atomic>
 #include <memory>
 
 class ZK2XParameterStorage;
-class ZPJMemObserver;
-class ZPJMeterObserver;
 
 namespace Korvat::Vst {
 
@@ -70,7 +69,7 @@ public:
 
     // The device-linked storage, null before initialize or for a plug-in without one.
     ZK2XParameterStorage* getLinkedStorage() const;
-    bool isLinked() const { return service != nullptr; }
+    bool isLinked() const { return service.get() != nullptr; }
     // The device memory the service made for this plug-in (null without one).
     ILXParmlink* getOwnDeviceMemory() const { return ownMemory.get(); }
 
@@ -91,16 +90,17 @@ private:
     void detachStorage(ZK2XParameterStorage* storage);
     void unlink();
 
-    IZelvaneService* service = nullptr;
+    IPtr<IZelvaneService> service;
     lx62::com::ComPtr<ILXParmlink> ownMemory;
-    ZPJMemObserver* memObserver = nullptr;
-    ZPJMeterObserver* meterObserver = nullptr;
+    lx62::com::ComPtr<ZPJMemObserver> memObserver;
+    lx62::com::ComPtr<ZPJMeterObserver> meterObserver;
     // The storage the meter observer may read; null while none is linked.
     std::atomic<ZK2XParameterStorage*> meterStorage{nullptr};
     // One entry per meter, allocated before any observer is registered and never moved.
     std::unique_ptr<MeterEntry[]> meterTable;
     int32_t meterTableSize = 0;
-    IZelvanePluginController* peerController = nullptr;
+    // Adopted with the one reference its message carried; released at disconnect.
+    IPtr<IZelvanePluginController> peerController;
     double sampleRate = 44100.0;
 };
 

@@ -13,6 +13,7 @@
 #include "sdk/kvp/ZVuBuffer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Korvat::Vst {
@@ -122,7 +123,19 @@ bool ZVst3ControllerWrapper::isStorageIndex(ParamID id) const
 
 tresult ZVst3ControllerWrapper::setParamNormalized(ParamID id, ParamValue value)
 {
+    if (!limitHostValue(value)) {
+        return kResultFalse;
+    }
     return setParamNormalizedGeneric(id, value);
+}
+
+bool ZVst3ControllerWrapper::limitHostValue(ParamValue& value)
+{
+    if (std::isnan(value)) {
+        return false;
+    }
+    value = std::clamp(value, 0.0, 1.0);
+    return true;
 }
 
 tresult ZVst3ControllerWrapper::setParamNormalizedGeneric(ParamID id, ParamValue value)

@@ -53,6 +53,7 @@ public:
     tresult setComponentState(IBStream* state) override;
     tresult setState(IBStream* state) override;
     tresult getState(IBStream* state) override;
+    // NaN answers kResultFalse and changes nothing; other values are limited to 0 .. 1.
     tresult setParamNormalized(ParamID id, ParamValue value) override;
     IPlugView* createView(FIDString name) override;
 
@@ -110,6 +111,9 @@ protected:
         ZEffectEditor* editor;
     };
 
+    // A host value is a normalized number: false for NaN (dropped), anything else limited to
+    // 0 .. 1 before it reaches the storage, the effect or the device.
+    static bool limitHostValue(ParamValue& value);
     // The generic storage-parameter step of setParamNormalized, without the device.
     tresult setParamNormalizedGeneric(ParamID id, ParamValue value);
     // The storage of a layout message's effect; false (nothing changed) for an unknown effect.

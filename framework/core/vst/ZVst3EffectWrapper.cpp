@@ -14,7 +14,9 @@
 #include "sdk/vst/SpeakerArrangementText.h"
 #include "sdk/vst/Vst2ClassId.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -432,9 +434,12 @@ void ZVst3EffectWrapper::collectParameterChanges(IParameterChanges* changes)
         for (int32 p = 0; p < count; ++p) {
             int32 offset = 0;
             ParamValue value = 0.0;
-            if (points->getPoint(p, offset, value) != kResultOk) {
+            // A host value is a normalized number: NaN is dropped, anything else limited to 0 .. 1
+            // before it reaches the storage, the DSP core or the MIDI state.
+            if (points->getPoint(p, offset, value) != kResultOk || std::isnan(value)) {
                 continue;
             }
+            value = std::clamp(value, 0.0, 1.0);
             if (id <= kMaxParameterId) {
                 const int32 index = static_cast<int32>(id);
                 checkBypassValue(index, static_cast<float>(value));

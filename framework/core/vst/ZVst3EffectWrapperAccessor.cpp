@@ -45,14 +45,27 @@ int32 ZVst3EffectWrapperAccessor::checkBypass(int32 index)
     return processor.checkBypass(index);
 }
 
-int32 ZVst3EffectWrapperAccessor::loadEffectChunk(IBStream* stream)
+tresult ZVst3EffectWrapperAccessor::readChunk(IBStream* stream, ZStateChunkContent& content)
 {
     ZEffect* effect = processor.getEffect();
     if (effect == nullptr) {
-        return ZEffect::kFailed;
+        return kResultFalse;
     }
-    ZVst3Stream chunk(stream);
-    return effect->setState(&chunk);
+    return StateChunkReader::read(stream, getParameterCount(), StateChunkReader::effectChunkLimit(*effect),
+                                  content);
+}
+
+bool ZVst3EffectWrapperAccessor::checkEffectChunk(std::vector<uint8_t>& chunk)
+{
+    ZEffect* effect = processor.getEffect();
+    return effect != nullptr && StateChunkReader::effectAccepts(*effect, chunk);
+}
+
+int32 ZVst3EffectWrapperAccessor::loadEffectChunk(std::vector<uint8_t>& chunk)
+{
+    ZEffect* effect = processor.getEffect();
+    return effect != nullptr && StateChunkReader::applyToEffect(*effect, chunk) ? ZEffect::kOk
+                                                                                : ZEffect::kFailed;
 }
 
 int32 ZVst3EffectWrapperAccessor::saveEffectChunk(IBStream* stream)

@@ -1,6 +1,7 @@
 #include "framework/core/vst/ZVst3MCFACTProtectedFuncImp.h"
 
 #include "framework/core/vst/StateChunkValue.h"
+#include "framework/core/vst/ZVst3EffectWrapperAccessor.h"
 
 namespace Korvat::Vst {
 
@@ -9,23 +10,22 @@ tresult ZVst3MCFACTProtectedFuncImp::read(ZVst3EffectWrapperAccessor* accessor, 
     if (accessor == nullptr || stream == nullptr) {
         return kResultFalse;
     }
-    char8 header[sizeof kHeader];
-    if (tresult result = accessor->readBytes(stream, header, sizeof header); result != kResultOk) {
+    // All of it is read and checked first: a chunk that is not good throughout changes nothing.
+    ZStateChunkContent content;
+    if (tresult result = accessor->readChunk(stream, content); result != kResultOk) {
         return result;
     }
-    const int32 count = accessor->getParameterCount();
-    for (int32 i = 0; i < count; ++i) {
-        uint8 bytes[kStateChunkValueSize];
-        // After a short read every later value would be read from the wrong place.
-        if (accessor->readBytes(stream, bytes, kStateChunkValueSize) != kResultOk) {
-            break;
-        }
-        accessor->setParameter(i, sanitizeStateChunkValue(decodeStateChunkValue(bytes)));
-        accessor->checkBypass(i);
+    if (!accessor->checkEffectChunk(content.effectChunk)) {
+        return kResultFalse;
     }
-    accessor->loadEffectChunk(stream);
+    for (size_t i = 0; i < content.values.size(); ++i) {
+        const auto index = static_cast<int32>(i);
+        accessor->setParameter(index, content.values[i]);
+        accessor->checkBypass(index);
+    }
+    const int32 loaded = accessor->loadEffectChunk(content.effectChunk);
     accessor->setStateLoaded(true);
-    return kResultOk;
+    return loaded == 0 ? kResultOk : kResultFalse;
 }
 
 tresult ZVst3MCFACTProtectedFuncImp::write(ZVst3EffectWrapperAccessor* accessor, IBStream* stream)

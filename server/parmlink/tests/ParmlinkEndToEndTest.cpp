@@ -8,9 +8,9 @@
 #include "platform/com/ServerRegistration.h"
 #include "platform/com/TaskMemory.h"
 #include "server/link/SysExEncoder.h"
-#include "server/parmlink/tests/RecordingObservers.h"
 #include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
+#include "testsupport/RecordingObservers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 #include <string>
 
 using namespace lx62::server;
-using namespace lx62::server::test;
+using namespace lx62::testsupport;
 using lx62::com::ComPtr;
 using lx62::device::testing::DeviceProcess;
 

@@ -8,13 +8,15 @@
 #include "server/link/SysExEncoder.h"
 #include "server/link/tests/FakeUsbBulk.h"
 #include "server/parmlink/Parmlink.h"
-#include "server/parmlink/tests/RecordingObservers.h"
+#include "testsupport/RecordingObservers.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace lx62::server::test {
+
+using namespace lx62::testsupport;
 
 using Bytes = std::vector<uint8_t>;
 

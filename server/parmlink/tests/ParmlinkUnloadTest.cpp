@@ -9,7 +9,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/InprocServer.h"
 #include "platform/com/ServerRegistration.h"
-#include "server/parmlink/tests/RecordingObservers.h"
+#include "testsupport/RecordingObservers.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ void operator delete(void* block, std::size_t) noexcept
 namespace {
 
 using lx62::com::ComPtr;
-using lx62::server::test::RecordingMemObserver;
+using lx62::testsupport::RecordingMemObserver;
 
 bool isLoaded()
 {

@@ -24,7 +24,7 @@ const ZParameterInfo kMeterInfos[testgain::kMeterCount] = {
 
 } // namespace
 
-TestLinkStorage::TestLinkStorage() : ZK2XParameterStorage(kChannelStripReverbDeviceIds)
+TestLinkStorage::TestLinkStorage() : ZK2XParameterStorage(kDeviceLinkRules)
 {
     setDeviceIdMap(kDeviceIdMap);
     refreshAllFromDevice();

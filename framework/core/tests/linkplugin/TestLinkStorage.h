@@ -11,6 +11,8 @@ namespace testlink {
 inline constexpr uint16_t kGainDeviceId = 12;
 inline constexpr uint16_t kPolarityDeviceId = 2;
 inline constexpr uint16_t kBypassDeviceId = 102;
+// Channel parameters lie below 101; the bypass is the plug-in's own switch.
+inline constexpr ZDeviceLinkRules kDeviceLinkRules{.bound = 101, .combinedSwitch = kBypassDeviceId};
 inline constexpr int32_t kEffectNumber = 1;
 // The device's meter readings are 13-bit.
 inline constexpr float kMeterMaximum = 8191.0f;

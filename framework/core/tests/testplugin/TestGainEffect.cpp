@@ -22,9 +22,14 @@ int32_t TestGainEffect::getState(Korvat::ZStream* stream)
 
 int32_t TestGainEffect::setState(Korvat::ZStream* stream)
 {
-    char chunk[sizeof kEffectChunk] = {};
-    if (stream == nullptr || stream->read(chunk, sizeof chunk) != sizeof chunk ||
-        std::memcmp(chunk, kEffectChunk, sizeof chunk) != 0) {
+    return checkState(stream);
+}
+
+int32_t TestGainEffect::checkState(Korvat::ZStream* stream)
+{
+    char chunk[sizeof kEffectChunk + 1] = {};
+    if (stream == nullptr || stream->read(chunk, sizeof chunk) != sizeof kEffectChunk ||
+        std::memcmp(chunk, kEffectChunk, sizeof kEffectChunk) != 0) {
         return kFailed;
     }
     return kOk;

@@ -13,8 +13,9 @@ public:
 
     int32_t getStateSize() override;
     int32_t getState(Korvat::ZStream* stream) override;
-    // 0 when the stream held the chunk, 999 otherwise.
+    // 0 when the stream holds the chunk and nothing else, 999 otherwise.
     int32_t setState(Korvat::ZStream* stream) override;
+    int32_t checkState(Korvat::ZStream* stream) override;
 };
 
 } // namespace testgain

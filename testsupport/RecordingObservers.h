@@ -1,5 +1,6 @@
-// Client observers for tests: real reference counts, and calls recorded for the test thread to
-// wait for (they arrive on the server's and the driver's threads).
+// Client observers for tests: real reference counts, and every call recorded for the test thread to
+// wait for (calls arrive on the server's and the driver's threads). Made with make<>() and held by a
+// ComPtr.
 #pragma once
 
 #include "interfaces/IMemObserver.h"
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace lx62::server::test {
+namespace lx62::testsupport {
 
 using lx62::com::ComPtr;
 using lx62::com::make;
@@ -44,7 +45,7 @@ private:
     std::function<void(ULONG)> released_;
 };
 
-// Waits for calls made on other threads.
+// Calls made on other threads, for the test thread to wait for. Any thread.
 template <typename Call> class CallRecorder
 {
 public:
@@ -157,4 +158,4 @@ public:
     std::function<void()> reaction;
 };
 
-} // namespace lx62::server::test
+} // namespace lx62::testsupport
