@@ -43,30 +43,31 @@ inline double smoothTowards(double current, double target, double k)
     return std::max(target, current + d - kLandingStep);
 }
 
-// Linear gain for an overshoot g (log10 amplitude above the threshold) with ratio factor rho;
-// any knee other than soft and middle is hard. Below the knee the exponent is 0 and the gain
-// exactly 1; choosing the exponent first keeps the data-dependent branches off the audio path.
-inline double kneeGain(double g, double rho, int32_t knee)
+// The log10 gain for an overshoot g (log10 amplitude above the threshold) with ratio factor rho;
+// any knee other than soft and middle is hard. Below the knee it is exactly 0 (a gain of 1);
+// choosing it with selects keeps the data-dependent branches off the audio path.
+inline double kneeExponent(double g, double rho, int32_t knee)
 {
-    double exponent;
     switch (knee) {
     case kKneeSoft: {
         const double u = g + 1.3;
         const double blend = g > -1.3 ? -rho * 0.19231 * (u * u) : 0.0;
-        exponent = g > 1.3 ? -rho * g : blend;
-        break;
+        return g > 1.3 ? -rho * g : blend;
     }
     case kKneeMiddle: {
         const double u = g + 0.5;
         const double blend = g > -0.5 ? -rho * 0.5 * (u * u) : 0.0;
-        exponent = g > 0.5 ? -rho * g : blend;
-        break;
+        return g > 0.5 ? -rho * g : blend;
     }
     default:
-        exponent = g > 0.0 ? -rho * g : 0.0;
-        break;
+        return g > 0.0 ? -rho * g : 0.0;
     }
-    return pow10(exponent);
+}
+
+// The linear gain of kneeExponent.
+inline double kneeGain(double g, double rho, int32_t knee)
+{
+    return pow10(kneeExponent(g, rho, knee));
 }
 
 // The follower's constants for one attack and release setting.
@@ -91,11 +92,16 @@ struct EnvelopeTiming
 inline constexpr double kEnvelopeFloor = -1.5;
 inline constexpr double kFloorAmplitude = 0.0316;
 
-// One step of the envelope E towards the level of p (a peak already divided by the linear
-// threshold); answers the new E, the overshoot in log10 amplitude units.
-inline double followEnvelope(double envelope, double p, const EnvelopeTiming& t)
+// The follower's level of p (a peak already divided by the linear threshold): log10 p, floored.
+inline double envelopeLevel(double p)
 {
-    const double level = p < kFloorAmplitude ? kEnvelopeFloor : log10Of(p);
+    return p < kFloorAmplitude ? kEnvelopeFloor : log10Of(p);
+}
+
+// One step of the envelope E towards a level; answers the new E, the overshoot in log10
+// amplitude units.
+inline double followLevel(double envelope, double level, const EnvelopeTiming& t)
+{
     const double e = level - envelope;
     // Both directions are computed and one is chosen, which the compiler does without a branch.
     const double up = t.s + e;
@@ -104,6 +110,12 @@ inline double followEnvelope(double envelope, double p, const EnvelopeTiming& t)
     const double down = std::max(0.0, t.s + e * 0.125);
     const double fall = std::max(8.0 * (t.a * (down * down) - EnvelopeTiming::kC), t.fallLimit);
     return envelope + (e > 0.0 ? limitedRise : fall);
+}
+
+// One step of the envelope E towards the level of p.
+inline double followEnvelope(double envelope, double p, const EnvelopeTiming& t)
+{
+    return followLevel(envelope, envelopeLevel(p), t);
 }
 
 } // namespace CompressorMath
