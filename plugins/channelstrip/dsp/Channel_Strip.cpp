@@ -258,6 +258,7 @@ Channel_Strip::BlockPeaks Channel_Strip::runSamples(const float* inL, const floa
     double wetR[kChunk];
     double applied[kChunk];
     double series[kChunk];
+    int32_t offsets[kChunk];
     double smoothA[kChunk];
     double smoothB[kChunk];
     for (int32_t start = 0; start < frames; start += kChunk) {
@@ -265,9 +266,10 @@ Channel_Strip::BlockPeaks Channel_Strip::runSamples(const float* inL, const floa
         const float* chunkL = inL + start;
         const float* chunkR = Stereo ? inR + start : nullptr;
 
+        noise.fill(offsets, count);
         for (int32_t i = 0; i < count; ++i) {
             // A tiny offset keeps the filters out of denormal numbers on silence.
-            const double n = (noise.next() - 16384) * 1e-16;
+            const double n = (offsets[i] - 16384) * 1e-16;
             dryL[i] = chunkL[i] + n;
             dryR[i] = Stereo ? chunkR[i] + n : 0.0;
         }

@@ -76,6 +76,9 @@ struct EnvelopeTiming
     double a = 0.0;         // 6.25 * attack per sample
     double s = 0.0;         // sqrt(c / a)
     double fallLimit = 0.0; // -0.4 * release per sample
+    // The fall's constants scaled by powers of two (exactly): a / 8 and 8 s.
+    double aEighth = 0.0;
+    double s8 = 0.0;
     static constexpr double kC = 1.8e-4;
 
     static EnvelopeTiming make(double attackPerSample, double releasePerSample)
@@ -84,6 +87,8 @@ struct EnvelopeTiming
         t.a = 6.25 * attackPerSample;
         t.s = std::sqrt(kC / t.a);
         t.fallLimit = -0.4 * releasePerSample;
+        t.aEighth = t.a * 0.125;
+        t.s8 = t.s * 8.0;
         return t;
     }
 };
@@ -107,8 +112,10 @@ inline double followLevel(double envelope, double level, const EnvelopeTiming& t
     const double up = t.s + e;
     const double rise = t.a * (up * up) - EnvelopeTiming::kC;
     const double limitedRise = rise > 0.0 ? std::min(rise, 0.925 * e) : rise;
-    const double down = std::max(0.0, t.s + e * 0.125);
-    const double fall = std::max(8.0 * (t.a * (down * down) - EnvelopeTiming::kC), t.fallLimit);
+    // The fall is 8 (a max(0, s + e/8)^2 - c), computed as (a/8) max(0, 8s + e)^2 - 8c: scaling by
+    // powers of two is exact, so the value is the same and the recursion two steps shorter.
+    const double down = std::max(0.0, t.s8 + e);
+    const double fall = std::max(t.aEighth * (down * down) - 8.0 * EnvelopeTiming::kC, t.fallLimit);
     return envelope + (e > 0.0 ? limitedRise : fall);
 }
 
