@@ -200,7 +200,73 @@ void runStaggered(Section<T>& a, Section<T>& b, Section<T>& c, int32_t n, Get ge
     put(n - 1, c.run(yb));
 }
 
+template <typename T> struct FirstOrderSection
+{
+    T b0, b1, a1, x1, y1;
+
+    T run(T x)
+    {
+        const T y = b0 * x + b1 * x1 + a1 * y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+};
+
+// The section, then the band a sample behind it, over n >= 1 samples.
+template <typename T, typename Get, typename Put>
+void runAfter(FirstOrderSection<T>& pre, Section<T>& band, int32_t n, Get get, Put put)
+{
+    T h = pre.run(get(0));
+    for (int32_t j = 1; j < n; ++j) {
+        const T y = band.run(h);
+        h = pre.run(get(j));
+        put(j - 1, y);
+    }
+    put(n - 1, band.run(h));
+}
+
 } // namespace
+
+bool CEqBandFilter::processSteadyAfter(FirstOrder& pre, const BandFadeCurve& fade, const double* in, double* out,
+                                       int32_t count)
+{
+    if (count < 1 || !isSteady(fade)) {
+        return false;
+    }
+    FirstOrderSection<double> first{pre.b0, pre.b1, pre.a1, pre.x1, pre.y1};
+    Section<double> band = load(designed_, state_);
+    runAfter(
+        first, band, count, [in](int32_t j) { return in[j]; }, [out](int32_t j, double y) { out[j] = y; });
+    pre.x1 = first.x1;
+    pre.y1 = first.y1;
+    store(band, state_);
+    return true;
+}
+
+bool CEqBandFilter::processSteadyAfterPair(FirstOrder& preL, FirstOrder& preR, CEqBandFilter& left,
+                                           CEqBandFilter& right, const BandFadeCurve& fade, const double* inL,
+                                           const double* inR, double* outL, double* outR, int32_t count)
+{
+    if (count < 1 || !left.isSteady(fade) || !right.isSteady(fade)) {
+        return false;
+    }
+    FirstOrderSection<Lanes> first{Lanes{preL.b0, preR.b0}, Lanes{preL.b1, preR.b1}, Lanes{preL.a1, preR.a1},
+                                   Lanes{preL.x1, preR.x1}, Lanes{preL.y1, preR.y1}};
+    Section<Lanes> band = load(left.designed_, left.state_, right.designed_, right.state_);
+    runAfter(
+        first, band, count, [inL, inR](int32_t j) { return Lanes{inL[j], inR[j]}; },
+        [outL, outR](int32_t j, Lanes y) {
+            outL[j] = y[0];
+            outR[j] = y[1];
+        });
+    preL.x1 = first.x1[0];
+    preL.y1 = first.y1[0];
+    preR.x1 = first.x1[1];
+    preR.y1 = first.y1[1];
+    store(band, left.state_, right.state_);
+    return true;
+}
 
 bool CEqBandFilter::processSteadyChain(CEqBandFilter& first, CEqBandFilter& second, CEqBandFilter& third,
                                        const BandFadeCurve& fade, double* x, int32_t count)

@@ -59,6 +59,19 @@ public:
     void processBlock(const BandFadeCurve& fade, double* x, int32_t count);
     static void processPair(CEqBandFilter& left, CEqBandFilter& right, const BandFadeCurve& fade, double* l,
                             double* r, int32_t count);
+    // A first-order section y = b0 x + b1 x1 + a1 y1 that feeds a band, with its state.
+    struct FirstOrder
+    {
+        double b0, b1, a1, x1, y1;
+    };
+    // out = this band (steady, in its designed response) after the first-order section, over a
+    // block, the band a sample behind the section so that their recursions overlap. False, with
+    // nothing done, when the band is fading. The pair form runs two channels side by side.
+    bool processSteadyAfter(FirstOrder& pre, const BandFadeCurve& fade, const double* in, double* out,
+                            int32_t count);
+    static bool processSteadyAfterPair(FirstOrder& preL, FirstOrder& preR, CEqBandFilter& left, CEqBandFilter& right,
+                                       const BandFadeCurve& fade, const double* inL, const double* inR,
+                                       double* outL, double* outR, int32_t count);
     // Three bands in series over a block, in place, when all of them run their designed response
     // (no fade running or waiting): each band a sample behind the one before it, so that their
     // recursions overlap; the arithmetic of each band is that of process(). False, with nothing

@@ -277,12 +277,18 @@ Channel_Strip::BlockPeaks Channel_Strip::runSamples(const float* inL, const floa
         if (compressorOn) {
             // Side chain: high-pass, then the peaking band (in the wet buffers for now).
             if constexpr (Stereo) {
-                CSideChainHighPass::processPair(sideChainHighPass_[0], sideChainHighPass_[1], dryL, dryR,
-                                                wetL, wetR, count);
-                CEqBandFilter::processPair(sideChainPeak_[0], sideChainPeak_[1], fade_, wetL, wetR, count);
+                if (!CSideChainHighPass::processPairWithBand(sideChainHighPass_[0], sideChainHighPass_[1],
+                                                             sideChainPeak_[0], sideChainPeak_[1], fade_, dryL,
+                                                             dryR, wetL, wetR, count)) {
+                    CSideChainHighPass::processPair(sideChainHighPass_[0], sideChainHighPass_[1], dryL, dryR,
+                                                    wetL, wetR, count);
+                    CEqBandFilter::processPair(sideChainPeak_[0], sideChainPeak_[1], fade_, wetL, wetR, count);
+                }
             } else {
-                sideChainHighPass_[0].processBlock(dryL, wetL, count);
-                sideChainPeak_[0].processBlock(fade_, wetL, count);
+                if (!sideChainHighPass_[0].processWithBand(sideChainPeak_[0], fade_, dryL, wetL, count)) {
+                    sideChainHighPass_[0].processBlock(dryL, wetL, count);
+                    sideChainPeak_[0].processBlock(fade_, wetL, count);
+                }
             }
             smoothSeries(makeup, makeupTarget, k, smoothA, count);
             smoothSeries(ratio, ratioTarget, k, smoothB, count);
