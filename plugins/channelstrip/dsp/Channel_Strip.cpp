@@ -176,15 +176,19 @@ void envelopeLevels(const double* sideL, const double* sideR, double scale, doub
 }
 
 // The envelope over a chunk of levels; the knee's log10 gain of each sample replaces its level.
+// The recursion runs on lanes (one of them used) so that its choices are selects, not branches
+// that would guess wrong half the time on noise.
 template <int32_t Knee>
 double followLevels(double envelope, double* series, const double* ratio, const EnvelopeTiming& timing,
                     int32_t count)
 {
+    using LaneMath::Lanes;
+    Lanes e = LaneMath::splat(envelope);
     for (int32_t i = 0; i < count; ++i) {
-        envelope = followLevel(envelope, series[i], timing);
-        series[i] = kneeExponent(envelope, ratio[i], Knee);
+        e = followLevelOf<Lanes>(e, LaneMath::splat(series[i]), timing);
+        series[i] = kneeExponentOf<Lanes>(e, LaneMath::splat(ratio[i]), Knee)[0];
     }
-    return envelope;
+    return e[0];
 }
 
 double followLevels(int32_t knee, double envelope, double* series, const double* ratio,

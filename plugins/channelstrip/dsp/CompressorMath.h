@@ -2,6 +2,8 @@
 // envelope follower. Stateless; any thread.
 #pragma once
 
+#include "plugins/channelstrip/dsp/LaneMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -43,25 +45,42 @@ inline double smoothTowards(double current, double target, double k)
     return std::max(target, current + d - kLandingStep);
 }
 
-// The log10 gain for an overshoot g (log10 amplitude above the threshold) with ratio factor rho;
-// any knee other than soft and middle is hard. Below the knee it is exactly 0 (a gain of 1);
-// choosing it with selects keeps the data-dependent branches off the audio path.
-inline double kneeExponent(double g, double rho, int32_t knee)
+// The formulas below have a scalar form and a form on LaneMath::Lanes; in the latter every choice
+// is a lane-wise select, never a branch (the recursions on the audio path use that form).
+template <typename T> T constant(double v);
+template <> inline double constant<double>(double v)
 {
+    return v;
+}
+template <> inline LaneMath::Lanes constant<LaneMath::Lanes>(double v)
+{
+    return LaneMath::splat(v);
+}
+
+// The log10 gain for an overshoot g (log10 amplitude above the threshold) with ratio factor rho;
+// any knee other than soft and middle is hard. Below the knee it is exactly 0 (a gain of 1).
+template <typename T> T kneeExponentOf(T g, T rho, int32_t knee)
+{
+    const T zero = constant<T>(0.0);
     switch (knee) {
     case kKneeSoft: {
-        const double u = g + 1.3;
-        const double blend = g > -1.3 ? -rho * 0.19231 * (u * u) : 0.0;
-        return g > 1.3 ? -rho * g : blend;
+        const T u = g + 1.3;
+        const T blend = g > constant<T>(-1.3) ? -rho * 0.19231 * (u * u) : zero;
+        return g > constant<T>(1.3) ? -rho * g : blend;
     }
     case kKneeMiddle: {
-        const double u = g + 0.5;
-        const double blend = g > -0.5 ? -rho * 0.5 * (u * u) : 0.0;
-        return g > 0.5 ? -rho * g : blend;
+        const T u = g + 0.5;
+        const T blend = g > constant<T>(-0.5) ? -rho * 0.5 * (u * u) : zero;
+        return g > constant<T>(0.5) ? -rho * g : blend;
     }
     default:
-        return g > 0.0 ? -rho * g : 0.0;
+        return g > zero ? -rho * g : zero;
     }
+}
+
+inline double kneeExponent(double g, double rho, int32_t knee)
+{
+    return kneeExponentOf<double>(g, rho, knee);
 }
 
 // The linear gain of kneeExponent.
@@ -104,19 +123,30 @@ inline double envelopeLevel(double p)
 }
 
 // One step of the envelope E towards a level; answers the new E, the overshoot in log10
-// amplitude units.
-inline double followLevel(double envelope, double level, const EnvelopeTiming& t)
+// amplitude units. Both directions are computed and one is chosen.
+template <typename T> T followLevelOf(T envelope, T level, const EnvelopeTiming& t)
 {
-    const double e = level - envelope;
-    // Both directions are computed and one is chosen, which the compiler does without a branch.
-    const double up = t.s + e;
-    const double rise = t.a * (up * up) - EnvelopeTiming::kC;
-    const double limitedRise = rise > 0.0 ? std::min(rise, 0.925 * e) : rise;
+    const T e = level - envelope;
+    const T up = t.s + e;
+    const T rise = t.a * (up * up) - EnvelopeTiming::kC;
+    // The rise counts only when e > 0, and then min(rise, 0.925 e) is rise itself for a rise of
+    // at most 0: the limit needs no test of its own.
+    const T limit = 0.925 * e;
+    const T limitedRise = limit < rise ? limit : rise;
     // The fall is 8 (a max(0, s + e/8)^2 - c), computed as (a/8) max(0, 8s + e)^2 - 8c: scaling by
     // powers of two is exact, so the value is the same and the recursion two steps shorter.
-    const double down = std::max(0.0, t.s8 + e);
-    const double fall = std::max(t.aEighth * (down * down) - 8.0 * EnvelopeTiming::kC, t.fallLimit);
-    return envelope + (e > 0.0 ? limitedRise : fall);
+    const T zero = constant<T>(0.0);
+    const T shifted = t.s8 + e;
+    const T down = zero < shifted ? shifted : zero;
+    const T slope = t.aEighth * (down * down) - 8.0 * EnvelopeTiming::kC;
+    const T fallLimit = constant<T>(t.fallLimit);
+    const T fall = slope < fallLimit ? fallLimit : slope;
+    return envelope + (e > zero ? limitedRise : fall);
+}
+
+inline double followLevel(double envelope, double level, const EnvelopeTiming& t)
+{
+    return followLevelOf<double>(envelope, level, t);
 }
 
 // One step of the envelope E towards the level of p.
