@@ -76,10 +76,15 @@ private:
     double b_[7] = {};
 };
 
+// The clock read around each call: the thread's CPU clock (a system call on some kernels, which
+// then also costs the call its warm caches and TLB), or with --clock wall the monotonic clock
+// (no system call), to tell the core's own cost from that of the reads.
+inline clockid_t timingClock = CLOCK_THREAD_CPUTIME_ID;
+
 inline int64_t threadCpuNanoseconds()
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(timingClock, &t);
     return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
@@ -106,13 +111,14 @@ struct Options
     int32_t passes = 3;
     int32_t cpu = -1;
     std::string only; // case-name filter (substring)
+    bool wallClock = false;
 };
 
 inline void usage(const char* program)
 {
     std::fprintf(stderr,
                  "usage: %s [--seconds S] [--warmup S] [--frames N,N,...] [--side-by-side] [--passes N]\n"
-                 "          [--reference] [--cpu N] [--only TEXT]\n"
+                 "          [--reference] [--cpu N] [--only TEXT] [--clock thread|wall]\n"
                  "  --seconds S      audio timed per case (default 60)\n"
                  "  --warmup S       audio processed before timing (default 1)\n"
                  "  --frames list    block sizes (default 256,32,64,1024)\n"
@@ -120,7 +126,8 @@ inline void usage(const char* program)
                  "  --passes N       passes of the side-by-side mode (default 3)\n"
                  "  --reference      time the reference core instead of the current one\n"
                  "  --cpu N          core to pin to (default: the one the program starts on)\n"
-                 "  --only TEXT      cases whose name contains TEXT\n",
+                 "  --only TEXT      cases whose name contains TEXT\n"
+                 "  --clock C        thread: the thread's CPU clock (default); wall: the monotonic clock\n",
                  program);
 }
 
@@ -171,6 +178,9 @@ inline bool parseOptions(int argc, char** argv, Options& options)
             options.reference = true;
         } else if (arg == "--only" && hasValue) {
             options.only = argv[++i];
+        } else if (arg == "--clock" && hasValue && (std::strcmp(argv[i + 1], "thread") == 0 ||
+                                                     std::strcmp(argv[i + 1], "wall") == 0)) {
+            options.wallClock = std::strcmp(argv[++i], "wall") == 0;
         } else {
             usage(argv[0]);
             return false;
@@ -322,10 +332,12 @@ inline int runCases(int argc, char** argv, const char* title, const std::vector<
     if (options.sideBySide && !pinToCpu(options.cpu)) {
         return 1;
     }
+    timingClock = options.wallClock ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID;
     const int64_t clockCost = clockReadCost();
     std::printf("%s: 48 kHz stereo pink noise at -12 dBFS RMS, %.3g s timed after %.3g s warm-up; "
-                "thread CPU clock around each call (%lld ns per read pair taken off)\n",
-                title, options.seconds, options.warmup, static_cast<long long>(clockCost));
+                "%s clock around each call (%lld ns per read pair taken off)\n",
+                title, options.seconds, options.warmup, options.wallClock ? "monotonic" : "thread CPU",
+                static_cast<long long>(clockCost));
     for (const Case& c : cases) {
         if (!options.only.empty() && c.name.find(options.only) == std::string::npos) {
             continue;
