@@ -9,6 +9,9 @@ constexpr uint32_t kDeviceMask = CEmuSReverb::kMemoryWords - 1;
 
 using Lanes = CEmuSReverb::Lanes;
 
+constexpr int32_t kWordsPerLine = 8;
+constexpr int32_t kPrefetchWords = 32;
+
 // The coefficient pairs of the paired network: the left half's register, the right half's and
 // the factor the network applies to both (1, 2 or 4).
 enum Pair : uint8_t
@@ -178,9 +181,21 @@ void CEmuSReverb::processPaired(const double* input, double* output, int32_t fra
             word[n] = mem + index;
             run = std::min(run, static_cast<int32_t>(index) + 1);
         }
+        // The 74 words move through memory at one word a sample, too many streams for the
+        // hardware to follow: the cache lines a few samples ahead are asked for in advance.
+        for (double* w : word) {
+            for (int32_t ahead = 0; ahead < kPrefetchWords; ahead += kWordsPerLine) {
+                __builtin_prefetch(w - ahead, 1, 3);
+            }
+        }
         const double* in = input + 2 * frame;
         double* out = output + 2 * frame;
         for (int32_t i = 0; i < run; ++i, in += 2, out += 2) {
+            if (i % kWordsPerLine == 0) {
+                for (double* w : word) {
+                    __builtin_prefetch(w - i - kPrefetchWords, 1, 3);
+                }
+            }
             const auto M = [&](size_t l, size_t r) { return Lanes{word[l][-i], word[r][-i]}; };
             const auto W = [&](size_t l, size_t r, Lanes v) {
                 word[l][-i] = v[0];
