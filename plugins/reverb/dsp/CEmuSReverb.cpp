@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <iterator>
 
+// The paired network also in forms for processors with wider register files (chosen when the
+// library loads); they compute the same, lane for lane, since nothing is contracted into fused
+// multiply-adds (the library is built with -ffp-contract=off).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+#define LX62_REVERB_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define LX62_REVERB_CLONES
+#endif
+
 namespace {
 
 constexpr uint32_t kDeviceMask = CEmuSReverb::kMemoryWords - 1;
@@ -155,7 +165,7 @@ void CEmuSReverb::process(const double* input, double* output, int32_t frames)
     }
 }
 
-void CEmuSReverb::processPaired(const double* input, double* output, int32_t frames)
+LX62_REVERB_CLONES void CEmuSReverb::processPaired(const double* input, double* output, int32_t frames)
 {
     const Lanes* const k = pairs_.data();
     const auto words = static_cast<uint32_t>(memoryWords_);
