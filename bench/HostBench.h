@@ -4,6 +4,7 @@
 // interleaved on one pinned core and reports the ratio.
 #pragma once
 
+#include <malloc.h>
 #include <sched.h>
 #include <time.h>
 
@@ -302,6 +303,16 @@ struct Case
     CoreFactory reference;
 };
 
+// Heap bytes a core takes (its host wrapper, a few hundred bytes, included): what the allocator
+// hands out while one is constructed, which the core keeps until it is destroyed.
+inline size_t heapBytesOf(const CoreFactory& factory, int32_t frames)
+{
+    const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+    const std::unique_ptr<HostedCore> core = factory(frames);
+    const size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
+    return after > before ? after - before : 0;
+}
+
 inline double realTimeFactor(double microsecondsPerBlock, int32_t frames)
 {
     return microsecondsPerBlock > 0.0 ? (frames / kSampleRate) / (microsecondsPerBlock * 1e-6) : 0.0;
@@ -342,6 +353,9 @@ inline int runCases(int argc, char** argv, const char* title, const std::vector<
         if (!options.only.empty() && c.name.find(options.only) == std::string::npos) {
             continue;
         }
+        std::printf("%-22s memory per instance at %d frames: current %zu bytes, reference %zu bytes\n",
+                    c.name.c_str(), options.frames.front(), heapBytesOf(c.current, options.frames.front()),
+                    heapBytesOf(c.reference, options.frames.front()));
         for (int32_t frames : options.frames) {
             if (!options.sideBySide) {
                 const CoreFactory& factory = options.reference ? c.reference : c.current;
