@@ -15,8 +15,8 @@ namespace {
 using Program = std::array<float, kCsParameterCount>;
 
 // The factory program "Init1".
-constexpr Program kInit1 = {100, 221, 164, 120, 1, 100, 100, 60, 180, 20, 112,
-                            180, 84,  180, 20,  32, 180, 180, 0,  0,  0,  0};
+constexpr Program kInit1 = {100, 221, 164, 120, 1,  100, 100, 60, 180, 20, 112,
+                            180, 84,  180, 20,  32, 180, 180, 0,  0,   0,  0};
 
 // Drive step 120 with offset step 100: -24 dB; ratio index 60: 4:1; gain step 240: +6 dB.
 Program typical()
@@ -46,8 +46,8 @@ public:
 
     void process(float** inputs, float** outputs, int32_t frames) override
     {
-        ZProcessData data{kZProcessRealtime, kZSample32, inputs, outputs, nullptr, channels_, channels_, 0,
-                          frames,            0,          0,      nullptr};
+        ZProcessData data{kZProcessRealtime, kZSample32, inputs, outputs, nullptr, channels_,
+                          channels_,         0,          frames, 0,       0,       nullptr};
         strip_.process(&data);
     }
 
@@ -69,8 +69,8 @@ hostbench::Case makeCase(bool stereo, const char* setting, const Program& progra
     c.reference = [=](int32_t) {
         using Reference = ChannelStripReference::Channel_Strip;
         using Layout = ChannelStripReference::ChannelStripLayout;
-        return std::make_unique<HostedStrip<Reference, Layout>>(stereo ? Layout::Stereo : Layout::Mono, channels,
-                                                                program);
+        return std::make_unique<HostedStrip<Reference, Layout>>(stereo ? Layout::Stereo : Layout::Mono,
+                                                                channels, program);
     };
     return c;
 }
@@ -79,8 +79,8 @@ hostbench::Case makeCase(bool stereo, const char* setting, const Program& progra
 
 int main(int argc, char** argv)
 {
-    const std::vector<hostbench::Case> cases = {makeCase(true, "default", kInit1), makeCase(true, "typical", typical()),
-                                                makeCase(false, "default", kInit1),
-                                                makeCase(false, "typical", typical())};
+    const std::vector<hostbench::Case> cases = {
+        makeCase(true, "default", kInit1), makeCase(true, "typical", typical()),
+        makeCase(false, "default", kInit1), makeCase(false, "typical", typical())};
     return hostbench::runCases(argc, argv, "channel strip", cases);
 }

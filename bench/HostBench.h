@@ -179,8 +179,8 @@ inline bool parseOptions(int argc, char** argv, Options& options)
             options.reference = true;
         } else if (arg == "--only" && hasValue) {
             options.only = argv[++i];
-        } else if (arg == "--clock" && hasValue && (std::strcmp(argv[i + 1], "thread") == 0 ||
-                                                     std::strcmp(argv[i + 1], "wall") == 0)) {
+        } else if (arg == "--clock" && hasValue &&
+                   (std::strcmp(argv[i + 1], "thread") == 0 || std::strcmp(argv[i + 1], "wall") == 0)) {
             options.wallClock = std::strcmp(argv[++i], "wall") == 0;
         } else {
             usage(argv[0]);
@@ -280,7 +280,8 @@ inline std::vector<Timing> runInterleaved(const std::vector<CoreFactory>& factor
         runBlock(b >= warmupBlocks);
     }
     for (size_t k = 0; k < lanes.size(); ++k) {
-        timings[k].signal = 1e-3 * static_cast<double>(lanes[k]->nanoseconds) / static_cast<double>(timedBlocks);
+        timings[k].signal =
+            1e-3 * static_cast<double>(lanes[k]->nanoseconds) / static_cast<double>(timedBlocks);
         lanes[k]->nanoseconds = 0;
         lanes[k]->blocks = 0;
     }
@@ -291,7 +292,8 @@ inline std::vector<Timing> runInterleaved(const std::vector<CoreFactory>& factor
         runBlock(true);
     }
     for (size_t k = 0; k < lanes.size(); ++k) {
-        timings[k].silence = 1e-3 * static_cast<double>(lanes[k]->nanoseconds) / static_cast<double>(timedBlocks);
+        timings[k].silence =
+            1e-3 * static_cast<double>(lanes[k]->nanoseconds) / static_cast<double>(timedBlocks);
     }
     return timings;
 }
@@ -360,16 +362,18 @@ inline int runCases(int argc, char** argv, const char* title, const std::vector<
             if (!options.sideBySide) {
                 const CoreFactory& factory = options.reference ? c.reference : c.current;
                 const Timing t = runInterleaved({factory}, frames, options, clockCost)[0];
-                std::printf("%-22s %5d frames  %9.3f us/block  %7.2f ns/frame  rtf %8.1f   silence %9.3f us/block  "
-                            "rtf %8.1f\n",
-                            c.name.c_str(), frames, t.signal, 1e3 * t.signal / frames, realTimeFactor(t.signal, frames),
-                            t.silence, realTimeFactor(t.silence, frames));
+                std::printf(
+                    "%-22s %5d frames  %9.3f us/block  %7.2f ns/frame  rtf %8.1f   silence %9.3f us/block  "
+                    "rtf %8.1f\n",
+                    c.name.c_str(), frames, t.signal, 1e3 * t.signal / frames,
+                    realTimeFactor(t.signal, frames), t.silence, realTimeFactor(t.silence, frames));
                 std::fflush(stdout);
                 continue;
             }
             std::vector<double> ref, cur, ratio, refQuiet, curQuiet, ratioQuiet;
             for (int32_t pass = 0; pass < options.passes; ++pass) {
-                const std::vector<Timing> t = runInterleaved({c.reference, c.current}, frames, options, clockCost);
+                const std::vector<Timing> t =
+                    runInterleaved({c.reference, c.current}, frames, options, clockCost);
                 ref.push_back(t[0].signal);
                 cur.push_back(t[1].signal);
                 ratio.push_back(t[0].signal / t[1].signal);
@@ -385,8 +389,8 @@ inline int runCases(int argc, char** argv, const char* title, const std::vector<
                         1e3 * n.median / frames, realTimeFactor(n.median, frames), q.median, q.low, q.high);
             std::printf("%-22s %5d frames  silence:  %8.3f us/block [%.3f..%.3f]  current %8.3f [%.3f..%.3f] "
                         "                          ratio %5.2f [%.2f..%.2f]\n",
-                        c.name.c_str(), frames, rs.median, rs.low, rs.high, ns.median, ns.low, ns.high, qs.median,
-                        qs.low, qs.high);
+                        c.name.c_str(), frames, rs.median, rs.low, rs.high, ns.median, ns.low, ns.high,
+                        qs.median, qs.low, qs.high);
             std::fflush(stdout);
         }
     }

@@ -30,7 +30,8 @@ public:
 
     void process(float** inputs, float** outputs, int32_t frames) override
     {
-        ZProcessData data{kZProcessRealtime, kZSample32, inputs, outputs, nullptr, 2, 2, 0, frames, 0, 0, nullptr};
+        ZProcessData data{
+            kZProcessRealtime, kZSample32, inputs, outputs, nullptr, 2, 2, 0, frames, 0, 0, nullptr};
         core_.process(&data);
     }
 
@@ -54,6 +55,7 @@ hostbench::Case makeCase(int16_t type, const char* name)
 
 int main(int argc, char** argv)
 {
-    const std::vector<hostbench::Case> cases = {makeCase(0, "hall"), makeCase(1, "room"), makeCase(2, "plate")};
+    const std::vector<hostbench::Case> cases = {makeCase(0, "hall"), makeCase(1, "room"),
+                                                makeCase(2, "plate")};
     return hostbench::runCases(argc, argv, "reverb", cases);
 }

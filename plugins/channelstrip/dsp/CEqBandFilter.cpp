@@ -228,8 +228,8 @@ void runAfter(FirstOrderSection<T>& pre, Section<T>& band, int32_t n, Get get, P
 
 } // namespace
 
-bool CEqBandFilter::processSteadyAfter(FirstOrder& pre, const BandFadeCurve& fade, const double* in, double* out,
-                                       int32_t count)
+bool CEqBandFilter::processSteadyAfter(FirstOrder& pre, const BandFadeCurve& fade, const double* in,
+                                       double* out, int32_t count)
 {
     if (count < 1 || !isSteady(fade)) {
         return false;
@@ -255,7 +255,10 @@ bool CEqBandFilter::processSteadyAfterPair(FirstOrder& preL, FirstOrder& preR, C
                                    Lanes{preL.x1, preR.x1}, Lanes{preL.y1, preR.y1}};
     Section<Lanes> band = load(left.designed_, left.state_, right.designed_, right.state_);
     runAfter(
-        first, band, count, [inL, inR](int32_t j) { return Lanes{inL[j], inR[j]}; },
+        first, band, count,
+        [inL, inR](int32_t j) {
+            return Lanes{inL[j], inR[j]};
+        },
         [outL, outR](int32_t j, Lanes y) {
             outL[j] = y[0];
             outR[j] = y[1];
@@ -301,7 +304,10 @@ bool CEqBandFilter::processSteadyChainPair(CEqBandFilter (&first)[2], CEqBandFil
     Section<Lanes> b = load(second[0].designed_, second[0].state_, second[1].designed_, second[1].state_);
     Section<Lanes> c = load(third[0].designed_, third[0].state_, third[1].designed_, third[1].state_);
     runStaggered(
-        a, b, c, count, [l, r](int32_t j) { return Lanes{l[j], r[j]}; },
+        a, b, c, count,
+        [l, r](int32_t j) {
+            return Lanes{l[j], r[j]};
+        },
         [l, r](int32_t j, Lanes y) {
             l[j] = y[0];
             r[j] = y[1];

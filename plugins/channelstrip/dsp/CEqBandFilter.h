@@ -69,9 +69,9 @@ public:
     // nothing done, when the band is fading. The pair form runs two channels side by side.
     bool processSteadyAfter(FirstOrder& pre, const BandFadeCurve& fade, const double* in, double* out,
                             int32_t count);
-    static bool processSteadyAfterPair(FirstOrder& preL, FirstOrder& preR, CEqBandFilter& left, CEqBandFilter& right,
-                                       const BandFadeCurve& fade, const double* inL, const double* inR,
-                                       double* outL, double* outR, int32_t count);
+    static bool processSteadyAfterPair(FirstOrder& preL, FirstOrder& preR, CEqBandFilter& left,
+                                       CEqBandFilter& right, const BandFadeCurve& fade, const double* inL,
+                                       const double* inR, double* outL, double* outR, int32_t count);
     // Three bands in series over a block, in place, when all of them run their designed response
     // (no fade running or waiting): each band a sample behind the one before it, so that their
     // recursions overlap; the arithmetic of each band is that of process(). False, with nothing
@@ -79,8 +79,8 @@ public:
     static bool processSteadyChain(CEqBandFilter& first, CEqBandFilter& second, CEqBandFilter& third,
                                    const BandFadeCurve& fade, double* x, int32_t count);
     static bool processSteadyChainPair(CEqBandFilter (&first)[2], CEqBandFilter (&second)[2],
-                                       CEqBandFilter (&third)[2], const BandFadeCurve& fade, double* l, double* r,
-                                       int32_t count);
+                                       CEqBandFilter (&third)[2], const BandFadeCurve& fade, double* l,
+                                       double* r, int32_t count);
 
     // 10*log10(|H|^2) of the designed coefficients at the frequency; -100 when |H|^2 <= 0.
     double magnitudeDb(double frequency, double sampleRate) const;

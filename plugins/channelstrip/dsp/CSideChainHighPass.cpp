@@ -54,8 +54,8 @@ void CSideChainHighPass::processPair(CSideChainHighPass& left, CSideChainHighPas
     right.fy1_ = y1r;
 }
 
-bool CSideChainHighPass::processWithBand(CEqBandFilter& band, const BandFadeCurve& fade, const double* in, double* out,
-                                         int32_t count)
+bool CSideChainHighPass::processWithBand(CEqBandFilter& band, const BandFadeCurve& fade, const double* in,
+                                         double* out, int32_t count)
 {
     if (!isFirstOrderOnly()) {
         return false;
@@ -69,9 +69,9 @@ bool CSideChainHighPass::processWithBand(CEqBandFilter& band, const BandFadeCurv
 }
 
 bool CSideChainHighPass::processPairWithBand(CSideChainHighPass& left, CSideChainHighPass& right,
-                                             CEqBandFilter& bandL, CEqBandFilter& bandR, const BandFadeCurve& fade,
-                                             const double* inL, const double* inR, double* outL, double* outR,
-                                             int32_t count)
+                                             CEqBandFilter& bandL, CEqBandFilter& bandR,
+                                             const BandFadeCurve& fade, const double* inL, const double* inR,
+                                             double* outL, double* outR, int32_t count)
 {
     if (!left.isFirstOrderOnly() || !right.isFirstOrderOnly()) {
         return false;

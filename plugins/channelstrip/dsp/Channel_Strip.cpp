@@ -282,11 +282,12 @@ Channel_Strip::BlockPeaks Channel_Strip::runSamples(const float* inL, const floa
             // Side chain: high-pass, then the peaking band (in the wet buffers for now).
             if constexpr (Stereo) {
                 if (!CSideChainHighPass::processPairWithBand(sideChainHighPass_[0], sideChainHighPass_[1],
-                                                             sideChainPeak_[0], sideChainPeak_[1], fade_, dryL,
-                                                             dryR, wetL, wetR, count)) {
+                                                             sideChainPeak_[0], sideChainPeak_[1], fade_,
+                                                             dryL, dryR, wetL, wetR, count)) {
                     CSideChainHighPass::processPair(sideChainHighPass_[0], sideChainHighPass_[1], dryL, dryR,
                                                     wetL, wetR, count);
-                    CEqBandFilter::processPair(sideChainPeak_[0], sideChainPeak_[1], fade_, wetL, wetR, count);
+                    CEqBandFilter::processPair(sideChainPeak_[0], sideChainPeak_[1], fade_, wetL, wetR,
+                                               count);
                 }
             } else {
                 if (!sideChainHighPass_[0].processWithBand(sideChainPeak_[0], fade_, dryL, wetL, count)) {

@@ -47,7 +47,8 @@ inline Lanes exp(Lanes x)
     const Lanes lo = k * splat(kLn2Lo);
     const Lanes r = hi - lo;
     const Lanes t = r * r;
-    const Lanes c = r - t * (splat(kP1) + t * (splat(kP2) + t * (splat(kP3) + t * (splat(kP4) + t * splat(kP5)))));
+    const Lanes c =
+        r - t * (splat(kP1) + t * (splat(kP2) + t * (splat(kP3) + t * (splat(kP4) + t * splat(kP5)))));
     const Lanes y = splat(1.0) - ((lo - (r * c) / (splat(2.0) - c)) - hi);
     const Bits scaleBits = (integer + splatBits(1023)) << 52;
     return y * (Lanes)scaleBits;

@@ -6,7 +6,7 @@
 // The paired network also in forms for processors with wider register files (chosen when the
 // library loads); they compute the same, lane for lane, since nothing is contracted into fused
 // multiply-adds (the library is built with -ffp-contract=off).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&     \
     !defined(__SANITIZE_THREAD__)
 #define LX62_REVERB_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
@@ -26,14 +26,99 @@ constexpr int32_t kPrefetchWords = 32;
 // the factor the network applies to both (1, 2 or 4).
 enum Pair : uint8_t
 {
-    kIn, kH0, kH1, kH2, kG0, kG1, kG2,
-    kU1d, kU1g, kU2u, kU2d, kU3d, kU3u, kW0d, kW0g, kW2a, kW2g, kW2d, kW4d, kW4u, kW36u, kW36g,
-    kE1a, kE1b, kEa, kEb, kEc, kW12m, kW12e, kPm, kPe, kQ0, kQ1, kQ2,
-    kT0, kT1, kT2, kT3, kT4, kW16m, kW16t, kF0, kF1, kF2, kW46,
-    kSa0, kSa1, kSb0, kSb1, kSc0, kSc1, kD0, kD1, kD2, kSh0, kSh1, kSh2,
-    kMa, kMa0, kMa1, kMa2, kMa3, kMb, kMb0, kMb1, kMb2, kMc, kMc0, kMc1, kMd, kMd0, kMd1,
-    kOe, kOm, kOmm, kOms, kW24a, kW24b, kW22a, kW22b, kW26a, kW26b, kW20m, kW20s,
-    kR0, kR1, kR2, kOutGain, kOutR, kOutO, kOutWet, kOutDry, kPairCount
+    kIn,
+    kH0,
+    kH1,
+    kH2,
+    kG0,
+    kG1,
+    kG2,
+    kU1d,
+    kU1g,
+    kU2u,
+    kU2d,
+    kU3d,
+    kU3u,
+    kW0d,
+    kW0g,
+    kW2a,
+    kW2g,
+    kW2d,
+    kW4d,
+    kW4u,
+    kW36u,
+    kW36g,
+    kE1a,
+    kE1b,
+    kEa,
+    kEb,
+    kEc,
+    kW12m,
+    kW12e,
+    kPm,
+    kPe,
+    kQ0,
+    kQ1,
+    kQ2,
+    kT0,
+    kT1,
+    kT2,
+    kT3,
+    kT4,
+    kW16m,
+    kW16t,
+    kF0,
+    kF1,
+    kF2,
+    kW46,
+    kSa0,
+    kSa1,
+    kSb0,
+    kSb1,
+    kSc0,
+    kSc1,
+    kD0,
+    kD1,
+    kD2,
+    kSh0,
+    kSh1,
+    kSh2,
+    kMa,
+    kMa0,
+    kMa1,
+    kMa2,
+    kMa3,
+    kMb,
+    kMb0,
+    kMb1,
+    kMb2,
+    kMc,
+    kMc0,
+    kMc1,
+    kMd,
+    kMd0,
+    kMd1,
+    kOe,
+    kOm,
+    kOmm,
+    kOms,
+    kW24a,
+    kW24b,
+    kW22a,
+    kW22b,
+    kW26a,
+    kW26b,
+    kW20m,
+    kW20s,
+    kR0,
+    kR1,
+    kR2,
+    kOutGain,
+    kOutR,
+    kOutO,
+    kOutWet,
+    kOutDry,
+    kPairCount
 };
 
 struct PairSource
@@ -57,7 +142,8 @@ constexpr PairSource kPairSources[] = {
     {134, 149, 1}, {135, 150, 1}, {136, 151, 1}, {165, 169, 1}, {82, 86, 2},   {80, 84, 2},   {170, 166, 1},
     {156, 141, 1}, {157, 142, 1}, {172, 174, 2}, {173, 175, 2}, {88, 104, 2},  {90, 106, 2},  {99, 115, 2},
     {97, 113, 2},  {93, 109, 2},  {95, 111, 2},  {101, 117, 2}, {103, 119, 2}, {89, 105, 2},  {91, 107, 2},
-    {34, 43, 1},   {35, 44, 1},   {36, 45, 1},   {2, 3, 4},     {176, 178, 1}, {177, 179, 1}, {181, 183, 1}, {180, 182, 1},
+    {34, 43, 1},   {35, 44, 1},   {36, 45, 1},   {2, 3, 4},     {176, 178, 1}, {177, 179, 1}, {181, 183, 1},
+    {180, 182, 1},
 };
 static_assert(std::size(kPairSources) == kPairCount);
 
@@ -86,7 +172,8 @@ bool anyShared(const std::array<uint32_t, CLogicalRegs::kAddressCount>& offsets,
 } // namespace
 
 CEmuSReverb::CEmuSReverb(int32_t memoryWords)
-    : memoryWords_(std::clamp(memoryWords, 1, kMemoryWords)), memory_(new double[static_cast<size_t>(memoryWords_)]())
+    : memoryWords_(std::clamp(memoryWords, 1, kMemoryWords)),
+      memory_(new double[static_cast<size_t>(memoryWords_)]())
 {
     coefficients_ = coefficientRegisters_.data();
     shortImage_ = shortRegisters_.data();

@@ -198,7 +198,8 @@ void CSReverb::runBlock(const float* inL, const float* inR, float* outL, float* 
                 peakL = largerMagnitude(peakL, y);
             }
             if (outR != nullptr) {
-                const float y = static_cast<float>((1.0 - position_) * out[2 * i + 1] + position_ * in[2 * i + 1]);
+                const float y =
+                    static_cast<float>((1.0 - position_) * out[2 * i + 1] + position_ * in[2 * i + 1]);
                 outR[done + i] = y;
                 peakR = largerMagnitude(peakR, y);
             }

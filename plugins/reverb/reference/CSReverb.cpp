@@ -3,8 +3,8 @@
 #include "framework/core/dsp/CLevelMeter.h"
 #include "framework/core/effect/ZOldEffect.h"
 #include "framework/core/parameters/Truncate.h"
-#include "plugins/reverb/reference/CEmuSReverb.h"
 #include "plugins/reverb/dsp/CFxSReverb.h"
+#include "plugins/reverb/reference/CEmuSReverb.h"
 
 #include <algorithm>
 #include <cmath>

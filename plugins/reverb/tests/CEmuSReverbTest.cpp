@@ -409,7 +409,8 @@ TEST_P(RandomNetwork, ComputesTheNetworkAsWrittenWithAnyRegisters)
             c[n] = value;
         }
         for (uint16_t n = 0; n < a.size(); ++n) {
-            a[n] = placement == Placement::Clustered ? near(rng) + (n % 2 == 0 ? 0 : kWords - 32) : anywhere(rng);
+            a[n] = placement == Placement::Clustered ? near(rng) + (n % 2 == 0 ? 0 : kWords - 32)
+                                                     : anywhere(rng);
         }
         if (placement == Placement::SpreadWithCollision) {
             a[7] = a[0]; // the right diffuser reads what the left one writes in the same step
@@ -442,7 +443,8 @@ TEST_P(RandomNetwork, ComputesTheNetworkAsWrittenWithAnyRegisters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, RandomNetwork,
-                         ::testing::Values(Placement::Clustered, Placement::Spread, Placement::SpreadWithCollision));
+                         ::testing::Values(Placement::Clustered, Placement::Spread,
+                                           Placement::SpreadWithCollision));
 
 // The emulation sized to what a type's program addresses computes what the device's 2^20 words
 // do, at every rate bracket and at the extreme steps that move the lines.
@@ -464,8 +466,8 @@ TEST(CEmuSReverb, MemoryOfTheAddressedWordsComputesWhatTheFullMemoryDoes)
                         layer->setParameter(p, p == CFxSReverb::kMix ? 100 : extreme);
                     }
                 }
-                const std::string at = "type " + std::to_string(type) + " rate " + std::to_string(rate) + " steps " +
-                                       std::to_string(extreme);
+                const std::string at = "type " + std::to_string(type) + " rate " + std::to_string(rate) +
+                                       " steps " + std::to_string(extreme);
                 EXPECT_EQ(compact.getMemorySize(), words);
                 EXPECT_GT(compact.getAddress(1), 0) << at; // word 0 is written before it is read
                 for (uint16_t n = 0; n < CLogicalRegs::kAddressCount; ++n) {

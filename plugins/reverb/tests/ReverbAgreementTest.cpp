@@ -46,8 +46,8 @@ const Setting kSettings[] = {
 struct HostRun
 {
     double rate;
-    int32_t block;      // frames per call
-    int32_t blockSize;  // announced to the core (0: none, the initial work buffers)
+    int32_t block;     // frames per call
+    int32_t blockSize; // announced to the core (0: none, the initial work buffers)
     bool monoInput;
     bool inPlace;
     bool changeWhileRunning;
@@ -85,8 +85,9 @@ struct Error
 void compare(int16_t type, const Setting& setting, const HostRun& run)
 {
     const std::string what = "type " + std::to_string(type) + " " + setting.name + " rate " +
-                             std::to_string(static_cast<int>(run.rate)) + " block " + std::to_string(run.block) +
-                             (run.monoInput ? " mono in" : "") + (run.inPlace ? " in place" : "") +
+                             std::to_string(static_cast<int>(run.rate)) + " block " +
+                             std::to_string(run.block) + (run.monoInput ? " mono in" : "") +
+                             (run.inPlace ? " in place" : "") +
                              (run.changeWhileRunning ? " with changes" : "");
     Rig<CSReverb> current(type, run, setting);
     Rig<ReverbReference::CSReverb> reference(type, run, setting);
@@ -135,7 +136,8 @@ void compare(int16_t type, const Setting& setting, const HostRun& run)
             referenceInputs[c] = referenceIn[c].data();
             referenceOutputs[c] = referenceOut[c].data();
         }
-        ZProcessData data{kZProcessRealtime, kZSample32, in, outputs, nullptr, inputs, 2, 0, n, 0, 0, nullptr};
+        ZProcessData data{
+            kZProcessRealtime, kZSample32, in, outputs, nullptr, inputs, 2, 0, n, 0, 0, nullptr};
         ZProcessData referenceData{kZProcessRealtime,
                                    kZSample32,
                                    referenceInputs,
@@ -158,7 +160,8 @@ void compare(int16_t type, const Setting& setting, const HostRun& run)
             }
         }
         for (const auto& [meter, value] : reference.effect.last) {
-            worstMeter = std::max(worstMeter, static_cast<double>(std::fabs(current.effect.last.at(meter) - value)));
+            worstMeter =
+                std::max(worstMeter, static_cast<double>(std::fabs(current.effect.last.at(meter) - value)));
         }
     }
     for (int32_t c = 0; c < 2; ++c) {
@@ -181,9 +184,9 @@ TEST_P(ReverbAgreement, EverySettingAgreesWithTheReferenceAtTheHostsBlockSize)
 TEST_P(ReverbAgreement, RatesBlockSizesMonoInPlaceAndChangesWhileRunning)
 {
     const HostRun runs[] = {
-        {48000.0, 1, 1, false, false, true},      {44100.0, 7, 0, false, true, true},
-        {96000.0, 33, 64, true, false, true},     {48000.0, 1000, 1000, false, true, false},
-        {22050.0, 3000, 0, true, true, true},     {192000.0, 512, 256, false, false, true},
+        {48000.0, 1, 1, false, false, true},  {44100.0, 7, 0, false, true, true},
+        {96000.0, 33, 64, true, false, true}, {48000.0, 1000, 1000, false, true, false},
+        {22050.0, 3000, 0, true, true, true}, {192000.0, 512, 256, false, false, true},
     };
     for (const HostRun& run : runs) {
         compare(GetParam(), kSettings[0], run);

@@ -32,7 +32,8 @@ const Setting kSettings[] = {
     {"typical", {{kCsDrive, 120}, {kCsRatio, 60}, {kCsLowGain, 240}, {kCsMidGain, 240}, {kCsHighGain, 240}}},
     {"soft knee, fast attack, cut bands",
      {{kCsKnee, 0}, {kCsAttack, 57}, {kCsRelease, 24}, {kCsDrive, 200}, {kCsLowGain, 0}, {kCsHighGain, 40}}},
-    {"hard knee, limiting, side-chain boost", {{kCsKnee, 2}, {kCsRatio, 120}, {kCsDrive, 160}, {kCsSideChainGain, 360}}},
+    {"hard knee, limiting, side-chain boost",
+     {{kCsKnee, 2}, {kCsRatio, 120}, {kCsDrive, 160}, {kCsSideChainGain, 360}}},
     {"threshold 0 dB", {{kCsDrive, 0}, {kCsThresholdOffset, 100}}},
     {"compressor bypassed", {{kCsCompressorBypass, 1}, {kCsTotalGain, 240}}},
     {"equalizer bypassed", {{kCsEqualizerBypass, 1}, {kCsDrive, 150}}},
@@ -79,8 +80,8 @@ void compare(const Setting& setting, const HostRun& run)
     MeterRecordingEffect referenceEffect;
     Channel_Strip strip(&effect, run.stereo ? ChannelStripLayout::Stereo : ChannelStripLayout::Mono);
     using ReferenceLayout = ChannelStripReference::ChannelStripLayout;
-    ChannelStripReference::Channel_Strip reference(&referenceEffect,
-                                                   run.stereo ? ReferenceLayout::Stereo : ReferenceLayout::Mono);
+    ChannelStripReference::Channel_Strip reference(&referenceEffect, run.stereo ? ReferenceLayout::Stereo
+                                                                                : ReferenceLayout::Mono);
     const auto set = [&](int32_t index, float value) {
         strip.setParameterOld(index, value);
         reference.setParameterOld(index, value);
@@ -160,9 +161,9 @@ TEST(ChannelStripAgreement, EverySettingAgreesWithTheReferenceAtTheHostsBlockSiz
 TEST(ChannelStripAgreement, BlockSizesInPlaceBuffersAndChangesWhileRunning)
 {
     const HostRun runs[] = {
-        {true, 1, false, true},    {true, 7, true, true},     {false, 31, false, true}, {true, 64, true, false},
-        {false, 129, true, true},  {true, 1000, false, true}, {false, 1000, true, false},
-        {true, 4099, true, true},
+        {true, 1, false, true},     {true, 7, true, true},    {false, 31, false, true},
+        {true, 64, true, false},    {false, 129, true, true}, {true, 1000, false, true},
+        {false, 1000, true, false}, {true, 4099, true, true},
     };
     for (const Setting* setting : {&kSettings[0], &kSettings[1], &kSettings[2]}) {
         for (const HostRun& run : runs) {
@@ -182,7 +183,8 @@ TEST(LaneMath, ExpAndLogStayWithinAnUlpOfTheLibrary)
         const double a = exponent(rng);
         const double b = exponent(rng) * 1e-3;
         const LaneMath::Lanes e = LaneMath::exp(LaneMath::Lanes{a, b});
-        worstExp = std::max({worstExp, std::fabs(e[0] / std::exp(a) - 1.0), std::fabs(e[1] / std::exp(b) - 1.0)});
+        worstExp =
+            std::max({worstExp, std::fabs(e[0] / std::exp(a) - 1.0), std::fabs(e[1] / std::exp(b) - 1.0)});
         const double x = std::pow(10.0, decade(rng));
         const double y = 1.0 + exponent(rng) * 1e-6;
         const LaneMath::Lanes l = LaneMath::log(LaneMath::Lanes{x, y});
@@ -231,7 +233,7 @@ TEST(CompressorMath, LaneFormsComputeTheScalarValues)
         for (int32_t knee = 0; knee < 3; ++knee) {
             const double rho = 0.5 + 0.1 * knee;
             ASSERT_EQ(CompressorMath::kneeExponentOf<LaneMath::Lanes>(LaneMath::splat(envelope),
-                                                                       LaneMath::splat(rho), knee)[0],
+                                                                      LaneMath::splat(rho), knee)[0],
                       CompressorMath::kneeExponent(envelope, rho, knee));
         }
     }
