@@ -173,6 +173,9 @@ inline bool parseOptions(int argc, char** argv, Options& options)
                 options.frames.push_back(n);
                 start = comma + 1;
             }
+        } else if (arg == "--help" || arg == "-h") {
+            usage(argv[0]);
+            std::exit(0);
         } else if (arg == "--side-by-side") {
             options.sideBySide = true;
         } else if (arg == "--reference") {

@@ -146,6 +146,7 @@ constexpr PairSource kPairSources[] = {
     {180, 182, 1},
 };
 static_assert(std::size(kPairSources) == kPairCount);
+static_assert(kPairCount == CEmuSReverb::kCoefficientPairs);
 
 // The paired network merges each step of the left half with the step of the right half that
 // follows it, reading for both before writing for either. Only these reads move ahead of writes;

@@ -47,6 +47,8 @@ public:
 
     // Two lanes of doubles; + and * act per lane with the rounding of scalar arithmetic.
     using Lanes = double __attribute__((vector_size(16)));
+    // Coefficient pairs of the paired network.
+    static constexpr size_t kCoefficientPairs = 92;
 
 private:
     void prepare();
@@ -60,7 +62,7 @@ private:
     // coefficients of the left and right halves side by side (the network's factors of 2 and 4
     // folded in: scaling by a power of two is exact).
     std::array<uint32_t, kAddressCount> offsets_{};
-    std::array<Lanes, 96> pairs_{};
+    std::array<Lanes, kCoefficientPairs> pairs_{};
     bool paired_ = false;
     std::array<double, kStateWords> state_{};
     const int32_t memoryWords_;
