@@ -22,6 +22,14 @@ using Lanes = CEmuSReverb::Lanes;
 constexpr int32_t kWordsPerLine = 8;
 constexpr int32_t kPrefetchWords = 32;
 
+// Asks for the cache line of the word that many words below w, for writing. The address may lie
+// before the memory (a prefetch never faults), so it is formed as an integer, not a pointer.
+inline void prefetchBelow(const double* w, int32_t words)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(w) - static_cast<uintptr_t>(words) * sizeof(double);
+    __builtin_prefetch(reinterpret_cast<const void*>(address), 1, 3);
+}
+
 // The coefficient pairs of the paired network: the left half's register, the right half's and
 // the factor the network applies to both (1, 2 or 4).
 enum Pair : uint8_t
@@ -283,7 +291,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processPaired(const double* input, double* 
         // hardware to follow: the cache lines a few samples ahead are asked for in advance.
         for (double* w : word) {
             for (int32_t ahead = 0; ahead < kPrefetchWords; ahead += kWordsPerLine) {
-                __builtin_prefetch(w - ahead, 1, 3);
+                prefetchBelow(w, ahead);
             }
         }
         const double* in = input + 2 * frame;
@@ -291,7 +299,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processPaired(const double* input, double* 
         for (int32_t i = 0; i < run; ++i, in += 2, out += 2) {
             if (i % kWordsPerLine == 0) {
                 for (double* w : word) {
-                    __builtin_prefetch(w - i - kPrefetchWords, 1, 3);
+                    prefetchBelow(w, i + kPrefetchWords);
                 }
             }
             const auto M = [&](size_t l, size_t r) { return Lanes{word[l][-i], word[r][-i]}; };
