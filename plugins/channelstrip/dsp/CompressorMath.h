@@ -59,7 +59,7 @@ template <> inline LaneMath::Lanes constant<LaneMath::Lanes>(double v)
 
 // The log10 gain for an overshoot g (log10 amplitude above the threshold) with ratio factor rho;
 // any knee other than soft and middle is hard. Below the knee it is exactly 0 (a gain of 1).
-template <typename T> T kneeExponentOf(T g, T rho, int32_t knee)
+template <typename T> [[gnu::always_inline]] inline T kneeExponentOf(T g, T rho, int32_t knee)
 {
     const T zero = constant<T>(0.0);
     switch (knee) {
@@ -124,7 +124,8 @@ inline double envelopeLevel(double p)
 
 // One step of the envelope E towards a level; answers the new E, the overshoot in log10
 // amplitude units. Both directions are computed and one is chosen.
-template <typename T> T followLevelOf(T envelope, T level, const EnvelopeTiming& t)
+// Always inlined: a call per sample would cost more than the step.
+template <typename T> [[gnu::always_inline]] inline T followLevelOf(T envelope, T level, const EnvelopeTiming& t)
 {
     const T e = level - envelope;
     const T up = t.s + e;
