@@ -446,6 +446,38 @@ INSTANTIATE_TEST_SUITE_P(Placements, RandomNetwork,
                          ::testing::Values(Placement::Clustered, Placement::Spread,
                                            Placement::SpreadWithCollision));
 
+// Every step of the parameters that move the lines, at every rate bracket, keeps the program's
+// addresses below the words the type's emulation holds, and word 0 is never read before the
+// sample writes it (the two conditions under which the smaller memory computes the same).
+TEST(CFxSReverb, EveryAddressLiesBelowTheAddressedWords)
+{
+    for (int16_t type : {int16_t{0}, int16_t{1}, int16_t{2}}) {
+        const int32_t words = CFxSReverb::addressedWords(type);
+        CEmuSReverb emu(words);
+        CFxSReverb layer(&emu, type);
+        for (int32_t rate : {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 192000}) {
+            layer.dspSetSampleRate(rate);
+            for (uint16_t delay : {uint16_t{0}, uint16_t{64}, uint16_t{127}}) {
+                layer.setParameter(CFxSReverb::kInitialDelay, delay);
+                for (uint16_t room = 0; room < 32; ++room) {
+                    layer.setParameter(CFxSReverb::kRoomSize, room);
+                    for (uint16_t decay = 0; decay < 64; ++decay) {
+                        layer.setParameter(CFxSReverb::kDecay, decay);
+                        int32_t highest = 0;
+                        for (uint16_t n = 0; n < CLogicalRegs::kAddressCount; ++n) {
+                            ASSERT_GE(emu.getAddress(n), 0);
+                            highest = std::max(highest, emu.getAddress(n));
+                        }
+                        ASSERT_LT(highest, words) << "type " << type << " rate " << rate << " room " << room
+                                                  << " decay " << decay << " delay " << delay;
+                        ASSERT_GT(emu.getAddress(1), 0);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The emulation sized to what a type's program addresses computes what the device's 2^20 words
 // do, at every rate bracket and at the extreme steps that move the lines.
 TEST(CEmuSReverb, MemoryOfTheAddressedWordsComputesWhatTheFullMemoryDoes)
