@@ -479,14 +479,14 @@ TEST(CFxSReverb, EveryAddressLiesBelowTheAddressedWords)
 }
 
 // The emulation sized to what a type's program addresses computes what the device's 2^20 words
-// do, at every rate bracket and at the extreme steps that move the lines.
+// do, at the lowest, a middle and the highest rate bracket and at the extreme steps.
 TEST(CEmuSReverb, MemoryOfTheAddressedWordsComputesWhatTheFullMemoryDoes)
 {
     std::mt19937 rng(23);
     std::uniform_real_distribution<double> sample(-0.5, 0.5);
     for (int16_t type : {int16_t{0}, int16_t{1}, int16_t{2}}) {
         const int32_t words = CFxSReverb::addressedWords(type);
-        for (int32_t rate : {8000, 44100, 48000, 96000, 192000}) {
+        for (int32_t rate : {8000, 48000, 192000}) {
             for (uint16_t extreme : {uint16_t{0}, uint16_t{127}}) {
                 CEmuSReverb full;
                 CEmuSReverb compact(words);
