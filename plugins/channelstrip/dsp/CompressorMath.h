@@ -125,7 +125,8 @@ inline double envelopeLevel(double p)
 // One step of the envelope E towards a level; answers the new E, the overshoot in log10
 // amplitude units. Both directions are computed and one is chosen.
 // Always inlined: a call per sample would cost more than the step.
-template <typename T> [[gnu::always_inline]] inline T followLevelOf(T envelope, T level, const EnvelopeTiming& t)
+template <typename T>
+[[gnu::always_inline]] inline T followLevelOf(T envelope, T level, const EnvelopeTiming& t)
 {
     const T e = level - envelope;
     const T up = t.s + e;
