@@ -180,7 +180,143 @@ void store(const Section<Lanes>& section, CEqBandFilter::State& sl, CEqBandFilte
     sr = {section.x1[1], section.x2[1], section.y1[1], section.y2[1]};
 }
 
+// Three sections in series over n >= 2 samples, the second a sample behind the first and the
+// third two behind: get(j) is the chain's input j, put(j, y) its output j (put(j) comes after
+// get(j + 2), so the block may be processed in place).
+template <typename T, typename Get, typename Put>
+void runStaggered(Section<T>& a, Section<T>& b, Section<T>& c, int32_t n, Get get, Put put)
+{
+    T ya = a.run(get(0));
+    T yb = b.run(ya);
+    ya = a.run(get(1));
+    for (int32_t j = 2; j < n; ++j) {
+        const T yc = c.run(yb);
+        yb = b.run(ya);
+        ya = a.run(get(j));
+        put(j - 2, yc);
+    }
+    put(n - 2, c.run(yb));
+    yb = b.run(ya);
+    put(n - 1, c.run(yb));
+}
+
+template <typename T> struct FirstOrderSection
+{
+    T b0, b1, a1, x1, y1;
+
+    T run(T x)
+    {
+        const T y = b0 * x + b1 * x1 + a1 * y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+};
+
+// The section, then the band a sample behind it, over n >= 1 samples.
+template <typename T, typename Get, typename Put>
+void runAfter(FirstOrderSection<T>& pre, Section<T>& band, int32_t n, Get get, Put put)
+{
+    T h = pre.run(get(0));
+    for (int32_t j = 1; j < n; ++j) {
+        const T y = band.run(h);
+        h = pre.run(get(j));
+        put(j - 1, y);
+    }
+    put(n - 1, band.run(h));
+}
+
 } // namespace
+
+bool CEqBandFilter::processSteadyAfter(FirstOrder& pre, const BandFadeCurve& fade, const double* in,
+                                       double* out, int32_t count)
+{
+    if (count < 1 || !isSteady(fade)) {
+        return false;
+    }
+    FirstOrderSection<double> first{pre.b0, pre.b1, pre.a1, pre.x1, pre.y1};
+    Section<double> band = load(designed_, state_);
+    runAfter(
+        first, band, count, [in](int32_t j) { return in[j]; }, [out](int32_t j, double y) { out[j] = y; });
+    pre.x1 = first.x1;
+    pre.y1 = first.y1;
+    store(band, state_);
+    return true;
+}
+
+bool CEqBandFilter::processSteadyAfterPair(FirstOrder& preL, FirstOrder& preR, CEqBandFilter& left,
+                                           CEqBandFilter& right, const BandFadeCurve& fade, const double* inL,
+                                           const double* inR, double* outL, double* outR, int32_t count)
+{
+    if (count < 1 || !left.isSteady(fade) || !right.isSteady(fade)) {
+        return false;
+    }
+    FirstOrderSection<Lanes> first{Lanes{preL.b0, preR.b0}, Lanes{preL.b1, preR.b1}, Lanes{preL.a1, preR.a1},
+                                   Lanes{preL.x1, preR.x1}, Lanes{preL.y1, preR.y1}};
+    Section<Lanes> band = load(left.designed_, left.state_, right.designed_, right.state_);
+    runAfter(
+        first, band, count,
+        [inL, inR](int32_t j) {
+            return Lanes{inL[j], inR[j]};
+        },
+        [outL, outR](int32_t j, Lanes y) {
+            outL[j] = y[0];
+            outR[j] = y[1];
+        });
+    preL.x1 = first.x1[0];
+    preL.y1 = first.y1[0];
+    preR.x1 = first.x1[1];
+    preR.y1 = first.y1[1];
+    store(band, left.state_, right.state_);
+    return true;
+}
+
+bool CEqBandFilter::processSteadyChain(CEqBandFilter& first, CEqBandFilter& second, CEqBandFilter& third,
+                                       const BandFadeCurve& fade, double* x, int32_t count)
+{
+    if (count < 2 || !first.isSteady(fade) || !second.isSteady(fade) || !third.isSteady(fade)) {
+        return false;
+    }
+    Section<double> a = load(first.designed_, first.state_);
+    Section<double> b = load(second.designed_, second.state_);
+    Section<double> c = load(third.designed_, third.state_);
+    runStaggered(
+        a, b, c, count, [x](int32_t j) { return x[j]; }, [x](int32_t j, double y) { x[j] = y; });
+    store(a, first.state_);
+    store(b, second.state_);
+    store(c, third.state_);
+    return true;
+}
+
+bool CEqBandFilter::processSteadyChainPair(CEqBandFilter (&first)[2], CEqBandFilter (&second)[2],
+                                           CEqBandFilter (&third)[2], const BandFadeCurve& fade, double* l,
+                                           double* r, int32_t count)
+{
+    for (int32_t c = 0; c < 2; ++c) {
+        if (!first[c].isSteady(fade) || !second[c].isSteady(fade) || !third[c].isSteady(fade)) {
+            return false;
+        }
+    }
+    if (count < 2) {
+        return false;
+    }
+    Section<Lanes> a = load(first[0].designed_, first[0].state_, first[1].designed_, first[1].state_);
+    Section<Lanes> b = load(second[0].designed_, second[0].state_, second[1].designed_, second[1].state_);
+    Section<Lanes> c = load(third[0].designed_, third[0].state_, third[1].designed_, third[1].state_);
+    runStaggered(
+        a, b, c, count,
+        [l, r](int32_t j) {
+            return Lanes{l[j], r[j]};
+        },
+        [l, r](int32_t j, Lanes y) {
+            l[j] = y[0];
+            r[j] = y[1];
+        });
+    store(a, first[0].state_, first[1].state_);
+    store(b, second[0].state_, second[1].state_);
+    store(c, third[0].state_, third[1].state_);
+    return true;
+}
 
 void CEqBandFilter::processBlock(const BandFadeCurve& fade, double* x, int32_t count)
 {

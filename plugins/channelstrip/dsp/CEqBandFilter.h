@@ -59,6 +59,28 @@ public:
     void processBlock(const BandFadeCurve& fade, double* x, int32_t count);
     static void processPair(CEqBandFilter& left, CEqBandFilter& right, const BandFadeCurve& fade, double* l,
                             double* r, int32_t count);
+    // A first-order section y = b0 x + b1 x1 + a1 y1 that feeds a band, with its state.
+    struct FirstOrder
+    {
+        double b0, b1, a1, x1, y1;
+    };
+    // out = this band (steady, in its designed response) after the first-order section, over a
+    // block, the band a sample behind the section so that their recursions overlap. False, with
+    // nothing done, when the band is fading. The pair form runs two channels side by side.
+    bool processSteadyAfter(FirstOrder& pre, const BandFadeCurve& fade, const double* in, double* out,
+                            int32_t count);
+    static bool processSteadyAfterPair(FirstOrder& preL, FirstOrder& preR, CEqBandFilter& left,
+                                       CEqBandFilter& right, const BandFadeCurve& fade, const double* inL,
+                                       const double* inR, double* outL, double* outR, int32_t count);
+    // Three bands in series over a block, in place, when all of them run their designed response
+    // (no fade running or waiting): each band a sample behind the one before it, so that their
+    // recursions overlap; the arithmetic of each band is that of process(). False, with nothing
+    // done, when any band is fading. The pair form runs channel 0 and 1 of each band.
+    static bool processSteadyChain(CEqBandFilter& first, CEqBandFilter& second, CEqBandFilter& third,
+                                   const BandFadeCurve& fade, double* x, int32_t count);
+    static bool processSteadyChainPair(CEqBandFilter (&first)[2], CEqBandFilter (&second)[2],
+                                       CEqBandFilter (&third)[2], const BandFadeCurve& fade, double* l,
+                                       double* r, int32_t count);
 
     // 10*log10(|H|^2) of the designed coefficients at the frequency; -100 when |H|^2 <= 0.
     double magnitudeDb(double frequency, double sampleRate) const;
@@ -104,6 +126,7 @@ private:
         changed_ = false;
         counter_ = 0;
     }
+    bool isSteady(const BandFadeCurve& fade) const { return !changed_ && counter_ >= fade.length(); }
     // Pass-through below 44.1 kHz for a band at or near Nyquist; true when it was applied.
     bool designPassThrough(double frequency, double sampleRate);
     void setDesigned(const Coefficients& c);

@@ -53,3 +53,35 @@ void CSideChainHighPass::processPair(CSideChainHighPass& left, CSideChainHighPas
     right.fx1_ = x1r;
     right.fy1_ = y1r;
 }
+
+bool CSideChainHighPass::processWithBand(CEqBandFilter& band, const BandFadeCurve& fade, const double* in,
+                                         double* out, int32_t count)
+{
+    if (!isFirstOrderOnly()) {
+        return false;
+    }
+    CEqBandFilter::FirstOrder f = firstOrder();
+    if (!band.processSteadyAfter(f, fade, in, out, count)) {
+        return false;
+    }
+    keepState(f);
+    return true;
+}
+
+bool CSideChainHighPass::processPairWithBand(CSideChainHighPass& left, CSideChainHighPass& right,
+                                             CEqBandFilter& bandL, CEqBandFilter& bandR,
+                                             const BandFadeCurve& fade, const double* inL, const double* inR,
+                                             double* outL, double* outR, int32_t count)
+{
+    if (!left.isFirstOrderOnly() || !right.isFirstOrderOnly()) {
+        return false;
+    }
+    CEqBandFilter::FirstOrder l = left.firstOrder();
+    CEqBandFilter::FirstOrder r = right.firstOrder();
+    if (!CEqBandFilter::processSteadyAfterPair(l, r, bandL, bandR, fade, inL, inR, outL, outR, count)) {
+        return false;
+    }
+    left.keepState(l);
+    right.keepState(r);
+    return true;
+}

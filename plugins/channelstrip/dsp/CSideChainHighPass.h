@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/core/dsp/CIirFilter.h"
+#include "plugins/channelstrip/dsp/CEqBandFilter.h"
 
 #include <cstdint>
 
@@ -16,6 +17,20 @@ public:
     static void processPair(CSideChainHighPass& left, CSideChainHighPass& right, const double* inL,
                             const double* inR, double* outL, double* outR, int32_t count);
 
+    // The peaking band after this filter over a block (see CEqBandFilter::processSteadyAfter), when
+    // the filter is first-order only and the band steady; false, with nothing done, otherwise.
+    bool processWithBand(CEqBandFilter& band, const BandFadeCurve& fade, const double* in, double* out,
+                         int32_t count);
+    static bool processPairWithBand(CSideChainHighPass& left, CSideChainHighPass& right, CEqBandFilter& bandL,
+                                    CEqBandFilter& bandR, const BandFadeCurve& fade, const double* inL,
+                                    const double* inR, double* outL, double* outR, int32_t count);
+
 private:
     bool isFirstOrderOnly() const { return sections2_ == 0 && odd_ == 1; }
+    CEqBandFilter::FirstOrder firstOrder() const { return {fb0_, fb1_, fa1_, fx1_, fy1_}; }
+    void keepState(const CEqBandFilter::FirstOrder& f)
+    {
+        fx1_ = f.x1;
+        fy1_ = f.y1;
+    }
 };

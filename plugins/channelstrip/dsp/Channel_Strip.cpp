@@ -5,9 +5,11 @@
 #include "framework/core/parameters/Truncate.h"
 #include "plugins/channelstrip/dsp/ChannelStripLaws.h"
 #include "plugins/channelstrip/dsp/ChannelStripParameters.h"
+#include "plugins/channelstrip/dsp/LaneMath.h"
 #include "plugins/channelstrip/dsp/MeterScales.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -127,6 +129,101 @@ void Channel_Strip::processBlock(float** inputs, int32_t inputCount, float** out
     }
 }
 
+namespace {
+
+constexpr int32_t kChunk = 128;
+
+// The values a smoothed parameter takes over a chunk, one step per sample; a value on its target
+// stays there (the step leaves it unchanged), so it needs no steps at all.
+void smoothSeries(double& current, double target, double k, double* values, int32_t count)
+{
+    if (current == target) {
+        std::fill_n(values, count, current);
+        return;
+    }
+    double v = current;
+    for (int32_t i = 0; i < count; ++i) {
+        v = smoothTowards(v, target, k);
+        values[i] = v;
+    }
+    current = v;
+}
+
+// The follower's levels of the side-chain peaks, two samples at a time; the library's logarithm
+// for a peak that is not finite.
+template <bool Stereo>
+void envelopeLevels(const double* sideL, const double* sideR, double scale, double* levels, int32_t count)
+{
+    using LaneMath::Lanes;
+    for (int32_t i = 0; i < count; i += 2) {
+        const int32_t j = std::min(i + 1, count - 1);
+        double p0 = std::fabs(sideL[i]);
+        double p1 = std::fabs(sideL[j]);
+        if constexpr (Stereo) {
+            p0 = std::max(p0, std::fabs(sideR[i]));
+            p1 = std::max(p1, std::fabs(sideR[j]));
+        }
+        const Lanes p = Lanes{p0, p1} * LaneMath::splat(scale);
+        if (!(p[0] <= DBL_MAX && p[1] <= DBL_MAX)) {
+            levels[j] = envelopeLevel(p[1]);
+            levels[i] = envelopeLevel(p[0]);
+            continue;
+        }
+        const Lanes level = LaneMath::log(p) * LaneMath::splat(kInvLn10);
+        levels[j] = p[1] < kFloorAmplitude ? kEnvelopeFloor : level[1];
+        levels[i] = p[0] < kFloorAmplitude ? kEnvelopeFloor : level[0];
+    }
+}
+
+// The envelope over a chunk of levels; the knee's log10 gain of each sample replaces its level.
+// The recursion runs on lanes (one of them used) so that its choices are selects, not branches
+// that would guess wrong half the time on noise.
+template <int32_t Knee>
+double followLevels(double envelope, double* series, const double* ratio, const EnvelopeTiming& timing,
+                    int32_t count)
+{
+    using LaneMath::Lanes;
+    Lanes e = LaneMath::splat(envelope);
+    for (int32_t i = 0; i < count; ++i) {
+        e = followLevelOf<Lanes>(e, LaneMath::splat(series[i]), timing);
+        series[i] = kneeExponentOf<Lanes>(e, LaneMath::splat(ratio[i]), Knee)[0];
+    }
+    return e[0];
+}
+
+double followLevels(int32_t knee, double envelope, double* series, const double* ratio,
+                    const EnvelopeTiming& timing, int32_t count)
+{
+    switch (knee) {
+    case kKneeSoft:
+        return followLevels<kKneeSoft>(envelope, series, ratio, timing, count);
+    case kKneeMiddle:
+        return followLevels<kKneeMiddle>(envelope, series, ratio, timing, count);
+    default:
+        return followLevels<kKneeHard>(envelope, series, ratio, timing, count);
+    }
+}
+
+// 10^x of each value, two at a time; the library's exponential outside the range of LaneMath.
+void pow10Series(double* series, int32_t count)
+{
+    using LaneMath::Lanes;
+    for (int32_t i = 0; i < count; i += 2) {
+        const int32_t j = std::min(i + 1, count - 1);
+        const Lanes x = Lanes{series[i], series[j]} * LaneMath::splat(kLn10);
+        if (!(x[0] >= -700.0 && x[0] <= 700.0 && x[1] >= -700.0 && x[1] <= 700.0)) {
+            series[j] = std::exp(x[1]);
+            series[i] = std::exp(x[0]);
+            continue;
+        }
+        const Lanes g = LaneMath::exp(x);
+        series[j] = g[1];
+        series[i] = g[0];
+    }
+}
+
+} // namespace
+
 template <bool Stereo>
 Channel_Strip::BlockPeaks Channel_Strip::runSamples(const float* inL, const float* inR, float* outL,
                                                     float* outR, int32_t frames)
@@ -157,21 +254,26 @@ Channel_Strip::BlockPeaks Channel_Strip::runSamples(const float* inL, const floa
     // Each chunk runs stage by stage, every sample of a stage before the next stage, with the
     // arithmetic of a sample-by-sample run: the stages of one sample depend only on the earlier
     // stages of that sample and on their own history. The filters then keep their values in
-    // registers, and the library calls of the gain computer stay out of the filter loops.
-    constexpr int32_t kChunk = 128;
+    // registers, the logarithms and exponentials go two at a time, and the smoothed values
+    // that sit on their targets take no steps.
     double dryL[kChunk];
     double dryR[kChunk];
     double wetL[kChunk];
     double wetR[kChunk];
     double applied[kChunk];
+    double series[kChunk];
+    int32_t offsets[kChunk];
+    double smoothA[kChunk];
+    double smoothB[kChunk];
     for (int32_t start = 0; start < frames; start += kChunk) {
         const int32_t count = std::min(kChunk, frames - start);
         const float* chunkL = inL + start;
         const float* chunkR = Stereo ? inR + start : nullptr;
 
+        noise.fill(offsets, count);
         for (int32_t i = 0; i < count; ++i) {
             // A tiny offset keeps the filters out of denormal numbers on silence.
-            const double n = (noise.next() - 16384) * 1e-16;
+            const double n = (offsets[i] - 16384) * 1e-16;
             dryL[i] = chunkL[i] + n;
             dryR[i] = Stereo ? chunkR[i] + n : 0.0;
         }
@@ -179,68 +281,85 @@ Channel_Strip::BlockPeaks Channel_Strip::runSamples(const float* inL, const floa
         if (compressorOn) {
             // Side chain: high-pass, then the peaking band (in the wet buffers for now).
             if constexpr (Stereo) {
-                CSideChainHighPass::processPair(sideChainHighPass_[0], sideChainHighPass_[1], dryL, dryR,
-                                                wetL, wetR, count);
-                CEqBandFilter::processPair(sideChainPeak_[0], sideChainPeak_[1], fade_, wetL, wetR, count);
-            } else {
-                sideChainHighPass_[0].processBlock(dryL, wetL, count);
-                sideChainPeak_[0].processBlock(fade_, wetL, count);
-            }
-            for (int32_t i = 0; i < count; ++i) {
-                makeup = smoothTowards(makeup, makeupTarget, k);
-                double p = std::fabs(wetL[i]);
-                if constexpr (Stereo) {
-                    p = std::max(p, std::fabs(wetR[i]));
+                if (!CSideChainHighPass::processPairWithBand(sideChainHighPass_[0], sideChainHighPass_[1],
+                                                             sideChainPeak_[0], sideChainPeak_[1], fade_,
+                                                             dryL, dryR, wetL, wetR, count)) {
+                    CSideChainHighPass::processPair(sideChainHighPass_[0], sideChainHighPass_[1], dryL, dryR,
+                                                    wetL, wetR, count);
+                    CEqBandFilter::processPair(sideChainPeak_[0], sideChainPeak_[1], fade_, wetL, wetR,
+                                               count);
                 }
-                envelope = followEnvelope(envelope, p * scale, timing);
-                ratio = smoothTowards(ratio, ratioTarget, k);
-                gain = kneeGain(envelope, ratio, knee);
-                peaks.smallestGain = gain < peaks.smallestGain ? gain : peaks.smallestGain;
-                applied[i] = makeup * gain;
+            } else {
+                if (!sideChainHighPass_[0].processWithBand(sideChainPeak_[0], fade_, dryL, wetL, count)) {
+                    sideChainHighPass_[0].processBlock(dryL, wetL, count);
+                    sideChainPeak_[0].processBlock(fade_, wetL, count);
+                }
             }
+            smoothSeries(makeup, makeupTarget, k, smoothA, count);
+            smoothSeries(ratio, ratioTarget, k, smoothB, count);
+            envelopeLevels<Stereo>(wetL, wetR, scale, series, count);
+            envelope = followLevels(knee, envelope, series, smoothB, timing, count);
+            pow10Series(series, count);
+            double smallest = peaks.smallestGain;
+            for (int32_t i = 0; i < count; ++i) {
+                smallest = series[i] < smallest ? series[i] : smallest;
+                applied[i] = smoothA[i] * series[i];
+            }
+            peaks.smallestGain = smallest;
+            gain = series[count - 1];
             gainLeft = gain * dryL[count - 1];
             gainRight = gain * dryR[count - 1];
         }
 
-        for (int32_t i = 0; i < count; ++i) {
-            double l = dryL[i];
-            double r = dryR[i];
-            if (compressorOn) {
-                l = applied[i] * l;
-                r = applied[i] * r;
+        smoothSeries(totalGain, totalGainTarget, k, smoothB, count);
+        if (compressorOn) {
+            for (int32_t i = 0; i < count; ++i) {
+                wetL[i] = applied[i] * dryL[i] * smoothB[i];
+                wetR[i] = applied[i] * dryR[i] * smoothB[i];
             }
-            totalGain = smoothTowards(totalGain, totalGainTarget, k);
-            wetL[i] = l * totalGain;
-            wetR[i] = r * totalGain;
+        } else {
+            for (int32_t i = 0; i < count; ++i) {
+                wetL[i] = dryL[i] * smoothB[i];
+                wetR[i] = dryR[i] * smoothB[i];
+            }
         }
 
         if (equalizerOn) {
             if constexpr (Stereo) {
-                CEqBandFilter::processPair(low_[0], low_[1], fade_, wetL, wetR, count);
-                CEqBandFilter::processPair(mid_[0], mid_[1], fade_, wetL, wetR, count);
-                CEqBandFilter::processPair(high_[0], high_[1], fade_, wetL, wetR, count);
+                if (!CEqBandFilter::processSteadyChainPair(low_, mid_, high_, fade_, wetL, wetR, count)) {
+                    CEqBandFilter::processPair(low_[0], low_[1], fade_, wetL, wetR, count);
+                    CEqBandFilter::processPair(mid_[0], mid_[1], fade_, wetL, wetR, count);
+                    CEqBandFilter::processPair(high_[0], high_[1], fade_, wetL, wetR, count);
+                }
             } else {
-                low_[0].processBlock(fade_, wetL, count);
-                mid_[0].processBlock(fade_, wetL, count);
-                high_[0].processBlock(fade_, wetL, count);
+                if (!CEqBandFilter::processSteadyChain(low_[0], mid_[0], high_[0], fade_, wetL, count)) {
+                    low_[0].processBlock(fade_, wetL, count);
+                    mid_[0].processBlock(fade_, wetL, count);
+                    high_[0].processBlock(fade_, wetL, count);
+                }
             }
         }
 
+        smoothSeries(bypass, bypassTarget, k, smoothA, count);
         float* chunkOutL = outL + start;
         float* chunkOutR = Stereo ? outR + start : nullptr;
+        double peakL = peaks.left;
+        double peakR = peaks.right;
         for (int32_t i = 0; i < count; ++i) {
-            bypass = smoothTowards(bypass, bypassTarget, k);
-            const float yl = static_cast<float>(bypass * dryL[i] + (1.0 - bypass) * wetL[i]);
+            const double b = smoothA[i];
+            const float yl = static_cast<float>(b * dryL[i] + (1.0 - b) * wetL[i]);
             chunkOutL[i] = yl;
             const double ml = std::fabs(static_cast<double>(yl));
-            peaks.left = ml > peaks.left ? ml : peaks.left;
+            peakL = ml > peakL ? ml : peakL;
             if constexpr (Stereo) {
-                const float yr = static_cast<float>(bypass * dryR[i] + (1.0 - bypass) * wetR[i]);
+                const float yr = static_cast<float>(b * dryR[i] + (1.0 - b) * wetR[i]);
                 chunkOutR[i] = yr;
                 const double mr = std::fabs(static_cast<double>(yr));
-                peaks.right = mr > peaks.right ? mr : peaks.right;
+                peakR = mr > peakR ? mr : peakR;
             }
         }
+        peaks.left = peakL;
+        peaks.right = peakR;
     }
 
     makeupCurrent_ = makeup;

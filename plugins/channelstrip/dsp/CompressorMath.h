@@ -2,6 +2,8 @@
 // envelope follower. Stateless; any thread.
 #pragma once
 
+#include "plugins/channelstrip/dsp/LaneMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -43,30 +45,48 @@ inline double smoothTowards(double current, double target, double k)
     return std::max(target, current + d - kLandingStep);
 }
 
-// Linear gain for an overshoot g (log10 amplitude above the threshold) with ratio factor rho;
-// any knee other than soft and middle is hard. Below the knee the exponent is 0 and the gain
-// exactly 1; choosing the exponent first keeps the data-dependent branches off the audio path.
-inline double kneeGain(double g, double rho, int32_t knee)
+// The formulas below have a scalar form and a form on LaneMath::Lanes; in the latter every choice
+// is a lane-wise select, never a branch (the recursions on the audio path use that form).
+template <typename T> T constant(double v);
+template <> inline double constant<double>(double v)
 {
-    double exponent;
+    return v;
+}
+template <> inline LaneMath::Lanes constant<LaneMath::Lanes>(double v)
+{
+    return LaneMath::splat(v);
+}
+
+// The log10 gain for an overshoot g (log10 amplitude above the threshold) with ratio factor rho;
+// any knee other than soft and middle is hard. Below the knee it is exactly 0 (a gain of 1).
+template <typename T> [[gnu::always_inline]] inline T kneeExponentOf(T g, T rho, int32_t knee)
+{
+    const T zero = constant<T>(0.0);
     switch (knee) {
     case kKneeSoft: {
-        const double u = g + 1.3;
-        const double blend = g > -1.3 ? -rho * 0.19231 * (u * u) : 0.0;
-        exponent = g > 1.3 ? -rho * g : blend;
-        break;
+        const T u = g + 1.3;
+        const T blend = g > constant<T>(-1.3) ? -rho * 0.19231 * (u * u) : zero;
+        return g > constant<T>(1.3) ? -rho * g : blend;
     }
     case kKneeMiddle: {
-        const double u = g + 0.5;
-        const double blend = g > -0.5 ? -rho * 0.5 * (u * u) : 0.0;
-        exponent = g > 0.5 ? -rho * g : blend;
-        break;
+        const T u = g + 0.5;
+        const T blend = g > constant<T>(-0.5) ? -rho * 0.5 * (u * u) : zero;
+        return g > constant<T>(0.5) ? -rho * g : blend;
     }
     default:
-        exponent = g > 0.0 ? -rho * g : 0.0;
-        break;
+        return g > zero ? -rho * g : zero;
     }
-    return pow10(exponent);
+}
+
+inline double kneeExponent(double g, double rho, int32_t knee)
+{
+    return kneeExponentOf<double>(g, rho, knee);
+}
+
+// The linear gain of kneeExponent.
+inline double kneeGain(double g, double rho, int32_t knee)
+{
+    return pow10(kneeExponent(g, rho, knee));
 }
 
 // The follower's constants for one attack and release setting.
@@ -75,6 +95,9 @@ struct EnvelopeTiming
     double a = 0.0;         // 6.25 * attack per sample
     double s = 0.0;         // sqrt(c / a)
     double fallLimit = 0.0; // -0.4 * release per sample
+    // The fall's constants scaled by powers of two (exactly): a / 8 and 8 s.
+    double aEighth = 0.0;
+    double s8 = 0.0;
     static constexpr double kC = 1.8e-4;
 
     static EnvelopeTiming make(double attackPerSample, double releasePerSample)
@@ -83,6 +106,8 @@ struct EnvelopeTiming
         t.a = 6.25 * attackPerSample;
         t.s = std::sqrt(kC / t.a);
         t.fallLimit = -0.4 * releasePerSample;
+        t.aEighth = t.a * 0.125;
+        t.s8 = t.s * 8.0;
         return t;
     }
 };
@@ -91,19 +116,45 @@ struct EnvelopeTiming
 inline constexpr double kEnvelopeFloor = -1.5;
 inline constexpr double kFloorAmplitude = 0.0316;
 
-// One step of the envelope E towards the level of p (a peak already divided by the linear
-// threshold); answers the new E, the overshoot in log10 amplitude units.
+// The follower's level of p (a peak already divided by the linear threshold): log10 p, floored.
+inline double envelopeLevel(double p)
+{
+    return p < kFloorAmplitude ? kEnvelopeFloor : log10Of(p);
+}
+
+// One step of the envelope E towards a level; answers the new E, the overshoot in log10
+// amplitude units. Both directions are computed and one is chosen.
+// Always inlined: a call per sample would cost more than the step.
+template <typename T>
+[[gnu::always_inline]] inline T followLevelOf(T envelope, T level, const EnvelopeTiming& t)
+{
+    const T e = level - envelope;
+    const T up = t.s + e;
+    const T rise = t.a * (up * up) - EnvelopeTiming::kC;
+    // The rise counts only when e > 0, and then min(rise, 0.925 e) is rise itself for a rise of
+    // at most 0: the limit needs no test of its own.
+    const T limit = 0.925 * e;
+    const T limitedRise = limit < rise ? limit : rise;
+    // The fall is 8 (a max(0, s + e/8)^2 - c), computed as (a/8) max(0, 8s + e)^2 - 8c: scaling by
+    // powers of two is exact, so the value is the same and the recursion two steps shorter.
+    const T zero = constant<T>(0.0);
+    const T shifted = t.s8 + e;
+    const T down = zero < shifted ? shifted : zero;
+    const T slope = t.aEighth * (down * down) - 8.0 * EnvelopeTiming::kC;
+    const T fallLimit = constant<T>(t.fallLimit);
+    const T fall = slope < fallLimit ? fallLimit : slope;
+    return envelope + (e > zero ? limitedRise : fall);
+}
+
+inline double followLevel(double envelope, double level, const EnvelopeTiming& t)
+{
+    return followLevelOf<double>(envelope, level, t);
+}
+
+// One step of the envelope E towards the level of p.
 inline double followEnvelope(double envelope, double p, const EnvelopeTiming& t)
 {
-    const double level = p < kFloorAmplitude ? kEnvelopeFloor : log10Of(p);
-    const double e = level - envelope;
-    // Both directions are computed and one is chosen, which the compiler does without a branch.
-    const double up = t.s + e;
-    const double rise = t.a * (up * up) - EnvelopeTiming::kC;
-    const double limitedRise = rise > 0.0 ? std::min(rise, 0.925 * e) : rise;
-    const double down = std::max(0.0, t.s + e * 0.125);
-    const double fall = std::max(8.0 * (t.a * (down * down) - EnvelopeTiming::kC), t.fallLimit);
-    return envelope + (e > 0.0 ? limitedRise : fall);
+    return followLevel(envelope, envelopeLevel(p), t);
 }
 
 } // namespace CompressorMath

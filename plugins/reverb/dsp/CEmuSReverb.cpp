@@ -1,18 +1,193 @@
 #include "plugins/reverb/dsp/CEmuSReverb.h"
 
 #include <algorithm>
+#include <iterator>
+
+// The paired network also in forms for processors with wider register files (chosen when the
+// library loads); they compute the same, lane for lane, since nothing is contracted into fused
+// multiply-adds (the library is built with -ffp-contract=off).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&     \
+    !defined(__SANITIZE_THREAD__)
+#define LX62_REVERB_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define LX62_REVERB_CLONES
+#endif
 
 namespace {
 
-constexpr uint32_t kMask = CEmuSReverb::kMemoryWords - 1;
+constexpr uint32_t kDeviceMask = CEmuSReverb::kMemoryWords - 1;
+
+using Lanes = CEmuSReverb::Lanes;
+
+constexpr int32_t kWordsPerLine = 8;
+constexpr int32_t kPrefetchWords = 32;
+
+// Asks for the cache line of the word that many words below w, for writing. The address may lie
+// before the memory (a prefetch never faults), so it is formed as an integer, not a pointer.
+inline void prefetchBelow(const double* w, int32_t words)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(w) - static_cast<uintptr_t>(words) * sizeof(double);
+    __builtin_prefetch(reinterpret_cast<const void*>(address), 1, 3);
+}
+
+// The coefficient pairs of the paired network: the left half's register, the right half's and
+// the factor the network applies to both (1, 2 or 4).
+enum Pair : uint8_t
+{
+    kIn,
+    kH0,
+    kH1,
+    kH2,
+    kG0,
+    kG1,
+    kG2,
+    kU1d,
+    kU1g,
+    kU2u,
+    kU2d,
+    kU3d,
+    kU3u,
+    kW0d,
+    kW0g,
+    kW2a,
+    kW2g,
+    kW2d,
+    kW4d,
+    kW4u,
+    kW36u,
+    kW36g,
+    kE1a,
+    kE1b,
+    kEa,
+    kEb,
+    kEc,
+    kW12m,
+    kW12e,
+    kPm,
+    kPe,
+    kQ0,
+    kQ1,
+    kQ2,
+    kT0,
+    kT1,
+    kT2,
+    kT3,
+    kT4,
+    kW16m,
+    kW16t,
+    kF0,
+    kF1,
+    kF2,
+    kW46,
+    kSa0,
+    kSa1,
+    kSb0,
+    kSb1,
+    kSc0,
+    kSc1,
+    kD0,
+    kD1,
+    kD2,
+    kSh0,
+    kSh1,
+    kSh2,
+    kMa,
+    kMa0,
+    kMa1,
+    kMa2,
+    kMa3,
+    kMb,
+    kMb0,
+    kMb1,
+    kMb2,
+    kMc,
+    kMc0,
+    kMc1,
+    kMd,
+    kMd0,
+    kMd1,
+    kOe,
+    kOm,
+    kOmm,
+    kOms,
+    kW24a,
+    kW24b,
+    kW22a,
+    kW22b,
+    kW26a,
+    kW26b,
+    kW20m,
+    kW20s,
+    kR0,
+    kR1,
+    kR2,
+    kOutGain,
+    kOutR,
+    kOutO,
+    kOutWet,
+    kOutDry,
+    kPairCount
+};
+
+struct PairSource
+{
+    uint8_t left;
+    uint8_t right;
+    uint8_t factor;
+};
+
+// In the order of Pair.
+constexpr PairSource kPairSources[] = {
+    {0, 1, 1},     {4, 10, 1},    {5, 11, 1},    {6, 12, 1},    {7, 13, 1},    {8, 14, 1},    {9, 15, 1},
+    {48, 61, 2},   {46, 59, 2},   {50, 63, 2},   {52, 65, 2},   {57, 70, 2},   {55, 68, 2},   {49, 62, 2},
+    {47, 60, 2},   {51, 64, 2},   {54, 67, 2},   {53, 66, 2},   {58, 71, 2},   {56, 69, 2},   {121, 123, 1},
+    {120, 122, 1}, {127, 131, 1}, {126, 132, 1}, {124, 129, 1}, {125, 130, 1}, {128, 133, 1}, {75, 79, 2},
+    {73, 77, 2},   {74, 78, 2},   {72, 76, 2},   {16, 16, 1},   {17, 17, 1},   {18, 18, 1},   {137, 152, 1},
+    {138, 153, 1}, {139, 154, 1}, {140, 155, 1}, {147, 162, 1}, {83, 87, 2},   {81, 85, 2},   {22, 25, 1},
+    {23, 26, 1},   {24, 27, 1},   {148, 163, 1}, {98, 114, 2},  {96, 112, 2},  {92, 108, 2},  {94, 110, 2},
+    {100, 116, 2}, {102, 118, 2}, {28, 37, 1},   {29, 38, 1},   {30, 39, 1},   {31, 40, 1},   {32, 41, 1},
+    {33, 42, 1},   {171, 167, 1}, {158, 143, 1}, {159, 144, 1}, {160, 145, 1}, {161, 146, 1}, {164, 168, 1},
+    {134, 149, 1}, {135, 150, 1}, {136, 151, 1}, {165, 169, 1}, {82, 86, 2},   {80, 84, 2},   {170, 166, 1},
+    {156, 141, 1}, {157, 142, 1}, {172, 174, 2}, {173, 175, 2}, {88, 104, 2},  {90, 106, 2},  {99, 115, 2},
+    {97, 113, 2},  {93, 109, 2},  {95, 111, 2},  {101, 117, 2}, {103, 119, 2}, {89, 105, 2},  {91, 107, 2},
+    {34, 43, 1},   {35, 44, 1},   {36, 45, 1},   {2, 3, 4},     {176, 178, 1}, {177, 179, 1}, {181, 183, 1},
+    {180, 182, 1},
+};
+static_assert(std::size(kPairSources) == kPairCount);
+static_assert(kPairCount == CEmuSReverb::kCoefficientPairs);
+
+// The paired network merges each step of the left half with the step of the right half that
+// follows it, reading for both before writing for either. Only these reads move ahead of writes;
+// the pairing is exact when none of them names a word that such a write stores.
+struct ReorderedStep
+{
+    std::initializer_list<uint8_t> rightReads;
+    std::initializer_list<uint8_t> leftWrites;
+};
+
+bool anyShared(const std::array<uint32_t, CLogicalRegs::kAddressCount>& offsets,
+               std::initializer_list<uint8_t> reads, std::initializer_list<uint8_t> writes)
+{
+    for (uint8_t r : reads) {
+        for (uint8_t w : writes) {
+            if (offsets[r] == offsets[w]) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 } // namespace
 
-CEmuSReverb::CEmuSReverb() : memory_(new double[kMemoryWords]())
+CEmuSReverb::CEmuSReverb(int32_t memoryWords)
+    : memoryWords_(std::clamp(memoryWords, 1, kMemoryWords)),
+      memory_(new double[static_cast<size_t>(memoryWords_)]())
 {
     coefficients_ = coefficientRegisters_.data();
     shortImage_ = shortRegisters_.data();
     addresses_ = addressRegisters_.data();
+    prepare();
 }
 
 CEmuSReverb::~CEmuSReverb() = default;
@@ -20,7 +195,26 @@ CEmuSReverb::~CEmuSReverb() = default;
 void CEmuSReverb::clear()
 {
     state_.fill(0.0);
-    std::fill_n(memory_.get(), kMemoryWords, 0.0);
+    std::fill_n(memory_.get(), memoryWords_, 0.0);
+}
+
+void CEmuSReverb::writeIntRegisters(uint16_t count, const int32_t* values, const uint16_t* registers)
+{
+    CLogicalRegs::writeIntRegisters(count, values, registers);
+    prepare();
+}
+
+void CEmuSReverb::writeCoefficients(uint16_t count, const float* values, const uint16_t* registers)
+{
+    CLogicalRegs::writeCoefficients(count, values, registers);
+    prepare();
+}
+
+void CEmuSReverb::writeMixed(uint16_t count, const int16_t* shortValues, const float* floatValues,
+                             const uint16_t* registers)
+{
+    CLogicalRegs::writeMixed(count, shortValues, floatValues, registers);
+    prepare();
 }
 
 double CEmuSReverb::getCoefficient(uint16_t index)
@@ -33,13 +227,223 @@ int32_t CEmuSReverb::getAddress(uint16_t index)
     return addressRegisters_[index < kAddressCount ? index : 0];
 }
 
+void CEmuSReverb::prepare()
+{
+    const auto words = static_cast<uint32_t>(memoryWords_);
+    for (size_t n = 0; n < offsets_.size(); ++n) {
+        offsets_[n] = (static_cast<uint32_t>(addressRegisters_[n]) & kDeviceMask) % words;
+    }
+    const std::array<double, kCoefficientCount>& c = coefficientRegisters_;
+    for (size_t k = 0; k < kPairCount; ++k) {
+        const PairSource& source = kPairSources[k];
+        pairs_[k] = Lanes{source.factor * c[source.left], source.factor * c[source.right]};
+    }
+    static const ReorderedStep kReordered[] = {
+        {{7, 9, 11}, {0, 2, 4, 36}},
+        {{44, 45, 42, 43, 15}, {12}},
+        {{70, 69, 71, 72, 67, 68, 61, 62, 66, 63, 64, 65, 73, 19}, {16, 46}},
+        {{29, 31, 33, 35}, {24, 22, 26, 20}},
+    };
+    paired_ = std::none_of(std::begin(kReordered), std::end(kReordered), [&](const ReorderedStep& step) {
+        return anyShared(offsets_, step.rightReads, step.leftWrites);
+    });
+}
+
 void CEmuSReverb::process(const double* input, double* output, int32_t frames)
 {
     if (input == nullptr || output == nullptr || frames <= 0) {
         return;
     }
-    // Registers are taken once per call: the parameter layer never writes them during one, and
-    // local copies let the compiler keep them out of the way of the memory stores.
+    if (paired_) {
+        processPaired(input, output, frames);
+    } else {
+        processInOrder(input, output, frames);
+    }
+}
+
+LX62_REVERB_CLONES void CEmuSReverb::processPaired(const double* input, double* output, int32_t frames)
+{
+    const Lanes* const k = pairs_.data();
+    const auto words = static_cast<uint32_t>(memoryWords_);
+    double* const mem = memory_.get();
+    const std::array<double, kStateWords>& st = state_;
+    // The first-order states of both halves, side by side.
+    Lanes sx = {st[0], st[3]}, sh = {st[1], st[4]}, sg = {st[2], st[5]};
+    Lanes sp = {st[6], st[8]}, sq = {st[7], st[9]};
+    Lanes sm = {st[10], st[12]}, sf = {st[11], st[13]};
+    Lanes ssc = {st[14], st[17]}, sd = {st[15], st[18]}, ssh = {st[16], st[19]};
+    Lanes so = {st[20], st[22]}, sr = {st[21], st[23]};
+    uint32_t p = static_cast<uint32_t>(pos_);
+    // The word of each address register at the start of a run; it moves one word down per
+    // sample, so within a run in which no register's word passes the start of the memory,
+    // M(A[n]) is word[n][-i] without any wrapping arithmetic.
+    std::array<double*, kAddressCount> word{};
+
+    for (int32_t frame = 0; frame < frames;) {
+        int32_t run = frames - frame;
+        for (size_t n = 0; n < word.size(); ++n) {
+            uint32_t index = p + offsets_[n];
+            index = index >= words ? index - words : index;
+            word[n] = mem + index;
+            run = std::min(run, static_cast<int32_t>(index) + 1);
+        }
+        // The 74 words move through memory at one word a sample, too many streams for the
+        // hardware to follow: the cache lines a few samples ahead are asked for in advance.
+        for (double* w : word) {
+            for (int32_t ahead = 0; ahead < kPrefetchWords; ahead += kWordsPerLine) {
+                prefetchBelow(w, ahead);
+            }
+        }
+        const double* in = input + 2 * frame;
+        double* out = output + 2 * frame;
+        for (int32_t i = 0; i < run; ++i, in += 2, out += 2) {
+            if (i % kWordsPerLine == 0) {
+                for (double* w : word) {
+                    prefetchBelow(w, i + kPrefetchWords);
+                }
+            }
+            const auto M = [&](size_t l, size_t r) { return Lanes{word[l][-i], word[r][-i]}; };
+            const auto W = [&](size_t l, size_t r, Lanes v) {
+                word[l][-i] = v[0];
+                word[r][-i] = v[1];
+            };
+
+            // Input and input filters.
+            const double nl = noise_.draw();
+            const double nr = noise_.draw();
+            const Lanes x = (Lanes{in[0], in[1]} + Lanes{nl, nr}) * k[kIn];
+            const Lanes h = k[kH0] * x + k[kH1] * sx + k[kH2] * sh;
+            const Lanes g = k[kG0] * h + k[kG1] * sh + k[kG2] * sg;
+            sx = x;
+            sh = h;
+            sg = g;
+
+            // Diffusers.
+            {
+                const Lanes d1 = M(1, 7);
+                const Lanes d2 = M(3, 9);
+                const Lanes d3 = M(5, 11);
+                const Lanes u1 = k[kU1d] * d1 + k[kU1g] * g;
+                const Lanes u2 = k[kU2u] * u1 + k[kU2d] * d2;
+                const Lanes u3 = k[kU3d] * d3 + k[kU3u] * u2;
+                const Lanes w0 = k[kW0d] * d1 + k[kW0g] * g;
+                const Lanes w2 = k[kW2a] * (k[kU1d] * d1 + k[kW2g] * g) + k[kW2d] * d2;
+                const Lanes w4 = k[kW4d] * d3 + k[kW4u] * u2;
+                const Lanes w36 = k[kW36u] * u3 + k[kW36g] * g;
+                word[0][-i] = w0[0];
+                word[2][-i] = w2[0];
+                word[4][-i] = w4[0];
+                word[36][-i] = w36[0];
+                word[6][-i] = w0[1];
+                word[8][-i] = w2[1];
+                word[10][-i] = w4[1];
+                word[41][-i] = w36[1];
+            }
+
+            // Early taps and first tank stage.
+            const Lanes m40 = M(40, 44);
+            const Lanes m39 = M(39, 45);
+            const Lanes m37 = M(37, 42);
+            const Lanes m38 = M(38, 43);
+            const Lanes m13 = M(13, 15);
+            const Lanes e1 = k[kE1a] * m40 + k[kE1b] * m39;
+            const Lanes e = k[kEa] * m37 + k[kEb] * m38 + k[kEc] * e1;
+            W(12, 14, k[kW12m] * m13 + k[kW12e] * e);
+            const Lanes pp = k[kPm] * m13 + k[kPe] * e;
+            const Lanes q = k[kQ0] * pp + k[kQ1] * sp + k[kQ2] * sq;
+            sp = pp;
+            sq = q;
+
+            // Multi-tap lines. The left half reads its taps 47 to 59, the right half 61 to 73.
+            const Lanes m47 = M(47, 61);
+            const Lanes m48 = M(48, 62);
+            const Lanes m52 = M(52, 66);
+            const Lanes m49 = M(49, 63);
+            const Lanes m50 = M(50, 64);
+            const Lanes m51 = M(51, 65);
+            const Lanes m59 = M(59, 73);
+            const Lanes m17 = M(17, 19);
+            // The late mixes take the other half's taps: left 69 to 72, 67, 68 (read here, with the
+            // right half's taps), right 55 to 58, 53, 54 (read with the left half's late chain).
+            const double m69 = word[69][-i];
+            const double m70 = word[70][-i];
+            const double m71 = word[71][-i];
+            const double m72 = word[72][-i];
+            const double m67 = word[67][-i];
+            const double m68 = word[68][-i];
+            const Lanes t = k[kT0] * m49 + k[kT1] * m50 + k[kT2] * m51 + k[kT3] * m52 + k[kT4] * m59;
+            const Lanes w16 = k[kW16m] * m17 + k[kW16t] * t;
+            const Lanes f = k[kF0] * m52 + k[kF1] * sm + k[kF2] * sf;
+            sm = m52;
+            sf = f;
+            const Lanes w46 = k[kW46] * f + q;
+            word[16][-i] = w16[0];
+            word[46][-i] = w46[0];
+            word[18][-i] = w16[1];
+            word[60][-i] = w46[1];
+
+            // Late chains.
+            const Lanes m56 = Lanes{m70, word[56][-i]};
+            const Lanes m55 = Lanes{m69, word[55][-i]};
+            const Lanes m57 = Lanes{m71, word[57][-i]};
+            const Lanes m58 = Lanes{m72, word[58][-i]};
+            const Lanes m53 = Lanes{m67, word[53][-i]};
+            const Lanes m54 = Lanes{m68, word[54][-i]};
+            const Lanes m21 = M(21, 29);
+            const Lanes m23 = M(23, 31);
+            const Lanes m25 = M(25, 33);
+            const Lanes m27 = M(27, 35);
+            const Lanes sa = k[kSa0] * m25 + k[kSa1] * m23;
+            const Lanes sb = k[kSb0] * m21 + k[kSb1] * sa;
+            const Lanes sc = k[kSc0] * sb + k[kSc1] * m27;
+            const Lanes damped = k[kD0] * sc + k[kD1] * ssc + k[kD2] * sd;
+            const Lanes shelved = k[kSh0] * damped + k[kSh1] * sd + k[kSh2] * ssh;
+            ssc = sc;
+            sd = damped;
+            ssh = shelved;
+            const Lanes m = k[kMa] * (k[kMa0] * m55 + k[kMa1] * m56 + k[kMa2] * m57 + k[kMa3] * m58) +
+                            k[kMb] * (k[kMb0] * q + k[kMb1] * m47 + k[kMb2] * m48) +
+                            k[kMc] * (k[kMc0] * m17 + k[kMc1] * t) + k[kMd] * (k[kMd0] * m53 + k[kMd1] * m54);
+            const Lanes o = k[kOe] * e1 + k[kOm] * (k[kOmm] * m + k[kOms] * shelved);
+            const Lanes w24 = k[kW24a] * m25 + k[kW24b] * m23;
+            const Lanes w22 = k[kW22a] * m21 + k[kW22b] * sa;
+            const Lanes w26 = k[kW26a] * sb + k[kW26b] * m27;
+            const Lanes w20 = k[kW20m] * m + k[kW20s] * shelved;
+            word[24][-i] = w24[0];
+            word[22][-i] = w22[0];
+            word[26][-i] = w26[0];
+            word[20][-i] = w20[0];
+            word[32][-i] = w24[1];
+            word[30][-i] = w22[1];
+            word[34][-i] = w26[1];
+            word[28][-i] = w20[1];
+
+            // Output filters and output.
+            const Lanes r = k[kR0] * o + k[kR1] * so + k[kR2] * sr;
+            so = o;
+            sr = r;
+            const Lanes y = (k[kOutWet] * (k[kOutR] * r + k[kOutO] * o) + k[kOutDry] * x) * k[kOutGain];
+            out[0] = y[0];
+            out[1] = y[1];
+        }
+        frame += run;
+        p = (p + words - static_cast<uint32_t>(run)) % words;
+    }
+
+    std::array<double, kStateWords>& s = state_;
+    s[0] = sx[0], s[3] = sx[1], s[1] = sh[0], s[4] = sh[1], s[2] = sg[0], s[5] = sg[1];
+    s[6] = sp[0], s[8] = sp[1], s[7] = sq[0], s[9] = sq[1];
+    s[10] = sm[0], s[12] = sm[1], s[11] = sf[0], s[13] = sf[1];
+    s[14] = ssc[0], s[17] = ssc[1], s[15] = sd[0], s[18] = sd[1], s[16] = ssh[0], s[19] = ssh[1];
+    s[20] = so[0], s[22] = so[1], s[21] = sr[0], s[23] = sr[1];
+    pos_ = static_cast<int32_t>(p);
+}
+
+void CEmuSReverb::processInOrder(const double* input, double* output, int32_t frames)
+{
+    // Local copies keep the registers out of the way of the memory stores. This order-keeping form
+    // serves registers that defeat the paired network (only tests write such), so its set-up
+    // cost does not matter.
     const std::array<double, kCoefficientCount> c = coefficientRegisters_;
     // The network's factors of 2 and 4 folded into the coefficients: scaling by a power of two
     // is exact, so the results are bit for bit those of the formulas as written.
@@ -51,6 +455,7 @@ void CEmuSReverb::process(const double* input, double* output, int32_t frames)
     const double outputGainR = 4.0 * c[3];
     std::array<double, kStateWords> s = state_;
     double* const mem = memory_.get();
+    const auto words = static_cast<uint32_t>(memoryWords_);
     uint32_t p = static_cast<uint32_t>(pos_);
     // The word of each address register at the start of a run; it moves one word down per
     // sample, so within a run in which no register's word passes the start of the memory,
@@ -60,7 +465,8 @@ void CEmuSReverb::process(const double* input, double* output, int32_t frames)
     for (int32_t frame = 0; frame < frames;) {
         int32_t run = frames - frame;
         for (size_t n = 0; n < word.size(); ++n) {
-            const uint32_t index = (p + static_cast<uint32_t>(addressRegisters_[n])) & kMask;
+            uint32_t index = p + offsets_[n];
+            index = index >= words ? index - words : index;
             word[n] = mem + index;
             run = std::min(run, static_cast<int32_t>(index) + 1);
         }
@@ -250,7 +656,7 @@ void CEmuSReverb::process(const double* input, double* output, int32_t frames)
             output[2 * frame] = (c[181] * (c[176] * rL + c[177] * oL) + c[180] * xL) * outputGainL;
             output[2 * frame + 1] = (c[183] * (c[178] * rR + c[179] * oR) + c[182] * xR) * outputGainR;
         }
-        p = (p - static_cast<uint32_t>(run)) & kMask;
+        p = (p + words - static_cast<uint32_t>(run)) % words;
     }
 
     state_ = s;

@@ -1,5 +1,5 @@
 // Software emulation of the device's reverb program: the register file with its storage, a
-// 2^20-word delay memory and the fixed reverb network, run once per sample.
+// delay memory (2^20 words on the device) and the fixed reverb network, run once per sample.
 #pragma once
 
 #include "plugins/reverb/dsp/CLogicalRegs.h"
@@ -9,23 +9,30 @@
 #include <cstdint>
 #include <memory>
 
-// Threads as CLogicalRegs. process allocates nothing and takes no lock; it takes the registers
-// once per call, so a write reaches the network at the next call.
+// Threads as CLogicalRegs. process allocates nothing and takes no lock. Register writes prepare
+// what the network reads (coefficient pairs, addresses within the memory) at once, so a write
+// reaches the network at the next call and a call does no set-up work of its own.
 class CEmuSReverb : public CLogicalRegs
 {
 public:
     static constexpr int32_t kMemoryWords = 0x100000;
     static constexpr int32_t kStateWords = 64;
 
-    // Allocates the 8 MB delay memory (std::bad_alloc propagates to the creator).
-    CEmuSReverb();
+    // Allocates the delay memory: the device's 2^20 words, or fewer for a program known to address
+    // only that many (addresses then count modulo the size; 1 .. 2^20 words). std::bad_alloc
+    // propagates to the creator.
+    explicit CEmuSReverb(int32_t memoryWords = kMemoryWords);
     ~CEmuSReverb() override;
 
     // Zeroes the delay memory and the filter states; registers and write position stay.
     void clear() override;
     bool isFloatRegister(uint16_t) override { return true; }
+    void writeIntRegisters(uint16_t count, const int32_t* values, const uint16_t* registers) override;
+    void writeCoefficients(uint16_t count, const float* values, const uint16_t* registers) override;
+    void writeMixed(uint16_t count, const int16_t* shortValues, const float* floatValues,
+                    const uint16_t* registers) override;
     void process(const double* input, double* output, int32_t frames) override;
-    int32_t getMemorySize() override { return kMemoryWords; }
+    int32_t getMemorySize() override { return memoryWords_; }
 
     // Register 0 for an index past the register file.
     double getCoefficient(uint16_t index);
@@ -33,12 +40,32 @@ public:
 
     // The memory word that address offset 0 names now; it moves one word down per sample.
     int32_t getWritePosition() const { return pos_; }
+    // True while the registers let the left and right halves of the network run side by side:
+    // no address that one half reads is written by the other half earlier in the same sample
+    // step. Otherwise the network runs one operation at a time, in its written order.
+    bool runsPaired() const { return paired_; }
+
+    // Two lanes of doubles; + and * act per lane with the rounding of scalar arithmetic.
+    using Lanes = double __attribute__((vector_size(16)));
+    // Coefficient pairs of the paired network.
+    static constexpr size_t kCoefficientPairs = 92;
 
 private:
+    void prepare();
+    void processPaired(const double* input, double* output, int32_t frames);
+    void processInOrder(const double* input, double* output, int32_t frames);
+
     std::array<double, kCoefficientCount> coefficientRegisters_{};
     std::array<int16_t, kCoefficientCount> shortRegisters_{};
     std::array<int32_t, kAddressCount> addressRegisters_{};
+    // Prepared on every register write: each address as a word offset within the memory, and the
+    // coefficients of the left and right halves side by side (the network's factors of 2 and 4
+    // folded in: scaling by a power of two is exact).
+    std::array<uint32_t, kAddressCount> offsets_{};
+    std::array<Lanes, kCoefficientPairs> pairs_{};
+    bool paired_ = false;
     std::array<double, kStateWords> state_{};
+    const int32_t memoryWords_;
     std::unique_ptr<double[]> memory_;
     int32_t pos_ = 0;
     CReverbNoise noise_;

@@ -81,6 +81,7 @@ constexpr int32_t kLeftEarlyStart = 326400;
 constexpr std::array<int32_t, 3> kRightEarlyStart = {388800, 388800, 355200};
 constexpr std::array<int32_t, 3> kLeftLateStart = {456000, 451200, 388800};
 constexpr std::array<int32_t, 3> kRightLateStart = {504000, 499200, 436800};
+constexpr int32_t kRightLateWords = 48000;
 
 // First-order sections of each filter group, three consecutive registers each.
 constexpr uint16_t kHighPassSections[2][3] = {{4, 5, 6}, {10, 11, 12}};
@@ -100,6 +101,11 @@ CFxSReverb::CFxSReverb(CLogicalRegs* registers, int16_t type)
     : CFxBase(registers), type_(type), table_(ReverbTables::typeIndex(type))
 {
     initialise();
+}
+
+int32_t CFxSReverb::addressedWords(int16_t type)
+{
+    return kRightLateStart[static_cast<size_t>(ReverbTables::typeIndex(type))] + kRightLateWords;
 }
 
 void CFxSReverb::initialise()

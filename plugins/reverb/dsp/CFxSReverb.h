@@ -53,6 +53,11 @@ public:
 
     int16_t getType() const { return type_; }
 
+    // Words of delay memory the type's program addresses at any rate and step: its regions end
+    // with the right late line. An emulation with that many words computes what the device's
+    // 2^20 would, since every address lies below it and none reads word 0 before it is written.
+    static int32_t addressedWords(int16_t type);
+
 private:
     // Steps are limited to their table's range here: stored values are only limited to 0..127.
     int32_t step(uint8_t index, int32_t maximum) const;

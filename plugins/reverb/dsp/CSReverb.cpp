@@ -49,6 +49,48 @@ constexpr Readout kReadouts[32] = {
     {Readout::kLength, 34, 35},      {Readout::kPlainCoefficient, 163, 0},
 };
 
+double largerMagnitude(double peak, float y)
+{
+    const double m = std::fabs(static_cast<double>(y));
+    return m > peak ? m : peak;
+}
+
+// One side of the interleaved work buffer from a host channel, or silence for a missing one.
+void fillChannel(double* interleaved, const float* channel, int32_t n)
+{
+    if (channel == nullptr) {
+        for (int32_t i = 0; i < n; ++i) {
+            interleaved[2 * i] = 0.0;
+        }
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        interleaved[2 * i] = channel[i];
+    }
+}
+
+// Frames from..n of one side at a settled cross-fade position; answers the running peak.
+double mixSteady(const double* wet, const double* dry, double position, float* y, int32_t from, int32_t n,
+                 double peak)
+{
+    const double keep = 1.0 - position;
+    for (int32_t i = from; i < n; ++i) {
+        const float v = static_cast<float>(keep * wet[2 * i] + position * dry[2 * i]);
+        y[i] = v;
+        peak = largerMagnitude(peak, v);
+    }
+    return peak;
+}
+
+// A block of the meter: one sample with the block's peak, or none when the side produced nothing.
+void closeMeterBlock(CLevelMeter& meter, bool produced, double peak)
+{
+    meter.beginBlock(produced ? 1 : 0);
+    if (produced) {
+        meter.process(peak);
+    }
+}
+
 int32_t coefficientReadout(double value)
 {
     return truncateToInt32(std::clamp(value, -1.0, 1.0) * 1000.0 + 1000.0);
@@ -57,7 +99,7 @@ int32_t coefficientReadout(double value)
 } // namespace
 
 CSReverb::CSReverb(ZEffect* effect, int16_t type)
-    : ZOldPluginCore(effect), emulation_(std::make_unique<CEmuSReverb>()),
+    : ZOldPluginCore(effect), emulation_(std::make_unique<CEmuSReverb>(CFxSReverb::addressedWords(type))),
       layer_(std::make_unique<CFxSReverb>(emulation_.get(), type)),
       meterLeft_(std::make_unique<CLevelMeter>(44100.0)), meterRight_(std::make_unique<CLevelMeter>(44100.0))
 {
@@ -129,41 +171,51 @@ void CSReverb::processBlock(float** in, float** out, int32_t frames, int32_t las
 
 void CSReverb::runBlock(const float* inL, const float* inR, float* outL, float* outR, int32_t frames)
 {
-    meterLeft_->beginBlock(frames);
-    meterRight_->beginBlock(frames);
     const double target = bypassTarget_;
+    // The meters keep only the largest magnitude of a block, so each sees one sample carrying
+    // the block's peak: the same result as every sample, without a call per sample.
+    double peakL = 0.0;
+    double peakR = 0.0;
+    bool producedL = false;
+    bool producedR = false;
     // Blocks longer than the work buffers go through in pieces: nothing allocates here.
     for (int32_t done = 0; done < frames && capacity_ > 0;) {
         const int32_t n = std::min(capacity_, frames - done);
         double* const in = input_.get();
         double* const out = output_.get();
-        for (int32_t i = 0; i < n; ++i) {
-            in[2 * i] = inL != nullptr ? inL[done + i] : 0.0;
-            in[2 * i + 1] = inR != nullptr ? inR[done + i] : 0.0;
-        }
+        fillChannel(in, inL != nullptr ? inL + done : nullptr, n);
+        fillChannel(in + 1, inR != nullptr ? inR + done : nullptr, n);
         layer_->dspProcess(in, out, n);
+        int32_t i = 0;
         // Once on its target the position stays there: the step would leave it unchanged.
-        const bool fading = position_ != target;
-        for (int32_t i = 0; i < n; ++i) {
-            if (fading) {
-                const double c = (target - position_) * k_;
-                position_ = c > 0.0 ? std::min(position_ + c + kCrossfadeNudge, target)
-                                    : std::max(position_ + c - kCrossfadeNudge, target);
-            }
+        for (; i < n && position_ != target; ++i) {
+            const double c = (target - position_) * k_;
+            position_ = c > 0.0 ? std::min(position_ + c + kCrossfadeNudge, target)
+                                : std::max(position_ + c - kCrossfadeNudge, target);
             if (outL != nullptr) {
                 const float y = static_cast<float>((1.0 - position_) * out[2 * i] + position_ * in[2 * i]);
                 outL[done + i] = y;
-                meterLeft_->process(y);
+                peakL = largerMagnitude(peakL, y);
             }
             if (outR != nullptr) {
                 const float y =
                     static_cast<float>((1.0 - position_) * out[2 * i + 1] + position_ * in[2 * i + 1]);
                 outR[done + i] = y;
-                meterRight_->process(y);
+                peakR = largerMagnitude(peakR, y);
             }
         }
+        if (outL != nullptr) {
+            peakL = mixSteady(out, in, position_, outL + done, i, n, peakL);
+        }
+        if (outR != nullptr) {
+            peakR = mixSteady(out + 1, in + 1, position_, outR + done, i, n, peakR);
+        }
+        producedL = producedL || outL != nullptr;
+        producedR = producedR || outR != nullptr;
         done += n;
     }
+    closeMeterBlock(*meterLeft_, producedL, peakL);
+    closeMeterBlock(*meterRight_, producedR, peakR);
     float deviceMeters[2] = {0.0f, 0.0f};
     emulation_->readMeters(2, deviceMeters);
     if (ZOldEffect* effect = getOldEffect()) {

@@ -375,11 +375,28 @@ private:
     int64_t pos = 0;
 };
 
-TEST(CEmuSReverb, ComputesTheNetworkAsWrittenWithAnyRegisters)
+// How the random registers place the lines: short lines near both ends of the memory, so that
+// they collide and wrap (the network then keeps its written order), or lines spread over the
+// memory (the left and right halves then run paired), or spread with one right-half read on a
+// word the left half writes earlier in the same step (back to the written order).
+enum class Placement
 {
+    Clustered,
+    Spread,
+    SpreadWithCollision,
+};
+
+class RandomNetwork : public ::testing::TestWithParam<Placement>
+{
+};
+
+TEST_P(RandomNetwork, ComputesTheNetworkAsWrittenWithAnyRegisters)
+{
+    const Placement placement = GetParam();
     std::mt19937 rng(17);
     std::uniform_real_distribution<float> coefficient(-0.35f, 0.35f);
-    std::uniform_int_distribution<int32_t> address(0, 64);
+    std::uniform_int_distribution<int32_t> near(0, 64);
+    std::uniform_int_distribution<int32_t> anywhere(0, kWords - 1);
     std::uniform_real_distribution<double> sample(-1.0, 1.0);
     for (int round = 0; round < 4; ++round) {
         CEmuSReverb emu;
@@ -391,10 +408,18 @@ TEST(CEmuSReverb, ComputesTheNetworkAsWrittenWithAnyRegisters)
             emu.writeCoefficients(1, &value, &n);
             c[n] = value;
         }
-        // Short lines near both ends of the memory, so that they collide and wrap.
         for (uint16_t n = 0; n < a.size(); ++n) {
-            a[n] = address(rng) + (n % 2 == 0 ? 0 : kWords - 32);
+            a[n] = placement == Placement::Clustered ? near(rng) + (n % 2 == 0 ? 0 : kWords - 32)
+                                                     : anywhere(rng);
+        }
+        if (placement == Placement::SpreadWithCollision) {
+            a[7] = a[0]; // the right diffuser reads what the left one writes in the same step
+        }
+        for (uint16_t n = 0; n < a.size(); ++n) {
             emu.writeIntRegisters(1, &a[n], &n);
+        }
+        if (placement != Placement::Clustered) {
+            EXPECT_EQ(emu.runsPaired(), placement == Placement::Spread);
         }
         LiteralNetwork literal(c, a);
         std::vector<double> in(2 * 500);
@@ -412,6 +437,95 @@ TEST(CEmuSReverb, ComputesTheNetworkAsWrittenWithAnyRegisters)
                     << "round " << round << " frame " << i;
                 ASSERT_NEAR(out[2 * i + 1], r, 1e-9 * (1.0 + std::fabs(r)))
                     << "round " << round << " frame " << i;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, RandomNetwork,
+                         ::testing::Values(Placement::Clustered, Placement::Spread,
+                                           Placement::SpreadWithCollision));
+
+// Every step of the parameters that move the lines, at every rate bracket, keeps the program's
+// addresses below the words the type's emulation holds, and word 0 is never read before the
+// sample writes it (the two conditions under which the smaller memory computes the same).
+TEST(CFxSReverb, EveryAddressLiesBelowTheAddressedWords)
+{
+    for (int16_t type : {int16_t{0}, int16_t{1}, int16_t{2}}) {
+        const int32_t words = CFxSReverb::addressedWords(type);
+        CEmuSReverb emu(words);
+        CFxSReverb layer(&emu, type);
+        for (int32_t rate : {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 192000}) {
+            layer.dspSetSampleRate(rate);
+            for (uint16_t delay : {uint16_t{0}, uint16_t{64}, uint16_t{127}}) {
+                layer.setParameter(CFxSReverb::kInitialDelay, delay);
+                for (uint16_t room = 0; room < 32; ++room) {
+                    layer.setParameter(CFxSReverb::kRoomSize, room);
+                    for (uint16_t decay = 0; decay < 64; ++decay) {
+                        layer.setParameter(CFxSReverb::kDecay, decay);
+                        int32_t highest = 0;
+                        for (uint16_t n = 0; n < CLogicalRegs::kAddressCount; ++n) {
+                            ASSERT_GE(emu.getAddress(n), 0);
+                            highest = std::max(highest, emu.getAddress(n));
+                        }
+                        ASSERT_LT(highest, words) << "type " << type << " rate " << rate << " room " << room
+                                                  << " decay " << decay << " delay " << delay;
+                        ASSERT_GT(emu.getAddress(1), 0);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The emulation sized to what a type's program addresses computes what the device's 2^20 words
+// do, at the lowest, a middle and the highest rate bracket and at the extreme steps.
+TEST(CEmuSReverb, MemoryOfTheAddressedWordsComputesWhatTheFullMemoryDoes)
+{
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> sample(-0.5, 0.5);
+    for (int16_t type : {int16_t{0}, int16_t{1}, int16_t{2}}) {
+        const int32_t words = CFxSReverb::addressedWords(type);
+        for (int32_t rate : {8000, 48000, 192000}) {
+            for (uint16_t extreme : {uint16_t{0}, uint16_t{127}}) {
+                CEmuSReverb full;
+                CEmuSReverb compact(words);
+                CFxSReverb fullLayer(&full, type);
+                CFxSReverb compactLayer(&compact, type);
+                for (CFxSReverb* layer : {&fullLayer, &compactLayer}) {
+                    layer->dspSetSampleRate(rate);
+                    for (uint8_t p = 0; p <= CFxSReverb::kMix; ++p) {
+                        layer->setParameter(p, p == CFxSReverb::kMix ? 100 : extreme);
+                    }
+                }
+                const std::string at = "type " + std::to_string(type) + " rate " + std::to_string(rate) +
+                                       " steps " + std::to_string(extreme);
+                EXPECT_EQ(compact.getMemorySize(), words);
+                EXPECT_GT(compact.getAddress(1), 0) << at; // word 0 is written before it is read
+                for (uint16_t n = 0; n < CLogicalRegs::kAddressCount; ++n) {
+                    ASSERT_GE(compact.getAddress(n), 0) << at;
+                    ASSERT_LT(compact.getAddress(n), words) << at << " A[" << n << "]";
+                }
+                // Past a full turn of the smaller memory, so that it wraps where the full one does not.
+                constexpr int32_t kBlock = 4096;
+                std::vector<double> in(2 * kBlock);
+                std::vector<double> outFull(in.size());
+                std::vector<double> outCompact(in.size());
+                double worst = 0.0;
+                double peak = 0.0;
+                for (int32_t done = 0; done < words + 48000; done += kBlock) {
+                    for (double& x : in) {
+                        x = sample(rng);
+                    }
+                    full.process(in.data(), outFull.data(), kBlock);
+                    compact.process(in.data(), outCompact.data(), kBlock);
+                    for (size_t i = 0; i < in.size(); ++i) {
+                        worst = std::max(worst, std::fabs(outFull[i] - outCompact[i]));
+                        peak = std::max(peak, std::fabs(outFull[i]));
+                    }
+                }
+                EXPECT_LT(worst, kNoiseRoom) << at;
+                EXPECT_GT(peak, 1e-3) << at;
             }
         }
     }

@@ -1,0 +1,306 @@
+#include "plugins/channelstrip/dsp/reference/CEqBandFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace ChannelStripReference {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+struct QCorrectionRow
+{
+    double corner;
+    double c0;
+    double c1;
+    double c2;
+};
+
+// Narrows a peaking band near Nyquist, where the bilinear transform would widen it.
+const QCorrectionRow& qCorrectionRow(double sampleRate)
+{
+    static constexpr QCorrectionRow kRows[4] = {{2000.0, 1.25513, 0.0301, 4.817e-5},
+                                                {2000.0, 1.25686, 0.02143, 4.103e-5},
+                                                {4000.0, 1.29486, 0.0317, 2.462e-5},
+                                                {4000.0, 1.21531, 0.02382, 2.004e-5}};
+    if (sampleRate < 48000.0) {
+        return kRows[0];
+    }
+    if (sampleRate < 88200.0) {
+        return kRows[1];
+    }
+    if (sampleRate < 96000.0) {
+        return kRows[2];
+    }
+    return kRows[3];
+}
+
+} // namespace
+
+CEqBandFilter::CEqBandFilter() = default;
+
+bool CEqBandFilter::designPassThrough(double frequency, double sampleRate)
+{
+    if (sampleRate < 44100.0 && frequency > sampleRate / 2.0 - 10.0) {
+        Coefficients c;
+        c.b0 = 1.0;
+        setDesigned(c);
+        return true;
+    }
+    return false;
+}
+
+void CEqBandFilter::designPeaking(double frequency, double gainDb, double q, double qExponent,
+                                  double referenceDb, double sampleRate)
+{
+    if (designPassThrough(frequency, sampleRate)) {
+        return;
+    }
+    const double k = std::tan(kPi * frequency / sampleRate);
+    const QCorrectionRow& row = qCorrectionRow(sampleRate);
+    if (frequency > row.corner) {
+        const double m = row.c0 - row.c1 * std::log2(q) - row.c2 * frequency;
+        if (m <= 1.0) {
+            q = std::max(0.1, m * q);
+        }
+    }
+    const double magnitude = std::fabs(gainDb);
+    const double qe = q * std::pow(std::pow(10.0, (magnitude - referenceDb) / 20.0), qExponent);
+    const double v = std::pow(10.0, magnitude / 20.0);
+    const double w = k / qe;
+    const double k2 = k * k;
+    Coefficients c;
+    if (gainDb >= 0.0) {
+        const double d = 1.0 + w + k2;
+        c.b0 = (1.0 + v * w + k2) / d;
+        c.b1 = 2.0 * (k2 - 1.0) / d;
+        c.b2 = (1.0 - v * w + k2) / d;
+        c.f1 = -2.0 * (k2 - 1.0) / d;
+        c.f2 = -(1.0 - w + k2) / d;
+    } else {
+        const double d = 1.0 + v * w + k2;
+        c.b0 = (1.0 + w + k2) / d;
+        c.b1 = 2.0 * (k2 - 1.0) / d;
+        c.b2 = (1.0 - w + k2) / d;
+        c.f1 = -2.0 * (k2 - 1.0) / d;
+        c.f2 = -(1.0 - v * w + k2) / d;
+    }
+    setDesigned(c);
+}
+
+void CEqBandFilter::designLowShelf(double frequency, double gainDb, double slopeExponent, double referenceDb,
+                                   double sampleRate)
+{
+    if (designPassThrough(frequency, sampleRate)) {
+        return;
+    }
+    const double k = std::tan(kPi * frequency / sampleRate);
+    const double v = std::pow(10.0, std::fabs(gainDb) / 20.0);
+    const double t =
+        k * std::pow(std::pow(10.0, referenceDb / 20.0), slopeExponent) * std::pow(v, 1.0 - slopeExponent);
+    Coefficients c;
+    if (gainDb >= 0.0) {
+        c.b0 = (1.0 + t) * v / (t + v);
+        c.b1 = -(1.0 - t) * v / (t + v);
+        c.f1 = (v - t) / (t + v);
+    } else {
+        c.b0 = (1.0 + t / v) / (1.0 + t);
+        c.b1 = -(1.0 - t / v) / (1.0 + t);
+        c.f1 = (1.0 - t) / (1.0 + t);
+    }
+    setDesigned(c);
+}
+
+void CEqBandFilter::designHighShelf(double frequency, double gainDb, double slopeExponent, double referenceDb,
+                                    double sampleRate)
+{
+    if (designPassThrough(frequency, sampleRate)) {
+        return;
+    }
+    const double k = std::tan(kPi * frequency / sampleRate);
+    const double g = std::pow(10.0, gainDb / 20.0);
+    const double v = std::pow(10.0, std::fabs(gainDb) / 20.0);
+    const double t = k * std::pow(std::pow(10.0, referenceDb / 20.0), -slopeExponent) *
+                     std::pow(v, -(1.0 - slopeExponent));
+    Coefficients c;
+    if (gainDb >= 0.0) {
+        c.b0 = (1.0 + t) * g / (1.0 + t * g);
+        c.b1 = -(1.0 - t) * g / (1.0 + t * g);
+        c.f1 = (1.0 - t * g) / (1.0 + t * g);
+    } else {
+        c.b0 = (t + g) / (1.0 + t);
+        c.b1 = (t - g) / (1.0 + t);
+        c.f1 = (1.0 - t) / (1.0 + t);
+    }
+    setDesigned(c);
+}
+
+namespace {
+
+// Two lanes of doubles; + and * act per lane with the rounding of scalar arithmetic.
+using Lanes = double __attribute__((vector_size(16)));
+
+template <typename T> struct Section
+{
+    T b0, b1, b2, f1, f2;
+    T x1, x2, y1, y2;
+
+    T run(T x)
+    {
+        const T y = b0 * x + b1 * x1 + b2 * x2 + f1 * y1 + f2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+Section<double> load(const CEqBandFilter::Coefficients& c, const CEqBandFilter::State& s)
+{
+    return {c.b0, c.b1, c.b2, c.f1, c.f2, s.x1, s.x2, s.y1, s.y2};
+}
+
+Section<Lanes> load(const CEqBandFilter::Coefficients& l, const CEqBandFilter::State& sl,
+                    const CEqBandFilter::Coefficients& r, const CEqBandFilter::State& sr)
+{
+    return {Lanes{l.b0, r.b0},   Lanes{l.b1, r.b1},   Lanes{l.b2, r.b2},
+            Lanes{l.f1, r.f1},   Lanes{l.f2, r.f2},   Lanes{sl.x1, sr.x1},
+            Lanes{sl.x2, sr.x2}, Lanes{sl.y1, sr.y1}, Lanes{sl.y2, sr.y2}};
+}
+
+void store(const Section<double>& section, CEqBandFilter::State& s)
+{
+    s = {section.x1, section.x2, section.y1, section.y2};
+}
+
+void store(const Section<Lanes>& section, CEqBandFilter::State& sl, CEqBandFilter::State& sr)
+{
+    sl = {section.x1[0], section.x2[0], section.y1[0], section.y2[0]};
+    sr = {section.x1[1], section.x2[1], section.y1[1], section.y2[1]};
+}
+
+} // namespace
+
+void CEqBandFilter::processBlock(const BandFadeCurve& fade, double* x, int32_t count)
+{
+    const int32_t length = fade.length();
+    int32_t i = 0;
+    while (i < count) {
+        if (changed_ && counter_ >= length) {
+            startFade();
+        }
+        if (counter_ < length) {
+            const int32_t n = std::min(count - i, length - counter_);
+            Section<double> in = load(fadingIn_, state_);
+            Section<double> out = load(fadingOut_, fadingOutState_);
+            for (int32_t j = i; j < i + n; ++j) {
+                const double w = fade.weight(counter_ + (j - i));
+                const double yNew = in.run(x[j]);
+                const double yOld = out.run(x[j]);
+                x[j] = (1.0 - w) * yOld + w * yNew;
+            }
+            store(in, state_);
+            store(out, fadingOutState_);
+            counter_ += n;
+            i += n;
+        } else {
+            Section<double> steady = load(designed_, state_);
+            for (int32_t j = i; j < count; ++j) {
+                x[j] = steady.run(x[j]);
+            }
+            store(steady, state_);
+            i = count;
+        }
+    }
+}
+
+void CEqBandFilter::processPair(CEqBandFilter& left, CEqBandFilter& right, const BandFadeCurve& fade,
+                                double* l, double* r, int32_t count)
+{
+    if (left.changed_ != right.changed_ || left.counter_ != right.counter_) {
+        left.processBlock(fade, l, count);
+        right.processBlock(fade, r, count);
+        return;
+    }
+    const int32_t length = fade.length();
+    int32_t i = 0;
+    while (i < count) {
+        if (left.changed_ && left.counter_ >= length) {
+            left.startFade();
+            right.startFade();
+        }
+        if (left.counter_ < length) {
+            const int32_t n = std::min(count - i, length - left.counter_);
+            Section<Lanes> in = load(left.fadingIn_, left.state_, right.fadingIn_, right.state_);
+            Section<Lanes> out =
+                load(left.fadingOut_, left.fadingOutState_, right.fadingOut_, right.fadingOutState_);
+            for (int32_t j = i; j < i + n; ++j) {
+                const double weight = fade.weight(left.counter_ + (j - i));
+                const Lanes w = {weight, weight};
+                const Lanes one = {1.0, 1.0};
+                const Lanes x = {l[j], r[j]};
+                const Lanes yNew = in.run(x);
+                const Lanes yOld = out.run(x);
+                const Lanes y = (one - w) * yOld + w * yNew;
+                l[j] = y[0];
+                r[j] = y[1];
+            }
+            store(in, left.state_, right.state_);
+            store(out, left.fadingOutState_, right.fadingOutState_);
+            left.counter_ += n;
+            right.counter_ += n;
+            i += n;
+        } else {
+            Section<Lanes> steady = load(left.designed_, left.state_, right.designed_, right.state_);
+            for (int32_t j = i; j < count; ++j) {
+                const Lanes y = steady.run(Lanes{l[j], r[j]});
+                l[j] = y[0];
+                r[j] = y[1];
+            }
+            store(steady, left.state_, right.state_);
+            i = count;
+        }
+    }
+}
+
+void CEqBandFilter::setDesigned(const Coefficients& c)
+{
+    designed_ = c;
+    changed_ = true;
+    published_[0].store(c.b0, std::memory_order_relaxed);
+    published_[1].store(c.b1, std::memory_order_relaxed);
+    published_[2].store(c.b2, std::memory_order_relaxed);
+    published_[3].store(c.f1, std::memory_order_relaxed);
+    published_[4].store(c.f2, std::memory_order_relaxed);
+}
+
+CEqBandFilter::Coefficients CEqBandFilter::designedCoefficients() const
+{
+    Coefficients c;
+    c.b0 = published_[0].load(std::memory_order_relaxed);
+    c.b1 = published_[1].load(std::memory_order_relaxed);
+    c.b2 = published_[2].load(std::memory_order_relaxed);
+    c.f1 = published_[3].load(std::memory_order_relaxed);
+    c.f2 = published_[4].load(std::memory_order_relaxed);
+    return c;
+}
+
+double CEqBandFilter::magnitudeDb(double frequency, double sampleRate) const
+{
+    const Coefficients c = designedCoefficients();
+    const double omega = 2.0 * kPi * frequency / sampleRate;
+    const std::complex<double> z1 = std::polar(1.0, -omega);
+    const std::complex<double> z2 = z1 * z1;
+    const std::complex<double> numerator = c.b0 + c.b1 * z1 + c.b2 * z2;
+    const std::complex<double> denominator = 1.0 - c.f1 * z1 - c.f2 * z2;
+    const double power = std::norm(numerator) / std::norm(denominator);
+    if (!(power > 0.0)) {
+        return -100.0;
+    }
+    return 10.0 * std::log10(power);
+}
+
+} // namespace ChannelStripReference

@@ -1,0 +1,202 @@
+// The reverb core against its reference copy (the core as it was before the speed work): the same
+// host calls on both, outputs and meters agreeing to 1e-6 relative RMS, for every type at several
+// settings and rates, block sizes (one frame, odd sizes, blocks longer than the work buffers),
+// mono input, in-place buffers, and parameter changes and Bypass fades while audio runs. The two
+// differ by their anti-denormal noise (each instance has its own), some 1e-12 of the signal.
+#include "framework/core/effect/ZOldEffect.h"
+#include "framework/core/effect/ZProcessData.h"
+#include "plugins/reverb/dsp/CSReverb.h"
+#include "plugins/reverb/reference/CSReverb.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kPrograms[3][CSReverb::kParameterCount] = {{23, 2, 27, 29, 10, 4, 50, 8, 12, 32, 127, 0},
+                                                           {6, 2, 15, 15, 8, 6, 47, 7, 11, 32, 127, 0},
+                                                           {21, 2, 5, 18, 8, 12, 52, 9, 10, 32, 127, 0}};
+
+class MeterEffect : public ZOldEffect
+{
+public:
+    MeterEffect() : ZOldEffect(nullptr) {}
+    void pushMeterValue(int32_t channel, float value) override { last[channel] = value; }
+    std::map<int32_t, float> last;
+};
+
+struct Setting
+{
+    const char* name;
+    std::vector<std::pair<int32_t, float>> changes; // over the type's factory program
+};
+
+const Setting kSettings[] = {
+    {"factory", {}},
+    {"longest", {{0, 69}, {1, 127}, {2, 63}, {3, 31}, {4, 0}}},
+    {"shortest", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 10}, {5, 60}, {6, 0}}},
+    {"filters and ratios", {{5, 30}, {6, 20}, {7, 0}, {8, 0}, {9, 60}, {10, 64}}},
+};
+
+struct HostRun
+{
+    double rate;
+    int32_t block;     // frames per call
+    int32_t blockSize; // announced to the core (0: none, the initial work buffers)
+    bool monoInput;
+    bool inPlace;
+    bool changeWhileRunning;
+};
+
+template <typename Core> struct Rig
+{
+    Rig(int16_t type, const HostRun& run, const Setting& setting) : core(&effect, type)
+    {
+        effect.createMeterBuffer(2);
+        core.setSampleRateOld(run.rate);
+        if (run.blockSize > 0) {
+            core.setBlockSizeOld(run.blockSize);
+        }
+        for (int32_t i = 0; i < CSReverb::kParameterCount; ++i) {
+            core.setParameterOld(i, kPrograms[type][i]);
+        }
+        for (const auto& [index, value] : setting.changes) {
+            core.setParameterOld(index, value);
+        }
+        core.setProgramOld(0);
+    }
+
+    MeterEffect effect;
+    Core core;
+};
+
+struct Error
+{
+    double squared = 0.0;
+    double reference = 0.0;
+    double relative() const { return std::sqrt(squared / std::max(reference, 1e-300)); }
+};
+
+void compare(int16_t type, const Setting& setting, const HostRun& run)
+{
+    const std::string what = "type " + std::to_string(type) + " " + setting.name + " rate " +
+                             std::to_string(static_cast<int>(run.rate)) + " block " +
+                             std::to_string(run.block) + (run.monoInput ? " mono in" : "") +
+                             (run.inPlace ? " in place" : "") +
+                             (run.changeWhileRunning ? " with changes" : "");
+    Rig<CSReverb> current(type, run, setting);
+    Rig<ReverbReference::CSReverb> reference(type, run, setting);
+    const auto set = [&](int32_t index, float value) {
+        current.core.setParameterOld(index, value);
+        reference.core.setParameterOld(index, value);
+    };
+
+    std::mt19937 rng(static_cast<uint32_t>(type * 100 + run.block));
+    std::normal_distribution<double> white(0.0, 0.2);
+    const auto frames = static_cast<int32_t>(run.rate); // one second
+    std::vector<float> work[2] = {std::vector<float>(static_cast<size_t>(run.block)),
+                                  std::vector<float>(static_cast<size_t>(run.block))};
+    std::vector<float> source[2] = {work[0], work[1]};
+    std::vector<float> out[2] = {work[0], work[1]};
+    std::vector<float> referenceIn[2] = {work[0], work[1]};
+    std::vector<float> referenceOut[2] = {work[0], work[1]};
+    Error errors[2];
+    double worstMeter = 0.0;
+    const int32_t inputs = run.monoInput ? 1 : 2;
+    int32_t blockNumber = 0;
+    for (int32_t start = 0; start < frames; start += run.block, ++blockNumber) {
+        const int32_t n = std::min(run.block, frames - start);
+        if (run.changeWhileRunning && blockNumber % 17 == 3) {
+            const int32_t index = blockNumber % 11;
+            set(index, kPrograms[type][index] + static_cast<float>(blockNumber % 5) - 2.0f);
+            set(CSReverb::kBypass, blockNumber % 3 == 0 ? 1.0f : 0.0f);
+        }
+        // An impulse, then noise fading in and out, so that tails and steady sound both count.
+        for (int32_t i = 0; i < n; ++i) {
+            const double envelope = 0.5 + 0.5 * std::sin((start + i) * 3e-4);
+            for (int32_t c = 0; c < 2; ++c) {
+                source[c][static_cast<size_t>(i)] =
+                    start + i == 0 ? 0.9f : static_cast<float>(envelope * white(rng));
+            }
+        }
+        float* in[2];
+        float* outputs[2];
+        float* referenceInputs[2];
+        float* referenceOutputs[2];
+        for (int32_t c = 0; c < 2; ++c) {
+            std::copy_n(source[c].begin(), n, work[c].begin());
+            std::copy_n(source[c].begin(), n, referenceIn[c].begin());
+            in[c] = work[c].data();
+            outputs[c] = run.inPlace ? work[c].data() : out[c].data();
+            referenceInputs[c] = referenceIn[c].data();
+            referenceOutputs[c] = referenceOut[c].data();
+        }
+        ZProcessData data{
+            kZProcessRealtime, kZSample32, in, outputs, nullptr, inputs, 2, 0, n, 0, 0, nullptr};
+        ZProcessData referenceData{kZProcessRealtime,
+                                   kZSample32,
+                                   referenceInputs,
+                                   referenceOutputs,
+                                   nullptr,
+                                   inputs,
+                                   2,
+                                   0,
+                                   n,
+                                   0,
+                                   0,
+                                   nullptr};
+        ASSERT_EQ(current.core.process(&data), reference.core.process(&referenceData));
+        for (int32_t c = 0; c < 2; ++c) {
+            for (int32_t i = 0; i < n; ++i) {
+                const double y = outputs[c][i];
+                const double e = referenceOutputs[c][i];
+                errors[c].squared += (y - e) * (y - e);
+                errors[c].reference += e * e;
+            }
+        }
+        for (const auto& [meter, value] : reference.effect.last) {
+            worstMeter =
+                std::max(worstMeter, static_cast<double>(std::fabs(current.effect.last.at(meter) - value)));
+        }
+    }
+    for (int32_t c = 0; c < 2; ++c) {
+        EXPECT_LT(errors[c].relative(), 1e-6) << what << " channel " << c;
+    }
+    EXPECT_LT(worstMeter, 1e-6) << what;
+}
+
+class ReverbAgreement : public ::testing::TestWithParam<int16_t>
+{
+};
+
+TEST_P(ReverbAgreement, EverySettingAgreesWithTheReferenceAtTheHostsBlockSize)
+{
+    for (const Setting& setting : kSettings) {
+        compare(GetParam(), setting, {48000.0, 256, 256, false, false, false});
+    }
+}
+
+TEST_P(ReverbAgreement, RatesBlockSizesMonoInPlaceAndChangesWhileRunning)
+{
+    const HostRun runs[] = {
+        {48000.0, 1, 1, false, false, true},  {44100.0, 7, 0, false, true, true},
+        {96000.0, 33, 64, true, false, true}, {48000.0, 1000, 1000, false, true, false},
+        {22050.0, 3000, 0, true, true, true}, {192000.0, 512, 256, false, false, true},
+    };
+    for (const HostRun& run : runs) {
+        compare(GetParam(), kSettings[0], run);
+    }
+    compare(GetParam(), kSettings[1], runs[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ReverbAgreement, ::testing::Values(int16_t{0}, int16_t{1}, int16_t{2}),
+                         [](const ::testing::TestParamInfo<int16_t>& info) {
+                             return info.param == 0 ? "Hall" : info.param == 1 ? "Room" : "Plate";
+                         });
+
+} // namespace
