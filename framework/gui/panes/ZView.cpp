@@ -51,6 +51,10 @@ bool ZView::addChild(ZPane* pane)
     if (!children_.add(pane)) {
         return false;
     }
+    // A pane lives in one view: the old one would keep a pointer that outlives the pane.
+    if (ZView* previous = pane->getParent(); previous && previous != this) {
+        previous->removeChild(pane);
+    }
     pane->setParent(this);
     return true;
 }

@@ -18,7 +18,7 @@ public:
     // A child under the point, never the view itself.
     ZPane* hitTest(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
 
-    // False for null or a pane already a child.
+    // False for null or a pane already a child; a pane in another view leaves that one first.
     virtual bool addChild(ZPane* pane);
     // False for null or a pane that is not a child; the pane is not deleted.
     virtual bool removeChild(ZPane* pane);
