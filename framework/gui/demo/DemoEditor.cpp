@@ -159,15 +159,26 @@ bool DemoEditor::needsRedraw() const
 
 void DemoEditor::draw(ZCanvas& target, uint32_t time)
 {
-    const ZRect frame{0, 0, kWidth, kHeight};
+    if (render(target, time)) {
+        present(target);
+    }
+}
+
+bool DemoEditor::render(ZCanvas& target, uint32_t time)
+{
     if (!buffer_) {
-        buffer_ = std::make_unique<ZOffscreenCanvas>(target, frame);
+        buffer_ = std::make_unique<ZOffscreenCanvas>(target, ZRect{0, 0, kWidth, kHeight});
         root_->setDirty(true);
     }
     buffer_->setDirty(false);
     root_->draw(*buffer_, time, ZRect{});
-    if (buffer_->isDirty()) {
-        target.drawCanvas(*buffer_, frame, ZPoint{0, 0});
+    return buffer_->isDirty();
+}
+
+void DemoEditor::present(ZCanvas& target)
+{
+    if (buffer_) {
+        target.drawCanvas(*buffer_, ZRect{0, 0, kWidth, kHeight}, ZPoint{0, 0});
     }
 }
 

@@ -45,6 +45,10 @@ public:
 
     // Dirty panes into the double buffer; the buffer to `target` when anything was drawn.
     void draw(ZCanvas& target, uint32_t time);
+    // The two halves of draw: dirty panes into the buffer (made over `target` the first time),
+    // answering whether anything was drawn; and the whole buffer to the target.
+    bool render(ZCanvas& target, uint32_t time);
+    void present(ZCanvas& target);
     // Every pane, then the whole buffer.
     void redrawAll(ZCanvas& target, uint32_t time);
 
