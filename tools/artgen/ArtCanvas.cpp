@@ -109,6 +109,25 @@ void ArtCanvas::textCentred(double x, double y, double w, double h, std::string_
     cairo_show_text(cr_, owned.c_str());
 }
 
+void ArtCanvas::glyphCentred(double x, double y, double w, double h, std::string_view text, double size,
+                             bool bold, const Rgba& colour) const
+{
+    if (text.empty()) {
+        return;
+    }
+    const std::string owned(text);
+    selectFont(size, bold);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, owned.c_str(), &extents);
+    cairo_text_extents_t capital;
+    cairo_text_extents(cr_, "0", &capital);
+    const double left = x + (w - extents.x_advance) / 2;
+    const double baseline = y + (h + capital.height) / 2;
+    cairo_move_to(cr_, std::round(left), std::round(baseline));
+    setColour(colour);
+    cairo_show_text(cr_, owned.c_str());
+}
+
 void ArtCanvas::textAt(double x, double y, std::string_view text, double size, bool bold,
                        const Rgba& colour) const
 {

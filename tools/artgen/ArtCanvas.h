@@ -34,6 +34,9 @@ public:
     // Centred in the box, shrunk until it fits the width (never below 5 px).
     void textCentred(double x, double y, double w, double h, std::string_view text, double size, bool bold,
                      const Rgba& colour) const;
+    // One glyph centred in a cell at its own size (bitmap fonts), on the capital height.
+    void glyphCentred(double x, double y, double w, double h, std::string_view text, double size, bool bold,
+                      const Rgba& colour) const;
     // Left-aligned with the top of the capital letters at y.
     void textAt(double x, double y, std::string_view text, double size, bool bold, const Rgba& colour) const;
 

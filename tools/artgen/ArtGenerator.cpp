@@ -3,6 +3,7 @@
 #include "tools/artgen/ArtRenderer.h"
 #include "tools/artgen/ArtTable.h"
 #include "tools/artgen/PngFile.h"
+#include "tools/artgen/ResourceSource.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,8 @@
 
 namespace lx62::artgen {
 
-bool ArtGenerator::run(const std::string& tablePath, const std::string& outputDir, std::string& error)
+bool ArtGenerator::run(const std::string& tablePath, const std::string& outputDir, std::string& error,
+                       const ArtOptions& options)
 {
     std::ifstream in(tablePath, std::ios::binary);
     if (!in) {
@@ -25,11 +27,11 @@ bool ArtGenerator::run(const std::string& tablePath, const std::string& outputDi
         error = tablePath + ": cannot read the table";
         return false;
     }
-    return runText(text.str(), tablePath, outputDir, error);
+    return runText(text.str(), tablePath, outputDir, error, options);
 }
 
 bool ArtGenerator::runText(std::string_view text, std::string_view sourceName, const std::string& outputDir,
-                           std::string& error)
+                           std::string& error, const ArtOptions& options)
 {
     const std::string source(sourceName);
     std::vector<ArtRow> rows;
@@ -41,7 +43,7 @@ bool ArtGenerator::runText(std::string_view text, std::string_view sourceName, c
     }
     std::vector<std::string> encoded(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        const auto canvas = ArtRenderer::render(rows[i], reason);
+        const auto canvas = ArtRenderer::render(rows[i], reason, options.mode);
         if (!canvas || !PngFile::encode(canvas->surface(), encoded[i], reason)) {
             error = source + ":" + std::to_string(rows[i].line) + ": " + rows[i].name + ": " + reason;
             return false;
@@ -56,6 +58,17 @@ bool ArtGenerator::runText(std::string_view text, std::string_view sourceName, c
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string path = (std::filesystem::path(outputDir) / (rows[i].name + ".png")).string();
         if (!PngFile::write(path, encoded[i], reason)) {
+            error = reason;
+            return false;
+        }
+    }
+    if (!options.embedPath.empty()) {
+        std::vector<std::pair<std::string, std::string>> images;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            images.emplace_back(rows[i].name, encoded[i]);
+        }
+        const std::string name = std::filesystem::path(std::string(sourceName)).filename().string();
+        if (!PngFile::write(options.embedPath, ResourceSource::write(images, name), reason)) {
             error = reason;
             return false;
         }

@@ -1,6 +1,7 @@
 #include "tools/artgen/ArtRenderer.h"
 
 #include "tools/artgen/GlyphPainter.h"
+#include "tools/artgen/TestArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -500,6 +501,72 @@ void drawItem(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
     });
 }
 
+struct FontLook
+{
+    Rgba ink;
+    double size = 0;
+    bool bold = false;
+    bool filled = false;
+    Rgba fill;
+
+    static FontLook read(ArtArgs& args, const ArtRow& row)
+    {
+        FontLook look;
+        look.ink = args.colour("ink", Rgba::hex(0xe0e0e0));
+        look.size = args.number("font", std::max(4.0, row.height * 0.9), 4, 200);
+        look.bold = args.integer("bold", 0, 0, 1) != 0;
+        look.filled = args.has("fill");
+        look.fill = args.colour("fill", Rgba::hex(0x000000));
+        return look;
+    }
+
+    void cell(const ArtCanvas& canvas, double x, double y, double w, double h, char c) const
+    {
+        if (filled) {
+            canvas.setColour(fill);
+            cairo_rectangle(canvas.cr(), x, y, w, h);
+            cairo_fill(canvas.cr());
+        }
+        if (c > ' ' && c < 0x7F) {
+            cairo_save(canvas.cr());
+            cairo_rectangle(canvas.cr(), x, y, w, h);
+            cairo_clip(canvas.cr());
+            canvas.glyphCentred(x, y, w, h, std::string(1, c), size, bold, ink);
+            cairo_restore(canvas.cr());
+        }
+    }
+};
+
+void drawFont(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
+{
+    const std::string chars = args.text("chars");
+    const FontLook look = FontLook::read(args, row);
+    if (static_cast<int>(chars.size()) != row.frames) {
+        args.fail("chars=... names " + std::to_string(chars.size()) + " characters for " +
+                  std::to_string(row.frames) + " frames");
+        return;
+    }
+    for (int frame = 0; frame < row.frames; ++frame) {
+        look.cell(canvas, 0, static_cast<double>(frame) * row.height, row.width, row.height, chars[frame]);
+    }
+}
+
+void drawAsciiFont(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
+{
+    const int columns = args.integer("columns", 8, 1, 16);
+    const FontLook look = FontLook::read(args, row);
+    if (row.frames != 16) {
+        args.fail("an asciifont has 16 rows (frames)");
+        return;
+    }
+    for (int column = 0; column < columns; ++column) {
+        for (int r = 0; r < 16; ++r) {
+            look.cell(canvas, static_cast<double>(column) * row.width, static_cast<double>(r) * row.height,
+                      row.width, row.height, static_cast<char>(column * 16 + r));
+        }
+    }
+}
+
 using KindFn = void (*)(const ArtCanvas&, const ArtRow&, ArtArgs&);
 
 struct Kind
@@ -509,9 +576,10 @@ struct Kind
 };
 
 constexpr Kind kKinds[] = {
-    {"panel", drawPanel}, {"button", drawButton}, {"tab", drawTab},
-    {"knob", drawKnob},   {"fader", drawFader},   {"meter", drawMeter},
-    {"led", drawLed},     {"icon", drawIcon},     {"item", drawItem},
+    {"panel", drawPanel}, {"button", drawButton},       {"tab", drawTab},
+    {"knob", drawKnob},   {"fader", drawFader},         {"meter", drawMeter},
+    {"led", drawLed},     {"icon", drawIcon},           {"item", drawItem},
+    {"font", drawFont},   {"asciifont", drawAsciiFont},
 };
 
 const Kind* findKind(std::string_view name)
@@ -531,7 +599,98 @@ bool ArtRenderer::knownKind(std::string_view kind)
     return findKind(kind) != nullptr;
 }
 
-std::unique_ptr<ArtCanvas> ArtRenderer::render(const ArtRow& row, std::string& error)
+namespace {
+
+enum class Look
+{
+    Normal,
+    Highlight,
+    Disabled
+};
+
+bool readLooks(ArtArgs& args, std::vector<Look>& looks)
+{
+    looks.clear();
+    const std::string given = args.text("looks", "normal");
+    size_t start = 0;
+    while (start <= given.size()) {
+        const size_t comma = std::min(given.find(',', start), given.size());
+        const std::string_view name = std::string_view(given).substr(start, comma - start);
+        if (name == "normal") {
+            looks.push_back(Look::Normal);
+        } else if (name == "highlight") {
+            looks.push_back(Look::Highlight);
+        } else if (name == "disabled") {
+            looks.push_back(Look::Disabled);
+        } else {
+            args.fail("looks=... takes normal, highlight and disabled, not \"" + std::string(name) + "\"");
+            return false;
+        }
+        start = comma + 1;
+    }
+    return true;
+}
+
+uint32_t* rowOf(cairo_surface_t* surface, int y)
+{
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) +
+                                       static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
+}
+
+uint32_t premultipliedKey(const Rgba& key)
+{
+    auto channel = [](double v) { return static_cast<uint32_t>(std::lround(v * 255)); };
+    return 0xFF000000u | channel(key.r) << 16 | channel(key.g) << 8 | channel(key.b);
+}
+
+// One premultiplied pixel in a look: brighter when highlighted, grey and darker when disabled.
+uint32_t inLook(uint32_t p, Look look)
+{
+    if (look == Look::Normal) {
+        return p;
+    }
+    const uint32_t a = p >> 24;
+    const double r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+    double out[3];
+    if (look == Look::Highlight) {
+        const double towards = a;
+        out[0] = r + (towards - r) * 0.3;
+        out[1] = g + (towards - g) * 0.3;
+        out[2] = b + (towards - b) * 0.3;
+    } else {
+        const double grey = (r * 0.3 + g * 0.59 + b * 0.11) * 0.55;
+        out[0] = out[1] = out[2] = grey;
+    }
+    auto c = [](double v) { return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+    return a << 24 | c(out[0]) << 16 | c(out[1]) << 8 | c(out[2]);
+}
+
+void paintTest(ArtCanvas& canvas, const ArtRow& row, int columns, bool keyed, const Rgba& key)
+{
+    cairo_t* cr = canvas.cr();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    for (int column = 0; column < columns; ++column) {
+        for (int frame = 0; frame < row.frames; ++frame) {
+            const double x = static_cast<double>(column) * row.width;
+            const double y = static_cast<double>(frame) * row.height;
+            if (keyed) {
+                canvas.setColour(key);
+                cairo_rectangle(cr, x, y, row.width, row.height);
+                cairo_fill(cr);
+            }
+            const double inset = keyed && row.width > 2 && row.height > 2 ? 1 : 0;
+            canvas.setColour(Rgba::hex(testArtColour(row.name, frame, column)));
+            cairo_rectangle(cr, x + inset, y + inset, row.width - 2 * inset, row.height - 2 * inset);
+            cairo_fill(cr);
+        }
+    }
+    cairo_restore(cr);
+}
+
+} // namespace
+
+std::unique_ptr<ArtCanvas> ArtRenderer::render(const ArtRow& row, std::string& error, ArtMode mode)
 {
     const Kind* kind = findKind(row.kind);
     if (!kind) {
@@ -542,16 +701,78 @@ std::unique_ptr<ArtCanvas> ArtRenderer::render(const ArtRow& row, std::string& e
         error = "unknown kind \"" + row.kind + "\" (" + known + ")";
         return nullptr;
     }
-    auto canvas = std::make_unique<ArtCanvas>(row.width, row.height * row.frames);
-    if (!canvas->ok()) {
-        error = "cannot create a " + std::to_string(row.width) + " x " +
-                std::to_string(row.height * row.frames) + " image";
+    ArtArgs args(row);
+    const bool ownColumns = row.kind == "asciifont";
+    std::vector<Look> looks;
+    if (!ownColumns) {
+        readLooks(args, looks);
+    }
+    const int columns = ownColumns ? args.integer("columns", 8, 1, 16) : static_cast<int>(looks.size());
+    const bool keyed = args.has("key");
+    const Rgba key = args.colour("key", Rgba::hex(0xff00ff));
+    const long long width = static_cast<long long>(row.width) * std::max(columns, 1);
+    if (width > ArtTable::kMaxSide || width * row.height * row.frames > ArtTable::kMaxPixels) {
+        error = "image \"" + row.name + "\" is too large with its colour columns";
         return nullptr;
     }
-    ArtArgs args(row);
-    kind->draw(*canvas, row, args);
+    auto canvas = std::make_unique<ArtCanvas>(static_cast<int>(width), row.height * row.frames);
+    if (!canvas->ok()) {
+        error = "cannot create a " + std::to_string(width) + " x " + std::to_string(row.height * row.frames) +
+                " image";
+        return nullptr;
+    }
+    // Empty pixels take the key; partly covered ones keep their alpha, so keyed copies show no
+    // fringe of the key colour.
+    const uint32_t keyPixel = premultipliedKey(key);
+    auto fillKey = [&](const ArtCanvas& target) {
+        if (!keyed) {
+            return;
+        }
+        cairo_surface_flush(target.surface());
+        const int w = cairo_image_surface_get_width(target.surface());
+        const int h = cairo_image_surface_get_height(target.surface());
+        for (int y = 0; y < h; ++y) {
+            uint32_t* line = rowOf(target.surface(), y);
+            for (int x = 0; x < w; ++x) {
+                if ((line[x] >> 24) == 0) {
+                    line[x] = keyPixel;
+                }
+            }
+        }
+        cairo_surface_mark_dirty(target.surface());
+    };
+    if (ownColumns) {
+        kind->draw(*canvas, row, args);
+        fillKey(*canvas);
+    } else {
+        ArtCanvas first(row.width, row.height * row.frames);
+        if (!first.ok()) {
+            error = "cannot create a " + std::to_string(row.width) + " x " +
+                    std::to_string(row.height * row.frames) + " image";
+            return nullptr;
+        }
+        kind->draw(first, row, args);
+        fillKey(first);
+        cairo_surface_flush(first.surface());
+        cairo_surface_flush(canvas->surface());
+        for (int y = 0; y < row.height * row.frames; ++y) {
+            const uint32_t* in = rowOf(first.surface(), y);
+            uint32_t* out = rowOf(canvas->surface(), y);
+            for (size_t c = 0; c < looks.size(); ++c) {
+                for (int x = 0; x < row.width; ++x) {
+                    const uint32_t p = in[x];
+                    out[c * static_cast<size_t>(row.width) + static_cast<size_t>(x)] =
+                        keyed && p == keyPixel ? p : inLook(p, looks[c]);
+                }
+            }
+        }
+        cairo_surface_mark_dirty(canvas->surface());
+    }
     if (!args.finish(error)) {
         return nullptr;
+    }
+    if (mode == ArtMode::Test) {
+        paintTest(*canvas, row, columns, keyed, key);
     }
     cairo_surface_flush(canvas->surface());
     if (!canvas->ok()) {

@@ -1,4 +1,6 @@
 #include "tools/artgen/ArtGenerator.h"
+#include "tools/artgen/ResourceSource.h"
+#include "tools/artgen/TestArt.h"
 #include "tools/artgen/tests/ArtgenProcess.h"
 #include "tools/artgen/tests/PngImage.h"
 
@@ -182,7 +184,120 @@ TEST_F(ArtgenFixture, SameTableGivesSameBytes)
             << name;
         ++compared;
     }
-    EXPECT_EQ(compared, 10);
+    EXPECT_EQ(compared, 13);
+}
+
+TEST_F(ArtgenFixture, FontsAndColourColumnsSetTheImageSize)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;
+    };
+    // Three looks of 5 x 11 glyphs; eight grid columns of 8 x 6; a keyed icon of two rows.
+    const Case cases[] = {{"font", 15, 231}, {"grid", 64, 96}, {"keyed", 10, 16}};
+    for (const Case& c : cases) {
+        PngImage image(path(c.name));
+        ASSERT_TRUE(image.ok()) << c.name;
+        EXPECT_EQ(image.width(), c.width) << c.name;
+        EXPECT_EQ(image.height(), c.height) << c.name;
+    }
+}
+
+// Inked pixels of one cell.
+int inkIn(const PngImage& image, int x0, int y0, int w, int h)
+{
+    int ink = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            ink += PngImage::alpha(image.pixel(x, y)) > 128 && PngImage::green(image.pixel(x, y)) > 100;
+        }
+    }
+    return ink;
+}
+
+TEST_F(ArtgenFixture, GlyphsStandInTheirCells)
+{
+    PngImage font(path("font"));
+    ASSERT_TRUE(font.ok());
+    EXPECT_GT(inkIn(font, 0, 1 * 11, 5, 11), 3) << "\"1\" in frame 1";
+    EXPECT_EQ(inkIn(font, 0, 10 * 11, 5, 11), 0) << "the space of frame 10";
+    // The disabled column is grey, the highlighted one at least as bright as the normal one.
+    const uint32_t normal = font.pixel(2, 11 + 5);
+    const uint32_t grey = font.pixel(10 + 2, 11 + 5);
+    EXPECT_EQ(PngImage::red(grey), PngImage::green(grey));
+    EXPECT_LT(PngImage::green(grey), PngImage::green(normal));
+
+    PngImage grid(path("grid"));
+    ASSERT_TRUE(grid.ok());
+    EXPECT_GT(inkIn(grid, 4 * 8, 1 * 6, 8, 6), 2) << "0x41 in column 4, row 1";
+    EXPECT_EQ(inkIn(grid, 2 * 8, 0, 8, 6), 0) << "the space, 0x20";
+    EXPECT_EQ(grid.pixel(2 * 8, 0), 0xFF000000u) << "the fill";
+}
+
+TEST_F(ArtgenFixture, KeyColourFillsWhatTheKindLeavesEmpty)
+{
+    PngImage keyed(path("keyed"));
+    ASSERT_TRUE(keyed.ok());
+    EXPECT_EQ(keyed.pixel(0, 0), 0xFFFF00FFu) << "left empty by the glyph";
+    EXPECT_EQ(keyed.pixel(9, 15), 0xFFFF00FFu);
+    int drawn = 0;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            drawn += keyed.pixel(x, y) != 0xFFFF00FFu;
+        }
+    }
+    EXPECT_GT(drawn, 4) << "the glyph itself";
+}
+
+TEST(ArtgenTestMode, EveryCellCarriesItsCode)
+{
+    const std::string out = ArtgenProcess::freshFolder("test-mode");
+    std::string errors;
+    ASSERT_EQ(ArtgenProcess::run({"--test", LX62_ARTGEN_FIXTURE, out}, errors), 0) << errors;
+    struct Case
+    {
+        const char* name;
+        int width, height, frames, columns;
+        bool keyed;
+    };
+    const Case cases[] = {{"knob", 21, 21, 5, 1, false},
+                          {"font", 5, 11, 21, 3, false},
+                          {"grid", 8, 6, 16, 8, false},
+                          {"keyed", 10, 8, 2, 1, true}};
+    for (const Case& c : cases) {
+        PngImage image(out + "/" + c.name + ".png");
+        ASSERT_TRUE(image.ok()) << c.name;
+        ASSERT_EQ(image.width(), c.width * c.columns) << c.name;
+        for (int column = 0; column < c.columns; ++column) {
+            for (int frame = 0; frame < c.frames; ++frame) {
+                const int x = column * c.width, y = frame * c.height;
+                EXPECT_EQ(image.pixel(x + c.width / 2, y + c.height / 2) & 0xFFFFFF,
+                          testArtColour(c.name, frame, column))
+                    << c.name << " frame " << frame << " column " << column;
+                EXPECT_EQ(image.pixel(x, y),
+                          c.keyed ? 0xFFFF00FFu : 0xFF000000u | testArtColour(c.name, frame, column))
+                    << c.name << " corner of frame " << frame;
+            }
+        }
+    }
+    EXPECT_NE(testArtColour("knob", 0, 0), testArtColour("font", 0, 0));
+    EXPECT_NE(testArtImageCode("knob"), 255u);
+}
+
+TEST(ArtgenEmbed, SourceRegistersEveryImageUnderItsResourceName)
+{
+    const std::string out = ArtgenProcess::freshFolder("embed");
+    const std::string source = out + "/images.cpp";
+    std::string errors;
+    ASSERT_EQ(ArtgenProcess::run({"--embed", source, LX62_ARTGEN_FIXTURE, out}, errors), 0) << errors;
+    const std::string text = ArtgenProcess::readFile(source);
+    EXPECT_NE(text.find("u\"KNOB.PNG\""), std::string::npos);
+    EXPECT_NE(text.find("u\"METERFILM.PNG\""), std::string::npos);
+    EXPECT_NE(text.find("ModuleResourceRegistration kRegistration(kResources, 13)"), std::string::npos);
+    EXPECT_EQ(ResourceSource::resourceName("vlcs_knb"), "VLCS_KNB.PNG");
+    // The PNG signature, escaped.
+    EXPECT_NE(text.find("\"\\211PNG\\015\\012\\032\\012"), std::string::npos);
 }
 
 TEST(ArtgenProgram, BadRowLeavesEarlierOutputUntouched)

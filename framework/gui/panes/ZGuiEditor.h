@@ -1,0 +1,34 @@
+// The editor as its panes see it: the listener its controls broadcast to, the popup pane, the
+// tooltip requests and the host hook. The editor core (opening and closing, idle polling, input
+// routing, drawing, the element lists and the tooltip window) is built on this class.
+#pragma once
+
+#include "framework/gui/panes/ZListener.h"
+
+class ZEditorWrapper;
+class ZPane;
+
+class ZGuiEditor : public ZListener
+{
+public:
+    // The host binding is not owned.
+    explicit ZGuiEditor(ZEditorWrapper* wrapper);
+    ~ZGuiEditor() override;
+
+    virtual ZEditorWrapper* getEditorWrapper() const;
+    // Passes its arguments to the host binding's hook; a binding that has none ignores it.
+    virtual void hostHook();
+    virtual void setPopupPane(ZPane* pane);
+    virtual ZPane* getPopupPane() const;
+    // A pane asks for these when it gets a tooltip text, and when the mouse enters and leaves it.
+    virtual void ensureTooltip();
+    virtual void showTooltip(ZPane* pane);
+    virtual void hideTooltip();
+    // The pane whose tooltip is asked for, null when none.
+    virtual ZPane* getTooltipPane() const;
+
+private:
+    ZEditorWrapper* wrapper_;
+    ZPane* popupPane_ = nullptr;
+    ZPane* tooltipPane_ = nullptr;
+};
