@@ -5,9 +5,10 @@
 #include "mixer/app/binding/NotificationController.h"
 #include "mixer/app/binding/StatusObserver.h"
 #include "mixer/app/binding/WideText.h"
-#include "mixer/app/tests/FakeParmlink.h"
+#include "testsupport/FakeParmlink.h"
 
 #include "platform/com/ComApi.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <vector>
 
 using lx62::com::ComPtr;
+using lx62::testsupport::FakeParmlink;
 
 namespace {
 
@@ -78,7 +80,7 @@ public slots:
 class DeviceBinding : public testing::Test
 {
 protected:
-    DeviceBinding() : fake(ComPtr<FakeParmlink>::adopt(new FakeParmlink)) {}
+    DeviceBinding() : fake(lx62::com::make<FakeParmlink>()) { fake->setTextPrefix(u"v"); }
 
     void deliver() { QCoreApplication::sendPostedEvents(); }
 

@@ -9,11 +9,12 @@
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/SceneNameChannel.h"
 #include "mixer/app/shell/SceneNameReceiver.h"
-#include "mixer/app/tests/FakeParmlink.h"
 #include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/MaskWidget.h"
 #include "mixer/app/widgets/MyMessageBox.h"
+#include "testsupport/FakeParmlink.h"
 
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "portability/CPJEvent.h"
 #include "portability/CPJMutex.h"
@@ -37,6 +38,7 @@
 #include <QUrl>
 #include <QXmlStreamWriter>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -45,12 +47,13 @@
 #include <thread>
 
 using lx62::com::ComPtr;
+using lx62::testsupport::FakeParmlink;
 
 namespace {
 
 constexpr int kWaitMs = 5000;
 
-const QString kEditorInfoHex = QStringLiteral("454449544f520a322e312e3100");
+constexpr const char* kEditorInfoHex = "454449544f520a322e312e3100";
 
 QByteArray readFile(const QString& path)
 {
@@ -149,8 +152,9 @@ private:
 class Shell : public testing::Test
 {
 protected:
-    Shell() : fake(ComPtr<FakeParmlink>::adopt(new FakeParmlink))
+    Shell() : fake(lx62::com::make<FakeParmlink>())
     {
+        fake->setTextPrefix(u"v");
         static int counter = 0;
         prefix = "mixerapp." + std::to_string(QCoreApplication::applicationPid()) + "." +
                  std::to_string(++counter);
@@ -202,16 +206,16 @@ protected:
             [this] { return fake->metersRunning() && mask() == nullptr && !window->isReleased(); }, kWaitMs);
     }
 
-    QStringList handshakeCalls() const
+    std::vector<std::string> handshakeCalls() const
     {
-        return {QStringLiteral("connect"),
-                QStringLiteral("command 13 0 "),
-                QStringLiteral("command 11 13 ") + kEditorInfoHex,
-                QStringLiteral("command 12 0 "),
-                QStringLiteral("command 9 0 "),
-                QStringLiteral("set 36/0=%1").arg(outputChannel),
-                QStringLiteral("set 35/0=%1").arg(outputChannel),
-                QStringLiteral("startMeters")};
+        return {"connect",
+                "command 13 0 ",
+                "command 11 13 " + std::string(kEditorInfoHex),
+                "command 12 0 ",
+                "command 9 0 ",
+                "set 36/0=" + std::to_string(outputChannel),
+                "set 35/0=" + std::to_string(outputChannel),
+                "startMeters"};
     }
 
     ComPtr<FakeParmlink> fake;
@@ -257,7 +261,7 @@ TEST_F(Shell, ReleaseRequestGivesTheDeviceToTheExtensionAndTakesItBack)
     EXPECT_FALSE(fake->connected());
     ASSERT_NE(mask(), nullptr);
     EXPECT_FALSE(areas().maskKind());
-    EXPECT_EQ(fake->calls().first(), QStringLiteral("disconnect"));
+    EXPECT_EQ(fake->calls().front(), "disconnect");
 
     fake->clearLog();
     extension.letGo();
@@ -329,7 +333,7 @@ TEST_F(Shell, WithTheDriverSettingOffNoMaskAndNoHandShake)
     open();
     QTest::qWait(900);
     EXPECT_EQ(mask(), nullptr);
-    EXPECT_TRUE(fake->calls().isEmpty());
+    EXPECT_TRUE(fake->calls().empty());
     setUseDriver({});
 }
 
@@ -404,7 +408,7 @@ TEST_F(Shell, ClosingWritesTheSettingsFileAndAsksNothing)
     fake->setModified(true);
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_TRUE(fake->calls().contains(QStringLiteral("clearModified")));
+    EXPECT_THAT(fake->calls(), ::testing::Contains("clearModified"));
     QFile file(SettingsFile::defaultPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("<MouseControl Knob=\"1\" Slider=\"0\"/>"));

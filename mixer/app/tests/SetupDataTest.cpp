@@ -7,8 +7,9 @@
 #include "mixer/app/neighbours/EffectManager.h"
 #include "mixer/app/neighbours/MasterEffectManager.h"
 #include "mixer/app/neighbours/SceneMemory.h"
-#include "mixer/app/tests/FakeParmlink.h"
+#include "testsupport/FakeParmlink.h"
 
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 
 #include <QSignalSpy>
@@ -17,14 +18,16 @@
 #include <gtest/gtest.h>
 
 using lx62::com::ComPtr;
+using lx62::testsupport::FakeParmlink;
 
 namespace {
 
 class Hub : public testing::Test
 {
 protected:
-    Hub() : fake(ComPtr<FakeParmlink>::adopt(new FakeParmlink))
+    Hub() : fake(lx62::com::make<FakeParmlink>())
     {
+        fake->setTextPrefix(u"v");
         SetupData::setComponentFactory(
             [this](REFIID iid, void** object) { return fake->QueryInterface(iid, object); });
     }
@@ -341,7 +344,7 @@ TEST_F(Hub, EffectManagerReadsTheInsertPatchesAndAssignsAtTheInsertPoint)
 
     data.setChFxType(4, 2);
     effects.setInsertPoint(4, true);
-    EXPECT_EQ(fake->calls().last(), QStringLiteral("assign 1/4/1"));
+    EXPECT_EQ(fake->calls().back(), "assign 1/4/1");
 
     QSignalSpy master(data.masterEffectManager(), &MasterEffectManager::effectEditValueChanged);
     data.masterEffectManager()->slotMasterEffectStateChanged(8, 2);
