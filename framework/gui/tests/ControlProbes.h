@@ -5,6 +5,7 @@
 
 #include "framework/gui/controls/ZControl.h"
 #include "framework/gui/panes/ZEvent.h"
+#include "framework/gui/panes/ZEventImp.h"
 #include "framework/gui/panes/ZGuiEditor.h"
 
 #include <cmath>
@@ -51,11 +52,45 @@ public:
     bool echo = true;
 };
 
-// An event with no platform behind it: the controls only use its offset.
-class HeadlessEvent : public ZEvent
+// A platform side that writes down what the controls do to the mouse pointer.
+class FakeEventImp : public ZEventImp
 {
 public:
-    HeadlessEvent() : ZEvent(nullptr) { setDoubleClickTime(500); }
+    void getMousePosition(ZPoint& out) override { out = cursor; }
+    int getButtons() override { return 0; }
+    int getModifiers() override { return 0; }
+    uint32_t getTime() override { return 0; }
+    uint32_t getDoubleClickTime() override { return 500; }
+    void setArrowCursor() override {}
+    void setCursor(int) override {}
+    void showCursor() override { ++shows; }
+    void hideCursor() override { ++hides; }
+    void setMousePosition(const ZPoint& point) override
+    {
+        cursor = point;
+        ++warps;
+    }
+    void getCurrentMousePosition(ZPoint& out) override { out = cursor; }
+    void setMouseInside(bool) override {}
+    bool isMouseInside() override { return true; }
+
+    ZPoint cursor;
+    int shows = 0;
+    int hides = 0;
+    int warps = 0;
+};
+
+struct FakeEventImpHolder
+{
+    FakeEventImp imp;
+};
+
+// An event over the fake platform side.
+class HeadlessEvent : private FakeEventImpHolder, public ZEvent
+{
+public:
+    HeadlessEvent() : ZEvent(&imp) {}
+    FakeEventImp& pointer() { return imp; }
 };
 
 } // namespace lx62::gui::test
