@@ -1,0 +1,38 @@
+#include "framework/gui/controls/ZVuMeter.h"
+
+#include <algorithm>
+
+ZVuMeter::ZVuMeter(ZGuiEditor* owner, const ZRect& rect, int32_t tag) : ZControl(owner, rect, tag)
+{
+    setMouseEnabled(false);
+}
+
+ZAnimVuMeter::ZAnimVuMeter(ZGuiEditor* owner, const ZRect& rect, int32_t tag) : ZVuMeter(owner, rect, tag) {}
+
+int ZAnimVuMeter::currentFrame(bool disabled) const
+{
+    ZAnimStyle style;
+    if (disabled) {
+        getDisabledAnimStyle(style);
+    } else {
+        getAnimStyle(style);
+    }
+    const int frame = static_cast<int>(getValue() * static_cast<float>(style.frameCount));
+    return std::clamp(frame, 0, std::max(style.frameCount - 1, 0));
+}
+
+void ZAnimVuMeter::onDraw(ZCanvas& canvas, uint32_t)
+{
+    ZRect r;
+    getDrawRect(r);
+    drawBack(canvas, r);
+    drawAnimFrame(canvas, r, currentFrame(false));
+}
+
+void ZAnimVuMeter::onDrawDisabled(ZCanvas& canvas, uint32_t)
+{
+    ZRect r;
+    getDrawRect(r);
+    drawDisabledBack(canvas, r);
+    drawDisabledAnimFrame(canvas, r, currentFrame(true));
+}

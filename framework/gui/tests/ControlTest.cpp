@@ -1,0 +1,300 @@
+// The control base: defaults, value storage without broadcasts, steps and step indexes, wheel
+// and key steps, reset clicks, the storage binding and the text converters.
+#include "framework/core/parameters/ZParameterStorageBase.h"
+#include "framework/gui/controls/ZButton.h"
+#include "framework/gui/controls/ZPicture.h"
+#include "framework/gui/tests/ControlProbes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace lx62::gui::test {
+namespace {
+
+class ControlTest : public ::testing::Test
+{
+protected:
+    ControlTest() { editor.attach(control); }
+
+    EchoEditor editor;
+    ZControl control{&editor, ZRect(10, 20, 50, 60), 3};
+    HeadlessEvent event;
+};
+
+TEST_F(ControlTest, ANewControlHasTheDocumentedDefaults)
+{
+    EXPECT_EQ(control.getValue(), 0.0f);
+    EXPECT_EQ(control.getDefaultValue(), 0.0f);
+    EXPECT_FLOAT_EQ(control.getStep(), 0.01f);
+    EXPECT_EQ(control.getStepCount(), 100);
+    EXPECT_EQ(control.getMinimum(), 0.0f);
+    EXPECT_EQ(control.getMaximum(), 1.0f);
+    EXPECT_EQ(control.getLineSteps(), 1);
+    EXPECT_EQ(control.getPageSteps(), 10);
+    EXPECT_TRUE(control.isResetClick(2));
+    EXPECT_TRUE(control.isFineDrag(1));
+    EXPECT_FALSE(control.isFineDrag(2));
+    EXPECT_FALSE(control.isBound());
+}
+
+TEST_F(ControlTest, SetValueMarksDirtyOnlyOnAChangeAndNeverBroadcasts)
+{
+    control.setDirty(false);
+    control.setValue(0.0f);
+    EXPECT_FALSE(control.isDirty());
+    control.setValue(0.4f);
+    EXPECT_TRUE(control.isDirty());
+    control.setDirty(false);
+    control.setValue(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(control.isDirty());
+    control.setDirty(false);
+    control.setValue(std::numeric_limits<float>::quiet_NaN()); // NaN against NaN still counts
+    EXPECT_TRUE(control.isDirty());
+    control.setParameter(4, 0.9f); // another tag
+    EXPECT_TRUE(std::isnan(control.getValue()));
+    EXPECT_TRUE(editor.sent.empty());
+}
+
+TEST_F(ControlTest, StepIndexesFollowTheStepCount)
+{
+    struct Case
+    {
+        float step;
+        float value;
+        int index;
+    };
+    const Case cases[] = {{0.25f, 0.6f, 2},  {0.5f, 0.5f, 1},  {0.5f, 0.49f, 0}, {0.25f, 1.0f, 3},
+                          {0.25f, -0.5f, 0}, {-1.0f, 0.7f, 0}, {1.0f, 0.7f, 0}};
+    for (const Case& c : cases) {
+        control.setStep(c.step);
+        control.setValue(c.value);
+        EXPECT_EQ(control.getStepIndex(), c.index) << c.step << " " << c.value;
+    }
+    control.setStep(0.25f);
+    control.setStepIndex(3);
+    EXPECT_EQ(control.getValue(), 1.0f);
+    control.setStepIndex(1);
+    EXPECT_FLOAT_EQ(control.getValue(), 1.0f / 3.0f);
+    control.setStepIndex(9);
+    EXPECT_EQ(control.getValue(), 1.0f);
+    control.setStep(-0.1f);
+    control.setStepIndex(2);
+    EXPECT_EQ(control.getValue(), 0.0f);
+}
+
+TEST_F(ControlTest, WheelAndKeysStepAnUnboundControlAndBroadcastOnlyChanges)
+{
+    struct Case
+    {
+        const char* what;
+        float start;
+        int wheel; // 0: use the key
+        int key;
+        bool answer;
+        std::vector<float> sent;
+    };
+    const Case cases[] = {
+        {"wheel +3", 0.5f, 3, 0, true, {0.53f}},
+        {"wheel at the top", 1.0f, 1, 0, false, {}},
+        {"wheel below the bottom", 0.0f, -2, 0, false, {}},
+        {"page up", 0.2f, 0, ZControl::kKeyPageUp, true, {0.3f}},
+        {"page down", 0.05f, 0, ZControl::kKeyPageDown, true, {0.0f}},
+        {"arrow down", 0.2f, 0, ZControl::kKeyArrowDown, true, {0.19f}},
+        {"arrow up at the top", 1.0f, 0, ZControl::kKeyArrowUp, true, {}},
+        {"arrow left", 0.2f, 0, 15, false, {}},
+        {"arrow right", 0.2f, 0, 17, false, {}},
+    };
+    for (const Case& c : cases) {
+        editor.sent.clear();
+        control.setValue(c.start);
+        const bool answer = c.wheel != 0 ? control.mouseWheel(event, {20, 30}, c.wheel, 100)
+                                         : control.keyDown(event, 0, 0, c.key, 100);
+        EXPECT_EQ(answer, c.answer) << c.what;
+        const std::vector<float> sent = editor.values();
+        ASSERT_EQ(sent.size(), c.sent.size()) << c.what;
+        for (size_t i = 0; i < sent.size(); ++i) {
+            EXPECT_FLOAT_EQ(sent[i], c.sent[i]) << c.what;
+        }
+    }
+    // A held key keeps stepping: the repeat hook moves like the first press.
+    editor.sent.clear();
+    control.setValue(0.5f);
+    control.keyDown(event, 0, 0, ZControl::kKeyArrowUp, 0);
+    control.keyRepeat(event, 0, 0, ZControl::kKeyArrowUp, 30);
+    control.keyRepeat(event, 0, 0, ZControl::kKeyArrowUp, 60);
+    ASSERT_EQ(editor.values().size(), 3u);
+    EXPECT_FLOAT_EQ(control.getValue(), 0.53f);
+    // Key steps of zero report the key but send nothing.
+    editor.sent.clear();
+    control.setKeySteps(0, 0);
+    EXPECT_TRUE(control.keyDown(event, 0, 0, ZControl::kKeyPageUp, 0));
+    EXPECT_TRUE(editor.sent.empty());
+}
+
+TEST_F(ControlTest, ControlClickBroadcastsTheDefaultAndTakesNoCapture)
+{
+    control.setDefaultValue(0.25f);
+    control.setValue(0.8f);
+    EXPECT_FALSE(control.mouseDown(event, {20, 30}, 1, 2, 100));
+    ASSERT_EQ(editor.values(), std::vector<float>{0.25f});
+    EXPECT_EQ(control.getValue(), 0.25f);
+
+    // A hidden control ignores it, and with reset clicks off the click is an ordinary press.
+    EchoEditor other;
+    ZClickButton button(&other, ZRect(0, 0, 20, 20), 1);
+    other.attach(button);
+    button.setDefaultValue(0.5f);
+    button.hide();
+    EXPECT_FALSE(button.mouseDown(event, {5, 5}, 1, 2, 0));
+    EXPECT_TRUE(other.sent.empty());
+    button.show();
+    button.setResetClickEnabled(false);
+    EXPECT_TRUE(button.mouseDown(event, {5, 5}, 1, 2, 0));
+    EXPECT_EQ(other.values(), std::vector<float>{1.0f});
+}
+
+TEST_F(ControlTest, PicturesTakeNoClicks)
+{
+    ZAnimPicture picture(&editor, ZRect(0, 0, 30, 30), 3);
+    picture.setDefaultValue(1.0f);
+    EXPECT_FALSE(picture.isMouseEnabled());
+    EXPECT_FALSE(picture.mouseDown(event, {5, 5}, 1, 0, 0));
+    EXPECT_FALSE(picture.mouseDown(event, {5, 5}, 1, 2, 0));
+    EXPECT_TRUE(editor.sent.empty());
+}
+
+void longText(float plain, char* text)
+{
+    std::memset(text, 'x', 255);
+    text[0] = plain > 0 ? '+' : '-';
+}
+
+TEST_F(ControlTest, ATextConverterIsCutAtTheLengthAndAnUnboundControlLeavesTheBuffer)
+{
+    char buffer[256];
+    std::strcpy(buffer, "keep");
+    control.normalizedToText(0.5f, buffer, 255);
+    EXPECT_STREQ(buffer, "keep");
+
+    control.setTextConverter(longText);
+    char small[6] = "?????";
+    control.valueToText(1.0f, small, 5);
+    EXPECT_STREQ(small, "+xxxx");
+    control.valueToText(-1.0f, buffer, 255);
+    EXPECT_EQ(std::strlen(buffer), 255u);
+    EXPECT_EQ(buffer[0], '-');
+}
+
+float twice(float normalized, float minimum, float)
+{
+    return minimum + 2.0f * normalized;
+}
+float half(float plain, float minimum, float)
+{
+    return (plain - minimum) / 2.0f;
+}
+
+TEST_F(ControlTest, ConvertersTakeTheControlsOwnRange)
+{
+    EXPECT_EQ(control.toPlain(0.3f), 0.3f);
+    control.setMinimum(10.0f);
+    control.setValueConverter(ZValueConverter{nullptr, twice, half});
+    EXPECT_FLOAT_EQ(control.toPlain(0.5f), 11.0f);
+    control.setPlainValue(11.0f);
+    EXPECT_FLOAT_EQ(control.getValue(), 0.5f);
+    EXPECT_FLOAT_EQ(control.getPlainValue(), 11.0f);
+    control.setBoolValue(true);
+    EXPECT_TRUE(control.getBoolValue());
+    control.setValue(0.49f);
+    EXPECT_FALSE(control.getBoolValue());
+}
+
+float linearPlain(float normalized, float minimum, float maximum)
+{
+    return minimum + normalized * (maximum - minimum);
+}
+float linearNormalized(float plain, float minimum, float maximum)
+{
+    return (plain - minimum) / (maximum - minimum);
+}
+void decibels(float plain, char* text)
+{
+    std::snprintf(text, 256, "%.1f dB", static_cast<double>(plain));
+}
+const ZValueConverter kLinear{decibels, linearPlain, linearNormalized};
+
+// A storage with a gain (-12..12 dB, continuous) and a three-entry list.
+class BoundControlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const ZParameterInfo infos[] = {
+            {kParameterContinuous, -12.0f, 12.0f, 0.0f, "Gain", "dB", &kLinear, nullptr, 0, 0},
+            {kParameterList, 0.0f, 2.0f, 0.0f, "Mode", "", nullptr, kItems, 0, 0},
+        };
+        const float values[] = {6.0f, 1.0f};
+        const ZProgramInfo program{"Init", values};
+        storage.initialize(infos, &program, 1, 2);
+    }
+
+    static constexpr const char* kItems[] = {"Soft", "Warm", "Hard", nullptr};
+    ZParameterStorageBase storage;
+    EchoEditor editor;
+    HeadlessEvent event;
+};
+
+TEST_F(BoundControlTest, BindingReadsRangeStepDefaultAndValueFromTheStorage)
+{
+    ZControl gain(&editor, ZRect(0, 0, 20, 20), 0);
+    editor.attach(gain);
+    gain.setParameterStorage(&storage);
+    EXPECT_TRUE(gain.isBound());
+    EXPECT_EQ(gain.getMinimum(), -12.0f);
+    EXPECT_EQ(gain.getMaximum(), 12.0f);
+    EXPECT_FLOAT_EQ(gain.getValue(), 0.75f);
+    EXPECT_FLOAT_EQ(gain.getDefaultValue(), 0.75f);
+    EXPECT_FLOAT_EQ(gain.getPlainValue(), 6.0f);
+
+    // Updates for another tag are ignored; the control's own tag refreshes it.
+    storage.setNormalized(0, 0.25f);
+    gain.updateFromStorage(1);
+    EXPECT_FLOAT_EQ(gain.getValue(), 0.75f);
+    gain.updateFromStorage(0);
+    EXPECT_FLOAT_EQ(gain.getValue(), 0.25f);
+
+    // The reset click sends the value the program was loaded with.
+    gain.mouseDown(event, {5, 5}, 1, 2, 0);
+    ASSERT_EQ(editor.sent.size(), 1u);
+    EXPECT_FLOAT_EQ(editor.sent[0].second, 0.75f);
+
+    char text[256] = {};
+    gain.normalizedToText(0.75f, text, 255);
+    EXPECT_STREQ(text, "6.0 dB");
+}
+
+TEST_F(BoundControlTest, ABoundListStepsThroughItsEntriesAndAnOutOfRangeTagIsUnbound)
+{
+    ZControl mode(&editor, ZRect(0, 0, 20, 20), 1);
+    editor.attach(mode);
+    mode.setParameterStorage(&storage);
+    EXPECT_EQ(mode.getStepIndex(), 1);
+    char text[256] = {};
+    mode.normalizedToText(mode.getValue(), text, 255);
+    EXPECT_STREQ(text, "Warm");
+    mode.keyDown(event, 0, 0, ZControl::kKeyArrowUp, 0);
+    EXPECT_EQ(mode.getStepIndex(), 2);
+    EXPECT_EQ(mode.getValue(), 1.0f);
+
+    ZControl stray(&editor, ZRect(0, 0, 20, 20), 7);
+    stray.setParameterStorage(&storage);
+    EXPECT_FALSE(stray.isBound());
+    EXPECT_EQ(stray.getValue(), 0.0f);
+    EXPECT_EQ(stray.toPlain(0.4f), 0.4f);
+}
+
+} // namespace
+} // namespace lx62::gui::test

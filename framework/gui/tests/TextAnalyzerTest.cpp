@@ -1,0 +1,69 @@
+// What a value field accepts: numbers with one metric suffix, spaces ignored, the same under a
+// decimal-comma locale.
+#include "framework/gui/text/ZTextAnalyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <string>
+
+namespace lx62::gui::test {
+namespace {
+
+void expectParses(ZTextAnalyzerReal& analyzer)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* kept;
+        float value;
+    };
+    const Case valid[] = {{"1.5k", "1.5k", 1500.0f},
+                          {" 2 M", "2M", 2000000.0f},
+                          {"-3m", "-3m", static_cast<float>(-3.0 * static_cast<double>(0.001f))},
+                          {"1e3", "1e3", 1000.0f},
+                          {"0.25", "0.25", 0.25f},
+                          {"7u", "7u", static_cast<float>(7.0 * static_cast<double>(0.000001f))}};
+    for (const Case& c : valid) {
+        char text[256];
+        std::strcpy(text, c.typed);
+        ASSERT_TRUE(analyzer.isValid(text)) << c.typed;
+        EXPECT_STREQ(text, c.kept);
+        EXPECT_EQ(analyzer.textToValue(text), c.value) << c.typed;
+    }
+    for (const char* typed : {"", "   ", "k", "abc", "5x", "2kk", "1,5"}) {
+        char text[256];
+        std::strcpy(text, typed);
+        EXPECT_FALSE(analyzer.isValid(text)) << '"' << typed << '"';
+    }
+    EXPECT_FALSE(analyzer.isValid(nullptr));
+}
+
+TEST(TextAnalyzerReal, NumbersWithOneSuffix)
+{
+    ZTextAnalyzerReal analyzer;
+    expectParses(analyzer);
+}
+
+TEST(TextAnalyzerReal, TheLocaleDoesNotChangeParsing)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    bool switched = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name)) {
+            switched = true;
+            break;
+        }
+    }
+    ZTextAnalyzerReal analyzer;
+    expectParses(analyzer);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (!switched) {
+        GTEST_SKIP() << "no decimal-comma locale installed";
+    }
+}
+
+} // namespace
+} // namespace lx62::gui::test

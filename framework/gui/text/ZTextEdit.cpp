@@ -1,0 +1,258 @@
+#include "framework/gui/text/ZTextEdit.h"
+
+#include "framework/gui/text/ZTextAnalyzer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kLeft = 1;
+constexpr int kDouble = 8;
+
+void copyCut(const char* from, char* to, int32_t length)
+{
+    const size_t n = std::min(std::strlen(from), static_cast<size_t>(length));
+    std::memcpy(to, from, n);
+    to[n] = '\0';
+    to[length] = '\0';
+}
+
+} // namespace
+
+ZTextEdit::ZTextEdit(ZGuiEditor* owner, const ZRect& rect, int32_t tag, ZTextEditImp* field)
+    : ZControl(owner, rect, tag), field_(field)
+{
+    if (field_) {
+        field_->setOwner(this);
+    }
+}
+
+ZTextEdit::~ZTextEdit() = default;
+
+ZTextAnalyzer& ZTextEdit::analyzer()
+{
+    if (!analyzer_) {
+        analyzer_ = std::make_unique<ZTextAnalyzerReal>();
+    }
+    return *analyzer_;
+}
+
+bool ZTextEdit::isMouseEnabled() const
+{
+    return ZControl::isMouseEnabled() && editMode_ != 0;
+}
+
+bool ZTextEdit::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    if (fieldOpen()) {
+        return field_->onMouseDown(event, point, buttons, modifiers, time);
+    }
+    if (!(editMode_ & kVerticalDrag)) {
+        return false;
+    }
+    if ((editMode_ & kOpenOnDoubleClick) && (buttons & kDouble)) {
+        return false; // the double click belongs to the field
+    }
+    fine_ = isFineDrag(modifiers);
+    startValue_ = getValue();
+    lastPoint_ = pressPoint_ = point;
+    accumulated_ = 0;
+    return onMouseMoved(event, point, buttons, modifiers, time);
+}
+
+bool ZTextEdit::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    if (fieldOpen()) {
+        return field_->onMouseMoved(event, point, buttons, modifiers, time);
+    }
+    if (!(buttons & kLeft)) {
+        return onMouseUp(event, point, buttons, modifiers, time);
+    }
+    const bool fine = isFineDrag(modifiers);
+    if (fine != fine_) {
+        fine_ = fine;
+        startValue_ = getValue();
+        accumulated_ = 0;
+    }
+    const float v = computeDragValue(event, point, buttons, modifiers, time);
+    if (v != getValue() || std::isnan(v) || std::isnan(getValue())) {
+        broadcast(getTag(), v);
+    }
+    lastPoint_ = point;
+    return true;
+}
+
+bool ZTextEdit::onMouseUp(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    if (fieldOpen()) {
+        return field_->onMouseUp(event, point, buttons, modifiers, time);
+    }
+    return false;
+}
+
+float ZTextEdit::computeDragValue(ZEvent&, const ZPoint& point, int, int, uint32_t)
+{
+    if (point.y == lastPoint_.y) {
+        return getValue();
+    }
+    accumulated_ += lastPoint_.y - point.y;
+    const float v = stepValue(startValue_, accumulated_, dragSensitivity_ * (fine_ ? kFineFactor : 1.0f));
+    if (v > 0.0f && v < 1.0f) {
+        return v;
+    }
+    if (v >= 1.0f) {
+        if (accumulated_ > 0) {
+            startValue_ = 1.0f;
+            accumulated_ = 0;
+        }
+        return 1.0f;
+    }
+    if (accumulated_ < 0) {
+        startValue_ = 0.0f;
+        accumulated_ = 0;
+    }
+    return 0.0f;
+}
+
+bool ZTextEdit::onMouseWheel(ZEvent& event, const ZPoint& point, int distance, uint32_t time)
+{
+    return fieldOpen() ? false : ZControl::onMouseWheel(event, point, distance, time);
+}
+
+bool ZTextEdit::onKeyDown(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time)
+{
+    return fieldOpen() ? field_->onKeyDown(event, character, modifiers, keyCode, time)
+                       : ZControl::onKeyDown(event, character, modifiers, keyCode, time);
+}
+
+bool ZTextEdit::onKeyRepeat(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time)
+{
+    return fieldOpen() ? field_->onKeyRepeat(event, character, modifiers, keyCode, time)
+                       : ZControl::onKeyRepeat(event, character, modifiers, keyCode, time);
+}
+
+bool ZTextEdit::onKeyUp(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time)
+{
+    return fieldOpen() ? field_->onKeyUp(event, character, modifiers, keyCode, time) : false;
+}
+
+bool ZTextEdit::onOpenPopup(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    if (!field_ || !(editMode_ & kOpenOnDoubleClick) || !(buttons & kDouble)) {
+        return false;
+    }
+    char text[256] = {};
+    normalizedToEditText(getValue(), text, 255);
+    field_->setText(text);
+    const bool answer = field_->open(event, point, buttons, modifiers, time);
+    setDirty(true);
+    return answer;
+}
+
+bool ZTextEdit::onClosePopup(bool commit)
+{
+    if (!field_ || !(editMode_ & kOpenOnDoubleClick)) {
+        return false;
+    }
+    // Read the text before the field goes; all 255 bytes it holds, so the last typed
+    // character is kept.
+    char text[256] = {};
+    if (commit) {
+        field_->getText(text, 255);
+    }
+    const bool answer = field_->close(commit);
+    if (commit && isValidText(text)) {
+        broadcast(getTag(), toNormalized(textToValue(text)));
+    }
+    setDirty(true);
+    return answer;
+}
+
+void ZTextEdit::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    if (field_) {
+        field_->onIdle(event, point, buttons, modifiers, time);
+    }
+}
+
+void ZTextEdit::setEditMode(int32_t mode)
+{
+    editMode_ = mode;
+}
+int32_t ZTextEdit::getEditMode() const
+{
+    return editMode_;
+}
+void ZTextEdit::setText(const char* text)
+{
+    copyCut(text ? text : "", text_, 255);
+}
+
+void ZTextEdit::getText(char* buffer, int32_t length) const
+{
+    if (buffer && length >= 0) {
+        copyCut(text_, buffer, length);
+    }
+}
+
+void ZTextEdit::updateText()
+{
+    char text[256] = {};
+    normalizedToText(getValue(), text, 255);
+    setText(text);
+}
+
+void ZTextEdit::setAnalyzer(ZTextAnalyzer* analyzer)
+{
+    analyzer_.reset(analyzer);
+}
+void ZTextEdit::setValueToTextCallback(ValueToTextCallback callback)
+{
+    callback_ = callback;
+}
+void ZTextEdit::setDragSensitivity(float sensitivity)
+{
+    dragSensitivity_ = sensitivity;
+}
+float ZTextEdit::getDragSensitivity() const
+{
+    return dragSensitivity_;
+}
+void ZTextEdit::setTextRect(const ZRect& rect)
+{
+    textRect_ = rect;
+}
+void ZTextEdit::getTextRect(ZRect& out) const
+{
+    out = textRect_;
+}
+bool ZTextEdit::isValidText(char* text)
+{
+    return analyzer().isValid(text);
+}
+float ZTextEdit::textToValue(const char* text)
+{
+    return analyzer().textToValue(text);
+}
+
+void ZTextEdit::normalizedToEditText(float value, char* buffer, int32_t length) const
+{
+    valueToEditText(toPlain(value), buffer, length);
+}
+
+void ZTextEdit::valueToEditText(float plain, char* buffer, int32_t length) const
+{
+    if (!buffer || length < 0) {
+        return;
+    }
+    if (callback_) {
+        char scratch[256] = {};
+        callback_(plain, scratch);
+        scratch[255] = '\0';
+        copyCut(scratch, buffer, length);
+        return;
+    }
+    valueToText(plain, buffer, length);
+}

@@ -1,0 +1,104 @@
+// A value box: shows its parameter's value as text, changes it when dragged vertically, and on
+// a double-click opens a platform text field over itself. Typed text reaches the value only as a
+// broadcast, after the analyzer accepted it. Edit mode bits: 1 double-click opens the field,
+// 2 vertical drag; 0 takes no mouse input.
+#pragma once
+
+#include "framework/gui/controls/ZControl.h"
+
+#include <memory>
+
+class ZTextAnalyzer;
+class ZTextEdit;
+
+// The platform text field. While open it takes the control's mouse and key input.
+class ZTextEditImp
+{
+public:
+    virtual ~ZTextEditImp() = default;
+    virtual void setOwner(ZTextEdit* owner) { owner_ = owner; }
+    // In window coordinates.
+    virtual void getRect(ZRect& out) = 0;
+    virtual void setText(const char* text) = 0;
+    // At most length bytes and a terminator at buffer[length].
+    virtual void getText(char* buffer, int32_t length) = 0;
+    virtual bool open(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) = 0;
+    virtual bool close(bool commit) = 0;
+    virtual bool isOpen() { return false; }
+    virtual bool onMouseDown(ZEvent&, const ZPoint&, int, int, uint32_t) { return false; }
+    virtual bool onMouseMoved(ZEvent&, const ZPoint&, int, int, uint32_t) { return false; }
+    virtual bool onMouseUp(ZEvent&, const ZPoint&, int, int, uint32_t) { return false; }
+    virtual bool onKeyDown(ZEvent&, char, int, int, uint32_t) { return false; }
+    virtual bool onKeyRepeat(ZEvent&, char, int, int, uint32_t) { return false; }
+    virtual bool onKeyUp(ZEvent&, char, int, int, uint32_t) { return false; }
+    virtual void onIdle(ZEvent&, const ZPoint&, int, int, uint32_t) {}
+
+protected:
+    ZTextEdit* getOwner() const { return owner_; }
+
+private:
+    ZTextEdit* owner_ = nullptr;
+};
+
+class ZTextEdit : public ZControl
+{
+public:
+    static constexpr int32_t kOpenOnDoubleClick = 1;
+    static constexpr int32_t kVerticalDrag = 2;
+    static constexpr float kFineFactor = 0.25f;
+    using ValueToTextCallback = void (*)(float plain, char* text);
+
+    // Takes the field (null: no field; the box then only drags).
+    ZTextEdit(ZGuiEditor* owner, const ZRect& rect, int32_t tag, ZTextEditImp* field = nullptr);
+    ~ZTextEdit() override;
+
+    bool isMouseEnabled() const override;
+    bool onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
+    bool onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
+    bool onMouseUp(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
+    bool onMouseWheel(ZEvent& event, const ZPoint& point, int distance, uint32_t time) override;
+    bool onKeyDown(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time) override;
+    bool onKeyRepeat(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time) override;
+    bool onKeyUp(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time) override;
+    bool onOpenPopup(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
+    bool onClosePopup(bool commit) override;
+    void onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
+
+    virtual void setEditMode(int32_t mode);
+    virtual int32_t getEditMode() const;
+    virtual void setText(const char* text);
+    virtual void getText(char* buffer, int32_t length) const;
+    virtual void updateText();
+    // Takes ownership; null returns to the default analyzer.
+    virtual void setAnalyzer(ZTextAnalyzer* analyzer);
+    virtual void setValueToTextCallback(ValueToTextCallback callback);
+    virtual void setDragSensitivity(float sensitivity);
+    virtual float getDragSensitivity() const;
+    virtual void setTextRect(const ZRect& rect);
+    virtual void getTextRect(ZRect& out) const;
+    virtual float computeDragValue(ZEvent& event, const ZPoint& point, int buttons, int modifiers,
+                                   uint32_t time);
+    virtual bool isValidText(char* text);
+    virtual float textToValue(const char* text);
+    virtual void normalizedToEditText(float value, char* buffer, int32_t length) const;
+    virtual void valueToEditText(float plain, char* buffer, int32_t length) const;
+
+    ZTextEditImp* getField() const { return field_.get(); }
+
+private:
+    bool fieldOpen() const { return field_ && field_->isOpen(); }
+    ZTextAnalyzer& analyzer();
+
+    std::unique_ptr<ZTextEditImp> field_;
+    std::unique_ptr<ZTextAnalyzer> analyzer_;
+    ValueToTextCallback callback_ = nullptr;
+    int32_t editMode_ = kOpenOnDoubleClick | kVerticalDrag;
+    char text_[256] = {};
+    bool fine_ = false;
+    float startValue_ = 0.0f;
+    ZPoint lastPoint_;
+    int32_t accumulated_ = 0;
+    float dragSensitivity_ = 1.0f;
+    ZPoint pressPoint_;
+    ZRect textRect_;
+};
