@@ -212,12 +212,13 @@ TEST_P(ReverbModuleTest, StateRoundTripWritesTheDeviceValues)
     values[reverb::kHighRatio] = 1.0f;
     std::string error;
     ASSERT_TRUE(plugin->loadState(stateChunk(values), error)) << error;
+    // The writes go in the map's order, each in its own message: wait for every one.
     EXPECT_TRUE(waitForDevice(66, 0, 10));
-    EXPECT_EQ(127, deviceValue(68, 0));
-    EXPECT_EQ(63, deviceValue(74, 0));
-    EXPECT_EQ(10, deviceValue(72, 0));
-    EXPECT_EQ(34, deviceValue(70, 0));
-    EXPECT_EQ(1, deviceValue(75, 0));
+    EXPECT_TRUE(waitForDevice(68, 0, 127));
+    EXPECT_TRUE(waitForDevice(74, 0, 63));
+    EXPECT_TRUE(waitForDevice(72, 0, 10));
+    EXPECT_TRUE(waitForDevice(70, 0, 34));
+    EXPECT_TRUE(waitForDevice(75, 0, 1));
 
     // The saved state: the framework's header and twelve values, no chunk of the reverb's own.
     std::vector<uint8_t> chunk;
