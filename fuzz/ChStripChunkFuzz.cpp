@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         v = 0.5f;
     char name[kMorphNameSize];
     std::memset(name, 'n', sizeof name);
+    name[kMorphNameSize - 1] = '\0'; // a file without a VLD chunk leaves it as it is
     int16_t table[kMorphTableSize];
     std::memcpy(table, kBasicMorphTable, sizeof table);
     Korvat::ZMemoryStream stream(bytes.data(), length, length);
