@@ -141,6 +141,17 @@ void ZChannel_StripEffect::updateParameter(int32_t index, float value)
     }
 }
 
+bool ZChannel_StripEffect::getProperty(int32_t type, void* out)
+{
+    if (type == kPropertyMorphLibrary && out) {
+        if (ZChannel_StripStorage* strip = stripStorage()) {
+            *static_cast<VLRD_Manager**>(out) = strip->getLibrary();
+            return true;
+        }
+    }
+    return ZOldEffect::getProperty(type, out);
+}
+
 int32_t ZChannel_StripEffect::getState(Korvat::ZStream* stream)
 {
     ZParameterStorageBase* storage = getParameterStorage();
@@ -188,9 +199,12 @@ int32_t ZChannel_StripEffect::setState(Korvat::ZStream* stream)
 
     ZChannel_StripStorage* strip = stripStorage();
     if (strip) {
+        VLRD_Manager* library = strip->getLibrary();
+        if (VLRD_Data* entry = library->findByName(morphName_))
+            library->setCurrent(entry);
         uint8_t block[kMorphBlockSize] = {};
         writeMorphBlock(block, kMorphBlockSize);
-        strip->sendMorphData(morphName_, block, kMorphBlockSize); // a failed send is not the restore's
+        library->sendToDevice(morphName_, block, kMorphBlockSize); // a failed send is not the restore's
     }
     notifyProperty(kNotifyAfterSetState, nullptr);
     if (strip && strip->getProvider()) {

@@ -17,6 +17,7 @@ inline constexpr int32_t kNotifyBeforeGetState = 10001;
 inline constexpr int32_t kNotifyAfterGetState = 10002;
 inline constexpr int32_t kNotifyBeforeSetState = 10003;
 inline constexpr int32_t kNotifyAfterSetState = 10004;
+inline constexpr int32_t kPropertyMorphLibrary = 10000;
 
 // Threads as ZEffect: state, morph and coupling run on the thread the framework calls them on.
 class ZChannel_StripEffect : public ZOldEffect
@@ -30,6 +31,8 @@ public:
     int32_t setState(Korvat::ZStream* stream) override;
     int32_t checkState(Korvat::ZStream* stream) override;
     void updateParameter(int32_t index, float value) override;
+    // 10000 answers the storage's morph-data library (VLRD_Manager*).
+    bool getProperty(int32_t type, void* out) override;
 
     void morph(int32_t index, float normalized);
     void readMorphBlock(const uint8_t* block, int size);

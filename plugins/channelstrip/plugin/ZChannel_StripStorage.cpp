@@ -12,8 +12,10 @@
 namespace lx62::chstrip {
 
 ZChannel_StripStorage::ZChannel_StripStorage(ChannelStripLayout layout)
-    : ZK2XParameterStorage(kChStripLinkRules), layout_(layout)
+    : ZK2XParameterStorage(kChStripLinkRules), layout_(layout),
+      library_(std::make_unique<VLRD_Manager>(this, std::make_unique<VLRD_FolderCollection>(libraryFolder())))
 {
+    library_->load();
     setDeviceIdMap(kChStripDeviceIdMap);
     refreshAllFromDevice();
     if (layout_ == ChannelStripLayout::Stereo)

@@ -4,8 +4,10 @@
 
 #include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "plugins/channelstrip/dsp/Channel_Strip.h"
+#include "plugins/channelstrip/library/VLRD_Library.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace lx62::chstrip {
 
@@ -20,7 +22,7 @@ enum MorphSendResult : int
 };
 
 // Threads as ZK2XParameterStorage; no lock of its own.
-class ZChannel_StripStorage : public ZK2XParameterStorage
+class ZChannel_StripStorage : public ZK2XParameterStorage, public VLRD_Device
 {
 public:
     explicit ZChannel_StripStorage(ChannelStripLayout layout);
@@ -36,15 +38,18 @@ public:
     int16_t meterDeviceIndex(int32_t meter) const override;
 
     bool isMorphEdited();
-    int sendMorphData(const char* name, const uint8_t* block, int size);
+    int sendMorphData(const char* name, const uint8_t* block, int size) override;
     // With a provider: the FX unit's morph name (always terminated) and id; else untouched.
-    void readMorphName(char buffer[256]);
-    void readMorphId(uint8_t buffer[4]);
+    void readMorphName(char buffer[256]) override;
+    void readMorphId(uint8_t buffer[4]) override;
+    // The morph-data library of the user's library folder, loaded when the storage is built.
+    VLRD_Manager* getLibrary() const { return library_.get(); }
 
     ChannelStripLayout layout() const { return layout_; }
 
 private:
     const ChannelStripLayout layout_;
+    std::unique_ptr<VLRD_Manager> library_;
 };
 
 } // namespace lx62::chstrip

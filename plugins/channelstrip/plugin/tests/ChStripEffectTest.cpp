@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +162,43 @@ TEST_F(ChStripEffectTest, MorphBlockOfAnotherSizeOrMagicIsIgnored)
     EXPECT_EQ(-1, effect->getTableValue(10, 0));
     EXPECT_EQ(-2, effect->getColumnParameter(0, 17));
     EXPECT_FALSE(effect->isRowDefined(9));
+}
+
+// The library comes from the user's XDG documents folder; a restored name marks its file current.
+TEST(ChStripLibrary, RestoredNameMarksTheLibraryFile)
+{
+    const std::filesystem::path docs =
+        std::filesystem::temp_directory_path() / ("lx62_chstrip_docs_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(docs / "Zelvane" / "VLRD");
+    {
+        std::vector<uint8_t> block(kMorphBlockSize, 0);
+        writeMorphBlock(kBasicMorphTable, block.data(), kMorphBlockSize);
+        std::ofstream out(docs / "Zelvane" / "VLRD" / "Round Trip.vld", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(block.data()), kMorphBlockSize);
+    }
+    ::setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
+    ZKvpPluginFactory factory(ChannelStripLayout::Mono);
+    std::unique_ptr<ZChannel_StripEffect> effect(
+        static_cast<ZChannel_StripEffect*>(factory.createEffect(nullptr)));
+    factory.createParameterStorage(effect.get(), 1);
+    effect->installCore(factory.createPluginCore(effect.get()));
+    ::unsetenv("XDG_DOCUMENTS_DIR");
+
+    VLRD_Manager* library = nullptr;
+    ASSERT_TRUE(effect->getProperty(kPropertyMorphLibrary, &library));
+    ASSERT_NE(nullptr, library);
+    ASSERT_EQ(1u, library->getFlatList().size());
+    EXPECT_EQ(nullptr, library->getCurrent());
+
+    effect->setMorphName("Round Trip");
+    std::vector<uint8_t> bytes(kChunkFileSize);
+    Korvat::ZMemoryStream out(bytes.data(), kChunkFileSize);
+    ASSERT_EQ(0, effect->getState(&out));
+    Korvat::ZMemoryStream in(bytes.data(), kChunkFileSize, kChunkFileSize);
+    ASSERT_EQ(0, effect->setState(&in));
+    ASSERT_NE(nullptr, library->getCurrent());
+    EXPECT_EQ("Round Trip", library->getCurrent()->getName());
+    std::filesystem::remove_all(docs);
 }
 
 } // namespace
