@@ -1,0 +1,62 @@
+// The channel strip's effect hub: morph table and name, morphing of parameters 1 to 17, the
+// coupled bypass switches, and the state as a CHST chunk.
+#pragma once
+
+#include "framework/core/effect/ZOldEffect.h"
+#include "plugins/channelstrip/chunks/ChStripChunkFile.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace lx62::chstrip {
+
+class ZChannel_StripStorage;
+
+// Custom notifications (10000 + n reach the editor) around state writes and reads.
+inline constexpr int32_t kNotifyBeforeGetState = 10001;
+inline constexpr int32_t kNotifyAfterGetState = 10002;
+inline constexpr int32_t kNotifyBeforeSetState = 10003;
+inline constexpr int32_t kNotifyAfterSetState = 10004;
+inline constexpr int32_t kPropertyMorphLibrary = 10000;
+
+// Threads as ZEffect: state, morph and coupling run on the thread the framework calls them on.
+class ZChannel_StripEffect : public ZOldEffect
+{
+public:
+    explicit ZChannel_StripEffect(ZEffectWrapper* host);
+
+    int32_t getStateSize() override { return kChunkFileSize; }
+    int32_t getState(Korvat::ZStream* stream) override;
+    // 0 when the whole chunk read and was applied; 999 (nothing changed) otherwise.
+    int32_t setState(Korvat::ZStream* stream) override;
+    int32_t checkState(Korvat::ZStream* stream) override;
+    void updateParameter(int32_t index, float value) override;
+    // 10000 answers the storage's morph-data library (VLRD_Manager*).
+    bool getProperty(int32_t type, void* out) override;
+
+    void morph(int32_t index, float normalized);
+    void readMorphBlock(const uint8_t* block, int size);
+    void writeMorphBlock(uint8_t* block, int size) const;
+    const char* getMorphName() const { return morphName_; }
+    int setMorphName(const char* name);
+
+    bool isRowDefined(int row) const;
+    int16_t getTableValue(int row, int column) const;
+    int getColumnParameter(int row, int column) const;
+    // Set whenever the morph writes a parameter; the editor reads and clears it.
+    bool takeMorphingFlag() { return morphing_.exchange(false); }
+    // The last restore's error text (empty after a good one).
+    const char* lastStateError() const { return lastError_.text; }
+
+private:
+    void applyValue(int column, int value);
+    void applyRow(int row);
+    ZChannel_StripStorage* stripStorage() const;
+
+    int16_t table_[kMorphTableSize];
+    char morphName_[kMorphNameSize] = {};
+    std::atomic<bool> morphing_{false};
+    ChStripReadError lastError_;
+};
+
+} // namespace lx62::chstrip

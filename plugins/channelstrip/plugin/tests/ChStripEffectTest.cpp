@@ -1,0 +1,210 @@
+// The strip's parameter texts, its storage without a device, and the effect hub's morphing,
+// bypass coupling and state, in process.
+#include "plugins/channelstrip/chunks/ChStripChunkFile.h"
+#include "plugins/channelstrip/plugin/ChStripParameters.h"
+#include "plugins/channelstrip/plugin/ZChannel_StripEffect.h"
+#include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
+#include "plugins/channelstrip/plugin/ZKvpPluginFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace lx62::chstrip;
+
+namespace {
+
+class ChStripEffectTest : public ::testing::Test
+{
+protected:
+    ChStripEffectTest() : factory(ChannelStripLayout::Stereo)
+    {
+        effect.reset(static_cast<ZChannel_StripEffect*>(factory.createEffect(nullptr)));
+        factory.createParameterStorage(effect.get(), 2);
+        effect->installCore(factory.createPluginCore(effect.get()));
+        storage = effect->getParameterStorage();
+    }
+
+    void set(int index, int step)
+    {
+        effect->updateParameter(index, storage->toNormalized(index, float(step)));
+    }
+    int plain(int index) const { return int(storage->getPlain(index)); }
+    std::string text(int index, float plain)
+    {
+        char buffer[256] = {};
+        storage->valueToText(index, plain, buffer, sizeof buffer);
+        return buffer;
+    }
+
+    ZKvpPluginFactory factory;
+    std::unique_ptr<ZChannel_StripEffect> effect;
+    ZParameterStorageBase* storage = nullptr;
+};
+
+TEST_F(ChStripEffectTest, DisplayTexts)
+{
+    EXPECT_EQ(" INF", text(kCsRatio, 120));
+    EXPECT_EQ(" 1.00k", text(kCsLowFrequency, 72));
+    EXPECT_EQ("950.0", text(kCsLowFrequency, 71));
+    EXPECT_EQ(" 0.000", text(kCsThresholdOffset, 0));
+    EXPECT_EQ(" 1.000", text(kCsThresholdOffset, 200));
+    EXPECT_EQ("Middle", text(kCsKnee, 1));
+    EXPECT_EQ("On", text(kCsBypass, 1));
+    EXPECT_EQ(gainReductionStep(8190), 36);
+    EXPECT_EQ(gainReductionStep(8189), 35);
+    EXPECT_EQ(gainReductionStep(0), 0);
+    EXPECT_EQ(levelStep(8191), 34);
+    EXPECT_EQ(levelStep(8170), 33);
+    EXPECT_EQ(levelStep(1000), 0);
+}
+
+TEST_F(ChStripEffectTest, StorageWithoutDevice)
+{
+    auto* strip = dynamic_cast<ZChannel_StripStorage*>(storage);
+    ASSERT_NE(strip, nullptr);
+    uint8_t block[kMorphBlockSize] = {};
+    effect->writeMorphBlock(block, kMorphBlockSize);
+    EXPECT_EQ(kMorphNoProvider, strip->sendMorphData("x", block, kMorphBlockSize));
+    char name[256] = "kept";
+    strip->readMorphName(name);
+    EXPECT_STREQ("kept", name);
+    EXPECT_EQ(20, strip->meterDeviceIndex(0));
+    EXPECT_EQ(28, strip->meterDeviceIndex(1));
+    EXPECT_EQ(30, strip->meterDeviceIndex(2));
+    EXPECT_EQ(-1, strip->meterDeviceIndex(3));
+    ZChannel_StripStorage mono(ChannelStripLayout::Mono);
+    EXPECT_EQ(28, mono.meterDeviceIndex(1));
+    EXPECT_EQ(-1, mono.meterDeviceIndex(2));
+    EXPECT_EQ(0, mono.getEffectType());
+}
+
+TEST_F(ChStripEffectTest, MorphAppliesAndInterpolatesRows)
+{
+    for (int row = 0; row <= 8; ++row) {
+        set(kCsMorph, row * 15);
+        for (int k = 0; k < kMorphColumns; ++k)
+            EXPECT_EQ(kBasicMorphTable[row * kMorphColumns + k], plain(k + 1)) << row << " " << k;
+    }
+    set(kCsMorph, 7); // x = 0.4667 between 184 and 165
+    EXPECT_EQ(175, plain(kCsAttack));
+    EXPECT_TRUE(effect->takeMorphingFlag());
+    EXPECT_FALSE(effect->takeMorphingFlag());
+}
+
+TEST_F(ChStripEffectTest, MorphSkipsUndefinedRows)
+{
+    int16_t table[kMorphTableSize];
+    std::memcpy(table, kBasicMorphTable, sizeof table);
+    for (int r = 3; r <= 5; ++r)
+        table[r * kMorphColumns] = -1;
+    uint8_t block[kMorphBlockSize] = {};
+    writeMorphBlock(table, block, kMorphBlockSize);
+    effect->readMorphBlock(block, kMorphBlockSize);
+    set(kCsMorph, 60); // row 4 undefined: row 2
+    EXPECT_EQ(kBasicMorphTable[2 * kMorphColumns + 1], plain(kCsRelease));
+    set(kCsMorph, 67); // between rows 2 and 6, weight 0.4667
+    const int l = kBasicMorphTable[2 * kMorphColumns + 1], h = kBasicMorphTable[6 * kMorphColumns + 1];
+    EXPECT_EQ(int(float(h - l) * (67.0f / 15.0f - 4.0f) + float(l)), plain(kCsRelease));
+}
+
+TEST_F(ChStripEffectTest, BypassSwitchesAreCoupled)
+{
+    set(kCsBypass, 1);
+    EXPECT_EQ(1, plain(kCsEqualizerBypass));
+    EXPECT_EQ(1, plain(kCsCompressorBypass));
+    set(kCsCompressorBypass, 0);
+    EXPECT_EQ(0, plain(kCsBypass));
+    set(kCsCompressorBypass, 1);
+    EXPECT_EQ(1, plain(kCsBypass));
+}
+
+TEST_F(ChStripEffectTest, StateRoundTripAndRefusal)
+{
+    set(kCsDrive, 150);
+    effect->setMorphName("Round Trip");
+    std::vector<uint8_t> bytes(kChunkFileSize);
+    Korvat::ZMemoryStream out(bytes.data(), kChunkFileSize);
+    ASSERT_EQ(0, effect->getState(&out));
+    ASSERT_EQ(kChunkFileSize, out.getSize());
+    EXPECT_EQ(kChunkFileSize, effect->getStateSize());
+
+    set(kCsDrive, 10);
+    effect->setMorphName("Other");
+    Korvat::ZMemoryStream in(bytes.data(), kChunkFileSize, kChunkFileSize);
+    ASSERT_EQ(0, effect->checkState(&in));
+    in.seek(0, Korvat::ZStream::kFromStart);
+    ASSERT_EQ(0, effect->setState(&in));
+    EXPECT_EQ(150, plain(kCsDrive));
+    EXPECT_STREQ("Round Trip", effect->getMorphName());
+
+    bytes[4] = 0xFF; // outer size past the data
+    Korvat::ZMemoryStream broken(bytes.data(), kChunkFileSize, kChunkFileSize);
+    EXPECT_NE(0, effect->setState(&broken));
+    EXPECT_NE(std::string::npos, std::string(effect->lastStateError()).find("The chunk size is abnormal."));
+    EXPECT_EQ(150, plain(kCsDrive));
+}
+
+TEST_F(ChStripEffectTest, MorphBlockOfAnotherSizeOrMagicIsIgnored)
+{
+    uint8_t block[kMorphBlockSize] = {};
+    std::memcpy(block, "VLRX", 4);
+    effect->readMorphBlock(block, kMorphBlockSize);
+    effect->readMorphBlock(block, 511);
+    EXPECT_EQ(kBasicMorphTable[0], effect->getTableValue(0, 0));
+    EXPECT_EQ(-1, effect->getTableValue(10, 0));
+    EXPECT_EQ(-2, effect->getColumnParameter(0, 17));
+    EXPECT_FALSE(effect->isRowDefined(9));
+}
+
+// The library comes from the user's XDG documents folder; a restored name marks its file current.
+TEST(ChStripLibrary, RestoredNameMarksTheLibraryFile)
+{
+    const std::filesystem::path docs =
+        std::filesystem::temp_directory_path() / ("lx62_chstrip_docs_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(docs / "Zelvane" / "VLRD");
+    {
+        std::vector<uint8_t> block(kMorphBlockSize, 0);
+        writeMorphBlock(kBasicMorphTable, block.data(), kMorphBlockSize);
+        std::ofstream out(docs / "Zelvane" / "VLRD" / "Round Trip.vld", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(block.data()), kMorphBlockSize);
+    }
+    ::setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
+    ZKvpPluginFactory factory(ChannelStripLayout::Mono);
+    std::unique_ptr<ZChannel_StripEffect> effect(
+        static_cast<ZChannel_StripEffect*>(factory.createEffect(nullptr)));
+    factory.createParameterStorage(effect.get(), 1);
+    effect->installCore(factory.createPluginCore(effect.get()));
+    ::unsetenv("XDG_DOCUMENTS_DIR");
+
+    VLRD_Manager* library = nullptr;
+    ASSERT_TRUE(effect->getProperty(kPropertyMorphLibrary, &library));
+    ASSERT_NE(nullptr, library);
+    ASSERT_EQ(1u, library->getFlatList().size());
+    EXPECT_EQ(nullptr, library->getCurrent());
+
+    effect->setMorphName("Round Trip");
+    std::vector<uint8_t> bytes(kChunkFileSize);
+    Korvat::ZMemoryStream out(bytes.data(), kChunkFileSize);
+    ASSERT_EQ(0, effect->getState(&out));
+    Korvat::ZMemoryStream in(bytes.data(), kChunkFileSize, kChunkFileSize);
+    ASSERT_EQ(0, effect->setState(&in));
+    ASSERT_NE(nullptr, library->getCurrent());
+    EXPECT_EQ("Round Trip", library->getCurrent()->getName());
+    std::filesystem::remove_all(docs);
+}
+
+} // namespace
+
+// The framework's factory accessor needs the module's creator; the test is the stereo build.
+ZKvpFactory* createKvpPluginFactory()
+{
+    return new ZKvpPluginFactory(ChannelStripLayout::Stereo);
+}
