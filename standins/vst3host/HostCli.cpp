@@ -4,7 +4,7 @@
 #include "standins/vst3host/AudioFile.h"
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/ProcessRunner.h"
-#include "standins/vst3host/ZelvaneServiceStandIn.h"
+#include "standins/vst3host/ZelvaneExtension.h"
 #include "sdk/vst/IUnitInfo.h"
 
 #include <algorithm>
@@ -222,8 +222,10 @@ std::unique_ptr<PluginInstance> instantiate(const std::shared_ptr<Vst3Module>& m
     std::string error;
     IPtr<HostApplication> host = owned(new HostApplication);
     // Device-linked plug-ins find the host extension's service through the class manager.
-    if (!options.has("--no-class-manager")) {
-        offerZelvaneService(*host);
+    if (!options.has("--no-class-manager") &&
+        !offerZelvaneExtension(*host, options.last("--extension").value_or(defaultExtensionModule()),
+                               error)) {
+        err << "lx62-vst3host: no host extension (" << error << "): device-linked plug-ins cannot start\n";
     }
     std::unique_ptr<PluginInstance> plugin = PluginInstance::create(module, error, nullptr, host);
     if (!plugin) {
@@ -585,7 +587,9 @@ std::string usage()
            "      [--rate HZ] [--channels N] [--block N] [--tempo BPM] [--out FILE]\n"
            "      [--param ID=VALUE[@SAMPLE]]... [--note-on SAMPLE:PITCH:VELOCITY]...\n"
            "      [--note-off SAMPLE:PITCH:VELOCITY]... [--state-in FILE] [--state-out FILE]\n"
-           "Every command but list also takes --no-class-manager: the host offers no class manager (so no\n"
+           "Every command but list also takes --extension FILE, the host extension module whose service\n"
+           "device-linked plug-ins reach through the class manager (default: LX62_EXTENSION_MODULE, else\n"
+           "the build's lx62_extension), and --no-class-manager: the host offers no class manager (so no\n"
            "device-memory service for device-linked plug-ins).\n"
            "<bundle> is a <Name>.vst3 folder or a module file; parameter values are normalized (0..1).\n";
 }
@@ -608,17 +612,19 @@ int runHostCli(const std::vector<std::string>& args, std::ostream& out, std::ost
             return listCommand(bundle, out, err);
         }
         if (command == "params") {
-            return paramsCommand(bundle, Options(args, 2, {"--state-in", "--no-class-manager"}), out, err);
+            return paramsCommand(
+                bundle, Options(args, 2, {"--state-in", "--no-class-manager", "--extension"}), out, err);
         }
         if (command == "state") {
-            return stateCommand(bundle, Options(args, 2, {"--load", "--save", "--no-class-manager"}), out,
-                                err);
+            return stateCommand(bundle,
+                                Options(args, 2, {"--load", "--save", "--no-class-manager", "--extension"}),
+                                out, err);
         }
         if (command == "process") {
             Options options(args, 2,
                             {"--in", "--sine", "--silence", "--seconds", "--rate", "--channels", "--block",
                              "--tempo", "--out", "--param", "--note-on", "--note-off", "--state-in",
-                             "--state-out", "--no-class-manager"});
+                             "--state-out", "--no-class-manager", "--extension"});
             return processCommand(bundle, options, out, err);
         }
         throw UsageError("unknown command " + command);
