@@ -215,6 +215,8 @@ tresult LX_HXP::initialize(FUnknown* context)
 
 void LX_HXP::findDevice()
 {
+    // The first entry with the first product id, else the first with the second one.
+    bool found = false;
     for (uint16_t productId : kProductIds) {
         UsbDeviceList list{};
         if (usbBulk->enumerate(&list) != S_OK) {
@@ -223,17 +225,17 @@ void LX_HXP::findDevice()
         lx62::com::TaskMemory<UsbDeviceRecord> items;
         *items.put() = list.items;
         for (uint32_t index = 0; index < list.count && items.get(); ++index) {
-            if (items.get()[index].productId != productId) {
-                continue;
+            if (items.get()[index].productId == productId) {
+                deviceRecord_ = items.get()[index];
+                found = true;
+                if (SUCCEEDED(usbBulk->openDevice(index, usbDevice.put())) && usbDevice &&
+                    SUCCEEDED(usbDevice->advise(kUsbAdviseAdd, &usbDevObserver))) {
+                    usbDevObserverAdvised = true;
+                }
+                break;
             }
-            deviceRecord_ = items.get()[index];
-            if (SUCCEEDED(usbBulk->openDevice(index, usbDevice.put())) && usbDevice &&
-                SUCCEEDED(usbDevice->advise(kUsbAdviseAdd, &usbDevObserver))) {
-                usbDevObserverAdvised = true;
-            }
-            break;
         }
-        if (usbDevice) {
+        if (found) {
             break;
         }
     }

@@ -9,6 +9,7 @@
 #include "interfaces/IStatusObserver.h"
 #include "interfaces/IUsbBulk.h"
 #include "interfaces/IZelvaneService.h"
+#include "interfaces/LX62DeviceIds.h"
 #include "interfaces/host/HostServices.h"
 #include "interfaces/host/HostSkinRegistry.h"
 #include "interfaces/host/HostWindow.h"
@@ -153,7 +154,7 @@ public:
 
     static constexpr int kWindowCount = 11;
     // The device's two USB product ids, in the order the driver's list is searched.
-    static constexpr uint16_t kProductIds[2] = {0x0062, 0x0162};
+    static constexpr uint16_t kProductIds[2] = {kLx62UsbProductId1, kLx62UsbProductId2};
 
 private:
     struct ProjectEntry

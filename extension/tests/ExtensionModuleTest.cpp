@@ -79,7 +79,12 @@ TEST(ExtensionModule, GetPluginFactoryHandsOutOneFactoryWithAReferencePerCall)
 class ExtensionHostTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr))); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        // No device unless a test starts one (a person's emulator on the default socket stays out).
+        ::setenv("LX62_DEVICE_SOCKET", lx62::device::testing::testSocketPath("none").c_str(), 1);
+    }
     void TearDown() override
     {
         plugin.reset();

@@ -10,10 +10,12 @@
 #include "sdk/vst/CPluginFactory.h"
 #include "sdk/vst/ModuleEntry.h"
 #include "standins/dawhost/DawHost.h"
+#include "standins/device/tests/DeviceProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -67,7 +69,12 @@ std::vector<std::string> registrationLines(DawHost& host)
 class ServiceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr))); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        // No device unless a test starts one (a person's emulator on the default socket stays out).
+        ::setenv("LX62_DEVICE_SOCKET", lx62::device::testing::testSocketPath("none").c_str(), 1);
+    }
     void TearDown() override
     {
         if (service) {
@@ -176,6 +183,44 @@ TEST_F(ServiceTest, WithoutTheDeviceMemoryTheHostRegistrationsStayUntilTerminate
     // The driver let go of the observer when it was removed.
     EXPECT_EQ(1u, service->usbBulkObserver()->AddRef() - 1);
     service->usbBulkObserver()->Release();
+}
+
+TEST_F(ServiceTest, TheDeviceIsOpenedByEitherProductIdAndItsListWatched)
+{
+    struct Case
+    {
+        const char* productId;
+        bool opened;
+        uint16_t recorded;
+    };
+    registerServer(LX62_USBBULK_MODULE);
+    registerServer(LX62_PARMLINK_MODULE);
+    for (const Case& c :
+         {Case{"0x0062", true, 0x0062}, Case{"0x0162", true, 0x0162}, Case{"0x0063", false, 0}}) {
+        lx62::device::testing::DeviceProcess device;
+        const std::string socket = lx62::device::testing::testSocketPath("service");
+        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+        ASSERT_TRUE(device.start(socket, {"--product-id", c.productId})) << "lx62-device did not start";
+        startHost();
+        ASSERT_EQ(kResultOk, initialize()) << c.productId;
+        EXPECT_EQ(c.opened, service->hasUsbDevice()) << c.productId;
+        EXPECT_EQ(c.recorded, service->deviceRecord().productId) << c.productId;
+        // The driver holds the device observer while the device is open, and the list observer always.
+        EXPECT_EQ(c.opened ? 3u : 2u, service->usbBulkDevObserver()->AddRef()) << c.productId;
+        service->usbBulkDevObserver()->Release();
+        EXPECT_EQ(3u, service->usbBulkObserver()->AddRef()) << c.productId;
+        service->usbBulkObserver()->Release();
+        // The extension's own device memory is on the device when the device is the LX62.
+        EXPECT_EQ(c.opened ? S_OK : S_FALSE, service->getParmlink()->isConnected()) << c.productId;
+
+        EXPECT_EQ(kResultOk, service->terminate());
+        EXPECT_EQ(2u, service->usbBulkDevObserver()->AddRef());
+        service->usbBulkDevObserver()->Release();
+        service->release();
+        service = nullptr;
+        host.reset();
+        device.stop();
+    }
 }
 
 TEST_F(ServiceTest, ATerminationTheHostRefusesChangesNothing)

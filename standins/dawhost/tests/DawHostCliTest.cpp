@@ -36,6 +36,10 @@ struct HostRun
 
 HostRun runHost(std::vector<std::string> arguments)
 {
+    // No device: the extension runs without one (a person's emulator on the default socket stays out).
+    const char* work = std::getenv("LX62_TEST_WORK");
+    const std::string socket = std::string(work ? work : "/tmp") + "/no-device.sock";
+    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
     ChildProcess child;
     HostRun run;
     if (!child.start(LX62_DAWHOST_PROGRAM, arguments)) {
