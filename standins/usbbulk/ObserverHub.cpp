@@ -4,6 +4,18 @@
 
 namespace lx62::usbbulk {
 
+namespace {
+
+// A completed write nobody hears of: its buffer is the component's to free, as a driver frees a
+// transfer whose client stopped listening.
+void dropUndelivered(const HubEvent& event)
+{
+    if (event.kind == HubEvent::Kind::WriteDone && event.buffer)
+        CoTaskMemFree(event.buffer);
+}
+
+} // namespace
+
 std::shared_ptr<ObserverHub> ObserverHub::start()
 {
     auto hub = std::make_shared<ObserverHub>();
@@ -20,6 +32,8 @@ void ObserverHub::stop()
     {
         std::lock_guard<std::mutex> guard(mutex_);
         stopping_ = true;
+        for (const HubEvent& event : events_)
+            dropUndelivered(event);
         events_.clear();
     }
     wake_.notify_all();
@@ -70,8 +84,10 @@ void ObserverHub::post(HubEvent event)
 {
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        if (stopping_)
+        if (stopping_) {
+            dropUndelivered(event);
             return;
+        }
         events_.push_back(std::move(event));
     }
     wake_.notify_all();
@@ -118,13 +134,14 @@ void ObserverHub::deliver(const HubEvent& event)
                 targets.push_back(entry.id);
         }
     }
+    bool delivered = false;
     for (const uint64_t id : targets) {
         IUnknown* observer = nullptr;
         IUsbBulkPort* port = nullptr;
         {
             std::lock_guard<std::mutex> guard(mutex_);
             if (stopping_)
-                return;
+                break;
             const auto found =
                 std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
             if (found == entries_.end())
@@ -153,12 +170,15 @@ void ObserverHub::deliver(const HubEvent& event)
                                                                  event.buffer);
             break;
         }
+        delivered = true;
         {
             std::lock_guard<std::mutex> guard(mutex_);
             running_ = 0;
         }
         idle_.notify_all();
     }
+    if (!delivered)
+        dropUndelivered(event);
 }
 
 } // namespace lx62::usbbulk

@@ -74,6 +74,30 @@ TEST(ObserverHub, DeliversInOrderToTheMatchingObservers)
     EXPECT_EQ(1u, completions->references());
 }
 
+// The component frees the buffer of a completed write that no observer hears of; the sanitizer
+// build reports the buffer as leaked otherwise.
+TEST(ObserverHub, CompletionsNobodyHearsOfFreeTheirBuffers)
+{
+    auto hub = ObserverHub::start();
+    RootObserver root;
+    int port = 0;
+    hub->add(ObserverRole::DeviceList, &hub, 0, &root);
+    HubEvent done = event(HubEvent::Kind::WriteDone);
+    done.owner = &port;
+    done.buffer = CoTaskMemAlloc(19);
+    ASSERT_NE(nullptr, done.buffer);
+    hub->post(done);
+    // Once the next event has arrived, the completion before it has been handled.
+    hub->post(event(HubEvent::Kind::DeviceListChanged));
+    EXPECT_EQ(kUsbNotifyDeviceListChanged, root.recorder.next()->kind);
+
+    // A completion after the component stopped: nobody can hear of it any more.
+    hub->stop();
+    done.buffer = CoTaskMemAlloc(19);
+    ASSERT_NE(nullptr, done.buffer);
+    hub->post(done);
+}
+
 TEST(ObserverHub, RemovalWaitsForTheRunningNotification)
 {
     auto hub = ObserverHub::start();

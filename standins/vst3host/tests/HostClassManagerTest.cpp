@@ -2,9 +2,10 @@
 #include "standins/vst3host/HostClassManager.h"
 #include "interfaces/IHostClassManagerAccess.h"
 #include "interfaces/IZelvaneServiceGetter.h"
-#include "standins/vst3host/HostApplication.h"
-#include "standins/vst3host/ZelvaneServiceStandIn.h"
 #include "sdk/base/IPluginBase.h"
+#include "standins/vst3host/HostApplication.h"
+#include "standins/vst3host/ZelvaneExtension.h"
+#include "standins/vst3host/ZelvaneServiceStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,36 @@ TEST(ZelvaneServiceStandIn, AnswersLikeTheExtensionWithoutARegisteredComponent)
     EXPECT_EQ(kResultFalse, service->createParmlink(&out));
     EXPECT_EQ(reinterpret_cast<ILXParmlink*>(8), out);
     EXPECT_EQ(0, service->getParmlinksOutstanding());
+}
+
+TEST(ZelvaneExtension, TheHostOffersTheExtensionsServiceGetter)
+{
+    IPtr<HostApplication> host = owned(new HostApplication);
+    std::string error;
+    ASSERT_TRUE(offerZelvaneExtension(*host, LX62_EXTENSION_MODULE, error)) << error;
+    IPtr<IHostClassManagerAccess> access =
+        queryInterfaceAs<IHostClassManagerAccess>(static_cast<Korvat::Vst::IHostApplication*>(host.get()));
+    ASSERT_TRUE(access);
+    void* out = nullptr;
+    ASSERT_EQ(kResultOk, access->getClassManager(IHostClassManager::iid, &out));
+    IPtr<IHostClassManager> manager = owned(static_cast<IHostClassManager*>(out));
+    FUnknown* created = manager->createInstance("UID", kGetterText);
+    ASSERT_NE(nullptr, created);
+    {
+        IPtr<IZelvaneServiceGetter> getter = queryInterfaceAs<IZelvaneServiceGetter>(created);
+        ASSERT_TRUE(getter);
+        IZelvaneService* service = getter->getService();
+        ASSERT_NE(nullptr, service);
+        // The test's registry holds no Parmlink_LX62: the real service answers 1.
+        ILXParmlink* memory = nullptr;
+        EXPECT_EQ(kResultFalse, service->createParmlink(&memory));
+        EXPECT_EQ(kResultFalse, service->releaseParmlink(nullptr));
+    }
+    EXPECT_EQ(kResultOk, manager->releaseInstance(created));
+
+    IPtr<HostApplication> other = owned(new HostApplication);
+    EXPECT_FALSE(offerZelvaneExtension(*other, "/nonexistent/lx62_extension.so", error));
+    EXPECT_FALSE(error.empty());
 }
 
 } // namespace

@@ -1,12 +1,11 @@
-// The host's own objects: streams, parameter queues, event lists, messages, the host context and
+// The host's own objects: streams, event lists, messages, the host context and
 // audio files.
+#include "sdk/vst/IConnectionPoint.h"
 #include "standins/vst3host/AudioFile.h"
 #include "standins/vst3host/ComponentHandler.h"
 #include "standins/vst3host/EventList.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/MemoryStream.h"
-#include "standins/vst3host/ParameterChanges.h"
-#include "sdk/vst/IConnectionPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -64,60 +63,6 @@ TEST(MemoryStream, WritesReadsAndSeeks)
     ASSERT_EQ(stream->content().size(), 9u);
     EXPECT_EQ(stream->content()[7], 0);
     EXPECT_EQ(stream->content()[8], 'a');
-}
-
-TEST(ParamValueQueue, KeepsPointsInOrderAndRefusesBeyondItsRoom)
-{
-    IPtr<ParamValueQueue> queue = owned(new ParamValueQueue(3));
-    queue->reset(42);
-    int32 index = -1;
-    EXPECT_EQ(queue->addPoint(20, 0.2, index), kResultOk);
-    EXPECT_EQ(index, 0);
-    EXPECT_EQ(queue->addPoint(5, 0.05, index), kResultOk);
-    EXPECT_EQ(index, 0);
-    EXPECT_EQ(queue->addPoint(20, 0.3, index), kResultOk); // same offset: replaced
-    EXPECT_EQ(index, 1);
-    EXPECT_EQ(queue->addPoint(10, 0.1, index), kResultOk);
-    EXPECT_EQ(queue->addPoint(30, 0.4, index), kResultFalse);
-    EXPECT_EQ(queue->getParameterId(), 42u);
-    ASSERT_EQ(queue->getPointCount(), 3);
-    const int32 offsets[] = {5, 10, 20};
-    const double values[] = {0.05, 0.1, 0.3};
-    for (int32 i = 0; i < 3; ++i) {
-        int32 offset = 0;
-        ParamValue value = 0;
-        ASSERT_EQ(queue->getPoint(i, offset, value), kResultOk);
-        EXPECT_EQ(offset, offsets[i]);
-        EXPECT_EQ(value, values[i]);
-    }
-    int32 offset = 0;
-    ParamValue value = 0;
-    EXPECT_EQ(queue->getPoint(3, offset, value), kResultFalse);
-    EXPECT_EQ(queue->getPoint(-1, offset, value), kResultFalse);
-}
-
-TEST(ParameterChanges, OneQueuePerIdAndAFixedNumberOfQueues)
-{
-    IPtr<ParameterChanges> changes = owned(new ParameterChanges(2, 4));
-    int32 index = -1;
-    IParamValueQueue* first = changes->addParameterData(7, index);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(index, 0);
-    EXPECT_EQ(changes->addParameterData(7, index), first);
-    EXPECT_EQ(changes->addParameterData(9, index)->getParameterId(), 9u);
-    EXPECT_EQ(index, 1);
-    EXPECT_EQ(changes->addParameterData(11, index), nullptr);
-    EXPECT_EQ(index, -1);
-    EXPECT_EQ(changes->getParameterCount(), 2);
-    EXPECT_EQ(changes->getParameterData(2), nullptr);
-
-    first->addPoint(0, 1.0, index);
-    changes->clear();
-    EXPECT_EQ(changes->getParameterCount(), 0);
-    EXPECT_EQ(changes->getParameterData(0), nullptr);
-    IParamValueQueue* reused = changes->addParameterData(3, index);
-    EXPECT_EQ(reused->getPointCount(), 0);
-    EXPECT_EQ(reused->getParameterId(), 3u);
 }
 
 TEST(EventList, HoldsUpToItsCapacity)

@@ -1,0 +1,232 @@
+// The extension's service object: the one instance the brand's host creates from the service
+// class and initialises as its extension.
+#pragma once
+
+#include "extension/EmbeddedObserver.h"
+#include "interfaces/ILXParmlink.h"
+#include "interfaces/IMemObserver.h"
+#include "interfaces/IModelService.h"
+#include "interfaces/IStatusObserver.h"
+#include "interfaces/IUsbBulk.h"
+#include "interfaces/IZelvaneService.h"
+#include "interfaces/LX62DeviceIds.h"
+#include "interfaces/host/HostServices.h"
+#include "interfaces/host/HostSkinRegistry.h"
+#include "interfaces/host/HostWindow.h"
+#include "interfaces/host/IActionHandler.h"
+#include "interfaces/host/ICloseWindowNotification.h"
+#include "interfaces/host/IIdleHandler.h"
+#include "interfaces/host/IPortRegistryNotification.h"
+#include "interfaces/host/IProjectNotification2.h"
+#include "interfaces/host/IProjectStorageNotification.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/TaskMemory.h"
+#include "sdk/base/IDependent.h"
+#include "sdk/base/IPluginBase.h"
+#include "sdk/base/IPtr.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+
+class HostPortRegistry;
+class HostProject;
+
+// Request and state flags. The driver's and the server's threads set some of them; the host's
+// main thread reads and clears them in its idle call. Each is one atomic byte.
+struct ServiceFlags
+{
+    std::atomic<bool> rescanRequested{false};
+    std::atomic<bool> connectRequested{false};
+    std::atomic<bool> disconnectRequested{false};
+    std::atomic<bool> deviceIdentified{false};
+    std::atomic<bool> initialSceneDue{false};
+    std::atomic<bool> panesRefreshDue{false};
+    std::atomic<bool> removePanesDue{false};
+    std::atomic<bool> createPanesDue{false};
+    std::atomic<bool> rebuildPanesDue{false};
+    std::atomic<bool> portRegistryChanged{false};
+    std::atomic<bool> toggleReverbWindow{false};
+    std::atomic<bool> reopenReverbWindow{false};
+    std::atomic<bool> toggleSetupWindow{false};
+    std::array<std::atomic<bool>, 9> toggleInsertWindow{};
+    std::array<std::atomic<bool>, 9> reopenInsertWindow{};
+    std::atomic<bool> sampleRateCheckDue{false};
+    std::atomic<bool> dspAvailable{false};
+    std::atomic<bool> reverbTimeListDue{false};
+    std::atomic<bool> projectSaved{false};
+    std::atomic<bool> deviceChangedSinceSave{false};
+    std::atomic<bool> newerHostGeneration{false};
+    std::atomic<bool> projectLoading{false};
+    std::atomic<bool> projectActive{false};
+    std::atomic<bool> olderHostBuild{false};
+};
+
+// One per process. Created by the service class of the module's factory (every creation hands out
+// one more reference to the same object) and destroyed at its last release, which also clears the
+// module's pointers to it, so that the service getter answers null afterwards.
+//
+// Threads: initialize, terminate, the host's notifications, the idle call and IZelvaneService run
+// on the host's main thread. The four embedded observers are called on the driver's and the
+// server's threads; they only set flags. The reference count is atomic.
+class LX_HXP final : public Korvat::IPluginBase,
+                     public IActionHandler,
+                     public Korvat::IDependent,
+                     public IPortRegistryNotification,
+                     public IIdleHandler,
+                     public IZelvaneService,
+                     public IProjectNotification2,
+                     public IProjectStorageNotification,
+                     public ICloseWindowNotification
+{
+public:
+    // The instance with one reference for the caller: a new one when there is none, else the
+    // existing one with an added reference. Null when memory runs out.
+    static LX_HXP* create();
+    // The instance (no reference added), or null.
+    static LX_HXP* instance();
+    // The instance's IZelvaneService (no reference added), or null.
+    static IZelvaneService* service();
+
+    LX_HXP(const LX_HXP&) = delete;
+    LX_HXP& operator=(const LX_HXP&) = delete;
+
+    // FUnknown: FUnknown and IPluginBase give the object; IDependent, IProjectNotification2,
+    // IZelvaneService, IIdleHandler and IProjectStorageNotification their faces; nothing else.
+    Korvat::tresult queryInterface(const Korvat::TUID iid, void** obj) override;
+    Korvat::uint32 addRef() override;
+    Korvat::uint32 release() override;
+
+    // IPluginBase. kResultOk when the extension is active in this host; kResultFalse for a host
+    // too old or unknown (nothing registered), without the driver's component (after the host
+    // registrations), without the device-memory component, or while already initialised.
+    Korvat::tresult initialize(Korvat::FUnknown* context) override;
+    // kResultFalse, changing nothing, while the host says the extension must not terminate yet.
+    Korvat::tresult terminate() override;
+    // Takes the device out of host mode and closes the device memory's link: true.
+    virtual bool disconnectDevice();
+
+    // IActionHandler: the menu action "Devices" / "Audio Hardware Setup   " opens the hardware
+    // setup window, or brings it to the front.
+    Korvat::tresult handleAction(const Korvat::char8* category, const Korvat::char8* name,
+                                 bool queryOnly) override;
+    // IDependent: the port registry's message 100 asks for a rescan of the driver.
+    void update(Korvat::FUnknown* changed, Korvat::int32 message) override;
+    // IPortRegistryNotification
+    Korvat::tresult portRegistered(HostPort* port) override;
+    // IIdleHandler
+    void onIdle() override;
+
+    // IZelvaneService
+    Korvat::tresult registerPlugin(IZelvanePlugin* plugin) override;
+    Korvat::tresult unregisterPlugin(IZelvanePlugin* plugin) override;
+    Korvat::tresult registerController(IZelvanePlugin* plugin) override;
+    Korvat::tresult createParmlink(ILXParmlink** out) override;
+    Korvat::tresult releaseParmlink(ILXParmlink* memory) override;
+
+    // IProjectNotification2
+    void projectActivated(HostProject* project) override;
+    void projectDeactivated(HostProject* project, Korvat::int32 reason) override;
+    void projectLoading(HostProject* project) override;
+    void projectClosed(HostProject* project, Korvat::int32 reason) override;
+    Korvat::tresult projectNotification7(HostProject* project) override;
+    void projectNotification8(HostProject* project) override;
+    // IProjectStorageNotification
+    void projectStoring(HostProject* project) override;
+    // ICloseWindowNotification
+    Korvat::tresult windowClosed(HostWindow* window) override;
+
+    ServiceFlags& flags() { return flags_; }
+    // The driver's entry of the device found at initialisation (zero when none was).
+    const UsbDeviceRecord& deviceRecord() const { return deviceRecord_; }
+    bool hasUsbBulk() const { return static_cast<bool>(usbBulk); }
+    bool hasUsbDevice() const { return static_cast<bool>(usbDevice); }
+    ILXParmlink* getParmlink() const { return parmlink.get(); }
+    // The observer faces, for the driver and the server; tests read their counts.
+    IUsbBulkObserver* usbBulkObserver() { return &usbObserver; }
+    IUsbBulkDevObserver* usbBulkDevObserver() { return &usbDevObserver; }
+    IMemObserver* memoryObserver() { return &memObserver; }
+    IStatusObserver* deviceStatusObserver() { return &statusObserver; }
+
+    // The status handler: what the device-memory server reports of the device.
+    bool handleStatus(uint32_t kind, uintptr_t first, uint32_t second);
+
+    static constexpr int kWindowCount = 11;
+    // The device's two USB product ids, in the order the driver's list is searched.
+    static constexpr uint16_t kProductIds[2] = {kLx62UsbProductId1, kLx62UsbProductId2};
+
+private:
+    struct ProjectEntry
+    {
+        lx62::com::TaskMemory<uint8_t> scene;
+        uint32_t size = 0;
+        std::array<uint8_t, kWindowCount> windowFlags{};
+        int32_t setupTab = 0;
+    };
+
+    // The driver's list-change observer.
+    class UsbObserver : public lx62::extension::EmbeddedObserver<IUsbBulkObserver>
+    {
+    public:
+        explicit UsbObserver(LX_HXP& owner) : owner(owner) {}
+        HRESULT STDMETHODCALLTYPE notify(uint32_t kind, void* data) override;
+
+    private:
+        LX_HXP& owner;
+    };
+    // The device's change observer: nothing to do yet.
+    class UsbDevObserver : public lx62::extension::EmbeddedObserver<IUsbBulkDevObserver>
+    {
+    public:
+        HRESULT STDMETHODCALLTYPE notify(uint32_t kind, void* data) override;
+    };
+    // Device values of the watched parameters.
+    class MemObserver : public lx62::extension::EmbeddedObserver<IMemObserver>
+    {
+    public:
+        HRESULT STDMETHODCALLTYPE notify(uint16_t param, uint16_t element, int32_t value,
+                                         LPCOLESTR text) override;
+    };
+    class StatusObserver : public lx62::extension::EmbeddedObserver<IStatusObserver>
+    {
+    public:
+        explicit StatusObserver(LX_HXP& owner) : owner(owner) {}
+        HRESULT STDMETHODCALLTYPE notify(uint32_t kind, uintptr_t first, uint32_t second) override;
+
+    private:
+        LX_HXP& owner;
+    };
+
+    LX_HXP();
+    ~LX_HXP();
+
+    // Adds a reference unless the object is already on its way out.
+    bool tryAddRef();
+    void findDevice();
+    // Lets go of every host and driver object still held.
+    void releaseAll();
+
+    std::atomic<Korvat::uint32> refCount{1};
+    UsbObserver usbObserver{*this};
+    UsbDevObserver usbDevObserver;
+    MemObserver memObserver;
+    StatusObserver statusObserver{*this};
+    std::array<Korvat::IPtr<HostWindow>, kWindowCount> windows;
+    ServiceFlags flags_;
+    lx62::com::ComPtr<IUsbBulk> usbBulk;
+    lx62::com::ComPtr<IUsbBulkDevice> usbDevice;
+    bool usbObserverAdvised = false;
+    bool usbDevObserverAdvised = false;
+    UsbDeviceRecord deviceRecord_{};
+    lx62::com::ComPtr<ILXParmlink> parmlink;
+    lx62::com::ComPtr<IModelService> modelService;
+    Korvat::IPtr<Korvat::FUnknown> hostContext;
+    Korvat::IPtr<HostServices> hostServices;
+    Korvat::IPtr<HostPortRegistry> portRegistry;
+    Korvat::IPtr<HostSkinRegistry> skinRegistry;
+    HostProject* currentProject = nullptr;
+    int32_t setupTab = 0;
+    bool comInitialized = false;
+    std::map<HostProject*, ProjectEntry> projectEntries;
+};

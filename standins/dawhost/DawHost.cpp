@@ -1,0 +1,196 @@
+#include "standins/dawhost/DawHost.h"
+
+#include "interfaces/IHostClassManager.h"
+#include "standins/vst3host/HostClassManager.h"
+
+#include <cstring>
+
+namespace lx62::dawhost {
+
+using namespace Korvat;
+using lx62::vst3host::PluginInstance;
+using lx62::vst3host::Vst3Module;
+
+namespace {
+
+std::u16string widen(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+} // namespace
+
+DawHost::DawHost(DawHostOptions options)
+    : host(owned(new lx62::vst3host::HostApplication(widen(options.name)))),
+      services(owned(new ServiceLocator)), classes(owned(new lx62::vst3host::HostClassManager)),
+      localisationRegistry(owned(new LocalisationRegistry(log_))),
+      skinRegistry(owned(new SkinRegistry(log_))), idleHandlers(owned(new IdleRegistry(log_))),
+      actions(owned(new ActionRegistry(log_))), ports(owned(new PortRegistry(log_))),
+      projects(owned(new ProjectRegistry(log_))), updates(owned(new DependencyHandler(log_))),
+      state(owned(new ApplicationState(log_, options.terminationRefusals)))
+{
+    services->add("classes", IHostClassManager::iid, static_cast<IHostClassManager*>(classes.get()));
+    services->add("localisation", HostLocalisationRegistry::iid,
+                  static_cast<HostLocalisationRegistry*>(localisationRegistry.get()));
+    services->add("skin", HostSkinRegistry::iid, static_cast<HostSkinRegistry*>(skinRegistry.get()));
+    services->add("idle", HostIdleRegistry::iid, static_cast<HostIdleRegistry*>(idleHandlers.get()));
+    services->add("action", HostActionRegistry::iid, static_cast<HostActionRegistry*>(actions.get()));
+    services->add("update", IUpdateHandler::iid, static_cast<IUpdateHandler*>(updates.get()));
+    services->add("port", HostPortRegistry::iid, static_cast<HostPortRegistry*>(ports.get()));
+    services->add("project", HostProjectRegistry::iid, static_cast<HostProjectRegistry*>(projects.get()));
+    services->add("state", HostApplicationState::iid, static_cast<HostApplicationState*>(state.get()));
+    for (const std::string& name : options.withheld) {
+        services->withhold(name);
+    }
+    IPtr<ApplicationInfo> info = owned(new ApplicationInfo(options.name, options.version));
+    host->addContextInterface(HostApplicationInfo::iid, static_cast<HostApplicationInfo*>(info.get()));
+    host->addContextInterface(HostServices::iid, static_cast<HostServices*>(services.get()));
+}
+
+DawHost::~DawHost()
+{
+    if (service) {
+        stopExtension();
+        releaseExtension();
+    }
+    // Handlers an extension left registered go before the modules that hold their code.
+    idleHandlers->handlers.clear();
+    actions->handlers.clear();
+    ports->notifications.clear();
+    projects->notifications.clear();
+}
+
+FUnknown* DawHost::context()
+{
+    return static_cast<Vst::IHostApplication*>(host.get());
+}
+
+void DawHost::offerModuleClasses(const std::shared_ptr<Vst3Module>& module)
+{
+    for (const Vst3Module::ClassRecord& record : module->getClasses()) {
+        FUID classId;
+        std::memcpy(&classId, record.info.cid, sizeof classId);
+        char8 text[FUID::kTextSize] = {};
+        classId.toString(text);
+        std::weak_ptr<Vst3Module> weak = module;
+        classes->registerClass("UID", text, [weak, classId]() -> FUnknown* {
+            std::shared_ptr<Vst3Module> loaded = weak.lock();
+            return loaded ? loaded->createInstance(classId, FUnknown::iid) : nullptr;
+        });
+    }
+}
+
+bool DawHost::loadExtension(const std::string& path, std::string& error)
+{
+    std::shared_ptr<Vst3Module> module = Vst3Module::load(path, error);
+    if (!module) {
+        return false;
+    }
+    extensionModule = std::move(module);
+    offerModuleClasses(extensionModule);
+    log_->add("module " + extensionModule->getModulePath() +
+              " classes=" + std::to_string(extensionModule->getClasses().size()));
+    return true;
+}
+
+tresult DawHost::startExtension(std::string& error)
+{
+    if (!extensionModule) {
+        error = "no extension module loaded";
+        return kInternalError;
+    }
+    for (const Vst3Module::ClassRecord& record : extensionModule->getClasses()) {
+        if (std::strcmp(record.info.category, "Service") != 0) {
+            continue;
+        }
+        FUnknown* created = extensionModule->createInstance(record.info.cid, IPluginBase::iid);
+        if (!created) {
+            error = std::string("the service class \"") + record.info.name + "\" cannot be created";
+            return kInternalError;
+        }
+        service = owned(static_cast<IPluginBase*>(created));
+        const tresult result = service->initialize(context());
+        serviceInitialized = true;
+        log_->add(std::string("initialize ") + (result == kResultOk ? "active" : "refused"));
+        return result;
+    }
+    error = "the module has no class of category \"Service\"";
+    return kInternalError;
+}
+
+void DawHost::idle(int calls)
+{
+    for (int i = 0; i < calls; ++i) {
+        idleHandlers->runIdle();
+    }
+}
+
+tresult DawHost::stopExtension(int attempts)
+{
+    if (!service || !serviceInitialized) {
+        return kResultOk;
+    }
+    tresult result = kResultFalse;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        result = service->terminate();
+        if (result == kResultOk) {
+            serviceInitialized = false;
+            log_->add("terminate done");
+            break;
+        }
+        log_->add("terminate refused");
+        idle();
+    }
+    return result;
+}
+
+void DawHost::releaseExtension()
+{
+    service.reset();
+}
+
+std::unique_ptr<PluginInstance> DawHost::loadPlugin(const std::string& bundle, std::string& error)
+{
+    std::shared_ptr<Vst3Module> module = Vst3Module::load(bundle, error);
+    if (!module) {
+        return nullptr;
+    }
+    offerModuleClasses(module);
+    pluginModules.push_back(module);
+    std::unique_ptr<PluginInstance> plugin = PluginInstance::create(module, error, nullptr, host);
+    if (plugin) {
+        log_->add("plugin " + module->getModulePath() + " created");
+    }
+    return plugin;
+}
+
+IPtr<FUnknown> DawHost::createClass(const FUID& classId)
+{
+    char8 text[FUID::kTextSize] = {};
+    classId.toString(text);
+    FUnknown* object = classes->createInstance("UID", text);
+    if (!object) {
+        return {};
+    }
+    // The class manager keeps what it made until it is given back; the caller's holder owns it.
+    IPtr<FUnknown> held(object);
+    classes->releaseInstance(object);
+    return held;
+}
+
+bool DawHost::runSetupAction()
+{
+    return actions->runAction("Devices", "Audio Hardware Setup   ");
+}
+
+void DawHost::announcePort(const std::u16string& name, const std::string& kind, const std::string& owner)
+{
+    ports->announce(owned(static_cast<HostPort*>(new StandInPort(name, kind, owner))));
+}
+
+void DawHost::notifyPortRegistry(int32 message)
+{
+    updates->triggerUpdates(ports->asObject(), message);
+}
+
+} // namespace lx62::dawhost

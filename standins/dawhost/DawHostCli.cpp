@@ -1,0 +1,290 @@
+#include "standins/dawhost/DawHostCli.h"
+
+#include "interfaces/IZelvanePlugin.h"
+#include "platform/com/Com.h"
+#include "platform/com/ServerRegistration.h"
+#include "platform/text/Text.h"
+#include "standins/dawhost/DawHost.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+namespace lx62::dawhost {
+
+using namespace Korvat;
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kBadArguments = 2;
+
+constexpr const char* kUsage =
+    "usage: lx62-dawhost [options] <extension module>\n"
+    "  Loads the extension as the brand's host does, initialises it, runs idle calls, terminates\n"
+    "  and releases it, and prints what the extension registered.\n"
+    "options:\n"
+    "  --name TEXT            the host's name (default Tavorin)\n"
+    "  --version TEXT         the host's version text (default \"Version 7.0.3\")\n"
+    "  --without SERVICE      do not offer a service: localisation, skin, idle, action, update, port,\n"
+    "                         project, state, classes (repeatable)\n"
+    "  --refuse-terminate N   the application state refuses termination N times\n"
+    "  --register MODULE      register an in-process COM server first (Parmlink_LX62, lx62_usbbulk)\n"
+    "  --idle N               idle calls while the extension runs (default 1)\n"
+    "  --action               run the menu action \"Devices\" / \"Audio Hardware Setup   \"\n"
+    "  --port NAME            announce an audio port of that name, then notify the port registry\n"
+    "  --rescan               notify the port registry with message 100 (the driver changed)\n"
+    "  --plugin BUNDLE        load a plug-in with this host's context and report its device link\n"
+    "  --extract-skin DIR     write the items of the registered skin lx62.krf into DIR\n"
+    "  --translate LANG TEXT  print TEXT from the registered table \"Custompane\" in language LANG\n";
+
+struct Options
+{
+    DawHostOptions host;
+    std::vector<std::string> registrations;
+    int idleCalls = 1;
+    bool action = false;
+    std::vector<std::string> ports;
+    bool rescan = false;
+    std::vector<std::string> plugins;
+    std::string skinFolder;
+    std::vector<std::pair<std::string, std::string>> translations;
+    std::string extension;
+};
+
+std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err)
+{
+    Options options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                err << "lx62-dawhost: " << arg << " needs a value\n";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        auto number = [&](int& into) {
+            std::string text;
+            if (!value(text)) {
+                return false;
+            }
+            try {
+                size_t used = 0;
+                into = std::stoi(text, &used);
+                if (used != text.size() || into < 0 || into > 1000000) {
+                    throw std::invalid_argument(text);
+                }
+            } catch (const std::exception&) {
+                err << "lx62-dawhost: " << arg << " takes a number from 0 to 1000000, not \"" << text
+                    << "\"\n";
+                return false;
+            }
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            return std::nullopt;
+        } else if (arg == "--name") {
+            if (!value(options.host.name)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--version") {
+            if (!value(options.host.version)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--without") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            options.host.withheld.push_back(text);
+        } else if (arg == "--refuse-terminate") {
+            if (!number(options.host.terminationRefusals)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--register") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            options.registrations.push_back(text);
+        } else if (arg == "--idle") {
+            if (!number(options.idleCalls)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--action") {
+            options.action = true;
+        } else if (arg == "--port") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            options.ports.push_back(text);
+        } else if (arg == "--rescan") {
+            options.rescan = true;
+        } else if (arg == "--plugin") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            options.plugins.push_back(text);
+        } else if (arg == "--extract-skin") {
+            if (!value(options.skinFolder)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--translate") {
+            std::string language;
+            if (!value(language) || !value(text)) {
+                return std::nullopt;
+            }
+            options.translations.emplace_back(language, text);
+        } else if (!arg.empty() && arg[0] == '-') {
+            err << "lx62-dawhost: unknown option " << arg << "\n";
+            return std::nullopt;
+        } else if (options.extension.empty()) {
+            options.extension = arg;
+        } else {
+            err << "lx62-dawhost: more than one extension module\n";
+            return std::nullopt;
+        }
+    }
+    if (options.extension.empty()) {
+        err << "lx62-dawhost: no extension module\n";
+        return std::nullopt;
+    }
+    return options;
+}
+
+bool extractSkin(const Skin& skin, const std::string& folder, std::ostream& err)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (const KrfArchive::Item& item : skin.archive.getItems()) {
+        // Item names are plain file names; anything else stays inside the archive.
+        if (item.name.find('/') != std::string::npos || item.name == "." || item.name == "..") {
+            err << "lx62-dawhost: skipping item \"" << item.name << "\"\n";
+            continue;
+        }
+        std::ofstream file(std::filesystem::path(folder) / item.name, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(item.data.data()),
+                   static_cast<std::streamsize>(item.data.size()));
+        if (!file.flush()) {
+            err << "lx62-dawhost: cannot write " << item.name << " into " << folder << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+void reportPlugin(lx62::vst3host::PluginInstance& plugin, std::ostream& out)
+{
+    IPtr<IZelvanePlugin> link = queryInterfaceAs<IZelvanePlugin>(plugin.getComponent());
+    if (!link) {
+        out << "plugin: not device-linked\n";
+        return;
+    }
+    // A device-linked processor saves its state only with a device memory.
+    std::vector<uint8_t> state;
+    std::string error;
+    const bool memory = plugin.saveState(state, error);
+    out << "plugin: effect number " << link->getEffectNumber() << ", device memory "
+        << (memory ? "from the extension's service" : "missing") << "\n";
+}
+
+// The text in `language` from the table "Custompane"; English is the key itself.
+std::string translate(DawHost& host, const std::string& language, const std::string& text)
+{
+    const TranslationTable* table = host.localisation().find("Custompane");
+    if (!table) {
+        return "(no table \"Custompane\")";
+    }
+    const auto entry = table->texts.find(text);
+    if (entry == table->texts.end()) {
+        return "(not in the table)";
+    }
+    const auto translated = entry->second.find(language);
+    return translated == entry->second.end() ? text : translated->second;
+}
+
+} // namespace
+
+int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    const std::optional<Options> parsed = parse(args, err);
+    if (!parsed) {
+        err << kUsage;
+        return kBadArguments;
+    }
+    const Options& options = *parsed;
+    for (const std::string& module : options.registrations) {
+        if (FAILED(lx62::com::registerServer(module.c_str()))) {
+            err << "lx62-dawhost: cannot register " << module << "\n";
+            return kFailed;
+        }
+    }
+    CoInitialize(nullptr);
+    int status = kDone;
+    {
+        DawHost host(options.host);
+        std::string error;
+        if (!host.loadExtension(options.extension, error)) {
+            err << "lx62-dawhost: " << error << "\n";
+            CoUninitialize();
+            return kFailed;
+        }
+        const tresult started = host.startExtension(error);
+        if (started == kInternalError) {
+            err << "lx62-dawhost: " << error << "\n";
+            status = kFailed;
+        }
+        host.idle(options.idleCalls);
+        if (options.action) {
+            host.runSetupAction();
+        }
+        for (const std::string& port : options.ports) {
+            host.announcePort(text::utf8ToUtf16(port));
+            host.notifyPortRegistry(1);
+        }
+        if (options.rescan) {
+            host.notifyPortRegistry(100);
+        }
+        for (const std::string& bundle : options.plugins) {
+            std::unique_ptr<lx62::vst3host::PluginInstance> plugin = host.loadPlugin(bundle, error);
+            if (!plugin) {
+                err << "lx62-dawhost: " << error << "\n";
+                status = kFailed;
+                continue;
+            }
+            reportPlugin(*plugin, out);
+        }
+        for (const auto& [language, text] : options.translations) {
+            out << "translate \"" << text << "\" " << language << ": " << translate(host, language, text)
+                << "\n";
+        }
+        if (!options.skinFolder.empty()) {
+            const Skin* skin = host.skins().find("lx62.krf");
+            if (!skin) {
+                err << "lx62-dawhost: no skin lx62.krf was registered\n";
+                status = kFailed;
+            } else if (!extractSkin(*skin, options.skinFolder, err)) {
+                status = kFailed;
+            }
+        }
+        host.stopExtension();
+        host.releaseExtension();
+        if (const Skin* skin = host.skins().find("lx62.krf")) {
+            std::string templates;
+            for (const std::string& name : skin->templates) {
+                templates += (templates.empty() ? "" : " ") + name;
+            }
+            host.log().add("skin templates: " + templates);
+        }
+        for (const std::string& line : host.log().lines()) {
+            out << line << "\n";
+        }
+    }
+    CoUninitialize();
+    return status;
+}
+
+} // namespace lx62::dawhost

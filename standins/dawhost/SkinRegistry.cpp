@@ -1,0 +1,88 @@
+#include "standins/dawhost/SkinRegistry.h"
+
+#include "standins/dawhost/ModuleResourceReader.h"
+
+namespace lx62::dawhost {
+
+using namespace Korvat;
+
+std::vector<std::string> skinTemplates(const std::string& skinXml)
+{
+    std::vector<std::string> names;
+    const std::string open = "<Template name=\"";
+    for (size_t at = skinXml.find(open); at != std::string::npos; at = skinXml.find(open, at + 1)) {
+        const size_t start = at + open.size();
+        const size_t end = skinXml.find('"', start);
+        if (end == std::string::npos) {
+            break;
+        }
+        names.push_back(skinXml.substr(start, end - start));
+    }
+    return names;
+}
+
+SkinRegistry::SkinRegistry(std::shared_ptr<HostLog> log) : log(std::move(log)) {}
+
+tresult SkinRegistry::queryInterface(const TUID iid, void** obj)
+{
+    if (obj && answerInterface<HostSkinRegistry>(this, iid, obj)) {
+        return kResultOk;
+    }
+    return FObject::queryInterface(iid, obj);
+}
+
+tresult SkinRegistry::registerSkin(void* module, const char16* fileName)
+{
+    const std::optional<std::string> name = resourceName(fileName);
+    if (!name) {
+        log->add("skin refused: no file name");
+        return kInvalidArgument;
+    }
+    const std::optional<std::vector<uint8_t>> bytes = readModuleResource(module, *name);
+    if (!bytes) {
+        log->add("skin " + *name + " refused: the module has no such resource");
+        return kResultFalse;
+    }
+    Skin skin;
+    std::string error;
+    if (!skin.archive.read(*bytes, error)) {
+        log->add("skin " + *name + " refused: " + error);
+        return kResultFalse;
+    }
+    const KrfArchive::Item* description = skin.archive.find("skin.xml");
+    if (!description) {
+        log->add("skin " + *name + " refused: no skin.xml");
+        return kResultFalse;
+    }
+    skin.templates = skinTemplates(std::string(description->data.begin(), description->data.end()));
+    log->add("skin " + *name + " items=" + std::to_string(skin.archive.getItems().size()) +
+             " templates=" + std::to_string(skin.templates.size()));
+    skins[*name] = std::move(skin);
+    return kResultOk;
+}
+
+tresult SkinRegistry::createWindow(const char8* templateName, IPlugController*, HostWindow** window)
+{
+    if (window) {
+        *window = nullptr;
+    }
+    log->add(std::string("skin createWindow ") + (templateName ? templateName : "") + " not offered");
+    return kNotImplemented;
+}
+
+tresult SkinRegistry::createView(const char8* templateName, IPlugController*, FUnknown** view)
+{
+    if (view) {
+        *view = nullptr;
+    }
+    log->add(std::string("skin createView ") + (templateName ? templateName : "") + " not offered");
+    return kNotImplemented;
+}
+
+const Skin* SkinRegistry::find(const std::string& fileName) const
+{
+    auto found = skins.find(fileName);
+    return found == skins.end() ? nullptr : &found->second;
+}
+
+} // namespace lx62::dawhost

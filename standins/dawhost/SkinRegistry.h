@@ -1,0 +1,59 @@
+// The host's skins, read from the skin containers of the modules that register them.
+#pragma once
+
+#include "interfaces/host/HostSkinRegistry.h"
+#include "interfaces/host/HostSlots.h"
+#include "sdk/base/FObject.h"
+#include "standins/dawhost/HostLog.h"
+#include "standins/dawhost/KrfArchive.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lx62::dawhost {
+
+// A registered skin: its container and the templates its "skin.xml" defines.
+struct Skin
+{
+    KrfArchive archive;
+    std::vector<std::string> templates;
+};
+
+// The names of the templates of a skin description, in order.
+std::vector<std::string> skinTemplates(const std::string& skinXml);
+
+// Host main thread. Windows and views from templates are not offered yet.
+class SkinRegistry : public Korvat::FObject, public HostSkinRegistry
+{
+public:
+    explicit SkinRegistry(std::shared_ptr<HostLog> log);
+
+    Korvat::tresult queryInterface(const Korvat::TUID iid, void** obj) override;
+    KORVAT_REFCOUNT_FROM(Korvat::FObject)
+    KORVAT_CLASS_NAME("SkinRegistry", Korvat::FObject)
+
+    LX62_HOST_SLOT_UNUSED(3)
+    LX62_HOST_SLOT_UNUSED(4)
+    // kResultOk when the module holds a readable container with a "skin.xml" under that name.
+    Korvat::tresult registerSkin(void* module, const Korvat::char16* fileName) override;
+    LX62_HOST_SLOT_UNUSED(6)
+    LX62_HOST_SLOT_UNUSED(7)
+    // kNotImplemented, logged.
+    Korvat::tresult createWindow(const Korvat::char8* templateName, IPlugController* controller,
+                                 HostWindow** window) override;
+    LX62_HOST_SLOT_UNUSED(9)
+    // kNotImplemented, logged.
+    Korvat::tresult createView(const Korvat::char8* templateName, IPlugController* controller,
+                               Korvat::FUnknown** view) override;
+
+    // Null when no skin of that file name was registered.
+    const Skin* find(const std::string& fileName) const;
+
+private:
+    std::shared_ptr<HostLog> log;
+    std::map<std::string, Skin> skins;
+};
+
+} // namespace lx62::dawhost
