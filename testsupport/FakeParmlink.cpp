@@ -217,14 +217,43 @@ HRESULT STDMETHODCALLTYPE FakeParmlink::textToValue(uint16_t param, uint16_t, LP
     return E_FAIL;
 }
 
-HRESULT STDMETHODCALLTYPE FakeParmlink::getCurrentScene(uint8_t**, uint32_t*, bool)
+void FakeParmlink::setSceneChunk(std::vector<uint8_t> chunk)
 {
-    return E_FAIL;
+    std::lock_guard guard(lock_);
+    sceneChunk_ = std::move(chunk);
 }
 
-HRESULT STDMETHODCALLTYPE FakeParmlink::setCurrentScene(const uint8_t*, uint32_t, uint32_t)
+std::vector<uint8_t> FakeParmlink::sceneChunk() const
 {
-    return E_FAIL;
+    std::lock_guard guard(lock_);
+    return sceneChunk_;
+}
+
+HRESULT STDMETHODCALLTYPE FakeParmlink::getCurrentScene(uint8_t** chunk, uint32_t* size, bool)
+{
+    std::lock_guard guard(lock_);
+    if (chunk == nullptr || size == nullptr)
+        return E_POINTER;
+    if (sceneChunk_.empty())
+        return E_FAIL;
+    *chunk = static_cast<uint8_t*>(CoTaskMemAlloc(sceneChunk_.size()));
+    if (*chunk == nullptr)
+        return E_OUTOFMEMORY;
+    std::memcpy(*chunk, sceneChunk_.data(), sceneChunk_.size());
+    *size = static_cast<uint32_t>(sceneChunk_.size());
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE FakeParmlink::setCurrentScene(const uint8_t* chunk, uint32_t size,
+                                                        uint32_t sendMode)
+{
+    log("setCurrentScene " + std::to_string(size) + " " + std::to_string(sendMode));
+    std::lock_guard guard(lock_);
+    if (FAILED(sceneLoadResult_) || chunk == nullptr)
+        return FAILED(sceneLoadResult_) ? sceneLoadResult_ : E_POINTER;
+    sceneChunk_.assign(chunk, chunk + size);
+    modified_ = false;
+    return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE FakeParmlink::getMorphingTable(uint8_t**, uint32_t*)

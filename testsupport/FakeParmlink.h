@@ -157,6 +157,11 @@ public:
     // Whether QueryInterface answers IModelService.
     void setAnswersModelService(bool answers) { answersModelService_ = answers; }
     void setModified(bool modified) { modified_ = modified; }
+    // The "CurrentScene" chunk getCurrentScene hands out (empty: it fails) and what setCurrentScene
+    // answers; a successful setCurrentScene takes the chunk it was given.
+    void setSceneChunk(std::vector<uint8_t> chunk);
+    std::vector<uint8_t> sceneChunk() const;
+    void setSceneLoadResult(HRESULT result) { sceneLoadResult_ = result; }
 
     // --- What happened -----------------------------------------------------------------------
     int32_t peek(uint16_t param, uint16_t element) const;
@@ -177,7 +182,8 @@ public:
     std::vector<uint16_t> textQueries() const;
     // The device-side calls in order: "connect", "disconnect", "startMeters", "stopMeters",
     // "command <type> <length> <payload as hex>", "set <param>/<element>=<value>", "clearModified",
-    // "assign <kind>/<element>/<point>", "release <kind>/<element>".
+    // "assign <kind>/<element>/<point>", "release <kind>/<element>",
+    // "setCurrentScene <size> <send mode>".
     std::vector<std::string> calls() const;
     // Forgets the calls and the writes.
     void clearLog();
@@ -214,6 +220,8 @@ private:
     std::atomic<bool> devicePresent_{true};
     std::atomic<bool> answersModelService_{true};
     std::atomic<bool> modified_{false};
+    std::vector<uint8_t> sceneChunk_;
+    HRESULT sceneLoadResult_ = S_OK;
     std::atomic<int32_t> sampleRate_{48000};
     std::atomic<HRESULT> connectResult_{S_OK};
 };

@@ -76,8 +76,16 @@ void SetupData::createComponent()
     m_muteSolo = std::make_unique<MuteSolo>(m_parmlink.get());
     m_effectManager = std::make_unique<EffectManager>(m_parmlink.get(), &m_fxStatus);
     m_masterEffectManager = std::make_unique<MasterEffectManager>(m_parmlink.get());
-    m_sceneMemory = std::make_unique<SceneMemory>(m_parmlink.get(), m_muteSolo.get());
+    m_sceneMemory = std::make_unique<SceneMemory>(m_parmlink.get(), m_muteSolo.get(), &m_fxStatus);
     connect(m_sceneMemory.get(), &SceneMemory::sceneRecall, m_muteSolo.get(), &MuteSolo::slotSceneRecall);
+    connect(m_sceneMemory.get(), &SceneMemory::channelStatusRecalled, this,
+            [this](const QByteArray& insPoints, const QByteArray& types, bool clear) {
+                const auto bytes = [](const QByteArray& status) {
+                    return status.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(status.constData());
+                };
+                setFxInsPointStatus(bytes(insPoints), clear);
+                setChFxTypeStatus(bytes(types), clear);
+            });
 }
 
 void SetupData::write(uint16_t paramId, uint16_t element, int32_t value)

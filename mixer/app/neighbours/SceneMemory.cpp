@@ -1,26 +1,32 @@
 #include "mixer/app/neighbours/SceneMemory.h"
 
+#include "interfaces/ModelCommand.h"
+#include "mixer/app/binding/ChannelFxStatus.h"
+#include "mixer/app/binding/MuteSolo.h"
 #include "mixer/app/settings/AppFolders.h"
 #include "mixer/app/settings/MySettings.h"
 #include "mixer/app/settings/XmlFragment.h"
 #include "mixer/app/widgets/MyMessageBox.h"
+#include "platform/com/ComApi.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <cstring>
+
+using namespace lx62::scenes;
 
 namespace {
 
 const QString kEmptyName = QStringLiteral("---");
-const QString kSceneDataElement = QStringLiteral("SceneData");
 const QString kWorkingFolderKey = QStringLiteral("WorkingFolder");
-
-bool isEntry(int index)
-{
-    return index >= 0 && index < SceneMemory::kEntryCount;
-}
+const QString kSuffix = QStringLiteral(".LX62");
+const QString kFilter = QStringLiteral("Scene Files (*.LX62)");
+constexpr int kChunkHeaderSize = 64; // two 32-byte section headers
 
 int intAttribute(const QXmlStreamReader& reader, const char* name)
 {
@@ -38,17 +44,67 @@ bool isEffectWindowElement(QStringView name)
     return false;
 }
 
+bool isSceneElement(QStringView name)
+{
+    return name == QLatin1String("SceneData") || name == QLatin1String("CurrentScene") ||
+           name == QLatin1String("CurrentData");
+}
+
 void writeIntAttribute(QXmlStreamWriter& writer, const char* name, int value)
 {
     writer.writeAttribute(QLatin1String(name), QString::number(value));
 }
 
+// Only what the device memory wrote as its current scene goes back to it.
+bool looksLikeSceneChunk(const QByteArray& block)
+{
+    static const QByteArray header("F_CurrentScene");
+    return block.size() >= kChunkHeaderSize && block.startsWith(header) && block.at(header.size()) == '\0';
+}
+
 } // namespace
 
-SceneMemory::SceneMemory(ILXParmlink* parmlink, MuteSolo* muteSolo)
-    : m_parmlink(parmlink), m_muteSolo(muteSolo)
+SceneMemory::SceneMemory(ILXParmlink* parmlink, MuteSolo* muteSolo, const ChannelFxStatus* fxStatus)
+    : m_parmlink(parmlink), m_muteSolo(muteSolo), m_fxStatus(fxStatus)
 {
-    m_names.fill(kEmptyName);
+    if (m_parmlink != nullptr) {
+        if (FAILED(m_parmlink->QueryInterface(IID_IModelService, m_modelService.putVoid())))
+            m_modelService.reset();
+    }
+    for (int index = 0; index < kEntryCount; ++index) {
+        m_memories[static_cast<size_t>(index)] = SceneRecord::empty(index);
+        m_importList[static_cast<size_t>(index)] = SceneRecord::empty(index);
+    }
+    if (const auto block = currentSceneBlock()) {
+        SceneRecord& initial = m_memories[kInitialData];
+        initial.name = QStringLiteral("Initial Data");
+        initial.block = *block;
+        initial.io = initial.chStripPatch = initial.extFx = 0;
+    }
+}
+
+SceneMemory::~SceneMemory() = default;
+
+void SceneMemory::setCurrentSceneNumber(int number)
+{
+    // A number outside the twenty scenes would point the store dialog at "Initial Data".
+    if (number >= kFirstScene && number <= kLastScene)
+        m_currentScene = number;
+}
+
+std::optional<QByteArray> SceneMemory::currentSceneBlock() const
+{
+    if (m_parmlink == nullptr)
+        return std::nullopt;
+    uint8_t* chunk = nullptr;
+    uint32_t size = 0;
+    if (FAILED(m_parmlink->getCurrentScene(&chunk, &size, false)) || chunk == nullptr)
+        return std::nullopt;
+    QByteArray block(reinterpret_cast<const char*>(chunk), static_cast<qsizetype>(size));
+    CoTaskMemFree(chunk);
+    if (block.isEmpty() || block.size() > kMaxBlockSize)
+        return std::nullopt;
+    return block;
 }
 
 QString SceneMemory::workingFolder() const
@@ -72,37 +128,9 @@ void SceneMemory::storeWorkingFolder(const QString& filePath)
     }
 }
 
-bool SceneMemory::importFile(QWidget* parent, const QString& path, bool)
+const SceneRecord& SceneMemory::scene(int index) const
 {
-    if (!isSceneFile(path)) {
-        MyMessageBox::warning(parent, tr("Invalid file."), MyMessageBox::Ok);
-    }
-    return false;
-}
-
-bool SceneMemory::openFile(QWidget*, bool)
-{
-    return false;
-}
-
-bool SceneMemory::saveFile(QWidget*, const QString&)
-{
-    return false;
-}
-
-bool SceneMemory::isSceneFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return false;
-    }
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement) {
-            return reader.name() == QLatin1String("LX62File");
-        }
-    }
-    return false;
+    return m_memories[static_cast<size_t>(isEntry(index) ? index : kInitialData)];
 }
 
 bool SceneMemory::isModified() const
@@ -110,42 +138,165 @@ bool SceneMemory::isModified() const
     return m_modified || (m_parmlink != nullptr && m_parmlink->isModified() == S_OK);
 }
 
+bool SceneMemory::importOverwritesModified() const
+{
+    return isEntry(m_currentScene) && m_staging[static_cast<size_t>(m_currentScene)].has_value() &&
+           m_parmlink != nullptr && m_parmlink->isModified() == S_OK;
+}
+
 QString SceneMemory::sceneName(int index) const
 {
-    return isEntry(index) ? m_names[static_cast<size_t>(index)] : QString();
+    return isEntry(index) ? m_memories[static_cast<size_t>(index)].name : QString();
+}
+
+QString SceneMemory::importSceneName(int index) const
+{
+    return isEntry(index) ? m_importList[static_cast<size_t>(index)].name : QString();
+}
+
+QString SceneMemory::defaultSceneName(int index)
+{
+    return isEntry(index) ? QStringLiteral("Scene %1").arg(index) : QString();
 }
 
 void SceneMemory::setSceneName(int index, const QString& name)
 {
     if (isEntry(index)) {
-        m_names[static_cast<size_t>(index)] = name;
+        m_memories[static_cast<size_t>(index)].name = name;
     }
 }
 
-bool SceneMemory::hasSceneData(int) const
+bool SceneMemory::hasSceneData(int index) const
 {
-    return false;
+    return index > kInitialData && index < kCurrentScene && !m_memories[static_cast<size_t>(index)].isEmpty();
 }
 
-bool SceneMemory::isSceneEmpty(int, bool) const
+bool SceneMemory::isSceneEmpty(int index, bool importList) const
 {
+    if (!isEntry(index))
+        return true;
+    return (importList ? m_importList : m_memories)[static_cast<size_t>(index)].isEmpty();
+}
+
+int SceneMemory::firstEmptyScene() const
+{
+    for (int index = kFirstScene; index <= kLastScene; ++index)
+        if (m_memories[static_cast<size_t>(index)].isEmpty())
+            return index;
+    return -1;
+}
+
+bool SceneMemory::storeScene(int index, const QString& name)
+{
+    if (!isEntry(index))
+        return false;
+    const auto block = currentSceneBlock();
+    if (!block)
+        return false;
+    SceneRecord record = SceneRecord::empty(index);
+    record.name = name;
+    record.block = *block;
+    if (m_muteSolo != nullptr) {
+        record.muteStatus = m_muteSolo->muteStatus();
+        record.muteColumns = MuteSolo::stripCount();
+        record.muteRows = MuteSolo::mixCount();
+    }
+    if (m_fxStatus != nullptr) {
+        QByteArray insPoints;
+        QByteArray types;
+        m_fxStatus->appendInsPoints(insPoints);
+        m_fxStatus->appendTypes(types);
+        record.fxInsPosStatus = insPoints;
+        record.chFxTypeStatus = types;
+        record.fxInsPosCount = static_cast<int>(insPoints.size());
+        record.chFxTypeCount = static_cast<int>(types.size());
+    }
+    SceneRecord& memory = m_memories[static_cast<size_t>(index)];
+    if (!record.sameScene(memory))
+        m_modified = true;
+    memory = std::move(record);
+    setCurrentSceneNumber(index);
+    if (m_modelService)
+        m_modelService->sendCommand(ModelCommand::StoreRequest1, nullptr, 0);
     return true;
 }
 
-bool SceneMemory::recallScene(int)
+bool SceneMemory::recallScene(int index)
 {
-    return false;
+    if (!isEntry(index) || m_parmlink == nullptr)
+        return false;
+    const SceneRecord record = m_memories[static_cast<size_t>(index)];
+    if (record.isEmpty() || !looksLikeSceneChunk(record.block))
+        return false;
+    if (m_muteSolo != nullptr) {
+        if (record.muteStatus && record.muteStatus->size() == MuteSolo::muteStatusSize())
+            m_muteSolo->setMuteStatus(reinterpret_cast<const uint8_t*>(record.muteStatus->constData()));
+        m_muteSolo->setSoloMode(record.muteStatus.has_value());
+    }
+    for (uint16_t channel = 0; channel < kChannelCount; ++channel) {
+        m_parmlink->releaseEffect(0, channel);
+        m_parmlink->releaseEffect(1, channel);
+    }
+    if (FAILED(m_parmlink->setCurrentScene(reinterpret_cast<const uint8_t*>(record.block.constData()),
+                                           static_cast<uint32_t>(record.block.size()), 1)))
+        return false;
+    emit sceneRecall();
+    if (index == kInitialData) {
+        emit channelStatusRecalled(QByteArray(), QByteArray(), true);
+    } else {
+        const auto sixOrNothing = [](const std::optional<QByteArray>& status) {
+            return status && status->size() == kChannelCount ? *status : QByteArray();
+        };
+        emit channelStatusRecalled(sixOrNothing(record.fxInsPosStatus), sixOrNothing(record.chFxTypeStatus),
+                                   false);
+    }
+    return true;
 }
 
 void SceneMemory::initializeAllScenes()
 {
-    for (int index = 1; index <= 20; ++index) {
-        QString& name = m_names[static_cast<size_t>(index)];
-        if (name != kEmptyName) {
+    for (int index = kFirstScene; index <= kLastScene; ++index) {
+        SceneRecord& memory = m_memories[static_cast<size_t>(index)];
+        if (memory.name != kEmptyName || !memory.isEmpty())
             m_modified = true;
-        }
-        name = kEmptyName;
+        memory = SceneRecord::empty(index);
     }
+}
+
+void SceneMemory::stageImport(int importIndex, int memoryIndex)
+{
+    if (!isEntry(importIndex) || memoryIndex < kFirstScene || memoryIndex > kLastScene)
+        return;
+    SceneRecord copy = m_importList[static_cast<size_t>(importIndex)];
+    copy.number = memoryIndex;
+    m_staging[static_cast<size_t>(memoryIndex)] = std::move(copy);
+}
+
+bool SceneMemory::applyImport()
+{
+    bool recalled = false;
+    for (int index = kFirstScene; index <= kLastScene; ++index) {
+        auto& staged = m_staging[static_cast<size_t>(index)];
+        if (!staged)
+            continue;
+        SceneRecord& memory = m_memories[static_cast<size_t>(index)];
+        if (!m_modified && !staged->sameScene(memory))
+            m_modified = true;
+        memory = std::move(*staged);
+        staged.reset();
+        if (index == m_currentScene && !memory.isEmpty() && recallScene(index))
+            recalled = true;
+    }
+    discardImport();
+    return recalled;
+}
+
+void SceneMemory::discardImport()
+{
+    for (auto& staged : m_staging)
+        staged.reset();
+    for (int index = 0; index < kEntryCount; ++index)
+        m_importList[static_cast<size_t>(index)] = SceneRecord::empty(index);
 }
 
 void SceneMemory::setEffectWindowPos(int index, const QPoint& pos)
@@ -155,10 +306,155 @@ void SceneMemory::setEffectWindowPos(int index, const QPoint& pos)
     }
 }
 
+SceneFileContent SceneMemory::currentContent() const
+{
+    SceneFileContent content;
+    for (int index = kFirstScene; index <= kLastScene; ++index)
+        if (!m_memories[static_cast<size_t>(index)].isEmpty())
+            content.scenes[static_cast<size_t>(index)] = m_memories[static_cast<size_t>(index)];
+    if (const auto block = currentSceneBlock()) {
+        SceneRecord current = SceneRecord::empty(kCurrentScene);
+        current.block = *block;
+        current.io = current.chStripPatch = current.extFx = 0;
+        if (m_muteSolo != nullptr) {
+            QByteArray mute;
+            m_muteSolo->appendMuteStatus(mute);
+            current.muteStatus = mute;
+            current.muteColumns = MuteSolo::stripCount();
+            current.muteRows = MuteSolo::mixCount();
+        }
+        if (m_fxStatus != nullptr) {
+            QByteArray insPoints;
+            QByteArray types;
+            m_fxStatus->appendInsPoints(insPoints);
+            m_fxStatus->appendTypes(types);
+            current.fxInsPosStatus = insPoints;
+            current.chFxTypeStatus = types;
+            current.fxInsPosCount = static_cast<int>(insPoints.size());
+            current.chFxTypeCount = static_cast<int>(types.size());
+        }
+        content.currentScene = m_currentScene;
+        content.currentData = std::move(current);
+    }
+    return content;
+}
+
+// Only a read that succeeded as a whole gets here.
+void SceneMemory::commit(const SceneFileContent& content, bool toImportList)
+{
+    auto& target = toImportList ? m_importList : m_memories;
+    for (int index = kFirstScene; index <= kCurrentScene; ++index)
+        target[static_cast<size_t>(index)] = SceneRecord::empty(index);
+    for (int index = kFirstScene; index <= kLastScene; ++index)
+        if (const auto& record = content.scenes[static_cast<size_t>(index)])
+            target[static_cast<size_t>(index)] = *record;
+    if (toImportList)
+        return;
+    if (content.currentScene)
+        setCurrentSceneNumber(*content.currentScene);
+    if (content.currentData) {
+        m_memories[kCurrentScene] = *content.currentData;
+        recallScene(kCurrentScene);
+    }
+}
+
+bool SceneMemory::isSceneFile(const QString& path)
+{
+    const auto bytes = readBoundedFile(path, nullptr);
+    return bytes && isSceneDocument(*bytes);
+}
+
+bool SceneMemory::importFile(QWidget* parent, const QString& path, bool toImportList)
+{
+    const SceneReadResult read = readSceneFileAt(path);
+    if (!read.ok) {
+        MyMessageBox::warning(parent, tr("Invalid file."), MyMessageBox::Ok);
+        return false;
+    }
+    commit(read.content, toImportList);
+    if (!toImportList) {
+        m_modified = false;
+        m_fileName = QFileInfo(path).fileName();
+    }
+    return true;
+}
+
+bool SceneMemory::openFile(QWidget* parent, bool toImportList)
+{
+    const QString title = QStringLiteral("Open Scene File");
+    const QString path = chooseOpenPath
+                             ? chooseOpenPath(parent, title, workingFolder())
+                             : QFileDialog::getOpenFileName(parent, title, workingFolder(), kFilter);
+    if (path.isEmpty())
+        return false;
+    storeWorkingFolder(path);
+    return importFile(parent, path, toImportList);
+}
+
+bool SceneMemory::writeFile(const QString& path, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray document = writeSceneFile(currentContent());
+    if (file.write(document) != document.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool SceneMemory::saveFile(QWidget* parent, const QString& name)
+{
+    const QString proposed = QDir(workingFolder()).filePath(name.isEmpty() ? m_fileName : name);
+    const QString title = QStringLiteral("Save Scene File");
+    QString path;
+    for (;;) {
+        path = chooseSavePath ? chooseSavePath(parent, title, proposed)
+                              : QFileDialog::getSaveFileName(parent, title, proposed, kFilter, nullptr,
+                                                             QFileDialog::DontConfirmOverwrite);
+        if (path.isEmpty())
+            return false;
+        if (path.endsWith(kSuffix, Qt::CaseInsensitive))
+            path.chop(kSuffix.size());
+        path += kSuffix;
+        if (!QFileInfo::exists(path))
+            break;
+        const QString question =
+            QDir::toNativeSeparators(path) + tr(" already exists.\nDo you want to overwrite it?");
+        if (MyMessageBox::question(parent, question, MyMessageBox::Yes | MyMessageBox::No,
+                                   MyMessageBox::Yes) == MyMessageBox::Yes)
+            break;
+    }
+    if (parent != nullptr)
+        parent->activateWindow();
+    QString error;
+    if (!writeFile(path, &error)) {
+        MyMessageBox::warning(parent,
+                              tr("Failed to write file (%1).").arg(QDir::toNativeSeparators(path)) +
+                                  QLatin1Char('\n') + error,
+                              MyMessageBox::Ok);
+        return false;
+    }
+    storeWorkingFolder(path);
+    m_fileName = QFileInfo(path).fileName();
+    if (m_parmlink != nullptr)
+        m_parmlink->clearModified();
+    m_modified = false;
+    return true;
+}
+
 void SceneMemory::readSceneData(QXmlStreamReader& reader)
 {
     // A missing or malformed attribute reads as 0; the shell checks the ranges when it applies them.
     m_preserved.clear();
+    QString sceneElements;
+    qsizetype sceneAt = -1; // where the scene part stood among the elements kept as they came
     while (reader.readNextStartElement()) {
         const auto name = reader.qualifiedName();
         if (name == QLatin1String("View")) {
@@ -172,11 +468,37 @@ void SceneMemory::readSceneData(QXmlStreamReader& reader)
         } else if (name == QLatin1String("Layout")) {
             m_viewState.digitalMode = intAttribute(reader, "DigitalMode");
             m_viewState.sampleRateIndex = intAttribute(reader, "fs");
+        } else if (isSceneElement(name)) {
+            if (sceneAt < 0)
+                sceneAt = m_preserved.size();
+            sceneElements += XmlFragment::capture(reader);
+            continue;
         } else if (!isEffectWindowElement(name)) {
             m_preserved.append(XmlFragment::capture(reader));
             continue;
         }
         reader.skipCurrentElement();
+    }
+    if (sceneElements.isEmpty())
+        return;
+    // The scene part is read on its own: a damaged one neither stops the settings file nor is lost.
+    const SceneReadResult read =
+        readSceneFile(QByteArray("<LX62File>") + sceneElements.toUtf8() + QByteArray("</LX62File>"));
+    if (!read.ok) {
+        QXmlStreamReader fragments(QStringLiteral("<k>") + sceneElements + QStringLiteral("</k>"));
+        fragments.readNextStartElement();
+        while (fragments.readNextStartElement())
+            m_preserved.insert(sceneAt++, XmlFragment::capture(fragments));
+        return;
+    }
+    for (int index = kFirstScene; index <= kLastScene; ++index)
+        if (const auto& record = read.content.scenes[static_cast<size_t>(index)])
+            m_memories[static_cast<size_t>(index)] = *record;
+    if (read.content.currentScene)
+        setCurrentSceneNumber(*read.content.currentScene);
+    if (read.content.currentData) {
+        m_memories[kCurrentScene] = *read.content.currentData;
+        recallScene(kCurrentScene);
     }
 }
 
@@ -184,12 +506,15 @@ void SceneMemory::writeSceneData(QXmlStreamWriter& writer) const
 {
     bool sceneDataWritten = false;
     for (const QString& fragment : m_preserved) {
-        sceneDataWritten = sceneDataWritten || XmlFragment::name(fragment) == kSceneDataElement;
+        if (isSceneElement(XmlFragment::name(fragment))) {
+            if (m_modified)
+                continue; // the memories changed since: what they hold now is written below
+            sceneDataWritten = true;
+        }
         XmlFragment::write(writer, fragment);
     }
-    if (!sceneDataWritten) {
-        writer.writeEmptyElement(kSceneDataElement);
-    }
+    if (!sceneDataWritten)
+        writeSceneElements(writer, currentContent());
     writer.writeEmptyElement(QStringLiteral("View"));
     writeIntAttribute(writer, "mode", m_viewState.viewMode);
     writeIntAttribute(writer, "outCh", m_viewState.outputChannel);

@@ -1,22 +1,28 @@
 // The mixer's scene memories (twenty scenes, "Initial Data" and "Current Scene"), the scene-file
 // operations and the view state the shell keeps next to them in its settings file.
 //
-// Scenes are not stored yet in this application: every memory stays empty ("---"), recalls and
-// file saves fail, and a scene file is recognised but not read. Names, the current number, the
-// working folder and the view state are kept. Of the settings section it reads the view state and
-// keeps every other element ("SceneData", "CurrentScene", "CurrentData", ...) as it came, to write
-// it back unchanged: the scene memories a file holds outlive a run of this program.
+// A scene is the device memory's "CurrentScene" chunk (opaque here) with the mute, insert-point and
+// effect-type statuses the mixer keeps itself. Files and the settings section are parsed into
+// scratch and committed only when the whole read succeeded; saves go through a temporary file.
 #pragma once
 
 #include "interfaces/ILXParmlink.h"
+#include "interfaces/IModelService.h"
+#include "mixer/scenes/SceneFile.h"
+#include "mixer/scenes/SceneRecord.h"
+#include "platform/com/ComPtr.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <optional>
 
+class ChannelFxStatus;
 class MuteSolo;
 class QWidget;
 class QXmlStreamReader;
@@ -45,14 +51,18 @@ class SceneMemory : public QObject
 
 public:
     static constexpr int kEntryCount = 22; // 0 "Initial Data", 1..20 scenes, 21 "Current Scene"
+    static constexpr int kInitialData = 0;
+    static constexpr int kCurrentScene = 21;
 
-    // The parmlink (the model hub's reference) and the mute/solo logic may be null.
-    SceneMemory(ILXParmlink* parmlink, MuteSolo* muteSolo);
+    // The parmlink (the model hub's reference), the mute/solo logic and the channel effect status
+    // may be null (no device).
+    SceneMemory(ILXParmlink* parmlink, MuteSolo* muteSolo, const ChannelFxStatus* fxStatus = nullptr);
+    ~SceneMemory() override;
 
     SceneViewState& viewState() { return m_viewState; }
     const SceneViewState& viewState() const { return m_viewState; }
     int currentSceneNumber() const { return m_currentScene; }
-    void setCurrentSceneNumber(int number) { m_currentScene = number; }
+    void setCurrentSceneNumber(int number);
     QString fileName() const { return m_fileName; }
 
     // The folder the scene file dialogs start in: "WorkingFolder" when it names an existing
@@ -60,21 +70,36 @@ public:
     QString workingFolder() const;
     void storeWorkingFolder(const QString& filePath);
 
-    // Checks the file; anything but a scene file gets the "Invalid file." warning. False: scene
-    // files are not read yet.
+    // Reads a scene file into the memories (or the import list). Anything that is not a complete,
+    // well-formed scene file gets the "Invalid file." warning and changes nothing.
     bool importFile(QWidget* parent, const QString& path, bool toImportList);
     bool openFile(QWidget* parent, bool toImportList);
     bool saveFile(QWidget* parent, const QString& name);
-    // Whether the first element of the file is "LX62File".
+    // Writes the scene file to path through a temporary file; the old file stays on any failure.
+    bool writeFile(const QString& path, QString* error);
+    // Whether the first element of the file is "LX62File" (regular files of bounded size only).
     static bool isSceneFile(const QString& path);
 
     bool isModified() const;
+    bool importOverwritesModified() const;
     QString sceneName(int index) const;
+    QString importSceneName(int index) const;
+    static QString defaultSceneName(int index);
     void setSceneName(int index, const QString& name);
     bool hasSceneData(int index) const;
     bool isSceneEmpty(int index, bool importList) const;
+    int firstEmptyScene() const;
+    bool hasEmptyScene() const { return firstEmptyScene() != -1; }
+    const SceneRecord& scene(int index) const;
+
+    bool storeScene(int index, const QString& name);
+    // False, with nothing sent, for an empty memory or a block that is no scene chunk; false as
+    // well when the device memory refused the block.
     bool recallScene(int index);
     void initializeAllScenes();
+    void stageImport(int importIndex, int memoryIndex);
+    bool applyImport();
+    void discardImport();
     // Positions of the effect windows of slots 0..4; other indexes are ignored.
     void setEffectWindowPos(int index, const QPoint& pos);
 
@@ -82,16 +107,33 @@ public:
     // reader stands on that element's start and is left on its end.
     void readSceneData(QXmlStreamReader& reader);
     void writeSceneData(QXmlStreamWriter& writer) const;
-    // The elements of the section read last that are written back as they came.
+    // Elements of the section read last that are written back as they came (unknown ones, and a
+    // scene part that could not be read while the memories have not changed since).
     const QStringList& preservedSceneData() const { return m_preserved; }
+
+    // The file choosers of saveFile and openFile; tests put their own in.
+    std::function<QString(QWidget*, const QString& title, const QString& path)> chooseSavePath;
+    std::function<QString(QWidget*, const QString& title, const QString& folder)> chooseOpenPath;
 
 signals:
     void sceneRecall();
+    // The channel statuses of a recalled scene: with clear every channel gets 0; an empty array
+    // leaves that status as it is.
+    void channelStatusRecalled(const QByteArray& insPoints, const QByteArray& types, bool clear);
 
 private:
+    static bool isEntry(int index) { return index >= 0 && index < kEntryCount; }
+    std::optional<QByteArray> currentSceneBlock() const;
+    lx62::scenes::SceneFileContent currentContent() const;
+    void commit(const lx62::scenes::SceneFileContent& content, bool toImportList);
+
     ILXParmlink* const m_parmlink;
+    lx62::com::ComPtr<IModelService> m_modelService;
     MuteSolo* const m_muteSolo;
-    std::array<QString, kEntryCount> m_names;
+    const ChannelFxStatus* const m_fxStatus;
+    std::array<SceneRecord, kEntryCount> m_memories;
+    std::array<SceneRecord, kEntryCount> m_importList;
+    std::array<std::optional<SceneRecord>, kEntryCount> m_staging;
     int m_currentScene = 1;
     bool m_modified = false;
     QString m_fileName;

@@ -2,12 +2,16 @@
 
 #include "mixer/app/shell/SceneNameChannel.h"
 #include "mixer/app/shell/ShellTrace.h"
+#include "mixer/scenes/SceneFile.h"
 
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +25,26 @@ bool someoneListens(const QString& name)
     const bool answered = probe.waitForConnected(kStaleCheckMs);
     probe.abort();
     return answered;
+}
+
+// Only a process of this user may hand over a path.
+bool isSameUser(const QLocalSocket& client)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    const auto fd = static_cast<int>(client.socketDescriptor());
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+           length == sizeof credentials && credentials.uid == ::getuid();
+}
+
+// A path worth loading: absolute, a regular file of scene-file size, no control characters.
+bool isAcceptablePath(const QString& path)
+{
+    for (const QChar c : path)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    const QFileInfo info(path);
+    return info.isAbsolute() && info.isFile() && info.size() <= lx62::scenes::kMaxFileSize;
 }
 
 } // namespace
@@ -56,17 +80,31 @@ bool SceneNameReceiver::listen()
 void SceneNameReceiver::connectionClient()
 {
     while (QLocalSocket* client = m_server->nextPendingConnection()) {
+        if (!isSameUser(*client)) {
+            ShellTrace::line(QStringLiteral("scene path connection of another user refused"));
+            client->abort();
+            client->deleteLater();
+            continue;
+        }
         emit raiseRequested();
         auto* deadline = new QTimer(client);
         deadline->setSingleShot(true);
         // Answered once: on the first data, or when none came in time. The socket goes away as soon
         // as its peer does, so it is done with before anything else runs.
+        // The path is one UTF-8 line; a line that does not end in time, or is too long, is dropped.
         const auto answer = [this, client = QPointer<QLocalSocket>(client), deadline] {
             if (client.isNull() || client->property("answered").toBool()) {
                 return;
             }
+            QByteArray line = client->property("line").toByteArray() + client->readAll();
+            const qsizetype end = line.indexOf('\n');
+            if (end < 0 && line.size() <= kMaxMessageBytes && deadline->isActive()) {
+                client->setProperty("line", line);
+                return;
+            }
             client->setProperty("answered", true);
-            const QString path = QString::fromLocal8Bit(client->readAll());
+            const QString path =
+                end >= 0 && end <= kMaxMessageBytes ? QString::fromUtf8(line.left(end)) : QString();
             client->write(kSceneNameChannel);
             client->flush();
             deadline->disconnect();
@@ -77,7 +115,7 @@ void SceneNameReceiver::connectionClient()
             }
             // Loading may show a modal box, whose event loop may delete this socket: it runs later,
             // from the event loop. A path relative to the sender's folder means nothing here.
-            if (QFileInfo(path).isAbsolute() && QFileInfo::exists(path)) {
+            if (isAcceptablePath(path)) {
                 QMetaObject::invokeMethod(
                     this, [this, path] { emit loadScene(path); }, Qt::QueuedConnection);
             } else if (!path.isEmpty()) {

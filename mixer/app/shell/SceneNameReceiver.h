@@ -19,6 +19,7 @@ class SceneNameReceiver : public QObject
 public:
     static constexpr int kReadTimeoutMs = 5000;
     static constexpr int kWriteTimeoutMs = 30000;
+    static constexpr int kMaxMessageBytes = 4096;
 
     explicit SceneNameReceiver(QObject* parent);
     ~SceneNameReceiver() override;

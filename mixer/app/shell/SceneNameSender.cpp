@@ -45,7 +45,7 @@ void SceneNameSender::slotConnectionServer()
         QCoreApplication::quit();
         return;
     }
-    m_socket->write(path.toLocal8Bit());
+    m_socket->write(path.toUtf8() + '\n');
     m_socket->flush();
     // The answer, an error or the lifetime ends the process.
     m_socket->waitForBytesWritten(kWriteTimeoutMs);

@@ -481,7 +481,7 @@ TEST_F(Shell, SecondStartsPathReachesTheRunningWindow)
         QLocalSocket client;
         client.connectToServer(sceneNameServerName());
         EXPECT_TRUE(client.waitForConnected(1000));
-        client.write(text.toLocal8Bit());
+        client.write(text.toUtf8() + '\n');
         client.flush();
         QByteArray reply;
         [[maybe_unused]] const bool answered = QTest::qWaitFor(
@@ -616,7 +616,7 @@ TEST_F(Shell, SecondStartsSocketMayGoWhileTheBoxItBroughtIsUp)
     });
     client.connectToServer(sceneNameServerName());
     ASSERT_TRUE(client.waitForConnected(1000));
-    client.write(path.toLocal8Bit());
+    client.write(path.toUtf8() + '\n');
     client.flush();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !warnings.isEmpty(); }, kWaitMs));
     QTest::qWait(100);
@@ -638,7 +638,7 @@ TEST_F(Shell, RelativeScenePathsFromASecondStartAreRefused)
     QLocalSocket client;
     client.connectToServer(sceneNameServerName());
     ASSERT_TRUE(client.waitForConnected(1000));
-    client.write("notes.lx62");
+    client.write("notes.lx62\n");
     client.flush();
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() >= 12 || client.waitForReadyRead(50); },
                                 kWaitMs));

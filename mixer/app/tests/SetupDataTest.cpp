@@ -52,7 +52,8 @@ TEST_F(Hub, CreatesTheComponentAndItsModelObjects)
         EXPECT_NE(data.masterEffectManager(), nullptr);
         EXPECT_NE(data.sceneMemory(), nullptr);
         EXPECT_EQ(data.editorVersion(), QStringLiteral("2.1.1"));
-        EXPECT_EQ(fake->references(), before + 2) << "one reference per interface kept";
+        // The hub's two, and the scene memory's own model service.
+        EXPECT_EQ(fake->references(), before + 3) << "one reference per interface kept";
     }
     EXPECT_EQ(fake->references(), before);
 }

@@ -1,0 +1,228 @@
+#include "mixer/app/neighbours/SceneMemory.h"
+#include "mixer/app/binding/ChannelFxStatus.h"
+#include "mixer/app/binding/MuteSolo.h"
+#include "mixer/app/widgets/MyMessageBox.h"
+#include "testsupport/FakeParmlink.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using lx62::com::ComPtr;
+using lx62::testsupport::FakeParmlink;
+
+namespace {
+
+// What the device memory writes: two 32-byte section headers, then format and data.
+std::vector<uint8_t> chunk(uint8_t fill)
+{
+    std::vector<uint8_t> bytes(96, fill);
+    const std::string header = "F_CurrentScene";
+    std::fill(bytes.begin(), bytes.begin() + 32, uint8_t{0});
+    std::copy(header.begin(), header.end(), bytes.begin());
+    return bytes;
+}
+
+QByteArray bytesOf(const std::vector<uint8_t>& v)
+{
+    return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+}
+
+class Scenes : public testing::Test
+{
+protected:
+    Scenes() : fake(ComPtr<FakeParmlink>::adopt(new FakeParmlink))
+    {
+        fake->setSceneChunk(chunk(0xA0));
+        MyMessageBox::setExecHook([this](MyMessageBox& box) {
+            warnings.append(box.text());
+            return static_cast<int>(MyMessageBox::Ok);
+        });
+    }
+    ~Scenes() override { MyMessageBox::setExecHook({}); }
+
+    int count(const std::string& prefix) const
+    {
+        int n = 0;
+        for (const std::string& call : fake->calls())
+            n += call.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    ComPtr<FakeParmlink> fake;
+    ChannelFxStatus fxStatus;
+    QStringList warnings;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(Scenes, StoredSceneRecalledLaterGoesBackToTheDeviceWithItsStatuses)
+{
+    MuteSolo muteSolo(fake.get());
+    SceneMemory scenes(fake.get(), &muteSolo, &fxStatus);
+    EXPECT_EQ(scenes.sceneName(0), QStringLiteral("Initial Data"));
+    EXPECT_EQ(scenes.scene(0).block, bytesOf(chunk(0xA0)));
+
+    fxStatus.setInsPoint(2, 1);
+    fake->setSceneChunk(chunk(0xB3));
+    ASSERT_TRUE(scenes.storeScene(3, QStringLiteral("Drums")));
+    EXPECT_EQ(count("command 1 0"), 1) << "StoreRequest1";
+    EXPECT_EQ(scenes.currentSceneNumber(), 3);
+    EXPECT_TRUE(scenes.isModified());
+
+    fake->setSceneChunk(chunk(0x11));
+    fake->clearLog();
+    QByteArray recalledInsPoints;
+    QObject::connect(
+        &scenes, &SceneMemory::channelStatusRecalled,
+        [&](const QByteArray& insPoints, const QByteArray&, bool) { recalledInsPoints = insPoints; });
+    ASSERT_TRUE(scenes.recallScene(3));
+    EXPECT_EQ(bytesOf(fake->sceneChunk()), bytesOf(chunk(0xB3)));
+    const std::vector<std::string> calls = fake->calls();
+    ASSERT_GE(calls.size(), 13u);
+    EXPECT_EQ(calls[0], "release 0/0");
+    EXPECT_EQ(calls[1], "release 1/0");
+    EXPECT_EQ(calls[12], "setCurrentScene 96 1");
+    EXPECT_EQ(recalledInsPoints, QByteArray::fromHex("000001000000"));
+
+    EXPECT_FALSE(scenes.recallScene(4)) << "empty";
+    EXPECT_FALSE(scenes.recallScene(-1));
+    EXPECT_FALSE(scenes.recallScene(22));
+}
+
+TEST_F(Scenes, RecallIsNotReportedDoneWhenTheDeviceMemoryRefusesTheBlock)
+{
+    SceneMemory scenes(fake.get(), nullptr, &fxStatus);
+    ASSERT_TRUE(scenes.storeScene(5, QStringLiteral("x")));
+    fake->setSceneLoadResult(E_FAIL);
+    bool recalled = false;
+    QObject::connect(&scenes, &SceneMemory::sceneRecall, [&] { recalled = true; });
+    EXPECT_FALSE(scenes.recallScene(5));
+    EXPECT_FALSE(recalled);
+}
+
+TEST_F(Scenes, TwentyScenesSurviveASaveAndAnOpen)
+{
+    SceneMemory scenes(fake.get(), nullptr, &fxStatus);
+    for (int i = 1; i <= 20; ++i) {
+        fake->setSceneChunk(chunk(static_cast<uint8_t>(i)));
+        ASSERT_TRUE(scenes.storeScene(i, QStringLiteral("S%1").arg(i)));
+    }
+    const QString path = dir.filePath(QStringLiteral("all.LX62"));
+    QString error;
+    ASSERT_TRUE(scenes.writeFile(path, &error)) << error.toStdString();
+
+    SceneMemory other(fake.get(), nullptr, &fxStatus);
+    ASSERT_TRUE(other.importFile(nullptr, path, false));
+    EXPECT_TRUE(warnings.isEmpty());
+    for (int i = 1; i <= 20; ++i) {
+        EXPECT_EQ(other.sceneName(i), QStringLiteral("S%1").arg(i));
+        EXPECT_EQ(other.scene(i).block, scenes.scene(i).block) << i;
+        EXPECT_EQ(other.scene(i).fxInsPosStatus, scenes.scene(i).fxInsPosStatus) << i;
+    }
+    EXPECT_EQ(other.currentSceneNumber(), 20);
+    EXPECT_FALSE(other.isModified());
+    EXPECT_EQ(other.fileName(), QStringLiteral("all.LX62"));
+}
+
+// A damaged file gives the warning and leaves every scene as it was.
+TEST_F(Scenes, HostileFilesChangeNothing)
+{
+    SceneMemory scenes(fake.get(), nullptr, &fxStatus);
+    ASSERT_TRUE(scenes.storeScene(2, QStringLiteral("Keep")));
+    const QString good = dir.filePath(QStringLiteral("good.LX62"));
+    ASSERT_TRUE(scenes.writeFile(good, nullptr));
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    const std::vector<QByteArray> hostile = {bytes.left(bytes.size() - 40),
+                                             QByteArray(bytes).replace("No=\"2\"", "No=\"50\""),
+                                             QByteArray(bytes).replace("sz=\"96\"", "sz=\"2000000000\"")};
+    for (const QByteArray& content : hostile) {
+        const QString path = dir.filePath(QStringLiteral("bad.LX62"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(content);
+        out.close();
+        warnings.clear();
+        EXPECT_FALSE(scenes.importFile(nullptr, path, false));
+        EXPECT_EQ(warnings, QStringList{QStringLiteral("Invalid file.")});
+        EXPECT_EQ(scenes.sceneName(2), QStringLiteral("Keep"));
+        EXPECT_FALSE(scenes.isSceneEmpty(2, false));
+    }
+}
+
+TEST_F(Scenes, FailedSaveLeavesTheOldFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not hold for root";
+    SceneMemory scenes(fake.get(), nullptr, &fxStatus);
+    ASSERT_TRUE(scenes.storeScene(1, QStringLiteral("a")));
+    const QString path = dir.filePath(QStringLiteral("locked/s.LX62"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("locked")));
+    ASSERT_TRUE(scenes.writeFile(path, nullptr));
+    QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(scenes.storeScene(1, QStringLiteral("b")));
+    EXPECT_FALSE(scenes.writeFile(path, nullptr)) << "no temporary file can be made beside it";
+    QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    SceneMemory other(fake.get(), nullptr, &fxStatus);
+    ASSERT_TRUE(other.importFile(nullptr, path, false));
+    EXPECT_EQ(other.sceneName(1), QStringLiteral("a"));
+}
+
+TEST_F(Scenes, SettingsSectionCarriesTheScenesAcrossARestart)
+{
+    QByteArray section;
+    {
+        SceneMemory scenes(fake.get(), nullptr, &fxStatus);
+        ASSERT_TRUE(scenes.storeScene(7, QStringLiteral("Live")));
+        QXmlStreamWriter writer(&section);
+        writer.writeStartElement(QStringLiteral("Dev"));
+        scenes.writeSceneData(writer);
+        writer.writeEndElement();
+    }
+    SceneMemory restarted(fake.get(), nullptr, &fxStatus);
+    QXmlStreamReader reader(section);
+    ASSERT_TRUE(reader.readNextStartElement());
+    restarted.readSceneData(reader);
+    EXPECT_EQ(restarted.sceneName(7), QStringLiteral("Live"));
+    EXPECT_EQ(restarted.currentSceneNumber(), 7);
+    EXPECT_TRUE(restarted.preservedSceneData().isEmpty());
+}
+
+TEST_F(Scenes, ImportStagingReplacesOnlyWhatOkApplies)
+{
+    SceneMemory source(fake.get(), nullptr, &fxStatus);
+    ASSERT_TRUE(source.storeScene(2, QStringLiteral("two")));
+    ASSERT_TRUE(source.storeScene(3, QStringLiteral("three")));
+    const QString path = dir.filePath(QStringLiteral("import.LX62"));
+    ASSERT_TRUE(source.writeFile(path, nullptr));
+
+    SceneMemory scenes(fake.get(), nullptr, &fxStatus);
+    scenes.setCurrentSceneNumber(9);
+    ASSERT_TRUE(scenes.importFile(nullptr, path, true));
+    EXPECT_EQ(scenes.importSceneName(3), QStringLiteral("three"));
+    EXPECT_TRUE(scenes.isSceneEmpty(3, false)) << "the memories are untouched by an import";
+    scenes.stageImport(2, 7);
+    scenes.stageImport(3, 7);
+    scenes.stageImport(3, 0); // "Initial Data" is never a target
+    EXPECT_FALSE(scenes.applyImport());
+    EXPECT_EQ(scenes.sceneName(7), QStringLiteral("three"));
+    EXPECT_EQ(scenes.sceneName(0), QStringLiteral("Initial Data"));
+    EXPECT_TRUE(scenes.isSceneEmpty(2, false));
+    EXPECT_EQ(scenes.importSceneName(3), QStringLiteral("---"));
+    scenes.setCurrentSceneNumber(50);
+    EXPECT_EQ(scenes.currentSceneNumber(), 9);
+}

@@ -1,0 +1,81 @@
+// The scene file ".LX62" and the scene elements of the settings file: writer and reader.
+//
+// Everything read comes from outside (files opened by the user, the command line, a second start),
+// so the reader checks every number against its bounds and fails the whole document on anything it
+// does not expect; callers parse into a SceneFileContent and commit only when the read succeeded.
+#pragma once
+
+#include "mixer/scenes/SceneRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+namespace lx62::scenes {
+
+inline constexpr int kFirstScene = 1;
+inline constexpr int kLastScene = 20;
+inline constexpr int kCurrentSceneEntry = 21;
+inline constexpr int kMaxBlockSize = 64 * 1024;         // the real chunk is a few kilobytes at most
+inline constexpr qint64 kMaxFileSize = 4 * 1024 * 1024; // twenty scenes fit many times over
+inline constexpr int kMaxStatusDimension = 64;
+inline constexpr int kMuteColumns = 8;
+inline constexpr int kMuteRows = 2;
+inline constexpr int kChannelCount = 6;
+
+// What a scene file (or the scene part of the settings file) holds.
+struct SceneFileContent
+{
+    std::array<std::optional<SceneRecord>, kLastScene + 1> scenes; // index = scene number 1..20
+    std::optional<int> currentScene;
+    std::optional<SceneRecord> currentData; // number 21, "Current Scene"
+};
+
+struct SceneReadResult
+{
+    bool ok = false;
+    QString error; // why the document was refused (for logs; the user sees "Invalid file.")
+    SceneFileContent content;
+};
+
+// Number of base64 characters of n bytes.
+int base64Length(int bytes);
+
+// The whole ".LX62" document.
+QByteArray writeSceneFile(const SceneFileContent& content);
+// "SceneData", then "CurrentScene" and "CurrentData" when the content has them.
+void writeSceneElements(QXmlStreamWriter& writer, const SceneFileContent& content);
+
+// Whether the bytes' first element is "LX62File".
+bool isSceneDocument(const QByteArray& bytes);
+SceneReadResult readSceneFile(const QByteArray& bytes);
+// A regular file of at most kMaxFileSize bytes, read and parsed; never blocks on a FIFO or device.
+SceneReadResult readSceneFileAt(const QString& path);
+// Reads the file if it is a regular file of bounded size; nullopt otherwise.
+std::optional<QByteArray> readBoundedFile(const QString& path, QString* error);
+
+// The reader stands on the start of "Scene" / "CurrentData" and is left on its end. False (with the
+// reader's error raised) when the element is out of bounds or malformed.
+bool readSceneElement(QXmlStreamReader& reader, SceneRecord& record);
+bool readCurrentDataElement(QXmlStreamReader& reader, SceneRecord& record);
+// The reader stands on "SceneData"; each "Scene" goes into content.scenes.
+bool readSceneDataElement(QXmlStreamReader& reader, SceneFileContent& content);
+// The text of "CurrentScene": a scene number 1..20, or nullopt.
+std::optional<int> parseCurrentScene(const QString& text);
+
+// The status blocks of an older or other layout, brought to the shape the mixer keeps.
+struct AdaptedStatus
+{
+    std::optional<QByteArray> bytes;
+    int columns = 0;
+    int rows = 0;
+};
+AdaptedStatus adaptMuteStatus(const QByteArray& decoded, int columns, int rows);
+AdaptedStatus adaptChannelStatus(const QByteArray& decoded, int count);
+
+} // namespace lx62::scenes
