@@ -78,6 +78,8 @@ void SetupData::createComponent()
     m_masterEffectManager = std::make_unique<MasterEffectManager>(m_parmlink.get());
     m_sceneMemory = std::make_unique<SceneMemory>(m_parmlink.get(), m_muteSolo.get());
     connect(m_sceneMemory.get(), &SceneMemory::sceneRecall, m_muteSolo.get(), &MuteSolo::slotSceneRecall);
+    m_muteSolo->setCurrentMix(m_outputChannel);
+    connect(this, &SetupData::outputChannelChanged, m_muteSolo.get(), &MuteSolo::setCurrentMix);
 }
 
 void SetupData::write(uint16_t paramId, uint16_t element, int32_t value)
