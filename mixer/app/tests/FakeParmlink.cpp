@@ -305,6 +305,20 @@ HRESULT STDMETHODCALLTYPE FakeParmlink::removeMeterObserver(IMeterObserver* obse
     return S_OK;
 }
 
+void FakeParmlink::deviceMeters(const int32_t* values, uint32_t count)
+{
+    Guard guard(m_lock);
+    for (IMeterObserver* observer : m_meterObservers) {
+        observer->notify(values, count);
+    }
+}
+
+int FakeParmlink::meterObserverCount() const
+{
+    Guard guard(m_lock);
+    return int(m_meterObservers.size());
+}
+
 HRESULT STDMETHODCALLTYPE FakeParmlink::stopMeters()
 {
     log(QStringLiteral("stopMeters"));

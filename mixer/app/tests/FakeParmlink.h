@@ -100,6 +100,9 @@ public:
     // Test controls.
     // A change that comes from the device: stored and reported to the observers on the caller's thread.
     void deviceChange(uint16_t param, uint16_t element, int32_t value);
+    // A meter message from the device: handed to every meter observer on the caller's thread.
+    void deviceMeters(const int32_t* values, uint32_t count);
+    int meterObserverCount() const;
     // A status report from the device or the driver, on the caller's thread.
     void reportStatus(StatusKind kind, uint32_t value);
     void poke(uint16_t param, uint16_t element, int32_t value);
