@@ -5,9 +5,12 @@
 #include "mixer/app/binding/WideText.h"
 
 #include "platform/com/ComApi.h"
+#include "protocol/ParamIds.h"
 
 #include <QCoreApplication>
 #include <QPainter>
+
+namespace param = lx62::protocol::param;
 
 AbstractController::AbstractController(QWidget* parent) : QWidget(parent), m_parentWidget(parent) {}
 
@@ -73,6 +76,18 @@ bool AbstractController::getRange(int32_t* minimum, int32_t* maximum, bool* isSi
         *isSigned = signedness != 0;
     }
     return true;
+}
+
+void AbstractController::applyFaderLink()
+{
+    if (m_provider == nullptr ||
+        (m_param != param::ChSendMixBus1Level && m_param != param::ChSendMixBus2Level)) {
+        return;
+    }
+    int32_t linked = 0;
+    if (SUCCEEDED(m_provider->getValue(param::ChFaderLinkOnf, m_element, &linked, 0)) && linked == 0) {
+        m_provider->setValue(param::ChFaderLinkOnf, m_element, 1, 0, 0, true);
+    }
 }
 
 bool AbstractController::getDefault(int32_t* value, bool* isSigned) const

@@ -30,6 +30,9 @@ public:
     void bind(uint16_t param, uint16_t element, ILXParmlink* provider);
     // Writes the value to the device (index 0, no flags, sent); nothing while unbound.
     void setValue(int32_t value);
+    // Before a level of mix 1 or 2 (ids 12, 13) is written, switches the element's fader link
+    // (id 1) on when it is off. Other ids: nothing.
+    void applyFaderLink();
     // The parameter's range; false while unbound or when the server refuses. isSigned may be null.
     bool getRange(int32_t* minimum, int32_t* maximum, bool* isSigned) const;
     bool getDefault(int32_t* value, bool* isSigned) const;

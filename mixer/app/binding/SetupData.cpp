@@ -86,6 +86,8 @@ void SetupData::createComponent()
                 setFxInsPointStatus(bytes(insPoints), clear);
                 setChFxTypeStatus(bytes(types), clear);
             });
+    m_muteSolo->setCurrentMix(m_outputChannel);
+    connect(this, &SetupData::outputChannelChanged, m_muteSolo.get(), &MuteSolo::setCurrentMix);
 }
 
 void SetupData::write(uint16_t paramId, uint16_t element, int32_t value)

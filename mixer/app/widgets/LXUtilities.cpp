@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <utility>
+
 namespace NS_LXUtilities {
 
 namespace {
@@ -32,8 +34,24 @@ void warnLoadFailure(const QString& path)
 
 } // namespace
 
+namespace {
+ModifierReader& modifierReader()
+{
+    static ModifierReader reader;
+    return reader;
+}
+} // namespace
+
+void setModifierReader(ModifierReader reader)
+{
+    modifierReader() = std::move(reader);
+}
+
 int keyboardModifiers()
 {
+    if (modifierReader()) {
+        return modifierReader()() & int(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    }
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         return 0;
     }

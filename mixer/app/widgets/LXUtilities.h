@@ -15,6 +15,11 @@ namespace NS_LXUtilities {
 // Qt::AltModifier); no other flag is ever set. Meant for the GUI thread.
 int keyboardModifiers();
 
+// Where keyboardModifiers reads the keys; tests replace it to hold keys that the offscreen platform
+// cannot. An empty reader restores the physical state. GUI thread only.
+using ModifierReader = std::function<int()>;
+void setModifierReader(ModifierReader reader);
+
 // True when the driver setting shared with the editor ("Zelvane" / "LX Editor", "useDriver",
 // default 1) reads as 0: the device link is off.
 bool isDriverSettingOff();

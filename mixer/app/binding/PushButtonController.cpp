@@ -1,0 +1,65 @@
+#include "mixer/app/binding/PushButtonController.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+PushButtonController::PushButtonController(QWidget* parent, const QPoint& topLeft, const QString& image,
+                                           bool fourRows)
+    : AbstractController(parent), m_image(image), m_fourRows(fourRows)
+{
+    setGeometry(topLeft.x(), topLeft.y(), m_image.width(), m_image.height() / (fourRows ? 4 : 3));
+}
+
+void PushButtonController::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    update();
+}
+
+void PushButtonController::updateValue(ParamChangeEvent* /*event*/) {}
+
+void PushButtonController::paintContents(QPainter* painter)
+{
+    int row = 0;
+    if (m_pressed) {
+        row = 2;
+    } else if (!isEnabled() && m_fourRows) {
+        row = 3;
+    }
+    painter->drawPixmap(QPoint(0, 0), m_image, QRect(0, row * height(), width(), height()));
+    if (!m_caption.isEmpty()) {
+        painter->setFont(font());
+        painter->drawText(rect(), Qt::AlignCenter, m_caption);
+    }
+}
+
+void PushButtonController::mousePressEvent(QMouseEvent* event)
+{
+    if (!isEnabled() || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        return;
+    }
+    m_pressed = true;
+    update();
+    emit pressed();
+}
+
+void PushButtonController::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressed && !rect().contains(event->position().toPoint())) {
+        m_pressed = false;
+        update();
+    }
+}
+
+void PushButtonController::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!isEnabled() || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()) ||
+        !m_pressed) {
+        return;
+    }
+    m_pressed = false;
+    emit released();
+    emit clicked();
+    emit clicked(this);
+    update();
+}
