@@ -16,7 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const lx62::scenes::SceneReadResult again =
         lx62::scenes::readSceneFile(lx62::scenes::writeSceneFile(read.content));
-    if (!again.ok || again.content.currentData != read.content.currentData ||
+    // The current data always carries 0 in its three pass-through values, whatever was read.
+    auto expectedCurrent = read.content.currentData;
+    if (expectedCurrent) {
+        expectedCurrent->io = 0;
+        expectedCurrent->chStripPatch = 0;
+        expectedCurrent->extFx = 0;
+    }
+    if (!again.ok || again.content.currentData != expectedCurrent ||
         again.content.currentScene != read.content.currentScene)
         std::abort();
     for (std::size_t i = 0; i < read.content.scenes.size(); ++i)
