@@ -1,0 +1,78 @@
+// A downloaded package archive: any bytes, extracted into a fresh folder. Whatever the archive
+// holds, nothing may appear outside that folder and nothing inside may be a link.
+#include "mixer/update/Decompress.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+QString workFolder()
+{
+    static const QString folder = [] {
+        const QString path =
+            QDir::tempPath() + QStringLiteral("/lx62-archive-fuzz-") + QString::number(::getpid());
+        QDir(path).removeRecursively();
+        QDir().mkpath(path);
+        return path;
+    }();
+    return folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Decompress::Limits limits;
+    limits.maxEntries = 512;
+    limits.maxTotalBytes = 4 << 20;
+    Decompress::setLimits(limits);
+
+    const QString root = workFolder();
+    const QString archive = root + QStringLiteral("/input.zip");
+    const QString target = root + QStringLiteral("/box/inside/");
+    {
+        QFile file(archive);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            return 0;
+        }
+        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    }
+    QDir().mkpath(target);
+
+    Decompress decompress;
+    QStringList files;
+    const bool ok = decompress.extract(archive, target, files);
+    if (!ok && !files.isEmpty()) {
+        std::abort();
+    }
+    for (const QString& path : files) {
+        if (!QFileInfo(path).absoluteFilePath().startsWith(target)) {
+            std::abort();
+        }
+    }
+    // The box around the target holds only the target; the target holds no link and no program.
+    if (QDir(root + QStringLiteral("/box"))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot) !=
+        QStringList{QStringLiteral("inside")}) {
+        std::abort();
+    }
+    QDirIterator it(target, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.isSymLink() || (info.isFile() && info.isExecutable())) {
+            std::abort();
+        }
+    }
+    QDir(root + QStringLiteral("/box")).removeRecursively();
+    return 0;
+}

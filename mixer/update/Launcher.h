@@ -1,0 +1,54 @@
+// The update action that starts what a package brought: it asks the user, checks the file's
+// detached signature against the update key (off the GUI thread), and only then starts it. A
+// refused signature and a failed start are both shown to the user. GUI thread only.
+#pragma once
+
+#include "mixer/update/SignatureCheck.h"
+#include "mixer/update/UpdateAction.h"
+
+#include <QMap>
+#include <QString>
+
+#include <sys/types.h>
+
+class Launcher : public UpdateAction
+{
+    Q_OBJECT
+
+public:
+    Launcher(QWidget* parent, const QString& path, const QMap<int, int>& groups);
+    ~Launcher() override;
+
+    const QString& path() const { return m_path; }
+    const QMap<int, int>& groups() const { return m_groups; }
+
+    // A box with the rich text and the buttons Continue and Cancel; on anything but Continue the
+    // action emits finished(false) and the answer is false.
+    bool confirm(const QString& richText);
+    // The signature check, here and now; a refusal is shown to the user.
+    bool verifyFile(const QString& path);
+
+protected:
+    // Checks the signature on a worker thread, then calls startVerified() or ends the action.
+    void verifyAndStart();
+    virtual void startVerified() = 0;
+    // Makes the verified file executable, provided it is still the file that was verified.
+    bool prepareExecutable();
+    void tellStartFailed(const QString& error);
+
+private:
+    struct Identity
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = -1;
+        qint64 modified = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    static Identity identityOf(const QString& path);
+    void tellRefused();
+
+    QString m_path;
+    QMap<int, int> m_groups;
+    Identity m_verified;
+};
