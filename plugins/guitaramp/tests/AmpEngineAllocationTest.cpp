@@ -1,6 +1,9 @@
-// The lead engine's audio path must not allocate: this program counts every allocation made while
-// it processes, takes parameter changes, runs its silent path and is resumed at the same rate.
+// The engines' audio path must not allocate: this program counts every allocation made while
+// they process, take parameter changes, run their silent path and are resumed at the same rate.
 #include "framework/core/tests/AllocationCounter.h"
+#include "plugins/guitaramp/dsp/VstVintoraClean.h"
+#include "plugins/guitaramp/dsp/VstVintoraCrunch.h"
+#include "plugins/guitaramp/dsp/VstVintoraDrive.h"
 #include "plugins/guitaramp/dsp/VstVintoraLead.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +13,17 @@
 
 namespace {
 
-TEST(VstVintoraLeadAllocation, AudioPathAndParameterChangesAllocateNothing)
+template <typename Engine> class AmpEngineAllocation : public ::testing::Test
+{
+};
+
+using Engines = ::testing::Types<VstVintoraLead, VstVintoraCrunch, VstVintoraClean, VstVintoraDrive>;
+TYPED_TEST_SUITE(AmpEngineAllocation, Engines);
+
+TYPED_TEST(AmpEngineAllocation, AudioPathAndParameterChangesAllocateNothing)
 {
     for (double rate : {44100.0, 96000.0}) {
-        VstVintoraLead engine;
+        TypeParam engine;
         engine.setSampleRate(rate);
         std::vector<float> left(256);
         std::vector<float> right(256);
@@ -27,8 +37,8 @@ TEST(VstVintoraLeadAllocation, AudioPathAndParameterChangesAllocateNothing)
                 left[n] = noise(rng);
                 right[n] = noise(rng);
             }
-            // Every parameter, the cabinet ones too, now and then.
-            const int32_t index = block % VstVintoraLead::kParameterCount;
+            // Every parameter, the cabinet and trim ones too, now and then.
+            const int32_t index = block % TypeParam::kParameterCount;
             engine.setParameter(index, (block * 7) % 101);
             engine.setBypassMix(block % 40 < 20 ? 0.0 : 1.0);
             engine.setSmoothingActive(true);
@@ -38,10 +48,11 @@ TEST(VstVintoraLeadAllocation, AudioPathAndParameterChangesAllocateNothing)
                 engine.process(channels, channels, 256, 1);
             }
         }
-        // A resume repeats the rate: the delay line keeps its buffer.
+        // A resume repeats the rate: the delay lines keep their buffers.
         engine.setSampleRate(rate);
         engine.reset();
         engine.process(channels, channels, 256, 0);
+        engine.process(channels, channels, 256, 1, 0);
         EXPECT_EQ(AllocationCounter::disarm(), 0) << rate;
     }
 }
