@@ -65,14 +65,22 @@ private:
     std::array<float, 4> values_{};
 };
 
+// Samples an engine renders at a time when its coefficients stand still.
+inline constexpr int32_t kChunk = 64;
+
 // One block of an engine: reads channel 0 and channel lastIn (the same buffer for one input) and
-// writes channel 0 and channel lastOut. renderSample(x) runs the engine's chain on the amp input
-// x = left + right and answers its mono output; bypassMix() then answers the smoothed mix
-// (0 processed, 1 dry). The dry part keeps both input channels. With one output and two inputs
-// the output is the left mix. Input and output buffers may be the same.
-template <typename Render, typename Mix>
+// writes channel 0 and channel lastOut. The engine's chain runs on the amp input x = left + right
+// and gives a mono output; the dry part of the bypass mix (0 processed, 1 dry) keeps both input
+// channels. With one output and two inputs the output is the left mix. Input and output buffers
+// may be the same.
+//
+// The engine renders sample by sample (renderSample, which steps its smoothers first) while its
+// coefficients glide, and otherwise a chunk at a time (renderChunk): each part of its chain then
+// runs over the whole chunk before the next, so the processor can overlap the samples, where one
+// sample's chain is one long dependent sequence. Both make the same operations on the same values.
+template <typename Engine>
 inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut,
-                        AmpMeters& meters, Render&& renderSample, Mix&& bypassMix)
+                        AmpMeters& meters, Engine& engine)
 {
     const float* inL = in[0];
     const float* inR = in[lastIn];
@@ -80,20 +88,36 @@ inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn,
     float* outR = out[lastOut];
     // The block's peaks, as the four meters would take them sample by sample.
     double peaks[4] = {0.0, 0.0, 0.0, 0.0};
-    for (int32_t i = 0; i < frames; ++i) {
-        const double l = inL[i];
-        const double r = inR[i];
-        peaks[kMeterInputLeft] = peakOf(peaks[kMeterInputLeft], l);
-        peaks[kMeterInputRight] = peakOf(peaks[kMeterInputRight], r);
-        const double y = renderSample(l + r);
-        const double mix = bypassMix();
-        const double w = (1.0 - mix) * y;
-        const double yl = mix * l + w;
-        const double yr = mix * r + w;
-        peaks[kMeterOutputLeft] = peakOf(peaks[kMeterOutputLeft], yl);
-        peaks[kMeterOutputRight] = peakOf(peaks[kMeterOutputRight], yr);
-        outR[i] = toOutput(yr);
-        outL[i] = toOutput(yl);
+    double x[kChunk];
+    double y[kChunk];
+    int32_t i = 0;
+    while (i < frames) {
+        int32_t count = 1;
+        if (engine.renderOneByOne()) {
+            const double l = inL[i];
+            const double r = inR[i];
+            y[0] = engine.renderSample(l + r);
+        } else {
+            count = frames - i < kChunk ? frames - i : kChunk;
+            for (int32_t k = 0; k < count; ++k) {
+                x[k] = static_cast<double>(inL[i + k]) + static_cast<double>(inR[i + k]);
+            }
+            engine.renderChunk(x, y, count);
+        }
+        const double mix = engine.bypassMix();
+        for (int32_t k = 0; k < count; ++k, ++i) {
+            const double l = inL[i];
+            const double r = inR[i];
+            peaks[kMeterInputLeft] = peakOf(peaks[kMeterInputLeft], l);
+            peaks[kMeterInputRight] = peakOf(peaks[kMeterInputRight], r);
+            const double w = (1.0 - mix) * y[k];
+            const double yl = mix * l + w;
+            const double yr = mix * r + w;
+            peaks[kMeterOutputLeft] = peakOf(peaks[kMeterOutputLeft], yl);
+            peaks[kMeterOutputRight] = peakOf(peaks[kMeterOutputRight], yr);
+            outR[i] = toOutput(yr);
+            outL[i] = toOutput(yl);
+        }
     }
     if (frames > 0) {
         meters.takeBlockPeaks(peaks);

@@ -292,116 +292,6 @@ void VstVintoraClean::updateEngineParameter(double fs, int32_t index)
     }
 }
 
-double VstVintoraClean::cleanDistortionStage(double h)
-{
-    const CleanDistortion& d = distortion_;
-    SignalState& st = state_;
-    const double c0 = limit01((h - d.threshold) * d.sagGain);
-    st.sag = limit(st.sag + (c0 - st.sag) * sagRate_);
-    double b = limit(h - st.sag * (1.0 + h));
-    const double level = b;
-    double f = limit(b * d.drive * 256.0);
-    // Below 1e-100 the square is far under f's last bit (f - f^2/2 is f), and squaring the
-    // anti-denormal offsets of a silent input would make denormals.
-    if (absValue(f) > 1e-100) {
-        f = limit(f - signOf(f) * f * f / 2.0);
-    }
-    b = limit(b + f * d.feedback);
-    b = b * d.scale;
-    const double k = limit((absValue(b) - 0.5) * 2.0);
-    const double l = limit(tubeLookup(k, saturationCurve) * level);
-    const double m = limit(l * current(kPostGain) * 16.0);
-    return inputFilter(m, distortionOutput_, st.distortionOutput);
-}
-
-double VstVintoraClean::chorusStage(double x)
-{
-    ChorusState& ch = state_.chorus;
-    const double a = ch.lfo;
-    const double b = limit01(a * current(kChorusDepth) + current(kChorusOffset));
-    ch.mod = limit(ch.mod + (b - ch.mod) * current(kDelaySmoothing));
-    const double f = limit(a + (a + 2.0 * ch.dir) * chorusShape_);
-    ch.cmp = limit(ch.cmp + (f - ch.cmp) * comparatorRate_);
-    ch.dir = ch.cmp >= 0.0 ? -0.5 : 0.5;
-    ch.lfo = limit(a + ch.dir * current(kLfoSpeed));
-
-    const double h = ch.mod * ch.mod * 2048.0;
-    const auto i = static_cast<int32_t>(h); // h is never negative
-    chorusLine_.writeDelay(0, x);
-    const double y0 = chorusLine_.readDelay(i + chorusBaseDelay_);
-    const double y1 = chorusLine_.readDelay(i + chorusBaseDelay_ + 1);
-    const double r = limit(y0 + (h - i) * (y1 - y0));
-
-    const BiquadCoefs& lp = chorusLowPass_;
-    const double v = limit(2.0 * (lp.b0 * (r + ch.x2) + lp.b1 * ch.x1 + lp.a1 * ch.y1 + lp.a2 * ch.y2));
-    ch.x2 = ch.x1;
-    ch.x1 = r;
-    ch.y2 = ch.y1;
-    ch.y1 = v;
-    return highPassStage(v, chorusHighPass_, ch.highPass);
-}
-
-double VstVintoraClean::cleanStage(double x)
-{
-    const double n = noise_.next();
-    SignalState& st = state_;
-    const double b = limit(inputTrim_ * 16.0 * x);
-    const double c = dcBlockStage(b, dcBlock_, st.dcBlock);
-    const double e = shelfStage(c, distortion_.shelf, st.shelf);
-    const double f = limit(e * current(kPreGain) * 256.0);
-    const double g = inputFilter(softClip(f), distortion_.inputFilter, st.distortionInput);
-    const double delayedG = st.distortionDelay;
-    st.distortionDelay = g + n;
-    const double l = cleanDistortionStage(delayedG);
-    const double m = limit((g + (g - l) * current(kDistortionMix)) * 0.5);
-
-    const double o = toneStackStage(m, toneStack_, st.toneStack);
-    const double r = ladderStage(o * current(kVolumeGain), &smoothers_[kVolumeLadder], st.volume);
-    const double t = inputFilter(r, postVolume_, st.postVolume);
-    const double u = highPassStage(t, outputHighPass_, st.outputHighPass);
-    const double v = limit(u * kOutputStageGain * 256.0);
-
-    double w = softClipHalf(v);
-    w = highPassStage(w, clipHighPass_, st.clipHighPass1);
-    w = highPassStage(w, clipHighPass_, st.clipHighPass2);
-    const double c2 = limit(w * kClipGain * 256.0);
-    const double q = limit01((absValue(c2) - 0.9375) * 4.0);
-    w = c2 - signOf(c2) * q * q / 2.0;
-
-    const double a = limit(w * current(kOutputGain) * 0.25);
-    const double speaker = speakerStage(a, cabinet_, st.speaker, delay_);
-    const double chorus = chorusStage(speaker);
-    const double y = limit((chorus * current(kWetGain) + speaker * current(kDryGain)) * 16.0);
-    delay_.advanceDelay();
-    chorusLine_.advanceDelay();
-
-    st.dcBlock += n;
-    st.shelf += n;
-    st.distortionInput += n;
-    st.sag += n;
-    st.distortionOutput += n;
-    st.toneStack.i1 += n;
-    st.toneStack.i2 += n;
-    st.toneStack.lp1 += n;
-    st.toneStack.lp2 += n;
-    st.volume += n;
-    st.postVolume += n;
-    st.outputHighPass += n;
-    st.clipHighPass1 += n;
-    st.clipHighPass2 += n;
-    st.speaker.addOffset(n);
-    ChorusState& ch = st.chorus;
-    ch.lfo += n;
-    ch.mod += n;
-    ch.cmp += n;
-    ch.x1 += n;
-    ch.x2 += n;
-    ch.y1 += n;
-    ch.y2 += n;
-    ch.highPass += n;
-    return y;
-}
-
 double VstVintoraClean::renderSample(double x)
 {
     if (smoothing_) {
@@ -411,7 +301,165 @@ double VstVintoraClean::renderSample(double x)
             smoothing_ = false;
         }
     }
-    return cleanStage(x);
+    double y = 0.0;
+    renderChunk(&x, &y, 1);
+    return y;
+}
+
+// The chain, one part at a time over the chunk. Each part adds the sample's anti-denormal offset
+// to its own states once it has run; no part reads another part's states.
+void VstVintoraClean::renderChunk(const double* x, double* y, int32_t count)
+{
+    SignalState& st = state_;
+    const CleanDistortion& d = distortion_;
+    double n[kChunk];
+    double a[kChunk];
+    double b[kChunk];
+    for (int32_t i = 0; i < count; ++i) {
+        n[i] = noise_.next();
+    }
+
+    // Input, DC blocker and the distortion shelf.
+    for (int32_t i = 0; i < count; ++i) {
+        const double c = dcBlockStage(limit(inputTrim_ * 16.0 * x[i]), dcBlock_, st.dcBlock);
+        a[i] = shelfStage(c, d.shelf, st.shelf);
+        st.dcBlock += n[i];
+        st.shelf += n[i];
+    }
+    // Pre-gain, soft clip and the distortion input filter; the distortion path works on the
+    // previous sample's value.
+    const double preGain = current(kPreGain);
+    for (int32_t i = 0; i < count; ++i) {
+        const double f = limit(a[i] * preGain * 256.0);
+        const double g = inputFilter(softClip(f), d.inputFilter, st.distortionInput);
+        b[i] = st.distortionDelay;
+        st.distortionDelay = g + n[i];
+        a[i] = g;
+        st.distortionInput += n[i];
+    }
+    // The distortion's sag.
+    for (int32_t i = 0; i < count; ++i) {
+        const double h = b[i];
+        const double c0 = limit01((h - d.threshold) * d.sagGain);
+        st.sag = limit(st.sag + (c0 - st.sag) * sagRate_);
+        b[i] = limit(h - st.sag * (1.0 + h));
+        st.sag += n[i];
+    }
+    // Drive with its feedback; y holds the level the saturation gain applies to.
+    for (int32_t i = 0; i < count; ++i) {
+        const double level = b[i];
+        double f = limit(level * d.drive * 256.0);
+        // Below 1e-100 the square is far under f's last bit (f - f^2/2 is f), and squaring the
+        // anti-denormal offsets of a silent input would make denormals.
+        if (absValue(f) > 1e-100) {
+            f = limit(f - signOf(f) * f * f / 2.0);
+        }
+        y[i] = level;
+        b[i] = limit(level + f * d.feedback) * d.scale;
+    }
+    // The saturation curve at the driven level, and the post gain.
+    const double postGain = current(kPostGain);
+    for (int32_t i = 0; i < count; ++i) {
+        const double k = limit((absValue(b[i]) - 0.5) * 2.0);
+        const double l = limit(tubeLookup(k, saturationCurve) * y[i]);
+        b[i] = limit(l * postGain * 16.0);
+    }
+    // The distortion output filter, then the undistorted (mix 0) or the distorted path (mix -1).
+    const double mix = current(kDistortionMix);
+    for (int32_t i = 0; i < count; ++i) {
+        const double l = inputFilter(b[i], distortionOutput_, st.distortionOutput);
+        st.distortionOutput += n[i];
+        a[i] = limit((a[i] + (a[i] - l) * mix) * 0.5);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        a[i] = toneStackStage(a[i], toneStack_, st.toneStack);
+        st.toneStack.i1 += n[i];
+        st.toneStack.i2 += n[i];
+        st.toneStack.lp1 += n[i];
+        st.toneStack.lp2 += n[i];
+    }
+    // The VOLUME/PRESENCE ladder, the post-volume filter and the output high-pass.
+    const double volumeGain = current(kVolumeGain);
+    const double v0 = current(kVolumeLadder);
+    const double v1 = current(kVolumeLadder + 1);
+    const double v2 = current(kVolumeLadder + 2);
+    for (int32_t i = 0; i < count; ++i) {
+        const double r = firstOrderLadder(a[i] * volumeGain, v0, v1, v2, st.volume);
+        const double t = inputFilter(r, postVolume_, st.postVolume);
+        const double u = highPassStage(t, outputHighPass_, st.outputHighPass);
+        a[i] = limit(u * kOutputStageGain * 256.0);
+        st.volume += n[i];
+        st.postVolume += n[i];
+        st.outputHighPass += n[i];
+    }
+    // The output stage's clipping and OUTPUT.
+    const double output = current(kOutputGain);
+    for (int32_t i = 0; i < count; ++i) {
+        double w = softClipHalf(a[i]);
+        w = highPassStage(w, clipHighPass_, st.clipHighPass1);
+        w = highPassStage(w, clipHighPass_, st.clipHighPass2);
+        const double c2 = limit(w * kClipGain * 256.0);
+        const double q = limit01((absValue(c2) - 0.9375) * 4.0);
+        w = c2 - signOf(c2) * q * q / 2.0;
+        a[i] = limit(w * output * 0.25);
+        st.clipHighPass1 += n[i];
+        st.clipHighPass2 += n[i];
+    }
+    // The speaker.
+    for (int32_t i = 0; i < count; ++i) {
+        a[i] = speakerReflections(a[i], cabinet_, st.speaker, delay_);
+        delay_.advanceDelay();
+        st.speaker.addReflectionOffset(n[i]);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        a[i] = speakerFilters(a[i], cabinet_, st.speaker);
+        st.speaker.addFilterOffset(n[i]);
+    }
+    // The chorus LFO: a triangle whose direction flips when the low-passed comparator changes
+    // sign, and the delay it sets (b: 2048 mod^2 samples past the base delay).
+    ChorusState& ch = st.chorus;
+    const double depth = current(kChorusDepth);
+    const double offset = current(kChorusOffset);
+    const double smoothing = current(kDelaySmoothing);
+    const double speed = current(kLfoSpeed);
+    for (int32_t i = 0; i < count; ++i) {
+        const double lfo = ch.lfo;
+        const double target = limit01(lfo * depth + offset);
+        ch.mod = limit(ch.mod + (target - ch.mod) * smoothing);
+        const double f = limit(lfo + (lfo + 2.0 * ch.dir) * chorusShape_);
+        ch.cmp = limit(ch.cmp + (f - ch.cmp) * comparatorRate_);
+        ch.dir = ch.cmp >= 0.0 ? -0.5 : 0.5;
+        ch.lfo = limit(lfo + ch.dir * speed);
+        b[i] = ch.mod * ch.mod * 2048.0;
+        ch.lfo += n[i];
+        ch.mod += n[i];
+        ch.cmp += n[i];
+    }
+    // The modulated delay, its low-pass and high-pass, and the dry/wet mix.
+    const BiquadCoefs& lp = chorusLowPass_;
+    const double wet = current(kWetGain);
+    const double dry = current(kDryGain);
+    for (int32_t i = 0; i < count; ++i) {
+        const double h = b[i];
+        const auto j = static_cast<int32_t>(h); // h is never negative
+        chorusLine_.writeDelay(0, a[i]);
+        const double y0 = chorusLine_.readDelay(j + chorusBaseDelay_);
+        const double y1 = chorusLine_.readDelay(j + chorusBaseDelay_ + 1);
+        const double r = limit(y0 + (h - j) * (y1 - y0));
+        chorusLine_.advanceDelay();
+        const double v = limit(2.0 * (lp.b0 * (r + ch.x2) + lp.b1 * ch.x1 + lp.a1 * ch.y1 + lp.a2 * ch.y2));
+        ch.x2 = ch.x1;
+        ch.x1 = r;
+        ch.y2 = ch.y1;
+        ch.y1 = v;
+        const double chorus = highPassStage(v, chorusHighPass_, ch.highPass);
+        y[i] = limit((chorus * wet + a[i] * dry) * 16.0);
+        ch.x1 += n[i];
+        ch.x2 += n[i];
+        ch.y1 += n[i];
+        ch.y2 += n[i];
+        ch.highPass += n[i];
+    }
 }
 
 int32_t VstVintoraClean::process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
@@ -419,9 +467,7 @@ int32_t VstVintoraClean::process(float** in, float** out, int32_t frames, int32_
     if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
         return 0;
     }
-    runAmpBlock(
-        in, out, frames, lastIn, lastOut, meters_, [this](double x) { return renderSample(x); },
-        [this] { return current(kBypassMix); });
+    runAmpBlock(in, out, frames, lastIn, lastOut, meters_, *this);
     return 0;
 }
 

@@ -172,6 +172,15 @@ public:
     void collectStateValues(std::vector<double>& values) const;
     const CLevelMeter& levelMeter(int32_t channel) const { return meters_.meter(channel); }
 
+    // The rendering runAmpBlock drives: one sample (smoothers first) while the coefficients
+    // glide, else a chunk of at most kChunk samples; and the smoothed bypass mix.
+    bool renderOneByOne() const { return smoothing_ || !chunked_; }
+    double renderSample(double x);
+    void renderChunk(const double* x, double* y, int32_t count);
+    double bypassMix() const { return current(kBypassMix); }
+    // Off: every sample is rendered on its own, as while the coefficients glide (for comparing).
+    void setChunkedRendering(bool on) { chunked_ = on; }
+
 private:
     void designFixedStages(double fs);
     void updateEngineParameter(double fs, int32_t index);
@@ -180,14 +189,11 @@ private:
     int32_t chorusMode() const;
     double& target(int32_t index) { return smoothers_[static_cast<size_t>(index)].target; }
     double current(int32_t index) const { return smoothers_[static_cast<size_t>(index)].current; }
-    double renderSample(double x);
-    double cleanStage(double x);
-    double cleanDistortionStage(double h);
-    double chorusStage(double x);
 
     double sampleRate_ = 44100.0;
     std::array<uint16_t, kParameterCount> parameters_{};
     bool smoothing_ = false;
+    bool chunked_ = true;
 
     // Fixed stages.
     double inputTrim_ = 0.0;

@@ -289,14 +289,19 @@ double VstVintoraCrunch::renderSample(double x)
     return crunchStage(x);
 }
 
+void VstVintoraCrunch::renderChunk(const double* x, double* y, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        y[i] = crunchStage(x[i]);
+    }
+}
+
 int32_t VstVintoraCrunch::process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
 {
     if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
         return 0;
     }
-    runAmpBlock(
-        in, out, frames, lastIn, lastOut, meters_, [this](double x) { return renderSample(x); },
-        [this] { return current(kBypassMix); });
+    runAmpBlock(in, out, frames, lastIn, lastOut, meters_, *this);
     return 0;
 }
 

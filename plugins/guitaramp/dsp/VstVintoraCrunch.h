@@ -136,12 +136,18 @@ public:
     void collectStateValues(std::vector<double>& values) const;
     const CLevelMeter& levelMeter(int32_t channel) const { return meters_.meter(channel); }
 
+    // The rendering runAmpBlock drives: one sample (smoothers first) while the coefficients
+    // glide, else a chunk of at most kChunk samples; and the smoothed bypass mix.
+    bool renderOneByOne() const { return smoothing_; }
+    double renderSample(double x);
+    void renderChunk(const double* x, double* y, int32_t count);
+    double bypassMix() const { return current(kBypassMix); }
+
 private:
     void designFixedStages(double fs);
     void updateEngineParameter(double fs, int32_t index);
     double& target(int32_t index) { return smoothers_[static_cast<size_t>(index)].target; }
     double current(int32_t index) const { return smoothers_[static_cast<size_t>(index)].current; }
-    double renderSample(double x);
     double crunchStage(double x);
 
     double sampleRate_ = 44100.0;

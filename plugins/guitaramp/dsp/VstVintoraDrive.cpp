@@ -351,6 +351,18 @@ double VstVintoraDrive::renderSample(double x)
             smoothing_ = false;
         }
     }
+    return chain(x);
+}
+
+void VstVintoraDrive::renderChunk(const double* x, double* y, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        y[i] = chain(x[i]);
+    }
+}
+
+double VstVintoraDrive::chain(double x)
+{
     const double y1 = drivePreamp(x);
     double y;
     if (factor_ == 2.0) {
@@ -369,9 +381,7 @@ int32_t VstVintoraDrive::process(float** in, float** out, int32_t frames, int32_
     if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
         return 0;
     }
-    runAmpBlock(
-        in, out, frames, lastIn, lastOut, meters_, [this](double x) { return renderSample(x); },
-        [this] { return current(kBypassMix); });
+    runAmpBlock(in, out, frames, lastIn, lastOut, meters_, *this);
     return 0;
 }
 

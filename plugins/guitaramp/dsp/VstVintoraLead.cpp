@@ -291,6 +291,18 @@ double VstVintoraLead::renderSample(double x)
     if (smoothing_) {
         stepSmoothers();
     }
+    return chain(x);
+}
+
+void VstVintoraLead::renderChunk(const double* x, double* y, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        y[i] = chain(x[i]);
+    }
+}
+
+double VstVintoraLead::chain(double x)
+{
     const double y1 = preampStage(x);
     double y;
     if (factor_ == 2.0) {
@@ -309,9 +321,7 @@ int32_t VstVintoraLead::process(float** in, float** out, int32_t frames, int32_t
     if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
         return 0;
     }
-    runAmpBlock(
-        in, out, frames, lastIn, lastOut, meters_, [this](double x) { return renderSample(x); },
-        [this] { return current(kBypassMix); });
+    runAmpBlock(in, out, frames, lastIn, lastOut, meters_, *this);
     return 0;
 }
 

@@ -151,6 +151,13 @@ public:
     void collectStateValues(std::vector<double>& values) const;
     const CLevelMeter& levelMeter(int32_t channel) const { return meters_.meter(channel); }
 
+    // The rendering runAmpBlock drives: one sample (smoothers first) while the coefficients
+    // glide, else a chunk of at most kChunk samples; and the smoothed bypass mix.
+    bool renderOneByOne() const { return smoothing_; }
+    double renderSample(double x);
+    void renderChunk(const double* x, double* y, int32_t count);
+    double bypassMix() const { return current(kBypassMix); }
+
 private:
     void configure(double fs, double factor);
     void designFixedStages(double fs);
@@ -164,9 +171,9 @@ private:
     double preampStage(double x);
     double powerAmpStage(double x);
     double cabinetStage(double x);
-    // One sample of the chain on the amp input: smoothers, preamp, power amp (twice when
-    // oversampled) and cabinet.
-    double renderSample(double x);
+    // One sample of the chain on the amp input: preamp, power amp (twice when oversampled) and
+    // cabinet.
+    double chain(double x);
 
     double sampleRate_ = 44100.0;
     double factor_ = 1.0;

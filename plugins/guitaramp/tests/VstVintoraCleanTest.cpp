@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -292,6 +293,41 @@ TEST(VstVintoraClean, TrimsTakeEffectAtOnce)
     rig.set(VstVintoraClean::kInputTrim, 70);
     EXPECT_GT(rig.engine.inputTrim(), before);
     EXPECT_EQ(rig.engine.inputTrim(), (static_cast<int16_t>(AmpDsp::gainFromTable(70, 4)) >> 2) / 32768.0);
+}
+
+TEST(VstVintoraClean, ChunksRenderExactlyAsSingleSamples)
+{
+    // Chunks run the chain part by part over many samples; sample by sample it runs as it does
+    // while the controls glide. The results must be the same to the last bit, over control
+    // changes, bypass moves, odd block lengths and silent blocks.
+    for (double rate : {44100.0, 96000.0}) {
+        EngineRig<VstVintoraClean> chunks(rate);
+        EngineRig<VstVintoraClean> single(rate);
+        single.engine.setChunkedRendering(false);
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+        std::vector<float> a(300);
+        std::vector<float> b(300);
+        for (int32_t block = 0; block < 300; ++block) {
+            const auto frames = static_cast<int32_t>(1 + rng() % 300);
+            const float level = (block / 40) % 2 != 0 ? 0.9f : 0.02f;
+            for (int32_t i = 0; i < frames; ++i) {
+                a[static_cast<size_t>(i)] = level * d(rng);
+            }
+            b = a;
+            if (block % 11 == 0) {
+                const auto index = static_cast<int32_t>(rng() % 11);
+                const auto value = static_cast<int32_t>(rng() % 101);
+                chunks.set(index, index == VstVintoraClean::kChorus ? value % 3 : value);
+                single.set(index, index == VstVintoraClean::kChorus ? value % 3 : value);
+            }
+            float* ca[1] = {a.data()};
+            float* cb[1] = {b.data()};
+            chunks.engine.process(ca, ca, frames, 0);
+            single.engine.process(cb, cb, frames, 0);
+            ASSERT_EQ(a, b) << rate << " block " << block;
+        }
+    }
 }
 
 TEST(VstVintoraClean, UsesCabinetFifteen)
