@@ -5,11 +5,17 @@
 #include "plugins/guitaramp/dsp/VstVintoraCrunch.h"
 #include "plugins/guitaramp/dsp/VstVintoraDrive.h"
 #include "plugins/guitaramp/dsp/VstVintoraLead.h"
+#include "plugins/guitaramp/tests/VintoraTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
+
+ZKvpFactory* createKvpPluginFactory()
+{
+    return new ZKvpPluginFactory(vintoraModel(kVintoraLead));
+}
 
 namespace {
 
@@ -54,6 +60,32 @@ TYPED_TEST(AmpEngineAllocation, AudioPathAndParameterChangesAllocateNothing)
         engine.process(channels, channels, 256, 0);
         engine.process(channels, channels, 256, 1, 0);
         EXPECT_EQ(AllocationCounter::disarm(), 0) << rate;
+    }
+}
+
+TEST(VintoraCoreAllocation, BlocksParametersMetersAndResumesAllocateNothing)
+{
+    // The plug-ins' cores as their effect hubs drive them: parameter values through the storage,
+    // blocks with their meters, the silent path and a suspend and resume.
+    for (int32_t id = 0; id < kVintoraModelCount; ++id) {
+        VintoraTest::AmpPlugin amp(static_cast<VintoraModelId>(id), 48000.0);
+        std::vector<float> left(256);
+        std::vector<float> right(256);
+        std::mt19937 rng(2);
+        std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+        AllocationCounter::arm();
+        for (int32_t block = 0; block < 400; ++block) {
+            for (size_t n = 0; n < left.size(); ++n) {
+                left[n] = block % 50 < 40 ? noise(rng) : 0.0f;
+                right[n] = left[n];
+            }
+            amp.effect->setParameter(block % amp.model.parameterCount, static_cast<float>(block % 7) / 6.0f);
+            amp.run({&left, &right}, {&left, &right}, block % 50 < 40 ? 0 : 3);
+        }
+        amp.effect->setActive(false);
+        amp.effect->setActive(true);
+        amp.run({&left}, {&left});
+        EXPECT_EQ(AllocationCounter::disarm(), 0) << id;
     }
 }
 
