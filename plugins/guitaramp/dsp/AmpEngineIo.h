@@ -75,9 +75,10 @@ inline constexpr int32_t kChunk = 64;
 // may be the same.
 //
 // The engine renders sample by sample (renderSample, which steps its smoothers first) while its
-// coefficients glide, and otherwise a chunk at a time (renderChunk): each part of its chain then
-// runs over the whole chunk before the next, so the processor can overlap the samples, where one
-// sample's chain is one long dependent sequence. Both make the same operations on the same values.
+// coefficients glide, and otherwise a chunk at a time (renderChunk, with the coefficients as they
+// stand). An engine whose chain is long may run each part of it over the whole chunk before the
+// next, so the processor can overlap the samples; either way the operations and values are those
+// of the sample-by-sample path.
 template <typename Engine>
 inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut,
                         AmpMeters& meters, Engine& engine)
