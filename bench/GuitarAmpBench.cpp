@@ -1,7 +1,11 @@
-// Real-time factor of the lead amp engine as a host calls it: mono at 48 kHz (oversampled power
-// stage) and 96 kHz, pink noise at about -12 dBFS copied block by block into fixed 256-frame
-// buffers, the parameters fixed at the lead's program. Only the process call is timed, on the
-// thread's CPU clock; "rtf" is seconds of audio per second of that time.
+// Real-time factor of the four amp engines as a host calls them: mono at 48 kHz (the lead's and
+// the drive's power stages oversampled) and 96 kHz, pink noise at about -12 dBFS copied block by
+// block into fixed 256-frame buffers, the parameters fixed at the model's factory program. Only
+// the process call is timed, on the thread's CPU clock; "rtf" is seconds of audio per second of
+// that time.
+#include "plugins/guitaramp/dsp/VstVintoraClean.h"
+#include "plugins/guitaramp/dsp/VstVintoraCrunch.h"
+#include "plugins/guitaramp/dsp/VstVintoraDrive.h"
 #include "plugins/guitaramp/dsp/VstVintoraLead.h"
 
 #include <benchmark/benchmark.h>
@@ -52,20 +56,27 @@ std::vector<float> pinkNoise(int32_t frames)
     return out;
 }
 
-// The lead's factory program: TYPE High, GAIN 100, MASTER 49, TREBLE 30, MIDDLE 80, BASS 66,
-// PRESENCE 29, OUTPUT 42.
-constexpr int32_t kProgram[8] = {0, 100, 49, 30, 80, 66, 29, 42};
+// The factory programs, in engine parameter order.
+// Lead: TYPE High, GAIN 100, MASTER 49, TREBLE 30, MIDDLE 80, BASS 66, PRESENCE 29, OUTPUT 42.
+const std::vector<int32_t> kLeadProgram = {0, 100, 49, 30, 80, 66, 29, 42};
+// Crunch: TYPE Bright, GAIN 46, TREBLE 53, MIDDLE 70, BASS 47, PRESENCE 28, OUTPUT 47.
+const std::vector<int32_t> kCrunchProgram = {1, 46, 53, 70, 47, 28, 47};
+// Clean: VOLUME 19, DISTORTION 0, TREBLE 40, MIDDLE 50, BASS 61, PRESENCE 30, OUTPUT 64, BLEND 50,
+// CHORUS Off, SPEED 50, DEPTH 50 (the chorus and distortion paths run whatever their settings).
+const std::vector<int32_t> kCleanProgram = {19, 0, 40, 50, 61, 30, 64, 50, 1, 50, 50};
+// Drive: AMP TYPE Vintage2, GAIN 75, MASTER 40, TREBLE 80, MIDDLE 50, BASS 40, PRESENCE 90, OUTPUT 43.
+const std::vector<int32_t> kDriveProgram = {3, 75, 40, 80, 50, 40, 90, 43};
 
-void leadEngine(benchmark::State& state)
+template <typename Engine> void runEngine(benchmark::State& state, const std::vector<int32_t>& program)
 {
     const auto rate = static_cast<double>(state.range(0));
     const int32_t frames = static_cast<int32_t>(rate) * kSeconds / kBlock * kBlock;
     const std::vector<float> signal = pinkNoise(frames);
 
-    VstVintoraLead engine;
+    Engine engine;
     engine.setSampleRate(rate);
-    for (int32_t i = 0; i < 8; ++i) {
-        engine.setParameter(i, kProgram[i]);
+    for (size_t i = 0; i < program.size(); ++i) {
+        engine.setParameter(static_cast<int32_t>(i), program[i]);
     }
     engine.setSmoothingActive(true);
 
@@ -73,7 +84,7 @@ void leadEngine(benchmark::State& state)
     float out[kBlock];
     float* inputs[1] = {in};
     float* outputs[1] = {out};
-    // Warm-up: the controls glide to their values, caches and the delay line are touched.
+    // Warm-up: the controls glide to their values, caches and the delay lines are touched.
     for (int32_t start = 0; start < frames; start += kBlock) {
         std::memcpy(in, signal.data() + start, sizeof(in));
         engine.process(inputs, outputs, kBlock, 0);
@@ -97,7 +108,46 @@ void leadEngine(benchmark::State& state)
     state.counters["ns_per_sample"] =
         busy * 1e9 / (static_cast<double>(frames) * static_cast<double>(state.iterations()));
 }
+
+void leadEngine(benchmark::State& state)
+{
+    runEngine<VstVintoraLead>(state, kLeadProgram);
+}
+
+void crunchEngine(benchmark::State& state)
+{
+    runEngine<VstVintoraCrunch>(state, kCrunchProgram);
+}
+
+void cleanEngine(benchmark::State& state)
+{
+    runEngine<VstVintoraClean>(state, kCleanProgram);
+}
+
+void driveEngine(benchmark::State& state)
+{
+    runEngine<VstVintoraDrive>(state, kDriveProgram);
+}
+
 BENCHMARK(leadEngine)
+    ->ArgName("rate")
+    ->Arg(48000)
+    ->Arg(96000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(crunchEngine)
+    ->ArgName("rate")
+    ->Arg(48000)
+    ->Arg(96000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(cleanEngine)
+    ->ArgName("rate")
+    ->Arg(48000)
+    ->Arg(96000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(driveEngine)
     ->ArgName("rate")
     ->Arg(48000)
     ->Arg(96000)

@@ -72,8 +72,17 @@ struct SpeakerState
 
     void addOffset(double n)
     {
+        addReflectionOffset(n);
+        addFilterOffset(n);
+    }
+    // The states of the reflection path, and those of the filters.
+    void addReflectionOffset(double n)
+    {
         refl += n;
         ap += n;
+    }
+    void addFilterOffset(double n)
+    {
         x1 += n;
         x2 += n;
         y1 += n;
@@ -94,7 +103,9 @@ void setCabinetResonance(const CabinetRecord& record, int32_t resonanceAmount, C
 // The longest reflection delay of the table, in seconds (at least 0).
 double maxCabinetDelaySeconds();
 
-inline double speakerStage(double x, const CabinetBlock& c, SpeakerState& st, CabinetDelay& delay)
+// The speaker stage's first half: the two reflections through their low-pass and all-pass, added
+// to the direct signal. Leaves the delay line's write index where it was.
+inline double speakerReflections(double x, const CabinetBlock& c, SpeakerState& st, CabinetDelay& delay)
 {
     delay.writeDelay(c.reflWrite, x);
     const double a = delay.readDelay(c.delay1);
@@ -106,8 +117,12 @@ inline double speakerStage(double x, const CabinetBlock& c, SpeakerState& st, Ca
     st.refl = h;
     st.ap = l;
 
-    const double m = limit((c.direct * x + l) * 2.0);
+    return limit((c.direct * x + l) * 2.0);
+}
 
+// The second half: the low-pass section, the two equaliser sections and the resonant high-pass.
+inline double speakerFilters(double m, const CabinetBlock& c, SpeakerState& st)
+{
     // The low-pass designs have b2 = b0, so b0 takes both outer inputs.
     const double lp = limit(4.0 * (c.lowPass.b0 * (m + st.x2) + c.lowPass.b1 * st.x1 + c.lowPass.a1 * st.y1 +
                                    c.lowPass.a2 * st.y2));
@@ -130,6 +145,11 @@ inline double speakerStage(double x, const CabinetBlock& c, SpeakerState& st, Ca
     st.band = limit(r * c.resRate + st.band);
     st.low = limit(st.band * c.resRate + st.low);
     return r;
+}
+
+inline double speakerStage(double x, const CabinetBlock& c, SpeakerState& st, CabinetDelay& delay)
+{
+    return speakerFilters(speakerReflections(x, c, st, delay), c, st);
 }
 
 } // namespace AmpDsp

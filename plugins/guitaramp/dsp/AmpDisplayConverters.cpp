@@ -1,5 +1,6 @@
 #include "plugins/guitaramp/dsp/AmpDisplayConverters.h"
 
+#include "framework/core/dsp/ValueCurves.h"
 #include "framework/core/parameters/Truncate.h"
 #include "platform/text/Text.h"
 
@@ -98,6 +99,15 @@ void formatKnobTenths(float value, char* text)
     write(lx62::text::format("%2.1f", static_cast<double>(value) * 0.1), text);
 }
 
+void formatKnobTenthsOrOff(float value, char* text)
+{
+    if (value == 0.0f) {
+        write("Off", text);
+    } else {
+        formatKnobTenths(value, text);
+    }
+}
+
 void formatOutputLevel(float value, char* text)
 {
     const int32_t v = std::clamp(truncateToInt32(value), 0, 127);
@@ -134,6 +144,12 @@ double meterValueToNormalized34(double x)
     return meterValueToStep34(static_cast<uint16_t>(v)) / 34.0;
 }
 
+const ZValueConverter kKnobConverter = {formatKnobTenths, ValueCurves::roundedFromNormalized,
+                                        ValueCurves::linearToNormalized};
+const ZValueConverter kKnobOrOffConverter = {formatKnobTenthsOrOff, ValueCurves::roundedFromNormalized,
+                                             ValueCurves::linearToNormalized};
+const ZValueConverter kOutputConverter = {formatOutputLevel, ValueCurves::roundedFromNormalized,
+                                          ValueCurves::linearToNormalized};
 const ZValueConverter kMeterConverter36 = {meterStepText36, step36FromNormalized, normalized36};
 const ZValueConverter kMeterConverter34 = {meterStepText34, step34FromNormalized, normalized34};
 

@@ -60,7 +60,7 @@ FirstOrderCoefs packFirstOrder(const FirstOrderCoefs& c)
     return {c.b0, c.b0 + c.b1, c.pole - 1.0};
 }
 
-PresenceCoefs presenceNetworkCoefs(double fs, const PresenceNetwork& n, double position)
+FirstOrderCoefs presenceNetworkShelf(double fs, const PresenceNetwork& n, double position)
 {
     const double b = n.rd * position;
     const double h = b * n.rb * n.cp * n.ra;
@@ -68,15 +68,23 @@ PresenceCoefs presenceNetworkCoefs(double fs, const PresenceNetwork& n, double p
     const double m = n.rc * n.ra * b * n.cp;
     const double s = n.re * n.ra * b * n.cp * n.rb + h + l + b * n.rc * n.cp * n.rb + m;
     const double o = (n.re * n.ra * n.rb + n.rb * n.ra + n.rc * n.rb + n.rc * n.ra) / s;
-    const FirstOrderCoefs c =
-        matchedShelf(fs, o, ((n.rb * n.ra + n.rc * n.ra) / (l + m + h)) / o, (l + m + h) / s);
+    return matchedShelf(fs, o, ((n.rb * n.ra + n.rc * n.ra) / (l + m + h)) / o, (l + m + h) / s);
+}
+
+PresenceCoefs presenceFeedbackCoefs(double fs, const FirstOrderCoefs& c, double ga, double gb, double ff)
+{
     PresenceCoefs out;
     out.direct = c.b0;
     out.feedbackLp = (c.b1 + c.b0) / c.b0;
     const double dd = -(c.pole * c.b0 + c.b1) / (c.b1 + c.b0);
-    out.feedbackGain = n.gb * dd / n.ga;
-    out.biasRate = 2.0 * onePoleCoef44k(fs, n.ff * (dd + 1.0));
+    out.feedbackGain = gb * dd / ga;
+    out.biasRate = 2.0 * onePoleCoef44k(fs, ff * (dd + 1.0));
     return out;
+}
+
+PresenceCoefs presenceNetworkCoefs(double fs, const PresenceNetwork& n, double position)
+{
+    return presenceFeedbackCoefs(fs, presenceNetworkShelf(fs, n, position), n.ga, n.gb, n.ff);
 }
 
 GainNetworkCoefs gainNetworkCoefs(double fs, const GainNetwork& n, double position)

@@ -298,6 +298,12 @@ FirstOrderCoefs matchedShelf(double fs, double w, double ratio, double gain);
 // The three smoother targets of the ladder form: b0, b0 + b1, pole - 1.
 FirstOrderCoefs packFirstOrder(const FirstOrderCoefs& c);
 PresenceCoefs presenceNetworkCoefs(double fs, const PresenceNetwork& network, double position);
+// The network's shelf alone (the triple presenceNetworkCoefs starts from); the gains and the
+// frequency factor of the network are not used.
+FirstOrderCoefs presenceNetworkShelf(double fs, const PresenceNetwork& network, double position);
+// The presence feedback loop of a shelf triple: direct gain b0, feedback low-pass and gain, and
+// the push-pull bias rate from the frequency factor ff.
+PresenceCoefs presenceFeedbackCoefs(double fs, const FirstOrderCoefs& shelf, double ga, double gb, double ff);
 GainNetworkCoefs gainNetworkCoefs(double fs, const GainNetwork& network, double position);
 // The curve's index at the bias and its slope there; an index at or past either end takes the
 // one-sided slope of that end.

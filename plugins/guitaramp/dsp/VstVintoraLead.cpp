@@ -11,13 +11,6 @@ namespace {
 
 constexpr double kSmootherFrequency = 4.547284088;
 constexpr double kSmootherMinStep = 1.2e-7;
-// Below the smallest normal float an output sample or a meter level is written as 0.
-constexpr double kSmallestOutput = 1.1754943508222875e-38;
-// The silent path lets a meter pair fall only while one of them still shows this much.
-constexpr float kSilentMeterFloor = 0.00048828125f;
-// A meter hold this small (-400 dB) is cleared, so that its decay never reaches the denormals.
-constexpr double kSmallestHold = 1e-20;
-
 constexpr uint16_t kDefaults[VstVintoraLead::kParameterCount] = {0,  50, 50, 50, 50, 50, 0,
                                                                  64, 1,  2,  0,  64, 64};
 
@@ -32,22 +25,9 @@ constexpr PowerTube kPowerTubeA = {6.68, -0.768, 1.0, 0.367, 4.98925};
 constexpr PowerTube kPowerTubeB = {35.3, -0.262, 1.0, 0.367, 7.9868};
 constexpr PushPullTube kPushPull = {224.947372, -0.333, -0.005928, 0.41, 15.0};
 
-// The larger of a peak and the magnitude of x; a NaN sample is passed over, as the meter does.
-double peakOf(double peak, double x)
-{
-    const double m = std::fabs(x);
-    return m > peak ? m : peak;
-}
-
-float toOutput(double v)
-{
-    return std::fabs(v) < kSmallestOutput ? 0.0f : static_cast<float>(v);
-}
-
 } // namespace
 
 VstVintoraLead::VstVintoraLead()
-    : meters_{CLevelMeter(44100.0), CLevelMeter(44100.0), CLevelMeter(44100.0), CLevelMeter(44100.0)}
 {
     for (int32_t i = 0; i < kParameterCount; ++i) {
         parameters_[static_cast<size_t>(i)] = kDefaults[i];
@@ -57,9 +37,7 @@ VstVintoraLead::VstVintoraLead()
 
 int32_t VstVintoraLead::reset()
 {
-    for (CLevelMeter& m : meters_) {
-        m.reset();
-    }
+    meters_.reset();
     return 0;
 }
 
@@ -112,7 +90,7 @@ void VstVintoraLead::configure(double fs, double factor)
     syncToneStack();
     // The framework's level meter is a plain block peak with nothing tuned to the rate, so its
     // re-tuning leaves it as it is.
-    meterValues_.fill(0.0f);
+    meters_.clearValues();
 }
 
 void VstVintoraLead::designFixedStages(double fs)
@@ -308,90 +286,52 @@ double VstVintoraLead::cabinetStage(double x)
     return y;
 }
 
-int32_t VstVintoraLead::process(float** in, float** out, int32_t frames, int32_t last)
+double VstVintoraLead::renderSample(double x)
 {
-    if (in == nullptr || out == nullptr || frames < 0 || last < 0) {
+    if (smoothing_) {
+        stepSmoothers();
+    }
+    return chain(x);
+}
+
+void VstVintoraLead::renderChunk(const double* x, double* y, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        y[i] = chain(x[i]);
+    }
+}
+
+double VstVintoraLead::chain(double x)
+{
+    const double y1 = preampStage(x);
+    double y;
+    if (factor_ == 2.0) {
+        const double a = powerAmpStage((y1 + state_.previousPreamp) / 2.0);
+        const double b = powerAmpStage(y1);
+        state_.previousPreamp = y1;
+        y = decimateFir(b, a, taps_, state_.history);
+    } else {
+        y = powerAmpStage(y1);
+    }
+    return cabinetStage(y);
+}
+
+int32_t VstVintoraLead::process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
+{
+    if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
         return 0;
     }
-    const float* inL = in[0];
-    const float* inR = in[last];
-    float* outL = out[0];
-    float* outR = out[last];
-    // The block's peaks, as the four meters would take them sample by sample.
-    double peaks[4] = {0.0, 0.0, 0.0, 0.0};
-    for (int32_t i = 0; i < frames; ++i) {
-        const double l = inL[i];
-        const double r = inR[i];
-        peaks[kInputLeft] = peakOf(peaks[kInputLeft], l);
-        peaks[kInputRight] = peakOf(peaks[kInputRight], r);
-        if (smoothing_) {
-            stepSmoothers();
-        }
-        const double y1 = preampStage(l + r);
-        double y;
-        if (factor_ == 2.0) {
-            const double a = powerAmpStage((y1 + state_.previousPreamp) / 2.0);
-            const double b = powerAmpStage(y1);
-            state_.previousPreamp = y1;
-            y = decimateFir(b, a, taps_, state_.history);
-        } else {
-            y = powerAmpStage(y1);
-        }
-        y = cabinetStage(y);
-        const double mix = current(kBypassMix);
-        const double w = (1.0 - mix) * y;
-        const double yl = mix * l + w;
-        const double yr = mix * r + w;
-        peaks[kOutputLeft] = peakOf(peaks[kOutputLeft], yl);
-        peaks[kOutputRight] = peakOf(peaks[kOutputRight], yr);
-        outL[i] = toOutput(yl);
-        outR[i] = toOutput(yr);
-    }
-    if (frames > 0) {
-        for (size_t c = 0; c < meters_.size(); ++c) {
-            // A one-sample block of the peak completes the meter's block exactly as the whole one.
-            meters_[c].beginBlock(1);
-            meters_[c].process(peaks[c]);
-        }
-    }
-    clearTinyHolds();
-    meterValues_ = {toOutput(meters_[0].output()), toOutput(meters_[1].output()),
-                    toOutput(meters_[2].output()), toOutput(meters_[3].output())};
+    runAmpBlock(in, out, frames, lastIn, lastOut, meters_, *this);
     return 0;
 }
 
-int32_t VstVintoraLead::processSilent(float** in, float** out, int32_t frames, int32_t last)
+int32_t VstVintoraLead::processSilent(float** in, float** out, int32_t frames, int32_t lastIn,
+                                      int32_t lastOut)
 {
-    if (in == nullptr || out == nullptr || frames < 0 || last < 0) {
+    if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
         return 0;
     }
-    for (CLevelMeter& m : meters_) {
-        m.beginBlock(frames);
-    }
-    for (int32_t side = 0; side < 2; ++side) {
-        CLevelMeter& input = meters_[static_cast<size_t>(kInputLeft + side)];
-        CLevelMeter& output = meters_[static_cast<size_t>(kOutputLeft + side)];
-        if (meterValues_[static_cast<size_t>(kInputLeft + side)] >= kSilentMeterFloor ||
-            meterValues_[static_cast<size_t>(kOutputLeft + side)] >= kSilentMeterFloor) {
-            for (int32_t i = 0; i < frames; ++i) {
-                input.process(0.0);
-                output.process(0.0);
-            }
-        }
-    }
-    const float* inL = in[0];
-    const float* inR = in[last];
-    float* outL = out[0];
-    float* outR = out[last];
-    for (int32_t i = 0; i < frames; ++i) {
-        const double s = static_cast<double>(inL[i]) + inR[i];
-        outL[i] = toOutput(s);
-        outR[i] = toOutput(s);
-    }
-    clearTinyHolds();
-    const float left = toOutput(meters_[kInputLeft].output());
-    const float right = toOutput(meters_[kInputRight].output());
-    meterValues_ = {left, right, left, right};
+    runSilentAmpBlock(in, out, frames, lastIn, lastOut, meters_, true);
     return 0;
 }
 
@@ -411,14 +351,5 @@ void VstVintoraLead::collectStateValues(std::vector<double>& values) const
                   {k.refl, k.ap, k.x1, k.x2, k.y1, k.y2, k.yA1, k.yA2, k.yB1, k.yB2, k.band, k.low});
     if (delay_.length() > 0) {
         values.insert(values.end(), delay_.data(), delay_.data() + delay_.length());
-    }
-}
-
-void VstVintoraLead::clearTinyHolds()
-{
-    for (CLevelMeter& m : meters_) {
-        if (m.held() < kSmallestHold) {
-            m.reset();
-        }
     }
 }

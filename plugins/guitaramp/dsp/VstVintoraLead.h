@@ -3,8 +3,8 @@
 // speaker cabinet. Double precision inside, 32-bit float buffers outside.
 #pragma once
 
-#include "framework/core/dsp/CLevelMeter.h"
 #include "plugins/guitaramp/dsp/AmpCabinet.h"
+#include "plugins/guitaramp/dsp/AmpEngineIo.h"
 #include "plugins/guitaramp/dsp/AmpNoise.h"
 #include "plugins/guitaramp/dsp/AmpSmoother.h"
 #include "plugins/guitaramp/dsp/AmpStages.h"
@@ -121,12 +121,22 @@ public:
     int32_t setSampleRate(double fs);
     // Processes a block: channel 0 and channel last (the same for mono). The processed signal is
     // mono (the amp input is left + right); the dry part of the bypass mix keeps both channels.
-    int32_t process(float** in, float** out, int32_t frames, int32_t last);
+    int32_t process(float** in, float** out, int32_t frames, int32_t last)
+    {
+        return process(in, out, frames, last, last);
+    }
+    // The same with input and output channels counted apart: reads channels 0 and lastIn, writes
+    // channels 0 and lastOut.
+    int32_t process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut);
     // For blocks flagged silent: passes the channel sum through and lets the meters fall.
-    int32_t processSilent(float** in, float** out, int32_t frames, int32_t last);
+    int32_t processSilent(float** in, float** out, int32_t frames, int32_t last)
+    {
+        return processSilent(in, out, frames, last, last);
+    }
+    int32_t processSilent(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut);
 
     // Linear levels after the last block: input left, input right, output left, output right.
-    float meterValue(int32_t channel) const { return meterValues_[static_cast<size_t>(channel & 3)]; }
+    float meterValue(int32_t channel) const { return meters_.value(channel); }
 
     double sampleRate() const { return sampleRate_; }
     double oversamplingFactor() const { return factor_; }
@@ -139,7 +149,14 @@ public:
     // Appends every value the signal path keeps from one sample to the next: the states, the
     // oversampling history and the cabinet delay line. For inspection; it allocates.
     void collectStateValues(std::vector<double>& values) const;
-    const CLevelMeter& levelMeter(int32_t channel) const { return meters_[static_cast<size_t>(channel & 3)]; }
+    const CLevelMeter& levelMeter(int32_t channel) const { return meters_.meter(channel); }
+
+    // The rendering runAmpBlock drives: one sample (smoothers first) while the coefficients
+    // glide, else a chunk of at most kChunk samples; and the smoothed bypass mix.
+    bool renderOneByOne() const { return smoothing_; }
+    double renderSample(double x);
+    void renderChunk(const double* x, double* y, int32_t count);
+    double bypassMix() const { return current(kBypassMix); }
 
 private:
     void configure(double fs, double factor);
@@ -154,8 +171,9 @@ private:
     double preampStage(double x);
     double powerAmpStage(double x);
     double cabinetStage(double x);
-    // Clears a meter hold that has fallen to nothing, before its decay reaches the denormals.
-    void clearTinyHolds();
+    // One sample of the chain on the amp input: preamp, power amp (twice when oversampled) and
+    // cabinet.
+    double chain(double x);
 
     double sampleRate_ = 44100.0;
     double factor_ = 1.0;
@@ -186,6 +204,5 @@ private:
     AmpDsp::CabinetDelay delay_;
     AmpDsp::AmpNoise noise_;
 
-    std::array<CLevelMeter, 4> meters_;
-    std::array<float, 4> meterValues_{};
+    AmpDsp::AmpMeters meters_;
 };

@@ -1,0 +1,132 @@
+// What every amp engine does around its signal chain: the block loop that reads the input pair,
+// mixes the dry input back by the bypass mix and writes the outputs, the silent-input path, and
+// the four level meters with the values the plug-in core publishes.
+#pragma once
+
+#include "framework/core/dsp/CLevelMeter.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace AmpDsp {
+
+// Below the smallest normal float an output sample or a meter level is written as 0.
+inline constexpr double kSmallestOutput = 1.1754943508222875e-38;
+
+inline float toOutput(double v)
+{
+    return std::fabs(v) < kSmallestOutput ? 0.0f : static_cast<float>(v);
+}
+
+// The larger of a peak and the magnitude of x; a NaN sample is passed over, as the meter does.
+inline double peakOf(double peak, double x)
+{
+    const double m = std::fabs(x);
+    return m > peak ? m : peak;
+}
+
+enum AmpMeterChannel : int32_t
+{
+    kMeterInputLeft = 0,
+    kMeterInputRight,
+    kMeterOutputLeft,
+    kMeterOutputRight,
+};
+
+// The four level meters of an engine (input left, input right, output left, output right) and
+// the linear levels it publishes after each block. Owned by one engine, used on its thread.
+class AmpMeters
+{
+public:
+    AmpMeters();
+
+    // Clears the holds.
+    void reset();
+    // A rate change: the published values fall to 0, the holds stay.
+    void clearValues() { values_.fill(0.0f); }
+
+    float value(int32_t channel) const { return values_[static_cast<size_t>(channel & 3)]; }
+    const CLevelMeter& meter(int32_t channel) const { return meters_[static_cast<size_t>(channel & 3)]; }
+
+    // A processed block: its four peaks complete the meters' blocks.
+    void takeBlockPeaks(const double (&peaks)[4]);
+    // A silent block: the meter pair of a side (input and output) is fed zeros while one of the
+    // two still shows something. The output slots then show the inputs' values (lead, drive) or
+    // their own (crunch, clean).
+    void silentBlock(int32_t frames, bool inputsInOutputSlots);
+
+private:
+    // Clears a hold that has fallen to nothing, before its decay reaches the denormals.
+    void clearTinyHolds();
+
+    std::array<CLevelMeter, 4> meters_;
+    std::array<float, 4> values_{};
+};
+
+// Samples an engine renders at a time when its coefficients stand still.
+inline constexpr int32_t kChunk = 64;
+
+// One block of an engine: reads channel 0 and channel lastIn (the same buffer for one input) and
+// writes channel 0 and channel lastOut. The engine's chain runs on the amp input x = left + right
+// and gives a mono output; the dry part of the bypass mix (0 processed, 1 dry) keeps both input
+// channels. With one output and two inputs the output is the left mix. Input and output buffers
+// may be the same.
+//
+// The engine renders sample by sample (renderSample, which steps its smoothers first) while its
+// coefficients glide, and otherwise a chunk at a time (renderChunk, with the coefficients as they
+// stand). An engine whose chain is long may run each part of it over the whole chunk before the
+// next, so the processor can overlap the samples; either way the operations and values are those
+// of the sample-by-sample path.
+template <typename Engine>
+inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut,
+                        AmpMeters& meters, Engine& engine)
+{
+    const float* inL = in[0];
+    const float* inR = in[lastIn];
+    float* outL = out[0];
+    float* outR = out[lastOut];
+    // The block's peaks, as the four meters would take them sample by sample.
+    double peaks[4] = {0.0, 0.0, 0.0, 0.0};
+    double x[kChunk];
+    double y[kChunk];
+    int32_t i = 0;
+    while (i < frames) {
+        int32_t count = 1;
+        if (engine.renderOneByOne()) {
+            const double l = inL[i];
+            const double r = inR[i];
+            y[0] = engine.renderSample(l + r);
+        } else {
+            count = frames - i < kChunk ? frames - i : kChunk;
+            for (int32_t k = 0; k < count; ++k) {
+                x[k] = static_cast<double>(inL[i + k]) + static_cast<double>(inR[i + k]);
+            }
+            engine.renderChunk(x, y, count);
+        }
+        const double mix = engine.bypassMix();
+        for (int32_t k = 0; k < count; ++k, ++i) {
+            const double l = inL[i];
+            const double r = inR[i];
+            peaks[kMeterInputLeft] = peakOf(peaks[kMeterInputLeft], l);
+            peaks[kMeterInputRight] = peakOf(peaks[kMeterInputRight], r);
+            const double w = (1.0 - mix) * y[k];
+            const double yl = mix * l + w;
+            const double yr = mix * r + w;
+            peaks[kMeterOutputLeft] = peakOf(peaks[kMeterOutputLeft], yl);
+            peaks[kMeterOutputRight] = peakOf(peaks[kMeterOutputRight], yr);
+            outR[i] = toOutput(yr);
+            outL[i] = toOutput(yl);
+        }
+    }
+    if (frames > 0) {
+        meters.takeBlockPeaks(peaks);
+    }
+}
+
+// The silent-input path: both outputs receive the channel sum, the engine's chain does not run.
+void runSilentAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut,
+                       AmpMeters& meters, bool inputsInOutputSlots);
+
+} // namespace AmpDsp

@@ -1,0 +1,347 @@
+#include "plugins/guitaramp/dsp/VstVintoraCrunch.h"
+
+#include "plugins/guitaramp/dsp/AmpGains.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+using namespace AmpDsp;
+
+namespace {
+
+constexpr double kSmootherFrequency = 4.547284088;
+constexpr double kSmootherMinStep = 1.2e-7;
+constexpr uint16_t kDefaults[VstVintoraCrunch::kParameterCount] = {0, 50, 50, 50, 50, 0, 64, 4, 2, 0, 64, 64};
+
+constexpr ToneStackNetwork kToneStackNetwork = {250000.0, 25000.0, 1000000.0, 1,   1, 0,   2.5e-10,
+                                                1.54e-8,  2e-8,    56000.0,   0.0, 1, 32.0};
+constexpr PreampTube kPreampTube = {0.6, -0.052, 0.7764655947685242, -2.17};
+constexpr PowerTubeB kSecondTube = {41.4, -0.204, 10.0, 20.0};
+constexpr PushPullTubeB kPushPull = {173.3, 1.028, 0.086, -0.00577, 0.58, 0.22, 3.4, 0.92};
+constexpr SagCompressor kCompressor = {20.023, -30.0, 120.0, 1.0, 0.015625, 0};
+
+// The network's smallest gain and the level a section's share is brought up to.
+constexpr double kSmallGain = 0.009999999776482582;
+constexpr double kNormalShare = 0.10000000149011612;
+
+} // namespace
+
+namespace AmpDsp {
+
+CrunchGainNetwork crunchGainNetwork(double fs, double position, bool bright)
+{
+    const bool valid = position >= 1e-6;
+    const double b = std::clamp(position, 1e-6, 0.999);
+    const double c = b * 1000000.0; // lower part of the 1-MOhm pot
+    const double e = (1.0 - b) * 1000000.0;
+    const double d = (c + 270000.0) * 21700.0 + c * 270000.0;
+    const double f = ((c + 270000.0) * e + d) * 3.525600186549127e-5;
+    const double g = e * 6.780000431075096e-21 * 520000.0 * d;
+    const double h = (((c + 21700.0) * 520000.0 + d) * (e * 1.000000013351432e-10) + f) / g;
+    const double l = e + 21700.0;
+    const double m = (l + 270000.0 + 520000.0) * c + l * 790000.0;
+    const double o = h * h - 4.0 * m / g;
+    double r = c * 520000.0;
+
+    CrunchGainNetwork out;
+    double p2;
+    double t;
+    if (bright) {
+        const double u = r * e * 1.000000013351432e-10 / g;
+        const double p1 = (h - std::sqrt(o)) / 2.0;
+        p2 = h - p1;
+        const double v = valid ? u / p2 : 0.0;
+        const double w = r / g / u / p1;
+        const double a = w > 1.0 ? w * v : v;
+        double gain = 1.0;
+        if (a < kSmallGain) {
+            gain = v / kSmallGain;
+        } else if (w > 1.0) {
+            gain = 1.0 / w;
+        }
+        t = std::max(a, kSmallGain);
+        out.section1 = matchedShelf(fs, p1, w, gain);
+    } else {
+        p2 = m / f;
+        r = valid ? r / m : 0.0;
+        t = 1.0;
+        if (r < kNormalShare) {
+            t = r / kNormalShare;
+            if (t < kSmallGain) {
+                r = r / kSmallGain;
+                t = kSmallGain;
+            } else {
+                r = kNormalShare;
+            }
+        }
+        out.section1 = {r, 0.0, 0.0};
+    }
+    out.section2 = matchedOnePole(fs, p2, t);
+    const double capacitance = kTwoPi * 1.999999987845058e-8;
+    out.tubeRates = twoOnePoleCoefs(fs, 1.0 / ((c * 790000.0 / (c + 790000.0) + l) * capacitance),
+                                    1.0 / ((c * 273969.46875 / (c + 273969.46875) + l) * capacitance));
+    return out;
+}
+
+PresenceCoefs crunchPresence(double fs, double position)
+{
+    double b = std::clamp(position, 1e-6, 1.0);
+    double c = (1.0 - b) * 5000.0;
+    b = b * 5000.0;
+    const double d = (c + 84000.0) * b * 9.000000034120603e-8;
+    c = c * 2.3039999632601393e-6 * b + d;
+    const FirstOrderCoefs shelf = matchedShelf(fs, 217000.0 / c, (89000.0 / d) / (217000.0 / c), d / c);
+    PresenceCoefs p = presenceFeedbackCoefs(fs, shelf, 259.5, 16.0, 3.4);
+    p.direct = limit(p.direct);
+    p.feedbackLp = limit(p.feedbackLp);
+    p.feedbackGain = limit(p.feedbackGain);
+    p.biasRate = limit(p.biasRate);
+    return p;
+}
+
+} // namespace AmpDsp
+
+VstVintoraCrunch::VstVintoraCrunch()
+{
+    std::copy(std::begin(kDefaults), std::end(kDefaults), parameters_.begin());
+    setSampleRate(44100.0);
+}
+
+int32_t VstVintoraCrunch::reset()
+{
+    meters_.reset();
+    return 0;
+}
+
+int32_t VstVintoraCrunch::setBypassMix(double mix)
+{
+    target(kBypassMix) = mix;
+    return 0;
+}
+
+int32_t VstVintoraCrunch::setSmoothingActive(bool on)
+{
+    smoothing_ = on;
+    return 0;
+}
+
+int32_t VstVintoraCrunch::setParameter(int32_t index, int32_t value)
+{
+    if (index < 0 || index >= kParameterCount) {
+        return 0;
+    }
+    parameters_[static_cast<size_t>(index)] = static_cast<uint16_t>(value);
+    updateEngineParameter(sampleRate_, index);
+    return 0;
+}
+
+int32_t VstVintoraCrunch::setSampleRate(double fs)
+{
+    if (!(fs > 0.0) || !std::isfinite(fs)) {
+        return 0;
+    }
+    sampleRate_ = fs;
+    state_ = SignalState{};
+    // On failure the line has no buffer and the reflections are silent.
+    delay_.allocateDelay(static_cast<int32_t>(
+        std::fmin(fs * maxCabinetDelaySeconds() + 0.5, static_cast<double>(CabinetDelay::kMaxLength) + 1.0)));
+    designFixedStages(fs);
+    for (int32_t i = 0; i <= kCabinetVariant; ++i) {
+        updateEngineParameter(fs, i);
+    }
+    for (Smoother& s : smoothers_) {
+        initSmoother(fs, kSmootherFrequency, kSmootherMinStep, s);
+    }
+    readToneStack(&smoothers_[kToneStack], toneStack_);
+    meters_.clearValues();
+    return 0;
+}
+
+void VstVintoraCrunch::designFixedStages(double fs)
+{
+    cabinet_.reflWrite = 0;
+    inputTrim_ = (static_cast<int16_t>(gainFromTable(parameters_[kInputTrim], 4)) >> 2) * (1.0 / 32768.0);
+    outputTrim_ = tenPowFortieth(static_cast<int16_t>(2 * (parameters_[kOutputTrim] - 64))) * 0.5;
+    preampTube_ = preampTubeCoefs(fs, kPreampTube, tubeCurveD);
+    highPassRate_ = bilinearOnePoleCoef(fs, 3.4047601222991943);
+    sagRate_ = onePoleCoef44k(fs, 5.013500213623047);
+    dcBlock_ = splitOnePoleCoefs(fs, 5.002999782562256, 0.5);
+    cabinet_.apCoef = allpassCoef(fs, 100.0);
+    secondTube_ = powerTubeCoefsB(fs, kSecondTube, tubeCurveA, 0.0);
+    pushPull_ = pushPullCoefsB(fs, kPushPull, tubeCurveE);
+    compressor_ = sagCompressorCoefs(fs, kCompressor);
+}
+
+void VstVintoraCrunch::updateEngineParameter(double fs, int32_t index)
+{
+    const auto position = [this](int32_t i) {
+        return std::clamp(parameters_[static_cast<size_t>(i)] / 100.0, 0.0, 1.0);
+    };
+    switch (index) {
+    case kType:
+    case kGain: {
+        const CrunchGainNetwork g =
+            crunchGainNetwork(fs, potTaper(position(kGain), 0), parameters_[kType] != 0);
+        setLadderTargets(&smoothers_[kGain1], g.section1);
+        setLadderTargets(&smoothers_[kGain2], g.section2);
+        secondTube_.k = g.tubeRates.first;
+        secondTube_.k2 = g.tubeRates.second;
+        break;
+    }
+    case kTreble:
+    case kMiddle:
+    case kBass: {
+        ToneStackDesign t =
+            designToneStack(fs, kToneStackNetwork, position(kBass), position(kMiddle), position(kTreble));
+        t.e *= 1.0 / 64.0;
+        t.d *= 1.0 / 64.0;
+        const ToneStackCoefs c = packToneStack(t);
+        setToneStackTargets(&smoothers_[kToneStack], c);
+        toneStack_.hiRate = c.hiRate;
+        break;
+    }
+    case kPresence: {
+        const PresenceCoefs c = crunchPresence(fs, parameters_[kPresence] / 100.0);
+        target(kPresenceDirect) = c.direct;
+        target(kPresenceFeedback) = c.feedbackGain;
+        feedbackLp_ = c.feedbackLp;
+        pushPull_.rate = c.biasRate;
+        break;
+    }
+    case kOutput: {
+        const double v = parameters_[kOutput] / 127.0;
+        target(kOutputGain) = v * v * 0.5;
+        break;
+    }
+    case kCabinetSelection:
+    case kCabinetVariant:
+        designCabinet(
+            fs,
+            kCabinetRecords[cabinetRecordIndex(parameters_[kCabinetSelection], parameters_[kCabinetVariant])],
+            parameters_[kResonanceAmount], cabinet_);
+        break;
+    case kResonanceAmount:
+        setCabinetResonance(
+            kCabinetRecords[cabinetRecordIndex(parameters_[kCabinetSelection], parameters_[kCabinetVariant])],
+            parameters_[kResonanceAmount], cabinet_);
+        break;
+    default:
+        break;
+    }
+}
+
+double VstVintoraCrunch::crunchStage(double x)
+{
+    const double n = noise_.next();
+    SignalState& st = state_;
+    const double c = limit((x + n) * inputTrim_ * 16.0);
+    const double d = preampTubeStage(c, preampTube_, st.preampTube, false);
+    const double delayedD = st.preampOut;
+    st.preampOut = n + d;
+    double e = ladderStage(delayedD, &smoothers_[kGain1], st.gain1);
+    e = ladderStage(e, &smoothers_[kGain2], st.gain2);
+    e = powerTubeStageB(e, secondTube_, st.secondTube);
+    const double delayedE = st.tubeOut;
+    st.tubeOut = n + e;
+    double f = toneStackStage(delayedE, toneStack_, st.toneStack);
+    f = highPassStage(f, highPassRate_, st.highPass);
+    const double l = limit(st.feedback * current(kPresenceFeedback) * 0.0625 + f * current(kPresenceDirect));
+    const PushPullOutput p = pushPullStageB(l, st.sag, pushPull_, st.pushPull0, st.pushPull1);
+    st.sag = limit(st.sag + (p.sum - st.sag) * sagRate_ + n);
+    st.feedback = limit(st.feedback + (p.output - st.feedback) * feedbackLp_ + n);
+    double o = dcBlockStage(p.output, dcBlock_, st.dcBlock);
+    o = sagCompressorStage(o, compressor_, st.compressor);
+    const double w = limit(o * current(kOutputGain) * 2.0);
+    double y = speakerStage(w, cabinet_, st.speaker, delay_);
+    y = limit(y * outputTrim_ * 16.0);
+    delay_.advanceDelay();
+
+    st.preampTube += n;
+    st.gain1 += n;
+    st.gain2 += n;
+    st.secondTube += n;
+    st.toneStack.i1 += n;
+    st.toneStack.i2 += n;
+    st.toneStack.lp1 += n;
+    st.toneStack.lp2 += n;
+    st.highPass += n;
+    st.pushPull0 += n;
+    st.pushPull1 += n;
+    st.dcBlock += n;
+    st.compressor.lpState += n;
+    st.compressor.env += n;
+    st.compressor.prevIn += n;
+    st.compressor.prevOut += n;
+    st.speaker.addOffset(n);
+    return y;
+}
+
+double VstVintoraCrunch::renderSample(double x)
+{
+    if (smoothing_) {
+        const bool reached = stepSmoothers(smoothers_);
+        readToneStack(&smoothers_[kToneStack], toneStack_);
+        if (reached) {
+            smoothing_ = false;
+        }
+    }
+    return crunchStage(x);
+}
+
+void VstVintoraCrunch::renderChunk(const double* x, double* y, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        y[i] = crunchStage(x[i]);
+    }
+}
+
+int32_t VstVintoraCrunch::process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
+{
+    if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
+        return 0;
+    }
+    runAmpBlock(in, out, frames, lastIn, lastOut, meters_, *this);
+    return 0;
+}
+
+int32_t VstVintoraCrunch::processSilent(float** in, float** out, int32_t frames, int32_t lastIn,
+                                        int32_t lastOut)
+{
+    if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
+        return 0;
+    }
+    runSilentAmpBlock(in, out, frames, lastIn, lastOut, meters_, false);
+    return 0;
+}
+
+void VstVintoraCrunch::collectStateValues(std::vector<double>& values) const
+{
+    const SignalState& s = state_;
+    values.insert(values.end(), {s.preampTube,
+                                 s.preampOut,
+                                 s.gain1,
+                                 s.gain2,
+                                 s.secondTube,
+                                 s.tubeOut,
+                                 s.toneStack.i1,
+                                 s.toneStack.i2,
+                                 s.toneStack.lp1,
+                                 s.toneStack.lp2,
+                                 s.highPass,
+                                 s.pushPull0,
+                                 s.pushPull1,
+                                 s.sag,
+                                 s.feedback,
+                                 s.dcBlock,
+                                 s.compressor.lpState,
+                                 s.compressor.env,
+                                 s.compressor.prevIn,
+                                 s.compressor.prevOut});
+    const SpeakerState& k = s.speaker;
+    values.insert(values.end(),
+                  {k.refl, k.ap, k.x1, k.x2, k.y1, k.y2, k.yA1, k.yA2, k.yB1, k.yB2, k.band, k.low});
+    if (delay_.length() > 0) {
+        values.insert(values.end(), delay_.data(), delay_.data() + delay_.length());
+    }
+}

@@ -1,0 +1,425 @@
+// What every amp engine must do whatever its model, checked on the crunch, clean and drive engines
+// (the lead's own tests cover it): finite and bounded output for every setting and signal, the
+// bypass mix, the silent paths, smoothing that ends, no denormals in a long silence, a noise
+// generator of its own, and blocks with fewer outputs than inputs. The channel-count cases run on
+// all four engines.
+#include "plugins/guitaramp/dsp/VstVintoraClean.h"
+#include "plugins/guitaramp/dsp/VstVintoraCrunch.h"
+#include "plugins/guitaramp/dsp/VstVintoraDrive.h"
+#include "plugins/guitaramp/dsp/VstVintoraLead.h"
+#include "plugins/guitaramp/tests/AmpEngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
+namespace {
+
+using AmpTest::EngineRig;
+using AmpTest::kBlock;
+using AmpTest::noise;
+using AmpTest::sine;
+using AmpTest::tailRms;
+
+using Settings = std::vector<std::pair<int32_t, int32_t>>;
+
+struct Setting
+{
+    const char* name;
+    Settings parameters;
+};
+
+// Per model: the knobs that make it loud, its extreme settings and how its silent path reports.
+template <typename Engine> struct Model;
+
+template <> struct Model<VstVintoraCrunch>
+{
+    static constexpr int32_t kGain = VstVintoraCrunch::kGain;
+    static constexpr int32_t kOutput = VstVintoraCrunch::kOutput;
+    static constexpr bool kInputsInOutputSlots = false;
+    static std::vector<Setting> settings()
+    {
+        return {
+            {"gain0", {{1, 0}}},
+            {"gain0bright", {{0, 1}, {1, 0}}},
+            {"gain100normal", {{0, 0}, {1, 100}}},
+            {"gain100bright", {{0, 1}, {1, 100}}},
+            {"program", {{0, 1}, {1, 46}, {2, 53}, {3, 70}, {4, 47}, {5, 28}, {6, 47}}},
+            {"allUp", {{0, 1}, {1, 100}, {2, 100}, {3, 100}, {4, 100}, {5, 100}, {6, 127}}},
+            {"allDown", {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}},
+            {"pastRange", {{0, 9}, {1, 65535}, {2, 65535}, {3, 65535}, {4, 65535}, {5, 65535}, {6, 65535}}},
+        };
+    }
+};
+
+template <> struct Model<VstVintoraClean>
+{
+    static constexpr int32_t kGain = VstVintoraClean::kVolume;
+    static constexpr int32_t kOutput = VstVintoraClean::kOutput;
+    static constexpr bool kInputsInOutputSlots = false;
+    static std::vector<Setting> settings()
+    {
+        return {
+            {"volume0", {{0, 0}}},
+            {"distortion100", {{0, 100}, {1, 100}}},
+            {"distortion30", {{0, 80}, {1, 30}, {8, 2}}},
+            {"program", {{0, 19}, {1, 0}, {2, 40}, {3, 50}, {4, 61}, {5, 30}, {6, 64}, {7, 50}, {8, 1}}},
+            {"vibratoFast", {{0, 100}, {1, 60}, {7, 100}, {8, 2}, {9, 100}, {10, 100}}},
+            {"chorusBlend0", {{0, 100}, {7, 0}, {8, 0}}},
+            {"allUp", {{0, 100}, {1, 100}, {2, 100}, {3, 100}, {4, 100}, {5, 100}, {6, 127}, {7, 100}}},
+            {"allDown", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {9, 0}, {10, 0}}},
+            {"pastRange",
+             {{0, 65535},
+              {1, 65535},
+              {2, 65535},
+              {5, 65535},
+              {6, 65535},
+              {7, 65535},
+              {8, 7},
+              {9, 65535},
+              {10, 65535}}},
+        };
+    }
+};
+
+template <> struct Model<VstVintoraDrive>
+{
+    static constexpr int32_t kGain = VstVintoraDrive::kGain;
+    static constexpr int32_t kOutput = VstVintoraDrive::kOutput;
+    static constexpr bool kInputsInOutputSlots = true;
+    static std::vector<Setting> settings()
+    {
+        std::vector<Setting> s = {
+            {"program", {{0, 3}, {1, 75}, {2, 40}, {3, 80}, {4, 50}, {5, 40}, {6, 90}, {7, 43}}},
+            {"allDown", {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}},
+            {"pastRange",
+             {{0, 99}, {1, 65535}, {2, 65535}, {3, 65535}, {4, 65535}, {5, 65535}, {6, 65535}, {7, 65535}}},
+        };
+        static const char* const kNames[] = {"raw1", "raw2", "vintage1", "vintage2", "modern1", "modern2"};
+        for (int32_t type = 0; type < 6; ++type) {
+            s.push_back({kNames[type], {{0, type}, {1, 100}, {2, 100}, {3, 100}, {6, 100}, {7, 127}}});
+        }
+        return s;
+    }
+};
+
+template <typename Engine> class AmpEngineProperties : public ::testing::Test
+{
+};
+
+using NewEngines = ::testing::Types<VstVintoraCrunch, VstVintoraClean, VstVintoraDrive>;
+TYPED_TEST_SUITE(AmpEngineProperties, NewEngines);
+
+TYPED_TEST(AmpEngineProperties, OutputIsFiniteAndBoundedForEverySettingAndSignal)
+{
+    for (double rate : {44100.0, 96000.0}) {
+        const std::vector<std::pair<const char*, std::vector<float>>> signals = {
+            {"silence", std::vector<float>(static_cast<size_t>(rate * 0.2), 0.0f)},
+            {"sine110", sine(rate, 110.0, 1.0, 0.2)},
+            {"sine1k", sine(rate, 1000.0, 0.5, 0.2)},
+            {"sine7k", sine(rate, 7000.0, 1.0, 0.2)},
+            {"noise", noise(rate, 1.0, 0.2, 7)},
+            {"quietNoise", noise(rate, 0.001, 0.2, 8)},
+        };
+        for (const Setting& setting : Model<TypeParam>::settings()) {
+            EngineRig<TypeParam> rig(rate);
+            for (const auto& [index, value] : setting.parameters) {
+                rig.set(index, value);
+            }
+            for (const auto& [name, signal] : signals) {
+                const std::vector<float> out = rig.runMono(signal);
+                for (size_t n = 0; n < out.size(); ++n) {
+                    ASSERT_TRUE(std::isfinite(out[n]) && std::fabs(out[n]) <= 1.0f)
+                        << rate << " " << setting.name << " " << name << " sample " << n << ": " << out[n];
+                }
+                for (int32_t m = 0; m < 4; ++m) {
+                    ASSERT_TRUE(std::isfinite(rig.engine.meterValue(m)));
+                }
+            }
+        }
+    }
+}
+
+TYPED_TEST(AmpEngineProperties, GainAndOutputControlsAreAudible)
+{
+    const auto level = [](Settings parameters) {
+        EngineRig<TypeParam> rig(48000.0);
+        for (const auto& [index, value] : parameters) {
+            rig.set(index, value);
+        }
+        EXPECT_TRUE(rig.settle());
+        return tailRms(rig.runMono(sine(48000.0, 220.0, 0.02, 0.5)));
+    };
+    constexpr int32_t gain = Model<TypeParam>::kGain;
+    constexpr int32_t output = Model<TypeParam>::kOutput;
+    const double quiet = level({{gain, 10}});
+    EXPECT_GT(quiet, 0.0);
+    EXPECT_GT(level({{gain, 90}}), 1.5 * quiet);
+    EXPECT_GT(level({{gain, 50}, {output, 127}}), 2.0 * level({{gain, 50}, {output, 30}}));
+    EXPECT_EQ(level({{gain, 50}, {output, 0}}), 0.0);
+}
+
+TYPED_TEST(AmpEngineProperties, SilenceInGivesSilenceOut)
+{
+    // The anti-denormal offsets stay inside the states: what leaves the engine is exact zero.
+    for (double rate : {44100.0, 48000.0, 96000.0}) {
+        EngineRig<TypeParam> rig(rate);
+        rig.set(Model<TypeParam>::kGain, 100);
+        const std::vector<float> out = rig.runMono(std::vector<float>(static_cast<size_t>(rate * 0.5), 0.0f));
+        for (size_t n = 0; n < out.size(); ++n) {
+            ASSERT_EQ(out[n], 0.0f) << rate << " sample " << n;
+        }
+    }
+}
+
+TYPED_TEST(AmpEngineProperties, FullBypassMixPassesTheInput)
+{
+    EngineRig<TypeParam> rig(44100.0);
+    rig.set(Model<TypeParam>::kGain, 100);
+    rig.setBypass(1.0);
+    ASSERT_TRUE(rig.settle());
+    std::vector<float> left = noise(44100.0, 0.8, 0.1, 3);
+    std::vector<float> right = noise(44100.0, 0.8, 0.1, 4);
+    left[10] = 1e-39f; // below the smallest normal float
+    const std::vector<float> inL = left;
+    const std::vector<float> inR = right;
+    rig.run(left, right, false);
+    EXPECT_EQ(left[10], 0.0f);
+    for (size_t n = 0; n < left.size(); ++n) {
+        if (n != 10) {
+            ASSERT_EQ(left[n], inL[n]) << n;
+        }
+        ASSERT_EQ(right[n], inR[n]) << n;
+    }
+}
+
+TYPED_TEST(AmpEngineProperties, SmoothingEndsWhenEveryCoefficientHasArrived)
+{
+    EngineRig<TypeParam> rig(48000.0);
+    for (const auto& [index, value] : Model<TypeParam>::settings().back().parameters) {
+        rig.set(index, value);
+    }
+    rig.setBypass(0.3);
+    EXPECT_TRUE(rig.engine.smoothingActive());
+    ASSERT_TRUE(rig.settle());
+    for (int32_t i = 0; i < TypeParam::kSmootherCount; ++i) {
+        EXPECT_EQ(rig.engine.smoother(i).current, rig.engine.smoother(i).target) << i;
+    }
+    EXPECT_EQ(rig.engine.smoother(TypeParam::kBypassMix).current, 0.3);
+}
+
+TYPED_TEST(AmpEngineProperties, SilentPathPassesTheChannelSumAndLetsTheMetersFall)
+{
+    EngineRig<TypeParam> rig(48000.0);
+    rig.set(Model<TypeParam>::kGain, 80);
+    std::vector<float> left = sine(48000.0, 200.0, 0.5, 0.2);
+    std::vector<float> right = sine(48000.0, 200.0, 0.25, 0.2);
+    rig.run(left, right, false);
+    EXPECT_NEAR(rig.engine.meterValue(AmpDsp::kMeterInputLeft), 0.5, 0.01);
+    EXPECT_NEAR(rig.engine.meterValue(AmpDsp::kMeterInputRight), 0.25, 0.01);
+    EXPECT_GT(rig.engine.meterValue(AmpDsp::kMeterOutputLeft), 0.001);
+
+    std::vector<float> inL(kBlock, 0.0f);
+    std::vector<float> inR(kBlock, 0.0f);
+    inL[3] = 0.25f;
+    inR[3] = 0.5f;
+    std::vector<float> outL(kBlock, 9.0f);
+    std::vector<float> outR(kBlock, 9.0f);
+    float* in[2] = {inL.data(), inR.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    std::vector<float> previous(4);
+    for (int32_t m = 0; m < 4; ++m) {
+        previous[static_cast<size_t>(m)] = rig.engine.meterValue(m);
+    }
+    for (int32_t block = 0; block < 200; ++block) {
+        rig.engine.processSilent(in, out, kBlock, 1);
+        for (int32_t m = 0; m < 4; ++m) {
+            // Output slots that show the inputs start from the input level.
+            if (block > 0 || m < 2 || !Model<TypeParam>::kInputsInOutputSlots) {
+                EXPECT_LE(rig.engine.meterValue(m), previous[static_cast<size_t>(m)]) << m;
+            }
+            previous[static_cast<size_t>(m)] = rig.engine.meterValue(m);
+        }
+        if (Model<TypeParam>::kInputsInOutputSlots) {
+            EXPECT_EQ(rig.engine.meterValue(AmpDsp::kMeterOutputLeft),
+                      rig.engine.meterValue(AmpDsp::kMeterInputLeft));
+            EXPECT_EQ(rig.engine.meterValue(AmpDsp::kMeterOutputRight),
+                      rig.engine.meterValue(AmpDsp::kMeterInputRight));
+        }
+    }
+    EXPECT_EQ(outL[3], 0.75f);
+    EXPECT_EQ(outR[3], 0.75f);
+    EXPECT_EQ(outL[0], 0.0f);
+    // They stop just under 2^-11 instead of falling for ever.
+    EXPECT_LT(previous[AmpDsp::kMeterInputLeft], 0.00048828125f);
+    EXPECT_GT(previous[AmpDsp::kMeterInputLeft], 0.00048828125f * 0.9f);
+    if (!Model<TypeParam>::kInputsInOutputSlots) {
+        // Each meter in its own slot: the output meter fell from its own level.
+        EXPECT_LT(previous[AmpDsp::kMeterOutputLeft], 0.00048828125f);
+    }
+}
+
+TYPED_TEST(AmpEngineProperties, ABadInputSampleDoesNotStayInTheState)
+{
+    EngineRig<TypeParam> rig(48000.0);
+    rig.set(Model<TypeParam>::kGain, 60);
+    std::vector<float> signal = sine(48000.0, 330.0, 0.5, 0.5);
+    signal[1000] = std::numeric_limits<float>::quiet_NaN();
+    signal[1001] = std::numeric_limits<float>::infinity();
+    const std::vector<float> out = rig.runMono(signal);
+    for (size_t n = 1100; n < out.size(); ++n) {
+        ASSERT_TRUE(std::isfinite(out[n])) << n;
+    }
+    std::vector<double> state;
+    rig.engine.collectStateValues(state);
+    for (double v : state) {
+        ASSERT_TRUE(std::isfinite(v));
+    }
+}
+
+TYPED_TEST(AmpEngineProperties, IgnoresRatesThatAreNotPositiveNumbersAndIndicesPastItsTable)
+{
+    EngineRig<TypeParam> rig(48000.0);
+    for (double bad :
+         {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(rig.engine.setSampleRate(bad), 0);
+        EXPECT_EQ(rig.engine.sampleRate(), 48000.0);
+    }
+    for (int32_t index : {-1, TypeParam::kParameterCount, 1000}) {
+        EXPECT_EQ(rig.engine.setParameter(index, 5), 0);
+    }
+    EXPECT_TRUE(std::isfinite(rig.runMono(sine(48000.0, 100.0, 0.5, 0.01)).back()));
+}
+
+#if defined(__SSE2__)
+// The SSE status word's sticky flags: denormal operand (0x02) and underflow (0x10).
+constexpr unsigned kDenormalFlags = 0x02 | 0x10;
+#endif
+
+TYPED_TEST(AmpEngineProperties, NoDenormalsInALongSilenceAfterAnImpulse)
+{
+    for (int32_t gain : {0, 100}) {
+        EngineRig<TypeParam> rig(48000.0);
+        rig.set(Model<TypeParam>::kGain, gain);
+        ASSERT_TRUE(rig.settle());
+        std::vector<float> block(kBlock, 0.0f);
+        block[0] = 1.0f;
+        rig.runMono(block);
+
+#if defined(__SSE2__)
+        _mm_setcsr(_mm_getcsr() & ~kDenormalFlags);
+#endif
+        std::feclearexcept(FE_UNDERFLOW);
+        std::vector<float> silence(kBlock, 0.0f);
+        bool outputsNormal = true;
+        for (int32_t b = 0; b < 60 * 48000 / kBlock; ++b) {
+            std::fill(silence.begin(), silence.end(), 0.0f);
+            rig.runMono(silence);
+            for (float y : silence) {
+                outputsNormal = outputsNormal && std::fpclassify(y) != FP_SUBNORMAL;
+            }
+        }
+        // No operation in the whole minute met or made a denormal.
+#if defined(__SSE2__)
+        EXPECT_EQ(_mm_getcsr() & kDenormalFlags, 0u) << "gain " << gain;
+#endif
+        EXPECT_FALSE(std::fetestexcept(FE_UNDERFLOW)) << "gain " << gain;
+        EXPECT_TRUE(outputsNormal) << "gain " << gain;
+        std::vector<double> state;
+        rig.engine.collectStateValues(state);
+        for (size_t i = 0; i < state.size(); ++i) {
+            EXPECT_NE(std::fpclassify(state[i]), FP_SUBNORMAL) << "gain " << gain << " value " << i;
+        }
+        for (int32_t m = 0; m < 4; ++m) {
+            EXPECT_NE(std::fpclassify(rig.engine.levelMeter(m).held()), FP_SUBNORMAL) << m;
+        }
+    }
+}
+
+TYPED_TEST(AmpEngineProperties, EachEngineHasItsOwnNoise)
+{
+    // In silence the states are made of the anti-denormal offsets: two engines keep the same ones
+    // to the last bit even while a third runs in between, so no generator is shared.
+    EngineRig<TypeParam> a(48000.0);
+    EngineRig<TypeParam> b(48000.0);
+    EngineRig<TypeParam> c(48000.0);
+    const std::vector<float> signal(kBlock, 0.0f);
+    for (int32_t block = 0; block < 20; ++block) {
+        a.runMono(signal);
+        b.runMono(signal);
+        c.runMono(signal);
+    }
+    std::vector<double> first;
+    std::vector<double> second;
+    a.engine.collectStateValues(first);
+    b.engine.collectStateValues(second);
+    ASSERT_EQ(first.size(), second.size());
+    bool offsetsPresent = false;
+    for (size_t i = 0; i < first.size(); ++i) {
+        ASSERT_EQ(first[i], second[i]) << i;
+        offsetsPresent = offsetsPresent || first[i] != 0.0;
+    }
+    EXPECT_TRUE(offsetsPresent);
+}
+
+// --- Channel counts, on all four engines ----------------------------------------------------------
+
+template <typename Engine> class AmpEngineChannels : public ::testing::Test
+{
+};
+
+using AllEngines = ::testing::Types<VstVintoraLead, VstVintoraCrunch, VstVintoraClean, VstVintoraDrive>;
+TYPED_TEST_SUITE(AmpEngineChannels, AllEngines);
+
+TYPED_TEST(AmpEngineChannels, FewerOutputsThanInputsWriteOnlyTheOutputsThereAre)
+{
+    // Two inputs, one output: the amp still hears both inputs, and the one output is the left mix.
+    EngineRig<TypeParam> stereo(48000.0);
+    EngineRig<TypeParam> narrow(48000.0);
+    for (auto* rig : {&stereo, &narrow}) {
+        rig->setBypass(0.5);
+        ASSERT_TRUE(rig->settle());
+    }
+    std::vector<float> left = sine(48000.0, 300.0, 0.4, 0.05);
+    std::vector<float> right = sine(48000.0, 500.0, 0.3, 0.05);
+    std::vector<float> outL(left.size(), 0.0f);
+    std::vector<float> outR(left.size(), 0.0f);
+    std::vector<float> only(left.size(), 0.0f);
+    std::vector<float> guard(left.size(), 7.0f);
+    for (size_t start = 0; start < left.size(); start += kBlock) {
+        const auto frames = static_cast<int32_t>(std::min<size_t>(kBlock, left.size() - start));
+        float* in[2] = {left.data() + start, right.data() + start};
+        float* out[2] = {outL.data() + start, outR.data() + start};
+        stereo.engine.process(in, out, frames, 1, 1);
+        // The second output pointer is the guard: nothing may write there.
+        float* one[2] = {only.data() + start, guard.data() + start};
+        narrow.engine.process(in, one, frames, 1, 0);
+    }
+    EXPECT_EQ(only, outL);
+    EXPECT_EQ(guard, std::vector<float>(left.size(), 7.0f));
+    EXPECT_NE(outL, outR);
+
+    // One input, two outputs: both are written (the input counts twice).
+    EngineRig<TypeParam> mono(48000.0);
+    std::vector<float> a(kBlock, 9.0f);
+    std::vector<float> b(kBlock, 9.0f);
+    float* in[1] = {left.data()};
+    float* out[2] = {a.data(), b.data()};
+    mono.engine.process(in, out, kBlock, 0, 1);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(std::count(a.begin(), a.end(), 9.0f), 0);
+    mono.engine.processSilent(in, out, kBlock, 0, 1);
+    EXPECT_EQ(a[5], 2.0f * left[5]);
+    EXPECT_EQ(b[5], 2.0f * left[5]);
+}
+
+} // namespace
