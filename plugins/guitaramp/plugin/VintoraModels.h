@@ -3,6 +3,7 @@
 // four modules; each module picks its model.
 #pragma once
 
+#include "framework/core/parameters/ZDeviceLinkRules.h"
 #include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "framework/core/parameters/ZParameterInfo.h"
 #include "sdk/base/FUID.h"
@@ -28,10 +29,11 @@ inline constexpr int32_t kVintoraProgramCount = 3;
 // The device's meter array: input left, input right, output left, output right of the amp.
 inline constexpr int16_t kVintoraMeterDeviceIndices[kVintoraMeterCount] = {36, 38, 40, 42};
 
-// The device-id range of the amp plug-ins: every id below 177 is a device parameter (all the amp
+// The link rules of the amp plug-ins: every id below 177 is a device parameter (all the amp
 // parameters, BYPASS's 101 included); 178 is their combined on/off switch, which the device does
-// not have. (The channel strip and the reverbs use 101 and 102.)
-inline constexpr ZDeviceIdLimits kVintoraDeviceIds{177, 178};
+// not have. Meter values the host hands the controller go to the controller's own buffer.
+inline constexpr ZDeviceLinkRules kVintoraLinkRules{
+    .bound = 177, .combinedSwitch = 178, .metersToControllerBuffer = true};
 
 struct VintoraModel
 {

@@ -20,7 +20,7 @@ std::vector<ZParameterInfo> infosOf(const ZParameterDef* rows, int32_t count)
 } // namespace
 
 ZVintoraStorage::ZVintoraStorage(const VintoraModel& model)
-    : ZK2XParameterStorage(kVintoraDeviceIds), model_(model)
+    : ZK2XParameterStorage(kVintoraLinkRules), model_(model)
 {
     setDeviceIdMap(model.deviceIdMap);
     // Without a provider yet this reads nothing; the device link refreshes again once attached.

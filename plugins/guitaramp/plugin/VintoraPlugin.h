@@ -39,7 +39,7 @@ public:
 };
 
 // The device-linked storage of a model: its map onto the amp parameters of the device memory
-// (ids below 177, see kVintoraDeviceIds), its effect number and its four meters on entries 36,
+// (ids below 177, see kVintoraLinkRules), its effect number and its four meters on entries 36,
 // 38, 40 and 42 of the device's meter array. Threads as ZK2XParameterStorage.
 class ZVintoraStorage : public ZK2XParameterStorage
 {

@@ -110,8 +110,9 @@ TEST(VintoraModels, DeviceMapsAndStorages)
         }
         EXPECT_EQ(storage->getEffectType(), vintoraModel(c.id).effectNumber);
         // Every amp parameter, BYPASS's 101 included, is a device parameter: the bound is 177.
-        EXPECT_EQ(storage->getDeviceIdLimits().bound, 177);
-        EXPECT_EQ(storage->getDeviceIdLimits().combinedSwitch, 178);
+        EXPECT_EQ(storage->getDeviceLinkRules().bound, 177);
+        EXPECT_EQ(storage->getDeviceLinkRules().combinedSwitch, 178);
+        EXPECT_TRUE(storage->getDeviceLinkRules().metersToControllerBuffer);
         const std::pair<int32_t, int16_t> meters[] = {{0, 36}, {1, 38}, {2, 40}, {3, 42}, {4, -1}, {-1, -1}};
         for (const auto& [meter, position] : meters) {
             EXPECT_EQ(storage->meterDeviceIndex(meter), position) << meter;

@@ -3,7 +3,6 @@
 // class manager: their classes, parameters and defaults from the device, state saved and
 // restored to the device (BYPASS included), device texts, host edits reaching the device and
 // panel changes reaching the host as edits.
-#include "framework/core/vst/ZPJCountedObserver.h"
 #include "interfaces/IControllerTimer.h"
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IZelvanePlugin.h"
