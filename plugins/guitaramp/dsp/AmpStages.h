@@ -398,10 +398,24 @@ inline double tubePosition(double grid)
     return limit(256.0 * grid) * 128.0;
 }
 
+// tubePosition(2 b gain + bias), bit for bit, with the powers of two moved onto the constants
+// (scaling by a power of two commutes with rounding and the limit): two multiplications fewer on
+// the stages' feedback paths.
+inline double tubeGridPosition(double b, double gain, double bias)
+{
+    return clampTo(b * (65536.0 * gain) + 32768.0 * bias, -128.0, 128.0);
+}
+
+// tubePosition(2 b gain + e + bias), the same way.
+inline double tubeGridPosition(double b, double gain, double e, double bias)
+{
+    return clampTo(b * (65536.0 * gain) + 32768.0 * e + 32768.0 * bias, -128.0, 128.0);
+}
+
 inline double preampTubeStage(double x, const PreampTubeRecord& r, double& s, bool halfInput)
 {
     const double b = limit((s * r.fb + (halfInput ? x / 2.0 : x)) / 2.0);
-    const double u = tubePosition(2.0 * b * r.gainIn + r.bias);
+    const double u = tubeGridPosition(b, r.gainIn, r.bias);
     const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
     s = limit(s + (y - s) * r.lp);
     return y;
@@ -410,7 +424,7 @@ inline double preampTubeStage(double x, const PreampTubeRecord& r, double& s, bo
 inline double powerTubeStage(double x, const PowerTubeRecord& r, double& s)
 {
     const double b = limit((x - s) / 2.0);
-    const double u = tubePosition(2.0 * b * r.gainIn + r.bias);
+    const double u = tubeGridPosition(b, r.gainIn, r.bias);
     const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
     s = limit(s + (b + limit01((b + r.off) * r.k)) * r.rate);
     return y;
@@ -419,7 +433,7 @@ inline double powerTubeStage(double x, const PowerTubeRecord& r, double& s)
 inline double powerTubeStageB(double x, const PowerTubeRecord& r, double& s)
 {
     const double b = limit((x - s) / 2.0);
-    const double u = tubePosition(2.0 * b * r.gainIn + r.bias);
+    const double u = tubeGridPosition(b, r.gainIn, r.bias);
     const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
     s = limit(s + b * r.k + 2.0 * limit01(b + r.off) * r.k2);
     return y;
@@ -428,10 +442,10 @@ inline double powerTubeStageB(double x, const PowerTubeRecord& r, double& s)
 inline double pushPullStage(double x, const PushPullRecord& r, double& s0, double& s1)
 {
     const double g1 = limit(-(s0 + x) / 2.0);
-    const double u1 = tubePosition(2.0 * g1 * r.gainIn + r.bias1);
+    const double u1 = tubeGridPosition(g1, r.gainIn, r.bias1);
     s0 = limit(s0 + (g1 + limit01((g1 + r.off) * r.k)) * r.rate);
     const double g2 = limit((x - s1) / 2.0);
-    const double u2 = tubePosition(2.0 * g2 * r.gainIn + r.bias2);
+    const double u2 = tubeGridPosition(g2, r.gainIn, r.bias2);
     s1 = limit(s1 + (g2 + limit01((g2 + r.off) * r.k)) * r.rate);
     return limit(tubeCurveAt(u1, *r.curve) - tubeCurveAt(u2, *r.curve));
 }
@@ -441,11 +455,11 @@ inline PushPullOutput pushPullStageB(double x, double modulation, const PushPull
 {
     const double e = r.depth * modulation;
     const double g1 = limit(-(s0 + x) / 2.0);
-    const double u1 = tubePosition(2.0 * g1 * r.gain1 + e + r.bias1);
+    const double u1 = tubeGridPosition(g1, r.gain1, e, r.bias1);
     s0 = limit(s0 + (g1 + limit01((g1 + r.off) * r.k1)) * r.rate);
     const double c1 = limit(-1.0 - tubeCurveAt(u1, *r.curve));
     const double g2 = limit((x - s1) / 2.0);
-    const double u2 = tubePosition(2.0 * g2 * r.gain2 + e + r.bias2);
+    const double u2 = tubeGridPosition(g2, r.gain2, e, r.bias2);
     s1 = limit(s1 + (g2 + limit01((g2 + r.off) * r.k2)) * r.rate);
     const double c2 = limit(-1.0 - tubeCurveAt(u2, *r.curve));
     return {limit(c2 - c1), limit((c1 + c2) * 0.25)};

@@ -308,7 +308,7 @@ double VstVintoraClean::renderSample(double x)
 
 // The chain, one part at a time over the chunk. Each part adds the sample's anti-denormal offset
 // to its own states once it has run; no part reads another part's states.
-void VstVintoraClean::renderChunk(const double* x, double* y, int32_t count)
+LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, int32_t count)
 {
     SignalState& st = state_;
     const CleanDistortion& d = distortion_;

@@ -231,52 +231,6 @@ void VstVintoraCrunch::updateEngineParameter(double fs, int32_t index)
     }
 }
 
-double VstVintoraCrunch::crunchStage(double x)
-{
-    const double n = noise_.next();
-    SignalState& st = state_;
-    const double c = limit((x + n) * inputTrim_ * 16.0);
-    const double d = preampTubeStage(c, preampTube_, st.preampTube, false);
-    const double delayedD = st.preampOut;
-    st.preampOut = n + d;
-    double e = ladderStage(delayedD, &smoothers_[kGain1], st.gain1);
-    e = ladderStage(e, &smoothers_[kGain2], st.gain2);
-    e = powerTubeStageB(e, secondTube_, st.secondTube);
-    const double delayedE = st.tubeOut;
-    st.tubeOut = n + e;
-    double f = toneStackStage(delayedE, toneStack_, st.toneStack);
-    f = highPassStage(f, highPassRate_, st.highPass);
-    const double l = limit(st.feedback * current(kPresenceFeedback) * 0.0625 + f * current(kPresenceDirect));
-    const PushPullOutput p = pushPullStageB(l, st.sag, pushPull_, st.pushPull0, st.pushPull1);
-    st.sag = limit(st.sag + (p.sum - st.sag) * sagRate_ + n);
-    st.feedback = limit(st.feedback + (p.output - st.feedback) * feedbackLp_ + n);
-    double o = dcBlockStage(p.output, dcBlock_, st.dcBlock);
-    o = sagCompressorStage(o, compressor_, st.compressor);
-    const double w = limit(o * current(kOutputGain) * 2.0);
-    double y = speakerStage(w, cabinet_, st.speaker, delay_);
-    y = limit(y * outputTrim_ * 16.0);
-    delay_.advanceDelay();
-
-    st.preampTube += n;
-    st.gain1 += n;
-    st.gain2 += n;
-    st.secondTube += n;
-    st.toneStack.i1 += n;
-    st.toneStack.i2 += n;
-    st.toneStack.lp1 += n;
-    st.toneStack.lp2 += n;
-    st.highPass += n;
-    st.pushPull0 += n;
-    st.pushPull1 += n;
-    st.dcBlock += n;
-    st.compressor.lpState += n;
-    st.compressor.env += n;
-    st.compressor.prevIn += n;
-    st.compressor.prevOut += n;
-    st.speaker.addOffset(n);
-    return y;
-}
-
 double VstVintoraCrunch::renderSample(double x)
 {
     if (smoothing_) {
@@ -286,14 +240,83 @@ double VstVintoraCrunch::renderSample(double x)
             smoothing_ = false;
         }
     }
-    return crunchStage(x);
+    double y = 0.0;
+    renderChunk(&x, &y, 1);
+    return y;
 }
 
-void VstVintoraCrunch::renderChunk(const double* x, double* y, int32_t count)
+// The chain over a chunk with its states and coefficients held in locals, so they stay in
+// registers from one sample to the next. The values are those of the chain run sample by sample.
+LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, int32_t count)
 {
+    SignalState& st = state_;
+    SignalState s = st;
+    const PreampTubeRecord preampTube = preampTube_;
+    const PowerTubeRecord secondTube = secondTube_;
+    const ToneStackCoefs toneCoefs = toneStack_;
+    const PushPullRecordB pushPull = pushPull_;
+    const CoefPair dcBlock = dcBlock_;
+    const SagCompressorRecord compressor = compressor_;
+    const CabinetBlock cabinet = cabinet_;
+    const double inputTrim = inputTrim_;
+    const double outputTrim = outputTrim_;
+    const double highPassRate = highPassRate_;
+    const double sagRate = sagRate_;
+    const double feedbackLp = feedbackLp_;
+    const double g1b0 = current(kGain1);
+    const double g1sum = current(kGain1 + 1);
+    const double g1pole = current(kGain1 + 2);
+    const double g2b0 = current(kGain2);
+    const double g2sum = current(kGain2 + 1);
+    const double g2pole = current(kGain2 + 2);
+    // fb * gain * 1/16 as fb * (gain / 16): the same product, one multiplication fewer.
+    const double feedbackGain = current(kPresenceFeedback) * 0.0625;
+    const double direct = current(kPresenceDirect);
+    const double outputGain = current(kOutputGain);
+    CabinetDelay& delay = delay_;
     for (int32_t i = 0; i < count; ++i) {
-        y[i] = crunchStage(x[i]);
+        const double n = noise_.next();
+        const double c = limit((x[i] + n) * inputTrim * 16.0);
+        const double d = preampTubeStage(c, preampTube, s.preampTube, false);
+        const double delayedD = s.preampOut;
+        s.preampOut = n + d;
+        double e = firstOrderLadder(delayedD, g1b0, g1sum, g1pole, s.gain1);
+        e = firstOrderLadder(e, g2b0, g2sum, g2pole, s.gain2);
+        e = powerTubeStageB(e, secondTube, s.secondTube);
+        const double delayedE = s.tubeOut;
+        s.tubeOut = n + e;
+        double f = toneStackStage(delayedE, toneCoefs, s.toneStack);
+        f = highPassStage(f, highPassRate, s.highPass);
+        const double l = limit(s.feedback * feedbackGain + f * direct);
+        const PushPullOutput p = pushPullStageB(l, s.sag, pushPull, s.pushPull0, s.pushPull1);
+        s.sag = limit(s.sag + (p.sum - s.sag) * sagRate + n);
+        s.feedback = limit(s.feedback + (p.output - s.feedback) * feedbackLp + n);
+        double o = dcBlockStage(p.output, dcBlock, s.dcBlock);
+        o = sagCompressorStage(o, compressor, s.compressor);
+        const double w = limit(o * outputGain * 2.0);
+        const double v = speakerStage(w, cabinet, s.speaker, delay);
+        y[i] = limit(v * outputTrim * 16.0);
+        delay.advanceDelay();
+
+        s.preampTube += n;
+        s.gain1 += n;
+        s.gain2 += n;
+        s.secondTube += n;
+        s.toneStack.i1 += n;
+        s.toneStack.i2 += n;
+        s.toneStack.lp1 += n;
+        s.toneStack.lp2 += n;
+        s.highPass += n;
+        s.pushPull0 += n;
+        s.pushPull1 += n;
+        s.dcBlock += n;
+        s.compressor.lpState += n;
+        s.compressor.env += n;
+        s.compressor.prevIn += n;
+        s.compressor.prevOut += n;
+        s.speaker.addOffset(n);
     }
+    st = s;
 }
 
 int32_t VstVintoraCrunch::process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)

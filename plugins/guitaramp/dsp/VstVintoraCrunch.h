@@ -148,7 +148,6 @@ private:
     void updateEngineParameter(double fs, int32_t index);
     double& target(int32_t index) { return smoothers_[static_cast<size_t>(index)].target; }
     double current(int32_t index) const { return smoothers_[static_cast<size_t>(index)].current; }
-    double crunchStage(double x);
 
     double sampleRate_ = 44100.0;
     std::array<uint16_t, kParameterCount> parameters_{};

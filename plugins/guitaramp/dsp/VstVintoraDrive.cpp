@@ -272,76 +272,6 @@ void VstVintoraDrive::updateEngineParameter(double fs, int32_t index)
     }
 }
 
-double VstVintoraDrive::drivePreamp(double x)
-{
-    const double n = noise_.next();
-    SignalState& st = state_;
-    const double c = limit((x + n) * inputTrim_ * 16.0);
-    const double d = preampTubeStage(c, tube1_, st.preampTube, false);
-    double e = highPassStage(d, preampHighPass_, st.preampHighPass, 0.5);
-    e = ladderStage(e, &smoothers_[kGain1], st.gain1);
-    e = ladderStage(e, &smoothers_[kGain2], st.gain2);
-    const double delayed = st.ladderOut;
-    st.ladderOut = e;
-    const double y = lowPassStage(delayed, preampLowPass_, st.preampLowPass);
-    st.preampTube += n;
-    st.preampHighPass += n;
-    st.gain1 += n;
-    st.gain2 += n;
-    st.preampLowPass += n;
-    return y;
-}
-
-double VstVintoraDrive::drivePower(double x)
-{
-    const double n = noise_.next();
-    SignalState& st = state_;
-    double b = preampTubeStage(x, tube2_, st.tube2, false);
-    b = limit(2.0 * std::min(b * clipGain_, clipLevel_));
-    b = lowPassStage(b, lowPass1_, st.lowPass1);
-    b = highPassStage(b, powerHighPass_, st.powerHighPass);
-    double c = st.powerDelay;
-    st.powerDelay = b;
-    c = lowPassStage(c, lowPass2_, st.lowPass2);
-    c = preampTubeStage(c, tube3_, st.tube3, false);
-    c = toneStackStage(c, toneStack_, st.toneStack);
-    double r = ladderStage(c, &smoothers_[kVoicing1], st.voicing1);
-    r = ladderStage(r, &smoothers_[kVoicing2], st.voicing2);
-    double t = limit(r * current(kMasterGain) * 2.0);
-    t = ladderStage(t, &smoothers_[kThird], st.third);
-    t = highPassStage(t, finalHighPass_, st.finalHighPass);
-    const double u = st.pushPullDelay;
-    st.pushPullDelay = t;
-    const double y = pushPullStage(u, pushPull_, st.pushPull0, st.pushPull1);
-    st.tube2 += n;
-    st.lowPass1 += n;
-    st.powerHighPass += n;
-    st.lowPass2 += n;
-    st.tube3 += n;
-    st.toneStack.i1 += n;
-    st.toneStack.i2 += n;
-    st.toneStack.lp1 += n;
-    st.toneStack.lp2 += n;
-    st.voicing1 += n;
-    st.voicing2 += n;
-    st.third += n;
-    st.finalHighPass += n;
-    st.pushPull0 += n;
-    st.pushPull1 += n;
-    return y;
-}
-
-double VstVintoraDrive::driveCabinet(double x)
-{
-    const double n = noise_.next();
-    x = limit(x * current(kOutputGain) * 0.25);
-    double y = speakerStage(x, cabinet_, state_.speaker, delay_);
-    state_.speaker.addOffset(n);
-    y = limit(y * outputTrim_ * 16.0);
-    delay_.advanceDelay();
-    return y;
-}
-
 double VstVintoraDrive::renderSample(double x)
 {
     if (smoothing_) {
@@ -351,29 +281,180 @@ double VstVintoraDrive::renderSample(double x)
             smoothing_ = false;
         }
     }
-    return chain(x);
+    double y = 0.0;
+    renderChunk(&x, &y, 1);
+    return y;
 }
 
-void VstVintoraDrive::renderChunk(const double* x, double* y, int32_t count)
+// The chain over a chunk in one loop, its states and coefficients held in locals: the stages'
+// recurrences are long and independent of each other (one-sample delays part them), so the
+// processor runs them side by side. The values are those of the stages run sample by sample.
+LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, int32_t count)
 {
+    SignalState& st = state_;
+    const bool twice = factor_ == 2.0;
+    const auto value = [this](int32_t index) { return smoothers_[static_cast<size_t>(index)].current; };
+
+    // Preamp.
+    double preampTube = st.preampTube;
+    double preampHighPass = st.preampHighPass;
+    double gain1 = st.gain1;
+    double gain2 = st.gain2;
+    double ladderOut = st.ladderOut;
+    double preampLowPass = st.preampLowPass;
+    double previousPreamp = st.previousPreamp;
+    const PreampTubeRecord tube1 = tube1_;
+    const double inputTrim = inputTrim_;
+    const double preampHighPassRate = preampHighPass_;
+    const double preampLowPassRate = preampLowPass_;
+    const double g1b0 = value(kGain1);
+    const double g1sum = value(kGain1 + 1);
+    const double g1pole = value(kGain1 + 2);
+    const double g2b0 = value(kGain2);
+    const double g2sum = value(kGain2 + 1);
+    const double g2pole = value(kGain2 + 2);
+    const auto preamp = [&](double v, double n) __attribute__((always_inline))
+    {
+        const double c = limit((v + n) * inputTrim * 16.0);
+        const double d = preampTubeStage(c, tube1, preampTube, false);
+        double e = highPassStage(d, preampHighPassRate, preampHighPass, 0.5);
+        e = firstOrderLadder(e, g1b0, g1sum, g1pole, gain1);
+        e = firstOrderLadder(e, g2b0, g2sum, g2pole, gain2);
+        const double delayed = ladderOut;
+        ladderOut = e;
+        const double out = lowPassStage(delayed, preampLowPassRate, preampLowPass);
+        preampTube += n;
+        preampHighPass += n;
+        gain1 += n;
+        gain2 += n;
+        preampLowPass += n;
+        return out;
+    };
+
+    // Power stage.
+    double tube2 = st.tube2;
+    double lowPass1 = st.lowPass1;
+    double powerHighPass = st.powerHighPass;
+    double powerDelay = st.powerDelay;
+    double lowPass2 = st.lowPass2;
+    double tube3 = st.tube3;
+    ToneStackState tone = st.toneStack;
+    double voicing1 = st.voicing1;
+    double voicing2 = st.voicing2;
+    double third = st.third;
+    double finalHighPass = st.finalHighPass;
+    double pushPullDelay = st.pushPullDelay;
+    double pushPull0 = st.pushPull0;
+    double pushPull1 = st.pushPull1;
+    const PreampTubeRecord tube2Record = tube2_;
+    const PreampTubeRecord tube3Record = tube3_;
+    const double clipGain = clipGain_;
+    const double clipLevel = clipLevel_;
+    const double lowPass1Rate = lowPass1_;
+    const double powerHighPassRate = powerHighPass_;
+    const double lowPass2Rate = lowPass2_;
+    const ToneStackCoefs toneCoefs = toneStack_;
+    const double v1b0 = value(kVoicing1);
+    const double v1sum = value(kVoicing1 + 1);
+    const double v1pole = value(kVoicing1 + 2);
+    const double v2b0 = value(kVoicing2);
+    const double v2sum = value(kVoicing2 + 1);
+    const double v2pole = value(kVoicing2 + 2);
+    const double master = value(kMasterGain);
+    const double t0 = value(kThird);
+    const double tsum = value(kThird + 1);
+    const double tpole = value(kThird + 2);
+    const double finalHighPassRate = finalHighPass_;
+    const PushPullRecord pushPull = pushPull_;
+    const auto power = [&](double v, double n) __attribute__((always_inline))
+    {
+        double b = preampTubeStage(v, tube2Record, tube2, false);
+        b = limit(2.0 * std::min(b * clipGain, clipLevel));
+        b = lowPassStage(b, lowPass1Rate, lowPass1);
+        b = highPassStage(b, powerHighPassRate, powerHighPass);
+        double c = powerDelay;
+        powerDelay = b;
+        c = lowPassStage(c, lowPass2Rate, lowPass2);
+        c = preampTubeStage(c, tube3Record, tube3, false);
+        c = toneStackStage(c, toneCoefs, tone);
+        double r = firstOrderLadder(c, v1b0, v1sum, v1pole, voicing1);
+        r = firstOrderLadder(r, v2b0, v2sum, v2pole, voicing2);
+        double t = limit(r * master * 2.0);
+        t = firstOrderLadder(t, t0, tsum, tpole, third);
+        t = highPassStage(t, finalHighPassRate, finalHighPass);
+        const double u = pushPullDelay;
+        pushPullDelay = t;
+        const double out = pushPullStage(u, pushPull, pushPull0, pushPull1);
+        tube2 += n;
+        lowPass1 += n;
+        powerHighPass += n;
+        lowPass2 += n;
+        tube3 += n;
+        tone.i1 += n;
+        tone.i2 += n;
+        tone.lp1 += n;
+        tone.lp2 += n;
+        voicing1 += n;
+        voicing2 += n;
+        third += n;
+        finalHighPass += n;
+        pushPull0 += n;
+        pushPull1 += n;
+        return out;
+    };
+
+    // Cabinet.
+    SpeakerState speaker = st.speaker;
+    const CabinetBlock cabinet = cabinet_;
+    const double outputGain = value(kOutputGain);
+    const double outputTrim = outputTrim_;
+    CabinetDelay& delay = delay_;
+    const auto cabinetStep = [&](double v, double n) __attribute__((always_inline))
+    {
+        const double s = speakerStage(limit(v * outputGain * 0.25), cabinet, speaker, delay);
+        speaker.addOffset(n);
+        delay.advanceDelay();
+        return limit(s * outputTrim * 16.0);
+    };
+
     for (int32_t i = 0; i < count; ++i) {
-        y[i] = chain(x[i]);
+        // The offsets in the order the chain draws them: preamp, power stage (twice when
+        // oversampled), cabinet.
+        const double p = preamp(x[i], noise_.next());
+        double v;
+        if (twice) {
+            const double a = power((p + previousPreamp) / 2.0, noise_.next());
+            const double b = power(p, noise_.next());
+            previousPreamp = p;
+            v = decimateFir(b, a, taps_, st.history);
+        } else {
+            v = power(p, noise_.next());
+        }
+        y[i] = cabinetStep(v, noise_.next());
     }
-}
 
-double VstVintoraDrive::chain(double x)
-{
-    const double y1 = drivePreamp(x);
-    double y;
-    if (factor_ == 2.0) {
-        const double a = drivePower((y1 + state_.previousPreamp) / 2.0);
-        const double b = drivePower(y1);
-        state_.previousPreamp = y1;
-        y = decimateFir(b, a, taps_, state_.history);
-    } else {
-        y = drivePower(y1);
-    }
-    return driveCabinet(y);
+    st.preampTube = preampTube;
+    st.preampHighPass = preampHighPass;
+    st.gain1 = gain1;
+    st.gain2 = gain2;
+    st.ladderOut = ladderOut;
+    st.preampLowPass = preampLowPass;
+    st.previousPreamp = previousPreamp;
+    st.tube2 = tube2;
+    st.lowPass1 = lowPass1;
+    st.powerHighPass = powerHighPass;
+    st.powerDelay = powerDelay;
+    st.lowPass2 = lowPass2;
+    st.tube3 = tube3;
+    st.toneStack = tone;
+    st.voicing1 = voicing1;
+    st.voicing2 = voicing2;
+    st.third = third;
+    st.finalHighPass = finalHighPass;
+    st.pushPullDelay = pushPullDelay;
+    st.pushPull0 = pushPull0;
+    st.pushPull1 = pushPull1;
+    st.speaker = speaker;
 }
 
 int32_t VstVintoraDrive::process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)

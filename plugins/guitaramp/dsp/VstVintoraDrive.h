@@ -173,12 +173,6 @@ private:
     void designVoicing(double fs);
     double& target(int32_t index) { return smoothers_[static_cast<size_t>(index)].target; }
     double current(int32_t index) const { return smoothers_[static_cast<size_t>(index)].current; }
-    // One sample of the chain on the amp input: preamp, power stage (twice when oversampled) and
-    // cabinet.
-    double chain(double x);
-    double drivePreamp(double x);
-    double drivePower(double x);
-    double driveCabinet(double x);
 
     double sampleRate_ = 44100.0;
     double factor_ = 1.0;

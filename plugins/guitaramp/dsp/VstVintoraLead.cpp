@@ -219,101 +219,168 @@ void VstVintoraLead::syncToneStack()
     toneStack_.shelfMix = current(kToneShelfMix);
 }
 
-double VstVintoraLead::preampStage(double x)
-{
-    const double n = noise_.next();
-    SignalState& st = state_;
-    const double c = limit((x + n) * inputTrim_ * 16.0);
-    double d = inputFilter(c, inputFilter_, st.inputFilter);
-    d = preampTubeStage(d, preampTube_, st.preampTube, true);
-    const double e = limit(c * current(kDryWeight) + d * current(kTubeWeight));
-    double f = limit(st.dc + (e - st.dc) * dcRate_ + n);
-    st.dc = f;
-    f = f * current(kDcWeight);
-    const double g =
-        firstOrderLadder(e, current(kGain1B0), current(kGain1Sum), current(kGain1Pole), st.gain1);
-    const double h =
-        firstOrderLadder(g, current(kGain2B0), current(kGain2Sum), current(kGain2Pole), st.gain2) + f;
-    const double y = st.preampOut;
-    st.preampOut = limit(h) + n;
-    st.inputFilter += n;
-    st.preampTube += n;
-    st.gain1 += n;
-    st.gain2 += n;
-    return y;
-}
-
-double VstVintoraLead::powerAmpStage(double x)
-{
-    const double n = noise_.next();
-    SignalState& st = state_;
-    x = powerTubeStage(x, powerTubeA_, st.powerTubeA);
-    x = shelfStage(x, shelf_, st.shelf);
-    double c = st.powerDelay;
-    st.powerDelay = x;
-    c = powerTubeStage(c, powerTubeB_, st.powerTubeB);
-    c = toneStackStage(c, toneStack_, st.toneStack);
-    const double f = limit(c * current(kMasterGain) * 2.0);
-    double g = highPassStage(f, highPassRate_, st.highPass);
-    g = lowPassStage(g, lowPassRate_, st.lowPass);
-    const double h = st.presenceDelay;
-    st.presenceDelay = g;
-    const double m = limit(st.feedback * current(kPresenceFeedback) * 0.0625 + h * current(kPresenceDirect));
-    const double y = pushPullStage(m, pushPull_, st.pushPull0, st.pushPull1);
-    st.feedback = limit(st.feedback + (y - st.feedback) * feedbackLp_ + n);
-    st.powerTubeA += n;
-    st.powerTubeB += n;
-    st.shelf += n;
-    st.toneStack.i1 += n;
-    st.toneStack.i2 += n;
-    st.toneStack.lp1 += n;
-    st.toneStack.lp2 += n;
-    st.highPass += n;
-    st.lowPass += n;
-    st.pushPull0 += n;
-    st.pushPull1 += n;
-    return y;
-}
-
-double VstVintoraLead::cabinetStage(double x)
-{
-    const double n = noise_.next();
-    x = limit(x * current(kOutputGain) * 0.25);
-    double y = speakerStage(x, cabinet_, state_.speaker, delay_);
-    state_.speaker.addOffset(n);
-    y = limit(y * outputTrim_ * 16.0);
-    delay_.advanceDelay();
-    return y;
-}
-
 double VstVintoraLead::renderSample(double x)
 {
     if (smoothing_) {
         stepSmoothers();
     }
-    return chain(x);
+    double y = 0.0;
+    renderChunk(&x, &y, 1);
+    return y;
 }
 
-void VstVintoraLead::renderChunk(const double* x, double* y, int32_t count)
+// The chain over a chunk in one loop, its states and coefficients held in locals: the stages'
+// recurrences are long and independent of each other (one-sample delays part them), so the
+// processor runs them side by side. The values are those of the stages run sample by sample.
+LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int32_t count)
 {
+    SignalState& st = state_;
+    const bool twice = factor_ == 2.0;
+
+    // Preamp.
+    double inputState = st.inputFilter;
+    double preampTubeState = st.preampTube;
+    double dc = st.dc;
+    double gain1 = st.gain1;
+    double gain2 = st.gain2;
+    double preampOut = st.preampOut;
+    double previousPreamp = st.previousPreamp;
+    const InputFilterCoefs filter = inputFilter_;
+    const PreampTubeRecord preampTube = preampTube_;
+    const double inputTrim = inputTrim_;
+    const double dcRate = dcRate_;
+    const double dryWeight = current(kDryWeight);
+    const double tubeWeight = current(kTubeWeight);
+    const double dcWeight = current(kDcWeight);
+    const double g1b0 = current(kGain1B0);
+    const double g1sum = current(kGain1Sum);
+    const double g1pole = current(kGain1Pole);
+    const double g2b0 = current(kGain2B0);
+    const double g2sum = current(kGain2Sum);
+    const double g2pole = current(kGain2Pole);
+    const auto preamp = [&](double v, double nn) __attribute__((always_inline))
+    {
+        const double c = limit((v + nn) * inputTrim * 16.0);
+        double d = inputFilter(c, filter, inputState);
+        d = preampTubeStage(d, preampTube, preampTubeState, true);
+        const double e = limit(c * dryWeight + d * tubeWeight);
+        double f = limit(dc + (e - dc) * dcRate + nn);
+        dc = f;
+        f = f * dcWeight;
+        const double g = firstOrderLadder(e, g1b0, g1sum, g1pole, gain1);
+        const double h = firstOrderLadder(g, g2b0, g2sum, g2pole, gain2) + f;
+        const double out = preampOut;
+        preampOut = limit(h) + nn;
+        inputState += nn;
+        preampTubeState += nn;
+        gain1 += nn;
+        gain2 += nn;
+        return out;
+    };
+
+    // Power amp.
+    double tubeAState = st.powerTubeA;
+    double shelfState = st.shelf;
+    double powerDelay = st.powerDelay;
+    double tubeBState = st.powerTubeB;
+    ToneStackState tone = st.toneStack;
+    double highPass = st.highPass;
+    double lowPass = st.lowPass;
+    double presenceDelay = st.presenceDelay;
+    double feedback = st.feedback;
+    double pushPull0 = st.pushPull0;
+    double pushPull1 = st.pushPull1;
+    const PowerTubeRecord tubeA = powerTubeA_;
+    const CoefPair shelf = shelf_;
+    const PowerTubeRecord tubeB = powerTubeB_;
+    const ToneStackCoefs toneCoefs = toneStack_;
+    const double master = current(kMasterGain);
+    const double highPassRate = highPassRate_;
+    const double lowPassRate = lowPassRate_;
+    const PushPullRecord pushPull = pushPull_;
+    // fb * gain * 1/16 as fb * (gain / 16): the same product, one multiplication fewer.
+    const double feedbackGain = current(kPresenceFeedback) * 0.0625;
+    const double direct = current(kPresenceDirect);
+    const double feedbackLp = feedbackLp_;
+    const auto power = [&](double v, double nn) __attribute__((always_inline))
+    {
+        double a = powerTubeStage(v, tubeA, tubeAState);
+        a = shelfStage(a, shelf, shelfState);
+        double c = powerDelay;
+        powerDelay = a;
+        c = powerTubeStage(c, tubeB, tubeBState);
+        c = toneStackStage(c, toneCoefs, tone);
+        const double f = limit(c * master * 2.0);
+        double g = highPassStage(f, highPassRate, highPass);
+        g = lowPassStage(g, lowPassRate, lowPass);
+        const double h = presenceDelay;
+        presenceDelay = g;
+        const double m = limit(feedback * feedbackGain + h * direct);
+        const double out = pushPullStage(m, pushPull, pushPull0, pushPull1);
+        feedback = limit(feedback + (out - feedback) * feedbackLp + nn);
+        tubeAState += nn;
+        shelfState += nn;
+        tubeBState += nn;
+        tone.i1 += nn;
+        tone.i2 += nn;
+        tone.lp1 += nn;
+        tone.lp2 += nn;
+        highPass += nn;
+        lowPass += nn;
+        pushPull0 += nn;
+        pushPull1 += nn;
+        return out;
+    };
+
+    // Cabinet.
+    SpeakerState speaker = st.speaker;
+    const CabinetBlock cabinet = cabinet_;
+    const double outputGain = current(kOutputGain);
+    const double outputTrim = outputTrim_;
+    CabinetDelay& delay = delay_;
+    const auto cabinetStep = [&](double v, double nn) __attribute__((always_inline))
+    {
+        const double s = speakerStage(limit(v * outputGain * 0.25), cabinet, speaker, delay);
+        speaker.addOffset(nn);
+        delay.advanceDelay();
+        return limit(s * outputTrim * 16.0);
+    };
+
     for (int32_t i = 0; i < count; ++i) {
-        y[i] = chain(x[i]);
+        // The offsets in the order the chain draws them: preamp, power amp (twice when
+        // oversampled), cabinet.
+        const double p = preamp(x[i], noise_.next());
+        double v;
+        if (twice) {
+            const double a = power((p + previousPreamp) / 2.0, noise_.next());
+            const double b = power(p, noise_.next());
+            previousPreamp = p;
+            v = decimateFir(b, a, taps_, st.history);
+        } else {
+            v = power(p, noise_.next());
+        }
+        y[i] = cabinetStep(v, noise_.next());
     }
-}
 
-double VstVintoraLead::chain(double x)
-{
-    const double y1 = preampStage(x);
-    double y;
-    if (factor_ == 2.0) {
-        const double a = powerAmpStage((y1 + state_.previousPreamp) / 2.0);
-        const double b = powerAmpStage(y1);
-        state_.previousPreamp = y1;
-        y = decimateFir(b, a, taps_, state_.history);
-    } else {
-        y = powerAmpStage(y1);
-    }
-    return cabinetStage(y);
+    st.inputFilter = inputState;
+    st.preampTube = preampTubeState;
+    st.dc = dc;
+    st.gain1 = gain1;
+    st.gain2 = gain2;
+    st.preampOut = preampOut;
+    st.previousPreamp = previousPreamp;
+    st.powerTubeA = tubeAState;
+    st.shelf = shelfState;
+    st.powerDelay = powerDelay;
+    st.powerTubeB = tubeBState;
+    st.toneStack = tone;
+    st.highPass = highPass;
+    st.lowPass = lowPass;
+    st.presenceDelay = presenceDelay;
+    st.feedback = feedback;
+    st.pushPull0 = pushPull0;
+    st.pushPull1 = pushPull1;
+    st.speaker = speaker;
 }
 
 int32_t VstVintoraLead::process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)

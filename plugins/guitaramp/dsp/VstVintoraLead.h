@@ -168,13 +168,6 @@ private:
     double current(int32_t index) const { return smoothers_[static_cast<size_t>(index)].current; }
     double& target(int32_t index) { return smoothers_[static_cast<size_t>(index)].target; }
 
-    double preampStage(double x);
-    double powerAmpStage(double x);
-    double cabinetStage(double x);
-    // One sample of the chain on the amp input: preamp, power amp (twice when oversampled) and
-    // cabinet.
-    double chain(double x);
-
     double sampleRate_ = 44100.0;
     double factor_ = 1.0;
     std::array<uint16_t, kParameterCount> parameters_{};
