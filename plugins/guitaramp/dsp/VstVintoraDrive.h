@@ -160,10 +160,12 @@ public:
 
     // The rendering runAmpBlock drives: one sample (smoothers first) while the coefficients
     // glide, else a chunk of at most kChunk samples; and the smoothed bypass mix.
-    bool renderOneByOne() const { return smoothing_; }
+    bool renderOneByOne() const { return smoothing_ || !chunked_; }
     double renderSample(double x);
     void renderChunk(const double* x, double* y, int32_t count);
     double bypassMix() const { return current(kBypassMix); }
+    // Off: every sample is rendered on its own, as while the coefficients glide (for comparing).
+    void setChunkedRendering(bool on) { chunked_ = on; }
 
 private:
     void configure(double fs, double factor);
@@ -178,6 +180,7 @@ private:
     double factor_ = 1.0;
     std::array<uint16_t, kParameterCount> parameters_{};
     bool smoothing_ = false;
+    bool chunked_ = true;
 
     // Fixed stages.
     double inputTrim_ = 0.0;

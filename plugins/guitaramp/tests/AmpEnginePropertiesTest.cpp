@@ -14,6 +14,7 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -420,6 +421,58 @@ TYPED_TEST(AmpEngineChannels, FewerOutputsThanInputsWriteOnlyTheOutputsThereAre)
     mono.engine.processSilent(in, out, kBlock, 0, 1);
     EXPECT_EQ(a[5], 2.0f * left[5]);
     EXPECT_EQ(b[5], 2.0f * left[5]);
+}
+
+template <typename Engine> class AmpEngineChunks : public ::testing::Test
+{
+};
+
+using AllEngines = ::testing::Types<VstVintoraLead, VstVintoraCrunch, VstVintoraClean, VstVintoraDrive>;
+TYPED_TEST_SUITE(AmpEngineChunks, AllEngines);
+
+TYPED_TEST(AmpEngineChunks, RenderExactlyAsSingleSamples)
+{
+    // A chunk keeps the states in locals and stores them back at its end; sample by sample the
+    // chain runs as it does while the controls glide. The results must be the same to the last
+    // bit over control changes, bypass moves, odd block lengths, quiet and loud passages, with
+    // and without the oversampled power stage.
+    for (double rate : {44100.0, 96000.0}) {
+        EngineRig<TypeParam> chunks(rate);
+        EngineRig<TypeParam> single(rate);
+        single.engine.setChunkedRendering(false);
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+        std::vector<float> a(300);
+        std::vector<float> b(300);
+        for (int32_t block = 0; block < 240; ++block) {
+            const auto frames = static_cast<int32_t>(1 + rng() % 300);
+            const float level = (block / 40) % 2 != 0 ? 0.9f : 0.02f;
+            for (int32_t i = 0; i < frames; ++i) {
+                a[static_cast<size_t>(i)] = level * d(rng);
+            }
+            b = a;
+            if (block % 13 == 0) {
+                const auto index = static_cast<int32_t>(rng() % 8);
+                const auto value = static_cast<int32_t>(rng() % 101);
+                chunks.set(index, value);
+                single.set(index, value);
+            }
+            if (block == 120) {
+                chunks.setBypass(0.25);
+                single.setBypass(0.25);
+            }
+            float* ca[1] = {a.data()};
+            float* cb[1] = {b.data()};
+            chunks.engine.process(ca, ca, frames, 0);
+            single.engine.process(cb, cb, frames, 0);
+            ASSERT_EQ(a, b) << rate << " block " << block;
+        }
+        std::vector<double> chunkStates;
+        std::vector<double> singleStates;
+        chunks.engine.collectStateValues(chunkStates);
+        single.engine.collectStateValues(singleStates);
+        EXPECT_EQ(chunkStates, singleStates) << rate;
+    }
 }
 
 } // namespace
