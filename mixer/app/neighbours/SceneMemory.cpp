@@ -9,6 +9,7 @@
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "mixer/scenes/SceneChunkCheck.h"
 #include "platform/com/ComApi.h"
+#include "protocol/SysExLayout.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -220,7 +221,9 @@ bool SceneMemory::recallScene(int index)
         return false;
     const SceneRecord record = m_memories[static_cast<size_t>(index)];
     // A block the device memory would refuse is refused here, before any effect is released.
-    if (record.isEmpty() || !isSceneChunk(record.block))
+    // So is one the device cannot take in a single bulk write.
+    if (record.isEmpty() || !isSceneChunk(record.block) ||
+        static_cast<size_t>(record.block.size()) > lx62::protocol::sysex::bulk::kMaxDataSize)
         return false;
     if (m_muteSolo != nullptr) {
         if (record.muteStatus && record.muteStatus->size() == MuteSolo::muteStatusSize())
