@@ -4,11 +4,13 @@
 #include "mixer/app/shell/MainWindow.h"
 #include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/SetupData.h"
+#include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/settings/MySettings.h"
 #include "mixer/app/settings/SettingsFile.h"
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/SceneNameChannel.h"
 #include "mixer/app/shell/SceneNameReceiver.h"
+#include "mixer/app/views/SceneStoreDlg.h"
 #include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/MaskWidget.h"
 #include "mixer/app/widgets/MyMessageBox.h"
@@ -40,6 +42,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 #include <atomic>
 #include <condition_variable>
@@ -499,6 +504,58 @@ TEST_F(Shell, SecondStartsPathReachesTheRunningWindow)
 
     EXPECT_EQ(send(folder.filePath(QStringLiteral("gone.LX62"))), QByteArray("Panorel_LX62"));
     EXPECT_EQ(loads.count(), 1);
+}
+
+TEST_F(Shell, SecondStartsSceneFileWaitsForNoDialogAndIsThenLoaded)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("handed over.LX62"));
+    {
+        // A "CurrentScene" chunk naming one 1-byte value.
+        std::vector<uint8_t> chunk(70, 0);
+        const char* names[] = {"F_CurrentScene", "D_CurrentScene"};
+        for (size_t at : {size_t{0}, size_t{36}}) {
+            std::memcpy(chunk.data() + at, names[at == 0 ? 0 : 1], 14);
+            chunk[at + 24] = 0x74; // version 10100
+            chunk[at + 25] = 0x27;
+            chunk[at + 28] = at == 0 ? 4 : 2;
+        }
+        chunk[33] = 0x0C; // id 12, width 1
+        chunk[35] = 0x01;
+        fake->setSceneChunk(chunk);
+        SceneMemory source(fake.get(), nullptr);
+        ASSERT_TRUE(source.storeScene(6, QStringLiteral("Handed")));
+        ASSERT_TRUE(source.writeFile(path, nullptr));
+    }
+    open();
+    ASSERT_TRUE(waitRunning());
+    SceneMemory& scenes = *areas().setupData()->sceneMemory();
+    QSignalSpy loads(window->sceneNameReceiver(), &SceneNameReceiver::loadScene);
+    const auto send = [&loads, &path] {
+        const int before = static_cast<int>(loads.count());
+        QLocalSocket client;
+        client.connectToServer(sceneNameServerName());
+        EXPECT_TRUE(client.waitForConnected(1000));
+        client.write(path.toUtf8() + '\n');
+        client.flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loads.count() > before; }, kWaitMs));
+        QCoreApplication::processEvents();
+    };
+
+    // The store dialog is open: the path is dropped, the dialog stays.
+    QPointer<SceneStoreDlg> dialog = new SceneStoreDlg(nullptr, areas().setupData());
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    send();
+    EXPECT_EQ(scenes.sceneName(6), QStringLiteral("---"));
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+
+    dialog->close();
+    QTest::qWait(10);
+    send();
+    EXPECT_EQ(scenes.sceneName(6), QStringLiteral("Handed"));
+    EXPECT_EQ(scenes.fileName(), QStringLiteral("handed over.LX62"));
 }
 
 TEST(ShellResources, ArtworkAndJapaneseTextsAreCompiledIn)
