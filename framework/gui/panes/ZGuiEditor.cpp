@@ -11,6 +11,8 @@ ZEditorWrapper* ZGuiEditor::getEditorWrapper() const
 
 void ZGuiEditor::hostHook() {}
 
+void ZGuiEditor::setDirty(bool) {}
+
 void ZGuiEditor::setPopupPane(ZPane* pane)
 {
     popupPane_ = pane;

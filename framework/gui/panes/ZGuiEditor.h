@@ -18,6 +18,8 @@ public:
     virtual ZEditorWrapper* getEditorWrapper() const;
     // Passes its arguments to the host binding's hook; a binding that has none ignores it.
     virtual void hostHook();
+    // Marks the whole view dirty, so that the next draw covers everything; the base has no view.
+    virtual void setDirty(bool dirty);
     virtual void setPopupPane(ZPane* pane);
     virtual ZPane* getPopupPane() const;
     // A pane asks for these when it gets a tooltip text, and when the mouse enters and leaves it.
