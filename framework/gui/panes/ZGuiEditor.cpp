@@ -23,6 +23,26 @@ ZPane* ZGuiEditor::getPopupPane() const
     return popupPane_;
 }
 
+void ZGuiEditor::setCapturePane(ZPane* pane)
+{
+    capturePane_ = pane;
+}
+
+ZPane* ZGuiEditor::getCapturePane() const
+{
+    return capturePane_;
+}
+
+void ZGuiEditor::setHoverPane(ZPane* pane)
+{
+    hoverPane_ = pane;
+}
+
+ZPane* ZGuiEditor::getHoverPane() const
+{
+    return hoverPane_;
+}
+
 void ZGuiEditor::ensureTooltip() {}
 
 void ZGuiEditor::showTooltip(ZPane* pane)

@@ -22,6 +22,11 @@ public:
     virtual void setDirty(bool dirty);
     virtual void setPopupPane(ZPane* pane);
     virtual ZPane* getPopupPane() const;
+    // The pane that took the mouse with a press, and the pane under the mouse; null when none.
+    virtual void setCapturePane(ZPane* pane);
+    virtual ZPane* getCapturePane() const;
+    virtual void setHoverPane(ZPane* pane);
+    virtual ZPane* getHoverPane() const;
     // A pane asks for these when it gets a tooltip text, and when the mouse enters and leaves it.
     virtual void ensureTooltip();
     virtual void showTooltip(ZPane* pane);
@@ -32,5 +37,7 @@ public:
 private:
     ZEditorWrapper* wrapper_;
     ZPane* popupPane_ = nullptr;
+    ZPane* capturePane_ = nullptr;
+    ZPane* hoverPane_ = nullptr;
     ZPane* tooltipPane_ = nullptr;
 };
