@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -275,6 +276,41 @@ HFONT CreateFontW(int height, int, int, int, int weight, DWORD italic, DWORD, DW
         font->face.assign(faceName, std::min<size_t>(lx62::text::length(faceName), 31));
     }
     return remember(font);
+}
+
+HFONT CreateFontIndirectW(const LOGFONTW* description)
+{
+    if (!description) {
+        return nullptr;
+    }
+    char16_t face[32] = {};
+    std::copy(std::begin(description->lfFaceName), std::end(description->lfFaceName), face);
+    face[31] = 0;
+    return CreateFontW(description->lfHeight, description->lfWidth, description->lfEscapement,
+                       description->lfOrientation, description->lfWeight, description->lfItalic,
+                       description->lfUnderline, description->lfStrikeOut, description->lfCharSet,
+                       description->lfOutPrecision, description->lfClipPrecision, description->lfQuality,
+                       description->lfPitchAndFamily, face[0] ? face : nullptr);
+}
+
+int GetObjectW(HGDIOBJ object, int size, void* buffer)
+{
+    Registry& r = Registry::instance();
+    std::lock_guard lock(r.mutex);
+    GdiObject* o = find(object);
+    if (!o || o->kind != Kind::Font || !buffer || size < static_cast<int>(sizeof(LOGFONTW))) {
+        return 0;
+    }
+    const auto* font = static_cast<HFONT>(o);
+    LOGFONTW description{};
+    description.lfHeight = font->height;
+    description.lfWeight = font->weight;
+    description.lfItalic = font->italic ? 1 : 0;
+    const size_t count = std::min<size_t>(font->face.size(), 31);
+    std::copy(font->face.begin(), font->face.begin() + static_cast<std::ptrdiff_t>(count),
+              description.lfFaceName);
+    std::memcpy(buffer, &description, sizeof description);
+    return static_cast<int>(sizeof description);
 }
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)

@@ -47,6 +47,25 @@ struct SIZE
     int32_t cy;
 };
 
+// The description of a font, as CreateFontIndirectW takes it and GetObjectW answers it.
+struct LOGFONTW
+{
+    int32_t lfHeight;
+    int32_t lfWidth;
+    int32_t lfEscapement;
+    int32_t lfOrientation;
+    int32_t lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    char16_t lfFaceName[32];
+};
+
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b)
 {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
@@ -76,12 +95,17 @@ HBRUSH CreateSolidBrush(COLORREF colour);
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, LPCWSTR faceName);
+// Only height, weight, italic and the face name matter when drawing.
+HFONT CreateFontIndirectW(const LOGFONTW* description);
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 // The previously selected object of that kind, or null (HGDI_ERROR for a region) on failure.
 // A region is copied into the context's clip, as on Windows, and answers the region type.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // False for a stock object, an object still selected into a context, or an unknown handle.
 BOOL DeleteObject(HGDIOBJ object);
+// Fonts only: fills a LOGFONTW (size at least sizeof(LOGFONTW)) and answers its size; 0 for
+// anything else or a too small buffer.
+int GetObjectW(HGDIOBJ object, int size, void* buffer);
 // Null resets the clip to the whole surface.
 int SelectClipRgn(HDC dc, HRGN region);
 // Copies from `source` at (sx, sy) to `dest` at (x, y), within the destination's clip. SRCCOPY,

@@ -105,6 +105,34 @@ enum DashStyle
 };
 using GpDashStyle = DashStyle;
 
+enum SmoothingMode
+{
+    SmoothingModeDefault = 0,
+    SmoothingModeHighSpeed = 1,
+    SmoothingModeHighQuality = 2,
+    SmoothingModeNone = 3,
+    SmoothingModeAntiAlias = 4
+};
+
+enum InterpolationMode
+{
+    InterpolationModeDefault = 0,
+    InterpolationModeLowQuality = 1,
+    InterpolationModeHighQuality = 2,
+    InterpolationModeBilinear = 3,
+    InterpolationModeBicubic = 4,
+    InterpolationModeNearestNeighbor = 5
+};
+
+enum PixelOffsetMode
+{
+    PixelOffsetModeDefault = 0,
+    PixelOffsetModeHighSpeed = 1,
+    PixelOffsetModeHighQuality = 2,
+    PixelOffsetModeNone = 3,
+    PixelOffsetModeHalf = 4
+};
+
 enum CombineMode
 {
     CombineModeReplace = 0,
@@ -240,6 +268,14 @@ GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics);
 GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
 GpStatus GdipDeleteGraphics(GpGraphics* graphics);
 GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB colour);
+// Anti-aliased smoothing (AntiAlias, HighQuality) smooths shapes; the others draw them aliased.
+GpStatus GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mode);
+GpStatus GdipGetSmoothingMode(GpGraphics* graphics, SmoothingMode* mode);
+// Kept and answered; images are drawn unscaled or with cairo's default filter either way.
+GpStatus GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode);
+GpStatus GdipSetPixelOffsetMode(GpGraphics* graphics, PixelOffsetMode mode);
+// Only pixels are drawn in; other units answer NotImplemented.
+GpStatus GdipSetPageUnit(GpGraphics* graphics, GpUnit unit);
 
 // Pens, brushes, paths
 GpStatus GdipCreatePen1(ARGB colour, REAL width, GpUnit unit, GpPen** pen);

@@ -138,6 +138,9 @@ struct GpGraphics
     GpRegion clip;
     std::shared_ptr<uint64_t> imageVersion; // null on a device context
     bool clipApplied = false;
+    SmoothingMode smoothing = SmoothingModeNone;
+    InterpolationMode interpolation = InterpolationModeDefault;
+    PixelOffsetMode pixelOffset = PixelOffsetModeDefault;
 
     // Brings the cairo clip in line with the base clip and the region, when it changed.
     void prepare();

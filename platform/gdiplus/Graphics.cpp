@@ -127,6 +127,11 @@ bool thinSolid(const GpPen* pen)
     return pen->dash == DashStyleSolid && pen->width <= 1.5f;
 }
 
+bool smoothed(const GpGraphics* graphics)
+{
+    return graphics->smoothing == SmoothingModeAntiAlias || graphics->smoothing == SmoothingModeHighQuality;
+}
+
 // A one-pixel line from pixel to pixel, both ends included, as aliased GDI+ draws it; runs along
 // one axis become one rectangle each.
 void plotLine(cairo_t* cr, int x0, int y0, int x1, int y1)
@@ -276,6 +281,52 @@ GpStatus GdipDeleteGraphics(GpGraphics* graphics)
     }
     delete graphics;
     return Ok;
+}
+
+GpStatus GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mode)
+{
+    if (!graphics || mode < SmoothingModeDefault || mode > SmoothingModeAntiAlias) {
+        return InvalidParameter;
+    }
+    graphics->smoothing = mode;
+    const bool smooth = mode == SmoothingModeAntiAlias || mode == SmoothingModeHighQuality;
+    cairo_set_antialias(graphics->cr, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    return Ok;
+}
+
+GpStatus GdipGetSmoothingMode(GpGraphics* graphics, SmoothingMode* mode)
+{
+    if (!graphics || !mode) {
+        return InvalidParameter;
+    }
+    *mode = graphics->smoothing;
+    return Ok;
+}
+
+GpStatus GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode)
+{
+    if (!graphics || mode < InterpolationModeDefault || mode > InterpolationModeNearestNeighbor) {
+        return InvalidParameter;
+    }
+    graphics->interpolation = mode;
+    return Ok;
+}
+
+GpStatus GdipSetPixelOffsetMode(GpGraphics* graphics, PixelOffsetMode mode)
+{
+    if (!graphics || mode < PixelOffsetModeDefault || mode > PixelOffsetModeHalf) {
+        return InvalidParameter;
+    }
+    graphics->pixelOffset = mode;
+    return Ok;
+}
+
+GpStatus GdipSetPageUnit(GpGraphics* graphics, GpUnit unit)
+{
+    if (!graphics) {
+        return InvalidParameter;
+    }
+    return unit == UnitPixel ? Ok : NotImplemented;
 }
 
 GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB colour)
@@ -640,7 +691,8 @@ GpStatus GdipDrawLineI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2,
     graphics->prepare();
     cairo_t* cr = graphics->cr;
     cairo_new_path(cr);
-    if (thinSolid(pen)) {
+    // Aliased thin lines are plotted pixel by pixel; smoothed ones are stroked.
+    if (thinSolid(pen) && !smoothed(graphics)) {
         plotLine(cr, x1, y1, x2, y2);
         fillPixels(cr, pen->colour);
     } else {

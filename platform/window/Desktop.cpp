@@ -358,10 +358,12 @@ void Desktop::pressKey(int key)
     }
     const bool repeat = s.keys[key];
     s.keys[key] = true;
-    if (detail::isLive(s.focus)) {
+    // A shown menu takes the keyboard.
+    HWND target = detail::isLive(s.menuWindow) ? s.menuWindow : s.focus;
+    if (detail::isLive(target)) {
         const UINT message =
             (key == VK_MENU || s.keys[VK_MENU]) && !s.keys[VK_CONTROL] ? WM_SYSKEYDOWN : WM_KEYDOWN;
-        detail::post(s.focus, message, static_cast<WPARAM>(key), 1 | (repeat ? (1 << 30) : 0));
+        detail::post(target, message, static_cast<WPARAM>(key), 1 | (repeat ? (1 << 30) : 0));
     }
 }
 
@@ -372,10 +374,11 @@ void Desktop::releaseKey(int key)
         return;
     }
     s.keys[key] = false;
-    if (detail::isLive(s.focus)) {
+    HWND target = detail::isLive(s.menuWindow) ? s.menuWindow : s.focus;
+    if (detail::isLive(target)) {
         const UINT message =
             (key == VK_MENU || s.keys[VK_MENU]) && !s.keys[VK_CONTROL] ? WM_SYSKEYUP : WM_KEYUP;
-        detail::post(s.focus, message, static_cast<WPARAM>(key),
+        detail::post(target, message, static_cast<WPARAM>(key),
                      static_cast<LPARAM>(1 | (1u << 30) | (1u << 31)));
     }
 }
@@ -443,6 +446,46 @@ void Desktop::advance(uint32_t milliseconds)
             break;
         }
     }
+}
+
+void Desktop::whenIdle(std::function<void()> step)
+{
+    State::instance().idleSteps.push_back(std::move(step));
+}
+
+size_t Desktop::idleSteps() const
+{
+    return State::instance().idleSteps.size();
+}
+
+HMENU Desktop::shownMenu() const
+{
+    return State::instance().shownMenu;
+}
+
+HWND Desktop::menuWindow() const
+{
+    return State::instance().menuWindow;
+}
+
+std::u16string Desktop::menuLabel(const std::u16string& text, int* mnemonic)
+{
+    std::u16string label;
+    if (mnemonic) {
+        *mnemonic = -1;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != u'&' && mnemonic && *mnemonic < 0) {
+                *mnemonic = static_cast<int>(label.size());
+            }
+        } else if (text[i] == u'&') {
+            continue; // a last lone ampersand marks nothing
+        }
+        label += text[i];
+    }
+    return label;
 }
 
 cairo_surface_t* Desktop::surface(HWND topLevel) const
@@ -568,6 +611,9 @@ void Desktop::reset()
     s.focus = nullptr;
     s.tracked = nullptr;
     s.lastClick = {};
+    s.idleSteps.clear();
+    s.shownMenu = nullptr;
+    s.menuWindow = nullptr;
 }
 
 } // namespace lx62::window

@@ -12,6 +12,7 @@
 #include "platform/window/Window.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -85,6 +86,20 @@ public:
     // Scripted clock only: moves time forward in steps to each timer deadline up to
     // `milliseconds`, pumping at each step.
     void advance(uint32_t milliseconds);
+
+    // --- Modal loops ---------------------------------------------------------------------------
+    // A pop-up menu runs its own message loop inside TrackPopupMenu. When that loop has nothing
+    // to do it runs the next of these steps (scripted input, in tests); without a display and
+    // without steps left it dismisses the menu rather than wait for ever.
+    void whenIdle(std::function<void()> step);
+    // Steps not yet run.
+    size_t idleSteps() const;
+    // The menu being shown and its window; null when none.
+    HMENU shownMenu() const;
+    HWND menuWindow() const;
+    // An item's text as the menu shows it: "&&" shows "&", a single "&" only marks the next
+    // character (underlined), which `mnemonic` gets (-1 for none).
+    static std::u16string menuLabel(const std::u16string& text, int* mnemonic = nullptr);
 
     // --- Looking ---------------------------------------------------------------------------------
     // The image of a top-level window (its client area); null for other windows.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -81,6 +82,9 @@ struct State
     HWND tracked = nullptr;
     LastClick lastClick;
     DisplayBackend* display = nullptr;
+    std::deque<std::function<void()>> idleSteps;
+    HMENU shownMenu = nullptr;
+    HWND menuWindow = nullptr;
 
     static State& instance();
     uint32_t now() const;
@@ -103,6 +107,12 @@ void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Invalidates a rectangle of a window (client coordinates) and of the children it overlaps.
 void invalidate(HWND window, const RECT& area, bool erase);
 void presentArea(HWND window, const RECT& areaInTopLevel);
+// The window classes the system provides ("EDIT", "#32768"), registered when missing.
+void registerSystemClasses();
+WNDPROC editProcedure();
+WNDPROC menuProcedure();
+// Runs the next idle step; false when there is none.
+bool runIdleStep();
 
 } // namespace lx62::window::detail
 
@@ -123,4 +133,5 @@ struct HWND__
     RECT update{};
     bool destroying = false;
     cairo_surface_t* surface = nullptr; // top-level windows only
+    std::shared_ptr<void> classData;    // what a system class keeps per window
 };

@@ -183,6 +183,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param)
 {
     State& s = State::instance();
+    detail::registerSystemClasses();
     detail::WindowClass* windowClass = detail::findClass(className);
     if (!windowClass || (parent && !detail::isLive(parent)) || ((style & WS_CHILD) && !parent)) {
         return nullptr;
@@ -515,6 +516,30 @@ HWND WindowFromPoint(POINT point)
     return detail::windowAt(point);
 }
 
+int GetWindowTextW(HWND window, LPWSTR buffer, int size)
+{
+    if (!buffer || size <= 0) {
+        return 0;
+    }
+    buffer[0] = 0;
+    if (!detail::isLive(window)) {
+        return 0;
+    }
+    return static_cast<int>(
+        SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLengthW(HWND window)
+{
+    return detail::isLive(window) ? static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) : 0;
+}
+
+BOOL SetWindowTextW(HWND window, LPCWSTR text)
+{
+    return detail::isLive(window) && SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? 1
+                                                                                                         : 0;
+}
+
 // --- Messages ------------------------------------------------------------------------------------
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -545,6 +570,22 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         DestroyWindow(window);
         return 0;
+    case WM_SETTEXT:
+        window->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
+        return 1;
+    case WM_GETTEXT: {
+        auto* buffer = reinterpret_cast<LPWSTR>(lParam);
+        const auto size = static_cast<size_t>(wParam);
+        if (!buffer || size == 0) {
+            return 0;
+        }
+        const size_t count = std::min(window->text.size(), size - 1);
+        std::copy(window->text.begin(), window->text.begin() + static_cast<std::ptrdiff_t>(count), buffer);
+        buffer[count] = 0;
+        return static_cast<LRESULT>(count);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(window->text.size());
     default:
         return 0;
     }

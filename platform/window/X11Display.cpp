@@ -136,6 +136,7 @@ struct X11Display::Impl
         cairo_surface_t* target = nullptr;
         int width = 0;
         int height = 0;
+        bool popup = false; // a menu: no frame from the window manager, and it takes the pointer
     };
     std::map<HWND, Shown> shown;
     std::map<unsigned int, Cursor> cursors;
@@ -237,6 +238,12 @@ void X11Display::windowShown(HWND top)
                  ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                      KeyReleaseMask | StructureNotifyMask | LeaveWindowMask);
     XSetWMProtocols(d, s.window, &impl_->deleteWindow, 1);
+    s.popup = (top->style & WS_POPUP) && !(top->style & WS_CAPTION) && top->owner;
+    if (s.popup) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        XChangeWindowAttributes(d, s.window, CWOverrideRedirect, &attributes);
+    }
     const std::string title = lx62::text::utf16ToUtf8(top->text);
     XStoreName(d, s.window, title.c_str());
     XChangeProperty(d, s.window, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False),
@@ -362,6 +369,16 @@ bool X11Display::processEvents(int timeout)
         case ConfigureNotify:
             impl_->track(hwnd);
             break;
+        case MapNotify: {
+            // A shown menu sees every press, also one outside it, so that such a press ends it.
+            const auto it = impl_->shown.find(hwnd);
+            if (it != impl_->shown.end() && it->second.popup) {
+                XGrabPointer(d, it->second.window, True,
+                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                             GrabModeAsync, None, None, CurrentTime);
+            }
+            break;
+        }
         case MotionNotify:
             desktop.moveMouse(e.xmotion.x_root, e.xmotion.y_root);
             break;

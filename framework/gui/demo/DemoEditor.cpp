@@ -2,9 +2,12 @@
 
 #include "framework/gui/canvas/ZCanvas.h"
 #include "framework/gui/gdiplus/ZWinGDIPlusBitmapImp.h"
+#include "framework/gui/windows/ZWinMatrixMenuImp.h"
+#include "framework/gui/windows/ZWinTextEditImp.h"
 #include "platform/text/Text.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace lx62::gui::demo {
 
@@ -94,6 +97,73 @@ DemoEditor::DemoEditor(HINSTANCE module) : ZGuiEditor(nullptr), module_(module)
     }
 }
 
+namespace {
+
+// The value boxes show and take -24 dB .. +24 dB.
+float decibelsToNormalized(float plain, float, float)
+{
+    return (plain + 24.0f) / 48.0f;
+}
+
+float normalizedToDecibels(float value, float, float)
+{
+    return value * 48.0f - 24.0f;
+}
+
+void decibelText(float plain, char* text)
+{
+    const std::string shown = lx62::text::format("%+.1f dB", static_cast<double>(plain));
+    std::snprintf(text, 256, "%s", shown.c_str());
+}
+
+// The text put in the field for editing: the number alone, so that it reads back as typed.
+void decibelEditText(float plain, char* text)
+{
+    std::snprintf(text, 256, "%.1f", static_cast<double>(plain));
+}
+
+} // namespace
+
+void DemoEditor::addWidgets(HWND frame)
+{
+    if (valueBox_) {
+        return;
+    }
+    ZView& root = *root_;
+    add<DemoLabel>(root, ZRect{640, 250, 784, 266}, "INPUT 1", 3, ZColor{150, 160, 175});
+    valueBox_ =
+        add<ZDrawTextEdit>(root, ZRect{652, 272, 772, 292}, 0, new ZWinTextEditImpWithHandleEvent(frame));
+    valueBox_->setToNormalizedConverter(decibelsToNormalized);
+    valueBox_->setToPlainConverter(normalizedToDecibels);
+    valueBox_->setTextConverter(decibelText);
+    valueBox_->setValueToTextCallback(decibelEditText);
+    valueBox_->setBackColor(ZColor{30, 34, 42});
+    valueBox_->setTextStandardFont(ZColor{220, 225, 235}, 2 | 16, 2, 0);
+    valueBox_->setTooltipText("Drag, or double-click and type a value");
+    valueBox_->addListener(this);
+    valueBox_->setValue(getValue(0));
+
+    add<DemoLabel>(root, ZRect{640, 304, 784, 320}, "MODE", 3, ZColor{150, 160, 175});
+    modeMenu_ = add<ZDrawMatrixMenu>(root, ZRect{652, 326, 772, 346}, kModeTag, new ZWinMatrixMenuImp(frame));
+    for (const char* item : {"Soft", "Medium", "Hard", "Brick & Wall", "Off"}) {
+        modeMenu_->addItem(item);
+    }
+    modeMenu_->setStep(0.2f); // five items
+    modeMenu_->setItemsPerColumn(3);
+    modeMenu_->setPositionKind(2);
+    modeMenu_->setItemEnabled(4, false);
+    modeMenu_->setBackColor(ZColor{30, 34, 42});
+    modeMenu_->setTextStandardFont(ZColor{220, 225, 235}, 2 | 16, 2, 0);
+    modeMenu_->addListener(this);
+    modeMenu_->setValue(0.0f);
+    store_[kModeTag] = 0.0f;
+}
+
+void DemoEditor::setDirty(bool dirty)
+{
+    root_->setDirty(dirty);
+}
+
 DemoEditor::~DemoEditor()
 {
     buffer_.reset();
@@ -129,6 +199,11 @@ void DemoEditor::setValue(int32_t tag, float value)
     for (DemoSwitch* button : switches_) {
         if (button->getTag() == tag) {
             button->setOn(value >= 0.5f);
+        }
+    }
+    for (ZControl* widget : {static_cast<ZControl*>(valueBox_), static_cast<ZControl*>(modeMenu_)}) {
+        if (widget && widget->getTag() == tag) {
+            widget->setValue(value);
         }
     }
 }

@@ -7,10 +7,13 @@
 
 #include "framework/gui/canvas/ZBitmap.h"
 #include "framework/gui/canvas/ZOffscreenCanvas.h"
+#include "framework/gui/controls/ZMatrixMenu.h"
 #include "framework/gui/demo/DemoControls.h"
 #include "framework/gui/panes/ZGuiEditor.h"
 #include "framework/gui/panes/ZView.h"
+#include "framework/gui/text/ZTextEdit.h"
 #include "platform/com/InprocServer.h"
+#include "platform/window/Window.h"
 
 #include <map>
 #include <memory>
@@ -29,6 +32,7 @@ public:
     static constexpr int kMeters = 6;
     static constexpr int32_t kSwitchTag = 100;
     static constexpr int32_t kMeterTag = 200;
+    static constexpr int32_t kModeTag = 300;
     static constexpr const char* kValueCharacters = "0123456789 .-+dBkHz%";
 
     // Bitmaps come from the PNG resources of `module`.
@@ -57,6 +61,13 @@ public:
     bool mouseUp(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
     bool mouseWheel(ZEvent& event, const ZPoint& point, int distance, uint32_t time);
 
+    // The widgets that need the frame window: a value box for the first knob's value (a
+    // double-click opens a text field for typing it in dB) and a menu of modes.
+    void addWidgets(HWND frame);
+    ZTextEdit* valueBox() const { return valueBox_; }
+    ZMatrixMenu* modeMenu() const { return modeMenu_; }
+    void setDirty(bool dirty) override;
+
     ZView& root() { return *root_; }
     int controlCount() const { return static_cast<int>(controls_.size()); }
     ZPane* control(int index) const { return controls_[static_cast<size_t>(index)]; }
@@ -80,6 +91,8 @@ private:
     std::map<int32_t, float> store_;
     std::unique_ptr<ZOffscreenCanvas> buffer_;
     ZPane* capture_ = nullptr;
+    ZDrawTextEdit* valueBox_ = nullptr;
+    ZDrawMatrixMenu* modeMenu_ = nullptr;
 };
 
 } // namespace lx62::gui::demo

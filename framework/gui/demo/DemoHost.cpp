@@ -25,6 +25,7 @@ DemoHost::DemoHost(HINSTANCE module, int x, int y) : editor_(std::make_unique<De
     }
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     input_ = std::make_unique<ZWinGDIEventImp>(window_);
+    editor_->addWidgets(window_);
     ShowWindow(window_, SW_SHOW);
     SetFocus(window_);
     SetTimer(window_, kIdleTimer, kIdleMilliseconds, nullptr);
@@ -84,6 +85,9 @@ LRESULT DemoHost::handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+        // The frame takes the keyboard back, as the plug-in frame does: an open text field
+        // closes without commit.
+        SetFocus(window_);
         ZEvent event(input_.get());
         if (editor_->mouseDown(event, point, buttons, modifiers, GetTickCount())) {
             SetCapture(window_);

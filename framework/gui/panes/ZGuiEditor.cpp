@@ -11,6 +11,8 @@ ZEditorWrapper* ZGuiEditor::getEditorWrapper() const
 
 void ZGuiEditor::hostHook() {}
 
+void ZGuiEditor::setDirty(bool) {}
+
 void ZGuiEditor::setPopupPane(ZPane* pane)
 {
     popupPane_ = pane;
@@ -19,6 +21,26 @@ void ZGuiEditor::setPopupPane(ZPane* pane)
 ZPane* ZGuiEditor::getPopupPane() const
 {
     return popupPane_;
+}
+
+void ZGuiEditor::setCapturePane(ZPane* pane)
+{
+    capturePane_ = pane;
+}
+
+ZPane* ZGuiEditor::getCapturePane() const
+{
+    return capturePane_;
+}
+
+void ZGuiEditor::setHoverPane(ZPane* pane)
+{
+    hoverPane_ = pane;
+}
+
+ZPane* ZGuiEditor::getHoverPane() const
+{
+    return hoverPane_;
 }
 
 void ZGuiEditor::ensureTooltip() {}

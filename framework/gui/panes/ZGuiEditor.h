@@ -18,8 +18,15 @@ public:
     virtual ZEditorWrapper* getEditorWrapper() const;
     // Passes its arguments to the host binding's hook; a binding that has none ignores it.
     virtual void hostHook();
+    // Marks the whole view dirty, so that the next draw covers everything; the base has no view.
+    virtual void setDirty(bool dirty);
     virtual void setPopupPane(ZPane* pane);
     virtual ZPane* getPopupPane() const;
+    // The pane that took the mouse with a press, and the pane under the mouse; null when none.
+    virtual void setCapturePane(ZPane* pane);
+    virtual ZPane* getCapturePane() const;
+    virtual void setHoverPane(ZPane* pane);
+    virtual ZPane* getHoverPane() const;
     // A pane asks for these when it gets a tooltip text, and when the mouse enters and leaves it.
     virtual void ensureTooltip();
     virtual void showTooltip(ZPane* pane);
@@ -30,5 +37,7 @@ public:
 private:
     ZEditorWrapper* wrapper_;
     ZPane* popupPane_ = nullptr;
+    ZPane* capturePane_ = nullptr;
+    ZPane* hoverPane_ = nullptr;
     ZPane* tooltipPane_ = nullptr;
 };

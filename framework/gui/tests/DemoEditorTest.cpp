@@ -172,5 +172,67 @@ TEST_F(DemoEditorTest, ClickingASwitchTurnsItOnAndOnlyChangedControlsRedraw)
     EXPECT_NE(pixelsOf(*meter), level);
 }
 
+TEST_F(DemoEditorTest, AValueTypedIntoTheBoxMovesTheKnobAndAMenuChoiceArrives)
+{
+    DemoEditor& editor = host_->editor();
+    Desktop& desktop = Desktop::instance();
+    ZTextEdit& box = *editor.valueBox();
+    const POINT at = centreOf(box);
+    desktop.moveMouse(at.x, at.y);
+    for (int i = 0; i < 2; ++i) {
+        desktop.pressButton(VK_LBUTTON);
+        desktop.releaseButton(VK_LBUTTON);
+        clock_.advance(40);
+    }
+    desktop.pump();
+    ASSERT_TRUE(box.getField()->isOpen());
+    EXPECT_EQ(editor.getPopupPane(), &box);
+    idle(DemoHost::kIdleMilliseconds);
+    EXPECT_EQ(desktop.pixel(host_->window(), at.x - kLeft, at.y - kTop), 0xFFFFFFu) << "the field shows";
+    desktop.pressKey('6');
+    desktop.releaseKey('6');
+    idle(DemoHost::kIdleMilliseconds);
+    const char* work = std::getenv("LX62_TEST_WORK");
+    const std::string folder = work ? work : std::filesystem::temp_directory_path().string();
+    EXPECT_TRUE(desktop.savePng(host_->window(), folder + "/demo-typing.png"));
+    for (int key : {VK_RETURN}) {
+        desktop.pressKey(key);
+        desktop.releaseKey(key);
+    }
+    desktop.pump();
+    EXPECT_FALSE(box.getField()->isOpen());
+    EXPECT_NEAR(editor.getValue(0), 0.625f, 1e-6f) << "+6 dB";
+    EXPECT_EQ(editor.knob(0)->frame(), 38);
+    idle(DemoHost::kIdleMilliseconds);
+    EXPECT_NE(desktop.pixel(host_->window(), at.x - kLeft, at.y - kTop), 0xFFFFFFu) << "the box again";
+
+    ZMatrixMenu& menu = *editor.modeMenu();
+    desktop.whenIdle([] {
+        RECT r{};
+        GetMenuItemRect(nullptr, Desktop::instance().shownMenu(), 3, &r);
+        Desktop::instance().moveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    });
+    desktop.whenIdle([&] {
+        const char* work = std::getenv("LX62_TEST_WORK");
+        const std::string folder = work ? work : std::filesystem::temp_directory_path().string();
+        EXPECT_TRUE(desktop.savePng(desktop.menuWindow(), folder + "/demo-menu.png"));
+    });
+    desktop.whenIdle([] {
+        RECT r{};
+        GetMenuItemRect(nullptr, Desktop::instance().shownMenu(), 3, &r);
+        Desktop::instance().moveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Desktop::instance().pressButton(VK_LBUTTON);
+        Desktop::instance().releaseButton(VK_LBUTTON);
+    });
+    const POINT m = centreOf(menu);
+    desktop.moveMouse(m.x, m.y);
+    desktop.pressButton(VK_LBUTTON);
+    desktop.releaseButton(VK_LBUTTON);
+    desktop.pump();
+    EXPECT_EQ(menu.getChosenIndex(), 3);
+    EXPECT_NEAR(editor.getValue(DemoEditor::kModeTag), 0.75f, 1e-6f);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 } // namespace
 } // namespace lx62::gui::demo

@@ -1,5 +1,8 @@
 #include "framework/gui/text/ZTextEdit.h"
 
+#include "framework/gui/canvas/ZCanvas.h"
+#include "framework/gui/canvas/ZCanvasStateSt.h"
+#include "framework/gui/panes/ZGuiEditor.h"
 #include "framework/gui/text/ZTextAnalyzer.h"
 
 #include <algorithm>
@@ -37,6 +40,67 @@ ZTextAnalyzer& ZTextEdit::analyzer()
         analyzer_ = std::make_unique<ZTextAnalyzerReal>();
     }
     return *analyzer_;
+}
+
+void ZTextEdit::fieldRect(ZRect& out) const
+{
+    field_->getRect(out);
+    ZPoint origin;
+    getOrigin(origin);
+    out = ZRect{out.left - origin.x, out.top - origin.y, out.right - origin.x, out.bottom - origin.y};
+}
+
+void ZTextEdit::getDrawRect(ZRect& out) const
+{
+    if (fieldOpen()) {
+        fieldRect(out);
+    } else {
+        ZControl::getDrawRect(out);
+    }
+}
+
+void ZTextEdit::getHitRect(ZRect& out) const
+{
+    if (fieldOpen()) {
+        fieldRect(out);
+    } else {
+        ZControl::getHitRect(out);
+    }
+}
+
+void ZTextEdit::redraw(ZCanvas& canvas, uint32_t time)
+{
+    if (!fieldOpen()) {
+        if (isDirty()) {
+            updateText();
+        }
+        ZControl::redraw(canvas, time);
+        return;
+    }
+    if (isVisible()) {
+        ZCanvasStateSt state(canvas);
+        ZRect r;
+        getDrawRect(r);
+        canvas.setClipRect(r);
+        if (isEnabled()) {
+            field_->draw(canvas, time);
+        } else {
+            field_->drawDisabled(canvas, time);
+        }
+    }
+    setDirty(false);
+}
+
+void ZTextEdit::getTextLayoutRect(ZRect& out) const
+{
+    if (textRect_.isZero()) {
+        getDrawRect(out);
+        return;
+    }
+    ZRect own;
+    getRect(own);
+    out = ZRect{textRect_.left + own.left, textRect_.top + own.top, textRect_.right + own.left,
+                textRect_.bottom + own.top};
 }
 
 bool ZTextEdit::isMouseEnabled() const
@@ -156,17 +220,21 @@ bool ZTextEdit::onClosePopup(bool commit)
     if (!field_ || !(editMode_ & kOpenOnDoubleClick)) {
         return false;
     }
-    // Read the text before the field goes; all 255 bytes it holds, so the last typed
-    // character is kept.
+    // Closing with commit takes the typed text into the field; then all 255 bytes of it are
+    // read, so the last typed character is kept.
+    const bool answer = field_->close(commit);
     char text[256] = {};
     if (commit) {
         field_->getText(text, 255);
     }
-    const bool answer = field_->close(commit);
     if (commit && isValidText(text)) {
         broadcast(getTag(), toNormalized(textToValue(text)));
     }
+    // The field may have covered neighbours: everything is drawn again.
     setDirty(true);
+    if (getEditor()) {
+        getEditor()->setDirty(true);
+    }
     return answer;
 }
 
@@ -255,4 +323,72 @@ void ZTextEdit::valueToEditText(float plain, char* buffer, int32_t length) const
         return;
     }
     valueToText(plain, buffer, length);
+}
+
+// --- Drawing forms ---
+
+void ZDrawTextEdit::onDraw(ZCanvas& canvas, uint32_t)
+{
+    ZRect r, t;
+    getDrawRect(r);
+    getTextLayoutRect(t);
+    char text[256] = {};
+    getText(text, 255);
+    drawBack(canvas, r);
+    drawStyledText(canvas, t, text);
+}
+
+void ZDrawTextEdit::onDrawDisabled(ZCanvas& canvas, uint32_t)
+{
+    ZRect r, t;
+    getDrawRect(r);
+    getTextLayoutRect(t);
+    char text[256] = {};
+    getText(text, 255);
+    drawDisabledBack(canvas, r);
+    drawDisabledStyledText(canvas, t, text);
+}
+
+void ZFontTextEdit::onDraw(ZCanvas& canvas, uint32_t)
+{
+    ZRect r, t;
+    getDrawRect(r);
+    getTextLayoutRect(t);
+    char text[256] = {};
+    getText(text, 255);
+    drawBack(canvas, r);
+    drawFontText(canvas, t, text);
+}
+
+void ZFontTextEdit::onDrawDisabled(ZCanvas& canvas, uint32_t)
+{
+    ZRect r, t;
+    getDrawRect(r);
+    getTextLayoutRect(t);
+    char text[256] = {};
+    getText(text, 255);
+    drawDisabledBack(canvas, r);
+    drawDisabledFontText(canvas, t, text);
+}
+
+void ZAsciiFontTextEdit::onDraw(ZCanvas& canvas, uint32_t)
+{
+    ZRect r, t;
+    getDrawRect(r);
+    getTextLayoutRect(t);
+    char text[256] = {};
+    getText(text, 255);
+    drawBack(canvas, r);
+    drawAsciiFontText(canvas, t, text);
+}
+
+void ZAsciiFontTextEdit::onDrawDisabled(ZCanvas& canvas, uint32_t)
+{
+    ZRect r, t;
+    getDrawRect(r);
+    getTextLayoutRect(t);
+    char text[256] = {};
+    getText(text, 255);
+    drawDisabledBack(canvas, r);
+    drawDisabledAsciiFontText(canvas, t, text);
 }

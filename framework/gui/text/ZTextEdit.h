@@ -5,6 +5,10 @@
 #pragma once
 
 #include "framework/gui/controls/ZControl.h"
+#include "framework/gui/draw/ZDrawAsciiFont.h"
+#include "framework/gui/draw/ZDrawBack.h"
+#include "framework/gui/draw/ZDrawFont.h"
+#include "framework/gui/draw/ZDrawText.h"
 
 #include <memory>
 
@@ -25,6 +29,8 @@ public:
     virtual bool open(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) = 0;
     virtual bool close(bool commit) = 0;
     virtual bool isOpen() { return false; }
+    virtual void draw(ZCanvas&, uint32_t) {}
+    virtual void drawDisabled(ZCanvas&, uint32_t) {}
     virtual bool onMouseDown(ZEvent&, const ZPoint&, int, int, uint32_t) { return false; }
     virtual bool onMouseMoved(ZEvent&, const ZPoint&, int, int, uint32_t) { return false; }
     virtual bool onMouseUp(ZEvent&, const ZPoint&, int, int, uint32_t) { return false; }
@@ -52,6 +58,11 @@ public:
     ZTextEdit(ZGuiEditor* owner, const ZRect& rect, int32_t tag, ZTextEditImp* field = nullptr);
     ~ZTextEdit() override;
 
+    // While the field is open the control draws only the field, and its draw and hit rectangles
+    // are the field's.
+    void redraw(ZCanvas& canvas, uint32_t time) override;
+    void getDrawRect(ZRect& out) const override;
+    void getHitRect(ZRect& out) const override;
     bool isMouseEnabled() const override;
     bool onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
     bool onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
@@ -85,8 +96,15 @@ public:
 
     ZTextEditImp* getField() const { return field_.get(); }
 
+protected:
+    // Where the text goes: the text rectangle moved by the control's top-left corner, or the
+    // draw rectangle when none is set.
+    void getTextLayoutRect(ZRect& out) const;
+
 private:
     bool fieldOpen() const { return field_ && field_->isOpen(); }
+    // The field's rectangle in the coordinates of the control's own rectangle.
+    void fieldRect(ZRect& out) const;
     ZTextAnalyzer& analyzer();
 
     std::unique_ptr<ZTextEditImp> field_;
@@ -101,4 +119,30 @@ private:
     float dragSensitivity_ = 1.0f;
     ZPoint pressPoint_;
     ZRect textRect_;
+};
+
+// Value boxes that draw a background and their text with the system font, a bitmap font with a
+// character map, or a bitmap font in a 16-row grid.
+class ZDrawTextEdit : public ZTextEdit, public ZDrawBack, public ZDrawText
+{
+public:
+    using ZTextEdit::ZTextEdit;
+    void onDraw(ZCanvas& canvas, uint32_t time) override;
+    void onDrawDisabled(ZCanvas& canvas, uint32_t time) override;
+};
+
+class ZFontTextEdit : public ZTextEdit, public ZDrawBack, public ZDrawFont
+{
+public:
+    using ZTextEdit::ZTextEdit;
+    void onDraw(ZCanvas& canvas, uint32_t time) override;
+    void onDrawDisabled(ZCanvas& canvas, uint32_t time) override;
+};
+
+class ZAsciiFontTextEdit : public ZTextEdit, public ZDrawBack, public ZDrawAsciiFont
+{
+public:
+    using ZTextEdit::ZTextEdit;
+    void onDraw(ZCanvas& canvas, uint32_t time) override;
+    void onDrawDisabled(ZCanvas& canvas, uint32_t time) override;
 };

@@ -3,6 +3,9 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace lx62::gdiplus::test {
 namespace {
 
@@ -118,6 +121,28 @@ TEST_F(GdiTest, PensBrushesAndFontsSwapInAndOut)
     EXPECT_TRUE(DeleteDC(memory));
     GpGraphics* graphics = nullptr;
     EXPECT_NE(GdipCreateFromHDC(memory, &graphics), Ok);
+}
+
+TEST_F(GdiTest, FontDescriptionGoesRoundTripThroughGetObject)
+{
+    LOGFONTW wanted{};
+    wanted.lfHeight = 14;
+    wanted.lfWeight = FW_BOLD;
+    std::u16string_view face = u"Courier New";
+    std::copy(face.begin(), face.end(), wanted.lfFaceName);
+    HFONT font = CreateFontIndirectW(&wanted);
+    ASSERT_NE(font, nullptr);
+    LOGFONTW read{};
+    ASSERT_EQ(GetObjectW(font, sizeof read, &read), static_cast<int>(sizeof read));
+    EXPECT_EQ(read.lfHeight, 14);
+    EXPECT_EQ(read.lfWeight, FW_BOLD);
+    EXPECT_EQ(std::u16string_view(read.lfFaceName), face);
+    EXPECT_EQ(GetObjectW(font, sizeof read - 1, &read), 0) << "too small";
+    HBRUSH brush = CreateSolidBrush(0);
+    EXPECT_EQ(GetObjectW(brush, sizeof read, &read), 0) << "not a font";
+    EXPECT_TRUE(DeleteObject(font));
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_EQ(GetObjectW(font, sizeof read, &read), 0) << "deleted";
 }
 
 } // namespace

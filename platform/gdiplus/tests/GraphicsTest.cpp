@@ -63,6 +63,36 @@ TEST_F(GraphicsTest, FillCoversLeftTopUpToButNotIncludingRightBottom)
     EXPECT_EQ(s.pixel(0, 0), 0u);
 }
 
+TEST_F(GraphicsTest, SmoothingBlendsTheEdgesOfSlantedLinesOnlyWhenAntiAliased)
+{
+    auto partial = [](const Surface& s) {
+        int count = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const ARGB alpha = s.pixel(x, y) >> 24;
+                count += alpha > 0 && alpha < 255 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    Pen pen(kRed);
+    Surface aliased(32, 32);
+    SmoothingMode mode = SmoothingModeDefault;
+    ASSERT_EQ(GdipGetSmoothingMode(aliased.graphics(), &mode), Ok);
+    EXPECT_EQ(mode, SmoothingModeNone);
+    GdipDrawLineI(aliased.graphics(), pen.pen, 2, 3, 29, 17);
+    EXPECT_EQ(partial(aliased), 0);
+    Surface smooth(32, 32);
+    ASSERT_EQ(GdipSetSmoothingMode(smooth.graphics(), SmoothingModeAntiAlias), Ok);
+    GdipDrawLineI(smooth.graphics(), pen.pen, 2, 3, 29, 17);
+    EXPECT_GT(partial(smooth), 0);
+    EXPECT_EQ(GdipSetPageUnit(smooth.graphics(), UnitPixel), Ok);
+    EXPECT_EQ(GdipSetPageUnit(smooth.graphics(), UnitPoint), NotImplemented);
+    EXPECT_EQ(GdipSetInterpolationMode(smooth.graphics(), InterpolationModeLowQuality), Ok);
+    EXPECT_EQ(GdipSetPixelOffsetMode(smooth.graphics(), PixelOffsetModeNone), Ok);
+    EXPECT_EQ(GdipSetSmoothingMode(smooth.graphics(), static_cast<SmoothingMode>(9)), InvalidParameter);
+}
+
 TEST_F(GraphicsTest, LinesIncludeBothEnds)
 {
     struct Case

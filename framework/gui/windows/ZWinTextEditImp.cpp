@@ -1,0 +1,208 @@
+#include "framework/gui/windows/ZWinTextEditImp.h"
+
+#include "framework/gui/controls/ZMatrixMenu.h"
+#include "framework/gui/panes/ZEvent.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int clampCoordinate(int value)
+{
+    return std::clamp(value, -65536, 65535);
+}
+
+} // namespace
+
+ZWinTextEditImp::ZWinTextEditImp(HWND frame) : frame_(frame) {}
+
+ZWinTextEditImp::~ZWinTextEditImp()
+{
+    if (IsWindow(field_)) {
+        DestroyWindow(field_);
+    }
+    if (font_) {
+        DeleteObject(font_);
+    }
+}
+
+void ZWinTextEditImp::getRect(ZRect& out)
+{
+    out = ZRect{};
+    RECT field{}, frame{};
+    if (!isOpen() || !GetWindowRect(field_, &field) || !GetWindowRect(frame_, &frame)) {
+        return;
+    }
+    out = ZRect{clampCoordinate(field.left - frame.left), clampCoordinate(field.top - frame.top),
+                clampCoordinate(field.right - frame.left), clampCoordinate(field.bottom - frame.top)};
+}
+
+void ZWinTextEditImp::setText(const char* text)
+{
+    const std::string cut = cutUtf8(text ? text : "", kLimit);
+    std::memcpy(text_, cut.data(), cut.size());
+    text_[cut.size()] = '\0';
+}
+
+void ZWinTextEditImp::getText(char* buffer, int32_t length)
+{
+    if (!buffer || length < 0) {
+        return;
+    }
+    const size_t n = std::min(std::strlen(text_), static_cast<size_t>(length));
+    std::memcpy(buffer, text_, n);
+    buffer[n] = '\0';
+    buffer[length] = '\0';
+}
+
+bool ZWinTextEditImp::isOpen()
+{
+    return field_ && IsWindow(field_);
+}
+
+bool ZWinTextEditImp::open(ZEvent& event, const ZPoint&, int, int, uint32_t)
+{
+    if (isOpen()) {
+        return false;
+    }
+    field_ = nullptr;
+    ZRect r;
+    if (getOwner()) {
+        getOwner()->getHitRect(r);
+    }
+    event.rectToGlobal(r);
+    if (r.right - r.left < kMinWidth) {
+        const int middle = (r.left + r.right) / 2;
+        r.left = middle - kMinWidth / 2;
+        r.right = middle + kMinWidth / 2;
+    }
+    if (r.bottom - r.top < kMinHeight) {
+        const int middle = (r.top + r.bottom) / 2;
+        r.top = middle - kMinHeight / 2;
+        r.bottom = middle + kMinHeight / 2;
+    }
+    const std::u16string text = lx62::text::utf8ToUtf16(text_);
+    field_ = CreateWindowExW(0, u"EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, r.left, r.top,
+                             r.right - r.left, r.bottom - r.top, frame_, nullptr, nullptr, nullptr);
+    if (!field_) {
+        return false;
+    }
+    // The field's own font, as high as the field.
+    LOGFONTW description{};
+    if (auto current = reinterpret_cast<HFONT>(SendMessageW(field_, WM_GETFONT, 0, 0))) {
+        GetObjectW(current, sizeof description, &description);
+    }
+    description.lfHeight = r.bottom - r.top;
+    if (font_) {
+        DeleteObject(font_);
+    }
+    font_ = CreateFontIndirectW(&description);
+    SendMessageW(field_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 1);
+    SetWindowLongPtrW(field_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SendMessageW(field_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    SendMessageW(field_, EM_SETSEL, 0, -1);
+    SendMessageW(field_, EM_LIMITTEXT, kLimit, 0);
+    SetFocus(field_);
+    return true;
+}
+
+bool ZWinTextEditImp::close(bool commit)
+{
+    if (!isOpen()) {
+        field_ = nullptr;
+        return false;
+    }
+    if (commit) {
+        // Room for all the characters the limit lets the user type, and the terminator.
+        char16_t typed[kLimit + 1] = {};
+        const int n = GetWindowTextW(field_, typed, kLimit + 1);
+        setText(
+            lx62::text::utf16ToUtf8(std::u16string_view(typed, static_cast<size_t>(std::max(0, n)))).c_str());
+    }
+    HWND field = field_;
+    field_ = nullptr;
+    DestroyWindow(field);
+    if (font_) {
+        DeleteObject(font_);
+        font_ = nullptr;
+    }
+    return false;
+}
+
+// --- ZWinTextEditImpWithHandleEvent ---
+
+ZWinTextEditImpWithHandleEvent::~ZWinTextEditImpWithHandleEvent()
+{
+    unsubclass();
+}
+
+void ZWinTextEditImpWithHandleEvent::unsubclass()
+{
+    if (previous_ && IsWindow(getFieldWindow())) {
+        SetWindowLongPtrW(getFieldWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+    }
+    previous_ = nullptr;
+}
+
+bool ZWinTextEditImpWithHandleEvent::open(ZEvent& event, const ZPoint& point, int buttons, int modifiers,
+                                          uint32_t time)
+{
+    const bool made = ZWinTextEditImp::open(event, point, buttons, modifiers, time);
+    if (isOpen() && !previous_) {
+        previous_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(getFieldWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&procedure)));
+    }
+    return made;
+}
+
+bool ZWinTextEditImpWithHandleEvent::close(bool commit)
+{
+    // The field's own procedure sees its last messages (the focus going with the window).
+    unsubclass();
+    return ZWinTextEditImp::close(commit);
+}
+
+LRESULT ZWinTextEditImpWithHandleEvent::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<ZWinTextEditImpWithHandleEvent*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->handleEvent(window, message, wParam, lParam);
+}
+
+LRESULT ZWinTextEditImpWithHandleEvent::handleEvent(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const WNDPROC previous = previous_;
+    auto closeField = [this](bool commit) {
+        if (getOwner()) {
+            getOwner()->closePopup(commit);
+        } else {
+            close(commit);
+        }
+    };
+    switch (message) {
+    case WM_GETDLGCODE:
+        // Return, Escape and Tab stay with the field instead of the host's dialog handling.
+        return DLGC_WANTALLKEYS;
+    case WM_KILLFOCUS:
+        closeField(false);
+        break;
+    case WM_KEYDOWN:
+        if (wParam == VK_CANCEL || wParam == VK_RETURN) {
+            closeField(true);
+        } else if (wParam == VK_ESCAPE) {
+            closeField(false);
+        }
+        break;
+    default:
+        break;
+    }
+    if (!IsWindow(window)) {
+        return 0; // closed: the field is gone
+    }
+    return CallWindowProcW(previous ? previous : previous_, window, message, wParam, lParam);
+}
