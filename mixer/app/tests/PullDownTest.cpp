@@ -1,6 +1,7 @@
 // The pull-downs: the item index is the device value; a device value outside the list changes
 // nothing, a pop-up with nothing highlighted chooses nothing, and the pop-up stays on the screen.
 #include "mixer/app/binding/ComboBoxController.h"
+#include "mixer/app/binding/CustomComboBoxController.h"
 #include "mixer/app/binding/PopupMenuBoxController2.h"
 #include "mixer/app/widgets/MenuBox.h"
 #include "mixer/app/widgets/PopupPlacement.h"
@@ -14,8 +15,10 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +281,130 @@ TEST(PopupPlacement, PopupsAreMovedIntoTheAvailableArea)
     popup.move(available.right() - 40, available.bottom() - 50);
     NS_LXUtilities::fitPopupOnScreen(&popup);
     EXPECT_TRUE(available.contains(QRect(popup.pos(), popup.size())));
+}
+
+// The effect windows' preset list under a box 120 wide: rows of 15 pixels spaced by 1 in a list
+// area 160 pixels high, a 13-pixel scroll bar 2 pixels to its right; the frame is wider than the
+// box by the bar and the gap.
+class ScrollingList : public PullDowns
+{
+protected:
+    std::unique_ptr<CustomComboBoxController> presetList(int rows)
+    {
+        auto combo = std::make_unique<CustomComboBoxController>(
+            &owner, QRect(10, 10, 120, 17), QPoint(101, 0), QStringLiteral(":/images/lx_btn_pulldown.png"),
+            15, 1, true);
+        combo->setListFrameStyle(
+            QSize(135, 162), QRect(1, 1, 117, 160), QRect(120, 1, 13, 160),
+            QStringLiteral(":/images/iom_nsw_scr_up_1.png"), QStringLiteral(":/images/iom_nsw_scr_dow_1.png"),
+            QStringLiteral(":/images/iom_skb_up.png"), QStringLiteral(":/images/iom_skb_dow.png"),
+            QStringLiteral(":/images/iom_skb_mid.png"), QStringLiteral(":/images/iom_skb_gap.png"), true);
+        for (int i = 0; i < rows; ++i) {
+            combo->addItem(QStringLiteral("Preset %1").arg(i));
+        }
+        return combo;
+    }
+
+    static void wheelTowardsUser(QWidget* widget)
+    {
+        const QPoint inside(5, 5);
+        QWheelEvent event(inside, widget->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &event);
+    }
+};
+
+TEST_F(ScrollingList, ThirtyRowsShowTenAndScrollToKeepTheHighlightInView)
+{
+    auto combo = presetList(30);
+    EXPECT_EQ(combo->item(29)->itemRect, QRect(0, 29 * 16, 117, 15));
+    combo->slotOpenPopup();
+    QPointer<ComboBoxListFrame> frame = combo->listFrame();
+    ASSERT_FALSE(frame.isNull());
+    ASSERT_NE(frame->scrollBar(), nullptr);
+    EXPECT_EQ(frame->visibleRows(), 10);
+    EXPECT_EQ(frame->scrollBar()->minimum(), 0);
+    EXPECT_EQ(frame->scrollBar()->maximum(), 20);
+    EXPECT_TRUE(frame->scrollBar()->isVisibleTo(frame));
+    EXPECT_EQ(frame->size(), QSize(135, 162));
+    MenuBox* box = frame->menuBox();
+    ASSERT_EQ(box, combo->popup());
+    EXPECT_EQ(box->size(), QSize(117, 30 * 16 - 1));
+
+    // Down from nothing to row 9 keeps the list still; rows 10 to 14 scroll it to position 5.
+    for (int i = 0; i < 10; ++i) {
+        key(box, Qt::Key_Down);
+    }
+    EXPECT_EQ(box->currentIndex(), 9);
+    EXPECT_EQ(frame->position(), 0);
+    for (int i = 0; i < 5; ++i) {
+        key(box, Qt::Key_Down);
+    }
+    EXPECT_EQ(box->currentIndex(), 14);
+    EXPECT_EQ(frame->position(), 5);
+    EXPECT_EQ(frame->scrollArea()->verticalScrollBar()->value(), 5 * 16);
+    // Up to row 3: the list follows it to position 3.
+    for (int i = 0; i < 11; ++i) {
+        key(box, Qt::Key_Up);
+    }
+    EXPECT_EQ(frame->position(), 3);
+    EXPECT_EQ(frame->scrollArea()->verticalScrollBar()->value(), 3 * 16);
+
+    // The wheel turned towards the user brings the next row into view; away, the previous one.
+    wheelTowardsUser(box);
+    EXPECT_EQ(frame->position(), 4);
+    frame->slotMouseWheelScrollDown();
+    frame->slotMouseWheelScrollDown();
+    EXPECT_EQ(frame->position(), 2);
+    frame->scrollBar()->setValue(20);
+    wheelTowardsUser(box);
+    EXPECT_EQ(frame->position(), 20); // at the end already
+
+    // Choosing an entry closes the frame and writes the index.
+    combo->bind(kHpf, 0, fake.get());
+    fake->setRange(kHpf, 0, 29, false);
+    deliver();
+    fake->clearLog();
+    key(box, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(combo->popup(), nullptr);
+    EXPECT_EQ(fake->writes(), (std::vector<FakeParmlink::Write>{{kHpf, 0, 3}}));
+
+    // Opened again on that entry; a device value far down scrolls it into view at once.
+    fake->deviceChange(kHpf, 0, 27);
+    deliver();
+    combo->slotOpenPopup();
+    ASSERT_NE(combo->listFrame(), nullptr);
+    EXPECT_EQ(combo->listFrame()->position(), 18);
+    combo->listFrame()->close();
+}
+
+TEST_F(ScrollingList, RowsThatFitHideTheScrollBarAndShrinkTheFrame)
+{
+    auto combo = presetList(6);
+    combo->slotOpenPopup();
+    ComboBoxListFrame* frame = combo->listFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->scrollBar()->isVisibleTo(frame));
+    // 6 rows are 95 pixels: 65 fewer than the area; narrower by the bar's 13 and the gap of 2.
+    EXPECT_EQ(frame->size(), QSize(135 - 13 - 2, 162 - 65));
+    EXPECT_EQ(frame->scrollArea()->height(), 95);
+    // The list spans the frame inside the margins.
+    EXPECT_EQ(combo->listRect(), QRect(QPoint(1, 1), QPoint(118, 160)));
+    frame->close();
+
+    // Without a frame style the pop-up is as wide as the box and as high as the rows.
+    CustomComboBoxController plain(&owner, QRect(10, 40, 120, 17), QPoint(101, 0),
+                                   QStringLiteral(":/images/lx_btn_pulldown.png"), 15, 1, true);
+    for (int i = 0; i < 4; ++i) {
+        plain.addItem(QStringLiteral("Preset %1").arg(i));
+    }
+    plain.slotOpenPopup();
+    ASSERT_NE(plain.listFrame(), nullptr);
+    EXPECT_EQ(plain.listFrame()->size(), QSize(120, 4 * 16 - 1 + 2)); // no spacing below the last row
+    EXPECT_EQ(plain.listFrame()->scrollBar(), nullptr);
+    plain.listFrame()->close();
 }
 
 } // namespace
