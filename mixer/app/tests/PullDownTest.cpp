@@ -247,9 +247,13 @@ TEST_F(PullDowns, StripBoxOpensOneItemOnlyWhenAskedToAndShowsNothingWhenEmpty)
     EXPECT_EQ(selected.count(), 1);
     EXPECT_EQ(painted(&box), QStringLiteral("MON.FX"));
     // A box deleted with its list open takes the list with it.
-    box.slotOpenPopup();
-    QPointer<MenuBox> open = box.popup();
+    auto* doomed = new PopupMenuBoxController2(&owner, QRect(10, 40, 60, 14), 13, 0);
+    doomed->addItem(QStringLiteral("A"));
+    doomed->slotOpenPopup();
+    QPointer<MenuBox> open = doomed->popup();
     ASSERT_FALSE(open.isNull());
+    delete doomed;
+    EXPECT_TRUE(open.isNull());
 }
 
 TEST(PopupPlacement, PopupsAreMovedIntoTheAvailableArea)
