@@ -171,7 +171,8 @@ QPoint ComboBoxController::popupOrigin(int below) const
 
 void ComboBoxController::showPopup()
 {
-    if (!isEnabled() || count() == 0) {
+    // At most one list at a time.
+    if (!isEnabled() || count() == 0 || m_popup != nullptr) {
         return;
     }
     auto* box = new MenuBox(this, Qt::Popup);

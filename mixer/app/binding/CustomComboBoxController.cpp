@@ -52,7 +52,8 @@ void CustomComboBoxController::addItem(const QString& text, bool italic, const Q
 
 void CustomComboBoxController::showPopup()
 {
-    if (!isEnabled() || count() == 0 || m_rowHeight < 1) {
+    // At most one list at a time; rows need a height to scroll by.
+    if (!isEnabled() || count() == 0 || m_rowHeight < 1 || m_popup != nullptr) {
         return;
     }
     const int n = count();

@@ -124,7 +124,8 @@ void PopupMenuBoxController2::paintContents(QPainter* painter)
 
 void PopupMenuBoxController2::showPopup()
 {
-    if (!isEnabled() || count() == 0 || (count() <= 1 && !m_popupAlways)) {
+    // At most one list at a time.
+    if (!isEnabled() || count() == 0 || (count() <= 1 && !m_popupAlways) || m_popup != nullptr) {
         return;
     }
     auto* box = new MenuBox(this, Qt::Popup);

@@ -119,6 +119,8 @@ TEST_F(PullDowns, ChoosingWritesTheIndexOnceAndNothingHighlightedChoosesNothing)
     QPointer<MenuBox> popup = combo->popup();
     ASSERT_FALSE(popup.isNull());
     EXPECT_TRUE(combo->isPressed());
+    combo->showPopup(); // one list at a time
+    EXPECT_EQ(combo->findChildren<MenuBox*>().size(), 1);
     // Entries top at margin + n * (15 + 1), inside the margins; the list follows the box.
     ASSERT_EQ(popup->count(), 4);
     for (int n = 0; n < 4; ++n) {
