@@ -17,7 +17,7 @@
 #include "standins/device/tests/DeviceProcess.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/PluginInstance.h"
-#include "standins/vst3host/ZelvaneServiceStandIn.h"
+#include "standins/vst3host/ZelvaneExtension.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +150,7 @@ protected:
         module = Vst3Module::load(GetParam(), error);
         ASSERT_TRUE(module) << error;
         host = owned(new HostApplication);
-        service = offerZelvaneService(*host);
+        ASSERT_TRUE(offerZelvaneExtension(*host, defaultExtensionModule(), error)) << error;
         plugin = PluginInstance::create(module, error, nullptr, host);
         ASSERT_TRUE(plugin) << error;
         link = queryInterfaceAs<IZelvanePlugin>(plugin->getComponent());
@@ -237,7 +237,6 @@ protected:
     int32_t marker = 0;
     std::shared_ptr<Vst3Module> module;
     IPtr<HostApplication> host;
-    IPtr<ZelvaneServiceStandIn> service;
     std::unique_ptr<PluginInstance> plugin;
     IPtr<IZelvanePlugin> link;
     ComPtr<ILXParmlink> memory;
