@@ -288,8 +288,8 @@ std::unique_ptr<PluginInstance> instantiate(const std::shared_ptr<Vst3Module>& m
                                             DeviceLink& link, std::ostream& out, std::ostream& err)
 {
     std::optional<uint16_t> element;
-    if (auto text = options.last("--link")) {
-        element = static_cast<uint16_t>(parseInteger(*text, "device element", 0, 0xFFFE));
+    if (auto value = options.last("--link")) {
+        element = static_cast<uint16_t>(parseInteger(*value, "device element", 0, 0xFFFE));
     }
     std::string error;
     IPtr<HostApplication> host = owned(new HostApplication);
@@ -670,7 +670,8 @@ std::string usage()
            "      [--rate HZ] [--channels N] [--block N] [--tempo BPM] [--out FILE]\n"
            "      [--param ID=VALUE[@SAMPLE]]... [--note-on SAMPLE:PITCH:VELOCITY]...\n"
            "      [--note-off SAMPLE:PITCH:VELOCITY]... [--state-in FILE] [--state-out FILE] [--realtime]\n"
-           "      --realtime runs the blocks at the pace of the sample rate (a device-linked plug-in then\n"
+           "      --realtime runs the blocks at the pace of the sample rate (a plug-in linked with --link "
+           "then\n"
            "      hears the device's changes while it runs), instead of as fast as it can.\n"
            "Every command but list also takes:\n"
            "  --extension MODULE  the host extension whose service getter the class manager offers\n"
