@@ -368,6 +368,17 @@ HRESULT STDMETHODCALLTYPE FakeParmlink::getChannelFxScene(uint8_t**, uint32_t*)
 HRESULT STDMETHODCALLTYPE FakeParmlink::getInitialValue(uint16_t param, uint16_t element, int32_t* value,
                                                         uint16_t index)
 {
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    {
+        Guard guard(lock_);
+        const auto found = initialValues_.find({param, element});
+        if (found != initialValues_.end()) {
+            *value = found->second;
+            return S_OK;
+        }
+    }
     return getValue(param, element, value, index);
 }
 
@@ -518,6 +529,12 @@ void FakeParmlink::reportStatus(StatusKind kind, uint32_t value)
 void FakeParmlink::poke(uint16_t param, uint16_t element, int32_t value)
 {
     store(param, element, value, false);
+}
+
+void FakeParmlink::pokeInitial(uint16_t param, uint16_t element, int32_t value)
+{
+    Guard guard(lock_);
+    initialValues_[{param, element}] = value;
 }
 
 void FakeParmlink::setRange(uint16_t param, int32_t minimum, int32_t maximum, bool isSigned)

@@ -144,6 +144,8 @@ public:
     // --- Set-up ------------------------------------------------------------------------------
     // Stores without notifying or recording.
     void poke(uint16_t param, uint16_t element, int32_t value);
+    // The initial image's value of (param, element); without one getInitialValue reads the current.
+    void pokeInitial(uint16_t param, uint16_t element, int32_t value);
     void setRange(uint16_t param, int32_t minimum, int32_t maximum, bool isSigned = false);
     void setDefault(uint16_t param, uint16_t element, int32_t value);
     void setText(uint16_t param, int32_t value, std::u16string text);
@@ -200,6 +202,7 @@ private:
     mutable std::recursive_mutex lock_;
     std::atomic<ULONG> references_{1};
     std::map<Key, int32_t> values_;
+    std::map<Key, int32_t> initialValues_;
     std::map<uint16_t, std::pair<int32_t, int32_t>> ranges_;
     std::map<uint16_t, bool> signed_;
     std::map<Key, int32_t> defaults_;

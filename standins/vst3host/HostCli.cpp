@@ -1,12 +1,15 @@
 #include "standins/vst3host/HostCli.h"
 
+#include "interfaces/ILXParmlink.h"
+#include "interfaces/IZelvanePlugin.h"
 #include "platform/com/ComApi.h"
+#include "platform/com/ComPtr.h"
 #include "platform/text/Text.h"
 #include "sdk/vst/IUnitInfo.h"
 #include "standins/vst3host/AudioFile.h"
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/ProcessRunner.h"
-#include "standins/vst3host/ZelvaneServiceStandIn.h"
+#include "standins/vst3host/ZelvaneExtension.h"
 
 #include <algorithm>
 #include <cmath>
@@ -235,14 +238,68 @@ std::shared_ptr<Vst3Module> loadModule(const std::string& bundle, std::ostream& 
     return module;
 }
 
-std::unique_ptr<PluginInstance> instantiate(const std::shared_ptr<Vst3Module>& module, const Options& options,
-                                            std::ostream& out, std::ostream& err)
+// The device memory a plug-in is linked to with --link: connected to the device as the host
+// extension's own memory is, and let go only after the plug-in has gone (declared before it).
+struct DeviceLink
 {
+    lx62::com::ComPtr<ILXParmlink> memory;
+
+    DeviceLink() = default;
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+    ~DeviceLink()
+    {
+        if (memory) {
+            memory->disconnect();
+        }
+    }
+};
+
+// What the host extension does for an effect it shows on the device: moves the plug-in onto a
+// device memory on the device, at the effect's element, and tells it so.
+bool linkToDevice(PluginInstance& plugin, uint16_t element, DeviceLink& link, std::ostream& out,
+                  std::ostream& err)
+{
+    IPtr<IZelvanePlugin> linked = queryInterfaceAs<IZelvanePlugin>(plugin.getComponent());
+    if (!linked) {
+        err << "lx62-vst3host: --link: the plug-in is not device-linked\n";
+        return false;
+    }
+    if (FAILED(CoCreateInstance(PARMLINK_CLSID, nullptr, CLSCTX_INPROC, IID_ILXParmlink,
+                                link.memory.putVoid())) ||
+        !link.memory || FAILED(link.memory->initialize())) {
+        link.memory.reset();
+        err << "lx62-vst3host: --link: no device memory (is Parmlink_LX62 registered?)\n";
+        return false;
+    }
+    // Without a device the memory works all the same; it opens the device once one is there.
+    const bool connected = SUCCEEDED(link.memory->connect());
+    if (linked->attachDeviceMemory(link.memory.get(), element, 0) != 0) {
+        err << "lx62-vst3host: --link: the plug-in has no storage to link\n";
+        return false;
+    }
+    linked->setDeviceFlag(true);
+    out << text::format("  link: element %u, device %s\n", element,
+                        connected ? "connected" : "not connected");
+    return true;
+}
+
+std::unique_ptr<PluginInstance> instantiate(const std::shared_ptr<Vst3Module>& module, const Options& options,
+                                            DeviceLink& link, std::ostream& out, std::ostream& err)
+{
+    std::optional<uint16_t> element;
+    if (auto value = options.last("--link")) {
+        element = static_cast<uint16_t>(parseInteger(*value, "device element", 0, 0xFFFE));
+    }
     std::string error;
     IPtr<HostApplication> host = owned(new HostApplication);
-    // Device-linked plug-ins find the host extension's service through the class manager.
+    // Device-linked plug-ins find the host extension's service through the class manager: the
+    // extension module's own service getter. A plug-in that needs none runs without it.
     if (!options.has("--no-class-manager")) {
-        offerZelvaneService(*host);
+        const std::string extension = options.last("--extension").value_or(defaultExtensionModule());
+        if (!offerZelvaneExtension(*host, extension, error)) {
+            err << "lx62-vst3host: no host extension: " << error << "\n";
+        }
     }
     std::unique_ptr<PluginInstance> plugin = PluginInstance::create(module, error, nullptr, host);
     if (!plugin) {
@@ -251,6 +308,9 @@ std::unique_ptr<PluginInstance> instantiate(const std::shared_ptr<Vst3Module>& m
     }
     for (const std::string& step : plugin->getSetupLog()) {
         out << "  " << step << "\n";
+    }
+    if (element && !linkToDevice(*plugin, *element, link, out, err)) {
+        return nullptr;
     }
     return plugin;
 }
@@ -370,7 +430,8 @@ void printHandlerLog(PluginInstance& plugin, std::ostream& out)
 int paramsCommand(const std::string& bundle, const Options& options, std::ostream& out, std::ostream& err)
 {
     std::shared_ptr<Vst3Module> module = loadModule(bundle, out, err);
-    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, options, out, err) : nullptr;
+    DeviceLink link;
+    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, options, link, out, err) : nullptr;
     if (!plugin) {
         return kFailed;
     }
@@ -384,7 +445,8 @@ int paramsCommand(const std::string& bundle, const Options& options, std::ostrea
 int stateCommand(const std::string& bundle, const Options& options, std::ostream& out, std::ostream& err)
 {
     std::shared_ptr<Vst3Module> module = loadModule(bundle, out, err);
-    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, options, out, err) : nullptr;
+    DeviceLink link;
+    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, options, link, out, err) : nullptr;
     if (!plugin) {
         return kFailed;
     }
@@ -528,7 +590,8 @@ int processCommand(const std::string& bundle, const Options& options, std::ostre
                         static_cast<long long>(input.frames()));
 
     std::shared_ptr<Vst3Module> module = loadModule(bundle, out, err);
-    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, options, out, err) : nullptr;
+    DeviceLink link;
+    std::unique_ptr<PluginInstance> plugin = module ? instantiate(module, options, link, out, err) : nullptr;
     if (!plugin) {
         return kFailed;
     }
@@ -607,10 +670,17 @@ std::string usage()
            "      [--rate HZ] [--channels N] [--block N] [--tempo BPM] [--out FILE]\n"
            "      [--param ID=VALUE[@SAMPLE]]... [--note-on SAMPLE:PITCH:VELOCITY]...\n"
            "      [--note-off SAMPLE:PITCH:VELOCITY]... [--state-in FILE] [--state-out FILE] [--realtime]\n"
-           "      --realtime runs the blocks at the pace of the sample rate (a device-linked plug-in then\n"
+           "      --realtime runs the blocks at the pace of the sample rate (a plug-in linked with --link "
+           "then\n"
            "      hears the device's changes while it runs), instead of as fast as it can.\n"
-           "Every command but list also takes --no-class-manager: the host offers no class manager (so no\n"
-           "device-memory service for device-linked plug-ins).\n"
+           "Every command but list also takes:\n"
+           "  --extension MODULE  the host extension whose service getter the class manager offers\n"
+           "      device-linked plug-ins (default: LX62_EXTENSION_MODULE, else the build's lx62_extension)\n"
+           "  --no-class-manager  the host offers no class manager (so no service for device-linked\n"
+           "      plug-ins, which then fail to start)\n"
+           "  --link ELEMENT      links a device-linked plug-in to a device memory on the device at ELEMENT\n"
+           "      (its FX unit or channel), as the host extension does for the effects it shows; without it\n"
+           "      the plug-in works on the device memory of its own the service gave it, off the device.\n"
            "<bundle> is a <Name>.vst3 folder or a module file; parameter values are normalized (0..1).\n";
 }
 
@@ -636,17 +706,20 @@ int runHostCli(const std::vector<std::string>& args, std::ostream& out, std::ost
             return listCommand(bundle, out, err);
         }
         if (command == "params") {
-            return paramsCommand(bundle, Options(args, 2, {"--state-in", "--no-class-manager"}), out, err);
+            return paramsCommand(
+                bundle, Options(args, 2, {"--state-in", "--no-class-manager", "--extension", "--link"}), out,
+                err);
         }
         if (command == "state") {
-            return stateCommand(bundle, Options(args, 2, {"--load", "--save", "--no-class-manager"}), out,
-                                err);
+            return stateCommand(
+                bundle, Options(args, 2, {"--load", "--save", "--no-class-manager", "--extension", "--link"}),
+                out, err);
         }
         if (command == "process") {
             Options options(args, 2,
                             {"--in", "--sine", "--silence", "--seconds", "--rate", "--channels", "--block",
                              "--tempo", "--out", "--param", "--note-on", "--note-off", "--state-in",
-                             "--state-out", "--no-class-manager", "--realtime"});
+                             "--state-out", "--no-class-manager", "--extension", "--link", "--realtime"});
             return processCommand(bundle, options, out, err);
         }
         throw UsageError("unknown command " + command);

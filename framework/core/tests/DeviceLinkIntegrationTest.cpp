@@ -1,6 +1,8 @@
-// The device link end to end: the stand-in host offers its class manager and service, loads the
-// device-linked test bundle and runs it against a real lx62-device on a temporary socket, with
-// Parmlink_LX62 and the USB bulk component registered in the test's registry.
+// The device link end to end: the stand-in host offers its class manager with the host extension's
+// service getter (lx62_extension), loads the device-linked test bundle and runs it against a real
+// lx62-device on a temporary socket, with Parmlink_LX62 and the USB bulk component registered in
+// the test's registry. The plug-in's own device memory stays off the device; it reaches the device
+// once it is linked as the host extension links the effects it shows.
 #include "framework/core/tests/linkplugin/TestLinkStorage.h"
 #include "framework/core/tests/testplugin/TestGainParameters.h"
 #include "framework/core/vst/PointerMessage.h"
@@ -16,10 +18,12 @@
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/ProcessRunner.h"
-#include "standins/vst3host/ZelvaneServiceStandIn.h"
+#include "standins/vst3host/ZelvaneExtension.h"
 #include "standins/vst3host/tests/RunProgram.h"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -126,6 +130,31 @@ float chunkValue(const std::vector<uint8_t>& chunk, size_t index)
     return value;
 }
 
+// Whether Parmlink_LX62 still has objects (its DllCanUnloadNow answers S_FALSE).
+bool deviceMemoriesAlive()
+{
+    void* handle = ::dlopen(LX62_PARMLINK_MODULE, RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) {
+        return false;
+    }
+    auto canUnloadNow = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllCanUnloadNow"));
+    const bool alive = canUnloadNow != nullptr && canUnloadNow() != S_OK;
+    ::dlclose(handle);
+    return alive;
+}
+
+// Every device memory given back: the server's count drops to none (its threads end first).
+bool deviceMemoriesGivenBack()
+{
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        if (!deviceMemoriesAlive()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 class DeviceLinkTest : public ::testing::Test
 {
 protected:
@@ -162,10 +191,10 @@ protected:
     void createPlugin(bool offer = true)
     {
         host = owned(new HostApplication);
-        if (offer) {
-            service = offerZelvaneService(*host);
-        }
         std::string error;
+        if (offer) {
+            ASSERT_TRUE(offerZelvaneExtension(*host, defaultExtensionModule(), error)) << error;
+        }
         plugin = PluginInstance::create(module, error, nullptr, host);
         ASSERT_TRUE(plugin) << error;
         link = queryInterfaceAs<IZelvanePlugin>(plugin->getComponent());
@@ -197,7 +226,6 @@ protected:
     DeviceProcess device;
     std::shared_ptr<Vst3Module> module;
     IPtr<HostApplication> host;
-    IPtr<ZelvaneServiceStandIn> service;
     std::unique_ptr<PluginInstance> plugin;
     IPtr<IZelvanePlugin> link;
     ComPtr<ILXParmlink> memory;
@@ -215,8 +243,8 @@ TEST_F(DeviceLinkTest, WithoutTheClassManagerInitialisationFails)
 TEST_F(DeviceLinkTest, InitialisationLinksTheProcessorToADeviceMemoryOfItsOwn)
 {
     createPlugin();
-    EXPECT_EQ(1, service->getParmlinksOutstanding());
-    EXPECT_EQ(1, service->getRegisterCalls());
+    // The extension's service made it a device memory of its own.
+    EXPECT_TRUE(deviceMemoriesAlive());
     EXPECT_EQ(testlink::kEffectNumber, link->getEffectNumber());
     EXPECT_EQ(1, link->isSupported());
     EXPECT_EQ(0, link->setDeviceFlag(true));
@@ -231,8 +259,7 @@ TEST_F(DeviceLinkTest, InitialisationLinksTheProcessorToADeviceMemoryOfItsOwn)
     EXPECT_FLOAT_EQ(103.0f / 127.0f, chunkValue(chunk, testgain::kGain));
 
     destroyPlugin();
-    EXPECT_EQ(0, service->getParmlinksOutstanding());
-    EXPECT_EQ(1, service->getUnregisterCalls());
+    EXPECT_TRUE(deviceMemoriesGivenBack());
 }
 
 TEST_F(DeviceLinkTest, AttachedStateIsSavedFromAndRestoredToTheDevice)
@@ -273,9 +300,22 @@ TEST_F(DeviceLinkTest, AttachedStateIsSavedFromAndRestoredToTheDevice)
     EXPECT_FLOAT_EQ(103.0f / 127.0f, chunkValue(chunk, testgain::kGain));
 }
 
-TEST_F(DeviceLinkTest, AHostEditReachesTheDevice)
+TEST_F(DeviceLinkTest, AHostEditReachesTheDeviceOnceLinked)
 {
     createPlugin();
+    createMemory();
+    // On the device memory of its own the plug-in works off the device: once a later write of
+    // the test has arrived, the edit would have too.
+    ASSERT_EQ(kResultOk, plugin->getController()->setParamNormalized(testgain::kGain, 20.0 / 127.0));
+    ASSERT_EQ(S_OK, memory->setValue(testlink::kGainDeviceId, 4, 7, 0, 0, true));
+    for (int attempt = 0; attempt < 1000 && deviceValue(testlink::kGainDeviceId, 4) != 7; ++attempt) {
+        device.mustControl("status");
+    }
+    ASSERT_EQ(7, deviceValue(testlink::kGainDeviceId, 4));
+    EXPECT_EQ(103, deviceValue(testlink::kGainDeviceId, 0));
+
+    // Linked as the host extension links it, the edit reaches the device.
+    ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 0, 0));
     device.mustControl("log clear");
     // Gain is the send level 0..127 of channel 0 once linked.
     ASSERT_EQ(kResultOk, plugin->getController()->setParamNormalized(testgain::kGain, 40.0 / 127.0));
@@ -321,11 +361,11 @@ TEST_F(DeviceLinkTest, APanelChangeReachesTheControllerAsAnEdit)
     EXPECT_NEAR(50.0 / 127.0, plugin->getController()->getParamNormalized(testgain::kGain), 1e-6);
 }
 
-// The host program as a user runs it, in real time on the emulator: the plug-in's own device
-// memory hears the device. The state it restores (gain 0.25, the device's 32) is the plug-in's own
-// write and no user gesture; a change on the device's panel during the run comes to the host as
-// one: begin, perform, and once idle for a while, end.
-TEST_F(DeviceLinkTest, TheHostProgramsPlugInHearsThePanelOnItsOwnMemory)
+// The host program as a user runs it, in real time on the emulator, with the plug-in linked to the
+// device as the host extension links it: it hears the device. The state it restores (gain 0.25,
+// the device's 32) is the plug-in's own write and no user gesture; a change on the device's panel
+// during the run comes to the host as one: begin, perform, and once idle for a while, end.
+TEST_F(DeviceLinkTest, TheHostProgramsLinkedPlugInHearsThePanel)
 {
     const std::filesystem::path folder = HostTest::workFolder("hostprogram");
     const std::string state = (folder / "quarter.state").string();
@@ -338,7 +378,7 @@ TEST_F(DeviceLinkTest, TheHostProgramsPlugInHearsThePanelOnItsOwnMemory)
 
     lx62::kernel::testing::ChildProcess host;
     ASSERT_TRUE(host.start(LX62_VST3HOST_PROGRAM, {"process", LX62_TEST_LINK_BUNDLE, "--silence", "--seconds",
-                                                   "4", "--realtime", "--state-in", state}));
+                                                   "4", "--realtime", "--link", "0", "--state-in", state}));
     std::vector<std::string> lines;
     bool processing = false;
     while (!processing) {
@@ -347,8 +387,8 @@ TEST_F(DeviceLinkTest, TheHostProgramsPlugInHearsThePanelOnItsOwnMemory)
         processing = line->rfind("buses:", 0) == 0;
         lines.push_back(*line);
     }
-    EXPECT_NE(std::string::npos, device.mustControl("status").find("drivers 1\n"))
-        << "the plug-in's memory is not connected to the device";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  link: element 0, device connected"), lines.end())
+        << "the plug-in's link is not connected to the device";
     // The restored value has reached the device before the panel moves.
     for (int attempt = 0; attempt < 1000 && deviceValue(testlink::kGainDeviceId, 0) != 32; ++attempt) {
         device.mustControl("status");
@@ -423,10 +463,11 @@ TEST_F(DeviceLinkTest, ABusArrangementChangeKeepsTheLink)
     ASSERT_EQ(S_OK, memory->getValue(testlink::kGainDeviceId, 5, &value, 0));
     EXPECT_EQ(0, value);
 
-    // The own device memory is still held once, and given back once.
-    EXPECT_EQ(1, service->getParmlinksOutstanding());
+    // Rebuilt or not, the plug-in gives back every device memory it was given.
     destroyPlugin();
-    EXPECT_EQ(0, service->getParmlinksOutstanding());
+    memory->disconnect();
+    memory.reset();
+    EXPECT_TRUE(deviceMemoriesGivenBack());
 }
 
 } // namespace

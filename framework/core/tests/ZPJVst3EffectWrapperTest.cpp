@@ -9,13 +9,13 @@
 #include "framework/core/vst/PointerMessage.h"
 #include "framework/core/vst/ZPJControllerRegistry.h"
 #include "framework/core/vst/ZPJMemObserver.h"
+#include "interfaces/IZelvaneServiceGetter.h"
 #include "platform/com/ComObject.h"
 #include "sdk/base/IPluginBase.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/HostClassManager.h"
 #include "standins/vst3host/HostMessage.h"
 #include "standins/vst3host/MemoryStream.h"
-#include "standins/vst3host/ZelvaneServiceGetterStandIn.h"
 #include "testsupport/FakeParmlink.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,6 @@ using lx62::testsupport::FakeParmlink;
 using lx62::vst3host::HostApplication;
 using lx62::vst3host::HostClassManager;
 using lx62::vst3host::HostMessage;
-using lx62::vst3host::ZelvaneServiceGetterStandIn;
 
 // Hands out one FakeParmlink and records the calls.
 class FakeService : public FObject, public IZelvaneService
@@ -77,11 +76,33 @@ public:
     int releasedParmlinks = 0;
 };
 
-// A service getter whose initialize fails.
-class RefusingGetter : public ZelvaneServiceGetterStandIn
+// The service getter the host's class manager creates: hands out the fake service.
+class FakeGetter : public FObject, public IPluginBase, public IZelvaneServiceGetter
 {
 public:
-    using ZelvaneServiceGetterStandIn::ZelvaneServiceGetterStandIn;
+    explicit FakeGetter(IZelvaneService* service) : service(service) {}
+    tresult queryInterface(const TUID iid, void** obj) override
+    {
+        if (obj != nullptr && (answerInterface<IPluginBase>(this, iid, obj) ||
+                               answerInterface<IZelvaneServiceGetter>(this, iid, obj))) {
+            return kResultOk;
+        }
+        return FObject::queryInterface(iid, obj);
+    }
+    KORVAT_REFCOUNT_FROM(FObject)
+    tresult initialize(FUnknown*) override { return kResultOk; }
+    tresult terminate() override { return kResultOk; }
+    IZelvaneService* getService() override { return service.get(); }
+
+private:
+    IPtr<IZelvaneService> service;
+};
+
+// A service getter whose initialize fails.
+class RefusingGetter : public FakeGetter
+{
+public:
+    using FakeGetter::FakeGetter;
     tresult initialize(FUnknown*) override { return kResultFalse; }
 };
 
@@ -116,7 +137,7 @@ protected:
         host = owned(new HostApplication);
         manager = owned(new HostClassManager);
         manager->offerTo(*host);
-        offerGetter<ZelvaneServiceGetterStandIn>();
+        offerGetter<FakeGetter>();
         processor = owned(new ZPJVst3EffectWrapper);
     }
 

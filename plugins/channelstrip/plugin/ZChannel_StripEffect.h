@@ -34,11 +34,13 @@ public:
     // 10000 answers the storage's morph-data library (VLRD_Manager*).
     bool getProperty(int32_t type, void* out) override;
 
-    void morph(int32_t index, float normalized);
-    void readMorphBlock(const uint8_t* block, int size);
-    void writeMorphBlock(uint8_t* block, int size) const;
-    const char* getMorphName() const { return morphName_; }
-    int setMorphName(const char* name);
+    // The strip's own operations are virtual, so that whoever holds the hub as the effect
+    // property 0 (the editor, a host-side test) runs the module's code.
+    virtual void morph(int32_t index, float normalized);
+    virtual void readMorphBlock(const uint8_t* block, int size);
+    virtual void writeMorphBlock(uint8_t* block, int size) const;
+    virtual const char* getMorphName() const { return morphName_; }
+    virtual int setMorphName(const char* name);
 
     bool isRowDefined(int row) const;
     int16_t getTableValue(int row, int column) const;

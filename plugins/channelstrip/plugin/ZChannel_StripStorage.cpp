@@ -4,12 +4,46 @@
 #include "plugins/channelstrip/chunks/ChStripChunkFile.h"
 #include "plugins/channelstrip/plugin/ChStripParameters.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <vector>
 
 namespace lx62::chstrip {
+
+namespace {
+
+// A leading decimal number (blanks, sign, digits, point, digits), whatever the locale: where the
+// rest begins, or null when there is none. Unlike strtod it never reads "INF" or "NAN" as a
+// number, nor an exponent or hexadecimal form.
+const char* parseLeadingDecimal(const char* text, double& number)
+{
+    const char* at = text;
+    while (*at == ' ' || *at == '\t')
+        ++at;
+    const char* start = at;
+    if (*at == '+' || *at == '-')
+        ++at;
+    const char* digits = at;
+    while (*at >= '0' && *at <= '9')
+        ++at;
+    bool any = at != digits;
+    if (*at == '.') {
+        const char* fraction = ++at;
+        while (*at >= '0' && *at <= '9')
+            ++at;
+        any = any || at != fraction;
+    }
+    if (!any)
+        return nullptr;
+    // from_chars takes no leading plus.
+    const char* first = *start == '+' ? start + 1 : start;
+    const auto parsed = std::from_chars(first, at, number, std::chars_format::fixed);
+    return parsed.ec == std::errc() && parsed.ptr == at ? at : nullptr;
+}
+
+} // namespace
 
 ZChannel_StripStorage::ZChannel_StripStorage(ChannelStripLayout layout)
     : ZK2XParameterStorage(kChStripLinkRules), layout_(layout),
@@ -88,10 +122,11 @@ float ZChannel_StripStorage::deviceDisplayValue(int32_t index, int32_t deviceVal
         return float(deviceValue);
     char narrow[256] = {};
     wideToNarrow(text.get(), narrow, sizeof narrow);
-    char* rest = nullptr;
-    const double number = std::strtod(narrow, &rest);
-    if (rest == narrow)
-        return float(deviceValue);
+    double number = 0.0;
+    const char* rest = parseLeadingDecimal(narrow, number);
+    // No number: the ratio's infinity sign, which the narrowing turns into "INF".
+    if (!rest)
+        return index == 3 && std::strcmp(narrow, "INF") == 0 ? 3000.0f : float(deviceValue);
     if (*rest == '\0')
         return float(number);
     if (strcasecmp(rest, "k") == 0 && (index == 7 || index == 10 || index == 12 || index == 15))

@@ -13,7 +13,7 @@
 #include "standins/device/tests/DeviceProcess.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/PluginInstance.h"
-#include "standins/vst3host/ZelvaneServiceStandIn.h"
+#include "standins/vst3host/ZelvaneExtension.h"
 #include "testsupport/FakeParmlink.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ protected:
         module = Vst3Module::load(GetParam().bundle, error);
         ASSERT_TRUE(module) << error;
         host = owned(new HostApplication);
-        service = offerZelvaneService(*host);
+        ASSERT_TRUE(offerZelvaneExtension(*host, defaultExtensionModule(), error)) << error;
         plugin = PluginInstance::create(module, error, nullptr, host);
         ASSERT_TRUE(plugin) << error;
         link = queryInterfaceAs<IZelvanePlugin>(plugin->getComponent());
@@ -106,6 +106,11 @@ protected:
                                          memory.putVoid()));
         ASSERT_EQ(S_OK, memory->initialize());
         ASSERT_EQ(S_OK, memory->connect());
+        // The plug-in's own device memory stays off the device: the test links it as the host
+        // extension links the reverb of the device's type.
+        ASSERT_EQ(S_OK, memory->setValue(reverb::kFxRevType, 0, GetParam().build->type, 0, 0, true));
+        ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 0, 0));
+        ASSERT_EQ(0, link->setDeviceFlag(true));
     }
 
     void TearDown() override
@@ -158,7 +163,6 @@ protected:
     DeviceProcess device;
     std::shared_ptr<Vst3Module> module;
     IPtr<HostApplication> host;
-    IPtr<ZelvaneServiceStandIn> service;
     std::unique_ptr<PluginInstance> plugin;
     IPtr<IZelvanePlugin> link;
     ComPtr<ILXParmlink> memory;
@@ -173,7 +177,7 @@ TEST_P(ReverbModuleTest, IdentityParametersAndTextsOnTheDevice)
     plugin->getControllerClass().toString(id);
     EXPECT_STREQ(build.controllerClassId, id);
     EXPECT_EQ(build.effectNumber, link->getEffectNumber());
-    // Linking switched the device's reverb to the module's type.
+    // Linked, the device runs the module's type.
     EXPECT_TRUE(waitForDevice(reverb::kFxRevType, 0, build.type));
 
     IEditController* controller = plugin->getController();

@@ -1,11 +1,11 @@
-// The class manager the stand-in host offers device-linked plug-ins, and its stand-in service.
+// The class manager the stand-in host offers device-linked plug-ins, with the host extension's own
+// service getter.
 #include "standins/vst3host/HostClassManager.h"
 #include "interfaces/IHostClassManagerAccess.h"
 #include "interfaces/IZelvaneServiceGetter.h"
 #include "sdk/base/IPluginBase.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/ZelvaneExtension.h"
-#include "standins/vst3host/ZelvaneServiceStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ protected:
     void SetUp() override
     {
         host = owned(new HostApplication);
-        service = offerZelvaneService(*host);
+        std::string error;
+        ASSERT_TRUE(offerZelvaneExtension(*host, LX62_EXTENSION_MODULE, error)) << error;
         IPtr<IHostClassManagerAccess> access = queryInterfaceAs<IHostClassManagerAccess>(
             static_cast<Korvat::Vst::IHostApplication*>(host.get()));
         ASSERT_TRUE(access);
@@ -32,7 +33,6 @@ protected:
     }
 
     IPtr<HostApplication> host;
-    IPtr<ZelvaneServiceStandIn> service;
     IPtr<IHostClassManager> manager;
 };
 
@@ -45,7 +45,7 @@ TEST_F(HostClassManagerTest, TheServiceGetterIsCreatedByItsUidAndTakenBack)
     ASSERT_TRUE(getter);
     ASSERT_TRUE(base);
     EXPECT_EQ(kResultOk, base->initialize(static_cast<Korvat::Vst::IHostApplication*>(host.get())));
-    EXPECT_EQ(static_cast<IZelvaneService*>(service.get()), getter->getService());
+    EXPECT_NE(nullptr, getter->getService());
     EXPECT_EQ(kResultOk, base->terminate());
 
     auto& concrete = static_cast<HostClassManager&>(*manager);
@@ -87,20 +87,6 @@ TEST(HostWithoutClassManager, TheContextDoesNotAnswerTheAccess)
         queryInterfaceAs<IHostClassManagerAccess>(static_cast<Korvat::Vst::IHostApplication*>(host.get())));
 }
 
-TEST(ZelvaneServiceStandIn, AnswersLikeTheExtensionWithoutARegisteredComponent)
-{
-    IPtr<ZelvaneServiceStandIn> service = owned(new ZelvaneServiceStandIn);
-    EXPECT_EQ(E_FAIL, service->registerPlugin(nullptr));
-    EXPECT_EQ(E_FAIL, service->unregisterPlugin(nullptr));
-    EXPECT_EQ(E_FAIL, service->registerController(nullptr));
-    EXPECT_EQ(kResultFalse, service->releaseParmlink(nullptr));
-    // The test's registry is empty: no Parmlink_LX62 to create, and out stays as it was.
-    ILXParmlink* out = reinterpret_cast<ILXParmlink*>(8);
-    EXPECT_EQ(kResultFalse, service->createParmlink(&out));
-    EXPECT_EQ(reinterpret_cast<ILXParmlink*>(8), out);
-    EXPECT_EQ(0, service->getParmlinksOutstanding());
-}
-
 TEST(ZelvaneExtension, TheHostOffersTheExtensionsServiceGetter)
 {
     IPtr<HostApplication> host = owned(new HostApplication);
@@ -119,9 +105,13 @@ TEST(ZelvaneExtension, TheHostOffersTheExtensionsServiceGetter)
         ASSERT_TRUE(getter);
         IZelvaneService* service = getter->getService();
         ASSERT_NE(nullptr, service);
-        // The test's registry holds no Parmlink_LX62: the real service answers 1.
-        ILXParmlink* memory = nullptr;
+        EXPECT_EQ(E_FAIL, service->registerPlugin(nullptr));
+        EXPECT_EQ(E_FAIL, service->unregisterPlugin(nullptr));
+        EXPECT_EQ(E_FAIL, service->registerController(nullptr));
+        // The test's registry holds no Parmlink_LX62: the service answers 1, and out stays.
+        ILXParmlink* memory = reinterpret_cast<ILXParmlink*>(8);
         EXPECT_EQ(kResultFalse, service->createParmlink(&memory));
+        EXPECT_EQ(reinterpret_cast<ILXParmlink*>(8), memory);
         EXPECT_EQ(kResultFalse, service->releaseParmlink(nullptr));
     }
     EXPECT_EQ(kResultOk, manager->releaseInstance(created));
@@ -129,6 +119,42 @@ TEST(ZelvaneExtension, TheHostOffersTheExtensionsServiceGetter)
     IPtr<HostApplication> other = owned(new HostApplication);
     EXPECT_FALSE(offerZelvaneExtension(*other, "/nonexistent/lx62_extension.so", error));
     EXPECT_FALSE(error.empty());
+}
+
+// Two hosts in one process offer the one service object; each holds its own reference, so the
+// service outlives the first host that goes (AddressSanitizer sees any early destruction).
+TEST(ZelvaneExtension, TwoHostsShareTheServiceAndEachHoldsIt)
+{
+    auto serviceOf = [](HostApplication& host) {
+        IPtr<IHostClassManagerAccess> access =
+            queryInterfaceAs<IHostClassManagerAccess>(static_cast<Korvat::Vst::IHostApplication*>(&host));
+        void* out = nullptr;
+        EXPECT_EQ(kResultOk, access->getClassManager(IHostClassManager::iid, &out));
+        IPtr<IHostClassManager> manager = owned(static_cast<IHostClassManager*>(out));
+        FUnknown* created = manager->createInstance("UID", kGetterText);
+        IZelvaneService* service = nullptr;
+        if (created) {
+            if (IPtr<IZelvaneServiceGetter> getter = queryInterfaceAs<IZelvaneServiceGetter>(created)) {
+                service = getter->getService();
+            }
+            manager->releaseInstance(created);
+        }
+        return service;
+    };
+    for (int round = 0; round < 2; ++round) {
+        std::string error;
+        IPtr<HostApplication> first = owned(new HostApplication);
+        IPtr<HostApplication> second = owned(new HostApplication);
+        ASSERT_TRUE(offerZelvaneExtension(*first, LX62_EXTENSION_MODULE, error)) << error;
+        ASSERT_TRUE(offerZelvaneExtension(*second, LX62_EXTENSION_MODULE, error)) << error;
+        IZelvaneService* shared = serviceOf(*first);
+        ASSERT_NE(nullptr, shared);
+        EXPECT_EQ(shared, serviceOf(*second));
+        first = nullptr;
+        IZelvaneService* still = serviceOf(*second);
+        ASSERT_EQ(shared, still);
+        EXPECT_EQ(kResultFalse, still->releaseParmlink(nullptr));
+    }
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // The strip's parameter texts, its storage without a device, and the effect hub's morphing,
 // bypass coupling and state, in process.
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
 #include "plugins/channelstrip/chunks/ChStripChunkFile.h"
 #include "plugins/channelstrip/plugin/ChStripParameters.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripEffect.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
 #include "plugins/channelstrip/plugin/ZKvpPluginFactory.h"
+#include "testsupport/FakeParmlink.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,8 @@
 #include <vector>
 
 using namespace lx62::chstrip;
+using lx62::com::ComPtr;
+using lx62::testsupport::FakeParmlink;
 
 namespace {
 
@@ -84,6 +89,99 @@ TEST_F(ChStripEffectTest, StorageWithoutDevice)
     EXPECT_EQ(28, mono.meterDeviceIndex(1));
     EXPECT_EQ(-1, mono.meterDeviceIndex(2));
     EXPECT_EQ(0, mono.getEffectType());
+}
+
+// The device's display texts read back as numbers: frequencies with "k", the ratio's infinity
+// sign (narrowed to "INF"), and nothing that is no plain decimal number.
+TEST(ChStripStorage, DeviceTextsReadAsNumbers)
+{
+    struct Case
+    {
+        int index;
+        int32_t value;
+        std::u16string text;
+        float expected;
+    };
+    const Case cases[] = {
+        {12, 84, u" 2.00k", 2000.0f},   // Mid F
+        {10, 115, u" 12.5K", 12500.0f}, // High F, the suffix in any case
+        {15, 40, u"950.0", 950.0f},     // Low F below 1 kHz
+        {8, 5, u" 2.00k", 5.0f},        // Side Chain G is no frequency: the device value
+        {3, 120, u"\u221E", 3000.0f},   // Ratio INF as the server writes it
+        {3, 120, u"INF", 3000.0f},      {3, 119, u"500", 500.0f},
+        {8, 7, u"\u221E", 7.0f}, // infinity only for the ratio
+        {8, 100, u"-12.0", -12.0f},     {0, 100, u" 5.00", 5.0f},
+        {4, 2, u"Hard", 2.0f},  // a list text: the device value
+        {12, 9, u"1e3", 9.0f},  // no exponents
+        {12, 9, u"0x10", 9.0f}, // no hexadecimal
+        {12, 9, u"nan", 9.0f},          {12, 9, u"", 9.0f},
+    };
+    ZChannel_StripStorage strip(ChannelStripLayout::Stereo);
+    EXPECT_EQ(84.0f, strip.deviceDisplayValue(12, 84)); // no provider: the device value
+    ComPtr<FakeParmlink> device = lx62::com::make<FakeParmlink>();
+    strip.setFallbackProvider(device.get());
+    const uint16_t ids[] = {44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 56, 57, 58, 59, 60, 61, 62, 63};
+    for (const Case& c : cases) {
+        device->setText(ids[c.index], c.value, c.text);
+        EXPECT_EQ(c.expected, strip.deviceDisplayValue(c.index, c.value))
+            << "index " << c.index << " value " << c.value;
+    }
+    strip.setFallbackProvider(nullptr);
+}
+
+// Moving the strip from one device memory to another copies name, morph table, morph position
+// and the FX values in that order, from the initial image only when the source is connected and
+// the flag asks for it.
+TEST(ChStripStorage, CopyDeviceValuesOrderAndSource)
+{
+    ZChannel_StripStorage strip(ChannelStripLayout::Mono);
+    ComPtr<FakeParmlink> from = lx62::com::make<FakeParmlink>();
+    ComPtr<FakeParmlink> to = lx62::com::make<FakeParmlink>();
+    from->poke(44, 1, 77);
+    from->pokeInitial(44, 1, 100);
+    from->poke(kMorphSystemName, 1, 'W');
+    from->poke(kMorphTableFirst + 16, 1 * 9 + 8, 180);
+    from->poke(kFxMorphValue, 1, 30);
+
+    std::vector<std::pair<uint16_t, uint16_t>> expected;
+    for (int i = 0; i < 256; ++i)
+        expected.emplace_back(kMorphSystemName, 2);
+    for (uint16_t column = 0; column < kMorphColumns; ++column)
+        for (uint16_t row = 0; row < kMorphBlockRows; ++row)
+            expected.emplace_back(uint16_t(kMorphTableFirst + column), uint16_t(2 * 9 + row));
+    expected.emplace_back(kFxMorphValue, 2);
+    for (uint16_t id = 43; id <= 63; ++id)
+        if (id != kFxMorphValue)
+            expected.emplace_back(id, 2);
+
+    auto copied = [&](uint8_t flag) {
+        to->clearLog();
+        strip.copyDeviceValues(from.get(), 1, to.get(), 2, flag);
+        std::vector<std::pair<uint16_t, uint16_t>> order;
+        for (const FakeParmlink::Write& write : to->writes()) {
+            order.emplace_back(write.param, write.element);
+            EXPECT_TRUE(write.send);
+        }
+        EXPECT_EQ(expected, order);
+        return to->peek(44, 2);
+    };
+    EXPECT_EQ(77, copied(0));
+    EXPECT_EQ(77, copied(1)); // not connected: the current image
+    EXPECT_EQ('W', to->peek(kMorphSystemName, 2));
+    EXPECT_EQ(180, to->peek(kMorphTableFirst + 16, 2 * 9 + 8));
+    EXPECT_EQ(30, to->peek(kFxMorphValue, 2));
+    ASSERT_EQ(S_OK, from->connect());
+    EXPECT_EQ(77, copied(0));
+    EXPECT_EQ(100, copied(1)); // connected and asked for: the initial image
+
+    // The same memory, or none on either side: nothing.
+    from->clearLog();
+    strip.copyDeviceValues(from.get(), 1, from.get(), 2, 0);
+    strip.copyDeviceValues(nullptr, 1, to.get(), 2, 0);
+    to->clearLog();
+    strip.copyDeviceValues(from.get(), 1, nullptr, 2, 0);
+    EXPECT_TRUE(from->writes().empty());
+    EXPECT_TRUE(to->writes().empty());
 }
 
 TEST_F(ChStripEffectTest, MorphAppliesAndInterpolatesRows)

@@ -1,6 +1,8 @@
-// The channel-strip modules in the stand-in host against the emulator: parameters and texts, a
-// restored state reaching the device (morph position, values, morph data), and a panel change
-// coming back to the host as an edit.
+// The channel-strip modules in the stand-in host against the emulator: parameters and texts, the
+// Morph knob moving the device's morph position and values, a morph-data file of the library sent
+// to the device, a restored state reaching the device (morph position, values, morph data), and a
+// panel change coming back to the host as an edit.
+#include "framework/core/vst/ZVst3ControllerWrapper.h"
 #include "interfaces/IControllerTimer.h"
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IZelvanePlugin.h"
@@ -9,10 +11,13 @@
 #include "platform/com/ServerRegistration.h"
 #include "plugins/channelstrip/chunks/ChStripChunkFile.h"
 #include "plugins/channelstrip/dsp/ChannelStripParameters.h"
+#include "plugins/channelstrip/library/VLRD_Library.h"
+#include "plugins/channelstrip/plugin/ChStripParameters.h"
+#include "plugins/channelstrip/plugin/ZChannel_StripEffect.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/PluginInstance.h"
-#include "standins/vst3host/ZelvaneServiceStandIn.h"
+#include "standins/vst3host/ZelvaneExtension.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +26,13 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -88,6 +96,20 @@ std::vector<uint8_t> stateChunk(const float values[kChStripValueCount], const ch
     return bytes;
 }
 
+// The device ids of the morph table's 17 columns (parameters 1 to 17).
+constexpr uint16_t kColumnDeviceIds[kMorphColumns] = {45, 46, 47, 48, 49, 50, 51, 52, 53,
+                                                      56, 57, 58, 59, 60, 61, 62, 63};
+
+// The device's morph law between two rows 15 steps apart (the plug-in's agrees on these rows).
+int32_t morphed(const int16_t* table, int position, int column)
+{
+    const int row = position / 15;
+    const double fraction = position / 15.0 - row;
+    const int low = table[row * kMorphColumns + column];
+    const int high = table[std::min(row + 1, 8) * kMorphColumns + column];
+    return int32_t(low + (high - low) * fraction);
+}
+
 float normalized(int index, int step)
 {
     const ChannelStripStepRange r = kChannelStripStepRanges[index];
@@ -109,11 +131,26 @@ protected:
         const std::string socket = lx62::device::testing::testSocketPath("chstrip");
         ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
         ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
+        // The user's morph-data library, read when the plug-in builds its storage: one file
+        // whose rows differ from the device's own.
+        documents =
+            std::filesystem::temp_directory_path() /
+            ("lx62_chstrip_host_" + std::to_string(::getpid()) + "_" + socket.substr(socket.rfind('/') + 1));
+        std::filesystem::create_directories(documents / "Zelvane" / "VLRD");
+        for (int i = 0; i < kMorphTableSize; ++i)
+            warmTable[i] = kBasicMorphTable[i];
+        for (int row = 0; row < kMorphBlockRows; ++row)
+            warmTable[row * kMorphColumns] = int16_t(60 + 10 * row); // Attack
+        uint8_t block[kMorphBlockSize] = {};
+        writeMorphBlock(warmTable, block, kMorphBlockSize);
+        std::ofstream(documents / "Zelvane" / "VLRD" / "Warm.vld", std::ios::binary)
+            .write(reinterpret_cast<const char*>(block), kMorphBlockSize);
+        ::setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
         std::string error;
         module = Vst3Module::load(GetParam(), error);
         ASSERT_TRUE(module) << error;
         host = owned(new HostApplication);
-        service = offerZelvaneService(*host);
+        ASSERT_TRUE(offerZelvaneExtension(*host, defaultExtensionModule(), error)) << error;
         plugin = PluginInstance::create(module, error, nullptr, host);
         ASSERT_TRUE(plugin) << error;
         link = queryInterfaceAs<IZelvanePlugin>(plugin->getComponent());
@@ -130,6 +167,9 @@ protected:
         module.reset();
         CoUninitialize();
         device.stop();
+        ::unsetenv("XDG_DOCUMENTS_DIR");
+        std::error_code ignored;
+        std::filesystem::remove_all(documents, ignored);
     }
 
     void createMemory()
@@ -140,18 +180,63 @@ protected:
         ASSERT_EQ(S_OK, memory->connect());
     }
 
-    int32_t deviceValue(uint16_t param, uint16_t element)
+    int32_t deviceValue(uint16_t param, uint16_t element, int index = 0)
     {
-        return std::atoi(
-            device.mustControl("get " + std::to_string(param) + " " + std::to_string(element)).c_str());
+        return std::atoi(device
+                             .mustControl("get " + std::to_string(param) + " " + std::to_string(element) +
+                                          " " + std::to_string(index))
+                             .c_str());
+    }
+
+    // The device takes messages in order: once a later write of the test has arrived, so has
+    // everything the plug-in wrote before it.
+    void syncDevice()
+    {
+        marker = marker % 100 + 1;
+        ASSERT_EQ(S_OK, memory->setValue(kMarkerId, kMarkerElement, marker, 0, 0, true));
+        for (int attempt = 0; attempt < 2000 && deviceValue(kMarkerId, kMarkerElement) != marker; ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(marker, deviceValue(kMarkerId, kMarkerElement)) << "the device did not catch up";
+    }
+
+    std::string deviceMorphName(uint16_t unit)
+    {
+        std::string name;
+        for (int i = 0; i < 256; ++i) {
+            const int32_t byte = deviceValue(kMorphSystemName, unit, i) & 0xFF;
+            if (byte == 0)
+                break;
+            name.push_back(char(byte));
+        }
+        return name;
+    }
+
+    // The strip's hub and morph-data library, as the editor asks the controller for them (effect
+    // properties 0 and 10000); both live in the module.
+    void reachTheHub(ZChannel_StripEffect*& strip, VLRD_Manager*& library)
+    {
+        auto* controller = static_cast<Korvat::Vst::ZVst3ControllerWrapper*>(plugin->getController());
+        ZEffect* hub = nullptr;
+        ASSERT_TRUE(controller->getEffectProperty(kZPropertyEffect, &hub));
+        ASSERT_NE(nullptr, hub);
+        strip = static_cast<ZChannel_StripEffect*>(hub);
+        library = nullptr;
+        ASSERT_TRUE(controller->getEffectProperty(kPropertyMorphLibrary, &library));
+        ASSERT_NE(nullptr, library);
     }
 
     bool isStereo() const { return std::string(GetParam()).find("ChStrip_s") != std::string::npos; }
 
+    // A send level of an input the strip does not touch.
+    static constexpr uint16_t kMarkerId = 12;
+    static constexpr uint16_t kMarkerElement = 5;
+
     DeviceProcess device;
+    std::filesystem::path documents;
+    int16_t warmTable[kMorphTableSize] = {};
+    int32_t marker = 0;
     std::shared_ptr<Vst3Module> module;
     IPtr<HostApplication> host;
-    IPtr<ZelvaneServiceStandIn> service;
     std::unique_ptr<PluginInstance> plugin;
     IPtr<IZelvanePlugin> link;
     ComPtr<ILXParmlink> memory;
@@ -248,6 +333,19 @@ TEST_P(ChStripHostTest, StateRoundTripWritesTheDeviceAndItsMorphData)
     }
     EXPECT_EQ("Test Morph", name);
 
+    // And the device itself has them.
+    syncDevice();
+    EXPECT_EQ(15, deviceValue(kFxMorphValue, unit));
+    EXPECT_EQ(150, deviceValue(44, unit));
+    EXPECT_EQ(0, deviceValue(kFxCompBypass, unit));
+    EXPECT_EQ(0, deviceValue(kFxEqBypass, unit));
+    for (int k = 0; k < kMorphColumns; ++k)
+        EXPECT_EQ(kBasicMorphTable[kMorphColumns + k], deviceValue(kColumnDeviceIds[k], unit)) << k;
+    EXPECT_EQ(200, deviceValue(kMorphTableFirst, uint16_t(unit * 9)));
+    EXPECT_EQ(kBasicMorphTable[8 * kMorphColumns + 16],
+              deviceValue(kMorphTableFirst + 16, uint16_t(unit * 9 + 8)));
+    EXPECT_EQ("Test Morph", deviceMorphName(unit));
+
     // Saved again, the chunk carries what was restored.
     std::vector<uint8_t> saved;
     ASSERT_TRUE(plugin->saveState(saved, error)) << error;
@@ -260,6 +358,89 @@ TEST_P(ChStripHostTest, StateRoundTripWritesTheDeviceAndItsMorphData)
     EXPECT_EQ(200, content.table[0]);
     EXPECT_NEAR(values[kCsDrive], content.values[kCsDrive], 1e-6);
     EXPECT_NEAR(values[kCsMorph], content.values[kCsMorph], 1e-6);
+}
+
+// The host moves the Morph knob: the device's morph position follows, the device recomputes its
+// morph-controlled values from its table, and the plug-in's parameters 1 to 17 agree with them.
+TEST_P(ChStripHostTest, MorphMovesTheDeviceMorphPositionAndValues)
+{
+    createMemory();
+    const uint16_t unit = 1;
+    ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), unit, 0));
+    IEditController* controller = plugin->getController();
+    for (int position : {30, 7, 120}) {
+        SCOPED_TRACE(position);
+        ASSERT_EQ(kResultOk, controller->setParamNormalized(kCsMorph, normalized(kCsMorph, position)));
+        syncDevice();
+        EXPECT_EQ(position, deviceValue(kFxMorphValue, unit));
+        for (int k = 0; k < kMorphColumns; ++k) {
+            const int32_t expected = morphed(kBasicMorphTable, position, k);
+            EXPECT_EQ(expected, deviceValue(kColumnDeviceIds[k], unit)) << "column " << k;
+            EXPECT_NEAR(normalized(k + 1, expected), controller->getParamNormalized(ParamID(k + 1)), 1e-6)
+                << "column " << k;
+        }
+    }
+    // Morph 7 lies between rows 0 and 1: Attack 184 → 165 gives 175.
+    ASSERT_EQ(kResultOk, controller->setParamNormalized(kCsMorph, normalized(kCsMorph, 7)));
+    syncDevice();
+    EXPECT_EQ(175, deviceValue(45, unit));
+    // The host hears the morphed parameters as the plug-in's own edits.
+    bool attackEdited = false;
+    for (const std::string& call : plugin->getHandler().log())
+        attackEdited = attackEdited || call.rfind("performEdit 1 ", 0) == 0;
+    EXPECT_TRUE(attackEdited);
+}
+
+// What the editor's browser does when the user picks a file and confirms: the library sends the
+// file's block to the device, the hub takes block and name and morphs again. The device then
+// holds the file's name and rows, and its morph-controlled values follow the new rows.
+TEST_P(ChStripHostTest, ALibraryFileChosenIsSentToTheDevice)
+{
+    createMemory();
+    const uint16_t unit = 2;
+    ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), unit, 0));
+    IEditController* controller = plugin->getController();
+    ASSERT_EQ(kResultOk, controller->setParamNormalized(kCsMorph, normalized(kCsMorph, 30)));
+    syncDevice();
+    ASSERT_EQ(kBasicMorphTable[2 * kMorphColumns], deviceValue(45, unit));
+
+    ZChannel_StripEffect* strip = nullptr;
+    VLRD_Manager* library = nullptr;
+    ASSERT_NO_FATAL_FAILURE(reachTheHub(strip, library));
+    ASSERT_EQ(1u, library->getFlatList().size());
+    VLRD_Data* chosen = library->findByName("Warm");
+    ASSERT_NE(nullptr, chosen);
+    library->setCurrent(chosen);
+    ASSERT_EQ(kMorphBlockSize, int(chosen->getSize()));
+    ASSERT_EQ(0, library->sendToDevice(chosen->getName().c_str(), chosen->getData().data(),
+                                       int(chosen->getSize())));
+    strip->readMorphBlock(chosen->getData().data(), int(chosen->getSize()));
+    strip->setMorphName(chosen->getName().c_str());
+    strip->morph(kCsMorph, float(controller->getParamNormalized(kCsMorph)));
+
+    syncDevice();
+    EXPECT_EQ("Warm", deviceMorphName(unit));
+    for (int row = 0; row < kMorphBlockRows; ++row)
+        for (int k = 0; k < kMorphColumns; ++k)
+            EXPECT_EQ(warmTable[row * kMorphColumns + k],
+                      deviceValue(uint16_t(kMorphTableFirst + k), uint16_t(unit * 9 + row)))
+                << "row " << row << " column " << k;
+    EXPECT_EQ(30, deviceValue(kFxMorphValue, unit));
+    EXPECT_EQ(warmTable[2 * kMorphColumns], deviceValue(45, unit));
+    EXPECT_NEAR(normalized(kCsAttack, warmTable[2 * kMorphColumns]),
+                controller->getParamNormalized(kCsAttack), 1e-6);
+
+    // The plug-in's state now carries the file's name and rows.
+    std::vector<uint8_t> saved;
+    std::string error;
+    ASSERT_TRUE(plugin->saveState(saved, error)) << error;
+    ASSERT_EQ(4u + 88u + kChunkFileSize, saved.size());
+    ZMemoryStream stream(saved.data() + 92, kChunkFileSize, kChunkFileSize);
+    ChStripReadError readError;
+    ChStripChunkContent content;
+    ASSERT_TRUE(readChunkFile(byteOrderProbe(), stream, readError, content)) << readError.text;
+    EXPECT_STREQ("Warm", content.name);
+    EXPECT_EQ(warmTable[5 * kMorphColumns], content.table[5 * kMorphColumns]);
 }
 
 TEST_P(ChStripHostTest, ABrokenStateChangesNothing)
