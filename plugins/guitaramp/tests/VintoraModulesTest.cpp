@@ -13,7 +13,7 @@
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/Vst3Module.h"
-#include "standins/vst3host/ZelvaneServiceStandIn.h"
+#include "standins/vst3host/ZelvaneExtension.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +193,7 @@ protected:
         module = Vst3Module::load(GetParam().bundle, error);
         ASSERT_TRUE(module) << error;
         host = owned(new HostApplication);
-        service = offerZelvaneService(*host);
+        ASSERT_TRUE(offerZelvaneExtension(*host, defaultExtensionModule(), error)) << error;
         plugin = PluginInstance::create(module, error, nullptr, host);
         ASSERT_TRUE(plugin) << error;
         link = queryInterfaceAs<IZelvanePlugin>(plugin->getComponent());
@@ -252,7 +252,6 @@ protected:
     DeviceProcess device;
     std::shared_ptr<Vst3Module> module;
     IPtr<HostApplication> host;
-    IPtr<ZelvaneServiceStandIn> service;
     std::unique_ptr<PluginInstance> plugin;
     IPtr<IZelvanePlugin> link;
     ComPtr<ILXParmlink> memory;
@@ -275,7 +274,6 @@ TEST_P(VintoraModulesTest, OffersItsClassesAndLinksToTheDevice)
     EXPECT_EQ(fuidText(controller), c.controllerClass);
 
     EXPECT_EQ(c.effectNumber, link->getEffectNumber());
-    EXPECT_EQ(1, service->getParmlinksOutstanding());
 }
 
 TEST_P(VintoraModulesTest, ParametersAndDefaultsComeFromTheDevice)
@@ -315,6 +313,8 @@ TEST_P(VintoraModulesTest, ParametersAndDefaultsComeFromTheDevice)
 TEST_P(VintoraModulesTest, LoadingAStateWritesEveryParameterToTheDevice)
 {
     const ModuleCase& c = GetParam();
+    // Only a linked plug-in reaches the device, as the host extension links it.
+    attachMemory();
     // Each parameter gets a value of its own, BYPASS on.
     std::vector<float> values;
     std::vector<int32_t> expected;
@@ -341,6 +341,8 @@ TEST_P(VintoraModulesTest, LoadingAStateWritesEveryParameterToTheDevice)
 TEST_P(VintoraModulesTest, HostEditsReachTheDeviceAndTextsComeFromIt)
 {
     const ModuleCase& c = GetParam();
+    // Only a linked plug-in reaches the device, as the host extension links it.
+    attachMemory();
     IEditController* controller = plugin->getController();
     // OUTPUT to 64 of 127: the device stores it and names it.
     const auto output = static_cast<int32_t>(
