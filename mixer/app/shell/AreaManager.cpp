@@ -7,6 +7,7 @@
 #include "mixer/app/neighbours/MasterEffectManager.h"
 #include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/shell/ShellTrace.h"
+#include "mixer/app/views/AboutView.h"
 #include "mixer/app/views/DawMasterArea.h"
 #include "mixer/app/views/MixerArea.h"
 #include "mixer/app/views/ToolArea.h"
@@ -107,16 +108,25 @@ AreaManager::~AreaManager()
 
 void AreaManager::slotViewTypeChanged(int type)
 {
-    delete m_aboutView;
-    m_aboutView = nullptr;
-    delete m_setupView;
-    m_setupView = nullptr;
+    // Closed views delete themselves once control is back in the event loop.
+    for (QPointer<QWidget>* view : {&m_aboutView, &m_setupView}) {
+        if (*view != nullptr) {
+            (*view)->hide();
+            (*view)->close();
+            *view = nullptr;
+        }
+    }
     if (type == 0) {
         emit windowSizeRequested(QSize(kWidth, kHeight), false);
         resize(kWidth, kHeight);
         return;
     }
-    // The setup and about views come with the views of the mixer; their place is kept fixed.
+    if (type == 2) {
+        m_aboutView = new AboutView(this, m_setupData, this);
+        m_aboutView->move(2, kMaskTop);
+        m_aboutView->show();
+        m_aboutView->raise();
+    }
     emit windowSizeRequested(QSize(kWidth, kHeight), true);
 }
 

@@ -85,8 +85,8 @@ private:
     void traceMask() const;
 
     QWidget* const m_mainWindow;
-    QWidget* m_aboutView = nullptr;
-    QWidget* m_setupView = nullptr;
+    QPointer<QWidget> m_aboutView;
+    QPointer<QWidget> m_setupView;
     ToolArea* m_toolArea = nullptr;
     MixerArea* m_mixerArea = nullptr;
     DawMasterArea* m_dawMasterArea = nullptr;
