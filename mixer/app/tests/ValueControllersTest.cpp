@@ -3,9 +3,12 @@
 // its own change reaches the device once.
 #include "mixer/app/binding/DialController.h"
 #include "mixer/app/binding/FaderController.h"
+#include "mixer/app/binding/LabelController.h"
 #include "mixer/app/binding/PushButtonController.h"
+#include "mixer/app/binding/TextSliderController.h"
 #include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/widgets/CDial.h"
+#include "mixer/app/widgets/CustomLineEdit.h"
 #include "mixer/app/widgets/LXUtilities.h"
 
 #include "platform/com/ComObject.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -320,6 +324,151 @@ TEST_F(Controllers, PushButtonClicksOnlyWhenReleasedInside)
     mouse(&button, QEvent::MouseMove, QPoint(3, 3)); // back inside: not pressed again
     mouse(&button, QEvent::MouseButtonRelease, QPoint(3, 3));
     EXPECT_EQ(clicked.count(), 1);
+}
+
+// A pan field: -16..16 on the device, shown as the device's own text.
+class TextSliders : public Controllers
+{
+protected:
+    TextSliders()
+    {
+        fake->setRange(kPan, -16, 16, true);
+        fake->setText(kPan, 0, u"C");
+        fake->setTextPrefix(u"P");
+    }
+
+    std::unique_ptr<TextSliderController> boundSlider(uint16_t param, int value)
+    {
+        fake->poke(param, 0, value);
+        auto slider = std::make_unique<TextSliderController>(nullptr, QRect(0, 0, 40, 14));
+        slider->bind(param, 0, fake.get());
+        deliver();
+        fake->clearLog();
+        return slider;
+    }
+
+    // Types the text into the open editor and presses Return.
+    static void type(TextSliderController* slider, const QString& text)
+    {
+        NS_LXUtilities::CustomLineEdit* editor = slider->editor();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(TextSliders, DragFollowsThePointerClampsAndIsQuarterSpeedWithShift)
+{
+    auto slider = boundSlider(kPan, 0);
+    EXPECT_EQ(slider->text(), QStringLiteral("C"));
+    QSignalSpy changed(slider.get(), &TextSliderController::valueChanged);
+    mouse(slider.get(), QEvent::MouseButtonPress, QPoint(5, 7));
+    EXPECT_TRUE(slider->isDragging());
+    EXPECT_EQ(slider->cursor().shape(), Qt::BlankCursor);
+    // The pointer is put back after every move, so each move counts from the press point.
+    mouse(slider.get(), QEvent::MouseMove, QPoint(5, 2)); // 5 up
+    mouse(slider.get(), QEvent::MouseMove, QPoint(5, 4)); // 3 up
+    deliver();
+    EXPECT_EQ(slider->value(), 8);
+    EXPECT_EQ(slider->text(), QStringLiteral("P8"));
+    mouse(slider.get(), QEvent::MouseMove, QPoint(5, -100)); // far beyond the top: 16
+    mouse(slider.get(), QEvent::MouseMove, QPoint(5, 9));    // and 2 down from there
+    EXPECT_EQ(slider->value(), 14);
+    modifiers = Qt::ShiftModifier;
+    for (int i = 0; i < 6; ++i) {
+        mouse(slider.get(), QEvent::MouseMove, QPoint(5, 8)); // 1 down, a quarter step each
+    }
+    EXPECT_EQ(slider->value(), 12); // 14 - 1.5, truncated toward the start
+    modifiers = 0;
+    mouse(slider.get(), QEvent::MouseButtonRelease, QPoint(5, 8));
+    EXPECT_FALSE(slider->isDragging());
+    EXPECT_EQ(slider->cursor().shape(), Qt::ArrowCursor);
+    deliver();
+    EXPECT_EQ(fake->peek(kPan, 0), 12);
+    EXPECT_EQ(writesTo(kPan), changed.count()); // each change written once
+}
+
+TEST_F(TextSliders, TypedTextGoesThroughTheServersConversions)
+{
+    auto slider = boundSlider(kPan, 3);
+    mouse(slider.get(), QEvent::MouseButtonDblClick, QPoint(5, 7));
+    type(slider.get(), QStringLiteral("abc")); // not a value of this parameter
+    EXPECT_EQ(slider->value(), 3);
+    EXPECT_EQ(slider->text(), QStringLiteral("P3"));
+    EXPECT_EQ(writesTo(kPan), 0);
+    EXPECT_EQ(slider->editor(), nullptr);
+
+    mouse(slider.get(), QEvent::MouseButtonDblClick, QPoint(5, 7));
+    ASSERT_NE(slider->editor(), nullptr);
+    EXPECT_EQ(slider->editor()->maxLength(), 6);
+    type(slider.get(), QStringLiteral("C"));
+    EXPECT_EQ(slider->value(), 0);
+    EXPECT_EQ(slider->text(), QStringLiteral("C"));
+    EXPECT_EQ(fake->peek(kPan, 0), 0);
+    EXPECT_EQ(writesTo(kPan), 1);
+
+    // Unbound: numbers only.
+    TextSliderController loose(nullptr, QRect(0, 0, 40, 14));
+    mouse(&loose, QEvent::MouseButtonDblClick, QPoint(5, 7));
+    type(&loose, QStringLiteral("x1"));
+    EXPECT_EQ(loose.value(), 0);
+    mouse(&loose, QEvent::MouseButtonDblClick, QPoint(5, 7));
+    type(&loose, QStringLiteral("42.9"));
+    EXPECT_EQ(loose.value(), 42);
+}
+
+TEST_F(TextSliders, LevelFieldSwitchesTheFaderLinkOnAndControlClickWritesTheDefault)
+{
+    fake->poke(kFaderLink, 0, 0);
+    fake->setDefault(kLevel, 0, 103);
+    auto slider = boundSlider(kLevel, 50);
+    wheel(slider.get(), 60);
+    EXPECT_TRUE(fake->writes().empty());
+    wheel(slider.get(), 60);
+    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(slider.get(), &pageDown);
+    EXPECT_EQ(slider->value(), 41);
+    modifiers = Qt::ControlModifier;
+    mouse(slider.get(), QEvent::MouseButtonPress, QPoint(5, 7));
+    EXPECT_FALSE(slider->isDragging());
+    const std::vector<FakeParmlink::Write> expected = {
+        {kFaderLink, 0, 1}, {kLevel, 0, 51}, {kLevel, 0, 41}, {kLevel, 0, 103}};
+    EXPECT_EQ(fake->writes(), expected);
+}
+
+TEST_F(Controllers, LabelShowsTheDeviceTextAndEditsWithoutWriting)
+{
+    fake->setTextPrefix(u"");
+    fake->poke(kPan, 0, 7);
+    QWidget dialog;
+    LabelController label(&dialog, QRect(0, 0, 80, 16));
+    label.bind(kPan, 0, fake.get());
+    deliver();
+    EXPECT_EQ(label.text(), QStringLiteral("7"));
+    fake->deviceChange(kPan, 0, 9);
+    deliver();
+    EXPECT_EQ(label.text(), QStringLiteral("9"));
+    EXPECT_EQ(label.value(), 9);
+
+    mouse(&label, QEvent::MouseButtonDblClick, QPoint(5, 5));
+    EXPECT_EQ(label.editor(), nullptr); // not editable
+    label.setEditable(true);
+    mouse(&label, QEvent::MouseButtonDblClick, QPoint(5, 5));
+    ASSERT_NE(label.editor(), nullptr);
+    EXPECT_EQ(label.editor()->maxLength(), 16);
+    label.editor()->setText(QStringLiteral("Scene A"));
+    QTest::keyClick(label.editor(), Qt::Key_Return);
+    EXPECT_EQ(label.text(), QStringLiteral("Scene A"));
+    EXPECT_TRUE(label.editor()->isHidden()); // kept for the next edit
+    EXPECT_TRUE(fake->writes().empty());
+
+    // An image label is as large as its image, or half of it.
+    LabelController half(&dialog, QPoint(3, 4), QStringLiteral(":/images/lx_btn_mute.png"), true);
+    const QPixmap image(QStringLiteral(":/images/lx_btn_mute.png"));
+    EXPECT_EQ(half.geometry(), QRect(3, 4, image.width(), image.height() / 2));
+    LabelController none(&dialog, QPoint(3, 4), static_cast<const QPixmap*>(nullptr), false);
+    EXPECT_TRUE(none.size().isEmpty());
 }
 
 } // namespace
