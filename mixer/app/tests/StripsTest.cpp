@@ -3,8 +3,11 @@
 // the send mask, the reverb-send and headphone buttons, and copying a mix by dragging its tab.
 #include "mixer/app/binding/DialController.h"
 #include "mixer/app/binding/FaderController.h"
+#include "mixer/app/binding/LabelController.h"
 #include "mixer/app/binding/MeterController.h"
+#include "mixer/app/binding/PopupMenuBoxController2.h"
 #include "mixer/app/binding/SetupData.h"
+#include "mixer/app/binding/TextSliderController.h"
 #include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/views/ChStrip.h"
 #include "mixer/app/views/DawMasterArea.h"
@@ -123,6 +126,8 @@ TEST_F(Strips, EveryMixControlRebindsToTheShownMixAndAThirdMixChangesNothing)
             EXPECT_EQ(ids.pan, row.channel.pan);
             EXPECT_EQ(ids.level, row.channel.level);
             EXPECT_EQ(strip(channel)->fader()->element(), channel);
+            EXPECT_EQ(strip(channel)->panField()->param(), row.channel.pan);
+            EXPECT_EQ(strip(channel)->levelField()->param(), row.channel.level);
             EXPECT_EQ(strip(channel)->sendModule()->knob()->param(), param::ChSendFxBusLevel);
         }
         const MixIds dawIds = idsOf(daw->dawUnit());
@@ -130,11 +135,16 @@ TEST_F(Strips, EveryMixControlRebindsToTheShownMixAndAThirdMixChangesNothing)
         EXPECT_EQ(dawIds.solo, row.dawStrip.solo);
         EXPECT_EQ(dawIds.pan, row.dawStrip.pan);
         EXPECT_EQ(dawIds.level, row.dawStrip.level);
+        EXPECT_EQ(daw->dawUnit()->levelField()->param(), row.dawStrip.level);
+        EXPECT_TRUE(daw->headPhoneUnit()->icon()->isEnabled() == (row.mix == 0))
+            << "the icon's disabled half";
         MasterUnit* master = daw->masterUnit();
         EXPECT_EQ(master->fader()->param(), row.masterLevel);
         EXPECT_EQ(master->reverbReturnKnob()->param(), row.masterReturn);
         EXPECT_EQ(master->muteButton()->param(), row.masterMute);
         EXPECT_EQ(master->panKnob()->param(), row.masterPan);
+        EXPECT_EQ(master->reverbReturnField()->param(), row.masterReturn);
+        EXPECT_EQ(master->levelField()->param(), row.masterLevel);
     }
     EXPECT_EQ(fake->peek(param::PatchMasterMeter, 0), 1);
     EXPECT_EQ(fake->peek(param::PatchDawMeter, 0), 1);
@@ -205,7 +215,16 @@ TEST_F(Strips, InputsCarryTheirOwnSwitchesIconsAndPhantomIndicators)
         EXPECT_EQ(s->meter()->meterChannel(), channel);
         EXPECT_EQ(s->geometry().width(), channel % 2 == 0 ? 51 : 49);
         EXPECT_EQ(s->height(), 448);
+        ASSERT_NE(s->inputIcon(), nullptr);
+        EXPECT_EQ(s->inputIcon()->pos(), QPoint(24, 18));
+        EXPECT_EQ(s->nameLabel()->text(), QStringLiteral("ANLG %1").arg(channel + 1));
+        EXPECT_EQ(s->insertPointBox()->itemText(1), QStringLiteral("MON.FX"));
     }
+    EXPECT_NE(strip(0)->inputIcon()->grab().toImage(), strip(4)->inputIcon()->grab().toImage())
+        << "analog and line icons differ";
+    EXPECT_EQ(daw->dawUnit()->nameLabel()->text(), QStringLiteral("DAW"));
+    EXPECT_EQ(daw->masterUnit()->nameLabel()->text(), QStringLiteral("MASTER"));
+    EXPECT_EQ(daw->masterUnit()->reverbTypeBox()->itemText(2), QStringLiteral("PLATE"));
     EXPECT_EQ(strip(0)->hpfButton()->pos(), QPoint(25, 42));
     EXPECT_EQ(strip(0)->phantomModule()->geometry(), QRect(8, 333, 15, 21));
     EXPECT_EQ(strip(0)->effectModule()->geometry(), QRect(QPoint(2, 103), QPoint(46, 144)));
@@ -309,11 +328,39 @@ TEST_F(Strips, TheReverbEditFollowsTheMasterEffectState)
 
 TEST_F(Strips, TheReverbTypeIsNotWrittenBeforeTheDeviceIsRead)
 {
+    fake->poke(param::FxRevType, 0, 2);
     fake->clearLog();
     MasterUnit master(nullptr, data.get());
+    EXPECT_EQ(master.reverbTypeBox()->currentIndex(), 0);
     settle();
+    EXPECT_EQ(master.reverbTypeBox()->currentIndex(), 2) << "the device's own type";
     for (const Write& write : writes()) {
         EXPECT_NE(write.param, param::FxRevType);
+    }
+}
+
+TEST_F(Strips, TheInsertPointFollowsTheChannelAndAnInsertedEffect)
+{
+    ChStrip* first = strip(0);
+    first->slotEffectInsertPointChanged(1);
+    EXPECT_EQ(data->fxInsPoint(0), 1);
+    EXPECT_EQ(first->insertPointBox()->currentIndex(), 1);
+    EXPECT_EQ(strip(1)->insertPointBox()->currentIndex(), 0) << "an unlinked partner keeps its own";
+    fake->deviceChange(param::ChPairOnf, 0, 1);
+    settle();
+    first->slotEffectInsertPointChanged(0);
+    EXPECT_EQ(strip(1)->insertPointBox()->currentIndex(), 0);
+    first->slotEffectInsertPointChanged(1);
+    EXPECT_EQ(strip(1)->insertPointBox()->currentIndex(), 1) << "a linked partner follows";
+
+    // A channel strip inserted after the channel: post, and the type of a channel strip.
+    fake->deviceChange(param::ChFxInsPostPatch, 2, 5);
+    settle();
+    EXPECT_EQ(data->fxInsPoint(2), 1);
+    EXPECT_EQ(strip(2)->insertPointBox()->currentIndex(), 1);
+    EXPECT_TRUE(strip(2)->effectModule()->onOffButton()->isChecked());
+    for (const Write& write : writes()) {
+        EXPECT_NE(write.param, param::ChFxInsPostPatch) << "the box is bound to nothing";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "mixer/app/binding/DialController.h"
 #include "mixer/app/binding/FaderController.h"
+#include "mixer/app/binding/LabelController.h"
 #include "mixer/app/binding/MeterController.h"
 #include "mixer/app/binding/MuteSolo.h"
 #include "mixer/app/binding/SetupData.h"
@@ -72,7 +73,7 @@ P48VModule::P48VModule(QWidget* parent, int group, SetupData* setupData) : QWidg
     setPalette(palette);
     setAutoFillBackground(true);
     m_led = makeImageLabel(this, QPoint(3, 10), QStringLiteral(":/images/lx_led_48v_on.png"), false);
-    setLabelVisible(m_led, false);
+    m_led->hide();
     new NotificationController(setupData != nullptr ? setupData->parmlink() : nullptr, this, param::HaP48VOnf,
                                static_cast<uint16_t>(group), SLOT(slotParamChanged(UINT32)),
                                Qt::AutoConnection);
@@ -85,7 +86,7 @@ void P48VModule::slotParamChanged(UINT32 value)
         return;
     }
     m_on = on;
-    setLabelVisible(m_led, on);
+    m_led->setVisible(on);
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "mixer/app/binding/DialController.h"
 #include "mixer/app/binding/FaderController.h"
+#include "mixer/app/binding/LabelController.h"
 #include "mixer/app/binding/MeterController.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/ToggleButtonController.h"
@@ -276,7 +277,7 @@ void HeadPhoneUnit::slotOutputChannelChanged(int channel)
         m_outputChannel = channel;
         updateHeadPhone2Button();
     }
-    setLabelEnabled(m_icon, channel == 0);
+    m_icon->setEnabled(channel == 0);
 }
 
 void HeadPhoneUnit::slotHeadPhone2Changed(bool on)

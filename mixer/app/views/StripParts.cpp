@@ -1,7 +1,14 @@
 #include "mixer/app/views/StripParts.h"
 
 #include "mixer/app/binding/DialController.h"
+#include "mixer/app/binding/LabelController.h"
+#include "mixer/app/binding/PopupMenuBoxController2.h"
+#include "mixer/app/binding/TextSliderController.h"
+#include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/CDial.h"
+
+#include <QStringList>
+#include <QVariant>
 
 namespace StripParts {
 
@@ -19,43 +26,95 @@ DialController* makeDial(QWidget* parent, const QRect& rect, const QString& imag
     return dial;
 }
 
-TextSliderController* makeField(QWidget*, const QRect&, const QColor&, int, int, bool)
+TextSliderController* makeField(QWidget* parent, const QRect& rect, const QColor& background, int minimum,
+                                int maximum, bool greyedDisabled)
 {
-    return nullptr;
+    auto* field = new TextSliderController(parent, rect);
+    field->setBackgroundColor(background);
+    field->setTextColor(Qt::white);
+    if (greyedDisabled) {
+        field->setDisabledTextColor(Qt::darkGray);
+    }
+    field->setAlignment(Qt::AlignCenter);
+    field->setFallbackRange(minimum, maximum);
+    field->setFont(ApplicationFonts::font(ApplicationFonts::Ebm8Regular));
+    return field;
 }
 
-void bindField(TextSliderController*, uint16_t, uint16_t, ILXParmlink*) {}
-
-void connectField(TextSliderController*, QObject*, const char*) {}
-
-LabelController* makeNameLabel(QWidget*, const QRect&, const QString&)
+void bindField(TextSliderController* field, uint16_t param, uint16_t element, ILXParmlink* provider)
 {
-    return nullptr;
+    field->bind(param, element, provider);
 }
 
-LabelController* makeImageLabel(QWidget*, const QPoint&, const QString&, bool)
+void connectField(TextSliderController* field, QObject* receiver, const char* slot)
 {
-    return nullptr;
+    QObject::connect(field, SIGNAL(valueChanged(int)), receiver, slot);
 }
 
-void setLabelVisible(LabelController*, bool) {}
-
-void setLabelEnabled(LabelController*, bool) {}
-
-PopupMenuBoxController2* makeInsertPointBox(QWidget*, const QRect&)
+LabelController* makeNameLabel(QWidget* parent, const QRect& rect, const QString& text)
 {
-    return nullptr;
+    auto* label = new LabelController(parent, rect);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextColor(QColor(167, 167, 167));
+    label->setFont(ApplicationFonts::font(ApplicationFonts::Ebm8Regular));
+    label->setText(text);
+    return label;
 }
 
-PopupMenuBoxController2* makeReverbTypeBox(QWidget*, const QRect&)
+LabelController* makeImageLabel(QWidget* parent, const QPoint& topLeft, const QString& image, bool halfHeight)
 {
-    return nullptr;
+    return new LabelController(parent, topLeft, image, halfHeight);
 }
 
-void bindBox(PopupMenuBoxController2*, uint16_t, uint16_t, ILXParmlink*) {}
+namespace {
 
-void connectBox(PopupMenuBoxController2*, QObject*, const char*) {}
+PopupMenuBoxController2* makeStripBox(QWidget* owner, const QRect& rect, const QStringList& items)
+{
+    auto* box = new PopupMenuBoxController2(owner, rect, 15, 1);
+    box->backgroundColor = Qt::black;
+    box->textColor = Qt::white;
+    box->listItemBackgroundColor = Qt::black;
+    box->listHighlightBackgroundColor = QColor(16, 155, 190);
+    box->listTextColor = Qt::white;
+    box->listHighlightTextColor = Qt::white;
+    box->listWindowColor = QColor(204, 204, 204);
+    box->alignment = Qt::AlignCenter;
+    box->popupOffset = QPoint(0, 1);
+    box->setFont(ApplicationFonts::font(ApplicationFonts::Ebm8Regular));
+    for (const QString& item : items) {
+        box->addItem(item, false, QVariant(QString()));
+    }
+    box->show();
+    box->setCurrentIndex(0, false);
+    return box;
+}
 
-void setBoxIndex(PopupMenuBoxController2*, int) {}
+} // namespace
+
+PopupMenuBoxController2* makeInsertPointBox(QWidget* owner, const QRect& rect)
+{
+    return makeStripBox(owner, rect, {QStringLiteral("INS.FX"), QStringLiteral("MON.FX")});
+}
+
+PopupMenuBoxController2* makeReverbTypeBox(QWidget* owner, const QRect& rect)
+{
+    return makeStripBox(owner, rect,
+                        {QStringLiteral("HALL"), QStringLiteral("ROOM"), QStringLiteral("PLATE")});
+}
+
+void bindBox(PopupMenuBoxController2* box, uint16_t param, uint16_t element, ILXParmlink* provider)
+{
+    box->bind(param, element, provider);
+}
+
+void connectBox(PopupMenuBoxController2* box, QObject* receiver, const char* slot)
+{
+    QObject::connect(box, SIGNAL(selected(int)), receiver, slot);
+}
+
+void setBoxIndex(PopupMenuBoxController2* box, int index)
+{
+    box->setCurrentIndex(index, false);
+}
 
 } // namespace StripParts

@@ -35,8 +35,6 @@ void connectField(TextSliderController* field, QObject* receiver, const char* sl
 LabelController* makeNameLabel(QWidget* parent, const QRect& rect, const QString& text);
 LabelController* makeImageLabel(QWidget* parent, const QPoint& topLeft, const QString& image,
                                 bool halfHeight);
-void setLabelVisible(LabelController* label, bool visible);
-void setLabelEnabled(LabelController* label, bool enabled);
 // A strip pull-down with the strips' colours: "INS.FX" and "MON.FX", item 0 shown.
 PopupMenuBoxController2* makeInsertPointBox(QWidget* owner, const QRect& rect);
 // The master's reverb type: "HALL", "ROOM", "PLATE".
