@@ -10,6 +10,7 @@
 #include "mixer/app/views/AboutView.h"
 #include "mixer/app/views/DawMasterArea.h"
 #include "mixer/app/views/MixerArea.h"
+#include "mixer/app/views/SetupView.h"
 #include "mixer/app/views/ToolArea.h"
 #include "mixer/app/widgets/LXUtilities.h"
 #include "mixer/app/widgets/MaskWidget.h"
@@ -121,12 +122,15 @@ void AreaManager::slotViewTypeChanged(int type)
         resize(kWidth, kHeight);
         return;
     }
-    if (type == 2) {
-        m_aboutView = new AboutView(this, m_setupData, this);
-        m_aboutView->move(2, kMaskTop);
-        m_aboutView->show();
-        m_aboutView->raise();
+    QWidget* view = nullptr;
+    if (type == 1) {
+        view = m_setupView = new SetupView(this, m_setupData, this);
+    } else {
+        view = m_aboutView = new AboutView(this, m_setupData, this);
     }
+    view->move(2, kMaskTop);
+    view->show();
+    view->raise();
     emit windowSizeRequested(QSize(kWidth, kHeight), true);
 }
 
