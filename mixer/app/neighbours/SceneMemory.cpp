@@ -7,7 +7,9 @@
 #include "mixer/app/settings/MySettings.h"
 #include "mixer/app/settings/XmlFragment.h"
 #include "mixer/app/widgets/MyMessageBox.h"
+#include "mixer/scenes/SceneChunkCheck.h"
 #include "platform/com/ComApi.h"
+#include "protocol/SysExLayout.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -26,7 +28,6 @@ const QString kEmptyName = QStringLiteral("---");
 const QString kWorkingFolderKey = QStringLiteral("WorkingFolder");
 const QString kSuffix = QStringLiteral(".LX62");
 const QString kFilter = QStringLiteral("Scene Files (*.LX62)");
-constexpr int kChunkHeaderSize = 64; // two 32-byte section headers
 
 int intAttribute(const QXmlStreamReader& reader, const char* name)
 {
@@ -53,13 +54,6 @@ bool isSceneElement(QStringView name)
 void writeIntAttribute(QXmlStreamWriter& writer, const char* name, int value)
 {
     writer.writeAttribute(QLatin1String(name), QString::number(value));
-}
-
-// Only what the device memory wrote as its current scene goes back to it.
-bool looksLikeSceneChunk(const QByteArray& block)
-{
-    static const QByteArray header("F_CurrentScene");
-    return block.size() >= kChunkHeaderSize && block.startsWith(header) && block.at(header.size()) == '\0';
 }
 
 } // namespace
@@ -226,7 +220,10 @@ bool SceneMemory::recallScene(int index)
     if (!isEntry(index) || m_parmlink == nullptr)
         return false;
     const SceneRecord record = m_memories[static_cast<size_t>(index)];
-    if (record.isEmpty() || !looksLikeSceneChunk(record.block))
+    // A block the device memory would refuse is refused here, before any effect is released.
+    // So is one the device cannot take in a single bulk write.
+    if (record.isEmpty() || !isSceneChunk(record.block) ||
+        static_cast<size_t>(record.block.size()) > lx62::protocol::sysex::bulk::kMaxDataSize)
         return false;
     if (m_muteSolo != nullptr) {
         if (record.muteStatus && record.muteStatus->size() == MuteSolo::muteStatusSize())

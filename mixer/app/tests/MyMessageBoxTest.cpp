@@ -80,6 +80,8 @@ TEST(MyMessageBox, HasTheApplicationTitleAndDialogFrame)
     EXPECT_EQ(box.standardButtons(), Box::Yes | Box::No);
     EXPECT_TRUE(box.windowFlags().testFlag(Qt::Dialog));
     EXPECT_TRUE(box.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    // A path such as "<b>x</b>.LX62" is shown as it is, never as markup.
+    EXPECT_EQ(box.textFormat(), Qt::PlainText);
 }
 
 TEST(MyMessageBox, QuestionAnswersTheClickedButton)

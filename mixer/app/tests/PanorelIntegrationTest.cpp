@@ -1,10 +1,13 @@
 // panorel-lx62 as a person runs it, offscreen, against the device emulator and the real
 // device-memory and USB bulk components: the hand-shake reaches the device in order, the window
 // unmasks, follows the device away and back, writes its settings when it quits, and a second start
-// hands over its scene path and ends while the first goes on; a box the hand-over brings up and a
+// hands over its scene path and ends while the first goes on, and the first loads that scene file
+// into the device; a client of another user is refused; a box the hand-over brings up and a
 // termination that meets it; and the reason given when the device-memory component is missing.
+#include "mixer/scenes/SceneFile.h"
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "protocol/ParamTable.h"
 #include "server/link/SysExEncoder.h"
 #include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
@@ -17,13 +20,19 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using lx62::device::testing::DeviceProcess;
@@ -108,6 +117,97 @@ std::vector<std::string> logUntilMeters(const DeviceProcess& device)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return device.log();
+}
+
+// A scene file whose current data sets the mix-1 and mix-2 levels of channels 0 to 5 to `level`,
+// as a "CurrentScene" chunk of the device memory's format.
+void writeSceneFile(const fs::path& path, int32_t level)
+{
+    const uint16_t params[] = {12, 13};
+    constexpr uint16_t kElements = 6;
+    QByteArray format;
+    QByteArray data;
+    const auto big16 = [&format](uint16_t word) {
+        format.append(static_cast<char>(word >> 8));
+        format.append(static_cast<char>(word));
+    };
+    big16(0x8001);
+    big16(kElements);
+    for (uint16_t param : params) {
+        const lx62::protocol::ParamDescriptor* descriptor = lx62::protocol::paramDescriptor(param);
+        ASSERT_NE(descriptor, nullptr);
+        big16(param);
+        big16(descriptor->widthKindWord());
+        for (uint16_t element = 0; element < kElements; ++element)
+            for (int byte = 0; byte < descriptor->width; ++byte)
+                data.append(static_cast<char>(level >> (8 * byte)));
+    }
+    const auto header = [](const char* name, qsizetype size) {
+        QByteArray bytes(32, '\0');
+        bytes.replace(0, static_cast<qsizetype>(std::strlen(name)), name);
+        bytes[24] = static_cast<char>(10100 & 0xFF);
+        bytes[25] = static_cast<char>(10100 >> 8);
+        bytes[28] = static_cast<char>(size & 0xFF);
+        bytes[29] = static_cast<char>(size >> 8);
+        return bytes;
+    };
+    lx62::scenes::SceneFileContent content;
+    SceneRecord current = SceneRecord::empty(lx62::scenes::kCurrentSceneEntry);
+    current.block =
+        header("F_CurrentScene", format.size()) + format + header("D_CurrentScene", data.size()) + data;
+    content.currentData = current;
+    content.currentScene = 4;
+    SceneRecord scene = current;
+    scene.number = 4;
+    scene.name = QStringLiteral("Handed over");
+    content.scenes[4] = scene;
+    const QByteArray document = lx62::scenes::writeSceneFile(content);
+    std::ofstream(path, std::ios::binary).write(document.constData(), document.size());
+}
+
+// Connects to the hand-over socket as `uid` (in a child process), sends `path` as one line and
+// returns what came back before the receiver closed the connection; nullopt when no connection
+// was made.
+std::optional<std::string> handOverAs(uid_t uid, const fs::path& socketPath, const std::string& path)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::setgid(uid) != 0 || ::setuid(uid) != 0)
+            ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(2);
+        const std::string line = path + "\n";
+        (void)!::write(fd, line.data(), line.size());
+        char buffer[256];
+        pollfd ready{fd, POLLIN, 0};
+        while (::poll(&ready, 1, 5000) > 0) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            (void)!::write(pipeFds[1], buffer, static_cast<size_t>(got));
+        }
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string reply;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        reply.append(buffer, static_cast<size_t>(got));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return reply;
 }
 
 class Panorel : public testing::Test
@@ -275,6 +375,69 @@ TEST_F(Panorel, BoxBroughtUpByASecondStartOutlivesItsSocketAndEndsWithATerminati
     ASSERT_TRUE(waitForLine(first, "settings written", seen)) << joined(seen);
     EXPECT_EQ(first.waitForExit(kStepMs), std::optional<int>(0));
     EXPECT_TRUE(fs::exists(settingsFile()));
+}
+
+TEST_F(Panorel, SecondStartsSceneFileIsLoadedByTheRunningInstanceIntoTheDevice)
+{
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+    ChildProcess first;
+    startRunning(first);
+    ASSERT_NE(device.mustControl("get 12 2"), "55");
+
+    const fs::path scene = root / "scenes" / "my live set.lx62";
+    writeSceneFile(scene, 55);
+    ChildProcess second;
+    ASSERT_TRUE(second.start(LX62_PANOREL_PROGRAM, {scene.string()}));
+    EXPECT_EQ(second.waitForExit(kStepMs), std::optional<int>(0));
+    std::vector<std::string> seen;
+    EXPECT_TRUE(waitForLine(first, "scene path " + scene.string(), seen)) << joined(seen);
+    // The running instance read the file and sent its current scene to the device.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+    while (device.mustControl("get 13 4") != "55" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(device.mustControl("get 12 2"), "55");
+    EXPECT_EQ(device.mustControl("get 13 4"), "55");
+
+    EXPECT_FALSE(first.waitForExit(0).has_value());
+    ::kill(first.pid(), SIGTERM);
+    EXPECT_EQ(first.waitForExit(kStepMs), std::optional<int>(0));
+}
+
+TEST_F(Panorel, HandOverFromAProcessOfAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a client as another user";
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+    ChildProcess first;
+    startRunning(first);
+    const fs::path scene = root / "scenes" / "foreign.LX62";
+    writeSceneFile(scene, 77);
+    ::chmod(scene.c_str(), 0644);
+    // The socket is made reachable for the other user, as a shared temporary folder would.
+    const fs::path socketPath = runtime / "Panorel_LX62";
+    ASSERT_TRUE(fs::exists(socketPath));
+    ::chmod(runtime.c_str(), 0755);
+    ::chmod(socketPath.c_str(), 0777);
+
+    const std::string before = device.mustControl("get 12 2");
+    ASSERT_NE(before, "77");
+    constexpr uid_t kNobody = 65534;
+    const std::optional<std::string> foreign = handOverAs(kNobody, socketPath, scene.string());
+    ASSERT_TRUE(foreign.has_value()) << "the other user reaches the socket";
+    EXPECT_EQ(*foreign, "") << "and is dropped without an answer";
+    std::vector<std::string> seen;
+    EXPECT_TRUE(waitForLine(first, "scene path connection of another user refused", seen)) << joined(seen);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(device.mustControl("get 12 2"), before) << "nothing was loaded";
+
+    // The same client as this user is answered, and its file loaded.
+    EXPECT_EQ(handOverAs(::getuid(), socketPath, scene.string()), std::optional<std::string>("Panorel_LX62"));
+    EXPECT_TRUE(waitForLine(first, "scene path " + scene.string(), seen)) << joined(seen);
+
+    ::kill(first.pid(), SIGTERM);
+    EXPECT_EQ(first.waitForExit(kStepMs), std::optional<int>(0));
 }
 
 TEST_F(Panorel, WithoutTheComponentItSaysWhyAndHowToRegisterIt)

@@ -21,13 +21,23 @@ using lx62::testsupport::FakeParmlink;
 
 namespace {
 
-// What the device memory writes: two 32-byte section headers, then format and data.
+// What the device memory writes: a format section naming one 1-byte value, and a data section
+// (here longer than the format needs), 96 bytes in all.
 std::vector<uint8_t> chunk(uint8_t fill)
 {
     std::vector<uint8_t> bytes(96, fill);
-    const std::string header = "F_CurrentScene";
-    std::fill(bytes.begin(), bytes.begin() + 32, uint8_t{0});
-    std::copy(header.begin(), header.end(), bytes.begin());
+    const auto header = [&bytes](size_t at, const std::string& name, uint8_t size) {
+        std::fill(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 32,
+                  uint8_t{0});
+        std::copy(name.begin(), name.end(), bytes.begin() + static_cast<long>(at));
+        bytes[at + 24] = 0x74; // version 10100
+        bytes[at + 25] = 0x27;
+        bytes[at + 28] = size;
+    };
+    header(0, "F_CurrentScene", 4);
+    const uint8_t entry[] = {0x00, 0x0C, 0x00, 0x01};
+    std::copy(std::begin(entry), std::end(entry), bytes.begin() + 32);
+    header(36, "D_CurrentScene", 28);
     return bytes;
 }
 
@@ -107,6 +117,17 @@ TEST_F(Scenes, RecallIsNotReportedDoneWhenTheDeviceMemoryRefusesTheBlock)
     bool recalled = false;
     QObject::connect(&scenes, &SceneMemory::sceneRecall, [&] { recalled = true; });
     EXPECT_FALSE(scenes.recallScene(5));
+    EXPECT_FALSE(recalled);
+
+    // A block the device memory could not take as a whole is refused before anything is released.
+    fake->setSceneLoadResult(S_OK);
+    std::vector<uint8_t> damaged = chunk(0x22);
+    damaged[36 + 28] = 0x60; // the data section runs past the block
+    fake->setSceneChunk(damaged);
+    ASSERT_TRUE(scenes.storeScene(6, QStringLiteral("damaged")));
+    fake->clearLog();
+    EXPECT_FALSE(scenes.recallScene(6));
+    EXPECT_TRUE(fake->calls().empty());
     EXPECT_FALSE(recalled);
 }
 

@@ -19,6 +19,8 @@ MyMessageBox::MyMessageBox(QWidget* parent, Icon icon, const QString& text, Stan
     : QMessageBox(icon, QStringLiteral("Panorel LX62"), text, buttons, parent,
                   Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
+    // Texts carry file paths, which must never be read as markup.
+    setTextFormat(Qt::PlainText);
     for (uint flag = Ok; flag <= RestoreDefaults; flag <<= 1) {
         const auto standard = StandardButton(flag);
         if (!buttons.testFlag(standard)) {

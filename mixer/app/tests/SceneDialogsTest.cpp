@@ -1,0 +1,395 @@
+// The scene store and import dialogs on a fake device memory, offscreen: what they propose, the
+// keys that end an edit before they store, what Import, OK and Cancel do to the scene memories,
+// and a picture of each (build/<dir>/screenshots/scene-store.png, scene-import.png).
+#include "mixer/app/binding/PushButtonController.h"
+#include "mixer/app/binding/SetupData.h"
+#include "mixer/app/neighbours/SceneMemory.h"
+#include "mixer/app/views/ImportSceneDlg.h"
+#include "mixer/app/views/SceneStoreDlg.h"
+#include "mixer/app/widgets/CustomLineEdit.h"
+#include "mixer/app/widgets/MyMessageBox.h"
+#include "testsupport/FakeParmlink.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using lx62::com::ComPtr;
+using lx62::testsupport::FakeParmlink;
+using NS_LXUtilities::CustomLineEdit;
+
+namespace {
+
+// A "CurrentScene" chunk the device memory takes: one 1-byte value, the data filled with `fill`.
+std::vector<uint8_t> chunk(uint8_t fill)
+{
+    std::vector<uint8_t> bytes(96, fill);
+    const auto header = [&bytes](size_t at, const std::string& name, uint8_t size) {
+        std::fill(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 32,
+                  uint8_t{0});
+        std::copy(name.begin(), name.end(), bytes.begin() + static_cast<long>(at));
+        bytes[at + 24] = 0x74; // version 10100
+        bytes[at + 25] = 0x27;
+        bytes[at + 28] = size;
+    };
+    header(0, "F_CurrentScene", 4);
+    const uint8_t entry[] = {0x00, 0x0C, 0x00, 0x01};
+    std::copy(std::begin(entry), std::end(entry), bytes.begin() + 32);
+    header(36, "D_CurrentScene", 28);
+    return bytes;
+}
+
+void click(QWidget* widget, QPoint at = QPoint(3, 3))
+{
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The centre of list row `row`.
+QPoint row(int index)
+{
+    return QPoint(40, index * SceneListBox::kItemPitch + 7);
+}
+
+void saveScreenshot(QWidget* dialog, const char* name)
+{
+    const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+    ASSERT_TRUE(dialog->grab().save(path));
+    std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
+}
+
+class SceneDialogs : public testing::Test
+{
+protected:
+    SceneDialogs() : fake(ComPtr<FakeParmlink>::adopt(new FakeParmlink))
+    {
+        fake->setSceneChunk(chunk(0x10));
+        SetupData::setComponentFactory(
+            [this](REFIID iid, void** object) { return fake->QueryInterface(iid, object); });
+        setup = std::make_unique<SetupData>(nullptr);
+        MyMessageBox::setExecHook([this](MyMessageBox& box) {
+            questions.append(box.text());
+            if (QAbstractButton* button = box.button(answer))
+                button->click();
+            return 0;
+        });
+    }
+    ~SceneDialogs() override
+    {
+        MyMessageBox::setExecHook({});
+        setup.reset();
+        SetupData::setComponentFactory({});
+    }
+
+    SceneMemory& scenes() { return *setup->sceneMemory(); }
+
+    int count(const std::string& prefix) const
+    {
+        int n = 0;
+        for (const std::string& call : fake->calls())
+            n += call.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    template <typename Dialog> static void showActive(Dialog* dialog)
+    {
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    }
+
+    // A scene file holding "File 2" as scene 2 and "File 3" as scene 3.
+    QString writeFileWithTwoScenes()
+    {
+        SceneMemory source(fake.get(), nullptr);
+        fake->setSceneChunk(chunk(0x22));
+        EXPECT_TRUE(source.storeScene(2, QStringLiteral("File 2")));
+        fake->setSceneChunk(chunk(0x33));
+        EXPECT_TRUE(source.storeScene(3, QStringLiteral("File 3")));
+        fake->setSceneChunk(chunk(0x10));
+        const QString path = folder.filePath(QStringLiteral("two.LX62"));
+        EXPECT_TRUE(source.writeFile(path, nullptr));
+        return path;
+    }
+
+    ComPtr<FakeParmlink> fake;
+    std::unique_ptr<SetupData> setup;
+    QStringList questions;
+    MyMessageBox::StandardButton answer = MyMessageBox::Yes;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(SceneDialogs, StoreProposesTheCurrentSceneUnderItsNameOrItsDefault)
+{
+    struct Case
+    {
+        const char* storedName; // memory 5 before the dialog; null: empty
+        const char* proposed;
+    };
+    for (const Case& c : {Case{nullptr, "Scene 5"}, Case{"Drums", "Drums"}}) {
+        if (c.storedName != nullptr)
+            ASSERT_TRUE(scenes().storeScene(5, QString::fromLatin1(c.storedName)));
+        else
+            scenes().setCurrentSceneNumber(5);
+        QPointer<SceneStoreDlg> dialog = new SceneStoreDlg(nullptr, setup.get());
+        EXPECT_EQ(dialog->nameField()->text(), QString::fromLatin1(c.proposed));
+        EXPECT_EQ(dialog->sceneList()->currentIndex(), 4);
+        EXPECT_EQ(dialog->sceneList()->item(4)->text,
+                  QString::fromLatin1(c.storedName != nullptr ? c.storedName : "---"));
+        EXPECT_EQ(dialog->size(), QSize(247, 472));
+        delete dialog;
+        scenes().initializeAllScenes();
+    }
+}
+
+TEST_F(SceneDialogs, FirstEnterEndsTheEditTheSecondStoresOnce)
+{
+    scenes().setCurrentSceneNumber(3);
+    QPointer<SceneStoreDlg> dialog = new SceneStoreDlg(nullptr, setup.get());
+    QSignalSpy sent(dialog.data(), &SceneStoreDlg::sendStoreSceneCommand);
+    QSignalSpy completed(dialog.data(), &SceneStoreDlg::sceneStoreCompleted);
+    std::vector<std::string> order;
+    QObject::connect(dialog, &SceneStoreDlg::sendStoreSceneCommand, [&] { order.push_back("send"); });
+    QObject::connect(dialog, &SceneStoreDlg::sceneStoreCompleted, [&] { order.push_back("completed"); });
+    showActive(dialog.data());
+    saveScreenshot(dialog, "scene-store.png");
+
+    // The name is edited at once, with all of it selected: typing replaces it.
+    CustomLineEdit* editor = dialog->nameField()->editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(dialog->focusWidget(), editor);
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("Scene 3"));
+    QTest::keyClicks(editor, QStringLiteral("Vocals and more"));
+    EXPECT_EQ(editor->text(), QStringLiteral("Vocals and more"));
+    QTest::keyClicks(editor, QStringLiteral("XYZ"));
+    EXPECT_EQ(editor->text().size(), 16) << "at most 16 characters";
+
+    // Pick another memory, then Enter: the edit ends, nothing is stored.
+    fake->clearLog();
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(dialog->nameField()->isEditing());
+    EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("Vocals and moreX"));
+    EXPECT_EQ(count("command"), 0);
+    EXPECT_EQ(sent.count(), 0);
+    click(dialog->sceneList(), row(7));
+    EXPECT_EQ(dialog->sceneList()->currentIndex(), 7);
+
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(scenes().sceneName(8), QStringLiteral("Vocals and moreX"));
+    EXPECT_EQ(scenes().sceneName(3), QStringLiteral("---"));
+    EXPECT_EQ(count("command 1 0"), 1) << "one store request";
+    EXPECT_EQ(order, (std::vector<std::string>{"send", "completed"}));
+    QTest::qWait(10);
+    EXPECT_TRUE(dialog.isNull()) << "closed and deleted";
+}
+
+TEST_F(SceneDialogs, EscapePutsTheNameBackThenASecondEscapeClosesWithoutStoring)
+{
+    QPointer<SceneStoreDlg> dialog = new SceneStoreDlg(nullptr, setup.get());
+    QSignalSpy completed(dialog.data(), &SceneStoreDlg::sceneStoreCompleted);
+    showActive(dialog.data());
+    CustomLineEdit* editor = dialog->nameField()->editor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Guitar"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->nameField()->isEditing());
+    EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("Scene 1"));
+    EXPECT_TRUE(dialog->isVisible());
+
+    fake->clearLog();
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    QTest::qWait(10);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(completed.count(), 0);
+    EXPECT_TRUE(fake->calls().empty());
+    EXPECT_TRUE(scenes().isSceneEmpty(1, false));
+}
+
+TEST_F(SceneDialogs, FailedStoreSendsNothingButStillRefreshesAndCloses)
+{
+    QPointer<SceneStoreDlg> dialog = new SceneStoreDlg(nullptr, setup.get());
+    QSignalSpy sent(dialog.data(), &SceneStoreDlg::sendStoreSceneCommand);
+    QSignalSpy completed(dialog.data(), &SceneStoreDlg::sceneStoreCompleted);
+    showActive(dialog.data());
+    dialog->nameField()->slotEditingFinished();
+    fake->setSceneChunk({}); // the device memory cannot be read
+    dialog->slotOkButtonClicked();
+    dialog->slotOkButtonClicked(); // OK acts once
+    EXPECT_EQ(sent.count(), 0);
+    EXPECT_EQ(completed.count(), 1);
+    QTest::qWait(10);
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(SceneDialogs, ImportStagesTheLastChoicePerMemoryAndOkAppliesOnlyThat)
+{
+    ASSERT_TRUE(scenes().storeScene(1, QStringLiteral("Mine 1")));
+    ASSERT_TRUE(scenes().storeScene(7, QStringLiteral("Mine 7")));
+    ASSERT_TRUE(scenes().importFile(nullptr, writeFileWithTwoScenes(), true));
+    QPointer<ImportSceneDlg> dialog = new ImportSceneDlg(nullptr, setup.get());
+    QSignalSpy sent(dialog.data(), &ImportSceneDlg::sendStoreSceneCommand);
+    QSignalSpy completed(dialog.data(), &ImportSceneDlg::sceneStoreCompleted);
+    showActive(dialog.data());
+    EXPECT_EQ(dialog->size(), QSize(462, 433));
+    EXPECT_EQ(dialog->fileList()->item(1)->text, QStringLiteral("File 2"));
+    EXPECT_EQ(dialog->fileList()->currentIndex(), 0);
+    EXPECT_EQ(dialog->memoryList()->currentIndex(), 6) << "the current scene";
+    EXPECT_EQ(dialog->memoryList()->item(6)->textColor, QColor(0, 128, 0));
+    EXPECT_FALSE(dialog->okButton()->isEnabled());
+
+    click(dialog->fileList(), row(1));
+    click(dialog->memoryList(), row(3));
+    dialog->slotImportButtonClicked(); // file scene 2 -> memory 4
+    click(dialog->fileList(), row(2));
+    dialog->slotImportButtonClicked(); // file scene 3 -> memory 4, replacing the first
+    EXPECT_EQ(dialog->memoryList()->item(3)->text, QStringLiteral("File 3"));
+    EXPECT_TRUE(dialog->okButton()->isEnabled());
+    EXPECT_EQ(scenes().sceneName(4), QStringLiteral("---")) << "nothing changes before OK";
+    saveScreenshot(dialog, "scene-import.png");
+
+    fake->clearLog();
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    QTest::qWait(10);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(scenes().sceneName(4), QStringLiteral("File 3"));
+    EXPECT_EQ(scenes().scene(4).block.at(80), char(0x33));
+    EXPECT_EQ(scenes().sceneName(1), QStringLiteral("Mine 1"));
+    EXPECT_EQ(scenes().sceneName(7), QStringLiteral("Mine 7"));
+    EXPECT_EQ(sent.count(), 0) << "the current scene was not replaced";
+    EXPECT_EQ(completed.count(), 1);
+    EXPECT_EQ(count("setCurrentScene"), 0);
+    EXPECT_EQ(scenes().importSceneName(3), QStringLiteral("---")) << "the import list is dropped";
+}
+
+TEST_F(SceneDialogs, ReplacingTheChangedCurrentSceneAsksFirst)
+{
+    ASSERT_TRUE(scenes().storeScene(2, QStringLiteral("Mine 2")));
+    ASSERT_TRUE(scenes().importFile(nullptr, writeFileWithTwoScenes(), true));
+    QPointer<ImportSceneDlg> dialog = new ImportSceneDlg(nullptr, setup.get());
+    QSignalSpy sent(dialog.data(), &ImportSceneDlg::sendStoreSceneCommand);
+    showActive(dialog.data());
+    click(dialog->fileList(), row(2));
+    dialog->slotImportButtonClicked(); // file scene 3 -> memory 2, the current scene
+    fake->setModified(true);
+
+    answer = MyMessageBox::No;
+    dialog->slotOkButtonClicked();
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Parameter is modified.\nOK?")});
+    EXPECT_EQ(count("setCurrentScene"), 0);
+    ASSERT_FALSE(dialog.isNull()) << "No keeps the dialog";
+    EXPECT_EQ(scenes().sceneName(2), QStringLiteral("Mine 2"));
+
+    answer = MyMessageBox::Yes;
+    fake->clearLog();
+    dialog->slotOkButtonClicked();
+    QTest::qWait(10);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(scenes().sceneName(2), QStringLiteral("File 3"));
+    EXPECT_EQ(count("setCurrentScene 96 1"), 1) << "the new current scene goes to the device";
+    EXPECT_EQ(sent.count(), 1);
+}
+
+TEST_F(SceneDialogs, CancelAfterImportsLeavesTheMemoriesAsTheyWere)
+{
+    ASSERT_TRUE(scenes().storeScene(5, QStringLiteral("Mine 5")));
+    ASSERT_TRUE(scenes().importFile(nullptr, writeFileWithTwoScenes(), true));
+    QPointer<ImportSceneDlg> dialog = new ImportSceneDlg(nullptr, setup.get());
+    QSignalSpy completed(dialog.data(), &ImportSceneDlg::sceneStoreCompleted);
+    showActive(dialog.data());
+    for (int target : {0, 4, 9}) {
+        click(dialog->memoryList(), row(target));
+        dialog->slotImportButtonClicked();
+    }
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    QTest::qWait(10);
+    ASSERT_TRUE(dialog.isNull());
+    EXPECT_EQ(completed.count(), 0);
+    EXPECT_EQ(scenes().sceneName(5), QStringLiteral("Mine 5"));
+    EXPECT_TRUE(scenes().isSceneEmpty(1, false));
+    EXPECT_TRUE(scenes().isSceneEmpty(10, false));
+    // Nothing staged survives into a later apply.
+    EXPECT_FALSE(scenes().applyImport());
+    EXPECT_TRUE(scenes().isSceneEmpty(1, false));
+}
+
+TEST_F(SceneDialogs, FileKeyReadsAnotherFileOrClosesWhenTheDeviceWentAway)
+{
+    ASSERT_TRUE(scenes().importFile(nullptr, writeFileWithTwoScenes(), true));
+    QPointer<ImportSceneDlg> dialog = new ImportSceneDlg(nullptr, setup.get());
+    showActive(dialog.data());
+    click(dialog->fileList(), row(1));
+    dialog->slotImportButtonClicked();
+
+    // Ctrl+R, cancelled: both lists as they were.
+    int asked = 0;
+    QString answerPath;
+    scenes().chooseOpenPath = [&](QWidget*, const QString&, const QString&) {
+        ++asked;
+        return answerPath;
+    };
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(dialog->fileList()->item(2)->text, QStringLiteral("File 3"));
+    EXPECT_EQ(dialog->memoryList()->item(0)->text, QStringLiteral("File 2"));
+
+    // Another file: the left list shows it, what was staged stays staged.
+    SceneMemory other(fake.get(), nullptr);
+    ASSERT_TRUE(other.storeScene(1, QStringLiteral("Other 1")));
+    answerPath = folder.filePath(QStringLiteral("other.LX62"));
+    ASSERT_TRUE(other.writeFile(answerPath, nullptr));
+    dialog->slotFileButtonClicked();
+    EXPECT_EQ(dialog->fileList()->item(0)->text, QStringLiteral("Other 1"));
+    EXPECT_EQ(dialog->fileList()->item(2)->text, QStringLiteral("---"));
+    EXPECT_EQ(dialog->memoryList()->item(0)->text, QStringLiteral("File 2"));
+
+    // Left and Right move the focus between the lists.
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(dialog->focusWidget(), dialog->memoryList());
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Left);
+    EXPECT_EQ(dialog->focusWidget(), dialog->fileList());
+
+    // The device went to the host extension meanwhile: the dialog closes, nothing applied.
+    setup->setReleased(true);
+    dialog->slotFileButtonClicked();
+    QTest::qWait(10);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(scenes().isSceneEmpty(1, false));
+}
+
+TEST_F(SceneDialogs, TheTopStripDragsTheDialog)
+{
+    QPointer<SceneStoreDlg> dialog = new SceneStoreDlg(nullptr, setup.get());
+    dialog->move(100, 100);
+    showActive(dialog.data());
+    const QPoint start = dialog->pos();
+    QTest::mousePress(dialog.data(), Qt::LeftButton, Qt::NoModifier, QPoint(120, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(150, 30), dialog->mapToGlobal(QPointF(150, 30)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog.data(), &move);
+    QTest::mouseRelease(dialog.data(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 30));
+    EXPECT_EQ(dialog->pos(), start + QPoint(30, 20));
+
+    // Below the strip nothing moves.
+    const QPoint moved = dialog->pos();
+    QTest::mousePress(dialog.data(), Qt::LeftButton, Qt::NoModifier, QPoint(120, 50));
+    QMouseEvent below(QEvent::MouseMove, QPointF(160, 90), dialog->mapToGlobal(QPointF(160, 90)),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog.data(), &below);
+    QTest::mouseRelease(dialog.data(), Qt::LeftButton, Qt::NoModifier, QPoint(160, 90));
+    EXPECT_EQ(dialog->pos(), moved);
+    delete dialog;
+}

@@ -1,0 +1,228 @@
+// The scene memories of the mixer on the device emulator through the real device-memory and USB
+// bulk components: a stored scene recalled later puts the device's values back; the scenes outlive
+// a restart of the application (its settings file); a damaged or oversized block, or one the device
+// memory refuses, is reported as a failed recall and never reaches the device.
+#include "mixer/app/binding/SetupData.h"
+#include "mixer/app/neighbours/SceneMemory.h"
+#include "mixer/app/shell/AreaManager.h"
+#include "mixer/app/shell/MainWindow.h"
+#include "mixer/scenes/SceneFile.h"
+#include "platform/com/ComApi.h"
+#include "platform/com/ServerRegistration.h"
+#include "platform/kernel/tests/ChildProcess.h"
+#include "server/link/BulkWriter.h"
+#include "standins/device/HexText.h"
+#include "standins/device/tests/DeviceProcess.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using lx62::device::testing::DeviceProcess;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+// The mix-1 and mix-2 send levels of two channels: values a scene carries.
+struct Knob
+{
+    uint16_t param;
+    uint16_t element;
+};
+constexpr Knob kKnobs[] = {{12, 2}, {13, 4}};
+
+// The bulk write that carries a scene block to the device.
+std::string sceneBulkWrite(const QByteArray& block)
+{
+    std::vector<uint8_t> bytes;
+    lx62::server::BulkWriter::build(reinterpret_cast<const uint8_t*>(block.constData()),
+                                    static_cast<size_t>(block.size()),
+                                    lx62::server::BulkWriter::kSceneAddress, bytes);
+    return lx62::device::toHexText(bytes);
+}
+
+uint32_t littleWord(const QByteArray& bytes, qsizetype at)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<uint8_t>(bytes.at(at + i));
+    return value;
+}
+
+void setLittleWord(QByteArray& bytes, qsizetype at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+class SceneIntegration : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+        CoInitialize(nullptr);
+    }
+    static void TearDownTestSuite() { CoUninitialize(); }
+
+    void SetUp() override
+    {
+        const std::string socket = lx62::device::testing::testSocketPath("scenes");
+        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+        ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("scenes").c_str(), 1);
+        ASSERT_TRUE(device.start(socket));
+    }
+
+    // Starts the application's window and waits until it runs unmasked on the device.
+    std::unique_ptr<MainWindow> startApplication()
+    {
+        auto window = std::make_unique<MainWindow>();
+        EXPECT_TRUE(window->hasDeviceComponent());
+        window->start(QString());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !window->isReleased() && window->areaManager()->maskWidget() == nullptr; },
+            kWaitMs));
+        return window;
+    }
+
+    static SetupData& setup(MainWindow& window) { return *window.areaManager()->setupData(); }
+    static SceneMemory& scenes(MainWindow& window) { return *setup(window).sceneMemory(); }
+
+    static int32_t mixerValue(MainWindow& window, const Knob& knob)
+    {
+        int32_t value = -1;
+        setup(window).parmlink()->getValue(knob.param, knob.element, &value, 0);
+        return value;
+    }
+
+    // Turns the knobs on the device itself and waits until the mixer has seen it.
+    void turnKnobs(MainWindow& window, int value)
+    {
+        for (const Knob& knob : kKnobs) {
+            device.mustControl("set " + std::to_string(knob.param) + " " + std::to_string(knob.element) +
+                               " " + std::to_string(value));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return mixerValue(window, knob) == value; }, kWaitMs))
+                << "the mixer follows the device";
+        }
+    }
+
+    std::vector<int> deviceValues() const
+    {
+        std::vector<int> values;
+        for (const Knob& knob : kKnobs)
+            values.push_back(std::stoi(device.mustControl("get " + std::to_string(knob.param) + " " +
+                                                          std::to_string(knob.element))));
+        return values;
+    }
+
+    bool deviceShows(int value)
+    {
+        return QTest::qWaitFor([&] { return deviceValues() == std::vector<int>(std::size(kKnobs), value); },
+                               kWaitMs);
+    }
+
+    DeviceProcess device;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(SceneIntegration, StoredSceneRecalledLaterPutsTheDeviceValuesBackAlsoAfterARestart)
+{
+    QByteArray stored;
+    {
+        std::unique_ptr<MainWindow> window = startApplication();
+        turnKnobs(*window, 40);
+        ASSERT_TRUE(scenes(*window).storeScene(3, QStringLiteral("Forty")));
+        stored = scenes(*window).scene(3).block;
+
+        turnKnobs(*window, 90);
+        ASSERT_TRUE(deviceShows(90));
+        device.mustControl("log clear");
+        ASSERT_TRUE(scenes(*window).recallScene(3));
+        EXPECT_TRUE(deviceShows(40));
+        const std::vector<std::string> log = device.log();
+        EXPECT_NE(std::find(log.begin(), log.end(), sceneBulkWrite(stored)), log.end())
+            << "the stored block went to the device whole";
+
+        turnKnobs(*window, 15);
+        window->close(); // writes the settings file
+    }
+
+    // A new run of the application finds scene 3 in its settings file.
+    std::unique_ptr<MainWindow> window = startApplication();
+    EXPECT_EQ(scenes(*window).sceneName(3), QStringLiteral("Forty"));
+    EXPECT_EQ(scenes(*window).scene(3).block, stored);
+    ASSERT_TRUE(deviceShows(15));
+    turnKnobs(*window, 16);
+    ASSERT_TRUE(scenes(*window).recallScene(3));
+    EXPECT_TRUE(deviceShows(40));
+    window->closeQuietly();
+}
+
+TEST_F(SceneIntegration, BlocksTheDeviceMemoryWouldNotTakeAreReportedAndNeverSent)
+{
+    std::unique_ptr<MainWindow> window = startApplication();
+    turnKnobs(*window, 33);
+    ASSERT_TRUE(scenes(*window).storeScene(1, QStringLiteral("Good")));
+    const QByteArray good = scenes(*window).scene(1).block;
+    const qsizetype dataHeader = 32 + static_cast<qsizetype>(littleWord(good, 28));
+    ASSERT_EQ(good.mid(dataHeader, 14), QByteArray("D_CurrentScene"));
+    ASSERT_EQ(dataHeader + 32 + static_cast<qsizetype>(littleWord(good, dataHeader + 28)), good.size())
+        << "the data section ends the block";
+
+    // Damaged: cut short. Oversized: more data than one bulk write carries. Refused by the device
+    // memory: an older id-only chunk whose data is missing.
+    const QByteArray truncated = good.left(good.size() - 7);
+    QByteArray oversized = good + QByteArray(16000, '\0');
+    setLittleWord(oversized, dataHeader + 28, littleWord(good, dataHeader + 28) + 16000);
+    QByteArray idsOnly(32, '\0');
+    idsOnly.replace(0, 14, "F_CurrentScene");
+    setLittleWord(idsOnly, 24, 10000);
+    setLittleWord(idsOnly, 28, 2);
+    idsOnly += QByteArray("\x00\x0C", 2);
+    QByteArray emptyData(32, '\0');
+    emptyData.replace(0, 14, "D_CurrentScene");
+    setLittleWord(emptyData, 24, 10000);
+    idsOnly += emptyData;
+
+    lx62::scenes::SceneFileContent content;
+    const QByteArray blocks[] = {truncated, oversized, idsOnly};
+    for (int i = 0; i < 3; ++i) {
+        SceneRecord record = SceneRecord::empty(i + 2);
+        record.name = QStringLiteral("Bad %1").arg(i);
+        record.block = blocks[i];
+        content.scenes[static_cast<size_t>(i + 2)] = record;
+    }
+    const QString path = folder.filePath(QStringLiteral("bad blocks.LX62"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lx62::scenes::writeSceneFile(content));
+    file.close();
+    ASSERT_TRUE(scenes(*window).importFile(nullptr, path, false));
+
+    turnKnobs(*window, 66);
+    for (int i = 0; i < 3; ++i) {
+        device.mustControl("log clear");
+        EXPECT_FALSE(scenes(*window).recallScene(i + 2)) << "block " << i;
+        QTest::qWait(300);
+        const std::vector<std::string> log = device.log();
+        EXPECT_EQ(std::find(log.begin(), log.end(), sceneBulkWrite(blocks[i])), log.end()) << "block " << i;
+        if (i < 2) {
+            EXPECT_TRUE(log.empty()) << "refused before anything was sent: block " << i;
+        }
+        EXPECT_EQ(deviceValues(), std::vector<int>(std::size(kKnobs), 66)) << "block " << i;
+    }
+    window->closeQuietly();
+}
