@@ -60,24 +60,29 @@ SetupView::SetupView(QWidget* parent, SetupData* setupData, QWidget* dropTarget)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    m_controlPanel =
-        new PushButtonController(this, QPoint(28, 52), QStringLiteral(":/images/lx_btn_controlpanel.png"), false);
+    m_controlPanel = new PushButtonController(this, QPoint(28, 52),
+                                              QStringLiteral(":/images/lx_btn_controlpanel.png"), false);
     connect(m_controlPanel, qOverload<>(&PushButtonController::clicked), this,
             &SetupView::slotControlPanelButtonClicked);
-    m_loopback = new ToggleButtonController(this, QPoint(152, 214), QStringLiteral(":/images/lx_btn_square.png"), false);
-    m_pullDowns[HpfFrequency] = makePullDown(this, 28, 163,
-                                             {QStringLiteral("40Hz"), QStringLiteral("60Hz"), QStringLiteral("80Hz"),
-                                              QStringLiteral("100Hz"), QStringLiteral("120Hz")});
+    m_loopback = new ToggleButtonController(this, QPoint(152, 214),
+                                            QStringLiteral(":/images/lx_btn_square.png"), false);
+    m_pullDowns[HpfFrequency] =
+        makePullDown(this, 28, 163,
+                     {QStringLiteral("40Hz"), QStringLiteral("60Hz"), QStringLiteral("80Hz"),
+                      QStringLiteral("100Hz"), QStringLiteral("120Hz")});
     m_pullDowns[KnobMouseControl] =
         makePullDown(this, 28, 362, {QStringLiteral("Circular"), QStringLiteral("Linear")});
-    m_pullDowns[SliderMouseControl] = makePullDown(this, 28, 413, {QStringLiteral("Touch"), QStringLiteral("Jump")});
-    m_pullDowns[Input34Level] = makePullDown(this, 28, 112, {QStringLiteral("+4dBu"), QStringLiteral("-10dBV")});
+    m_pullDowns[SliderMouseControl] =
+        makePullDown(this, 28, 413, {QStringLiteral("Touch"), QStringLiteral("Jump")});
+    m_pullDowns[Input34Level] =
+        makePullDown(this, 28, 112, {QStringLiteral("+4dBu"), QStringLiteral("-10dBV")});
     connect(m_pullDowns[HpfFrequency], &ComboBoxController::selected, this, &SetupView::slotSelectedHpf);
     connect(m_pullDowns[KnobMouseControl], &ComboBoxController::selected, this,
             &SetupView::slotSelectedKnobMouseControl);
     connect(m_pullDowns[SliderMouseControl], &ComboBoxController::selected, this,
             &SetupView::slotSelectedSliderMouseControl);
-    connect(m_pullDowns[Input34Level], &ComboBoxController::selected, this, &SetupView::slotSelectedInput34Level);
+    connect(m_pullDowns[Input34Level], &ComboBoxController::selected, this,
+            &SetupView::slotSelectedInput34Level);
 
     if (setupData != nullptr) {
         ILXParmlink* provider = setupData->parmlink();
