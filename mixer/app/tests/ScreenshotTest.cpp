@@ -1,8 +1,12 @@
 // A screenshot of the main window as the X server shows it (under Xvfb), running on the emulated
 // device through the real components, saved as a PNG for a person to look at.
+#include "mixer/app/binding/DialController.h"
+#include "mixer/app/binding/FaderController.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/MainWindow.h"
+#include "mixer/app/views/ChStrip.h"
+#include "mixer/app/views/MixerArea.h"
 #include "platform/com/ComApi.h"
 #include "platform/com/InprocServer.h"
 #include "platform/com/ServerRegistration.h"
@@ -80,6 +84,54 @@ TEST(MainWindowScreenshot, ShowsTheMixerOnTheDevice)
         device.mustControl("plug");
         ASSERT_TRUE(
             QTest::qWaitFor([&window] { return window.areaManager()->maskWidget() == nullptr; }, 10000));
+    }
+    CoUninitialize();
+}
+
+// The panel and the mouse reach each other: a knob turned on the emulated device's panel moves the
+// control in the window, and a fader dragged with the pointer changes the device's value.
+TEST(MainWindowOnTheDevice, PanelKnobsMoveControlsAndMouseDragsReachTheDevice)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under Xvfb";
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+    lx62::device::testing::DeviceProcess device;
+    const std::string socket = lx62::device::testing::testSocketPath("panel");
+    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("panel").c_str(), 1);
+    ASSERT_TRUE(device.start(socket));
+
+    CoInitialize(nullptr);
+    {
+        MainWindow window;
+        window.start(QString());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&window] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; },
+            10000));
+        ChStrip* strip = window.areaManager()->mixerArea()->unit(1)->stripA(); // input 3
+        device.mustControl("set 15 2 -9");
+        EXPECT_TRUE(QTest::qWaitFor([strip] { return strip->panKnob()->value() == -9; }, 5000))
+            << "the pan knob follows the panel";
+
+        FaderController* fader = strip->fader();
+        ASSERT_TRUE(QTest::qWaitFor([fader] { return fader->knobOffset() > 0; }, 5000));
+        const QPoint grip(fader->width() / 2, fader->knobOffset() + fader->knobHeight() / 2);
+        QTest::mousePress(fader, Qt::LeftButton, Qt::NoModifier, grip);
+        for (int step = 1; step <= 8; ++step) {
+            QTest::mouseMove(fader, grip - QPoint(0, 8 * step));
+        }
+        QTest::mouseRelease(fader, Qt::LeftButton, Qt::NoModifier, grip - QPoint(0, 64));
+        const int shown = fader->value();
+        EXPECT_GT(shown, 0);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&device, shown] {
+                const auto reply = device.control("get 12 2");
+                return reply && reply->ok && reply->text == std::to_string(shown);
+            },
+            5000))
+            << "the device holds the dragged level " << shown;
     }
     CoUninitialize();
 }
