@@ -496,3 +496,29 @@ TEST_F(Views, TheUpdateEntryAsksTheUpdateServerAndUnblocksWhenItEnds)
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_TRUE(data->isBlind());
 }
+
+TEST_F(Views, TheCreditsOpenFromTheHotSpotAndAnyPressClosesThem)
+{
+    AboutView view(nullptr, data.get(), nullptr);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
+    EXPECT_EQ(view.easterEgg(), nullptr);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(365, 340));
+    ASSERT_NE(view.easterEgg(), nullptr);
+    EXPECT_EQ(view.easterEgg()->geometry(), QRect(200, 80, 300, 250));
+    const std::vector<EasterEgg::Line> lines = view.easterEgg()->lines();
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_EQ(lines[0].position, 255);
+    EXPECT_EQ(lines[1].position, 280);
+    EXPECT_EQ(lines[15].position - lines[14].position, 15);
+    EXPECT_EQ(lines[14].position - lines[13].position, 40);
+    view.easterEgg()->updateEgg();
+    EXPECT_EQ(view.easterEgg()->lines()[0].position, 254);
+    EXPECT_EQ(view.easterEgg()->lines()[0].colour.alpha(), 0) << "the fade starts below 250";
+
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(365, 340));
+    EXPECT_EQ(view.easterEgg(), nullptr) << "a press on the hot spot closes, it does not reopen";
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(365, 340));
+    ASSERT_NE(view.easterEgg(), nullptr);
+    EXPECT_EQ(EasterEgg::credits(QStringLiteral("LX354")).size(), 14);
+    EXPECT_EQ(EasterEgg::credits(QStringLiteral("LX99")).size(), 15);
+}
