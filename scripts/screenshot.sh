@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes a screenshot of the mixer application's main window under Xvfb, running on the emulated
-# device, and prints where the PNG is. Installs missing packages and builds first.
+# Takes screenshots of the mixer application's main window under Xvfb, running on the emulated
+# device: the mixer, setup and about views with the device plugged and unplugged. Prints where the
+# PNGs are. Installs missing packages and builds first.
 #   LX62_BUILD_DIR   the build folder (default build/default)
 #   LX62_BUILD_JOBS  parallel build jobs (default 4)
 set -euo pipefail
@@ -11,4 +12,7 @@ build=${LX62_BUILD_DIR:-build/default}
 cmake --preset default -B "$build" >/dev/null
 cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target mixer_app_screenshot
 ctest --test-dir "$build" -R '^mixer_app_screenshot$' --output-on-failure >/dev/null
-echo "$build/screenshots/panorel-lx62.png"
+for view in panorel-lx62 panorel-lx62-setup panorel-lx62-about; do
+    echo "$build/screenshots/$view.png"
+    echo "$build/screenshots/$view-unplugged.png"
+done

@@ -526,6 +526,17 @@ void FakeParmlink::reportStatus(StatusKind kind, uint32_t value)
     }
 }
 
+void FakeParmlink::reportVersions(const char16_t* boot, const char16_t* main, const char16_t* sub)
+{
+    const char16_t* const texts[3] = {boot, main, sub};
+    Guard guard(lock_);
+    const std::vector<IStatusObserver*> observers = statusObservers_;
+    for (IStatusObserver* observer : observers) {
+        observer->notify(static_cast<uint32_t>(StatusKind::VersionInfo), reinterpret_cast<uintptr_t>(texts),
+                         24);
+    }
+}
+
 void FakeParmlink::poke(uint16_t param, uint16_t element, int32_t value)
 {
     store(param, element, value, false);

@@ -140,6 +140,8 @@ public:
     void sendMeters(const std::vector<int32_t>& values);
     // A status report from the device or the driver, on the caller's thread.
     void reportStatus(StatusKind kind, uint32_t value);
+    // A version reply (Boot, Main, Sub; null where the device sent no text), on the caller's thread.
+    void reportVersions(const char16_t* boot, const char16_t* main, const char16_t* sub);
 
     // --- Set-up ------------------------------------------------------------------------------
     // Stores without notifying or recording.

@@ -7,8 +7,10 @@
 #include "mixer/app/neighbours/MasterEffectManager.h"
 #include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/shell/ShellTrace.h"
+#include "mixer/app/views/AboutView.h"
 #include "mixer/app/views/DawMasterArea.h"
 #include "mixer/app/views/MixerArea.h"
+#include "mixer/app/views/SetupView.h"
 #include "mixer/app/views/ToolArea.h"
 #include "mixer/app/widgets/LXUtilities.h"
 #include "mixer/app/widgets/MaskWidget.h"
@@ -107,16 +109,28 @@ AreaManager::~AreaManager()
 
 void AreaManager::slotViewTypeChanged(int type)
 {
-    delete m_aboutView;
-    m_aboutView = nullptr;
-    delete m_setupView;
-    m_setupView = nullptr;
+    // Closed views delete themselves once control is back in the event loop.
+    for (QPointer<QWidget>* view : {&m_aboutView, &m_setupView}) {
+        if (*view != nullptr) {
+            (*view)->hide();
+            (*view)->close();
+            *view = nullptr;
+        }
+    }
     if (type == 0) {
         emit windowSizeRequested(QSize(kWidth, kHeight), false);
         resize(kWidth, kHeight);
         return;
     }
-    // The setup and about views come with the views of the mixer; their place is kept fixed.
+    QWidget* view = nullptr;
+    if (type == 1) {
+        view = m_setupView = new SetupView(this, m_setupData, this);
+    } else {
+        view = m_aboutView = new AboutView(this, m_setupData, this);
+    }
+    view->move(2, kMaskTop);
+    view->show();
+    view->raise();
     emit windowSizeRequested(QSize(kWidth, kHeight), true);
 }
 

@@ -39,6 +39,8 @@ public:
 
     SetupData* setupData() const { return m_setupData; }
     ToolArea* toolArea() const { return m_toolArea; }
+    MixerArea* mixerArea() const { return m_mixerArea; }
+    DawMasterArea* dawMasterArea() const { return m_dawMasterArea; }
     MaskWidget* maskWidget() const { return m_mask; }
     // True: the "No device found." kind; false: the blank kind.
     bool maskKind() const { return m_maskKind; }
@@ -85,8 +87,8 @@ private:
     void traceMask() const;
 
     QWidget* const m_mainWindow;
-    QWidget* m_aboutView = nullptr;
-    QWidget* m_setupView = nullptr;
+    QPointer<QWidget> m_aboutView;
+    QPointer<QWidget> m_setupView;
     ToolArea* m_toolArea = nullptr;
     MixerArea* m_mixerArea = nullptr;
     DawMasterArea* m_dawMasterArea = nullptr;

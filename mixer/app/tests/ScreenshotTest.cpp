@@ -1,7 +1,12 @@
 // A screenshot of the main window as the X server shows it (under Xvfb), running on the emulated
 // device through the real components, saved as a PNG for a person to look at.
+#include "mixer/app/binding/DialController.h"
+#include "mixer/app/binding/FaderController.h"
+#include "mixer/app/binding/SetupData.h"
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/MainWindow.h"
+#include "mixer/app/views/ChStrip.h"
+#include "mixer/app/views/MixerArea.h"
 #include "platform/com/ComApi.h"
 #include "platform/com/InprocServer.h"
 #include "platform/com/ServerRegistration.h"
@@ -34,7 +39,8 @@ TEST(MainWindowScreenshot, ShowsTheMixerOnTheDevice)
     ASSERT_TRUE(device.start(socket));
 
     CoInitialize(nullptr);
-    QImage shot;
+    const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
     {
         MainWindow window;
         ASSERT_TRUE(window.hasDeviceComponent());
@@ -44,21 +50,90 @@ TEST(MainWindowScreenshot, ShowsTheMixerOnTheDevice)
         ASSERT_TRUE(QTest::qWaitFor(
             [&window] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; },
             10000));
-        QTest::qWait(200);
-        shot = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        SetupData* data = window.areaManager()->setupData();
+        const auto shoot = [&](int view, const QString& name) {
+            data->setViewType(view);
+            QTest::qWait(400);
+            const QImage shot =
+                window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".png");
+            EXPECT_TRUE(shot.save(path));
+            std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
+            return shot;
+        };
+        // The device's own state: a few values moved so that the strips show more than defaults.
+        for (const char* command :
+             {"set 12 0 90", "set 12 3 64", "set 15 1 8", "set 14 2 100", "set 40 0 1", "set 0 4 1"}) {
+            device.control(command);
+        }
+        const QImage mixer = shoot(0, QStringLiteral("panorel-lx62"));
+        EXPECT_EQ(mixer.size(), QSize(485, 504));
+        EXPECT_NE(QColor(mixer.pixel(400, 200)), QColor(0x11, 0x11, 0x11)) << "not masked";
+        const QImage setup = shoot(1, QStringLiteral("panorel-lx62-setup"));
+        const QImage about = shoot(2, QStringLiteral("panorel-lx62-about"));
+        EXPECT_NE(setup, mixer);
+        EXPECT_NE(about, setup);
+
+        device.mustControl("unplug");
+        ASSERT_TRUE(
+            QTest::qWaitFor([&window] { return window.areaManager()->maskWidget() != nullptr; }, 10000));
+        const QImage unplugged = shoot(0, QStringLiteral("panorel-lx62-unplugged"));
+        EXPECT_EQ(QColor(unplugged.pixel(240, 300)), QColor(0x11, 0x11, 0x11)) << "the no-device mask";
+        shoot(1, QStringLiteral("panorel-lx62-setup-unplugged"));
+        shoot(2, QStringLiteral("panorel-lx62-about-unplugged"));
+        device.mustControl("plug");
+        ASSERT_TRUE(
+            QTest::qWaitFor([&window] { return window.areaManager()->maskWidget() == nullptr; }, 10000));
     }
     CoUninitialize();
+}
 
-    const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    const QString path = folder + QStringLiteral("/panorel-lx62.png");
-    ASSERT_TRUE(shot.save(path));
-    std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
+// The panel and the mouse reach each other: a knob turned on the emulated device's panel moves the
+// control in the window, and a fader dragged with the pointer changes the device's value.
+TEST(MainWindowOnTheDevice, PanelKnobsMoveControlsAndMouseDragsReachTheDevice)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under Xvfb";
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+    lx62::device::testing::DeviceProcess device;
+    const std::string socket = lx62::device::testing::testSocketPath("panel");
+    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("panel").c_str(), 1);
+    ASSERT_TRUE(device.start(socket));
 
-    EXPECT_EQ(shot.size(), QSize(485, 504));
-    // Unmasked: the mixer area shows the background artwork, and the DAW/master area is black.
-    EXPECT_EQ(QColor(shot.pixel(50, 100)), QColor(0x26, 0x26, 0x26));
-    EXPECT_EQ(QColor(shot.pixel(400, 200)), QColor(Qt::black));
+    CoInitialize(nullptr);
+    {
+        MainWindow window;
+        window.start(QString());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&window] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; },
+            10000));
+        ChStrip* strip = window.areaManager()->mixerArea()->unit(1)->stripA(); // input 3
+        device.mustControl("set 15 2 -9");
+        EXPECT_TRUE(QTest::qWaitFor([strip] { return strip->panKnob()->value() == -9; }, 5000))
+            << "the pan knob follows the panel";
+
+        FaderController* fader = strip->fader();
+        ASSERT_TRUE(QTest::qWaitFor([fader] { return fader->knobOffset() > 0; }, 5000));
+        const QPoint grip(fader->width() / 2, fader->knobOffset() + fader->knobHeight() / 2);
+        QTest::mousePress(fader, Qt::LeftButton, Qt::NoModifier, grip);
+        for (int step = 1; step <= 8; ++step) {
+            QTest::mouseMove(fader, grip - QPoint(0, 8 * step));
+        }
+        QTest::mouseRelease(fader, Qt::LeftButton, Qt::NoModifier, grip - QPoint(0, 64));
+        const int shown = fader->value();
+        EXPECT_GT(shown, 0);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&device, shown] {
+                const auto reply = device.control("get 12 2");
+                return reply && reply->ok && reply->text == std::to_string(shown);
+            },
+            5000))
+            << "the device holds the dragged level " << shown;
+    }
+    CoUninitialize();
 }
 
 int main(int argc, char** argv)

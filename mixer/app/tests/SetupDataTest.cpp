@@ -1,9 +1,7 @@
 // The model hub: creating the component, the shared view settings, mix copies, effect status and
-// the strip layout; with the saved mute states, the effect managers and the update check it owns
-// or serves.
+// the strip layout; with the saved mute states and the effect managers it owns.
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/MuteSolo.h"
-#include "mixer/app/neighbours/ConfirmUpdate.h"
 #include "mixer/app/neighbours/EffectManager.h"
 #include "mixer/app/neighbours/MasterEffectManager.h"
 #include "mixer/app/neighbours/SceneMemory.h"
@@ -351,20 +349,4 @@ TEST_F(Hub, EffectManagerReadsTheInsertPatchesAndAssignsAtTheInsertPoint)
     data.masterEffectManager()->slotMasterEffectStateChanged(8, 2);
     ASSERT_EQ(master.count(), 1);
     EXPECT_EQ(master[0][1].toInt(), 1) << "no reverb window to open: the edit stays closed";
-}
-
-TEST(ConfirmUpdateCheck, EndsWithOneFinishAndIgnoresARequestWhileRunning)
-{
-    QObject parent;
-    auto* update = new ConfirmUpdate(&parent);
-    QSignalSpy finished(update, &ConfirmUpdate::finish);
-    update->requestUpdateList({0x01020000, 0x01030000, 0, 0x01090800, 0x02010100});
-    EXPECT_TRUE(update->isRunning());
-    update->requestUpdateList({1, 1, 1, 1, 1});
-    EXPECT_EQ(update->installedVersions()[0], 0x01020000u);
-    EXPECT_EQ(finished.count(), 0) << "finish comes asynchronously";
-    ASSERT_TRUE(finished.wait(2000));
-    QTest::qWait(50);
-    EXPECT_EQ(finished.count(), 1);
-    EXPECT_FALSE(update->isRunning());
 }

@@ -1,9 +1,12 @@
-// The DAW/master area with the DAW return, master, output selector and headphone units.
-//
-// The units do not exist yet in this application: the area is a black panel of its size.
+// The DAW/master area: the DAW return, the master, the output selector and the headphone unit.
 #pragma once
 
 #include "mixer/app/views/BaseArea.h"
+
+class DawUnit;
+class HeadPhoneUnit;
+class MasterUnit;
+class OutputUnit;
 
 // GUI thread only.
 class DawMasterArea : public BaseArea
@@ -12,4 +15,15 @@ class DawMasterArea : public BaseArea
 
 public:
     DawMasterArea(QWidget* parent, SetupData* setupData);
+
+    DawUnit* dawUnit() const { return m_daw; }
+    MasterUnit* masterUnit() const { return m_master; }
+    OutputUnit* outputUnit() const { return m_output; }
+    HeadPhoneUnit* headPhoneUnit() const { return m_headPhone; }
+
+private:
+    DawUnit* m_daw;
+    MasterUnit* m_master;
+    OutputUnit* m_output;
+    HeadPhoneUnit* m_headPhone;
 };

@@ -72,3 +72,9 @@ QMessageBox::StandardButton MyMessageBox::warning(QWidget* parent, const QString
 {
     return run(parent, Warning, text, buttons, defaultButton);
 }
+
+QMessageBox::StandardButton MyMessageBox::critical(QWidget* parent, const QString& text,
+                                                   StandardButtons buttons, StandardButton defaultButton)
+{
+    return run(parent, Critical, text, buttons, defaultButton);
+}

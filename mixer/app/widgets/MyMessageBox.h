@@ -19,6 +19,8 @@ public:
                                    StandardButton defaultButton = NoButton);
     static StandardButton warning(QWidget* parent, const QString& text, StandardButtons buttons = Ok,
                                   StandardButton defaultButton = NoButton);
+    static StandardButton critical(QWidget* parent, const QString& text, StandardButtons buttons = Ok,
+                                   StandardButton defaultButton = NoButton);
 
     // The answer for a result of exec() on this box.
     StandardButton answer(int execResult) const;
