@@ -1,12 +1,14 @@
 // The scene store and import dialogs on a fake device memory, offscreen: what they propose, the
 // keys that end an edit before they store, what Import, OK and Cancel do to the scene memories,
 // and a picture of each (build/<dir>/screenshots/scene-store.png, scene-import.png).
+#include "mixer/app/binding/LabelController.h"
 #include "mixer/app/binding/PushButtonController.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/views/ImportSceneDlg.h"
 #include "mixer/app/views/SceneStoreDlg.h"
 #include "mixer/app/widgets/CustomLineEdit.h"
+#include "mixer/app/widgets/ListBox.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "testsupport/FakeParmlink.h"
 
@@ -57,7 +59,7 @@ void click(QWidget* widget, QPoint at = QPoint(3, 3))
 // The centre of list row `row`.
 QPoint row(int index)
 {
-    return QPoint(40, index * SceneListBox::kItemPitch + 7);
+    return QPoint(40, index * kSceneItemPitch + 7);
 }
 
 void saveScreenshot(QWidget* dialog, const char* name)
@@ -180,7 +182,7 @@ TEST_F(SceneDialogs, FirstEnterEndsTheEditTheSecondStoresOnce)
     // Pick another memory, then Enter: the edit ends, nothing is stored.
     fake->clearLog();
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_FALSE(dialog->nameField()->isEditing());
+    EXPECT_FALSE(editor->isVisible()) << "the edit has ended";
     EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("Vocals and moreX"));
     EXPECT_EQ(count("command"), 0);
     EXPECT_EQ(sent.count(), 0);
@@ -206,7 +208,7 @@ TEST_F(SceneDialogs, EscapePutsTheNameBackThenASecondEscapeClosesWithoutStoring)
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("Guitar"));
     QTest::keyClick(editor, Qt::Key_Escape);
-    EXPECT_FALSE(dialog->nameField()->isEditing());
+    EXPECT_FALSE(editor->isVisible()) << "the edit has ended";
     EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("Scene 1"));
     EXPECT_TRUE(dialog->isVisible());
 

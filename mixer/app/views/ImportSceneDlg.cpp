@@ -3,12 +3,15 @@
 #include "mixer/app/binding/PushButtonController.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/neighbours/SceneMemory.h"
+#include "mixer/app/widgets/ListBox.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QShortcut>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +24,13 @@ void addShortcut(ImportSceneDlg* dialog, QKeyCombination key, void (ImportSceneD
     QObject::connect(shortcut, &QShortcut::activated, dialog, slot);
 }
 
+// The row of the current scene, -1 when no scene is current.
+int currentRow(const SceneMemory* scenes)
+{
+    const int current = scenes != nullptr ? scenes->currentSceneNumber() : 0;
+    return current >= 1 && current <= kSceneCount ? current - 1 : -1;
+}
+
 } // namespace
 
 ImportSceneDlg::ImportSceneDlg(QWidget* parent, SetupData* setupData)
@@ -28,9 +38,9 @@ ImportSceneDlg::ImportSceneDlg(QWidget* parent, SetupData* setupData)
                        QRect(0, 0, 460, 32)),
       m_setupData(setupData), m_sceneMemory(setupData != nullptr ? setupData->sceneMemory() : nullptr),
       m_fileList(
-          new SceneListBox(this, QRect(28, 64, 189, 319), QStringLiteral(":/images/lx_back_textbox.png"))),
-      m_memoryList(
-          new SceneListBox(this, QRect(245, 64, 189, 319), QStringLiteral(":/images/lx_back_textbox.png"))),
+          makeSceneList(this, QRect(28, 64, 189, 319), QStringLiteral(":/images/lx_back_textbox.png"))),
+      m_memoryList(makeSceneList(this, QRect(245, 64, 189, 319),
+                                 QStringLiteral(":/images/lx_back_textbox.png"), currentRow(m_sceneMemory))),
       m_okButton(
           new PushButtonController(this, QPoint(323, 396), QStringLiteral(":/images/lx_btn_ok.png"), false))
 {
@@ -63,16 +73,10 @@ ImportSceneDlg::ImportSceneDlg(QWidget* parent, SetupData* setupData)
 
     fillFileList();
     m_fileList->setCurrentIndex(0);
-    const int current = m_sceneMemory != nullptr ? m_sceneMemory->currentSceneNumber() : 0;
     for (int i = 0; i < kSceneCount; ++i) {
         m_memoryList->setItemText(i, m_sceneMemory != nullptr ? m_sceneMemory->sceneName(i + 1) : QString());
     }
-    if (current >= 1 && current <= kSceneCount) {
-        m_memoryList->setItemColors(current - 1, QColor(0, 128, 0), QColor(0, 255, 0));
-        m_memoryList->setCurrentIndex(current - 1);
-    } else {
-        m_memoryList->setCurrentIndex(0);
-    }
+    m_memoryList->setCurrentIndex(std::max(currentRow(m_sceneMemory), 0));
     m_fileList->setFocus();
 }
 

@@ -5,6 +5,7 @@
 
 #include "mixer/app/views/SceneDialogParts.h"
 
+class ListBox;
 class PushButtonController;
 class SceneMemory;
 class SetupData;
@@ -19,8 +20,8 @@ public:
     // Drops what was staged and not applied, and clears the import list.
     ~ImportSceneDlg() override;
 
-    SceneListBox* fileList() const { return m_fileList; }
-    SceneListBox* memoryList() const { return m_memoryList; }
+    ListBox* fileList() const { return m_fileList; }
+    ListBox* memoryList() const { return m_memoryList; }
     PushButtonController* okButton() const { return m_okButton; }
 
 signals:
@@ -40,8 +41,8 @@ private:
 
     SetupData* m_setupData;
     SceneMemory* m_sceneMemory;
-    SceneListBox* m_fileList;
-    SceneListBox* m_memoryList;
+    ListBox* m_fileList;
+    ListBox* m_memoryList;
     PushButtonController* m_okButton;
     bool m_done = false;
 };

@@ -1,9 +1,11 @@
 #include "mixer/app/views/SceneStoreDlg.h"
 
+#include "mixer/app/binding/LabelController.h"
 #include "mixer/app/binding/PushButtonController.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/widgets/CustomLineEdit.h"
+#include "mixer/app/widgets/ListBox.h"
 
 #include <QFocusEvent>
 #include <QShortcut>
@@ -25,13 +27,15 @@ SceneStoreDlg::SceneStoreDlg(QWidget* parent, SetupData* setupData)
     : SceneDialogFrame(parent, QSize(247, 472), QStringLiteral(":/images/lx_back_store.png"),
                        QRect(0, 0, 247, 32)),
       m_setupData(setupData), m_sceneMemory(setupData != nullptr ? setupData->sceneMemory() : nullptr),
-      m_list(new SceneListBox(this, QRect(28, 103, 189, 320),
-                              QStringLiteral(":/images/iom_bak_textbox_store.png"))),
-      m_name(new SceneNameField(this, QRect(51, 63, 166, 15))),
+      m_list(makeSceneList(this, QRect(28, 103, 189, 320),
+                           QStringLiteral(":/images/iom_bak_textbox_store.png"))),
+      m_name(new LabelController(this, QRect(51, 63, 166, 15))),
       m_okButton(
           new PushButtonController(this, QPoint(106, 435), QStringLiteral(":/images/lx_btn_ok.png"), false))
 {
     setFocusPolicy(Qt::ClickFocus);
+    m_name->setTextColor(QColor(16, 155, 190));
+    m_name->setBackgroundColor(QColor(Qt::black));
     auto* cancel =
         new PushButtonController(this, QPoint(168, 435), QStringLiteral(":/images/lx_btn_cancel.png"), false);
     auto* close =
@@ -60,6 +64,7 @@ SceneStoreDlg::SceneStoreDlg(QWidget* parent, SetupData* setupData)
         name = SceneMemory::defaultSceneName(scene);
     }
     m_name->setText(name);
+    m_name->setEditable(true);
     for (int i = 0; i < kSceneCount; ++i) {
         m_list->setItemText(i, m_sceneMemory != nullptr ? m_sceneMemory->sceneName(i + 1) : QString());
     }

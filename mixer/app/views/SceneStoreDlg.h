@@ -4,6 +4,8 @@
 
 #include "mixer/app/views/SceneDialogParts.h"
 
+class LabelController;
+class ListBox;
 class PushButtonController;
 class SceneMemory;
 class SetupData;
@@ -17,8 +19,8 @@ public:
     explicit SceneStoreDlg(QWidget* parent = nullptr, SetupData* setupData = nullptr);
     ~SceneStoreDlg() override;
 
-    SceneListBox* sceneList() const { return m_list; }
-    SceneNameField* nameField() const { return m_name; }
+    ListBox* sceneList() const { return m_list; }
+    LabelController* nameField() const { return m_name; }
 
 signals:
     // The scene memories may have changed: the scene list is to be refreshed.
@@ -39,8 +41,8 @@ private:
 
     SetupData* m_setupData;
     SceneMemory* m_sceneMemory;
-    SceneListBox* m_list;
-    SceneNameField* m_name;
+    ListBox* m_list;
+    LabelController* m_name;
     PushButtonController* m_okButton;
     bool m_done = false;
     bool m_editStarted = false;
