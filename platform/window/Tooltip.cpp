@@ -326,10 +326,7 @@ LRESULT tipWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             POINT cursor{};
             GetCursorPos(&cursor);
             ScreenToClient(tool.owner, &cursor);
-            if (t->current == at && !contains(tool.rect, cursor)) {
-                pop(window, *t);
-                t->current = -1;
-            }
+            track(window, *t, tool.owner, cursor);
         }
         return 0;
     }
@@ -349,6 +346,17 @@ LRESULT tipWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             }
         }
         return 0;
+    }
+    case TTM_GETTOOLINFOW: {
+        // Flags and rectangle of the tool named by owner and id (the text through TTM_GETTEXTW).
+        auto* info = reinterpret_cast<TOOLINFOW*>(lParam);
+        const int at = info && info->cbSize >= sizeof(TOOLINFOW) ? findTool(*t, info->hwnd, info->uId) : -1;
+        if (at < 0) {
+            return 0;
+        }
+        info->uFlags = t->tools[static_cast<size_t>(at)].flags;
+        info->rect = t->tools[static_cast<size_t>(at)].rect;
+        return 1;
     }
     case TTM_GETTEXTW: {
         // wParam: buffer size in characters; the text is cut to fit with its terminator.

@@ -1,8 +1,15 @@
 #include "framework/gui/panes/ZGuiEditor.h"
 
+#include "framework/gui/panes/ZTooltip.h"
+
 ZGuiEditor::ZGuiEditor(ZEditorWrapper* wrapper) : wrapper_(wrapper) {}
 
-ZGuiEditor::~ZGuiEditor() = default;
+ZGuiEditor::~ZGuiEditor()
+{
+    if (tooltip_) {
+        tooltip_->forget();
+    }
+}
 
 ZEditorWrapper* ZGuiEditor::getEditorWrapper() const
 {
@@ -43,16 +50,32 @@ ZPane* ZGuiEditor::getHoverPane() const
     return hoverPane_;
 }
 
-void ZGuiEditor::ensureTooltip() {}
+void ZGuiEditor::ensureTooltip()
+{
+    if (!tooltip_) {
+        tooltip_ = new ZTooltip(this, 1000);
+    }
+}
 
 void ZGuiEditor::showTooltip(ZPane* pane)
 {
     tooltipPane_ = pane;
+    if (tooltip_) {
+        tooltip_->show(pane);
+    }
 }
 
 void ZGuiEditor::hideTooltip()
 {
     tooltipPane_ = nullptr;
+    if (tooltip_) {
+        tooltip_->hide();
+    }
+}
+
+ZTooltip* ZGuiEditor::getTooltip() const
+{
+    return tooltip_;
 }
 
 ZPane* ZGuiEditor::getTooltipPane() const

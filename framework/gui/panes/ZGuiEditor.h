@@ -7,6 +7,7 @@
 
 class ZEditorWrapper;
 class ZPane;
+class ZTooltip;
 
 class ZGuiEditor : public ZListener
 {
@@ -33,6 +34,8 @@ public:
     virtual void hideTooltip();
     // The pane whose tooltip is asked for, null when none.
     virtual ZPane* getTooltipPane() const;
+    // Made by the first tooltip text, kept until the editor goes; null before.
+    ZTooltip* getTooltip() const;
 
 private:
     ZEditorWrapper* wrapper_;
@@ -40,4 +43,5 @@ private:
     ZPane* capturePane_ = nullptr;
     ZPane* hoverPane_ = nullptr;
     ZPane* tooltipPane_ = nullptr;
+    ZTooltip* tooltip_ = nullptr;
 };
