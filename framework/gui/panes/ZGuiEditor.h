@@ -5,8 +5,12 @@
 
 #include "framework/gui/panes/ZListener.h"
 
+#include <cstdint>
+
 class ZEditorWrapper;
 class ZPane;
+class ZParameterStorageBase;
+class ZVuBuffer;
 class ZTooltip;
 
 class ZGuiEditor : public ZListener
@@ -17,6 +21,51 @@ public:
     ~ZGuiEditor() override;
 
     virtual ZEditorWrapper* getEditorWrapper() const;
+    // Controls broadcast the user's edits here; they go on to setParameterFromGui.
+    void valueChanged(int32_t tag, float value) override;
+
+    // Id 5000 writes the editor itself; any other id or a null out answers false.
+    virtual bool getInterface(int32_t id, void** out);
+    // The effect's property changes (types 1 to 10, 12, 13); false for other types and for a
+    // null value of a type whose value is read.
+    virtual bool setProperty(int32_t type, void* value);
+    // Passed to the host binding; false without one.
+    virtual bool setEffectProperty(int32_t type, void* value);
+    virtual bool getEffectProperty(int32_t type, void* value);
+    virtual bool isOpen() const;
+
+    // The user's edit: clamped to 0..1 (NaN gives 0) and sent to the host when the index is a
+    // parameter of the storage, then given to the controls (unclamped when it is not).
+    virtual void setParameterFromGui(int32_t index, float value);
+    // A value for the controls showing the parameter.
+    virtual void setParameter(int32_t index, float value);
+
+    virtual void setBusy(bool busy);
+    virtual bool isBusy() const;
+
+    // Meter fade-out when audio processing stops while the editor is open.
+    virtual int32_t setAudioActive(bool active);
+    virtual void stepMeterFade();
+    virtual float getMeterFade() const;
+    virtual void startMeterFadeOut();
+    virtual void resetMeterFade();
+    virtual void getChannelCount(int32_t& count) const;
+
+    // Property receivers, in the order of the property types.
+    virtual void onCoreChanged(void* core);
+    virtual void setParameterStorage(ZParameterStorageBase* storage);
+    virtual void setMeterSource(ZVuBuffer* source);
+    virtual void onMidiChanged(void* midi);
+    virtual void setSampleRate(double rate);
+    virtual void setBlockSize(int32_t size);
+    virtual void onProperty7();
+    virtual void onProperty8();
+    virtual void setBypass(uint8_t bypass);
+    virtual void setProcessMode(int32_t mode);
+    virtual void parameterChanged(int32_t index);
+    virtual void setChannelCount(int32_t count);
+    ZParameterStorageBase* getParameterStorage() const { return storage_; }
+    ZVuBuffer* getMeterSource() const { return meterSource_; }
     // Passes its arguments to the host binding's hook; a binding that has none ignores it.
     virtual void hostHook();
     // Marks the whole view dirty, so that the next draw covers everything; the base has no view.
@@ -44,4 +93,13 @@ private:
     ZPane* hoverPane_ = nullptr;
     ZPane* tooltipPane_ = nullptr;
     ZTooltip* tooltip_ = nullptr;
+    ZParameterStorageBase* storage_ = nullptr;
+    ZVuBuffer* meterSource_ = nullptr;
+    bool open_ = false;
+    bool busy_ = false;
+    bool fading_ = false;
+    bool audioActive_ = true;
+    float fadeTarget_ = 1.0f;
+    float fadeLevel_ = 0.0f;
+    int32_t channelCount_ = 0;
 };

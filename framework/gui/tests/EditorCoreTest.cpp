@@ -1,0 +1,176 @@
+// The editor core's host side: edits clamped and sent to the host, properties from the effect,
+// the interface the effect asks for, and the meter fade-out.
+#include "framework/core/parameters/ZParameterStorageBase.h"
+#include "framework/gui/panes/ZEditorWrapper.h"
+#include "framework/gui/panes/ZGuiEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace lx62::gui::test {
+namespace {
+
+class HostBinding : public ZEditorWrapper
+{
+public:
+    void destroy() override {}
+    bool setEffectProperty(int32_t type, void*) override
+    {
+        effectSets.push_back(type);
+        return true;
+    }
+    bool getEffectProperty(int32_t, void*) override { return false; }
+    void setParameter(int32_t tag, float value) override { sent.emplace_back(tag, value); }
+    void updateParameter(int32_t) override {}
+    void resizeEditor(int32_t, int32_t) override {}
+    void hostHook() override { ++hooks; }
+    ZBitmapImp* createBitmapImp(const char*) override { return nullptr; }
+    ZMatrixMenuImp* createMatrixMenuImp() override { return nullptr; }
+    ZTextEditImp* createTextEditImp() override { return nullptr; }
+    HINSTANCE getModuleInstance() override { return nullptr; }
+    HWND getWindowHandle() override { return nullptr; }
+
+    std::vector<std::pair<int32_t, float>> sent;
+    std::vector<int32_t> effectSets;
+    int hooks = 0;
+};
+
+class CoreEditor : public ZGuiEditor
+{
+public:
+    explicit CoreEditor(ZEditorWrapper* wrapper) : ZGuiEditor(wrapper) {}
+    void setParameter(int32_t index, float value) override { shown.emplace_back(index, value); }
+    bool isOpen() const override { return openForTest; }
+    void setSampleRate(double rate) override { sampleRate = rate; }
+    void setBypass(uint8_t bypass) override { this->bypass = bypass; }
+
+    std::vector<std::pair<int32_t, float>> shown;
+    bool openForTest = false;
+    double sampleRate = 0.0;
+    int bypass = -1;
+};
+
+TEST(EditorCore, EditsAreClampedForTheHostAndReachTheControlsEvenOutsideTheStorage)
+{
+    HostBinding host;
+    CoreEditor editor(&host);
+    ZParameterStorageBase storage;
+    storage.resize(1, 4);
+    ASSERT_EQ(storage.getParameterCount(), 4);
+    ASSERT_TRUE(editor.setProperty(2, &storage));
+    EXPECT_EQ(editor.getParameterStorage(), &storage);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        int32_t index;
+        float value;
+        bool toHost;
+        float expected;
+    };
+    const Case cases[] = {{1, 1.5f, true, 1.0f}, {1, -0.2f, true, 0.0f},  {2, 0.25f, true, 0.25f},
+                          {3, nan, true, 0.0f},  {-1, 1.5f, false, 1.5f}, {4, -3.0f, false, -3.0f},
+                          {0, 1.0f, true, 1.0f}};
+    for (const Case& c : cases) {
+        host.sent.clear();
+        editor.shown.clear();
+        editor.valueChanged(c.index, c.value); // what a control's broadcast does
+        SCOPED_TRACE(c.index);
+        ASSERT_EQ(editor.shown.size(), 1u);
+        EXPECT_EQ(editor.shown[0].first, c.index);
+        EXPECT_EQ(editor.shown[0].second, c.expected);
+        ASSERT_EQ(host.sent.size(), c.toHost ? 1u : 0u);
+        if (c.toHost) {
+            EXPECT_EQ(host.sent[0], std::make_pair(c.index, c.expected));
+        }
+    }
+
+    // Property 12: the storage's value goes to the controls.
+    storage.setNormalized(2, 0.75f);
+    editor.shown.clear();
+    int32_t index = 2;
+    EXPECT_TRUE(editor.setProperty(12, &index));
+    ASSERT_EQ(editor.shown.size(), 1u);
+    EXPECT_EQ(editor.shown[0], std::make_pair(2, 0.75f));
+}
+
+TEST(EditorCore, PropertiesInterfaceAndHostPassThrough)
+{
+    HostBinding host;
+    CoreEditor editor(&host);
+    double rate = 48000.0;
+    uint8_t bypass = 1;
+    int32_t channels = 6;
+    EXPECT_TRUE(editor.setProperty(5, &rate));
+    EXPECT_EQ(editor.sampleRate, 48000.0);
+    EXPECT_TRUE(editor.setProperty(9, &bypass));
+    EXPECT_EQ(editor.bypass, 1);
+    EXPECT_TRUE(editor.setProperty(13, &channels));
+    int32_t count = 0;
+    editor.getChannelCount(count);
+    EXPECT_EQ(count, 6);
+    for (int32_t type : {5, 6, 9, 10, 12, 13}) {
+        EXPECT_FALSE(editor.setProperty(type, nullptr)) << type;
+    }
+    EXPECT_FALSE(editor.setProperty(11, &channels));
+    EXPECT_FALSE(editor.setProperty(14, &channels));
+    EXPECT_TRUE(editor.setProperty(7, nullptr));
+
+    void* out = nullptr;
+    EXPECT_TRUE(editor.getInterface(5000, &out));
+    EXPECT_EQ(out, static_cast<ZGuiEditor*>(&editor));
+    EXPECT_FALSE(editor.getInterface(5001, &out));
+    EXPECT_FALSE(editor.getInterface(5000, nullptr));
+
+    EXPECT_TRUE(editor.setEffectProperty(20, nullptr));
+    EXPECT_EQ(host.effectSets, std::vector<int32_t>{20});
+    editor.hostHook();
+    EXPECT_EQ(host.hooks, 1);
+    ZGuiEditor unbound(nullptr);
+    EXPECT_FALSE(unbound.setEffectProperty(20, nullptr));
+    unbound.hostHook();
+}
+
+TEST(EditorCore, MetersFadeOutOnlyWhenAudioStopsWhileOpen)
+{
+    CoreEditor editor(nullptr);
+    EXPECT_EQ(editor.setAudioActive(false), 0);
+    EXPECT_EQ(editor.getMeterFade(), 0.0f) << "stopped while closed: no fade, level 0";
+    editor.stepMeterFade();
+    EXPECT_EQ(editor.getMeterFade(), 0.0f);
+    editor.setAudioActive(true);
+    EXPECT_EQ(editor.getMeterFade(), 1.0f);
+
+    editor.openForTest = true;
+    editor.setAudioActive(false);
+    EXPECT_EQ(editor.getMeterFade(), 1.0f);
+    // The float steps the fade takes: 0.9048373 after one idle, 0.3678786 after ten, 0 at 136.
+    int steps = 0;
+    float after1 = 0, after10 = 0;
+    while (editor.getMeterFade() > 0.0f && steps < 1000) {
+        editor.stepMeterFade();
+        ++steps;
+        if (steps == 1) {
+            after1 = editor.getMeterFade();
+        }
+        if (steps == 10) {
+            after10 = editor.getMeterFade();
+        }
+    }
+    EXPECT_NEAR(after1, 0.9048373f, 2e-7f);
+    EXPECT_NEAR(after10, 0.3678786f, 2e-6f);
+    EXPECT_EQ(steps, 136);
+    EXPECT_EQ(editor.getMeterFade(), 0.0f);
+
+    editor.setAudioActive(true);
+    EXPECT_EQ(editor.getMeterFade(), 1.0f);
+    editor.setAudioActive(false);
+    EXPECT_EQ(editor.getMeterFade(), 1.0f) << "a new stop starts from full again";
+}
+
+} // namespace
+} // namespace lx62::gui::test
