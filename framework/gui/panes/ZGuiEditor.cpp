@@ -1,9 +1,16 @@
 #include "framework/gui/panes/ZGuiEditor.h"
 
 #include "framework/core/parameters/ZParameterStorageBase.h"
+#include "framework/gui/canvas/ZBitmap.h"
+#include "framework/gui/controls/ZControl.h"
+#include "framework/gui/controls/ZDial.h"
+#include "framework/gui/controls/ZSlider.h"
 #include "framework/gui/panes/ZEditorWrapper.h"
 #include "framework/gui/panes/ZTooltip.h"
+#include "framework/gui/panes/ZView.h"
+#include "sdk/kvp/ZVuBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,6 +26,7 @@ ZGuiEditor::ZGuiEditor(ZEditorWrapper* wrapper) : wrapper_(wrapper) {}
 
 ZGuiEditor::~ZGuiEditor()
 {
+    close();
     if (tooltip_) {
         tooltip_->forget();
     }
@@ -60,7 +68,7 @@ bool ZGuiEditor::setProperty(int32_t type, void* value)
         setParameterStorage(static_cast<ZParameterStorageBase*>(value));
         return true;
     case 3:
-        setMeterSource(static_cast<ZVuBuffer*>(value));
+        setMeterSource(static_cast<Korvat::ZVuBuffer*>(value));
         return true;
     case 4:
         onMidiChanged(value);
@@ -113,8 +121,272 @@ bool ZGuiEditor::getEffectProperty(int32_t type, void* value)
 
 bool ZGuiEditor::isOpen() const
 {
-    return open_;
+    return root_ && open_;
 }
+
+void ZGuiEditor::open(const ZPoint& point)
+{
+    if (isOpen()) {
+        return;
+    }
+    if (wrapper_) {
+        void* storage = nullptr;
+        if (wrapper_->getEffectProperty(2, &storage)) {
+            setParameterStorage(static_cast<ZParameterStorageBase*>(storage));
+        }
+        void* source = nullptr;
+        if (wrapper_->getEffectProperty(3, &source)) {
+            setMeterSource(static_cast<Korvat::ZVuBuffer*>(source));
+        }
+    }
+    root_ = new ZView(this);
+    root_->setRect(ZRect{});
+    panes_.add(root_);
+    onOpen();
+    root_->fitChildren();
+    root_->moveTo(point);
+    ZRect rect;
+    root_->getRect(rect);
+    width_ = rect.width();
+    height_ = rect.height();
+    if (storage_) {
+        storage_->copyCurrentValues(current_);
+        pushed_ = current_;
+        for (int32_t i = 0; i < storage_->getParameterCount(); ++i) {
+            setParameter(i, storage_->getNormalized(i));
+        }
+    }
+    double sampleRate = 44100.0;
+    getEffectProperty(5, &sampleRate);
+    setSampleRate(sampleRate);
+    int32_t blockSize = 1024;
+    getEffectProperty(6, &blockSize);
+    setBlockSize(blockSize);
+    uint8_t bypass = 0;
+    getEffectProperty(9, &bypass);
+    setBypass(bypass);
+    int32_t processMode = 0;
+    getEffectProperty(10, &processMode);
+    setProcessMode(processMode);
+    open_ = true;
+    root_->setDirty(true);
+}
+
+void ZGuiEditor::close()
+{
+    if (!isOpen()) {
+        return;
+    }
+    open_ = false;
+    hideTooltip();
+    onClose();
+    root_ = nullptr;
+    storage_ = nullptr;
+    meterSource_ = nullptr;
+    popupPane_ = nullptr;
+    capturePane_ = nullptr;
+    hoverPane_ = nullptr;
+    focusPane_ = nullptr;
+    controls_.removeAll(false);
+    meters_.removeAll(false);
+    // Last added first, so that views go after the panes they hold.
+    panes_.removeAll(true);
+    bitmaps_.removeAll(true);
+}
+
+void ZGuiEditor::setPosition(const ZPoint& point)
+{
+    if (isOpen()) {
+        root_->moveTo(point);
+    }
+}
+
+void ZGuiEditor::getPosition(ZPoint& out) const
+{
+    out = ZPoint{};
+    if (root_) {
+        root_->getPosition(out);
+    }
+}
+
+void ZGuiEditor::setSize(int32_t width, int32_t height)
+{
+    width_ = width;
+    height_ = height;
+    if (isOpen()) {
+        ZRect rect;
+        root_->getRect(rect);
+        root_->setRect(ZRect{rect.left, rect.top, rect.left + width, rect.top + height});
+        if (wrapper_) {
+            wrapper_->resizeEditor(width, height);
+        }
+    }
+}
+
+void ZGuiEditor::getSize(int32_t& width, int32_t& height) const
+{
+    width = width_;
+    height = height_;
+}
+
+void ZGuiEditor::idle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    refreshMeters();
+    pollParameters();
+    if (valuesPushed_) {
+        if (popupPane_) {
+            ZPane* popup = popupPane_;
+            popupPane_ = nullptr;
+            popup->closePopup(false);
+        }
+        valuesPushed_ = false;
+    }
+    if (root_ && !popupPane_ && !capturePane_) {
+        ZPane* under = root_->hitTest(event, point, buttons, modifiers, time);
+        if (under != hoverPane_) {
+            if (hoverPane_) {
+                hoverPane_->mouseLeave(event, point, buttons, modifiers, time);
+            }
+            hoverPane_ = under;
+            if (under) {
+                under->mouseEnter(event, point, buttons, modifiers, time);
+            }
+        }
+    } else if (hoverPane_) {
+        ZPane* leaving = hoverPane_;
+        hoverPane_ = nullptr;
+        leaving->mouseLeave(event, point, buttons, modifiers, time);
+    }
+    onIdle(event, point, buttons, modifiers, time);
+    for (int i = 0; i < panes_.count(); ++i) {
+        if (ZPane* pane = panes_.get(i)) {
+            pane->idle(event, point, buttons, modifiers, time);
+        }
+    }
+}
+
+void ZGuiEditor::pollParameters()
+{
+    if (controls_.count() == 0 || !storage_) {
+        return;
+    }
+    storage_->copyCurrentValues(current_);
+    if (current_.size() == pushed_.size() && std::equal(current_.begin(), current_.end(), pushed_.begin())) {
+        return;
+    }
+    for (size_t i = 0; i < current_.size(); ++i) {
+        // A NaN never equals, so it always counts as changed.
+        if (i >= pushed_.size() || !(current_[i] == pushed_[i])) {
+            setParameter(static_cast<int32_t>(i), current_[i]);
+        }
+    }
+    pushed_ = current_;
+}
+
+void ZGuiEditor::refreshMeters()
+{
+    if (!meterSource_ || meters_.count() == 0) {
+        return;
+    }
+    stepMeterFade();
+    const float fade = getMeterFade();
+    for (int32_t c = 0; c < meterSource_->channelCount(); ++c) {
+        const float level = meterSource_->getCurrent(c) * fade;
+        for (int i = 0; i < meters_.count(); ++i) {
+            meters_.get(i)->setParameter(c, level);
+        }
+    }
+}
+
+bool ZGuiEditor::needsRedraw() const
+{
+    if (root_ && root_->isVisible() && root_->isDirty()) {
+        return true;
+    }
+    for (int i = 0; i < panes_.count(); ++i) {
+        const ZPane* pane = panes_.get(i);
+        if (pane && pane->isVisible() && pane->isDirty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ZGuiEditor::setFocusPane(ZPane* pane)
+{
+    focusPane_ = pane;
+}
+
+ZPane* ZGuiEditor::getFocusPane() const
+{
+    return focusPane_;
+}
+
+void ZGuiEditor::setControlsParameter(int32_t tag, float value)
+{
+    for (int i = 0; i < controls_.count(); ++i) {
+        controls_.get(i)->setParameter(tag, value);
+    }
+}
+
+void ZGuiEditor::showControls(int32_t tag)
+{
+    for (int i = 0; i < controls_.count(); ++i) {
+        controls_.get(i)->showByTag(tag);
+    }
+}
+
+void ZGuiEditor::hideControls(int32_t tag)
+{
+    for (int i = 0; i < controls_.count(); ++i) {
+        controls_.get(i)->hideByTag(tag);
+    }
+}
+
+void ZGuiEditor::setControlsDirty(int32_t tag, bool dirty)
+{
+    for (int i = 0; i < controls_.count(); ++i) {
+        controls_.get(i)->setDirtyByTag(tag, dirty);
+    }
+}
+
+void ZGuiEditor::setControlsEnabled(int32_t tag, bool enabled)
+{
+    for (int i = 0; i < controls_.count(); ++i) {
+        controls_.get(i)->setEnabledByTag(tag, enabled);
+    }
+}
+
+void ZGuiEditor::setControlsMouseEnabled(int32_t tag, bool enabled)
+{
+    for (int i = 0; i < controls_.count(); ++i) {
+        controls_.get(i)->setMouseEnabledByTag(tag, enabled);
+    }
+}
+
+void ZGuiEditor::setDialMode(int32_t mode)
+{
+    for (int i = 0; i < controls_.count(); ++i) {
+        if (auto* dial = dynamic_cast<ZDial*>(controls_.get(i))) {
+            dial->setMode(mode);
+        }
+    }
+}
+
+void ZGuiEditor::setSliderMode(int32_t mode)
+{
+    for (int i = 0; i < controls_.count(); ++i) {
+        if (auto* slider = dynamic_cast<ZSlider*>(controls_.get(i))) {
+            slider->setMode(mode);
+        }
+    }
+}
+
+void ZGuiEditor::onOpen() {}
+
+void ZGuiEditor::onClose() {}
+
+void ZGuiEditor::onIdle(ZEvent&, const ZPoint&, int, int, uint32_t) {}
 
 void ZGuiEditor::setParameterFromGui(int32_t index, float value)
 {
@@ -132,7 +404,16 @@ void ZGuiEditor::setParameterFromGui(int32_t index, float value)
     setParameter(index, value);
 }
 
-void ZGuiEditor::setParameter(int32_t, float) {}
+void ZGuiEditor::setParameter(int32_t index, float value)
+{
+    for (int i = 0; i < controls_.count(); ++i) {
+        controls_.get(i)->setParameter(index, value);
+    }
+    if (index >= 0 && static_cast<size_t>(index) < pushed_.size()) {
+        pushed_[static_cast<size_t>(index)] = value;
+    }
+    valuesPushed_ = true;
+}
 
 void ZGuiEditor::setBusy(bool busy)
 {
@@ -204,9 +485,12 @@ void ZGuiEditor::onCoreChanged(void*) {}
 void ZGuiEditor::setParameterStorage(ZParameterStorageBase* storage)
 {
     storage_ = storage;
+    for (int i = 0; i < controls_.count(); ++i) {
+        controls_.get(i)->setParameterStorage(storage);
+    }
 }
 
-void ZGuiEditor::setMeterSource(ZVuBuffer* source)
+void ZGuiEditor::setMeterSource(Korvat::ZVuBuffer* source)
 {
     meterSource_ = source;
 }
@@ -227,6 +511,9 @@ void ZGuiEditor::setProcessMode(int32_t) {}
 
 void ZGuiEditor::parameterChanged(int32_t index)
 {
+    for (int i = 0; i < controls_.count(); ++i) {
+        controls_.get(i)->updateFromStorage(index);
+    }
     if (storage_ && index >= 0 && index < storage_->getParameterCount()) {
         setParameter(index, storage_->getNormalized(index));
     }

@@ -3,14 +3,23 @@
 // routing, drawing, the element lists and the tooltip window) is built on this class.
 #pragma once
 
+#include "framework/gui/canvas/ZTypes.h"
 #include "framework/gui/panes/ZListener.h"
+#include "framework/gui/panes/ZTemplateObjectCollection.h"
 
 #include <cstdint>
+#include <vector>
 
 class ZEditorWrapper;
+class ZBitmap;
+class ZControl;
+class ZEvent;
 class ZPane;
+class ZView;
 class ZParameterStorageBase;
+namespace Korvat {
 class ZVuBuffer;
+}
 class ZTooltip;
 
 class ZGuiEditor : public ZListener
@@ -33,6 +42,50 @@ public:
     virtual bool setEffectProperty(int32_t type, void* value);
     virtual bool getEffectProperty(int32_t type, void* value);
     virtual bool isOpen() const;
+    // Takes the storage and meter source from the host, makes the root view, lets onOpen build
+    // the panes, sizes the root to them at `point`, shows every parameter and reads the host's
+    // sample rate, block size, bypass and process mode. Nothing when already open.
+    virtual void open(const ZPoint& point);
+    // Deletes every pane and bitmap and forgets the roles; nothing when not open.
+    virtual void close();
+    virtual void setPosition(const ZPoint& point);
+    virtual void getPosition(ZPoint& out) const;
+    virtual void setSize(int32_t width, int32_t height);
+    virtual void getSize(int32_t& width, int32_t& height) const;
+    // Meters, parameter poll, popup closed after a value push, hover tracking, onIdle, and every
+    // pane's idle.
+    virtual void idle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+    // Copies the storage's values and gives the controls only those that changed.
+    virtual void pollParameters();
+    // One fade step, then every meter gets each channel's level times the fade; a meter shows
+    // the channel of its tag.
+    virtual void refreshMeters();
+    virtual bool needsRedraw() const;
+    virtual void setFocusPane(ZPane* pane);
+    virtual ZPane* getFocusPane() const;
+
+    // Every control of the control list, by the tag forms of the panes (-1: every control).
+    virtual void setControlsParameter(int32_t tag, float value);
+    virtual void showControls(int32_t tag);
+    virtual void hideControls(int32_t tag);
+    virtual void setControlsDirty(int32_t tag, bool dirty);
+    virtual void setControlsEnabled(int32_t tag, bool enabled);
+    virtual void setControlsMouseEnabled(int32_t tag, bool enabled);
+    virtual void setDialMode(int32_t mode);
+    virtual void setSliderMode(int32_t mode);
+
+    // Hooks for the editors.
+    virtual void onOpen();
+    virtual void onClose();
+    virtual void onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+
+    // The lists: every pane (owned while open, the root view first), the bitmaps (owned), and
+    // the controls and meters among the panes.
+    ZTemplateObjectCollection<ZPane>& getPaneList() { return panes_; }
+    ZTemplateObjectCollection<ZBitmap>& getBitmapList() { return bitmaps_; }
+    ZTemplateObjectCollection<ZControl>& getControlList() { return controls_; }
+    ZTemplateObjectCollection<ZControl>& getMeterList() { return meters_; }
+    ZView* getRootView() const { return root_; }
 
     // The user's edit: clamped to 0..1 (NaN gives 0) and sent to the host when the index is a
     // parameter of the storage, then given to the controls (unclamped when it is not).
@@ -54,7 +107,7 @@ public:
     // Property receivers, in the order of the property types.
     virtual void onCoreChanged(void* core);
     virtual void setParameterStorage(ZParameterStorageBase* storage);
-    virtual void setMeterSource(ZVuBuffer* source);
+    virtual void setMeterSource(Korvat::ZVuBuffer* source);
     virtual void onMidiChanged(void* midi);
     virtual void setSampleRate(double rate);
     virtual void setBlockSize(int32_t size);
@@ -65,7 +118,7 @@ public:
     virtual void parameterChanged(int32_t index);
     virtual void setChannelCount(int32_t count);
     ZParameterStorageBase* getParameterStorage() const { return storage_; }
-    ZVuBuffer* getMeterSource() const { return meterSource_; }
+    Korvat::ZVuBuffer* getMeterSource() const { return meterSource_; }
     // Passes its arguments to the host binding's hook; a binding that has none ignores it.
     virtual void hostHook();
     // Marks the whole view dirty, so that the next draw covers everything; the base has no view.
@@ -94,7 +147,18 @@ private:
     ZPane* tooltipPane_ = nullptr;
     ZTooltip* tooltip_ = nullptr;
     ZParameterStorageBase* storage_ = nullptr;
-    ZVuBuffer* meterSource_ = nullptr;
+    Korvat::ZVuBuffer* meterSource_ = nullptr;
+    ZTemplateObjectCollection<ZPane> panes_;
+    ZTemplateObjectCollection<ZBitmap> bitmaps_;
+    ZTemplateObjectCollection<ZControl> controls_;
+    ZTemplateObjectCollection<ZControl> meters_;
+    ZView* root_ = nullptr;
+    ZPane* focusPane_ = nullptr;
+    std::vector<float> current_;
+    std::vector<float> pushed_;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    bool valuesPushed_ = false;
     bool open_ = false;
     bool busy_ = false;
     bool fading_ = false;

@@ -1,11 +1,17 @@
 // The editor core's host side: edits clamped and sent to the host, properties from the effect,
 // the interface the effect asks for, and the meter fade-out.
 #include "framework/core/parameters/ZParameterStorageBase.h"
+#include "framework/gui/controls/ZControl.h"
 #include "framework/gui/panes/ZEditorWrapper.h"
+#include "framework/gui/panes/ZEvent.h"
 #include "framework/gui/panes/ZGuiEditor.h"
+#include "framework/gui/panes/ZView.h"
+#include "framework/gui/tests/ControlProbes.h"
+#include "framework/gui/tests/PaneProbes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -170,6 +176,139 @@ TEST(EditorCore, MetersFadeOutOnlyWhenAudioStopsWhileOpen)
     EXPECT_EQ(editor.getMeterFade(), 1.0f);
     editor.setAudioActive(false);
     EXPECT_EQ(editor.getMeterFade(), 1.0f) << "a new stop starts from full again";
+}
+
+} // namespace
+} // namespace lx62::gui::test
+
+namespace lx62::gui::test {
+namespace {
+
+// A host that answers the storage and a block size, and nothing else.
+class StorageHost : public HostBinding
+{
+public:
+    bool getEffectProperty(int32_t type, void* value) override
+    {
+        if (type == 2) {
+            *static_cast<void**>(value) = storage;
+            return true;
+        }
+        if (type == 6) {
+            *static_cast<int32_t*>(value) = 512;
+            return true;
+        }
+        return false;
+    }
+    ZParameterStorageBase* storage = nullptr;
+};
+
+class CountingControl : public ZControl
+{
+public:
+    CountingControl(ZGuiEditor* owner, int32_t tag, int* deleted)
+        : ZControl(owner, {0, 0, 300, 200}, tag), deleted_(deleted)
+    {
+    }
+    ~CountingControl() override { ++*deleted_; }
+    void setParameter(int32_t tag, float value) override
+    {
+        received.emplace_back(tag, value);
+        ZControl::setParameter(tag, value);
+    }
+    std::vector<std::pair<int32_t, float>> received;
+
+private:
+    int* deleted_;
+};
+
+class BuildingEditor : public ZGuiEditor
+{
+public:
+    explicit BuildingEditor(ZEditorWrapper* wrapper) : ZGuiEditor(wrapper) {}
+    void onOpen() override
+    {
+        ++opened;
+        control = new CountingControl(this, 1, &deleted);
+        getPaneList().add(control);
+        getControlList().add(control);
+        getRootView()->addChild(control);
+        popup = new ProbePane(this, {10, 10, 20, 20});
+        getPaneList().add(popup);
+        getRootView()->addChild(popup);
+    }
+    void onClose() override { ++closed; }
+    void setSampleRate(double rate) override { sampleRate = rate; }
+    void setBlockSize(int32_t size) override { blockSize = size; }
+
+    int opened = 0;
+    int closed = 0;
+    int deleted = 0;
+    double sampleRate = 0;
+    int32_t blockSize = 0;
+    CountingControl* control = nullptr;
+    ProbePane* popup = nullptr;
+};
+
+TEST(EditorCore, OpenPollAndCloseKeepTheControlsInStepAndOwnThePanes)
+{
+    ZParameterStorageBase storage;
+    storage.resize(1, 3);
+    storage.setNormalized(1, 0.5f);
+    StorageHost host;
+    host.storage = &storage;
+    BuildingEditor editor(&host);
+    editor.open(ZPoint{5, 7});
+    ASSERT_TRUE(editor.isOpen());
+    editor.open(ZPoint{5, 7});
+    EXPECT_EQ(editor.opened, 1) << "opening twice does nothing";
+    EXPECT_EQ(editor.getParameterStorage(), &storage);
+    EXPECT_EQ(editor.sampleRate, 44100.0) << "an unanswered property keeps its preset";
+    EXPECT_EQ(editor.blockSize, 512);
+    int32_t w = 0, h = 0;
+    editor.getSize(w, h);
+    EXPECT_EQ(w, 300);
+    EXPECT_EQ(h, 200);
+    ZPoint at;
+    editor.getPosition(at);
+    EXPECT_EQ(at, (ZPoint{5, 7}));
+    CountingControl& control = *editor.control;
+    ASSERT_EQ(control.received.size(), 3u) << "every parameter shown at open";
+    EXPECT_EQ(control.getValue(), 0.5f);
+
+    HeadlessEvent event;
+    control.received.clear();
+    editor.idle(event, {}, 0, 0, 0);
+    editor.idle(event, {}, 0, 0, 0);
+    EXPECT_TRUE(control.received.empty()) << "unchanged polls touch no control";
+    storage.setNormalized(2, 0.25f);
+    editor.idle(event, {}, 0, 0, 0);
+    ASSERT_EQ(control.received.size(), 1u);
+    EXPECT_EQ(control.received[0], std::make_pair(2, 0.25f));
+
+    // A value pushed while a popup is open closes it at the next idle, without commit.
+    editor.setPopupPane(editor.popup);
+    storage.setNormalized(0, 0.75f);
+    editor.idle(event, {}, 0, 0, 0);
+    EXPECT_EQ(editor.getPopupPane(), nullptr);
+    const auto& calls = editor.popup->calls;
+    EXPECT_TRUE(
+        std::any_of(calls.begin(), calls.end(), [](const HookCall& c) { return c.hook == "closePopup-"; }));
+    EXPECT_FALSE(
+        std::any_of(calls.begin(), calls.end(), [](const HookCall& c) { return c.hook == "closePopup+"; }));
+
+    editor.close();
+    EXPECT_FALSE(editor.isOpen());
+    EXPECT_EQ(editor.closed, 1);
+    EXPECT_EQ(editor.deleted, 1) << "the panes go with the editor's close";
+    EXPECT_EQ(editor.getParameterStorage(), nullptr);
+    EXPECT_EQ(editor.getPaneList().count(), 0);
+    EXPECT_EQ(editor.getControlList().count(), 0);
+    editor.close();
+    EXPECT_EQ(editor.closed, 1);
+
+    editor.open(ZPoint{});
+    EXPECT_EQ(editor.opened, 2) << "reopens with a new set of panes";
 }
 
 } // namespace
