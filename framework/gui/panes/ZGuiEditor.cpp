@@ -2,6 +2,9 @@
 
 #include "framework/core/parameters/ZParameterStorageBase.h"
 #include "framework/gui/canvas/ZBitmap.h"
+#include "framework/gui/canvas/ZCanvas.h"
+#include "framework/gui/canvas/ZCanvasStateSt.h"
+#include "framework/gui/canvas/ZOffscreenCanvas.h"
 #include "framework/gui/controls/ZControl.h"
 #include "framework/gui/controls/ZDial.h"
 #include "framework/gui/controls/ZSlider.h"
@@ -234,24 +237,11 @@ void ZGuiEditor::idle(ZEvent& event, const ZPoint& point, int buttons, int modif
     refreshMeters();
     pollParameters();
     if (valuesPushed_) {
-        if (popupPane_) {
-            ZPane* popup = popupPane_;
-            popupPane_ = nullptr;
-            popup->closePopup(false);
-        }
+        dropPopup(false);
         valuesPushed_ = false;
     }
-    if (root_ && !popupPane_ && !capturePane_) {
-        ZPane* under = root_->hitTest(event, point, buttons, modifiers, time);
-        if (under != hoverPane_) {
-            if (hoverPane_) {
-                hoverPane_->mouseLeave(event, point, buttons, modifiers, time);
-            }
-            hoverPane_ = under;
-            if (under) {
-                under->mouseEnter(event, point, buttons, modifiers, time);
-            }
-        }
+    if (!popupPane_ && !capturePane_) {
+        trackHover(event, point, buttons, modifiers, time);
     } else if (hoverPane_) {
         ZPane* leaving = hoverPane_;
         hoverPane_ = nullptr;
@@ -282,6 +272,221 @@ void ZGuiEditor::pollParameters()
     }
     pushed_ = current_;
 }
+
+void ZGuiEditor::trackHover(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    if (!root_) {
+        return;
+    }
+    ZPane* under = root_->hitTest(event, point, buttons, modifiers, time);
+    if (under == hoverPane_) {
+        return;
+    }
+    if (hoverPane_) {
+        hoverPane_->mouseLeave(event, point, buttons, modifiers, time);
+    }
+    hoverPane_ = under;
+    if (under) {
+        under->mouseEnter(event, point, buttons, modifiers, time);
+    }
+}
+
+void ZGuiEditor::dropPopup(bool commit)
+{
+    if (ZPane* popup = popupPane_) {
+        popupPane_ = nullptr;
+        popup->closePopup(commit);
+    }
+}
+
+void ZGuiEditor::draw(ZCanvas& canvas, uint32_t time, const ZRect& update)
+{
+    if (!root_) {
+        return;
+    }
+    ZCanvasStateSt state(canvas);
+    if (!popupPane_) {
+        root_->draw(canvas, time, update);
+        return;
+    }
+    if (canvas.isOffscreen()) {
+        root_->draw(canvas, time, update);
+        popupPane_->redraw(canvas, time);
+        return;
+    }
+    ZRect r;
+    root_->getRect(r);
+    ZRect p;
+    ZPoint origin;
+    popupPane_->getDrawRect(p);
+    popupPane_->getOrigin(origin);
+    p = ZRect{p.left + origin.x, p.top + origin.y, p.right + origin.x, p.bottom + origin.y};
+    ZOffscreenCanvas offscreen(canvas, r);
+    root_->draw(offscreen, time, update);
+    popupPane_->redraw(canvas, time);
+    const ZRect bands[] = {{r.left, r.top, r.right, p.top},
+                           {r.left, p.top, p.left, p.bottom},
+                           {p.right, p.top, r.right, p.bottom},
+                           {r.left, p.bottom, r.right, r.bottom}};
+    for (const ZRect& band : bands) {
+        if (!offscreen.getImp()) {
+            break;
+        }
+        canvas.setClipRect(band);
+        canvas.drawCanvas(offscreen, band, ZPoint{band.left, band.top});
+    }
+}
+
+void ZGuiEditor::redrawAll(ZCanvas& canvas, uint32_t time)
+{
+    if (root_) {
+        root_->setDirty(true);
+        draw(canvas, time, ZRect{});
+    }
+}
+
+ZPane* ZGuiEditor::paneAt(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    return root_ ? root_->hitTest(event, point, buttons, modifiers, time) : nullptr;
+}
+
+bool ZGuiEditor::mouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    if (busy_) {
+        return false;
+    }
+    const bool saved = busy_;
+    busy_ = true;
+    if (ZPane* capture = capturePane_) {
+        capturePane_ = nullptr;
+        capture->mouseUp(event, point, buttons, modifiers, time);
+    }
+    if (root_) {
+        ZPane* hit = root_->hitTest(event, point, buttons, modifiers, time);
+        if (popupPane_ && popupPane_ != hit) {
+            dropPopup((buttons & 1) != 0);
+        }
+        if (hit) {
+            focusPane_ = hit;
+            if (hit->mouseDown(event, point, buttons, modifiers, time)) {
+                capturePane_ = hit;
+            }
+        }
+    }
+    busy_ = saved;
+    return capturePane_ != nullptr;
+}
+
+bool ZGuiEditor::mouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    if (busy_) {
+        return false;
+    }
+    const bool saved = busy_;
+    busy_ = true;
+    if (capturePane_ && !capturePane_->mouseMoved(event, point, buttons, modifiers, time)) {
+        capturePane_ = nullptr;
+    }
+    busy_ = saved;
+    return capturePane_ != nullptr;
+}
+
+bool ZGuiEditor::mouseUp(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    if (busy_) {
+        return false;
+    }
+    const bool saved = busy_;
+    busy_ = true;
+    if (ZPane* capture = capturePane_) {
+        capturePane_ = nullptr;
+        capture->mouseUp(event, point, buttons, modifiers, time);
+    }
+    if (!popupPane_ && !capturePane_) {
+        trackHover(event, point, buttons, modifiers, time);
+    }
+    busy_ = saved;
+    return false;
+}
+
+bool ZGuiEditor::mouseWheel(ZEvent& event, const ZPoint& point, int distance, uint32_t time)
+{
+    if (popupPane_ && popupPane_->mouseWheel(event, point, distance, time)) {
+        return true;
+    }
+    if (hoverPane_ && hoverPane_->mouseWheel(event, point, distance, time)) {
+        focusPane_ = hoverPane_;
+        return true;
+    }
+    return onMouseWheel(event, point, distance, time);
+}
+
+template <class Call>
+bool ZGuiEditor::routeKey(Call call, bool (ZGuiEditor::*hook)(ZEvent&, char, int, int, uint32_t),
+                          ZEvent& event, char character, int modifiers, int keyCode, uint32_t time)
+{
+    if (popupPane_ && call(*popupPane_)) {
+        return true;
+    }
+    if (focusPane_ && call(*focusPane_)) {
+        return true;
+    }
+    return (this->*hook)(event, character, modifiers, keyCode, time);
+}
+
+bool ZGuiEditor::keyDown(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time)
+{
+    return routeKey([&](ZPane& pane) { return pane.keyDown(event, character, modifiers, keyCode, time); },
+                    &ZGuiEditor::onKeyDown, event, character, modifiers, keyCode, time);
+}
+
+bool ZGuiEditor::keyRepeat(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time)
+{
+    return routeKey([&](ZPane& pane) { return pane.keyRepeat(event, character, modifiers, keyCode, time); },
+                    &ZGuiEditor::onKeyRepeat, event, character, modifiers, keyCode, time);
+}
+
+bool ZGuiEditor::keyUp(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time)
+{
+    return routeKey([&](ZPane& pane) { return pane.keyUp(event, character, modifiers, keyCode, time); },
+                    &ZGuiEditor::onKeyUp, event, character, modifiers, keyCode, time);
+}
+
+void ZGuiEditor::focusGained()
+{
+    dropPopup(false);
+    onFocusGained();
+}
+
+void ZGuiEditor::focusLost()
+{
+    dropPopup(false);
+    onFocusLost();
+}
+
+bool ZGuiEditor::onMouseWheel(ZEvent&, const ZPoint&, int, uint32_t)
+{
+    return false;
+}
+
+bool ZGuiEditor::onKeyDown(ZEvent&, char, int, int, uint32_t)
+{
+    return false;
+}
+
+bool ZGuiEditor::onKeyRepeat(ZEvent&, char, int, int, uint32_t)
+{
+    return false;
+}
+
+bool ZGuiEditor::onKeyUp(ZEvent&, char, int, int, uint32_t)
+{
+    return false;
+}
+
+void ZGuiEditor::onFocusGained() {}
+
+void ZGuiEditor::onFocusLost() {}
 
 void ZGuiEditor::refreshMeters()
 {

@@ -12,6 +12,7 @@
 
 class ZEditorWrapper;
 class ZBitmap;
+class ZCanvas;
 class ZControl;
 class ZEvent;
 class ZPane;
@@ -61,6 +62,23 @@ public:
     // the channel of its tag.
     virtual void refreshMeters();
     virtual bool needsRedraw() const;
+    // Dirty panes; with a popup on screen the root goes through an offscreen picture of which
+    // only the four bands around the popup are copied, so the popup does not flicker.
+    virtual void draw(ZCanvas& canvas, uint32_t time, const ZRect& update);
+    virtual void redrawAll(ZCanvas& canvas, uint32_t time);
+    virtual ZPane* paneAt(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+
+    // Input. Mouse calls are dropped while busy and set the flag around their own work, so a
+    // nested message loop cannot re-enter them.
+    virtual bool mouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+    virtual bool mouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+    virtual bool mouseUp(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+    virtual bool mouseWheel(ZEvent& event, const ZPoint& point, int distance, uint32_t time);
+    virtual bool keyDown(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time);
+    virtual bool keyRepeat(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time);
+    virtual bool keyUp(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time);
+    virtual void focusGained();
+    virtual void focusLost();
     virtual void setFocusPane(ZPane* pane);
     virtual ZPane* getFocusPane() const;
 
@@ -78,6 +96,12 @@ public:
     virtual void onOpen();
     virtual void onClose();
     virtual void onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+    virtual bool onMouseWheel(ZEvent& event, const ZPoint& point, int distance, uint32_t time);
+    virtual bool onKeyDown(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time);
+    virtual bool onKeyRepeat(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time);
+    virtual bool onKeyUp(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time);
+    virtual void onFocusGained();
+    virtual void onFocusLost();
 
     // The lists: every pane (owned while open, the root view first), the bitmaps (owned), and
     // the controls and meters among the panes.
@@ -140,6 +164,12 @@ public:
     ZTooltip* getTooltip() const;
 
 private:
+    void trackHover(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+    void dropPopup(bool commit);
+    template <class Call>
+    bool routeKey(Call call, bool (ZGuiEditor::*hook)(ZEvent&, char, int, int, uint32_t), ZEvent& event,
+                  char character, int modifiers, int keyCode, uint32_t time);
+
     ZEditorWrapper* wrapper_;
     ZPane* popupPane_ = nullptr;
     ZPane* capturePane_ = nullptr;

@@ -8,6 +8,7 @@
 #include "framework/gui/panes/ZView.h"
 #include "framework/gui/tests/ControlProbes.h"
 #include "framework/gui/tests/PaneProbes.h"
+#include "framework/gui/tests/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,111 @@ TEST(EditorCore, OpenPollAndCloseKeepTheControlsInStepAndOwnThePanes)
 
     editor.open(ZPoint{});
     EXPECT_EQ(editor.opened, 2) << "reopens with a new set of panes";
+}
+
+} // namespace
+} // namespace lx62::gui::test
+
+namespace lx62::gui::test {
+namespace {
+
+class RoutingEditor : public ZGuiEditor
+{
+public:
+    RoutingEditor() : ZGuiEditor(nullptr) {}
+    void onOpen() override
+    {
+        for (ProbePane** pane : {&a, &b}) {
+            *pane = new ProbePane(this, pane == &a ? ZRect{0, 0, 100, 100} : ZRect{100, 0, 200, 100});
+            getPaneList().add(*pane);
+            getRootView()->addChild(*pane);
+        }
+    }
+    ProbePane* a = nullptr;
+    ProbePane* b = nullptr;
+};
+
+size_t hooks(const ProbePane& pane, const std::string& hook)
+{
+    return static_cast<size_t>(std::count_if(pane.calls.begin(), pane.calls.end(),
+                                             [&](const HookCall& c) { return c.hook == hook; }));
+}
+
+TEST(EditorCore, MouseKeysAndPopupRouting)
+{
+    RoutingEditor editor;
+    editor.open(ZPoint{});
+    HeadlessEvent event;
+    ProbePane& a = *editor.a;
+    ProbePane& b = *editor.b;
+
+    EXPECT_TRUE(editor.mouseDown(event, {50, 50}, 1, 0, 10));
+    EXPECT_EQ(editor.getCapturePane(), &a);
+    EXPECT_EQ(editor.getFocusPane(), &a);
+    EXPECT_TRUE(editor.mouseMoved(event, {150, 50}, 1, 0, 20)) << "the capture follows outside the pane";
+    EXPECT_EQ(hooks(a, "moved"), 1u);
+    EXPECT_FALSE(editor.mouseUp(event, {150, 50}, 0, 0, 30));
+    EXPECT_EQ(editor.getCapturePane(), nullptr);
+    EXPECT_EQ(editor.getHoverPane(), &b) << "hover follows after the release";
+
+    // Re-entry while busy is dropped.
+    editor.setBusy(true);
+    EXPECT_FALSE(editor.mouseDown(event, {50, 50}, 1, 0, 40));
+    EXPECT_EQ(hooks(a, "down"), 1u);
+    editor.setBusy(false);
+    EXPECT_TRUE(editor.mouseDown(event, {50, 50}, 1, 0, 50));
+    editor.mouseUp(event, {50, 50}, 0, 0, 60);
+
+    // A press elsewhere closes the popup: with commit for the left button only.
+    editor.setPopupPane(&b);
+    editor.mouseDown(event, {50, 50}, 1, 0, 70);
+    editor.mouseUp(event, {50, 50}, 0, 0, 80);
+    EXPECT_EQ(hooks(b, "closePopup+"), 1u);
+    editor.setPopupPane(&b);
+    editor.mouseDown(event, {50, 50}, 2, 0, 90);
+    editor.mouseUp(event, {50, 50}, 0, 0, 100);
+    EXPECT_EQ(hooks(b, "closePopup-"), 1u);
+    editor.setPopupPane(&b);
+    editor.focusLost();
+    EXPECT_EQ(hooks(b, "closePopup-"), 2u);
+    EXPECT_EQ(editor.getPopupPane(), nullptr);
+
+    // Keys: the popup first, then the focus pane.
+    editor.setFocusPane(&a);
+    EXPECT_TRUE(editor.keyDown(event, 'x', 0, 0, 110));
+    EXPECT_EQ(hooks(a, "keyDown"), 1u);
+    editor.setPopupPane(&b);
+    EXPECT_TRUE(editor.keyUp(event, 'x', 0, 0, 120));
+    EXPECT_EQ(hooks(b, "keyUp"), 1u);
+    EXPECT_EQ(hooks(a, "keyUp"), 0u);
+    editor.setPopupPane(nullptr);
+    a.answer = false;
+    EXPECT_FALSE(editor.keyRepeat(event, 'x', 0, 0, 130)) << "nobody handles it: the hook answers";
+}
+
+TEST(EditorCore, APopupOnScreenIsFramedByFourBandsOfTheOffscreenRoot)
+{
+    RoutingEditor editor;
+    editor.open(ZPoint{});
+    editor.b->setRect({50, 20, 150, 80}); // a popup in the middle of the 200 x 100 root
+    editor.setPopupPane(editor.b);
+    RecordingCanvas canvas;
+    editor.draw(canvas, 0, ZRect{});
+    std::vector<ZRect> clips;
+    size_t copies = 0;
+    for (const Call& c : canvas.calls()) {
+        if (c.op == "setClipRect") {
+            clips.push_back(c.rect);
+        }
+        if (c.op.rfind("drawCanvas", 0) == 0) {
+            ++copies;
+        }
+    }
+    EXPECT_EQ(copies, 4u);
+    const std::vector<ZRect> bands = {
+        {0, 0, 200, 20}, {0, 20, 50, 80}, {150, 20, 200, 80}, {0, 80, 200, 100}};
+    ASSERT_GE(clips.size(), 4u);
+    EXPECT_EQ(std::vector<ZRect>(clips.end() - 4, clips.end()), bands);
 }
 
 } // namespace
