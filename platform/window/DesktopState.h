@@ -111,6 +111,7 @@ void presentArea(HWND window, const RECT& areaInTopLevel);
 void registerSystemClasses();
 WNDPROC editProcedure();
 WNDPROC menuProcedure();
+WNDPROC tooltipProcedure();
 // Runs the next idle step; false when there is none.
 bool runIdleStep();
 

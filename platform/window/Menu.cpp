@@ -396,6 +396,14 @@ void registerSystemClasses()
         menu.lpszClassName = u"#32768";
         RegisterClassW(&menu);
     }
+    if (!findClass(TOOLTIPS_CLASSW)) {
+        WNDCLASSW tip{};
+        tip.style = CS_GLOBALCLASS;
+        tip.lpfnWndProc = tooltipProcedure();
+        tip.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        tip.lpszClassName = TOOLTIPS_CLASSW;
+        RegisterClassW(&tip);
+    }
 }
 
 bool runIdleStep()

@@ -301,6 +301,40 @@ inline constexpr UINT TPM_BOTTOMALIGN = 0x0020;
 inline constexpr UINT TPM_NONOTIFY = 0x0080;
 inline constexpr UINT TPM_RETURNCMD = 0x0100;
 
+// Tooltip control: the system window class "tooltips_class32". A tool is a rectangle of an
+// owner window with a text; with TTF_SUBCLASS the control watches the owner's mouse messages
+// and shows the text in a small top-level window once the mouse rests in the rectangle.
+inline constexpr LPCWSTR TOOLTIPS_CLASSW = u"tooltips_class32";
+struct TOOLINFOW
+{
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;
+    UINT_PTR uId;
+    RECT rect;
+    HINSTANCE hinst;
+    LPWSTR lpszText;
+    LPARAM lParam;
+    void* lpReserved;
+};
+inline constexpr DWORD TTS_ALWAYSTIP = 0x01;
+inline constexpr DWORD TTS_NOPREFIX = 0x02;
+inline constexpr UINT TTF_SUBCLASS = 0x0010;
+inline constexpr UINT TTM_ACTIVATE = WM_USER + 1;
+inline constexpr UINT TTM_SETDELAYTIME = WM_USER + 3;
+inline constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
+inline constexpr UINT TTM_POP = WM_USER + 28;
+inline constexpr UINT TTM_ADDTOOLW = WM_USER + 50;
+inline constexpr UINT TTM_DELTOOLW = WM_USER + 51;
+inline constexpr UINT TTM_NEWTOOLRECTW = WM_USER + 52;
+inline constexpr UINT TTM_GETTOOLINFOW = WM_USER + 53;
+inline constexpr UINT TTM_GETTEXTW = WM_USER + 56;
+inline constexpr UINT TTM_UPDATETIPTEXTW = WM_USER + 57;
+inline constexpr WPARAM TTDT_AUTOMATIC = 0;
+inline constexpr WPARAM TTDT_RESHOW = 1;
+inline constexpr WPARAM TTDT_AUTOPOP = 2;
+inline constexpr WPARAM TTDT_INITIAL = 3;
+
 // Cursors by their numbers (MAKEINTRESOURCE names).
 inline LPCWSTR cursorName(uintptr_t id)
 {
@@ -424,8 +458,8 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
 
-// Pop-up menus. The system window classes "EDIT" (a single-line edit field) and "#32768" (the
-// menu window) are always there.
+// Pop-up menus. The system window classes "EDIT" (a single-line edit field), "#32768" (the
+// menu window) and "tooltips_class32" are always there.
 HMENU CreatePopupMenu();
 BOOL DestroyMenu(HMENU menu);
 BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info);

@@ -48,6 +48,7 @@ public:
     bool needsRedraw() const;
 
     // Dirty panes into the double buffer; the buffer to `target` when anything was drawn.
+    using ZGuiEditor::draw;
     void draw(ZCanvas& target, uint32_t time);
     // The two halves of draw: dirty panes into the buffer (made over `target` the first time),
     // answering whether anything was drawn; and the whole buffer to the target.

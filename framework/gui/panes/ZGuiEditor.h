@@ -3,10 +3,25 @@
 // routing, drawing, the element lists and the tooltip window) is built on this class.
 #pragma once
 
+#include "framework/gui/canvas/ZTypes.h"
 #include "framework/gui/panes/ZListener.h"
+#include "framework/gui/panes/ZTemplateObjectCollection.h"
+
+#include <cstdint>
+#include <vector>
 
 class ZEditorWrapper;
+class ZBitmap;
+class ZCanvas;
+class ZControl;
+class ZEvent;
 class ZPane;
+class ZView;
+class ZParameterStorageBase;
+namespace Korvat {
+class ZVuBuffer;
+}
+class ZTooltip;
 
 class ZGuiEditor : public ZListener
 {
@@ -16,6 +31,118 @@ public:
     ~ZGuiEditor() override;
 
     virtual ZEditorWrapper* getEditorWrapper() const;
+    // Controls broadcast the user's edits here; they go on to setParameterFromGui.
+    void valueChanged(int32_t tag, float value) override;
+
+    // Id 5000 writes the editor itself; any other id or a null out answers false.
+    virtual bool getInterface(int32_t id, void** out);
+    // The effect's property changes (types 1 to 10, 12, 13); false for other types and for a
+    // null value of a type whose value is read.
+    virtual bool setProperty(int32_t type, void* value);
+    // Passed to the host binding; false without one.
+    virtual bool setEffectProperty(int32_t type, void* value);
+    virtual bool getEffectProperty(int32_t type, void* value);
+    virtual bool isOpen() const;
+    // Takes the storage and meter source from the host, makes the root view, lets onOpen build
+    // the panes, sizes the root to them at `point`, shows every parameter and reads the host's
+    // sample rate, block size, bypass and process mode. Nothing when already open.
+    virtual void open(const ZPoint& point);
+    // Deletes every pane and bitmap and forgets the roles; nothing when not open.
+    virtual void close();
+    virtual void setPosition(const ZPoint& point);
+    virtual void getPosition(ZPoint& out) const;
+    virtual void setSize(int32_t width, int32_t height);
+    virtual void getSize(int32_t& width, int32_t& height) const;
+    // Meters, parameter poll, popup closed after a value push, hover tracking, onIdle, and every
+    // pane's idle.
+    virtual void idle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+    // Copies the storage's values and gives the controls only those that changed.
+    virtual void pollParameters();
+    // One fade step, then every meter gets each channel's level times the fade; a meter shows
+    // the channel of its tag.
+    virtual void refreshMeters();
+    virtual bool needsRedraw() const;
+    // Dirty panes; with a popup on screen the root goes through an offscreen picture of which
+    // only the four bands around the popup are copied, so the popup does not flicker.
+    virtual void draw(ZCanvas& canvas, uint32_t time, const ZRect& update);
+    virtual void redrawAll(ZCanvas& canvas, uint32_t time);
+    virtual ZPane* paneAt(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+
+    // Input. Mouse calls are dropped while busy and set the flag around their own work, so a
+    // nested message loop cannot re-enter them.
+    virtual bool mouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+    virtual bool mouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+    virtual bool mouseUp(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+    virtual bool mouseWheel(ZEvent& event, const ZPoint& point, int distance, uint32_t time);
+    virtual bool keyDown(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time);
+    virtual bool keyRepeat(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time);
+    virtual bool keyUp(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time);
+    virtual void focusGained();
+    virtual void focusLost();
+    virtual void setFocusPane(ZPane* pane);
+    virtual ZPane* getFocusPane() const;
+
+    // Every control of the control list, by the tag forms of the panes (-1: every control).
+    virtual void setControlsParameter(int32_t tag, float value);
+    virtual void showControls(int32_t tag);
+    virtual void hideControls(int32_t tag);
+    virtual void setControlsDirty(int32_t tag, bool dirty);
+    virtual void setControlsEnabled(int32_t tag, bool enabled);
+    virtual void setControlsMouseEnabled(int32_t tag, bool enabled);
+    virtual void setDialMode(int32_t mode);
+    virtual void setSliderMode(int32_t mode);
+
+    // Hooks for the editors.
+    virtual void onOpen();
+    virtual void onClose();
+    virtual void onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+    virtual bool onMouseWheel(ZEvent& event, const ZPoint& point, int distance, uint32_t time);
+    virtual bool onKeyDown(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time);
+    virtual bool onKeyRepeat(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time);
+    virtual bool onKeyUp(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time);
+    virtual void onFocusGained();
+    virtual void onFocusLost();
+
+    // The lists: every pane (owned while open, the root view first), the bitmaps (owned), and
+    // the controls and meters among the panes.
+    ZTemplateObjectCollection<ZPane>& getPaneList() { return panes_; }
+    ZTemplateObjectCollection<ZBitmap>& getBitmapList() { return bitmaps_; }
+    ZTemplateObjectCollection<ZControl>& getControlList() { return controls_; }
+    ZTemplateObjectCollection<ZControl>& getMeterList() { return meters_; }
+    ZView* getRootView() const { return root_; }
+
+    // The user's edit: clamped to 0..1 (NaN gives 0) and sent to the host when the index is a
+    // parameter of the storage, then given to the controls (unclamped when it is not).
+    virtual void setParameterFromGui(int32_t index, float value);
+    // A value for the controls showing the parameter.
+    virtual void setParameter(int32_t index, float value);
+
+    virtual void setBusy(bool busy);
+    virtual bool isBusy() const;
+
+    // Meter fade-out when audio processing stops while the editor is open.
+    virtual int32_t setAudioActive(bool active);
+    virtual void stepMeterFade();
+    virtual float getMeterFade() const;
+    virtual void startMeterFadeOut();
+    virtual void resetMeterFade();
+    virtual void getChannelCount(int32_t& count) const;
+
+    // Property receivers, in the order of the property types.
+    virtual void onCoreChanged(void* core);
+    virtual void setParameterStorage(ZParameterStorageBase* storage);
+    virtual void setMeterSource(Korvat::ZVuBuffer* source);
+    virtual void onMidiChanged(void* midi);
+    virtual void setSampleRate(double rate);
+    virtual void setBlockSize(int32_t size);
+    virtual void onProperty7();
+    virtual void onProperty8();
+    virtual void setBypass(uint8_t bypass);
+    virtual void setProcessMode(int32_t mode);
+    virtual void parameterChanged(int32_t index);
+    virtual void setChannelCount(int32_t count);
+    ZParameterStorageBase* getParameterStorage() const { return storage_; }
+    Korvat::ZVuBuffer* getMeterSource() const { return meterSource_; }
     // Passes its arguments to the host binding's hook; a binding that has none ignores it.
     virtual void hostHook();
     // Marks the whole view dirty, so that the next draw covers everything; the base has no view.
@@ -33,11 +160,40 @@ public:
     virtual void hideTooltip();
     // The pane whose tooltip is asked for, null when none.
     virtual ZPane* getTooltipPane() const;
+    // Made by the first tooltip text, kept until the editor goes; null before.
+    ZTooltip* getTooltip() const;
 
 private:
+    void trackHover(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
+    void dropPopup(bool commit);
+    template <class Call>
+    bool routeKey(Call call, bool (ZGuiEditor::*hook)(ZEvent&, char, int, int, uint32_t), ZEvent& event,
+                  char character, int modifiers, int keyCode, uint32_t time);
+
     ZEditorWrapper* wrapper_;
     ZPane* popupPane_ = nullptr;
     ZPane* capturePane_ = nullptr;
     ZPane* hoverPane_ = nullptr;
     ZPane* tooltipPane_ = nullptr;
+    ZTooltip* tooltip_ = nullptr;
+    ZParameterStorageBase* storage_ = nullptr;
+    Korvat::ZVuBuffer* meterSource_ = nullptr;
+    ZTemplateObjectCollection<ZPane> panes_;
+    ZTemplateObjectCollection<ZBitmap> bitmaps_;
+    ZTemplateObjectCollection<ZControl> controls_;
+    ZTemplateObjectCollection<ZControl> meters_;
+    ZView* root_ = nullptr;
+    ZPane* focusPane_ = nullptr;
+    std::vector<float> current_;
+    std::vector<float> pushed_;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    bool valuesPushed_ = false;
+    bool open_ = false;
+    bool busy_ = false;
+    bool fading_ = false;
+    bool audioActive_ = true;
+    float fadeTarget_ = 1.0f;
+    float fadeLevel_ = 0.0f;
+    int32_t channelCount_ = 0;
 };
