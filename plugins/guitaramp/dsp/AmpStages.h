@@ -405,25 +405,55 @@ LX62_AMP_INLINE inline double tubePosition(double grid)
     return limit(256.0 * grid) * 128.0;
 }
 
-// tubePosition(2 b gain + bias), bit for bit, with the powers of two moved onto the constants
-// (scaling by a power of two commutes with rounding and the limit): two multiplications fewer on
-// the stages' feedback paths.
+// The look-up position of a tube's grid value, shifted by half the span: 512 u + 128, so it lies
+// in 0..256 and truncation is the floor. tubePosition(2 b gain + bias) + 128 up to rounding, with
+// the powers of two and the shift moved onto the constants.
 LX62_AMP_INLINE inline double tubeGridPosition(double b, double gain, double bias)
 {
-    return clampTo(b * (65536.0 * gain) + 32768.0 * bias, -128.0, 128.0);
+    return clampTo(b * (65536.0 * gain) + (32768.0 * bias + 128.0), 0.0, 256.0);
 }
 
-// tubePosition(2 b gain + e + bias), the same way.
+// tubePosition(2 b gain + e + bias) + 128, the same way.
 LX62_AMP_INLINE inline double tubeGridPosition(double b, double gain, double e, double bias)
 {
-    return clampTo(b * (65536.0 * gain) + 32768.0 * e + 32768.0 * bias, -128.0, 128.0);
+    return clampTo(b * (65536.0 * gain) + 32768.0 * e + (32768.0 * bias + 128.0), 0.0, 256.0);
+}
+
+// tubeCurveAt(a - 128) for a grid position a in 0..256: no sign to correct before the index.
+LX62_AMP_INLINE inline double tubeCurveAtGrid(double a, const TubeCurve& curve)
+{
+    const auto t = static_cast<int32_t>(a);
+    const size_t j = static_cast<size_t>(curve.centre - kTubeCurveCentre + t);
+    return curve.levels[j] + curve.steps[j] * (a - t);
+}
+
+// The push-pull half's bias path limit01((limit(w) + off) k) without limiting w first (it is monotone):
+// the bounds of the outer limit already hold what the inner one would give.
+struct BiasPath
+{
+    double off;
+    double k;
+    double low;
+    double high;
+};
+
+LX62_AMP_INLINE inline BiasPath biasPath(double off, double k)
+{
+    const double a = limit01((-1.0 + off) * k);
+    const double b = limit01((1.0 + off) * k);
+    return {off, k, a < b ? a : b, a < b ? b : a};
+}
+
+LX62_AMP_INLINE inline double biasPathAt(double w, const BiasPath& p)
+{
+    return clampTo((w + p.off) * p.k, p.low, p.high);
 }
 
 LX62_AMP_INLINE inline double preampTubeStage(double x, const PreampTubeRecord& r, double& s, bool halfInput)
 {
     const double b = limit((s * r.fb + (halfInput ? x / 2.0 : x)) / 2.0);
     const double u = tubeGridPosition(b, r.gainIn, r.bias);
-    const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
+    const double y = limit(r.rest - tubeCurveAtGrid(u, *r.curve));
     s = limit(s + (y - s) * r.lp);
     return y;
 }
@@ -432,7 +462,7 @@ LX62_AMP_INLINE inline double powerTubeStage(double x, const PowerTubeRecord& r,
 {
     const double b = limit((x - s) / 2.0);
     const double u = tubeGridPosition(b, r.gainIn, r.bias);
-    const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
+    const double y = limit(r.rest - tubeCurveAtGrid(u, *r.curve));
     s = limit(s + (b + limit01((b + r.off) * r.k)) * r.rate);
     return y;
 }
@@ -441,34 +471,42 @@ LX62_AMP_INLINE inline double powerTubeStageB(double x, const PowerTubeRecord& r
 {
     const double b = limit((x - s) / 2.0);
     const double u = tubeGridPosition(b, r.gainIn, r.bias);
-    const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
+    const double y = limit(r.rest - tubeCurveAtGrid(u, *r.curve));
     s = limit(s + b * r.k + 2.0 * limit01(b + r.off) * r.k2);
     return y;
 }
 
 LX62_AMP_INLINE inline double pushPullStage(double x, const PushPullRecord& r, double& s0, double& s1)
 {
-    const double g1 = limit(-(s0 + x) / 2.0);
+    // The bias paths start from the unlimited grid values, beside their limits.
+    const BiasPath p = biasPath(r.off, r.k);
+    const double w1 = -(s0 + x) * 0.5;
+    const double g1 = limit(w1);
     const double u1 = tubeGridPosition(g1, r.gainIn, r.bias1);
-    s0 = limit(s0 + (g1 + limit01((g1 + r.off) * r.k)) * r.rate);
-    const double g2 = limit((x - s1) / 2.0);
+    s0 = limit(s0 + (g1 + biasPathAt(w1, p)) * r.rate);
+    const double w2 = (x - s1) * 0.5;
+    const double g2 = limit(w2);
     const double u2 = tubeGridPosition(g2, r.gainIn, r.bias2);
-    s1 = limit(s1 + (g2 + limit01((g2 + r.off) * r.k)) * r.rate);
-    return limit(tubeCurveAt(u1, *r.curve) - tubeCurveAt(u2, *r.curve));
+    s1 = limit(s1 + (g2 + biasPathAt(w2, p)) * r.rate);
+    return limit(tubeCurveAtGrid(u1, *r.curve) - tubeCurveAtGrid(u2, *r.curve));
 }
 
 LX62_AMP_INLINE inline PushPullOutput pushPullStageB(double x, double modulation, const PushPullRecordB& r,
                                                      double& s0, double& s1)
 {
+    const BiasPath p1 = biasPath(r.off, r.k1);
+    const BiasPath p2 = biasPath(r.off, r.k2);
     const double e = r.depth * modulation;
-    const double g1 = limit(-(s0 + x) / 2.0);
+    const double w1 = -(s0 + x) * 0.5;
+    const double g1 = limit(w1);
     const double u1 = tubeGridPosition(g1, r.gain1, e, r.bias1);
-    s0 = limit(s0 + (g1 + limit01((g1 + r.off) * r.k1)) * r.rate);
-    const double c1 = limit(-1.0 - tubeCurveAt(u1, *r.curve));
-    const double g2 = limit((x - s1) / 2.0);
+    s0 = limit(s0 + (g1 + biasPathAt(w1, p1)) * r.rate);
+    const double c1 = limit(-1.0 - tubeCurveAtGrid(u1, *r.curve));
+    const double w2 = (x - s1) * 0.5;
+    const double g2 = limit(w2);
     const double u2 = tubeGridPosition(g2, r.gain2, e, r.bias2);
-    s1 = limit(s1 + (g2 + limit01((g2 + r.off) * r.k2)) * r.rate);
-    const double c2 = limit(-1.0 - tubeCurveAt(u2, *r.curve));
+    s1 = limit(s1 + (g2 + biasPathAt(w2, p2)) * r.rate);
+    const double c2 = limit(-1.0 - tubeCurveAtGrid(u2, *r.curve));
     return {limit(c2 - c1), limit((c1 + c2) * 0.25)};
 }
 
