@@ -427,7 +427,8 @@ LX62_AMP_INLINE inline double tubeCurveAtGrid(double a, const TubeCurve& curve)
     return curve.levels[j] + curve.steps[j] * (a - t);
 }
 
-// The push-pull half's bias path limit01((limit(w) + off) k) without limiting w first (it is monotone):
+// The push-pull half's bias path limit01((limit(w) + off) k), k >= 0 as in every model, without
+// limiting w first (it is monotone in w):
 // the bounds of the outer limit already hold what the inner one would give.
 struct BiasPath
 {
