@@ -105,7 +105,8 @@ double maxCabinetDelaySeconds();
 
 // The speaker stage's first half: the two reflections through their low-pass and all-pass, added
 // to the direct signal. Leaves the delay line's write index where it was.
-inline double speakerReflections(double x, const CabinetBlock& c, SpeakerState& st, CabinetDelay& delay)
+LX62_AMP_INLINE inline double speakerReflections(double x, const CabinetBlock& c, SpeakerState& st,
+                                                 CabinetDelay& delay)
 {
     delay.writeDelay(c.reflWrite, x);
     const double a = delay.readDelay(c.delay1);
@@ -121,7 +122,7 @@ inline double speakerReflections(double x, const CabinetBlock& c, SpeakerState& 
 }
 
 // The second half: the low-pass section, the two equaliser sections and the resonant high-pass.
-inline double speakerFilters(double m, const CabinetBlock& c, SpeakerState& st)
+LX62_AMP_INLINE inline double speakerFilters(double m, const CabinetBlock& c, SpeakerState& st)
 {
     // The low-pass designs have b2 = b0, so b0 takes both outer inputs.
     const double lp = limit(4.0 * (c.lowPass.b0 * (m + st.x2) + c.lowPass.b1 * st.x1 + c.lowPass.a1 * st.y1 +
@@ -147,7 +148,8 @@ inline double speakerFilters(double m, const CabinetBlock& c, SpeakerState& st)
     return r;
 }
 
-inline double speakerStage(double x, const CabinetBlock& c, SpeakerState& st, CabinetDelay& delay)
+LX62_AMP_INLINE inline double speakerStage(double x, const CabinetBlock& c, SpeakerState& st,
+                                           CabinetDelay& delay)
 {
     return speakerFilters(speakerReflections(x, c, st, delay), c, st);
 }

@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// An engine's chunk renderer built a second time for processors with AVX2 (three-operand
-// instructions, fewer register copies), chosen when the library loads. Products and sums are never
-// fused (the library builds with -ffp-contract=off), so both builds give the same values.
+// An engine's chunk renderer built a second time for processors with AVX2 and FMA (three-operand
+// instructions, fused multiply-adds that shorten the stages' feedback paths), chosen when the
+// library loads. The two builds differ only by rounding.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&     \
     !defined(__SANITIZE_THREAD__)
 #define LX62_AMP_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))

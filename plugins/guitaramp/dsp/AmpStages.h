@@ -14,13 +14,20 @@
 #include <cstddef>
 #include <cstdint>
 
+// The stages run inside the engines' sample loops; a call there would spill the loop's states.
+#if defined(__GNUC__)
+#define LX62_AMP_INLINE [[gnu::always_inline]]
+#else
+#define LX62_AMP_INLINE
+#endif
+
 namespace AmpDsp {
 
 // A NaN comes out as the upper bound, so one bad input sample never stays in a state. On x86 this
 // is exactly one minsd and one maxsd (their NaN rule is that one): the compiler would otherwise
 // branch on the signal, and in a saturating amp clipping is too frequent and too irregular to
 // predict.
-inline double clampTo(double v, double lo, double hi)
+LX62_AMP_INLINE inline double clampTo(double v, double lo, double hi)
 {
 #if defined(__x86_64__) || defined(__i386__)
     asm("minsd %1, %0" : "+x"(v) : "xm"(hi));
@@ -32,12 +39,12 @@ inline double clampTo(double v, double lo, double hi)
 #endif
 }
 
-inline double limit(double v)
+LX62_AMP_INLINE inline double limit(double v)
 {
     return clampTo(v, -1.0, 1.0);
 }
 
-inline double limit01(double v)
+LX62_AMP_INLINE inline double limit01(double v)
 {
     return clampTo(v, 0.0, 1.0);
 }
@@ -323,7 +330,7 @@ SagCompressorRecord sagCompressorCoefs(double fs, const SagCompressor& descripti
 
 // --- Stages --------------------------------------------------------------------------------------
 
-inline double inputFilter(double x, const InputFilterCoefs& c, double& s)
+LX62_AMP_INLINE inline double inputFilter(double x, const InputFilterCoefs& c, double& s)
 {
     const double a = limit(s + (x - s) * c.k);
     const double y = limit(a + c.m * (s - a));
@@ -331,7 +338,7 @@ inline double inputFilter(double x, const InputFilterCoefs& c, double& s)
     return y;
 }
 
-inline double shelfStage(double x, const CoefPair& c, double& s)
+LX62_AMP_INLINE inline double shelfStage(double x, const CoefPair& c, double& s)
 {
     const double b = limit(s + (x - s) * c.first);
     const double y = limit(x + (b + s) * c.second);
@@ -339,7 +346,7 @@ inline double shelfStage(double x, const CoefPair& c, double& s)
     return y;
 }
 
-inline double highPassStage(double x, double k, double& s, double gain = 1.0)
+LX62_AMP_INLINE inline double highPassStage(double x, double k, double& s, double gain = 1.0)
 {
     const double b = limit(s + (x - s) * k);
     const double y = limit((x - (s + b) / 2.0) * gain);
@@ -347,14 +354,14 @@ inline double highPassStage(double x, double k, double& s, double gain = 1.0)
     return y;
 }
 
-inline double lowPassStage(double x, double k, double& s)
+LX62_AMP_INLINE inline double lowPassStage(double x, double k, double& s)
 {
     const double y = limit(s + (x - s) * k);
     s = y;
     return y;
 }
 
-inline double dcBlockStage(double x, const CoefPair& c, double& s)
+LX62_AMP_INLINE inline double dcBlockStage(double x, const CoefPair& c, double& s)
 {
     const double y = limit(x * c.first - s);
     s = limit(s + y * c.second);
@@ -363,7 +370,7 @@ inline double dcBlockStage(double x, const CoefPair& c, double& s)
 
 // (b0 + b1 z^-1)/(1 - pole z^-1) on the smoothed values c0 = b0, c1 = b0 + b1, c2 = pole - 1,
 // which stays well-behaved while they move. No limiting.
-inline double firstOrderLadder(double x, double c0, double c1, double c2, double& s)
+LX62_AMP_INLINE inline double firstOrderLadder(double x, double c0, double c1, double c2, double& s)
 {
     const double w = x + c2 * s;
     const double y = w * c0 + s * c1;
@@ -373,7 +380,7 @@ inline double firstOrderLadder(double x, double c0, double c1, double c2, double
 
 // The curve at v = 512 u (one entry per unit, the centre at 0), linearly interpolated; v must lie
 // within the curve.
-inline double tubeCurveAt(double v, const TubeCurve& curve)
+LX62_AMP_INLINE inline double tubeCurveAt(double v, const TubeCurve& curve)
 {
     // Floor without a library call: truncation, one down for negative fractions.
     const auto t = static_cast<int32_t>(v);
@@ -386,86 +393,125 @@ inline double tubeCurveAt(double v, const TubeCurve& curve)
 // The curve at u, linearly interpolated: the curve's centre is at 0 and one entry is 1/512 of u.
 // u is limited to the curve's own range (-0.25..0.25 for the 257-entry curves), so no input can
 // read past either end.
-inline double tubeLookup(double u, const TubeCurve& curve)
+LX62_AMP_INLINE inline double tubeLookup(double u, const TubeCurve& curve)
 {
     return tubeCurveAt(clampTo(u, curve.lowest, curve.highest) * 512.0, curve);
 }
 
 // The look-up position (512 u) of a tube's grid value: limited, then quartered, so it lies within
 // every curve (+-128 entries around the centre).
-inline double tubePosition(double grid)
+LX62_AMP_INLINE inline double tubePosition(double grid)
 {
     return limit(256.0 * grid) * 128.0;
 }
 
-// tubePosition(2 b gain + bias), bit for bit, with the powers of two moved onto the constants
-// (scaling by a power of two commutes with rounding and the limit): two multiplications fewer on
-// the stages' feedback paths.
-inline double tubeGridPosition(double b, double gain, double bias)
+// The look-up position of a tube's grid value, shifted by half the span: 512 u + 128, so it lies
+// in 0..256 and truncation is the floor. tubePosition(2 b gain + bias) + 128 up to rounding, with
+// the powers of two and the shift moved onto the constants.
+LX62_AMP_INLINE inline double tubeGridPosition(double b, double gain, double bias)
 {
-    return clampTo(b * (65536.0 * gain) + 32768.0 * bias, -128.0, 128.0);
+    return clampTo(b * (65536.0 * gain) + (32768.0 * bias + 128.0), 0.0, 256.0);
 }
 
-// tubePosition(2 b gain + e + bias), the same way.
-inline double tubeGridPosition(double b, double gain, double e, double bias)
+// tubePosition(2 b gain + e + bias) + 128, the same way.
+LX62_AMP_INLINE inline double tubeGridPosition(double b, double gain, double e, double bias)
 {
-    return clampTo(b * (65536.0 * gain) + 32768.0 * e + 32768.0 * bias, -128.0, 128.0);
+    return clampTo(b * (65536.0 * gain) + 32768.0 * e + (32768.0 * bias + 128.0), 0.0, 256.0);
 }
 
-inline double preampTubeStage(double x, const PreampTubeRecord& r, double& s, bool halfInput)
+// tubeCurveAt(a - 128) for a grid position a in 0..256: no sign to correct before the index.
+LX62_AMP_INLINE inline double tubeCurveAtGrid(double a, const TubeCurve& curve)
+{
+    const auto t = static_cast<int32_t>(a);
+    const size_t j = static_cast<size_t>(curve.centre - kTubeCurveCentre + t);
+    return curve.levels[j] + curve.steps[j] * (a - t);
+}
+
+// The push-pull half's bias path limit01((limit(w) + off) k), k >= 0 as in every model, without
+// limiting w first (it is monotone in w):
+// the bounds of the outer limit already hold what the inner one would give.
+struct BiasPath
+{
+    double off;
+    double k;
+    double low;
+    double high;
+};
+
+LX62_AMP_INLINE inline BiasPath biasPath(double off, double k)
+{
+    const double a = limit01((-1.0 + off) * k);
+    const double b = limit01((1.0 + off) * k);
+    return {off, k, a < b ? a : b, a < b ? b : a};
+}
+
+LX62_AMP_INLINE inline double biasPathAt(double w, const BiasPath& p)
+{
+    return clampTo((w + p.off) * p.k, p.low, p.high);
+}
+
+LX62_AMP_INLINE inline double preampTubeStage(double x, const PreampTubeRecord& r, double& s, bool halfInput)
 {
     const double b = limit((s * r.fb + (halfInput ? x / 2.0 : x)) / 2.0);
     const double u = tubeGridPosition(b, r.gainIn, r.bias);
-    const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
+    const double y = limit(r.rest - tubeCurveAtGrid(u, *r.curve));
     s = limit(s + (y - s) * r.lp);
     return y;
 }
 
-inline double powerTubeStage(double x, const PowerTubeRecord& r, double& s)
+LX62_AMP_INLINE inline double powerTubeStage(double x, const PowerTubeRecord& r, double& s)
 {
     const double b = limit((x - s) / 2.0);
     const double u = tubeGridPosition(b, r.gainIn, r.bias);
-    const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
+    const double y = limit(r.rest - tubeCurveAtGrid(u, *r.curve));
     s = limit(s + (b + limit01((b + r.off) * r.k)) * r.rate);
     return y;
 }
 
-inline double powerTubeStageB(double x, const PowerTubeRecord& r, double& s)
+LX62_AMP_INLINE inline double powerTubeStageB(double x, const PowerTubeRecord& r, double& s)
 {
     const double b = limit((x - s) / 2.0);
     const double u = tubeGridPosition(b, r.gainIn, r.bias);
-    const double y = limit(r.rest - tubeCurveAt(u, *r.curve));
+    const double y = limit(r.rest - tubeCurveAtGrid(u, *r.curve));
     s = limit(s + b * r.k + 2.0 * limit01(b + r.off) * r.k2);
     return y;
 }
 
-inline double pushPullStage(double x, const PushPullRecord& r, double& s0, double& s1)
+LX62_AMP_INLINE inline double pushPullStage(double x, const PushPullRecord& r, double& s0, double& s1)
 {
-    const double g1 = limit(-(s0 + x) / 2.0);
+    // The bias paths start from the unlimited grid values, beside their limits.
+    const BiasPath p = biasPath(r.off, r.k);
+    const double w1 = -(s0 + x) * 0.5;
+    const double g1 = limit(w1);
     const double u1 = tubeGridPosition(g1, r.gainIn, r.bias1);
-    s0 = limit(s0 + (g1 + limit01((g1 + r.off) * r.k)) * r.rate);
-    const double g2 = limit((x - s1) / 2.0);
+    s0 = limit(s0 + (g1 + biasPathAt(w1, p)) * r.rate);
+    const double w2 = (x - s1) * 0.5;
+    const double g2 = limit(w2);
     const double u2 = tubeGridPosition(g2, r.gainIn, r.bias2);
-    s1 = limit(s1 + (g2 + limit01((g2 + r.off) * r.k)) * r.rate);
-    return limit(tubeCurveAt(u1, *r.curve) - tubeCurveAt(u2, *r.curve));
+    s1 = limit(s1 + (g2 + biasPathAt(w2, p)) * r.rate);
+    return limit(tubeCurveAtGrid(u1, *r.curve) - tubeCurveAtGrid(u2, *r.curve));
 }
 
-inline PushPullOutput pushPullStageB(double x, double modulation, const PushPullRecordB& r, double& s0,
-                                     double& s1)
+LX62_AMP_INLINE inline PushPullOutput pushPullStageB(double x, double modulation, const PushPullRecordB& r,
+                                                     double& s0, double& s1)
 {
+    const BiasPath p1 = biasPath(r.off, r.k1);
+    const BiasPath p2 = biasPath(r.off, r.k2);
     const double e = r.depth * modulation;
-    const double g1 = limit(-(s0 + x) / 2.0);
+    const double w1 = -(s0 + x) * 0.5;
+    const double g1 = limit(w1);
     const double u1 = tubeGridPosition(g1, r.gain1, e, r.bias1);
-    s0 = limit(s0 + (g1 + limit01((g1 + r.off) * r.k1)) * r.rate);
-    const double c1 = limit(-1.0 - tubeCurveAt(u1, *r.curve));
-    const double g2 = limit((x - s1) / 2.0);
+    s0 = limit(s0 + (g1 + biasPathAt(w1, p1)) * r.rate);
+    const double c1 = limit(-1.0 - tubeCurveAtGrid(u1, *r.curve));
+    const double w2 = (x - s1) * 0.5;
+    const double g2 = limit(w2);
     const double u2 = tubeGridPosition(g2, r.gain2, e, r.bias2);
-    s1 = limit(s1 + (g2 + limit01((g2 + r.off) * r.k2)) * r.rate);
-    const double c2 = limit(-1.0 - tubeCurveAt(u2, *r.curve));
+    s1 = limit(s1 + (g2 + biasPathAt(w2, p2)) * r.rate);
+    const double c2 = limit(-1.0 - tubeCurveAtGrid(u2, *r.curve));
     return {limit(c2 - c1), limit((c1 + c2) * 0.25)};
 }
 
-inline double toneStackStage(double x, const ToneStackCoefs& c, ToneStackState& st)
+LX62_AMP_INLINE inline double toneStackStage(double x, const ToneStackCoefs& c, ToneStackState& st)
 {
     const double g = x + st.i1 * c.ts0 + st.i2 * c.ts1;
     const double h = limit(2.0 * (g * c.ts2 + st.i1 * c.ts3 + st.i2 * c.ts4));
@@ -481,7 +527,8 @@ inline double toneStackStage(double x, const ToneStackCoefs& c, ToneStackState& 
     return y;
 }
 
-inline double sagCompressorStage(double x, const SagCompressorRecord& c, SagCompressorState& st)
+LX62_AMP_INLINE inline double sagCompressorStage(double x, const SagCompressorRecord& c,
+                                                 SagCompressorState& st)
 {
     st.lpState = limit(st.lpState + (x - st.lpState) * c.lp);
     const double o = limit(x + (x - st.lpState) * c.shelf);
@@ -495,7 +542,7 @@ inline double sagCompressorStage(double x, const SagCompressorRecord& c, SagComp
 }
 
 // 1 becomes 0.875; up to 0.75 the input passes unchanged.
-inline double softClip(double x)
+LX62_AMP_INLINE inline double softClip(double x)
 {
     const double m = x < 0.0 ? -x : x;
     const double b = limit01((m - 0.75) * 2.0);
@@ -503,7 +550,7 @@ inline double softClip(double x)
     return x < 0.0 ? x + c : x - c;
 }
 
-inline double softClipHalf(double x)
+LX62_AMP_INLINE inline double softClipHalf(double x)
 {
     return limit(softClip(x) * 0.5);
 }

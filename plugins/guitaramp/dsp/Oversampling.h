@@ -36,7 +36,8 @@ struct OversamplingHistory
 
 // One base-rate sample: limit(sum of taps[k] h[k]) with h[0] = newest, h[1] = older and h[2..31]
 // the thirty previous values (h[2] the previous newest); the pair then joins the history.
-inline double decimateFir(double newest, double older, const double* taps, OversamplingHistory& history)
+LX62_AMP_INLINE inline double decimateFir(double newest, double older, const double* taps,
+                                          OversamplingHistory& history)
 {
     const int32_t p = (history.position - 2) & (kOversamplingTapCount - 1);
     history.position = p;

@@ -69,6 +69,35 @@ TEST(TubeLookup, ALongerCurveIsReadOverItsOwnLength)
     EXPECT_EQ(tubeLookup(3.0, curve), 512.0 / 32768.0);
 }
 
+// The push-pull stage's bias path against the plain form it replaces, over grid values inside,
+// at and past the limits and NaN.
+TEST(PushPull, BiasPathAgreesWithLimitingFirst)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double ws[] = {-inf, -3.0, -1.0, -0.7, -1e-3, 0.0, 2e-4, 0.004, 0.31, 1.0, 1.5, inf, nan};
+    struct Case
+    {
+        double off, k;
+    };
+    const Case cases[] = {{-0.002964, 0.41}, {-0.002325, 0.6}, {0.3, 0.5}, {-2.0, 0.0}, {0.5, 3.0}};
+    for (const Case& c : cases) {
+        const BiasPath bias = biasPath(c.off, c.k);
+        for (const double w : ws) {
+            const double g = limit(w);
+            EXPECT_EQ(biasPathAt(w, bias), limit01((g + c.off) * c.k)) << c.k << " " << w;
+        }
+    }
+}
+
+// The shifted grid reads the curve as the centred look-up does.
+TEST(TubeLookup, ShiftedGridMatchesTheCentredLookUp)
+{
+    for (const double v : {-128.0, -127.25, -50.5, -0.5, 0.0, 10.25, 127.75, 128.0}) {
+        EXPECT_DOUBLE_EQ(tubeCurveAtGrid(v + 128.0, tubeCurveC), tubeCurveAt(v, tubeCurveC)) << v;
+    }
+}
+
 TEST(TubeOperatingPoint, IndexAtTheBiasAndTheSlopeThere)
 {
     const TubeCurve& a = tubeCurveA;
