@@ -16,9 +16,13 @@
 #include "mixer/app/widgets/IgnoreMouseWidget.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "mixer/update/ConfirmUpdate.h"
+#include "mixer/update/SignatureCheck.h"
 #include "mixer/update/UpdateServices.h"
+#include "mixer/update/UpdateSettings.h"
 #include "mixer/update/tests/support/LocalHttpServer.h"
+#include "mixer/update/tests/support/TestSigning.h"
 #include "mixer/update/tests/support/UiRecorder.h"
+#include "mixer/update/tests/support/ZipFixture.h"
 #include "testsupport/FakeParmlink.h"
 
 #include "platform/com/ComObject.h"
@@ -30,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -495,6 +500,56 @@ TEST_F(Views, TheUpdateEntryAsksTheUpdateServerAndUnblocksWhenItEnds)
     QTest::mouseClick(view.updateButton(), Qt::LeftButton);
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_TRUE(data->isBlind());
+}
+
+TEST_F(Views, TheUpdateEntryInstallsANewerSignedPackageFromTheServer)
+{
+    using namespace lx62::update::testing;
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const TestKeys keys = TestKeys::generate();
+    keys.install();
+    UpdateSettings::setDownloadFolder(work.path());
+    const QString script = work.path() + QStringLiteral("/script");
+    const QString record = work.path() + QStringLiteral("/started.txt");
+    ASSERT_TRUE(writeRecordingScript(script, record, 0));
+    QFile scriptFile(script);
+    ASSERT_TRUE(scriptFile.open(QIODevice::ReadOnly));
+    const QByteArray installer = scriptFile.readAll();
+    const QString zip = work.path() + QStringLiteral("/package.zip");
+    ASSERT_TRUE(writeZip(zip, {fileEntry("setup.run", installer),
+                               fileEntry("setup.run.sig", SignatureCheck::sign(installer, keys.secretKey))}));
+    QFile zipFile(zip);
+    ASSERT_TRUE(zipFile.open(QIODevice::ReadOnly));
+
+    LocalHttpServer http;
+    const QString list = QStringLiteral("/shared/xml/LX62.xml");
+    http.setRoute(QStringLiteral("/pkg/LX62Tools.zip"), HttpResponse::ok(zipFile.readAll()));
+    http.setRoute(
+        list,
+        HttpResponse::ok(
+            "<?xml version=\"1.0\"?><update><os type=\"linux64\">"
+            "<updater type=\"software\" key=\"Tools\" ver=\"09000000\" ver1=\"09000000\" ver2=\"09000000\" "
+            "name=\"LX62 Tools\"><file>" +
+            http.url(QStringLiteral("/pkg/LX62Tools.zip")).toUtf8() + "</file></updater></os></update>"));
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelvane"),
+              QStringLiteral("LX Editor"))
+        .setValue(QStringLiteral("updateURL62"), http.url(list));
+    UiRecorder ui;
+
+    // Starting the installer asks the application to close, which deletes the view.
+    QPointer<AboutView> view = new AboutView(nullptr, data.get(), nullptr);
+    ASSERT_EQ(S_OK, fake->connect()) << "the update goes on only with the device there";
+    fake->reportVersions(u"V1.00", u"V1.02", u"V1.04");
+    settle();
+    ASSERT_TRUE(view->updateButton()->isEnabled());
+    QTest::mouseClick(view->updateButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForRecord(record, 30000));
+    QFile started(record);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        started.readAll().startsWith((work.path() + QStringLiteral("/LX62Tools/setup.run")).toUtf8()));
+    delete view.data();
 }
 
 TEST_F(Views, TheCreditsOpenFromTheHotSpotAndAnyPressClosesThem)
