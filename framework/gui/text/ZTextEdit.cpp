@@ -327,68 +327,57 @@ void ZTextEdit::valueToEditText(float plain, char* buffer, int32_t length) const
 
 // --- Drawing forms ---
 
+void ZTextEdit::getDrawLayout(DrawLayout& out) const
+{
+    getDrawRect(out.box);
+    getTextLayoutRect(out.text);
+    getText(out.chars, 255);
+}
+
 void ZDrawTextEdit::onDraw(ZCanvas& canvas, uint32_t)
 {
-    ZRect r, t;
-    getDrawRect(r);
-    getTextLayoutRect(t);
-    char text[256] = {};
-    getText(text, 255);
-    drawBack(canvas, r);
-    drawStyledText(canvas, t, text);
+    DrawLayout l;
+    getDrawLayout(l);
+    drawBack(canvas, l.box);
+    drawStyledText(canvas, l.text, l.chars);
 }
 
 void ZDrawTextEdit::onDrawDisabled(ZCanvas& canvas, uint32_t)
 {
-    ZRect r, t;
-    getDrawRect(r);
-    getTextLayoutRect(t);
-    char text[256] = {};
-    getText(text, 255);
-    drawDisabledBack(canvas, r);
-    drawDisabledStyledText(canvas, t, text);
+    DrawLayout l;
+    getDrawLayout(l);
+    drawDisabledBack(canvas, l.box);
+    drawDisabledStyledText(canvas, l.text, l.chars);
 }
 
 void ZFontTextEdit::onDraw(ZCanvas& canvas, uint32_t)
 {
-    ZRect r, t;
-    getDrawRect(r);
-    getTextLayoutRect(t);
-    char text[256] = {};
-    getText(text, 255);
-    drawBack(canvas, r);
-    drawFontText(canvas, t, text);
+    DrawLayout l;
+    getDrawLayout(l);
+    drawBack(canvas, l.box);
+    drawFontText(canvas, l.text, l.chars);
 }
 
 void ZFontTextEdit::onDrawDisabled(ZCanvas& canvas, uint32_t)
 {
-    ZRect r, t;
-    getDrawRect(r);
-    getTextLayoutRect(t);
-    char text[256] = {};
-    getText(text, 255);
-    drawDisabledBack(canvas, r);
-    drawDisabledFontText(canvas, t, text);
+    DrawLayout l;
+    getDrawLayout(l);
+    drawDisabledBack(canvas, l.box);
+    drawDisabledFontText(canvas, l.text, l.chars);
 }
 
 void ZAsciiFontTextEdit::onDraw(ZCanvas& canvas, uint32_t)
 {
-    ZRect r, t;
-    getDrawRect(r);
-    getTextLayoutRect(t);
-    char text[256] = {};
-    getText(text, 255);
-    drawBack(canvas, r);
-    drawAsciiFontText(canvas, t, text);
+    DrawLayout l;
+    getDrawLayout(l);
+    drawBack(canvas, l.box);
+    drawAsciiFontText(canvas, l.text, l.chars);
 }
 
 void ZAsciiFontTextEdit::onDrawDisabled(ZCanvas& canvas, uint32_t)
 {
-    ZRect r, t;
-    getDrawRect(r);
-    getTextLayoutRect(t);
-    char text[256] = {};
-    getText(text, 255);
-    drawDisabledBack(canvas, r);
-    drawDisabledAsciiFontText(canvas, t, text);
+    DrawLayout l;
+    getDrawLayout(l);
+    drawDisabledBack(canvas, l.box);
+    drawDisabledAsciiFontText(canvas, l.text, l.chars);
 }

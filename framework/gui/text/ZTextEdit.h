@@ -101,6 +101,15 @@ protected:
     // draw rectangle when none is set.
     void getTextLayoutRect(ZRect& out) const;
 
+    // What every drawing form reads before it draws: the box, where the text goes, and the text.
+    struct DrawLayout
+    {
+        ZRect box;
+        ZRect text;
+        char chars[256] = {};
+    };
+    void getDrawLayout(DrawLayout& out) const;
+
 private:
     bool fieldOpen() const { return field_ && field_->isOpen(); }
     // The field's rectangle in the coordinates of the control's own rectangle.
