@@ -1,6 +1,7 @@
 #include "extension/LX_HXP.h"
 
 #include "extension/DeviceMemory.h"
+#include "extension/HostService.h"
 #include "extension/HostVersionGate.h"
 #include "extension/ModuleHandle.h"
 #include "extension/WidenedText.h"
@@ -36,20 +37,15 @@ constexpr const char* kActionCategory = "Devices";
 constexpr const char* kActionName = "Audio Hardware Setup   ";
 // The port registry's change message that asks for a rescan of the driver.
 constexpr int32 kPortRegistryRescanMessage = 100;
+// The host mixer's change message that concerns its channels.
+constexpr int32 kMixerChangedMessage = 1;
 // The device's inputs as the host's ports are named.
 constexpr const char* kInputPortNames[] = {"LX62 Input 1", "LX62 Input 2", "LX62 Input 3",
                                            "LX62 Input 4", "LX62 Input 5", "LX62 Input 6"};
 
-template <class I> IPtr<I> hostService(HostServices* services)
-{
-    void* obj = nullptr;
-    if (services && services->getClassManager(I::iid, &obj) == kResultOk && obj) {
-        return owned(static_cast<I*>(obj));
-    }
-    return {};
-}
-
 } // namespace
+
+using lx62::extension::hostService;
 
 LX_HXP* LX_HXP::create()
 {
@@ -268,33 +264,18 @@ tresult LX_HXP::terminate()
     if (IPtr<HostIdleRegistry> idle = hostService<HostIdleRegistry>(hostServices)) {
         idle->removeIdleHandler(this);
     }
-    for (IPtr<HostWindow>& window : windows) {
-        if (window) {
-            window->close();
-            window.reset();
-        }
-    }
+    closeAllWindows();
     disconnectDevice();
     releaseAll();
     projectEntries.clear();
     return kResultOk;
 }
 
-bool LX_HXP::disconnectDevice()
-{
-    if (modelService) {
-        modelService->stopMeters();
-        modelService->sendCommand(ModelCommand::HostMode, nullptr, 0);
-        modelService->removeStatusObserver(&statusObserver);
-    }
-    if (parmlink) {
-        parmlink->disconnect();
-    }
-    return true;
-}
-
 void LX_HXP::releaseAll()
 {
+    // Gives the device back to the mixer application, should a host end without terminating.
+    switcher.reset();
+    mixerObject.reset();
     modelService.reset();
     parmlink.reset();
     if (usbDevice && usbDevObserverAdvised) {
@@ -339,8 +320,21 @@ void LX_HXP::update(FUnknown* changed, int32 message)
     if (!changed || queryInterfaceAs<HostEventSource>(changed)) {
         return;
     }
-    // The host mixer's channel changes concern the panes, which come later.
-    if (queryInterfaceAs<HostTreeNode>(changed) || !portRegistry) {
+    if (IPtr<HostTreeNode> node = queryInterfaceAs<HostTreeNode>(changed)) {
+        // The host mixer's channels changed: their panes are rebuilt when the count of input
+        // channels differs.
+        if (mixerObject && message == kMixerChangedMessage &&
+            (changed == mixerObject.get() ||
+             node.get() == queryInterfaceAs<HostTreeNode>(mixerObject).get())) {
+            const int32_t count = countInputChannels();
+            if (count != inputChannelCount) {
+                flags_.rebuildPanesDue = true;
+            }
+            inputChannelCount = count;
+        }
+        return;
+    }
+    if (!portRegistry) {
         return;
     }
     IPtr<HostPortRegistry> registry = queryInterfaceAs<HostPortRegistry>(changed);
@@ -374,8 +368,6 @@ tresult LX_HXP::portRegistered(HostPort* port)
     }
     return kResultOk;
 }
-
-void LX_HXP::onIdle() {}
 
 tresult LX_HXP::registerPlugin(IZelvanePlugin*)
 {
@@ -422,11 +414,6 @@ tresult LX_HXP::projectNotification7(HostProject*)
 void LX_HXP::projectNotification8(HostProject*) {}
 
 void LX_HXP::projectStoring(HostProject*) {}
-
-tresult LX_HXP::windowClosed(HostWindow*)
-{
-    return kResultOk;
-}
 
 bool LX_HXP::handleStatus(uint32_t kind, uintptr_t, uint32_t)
 {

@@ -2,6 +2,7 @@
 // class and initialises as its extension.
 #pragma once
 
+#include "extension/CPJSwitcherHigh.h"
 #include "extension/EmbeddedObserver.h"
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IMemObserver.h"
@@ -29,6 +30,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 class HostPortRegistry;
 class HostProject;
@@ -61,6 +63,12 @@ struct ServiceFlags
     std::atomic<bool> projectLoading{false};
     std::atomic<bool> projectActive{false};
     std::atomic<bool> olderHostBuild{false};
+    // Asked by the server's threads, acted on in idle (windows are never closed elsewhere): the
+    // reverb type changed (an open reverb editor closes and opens again for the new type), a pane's
+    // insert went away (its editor closes) or changed its type (its editor closes and opens again).
+    std::atomic<bool> renewReverbWindow{false};
+    std::array<std::atomic<bool>, 9> closeInsertWindow{};
+    std::array<std::atomic<bool>, 9> renewInsertWindow{};
 };
 
 // One per process. Created by the service class of the module's factory (every creation hands out
@@ -104,7 +112,11 @@ public:
     Korvat::tresult initialize(Korvat::FUnknown* context) override;
     // kResultFalse, changing nothing, while the host says the extension must not terminate yet.
     Korvat::tresult terminate() override;
-    // Takes the device out of host mode and closes the device memory's link: true.
+    // Takes the device over from the mixer application (waiting up to 3000 ms for it), links the
+    // device memory, registers the observers and the device entry: true. False while connected
+    // already, or without a device memory (the device goes back to the application).
+    virtual bool connectDevice();
+    // Undoes connectDevice and gives the device back to the mixer application: true.
     virtual bool disconnectDevice();
 
     // IActionHandler: the menu action "Devices" / "Audio Hardware Setup   " opens the hardware
@@ -138,6 +150,13 @@ public:
     Korvat::tresult windowClosed(HostWindow* window) override;
 
     ServiceFlags& flags() { return flags_; }
+    // Whether window slot `slot` (0 setup, 1 reverb editor, 2 + p insert editor of pane p) is open;
+    // any thread (a snapshot).
+    bool isWindowOpen(int slot) const;
+    // True while the extension holds the device (connected, whether or not the hand-over mutex
+    // was won); ownsHandover: it holds the mutex. Main thread.
+    bool isConnected() const { return static_cast<bool>(switcher); }
+    bool ownsHandover() const { return switcher && switcher->owned(); }
     // The driver's entry of the device found at initialisation (zero when none was).
     const UsbDeviceRecord& deviceRecord() const { return deviceRecord_; }
     bool hasUsbBulk() const { return static_cast<bool>(usbBulk); }
@@ -207,12 +226,34 @@ private:
     // Lets go of every host and driver object still held.
     void releaseAll();
 
+    // Idle steps (main thread).
+    void rescan();
+    bool hostUsesDeviceDriver();
+    bool isDevicePresent();
+    // The first entry of the driver's list with that product id is present.
+    bool isListed(uint16_t productId);
+    void loadInitialScene();
+    void checkSampleRate();
+    void checkDeviceChangedSinceSave();
+    void toggleSetupWindow();
+    void openWindow(int slot, Korvat::IPtr<HostWindow> window, const char* title, bool show);
+    // Closes the window of `slot` (its close notification empties the slot).
+    void closeWindow(int slot);
+    // Every open window closes, and the requests to close them are done with.
+    void closeAllWindows();
+    void registerMemoryObservers(bool add);
+    void watchMixer();
+    void unwatchMixer();
+    // The number of input channels in the host mixer's "Channels".
+    int32_t countInputChannels();
+
     std::atomic<Korvat::uint32> refCount{1};
     UsbObserver usbObserver{*this};
     UsbDevObserver usbDevObserver;
     MemObserver memObserver;
     StatusObserver statusObserver{*this};
     std::array<Korvat::IPtr<HostWindow>, kWindowCount> windows;
+    std::array<std::atomic<bool>, kWindowCount> windowOpen{};
     ServiceFlags flags_;
     lx62::com::ComPtr<IUsbBulk> usbBulk;
     lx62::com::ComPtr<IUsbBulkDevice> usbDevice;
@@ -226,6 +267,11 @@ private:
     Korvat::IPtr<HostPortRegistry> portRegistry;
     Korvat::IPtr<HostSkinRegistry> skinRegistry;
     HostProject* currentProject = nullptr;
+    // Held from connectDevice to disconnectDevice (main thread).
+    std::unique_ptr<CPJSwitcherHigh> switcher;
+    // The host mixer ("VST Mixer") while connected, and the count of its input channels.
+    Korvat::IPtr<Korvat::FUnknown> mixerObject;
+    int32_t inputChannelCount = 0;
     int32_t setupTab = 0;
     bool comInitialized = false;
     std::map<HostProject*, ProjectEntry> projectEntries;

@@ -27,7 +27,11 @@ DawHost::DawHost(DawHostOptions options)
       skinRegistry(owned(new SkinRegistry(log_))), idleHandlers(owned(new IdleRegistry(log_))),
       actions(owned(new ActionRegistry(log_))), ports(owned(new PortRegistry(log_))),
       projects(owned(new ProjectRegistry(log_))), updates(owned(new DependencyHandler(log_))),
-      state(owned(new ApplicationState(log_, options.terminationRefusals)))
+      state(owned(new ApplicationState(log_, options.terminationRefusals))),
+      driverInfo(owned(new AudioDriverInfo(log_, widen(options.driver)))),
+      deviceRegistry(owned(new DeviceRegistry(
+          log_, [this](const TUID classId, std::string& name) { return makeDeviceEntry(classId, name); }))),
+      takeOverHook(owned(new TakeOverHook(log_)))
 {
     services->add("classes", IHostClassManager::iid, static_cast<IHostClassManager*>(classes.get()));
     services->add("localisation", HostLocalisationRegistry::iid,
@@ -39,6 +43,9 @@ DawHost::DawHost(DawHostOptions options)
     services->add("port", HostPortRegistry::iid, static_cast<HostPortRegistry*>(ports.get()));
     services->add("project", HostProjectRegistry::iid, static_cast<HostProjectRegistry*>(projects.get()));
     services->add("state", HostApplicationState::iid, static_cast<HostApplicationState*>(state.get()));
+    services->add("driver", HostAudioDriverInfo::iid, static_cast<HostAudioDriverInfo*>(driverInfo.get()));
+    services->add("devices", HostDeviceRegistry::iid, static_cast<HostDeviceRegistry*>(deviceRegistry.get()));
+    services->add("takeover", HostTakeOverHook::iid, static_cast<HostTakeOverHook*>(takeOverHook.get()));
     for (const std::string& name : options.withheld) {
         services->withhold(name);
     }
@@ -53,7 +60,10 @@ DawHost::~DawHost()
         stopExtension();
         releaseExtension();
     }
-    // Handlers an extension left registered go before the modules that hold their code.
+    // Windows, device entries and handlers an extension left go before the modules that hold
+    // their code.
+    skinRegistry->windows().closeAll();
+    deviceRegistry->clear();
     idleHandlers->handlers.clear();
     actions->handlers.clear();
     ports->notifications.clear();
@@ -186,6 +196,42 @@ bool DawHost::runSetupAction()
 void DawHost::announcePort(const std::u16string& name, const std::string& kind, const std::string& owner)
 {
     ports->announce(owned(static_cast<HostPort*>(new StandInPort(name, kind, owner))));
+}
+
+void DawHost::selectDriver(const std::string& driver)
+{
+    driverInfo->setName(widen(driver));
+    log_->add("driver selected: " + (driver.empty() ? std::string("none") : driver));
+    notifyPortRegistry(100);
+}
+
+IPtr<FUnknown> DawHost::makeDeviceEntry(const TUID classId, std::string& name)
+{
+    if (extensionModule) {
+        for (const Vst3Module::ClassRecord& record : extensionModule->getClasses()) {
+            if (std::memcmp(record.info.cid, classId, sizeof(TUID)) == 0) {
+                name = record.info.name;
+                FUnknown* created = extensionModule->createInstance(record.info.cid, FUnknown::iid);
+                return created ? owned(created) : IPtr<FUnknown>();
+            }
+        }
+    }
+    if (extraFactory) {
+        const int32 count = extraFactory->countClasses();
+        for (int32 i = 0; i < count; ++i) {
+            PClassInfo info{};
+            if (extraFactory->getClassInfo(i, &info) != kResultOk ||
+                std::memcmp(info.cid, classId, sizeof(TUID)) != 0) {
+                continue;
+            }
+            void* created = nullptr;
+            if (extraFactory->createInstance(info.cid, FUnknown::iid, &created) == kResultOk && created) {
+                name = info.name;
+                return owned(static_cast<FUnknown*>(created));
+            }
+        }
+    }
+    return {};
 }
 
 void DawHost::notifyPortRegistry(int32 message)

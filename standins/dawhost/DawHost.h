@@ -4,7 +4,9 @@
 #pragma once
 
 #include "sdk/base/IPluginBase.h"
+#include "sdk/base/IPluginFactory.h"
 #include "sdk/base/IPtr.h"
+#include "standins/dawhost/HostDevices.h"
 #include "standins/dawhost/HostLog.h"
 #include "standins/dawhost/HostServiceObjects.h"
 #include "standins/dawhost/LocalisationRegistry.h"
@@ -29,12 +31,15 @@ struct DawHostOptions
     std::vector<std::string> withheld;
     // How many times the host's state refuses an extension's termination before allowing it.
     int terminationRefusals = 0;
+    // The ASIO driver the host uses; empty: none selected.
+    std::string driver = "Zelvane Korvat USB ASIO";
 };
 
 // The host context (handed to the extension and to plug-ins) answers HostApplicationInfo,
 // HostServices and IHostApplication. The services: the class manager (every class of every loaded
 // module by "UID" = its 32-digit id), the localisation, skin, idle, action, port and project
-// registries, the change notifications and the application state.
+// registries, the change notifications, the application state, the audio driver information, the
+// device list (with the mixer "VST Mixer") and the take-over hook; windows from skin templates.
 //
 // Host main thread only, like the host it stands in for.
 class DawHost
@@ -84,10 +89,19 @@ public:
     const PortRegistry& portRegistry() const { return *ports; }
     const ProjectRegistry& projectRegistry() const { return *projects; }
     DependencyHandler& dependencies() { return *updates; }
+    DeviceRegistry& devices() { return *deviceRegistry; }
+    WindowList& windows() { return skinRegistry->windows(); }
+    // Device entries of classes not in a loaded module come from this factory (an extension built
+    // into a test program).
+    void useFactory(Korvat::IPluginFactory* factory) { extraFactory = factory; }
+    // The host switches to another ASIO driver (empty: none) and tells the port registry (100).
+    void selectDriver(const std::string& driver);
     Korvat::FUnknown* portRegistryObject() { return ports->asObject(); }
 
 private:
     void offerModuleClasses(const std::shared_ptr<lx62::vst3host::Vst3Module>& module);
+    // A device entry of the extension module's class.
+    Korvat::IPtr<Korvat::FUnknown> makeDeviceEntry(const Korvat::TUID classId, std::string& name);
 
     std::shared_ptr<HostLog> log_ = std::make_shared<HostLog>();
     Korvat::IPtr<lx62::vst3host::HostApplication> host;
@@ -101,6 +115,10 @@ private:
     Korvat::IPtr<ProjectRegistry> projects;
     Korvat::IPtr<DependencyHandler> updates;
     Korvat::IPtr<ApplicationState> state;
+    Korvat::IPtr<AudioDriverInfo> driverInfo;
+    Korvat::IPtr<DeviceRegistry> deviceRegistry;
+    Korvat::IPtr<TakeOverHook> takeOverHook;
+    Korvat::IPtr<Korvat::IPluginFactory> extraFactory;
     std::shared_ptr<lx62::vst3host::Vst3Module> extensionModule;
     std::vector<std::shared_ptr<lx62::vst3host::Vst3Module>> pluginModules;
     Korvat::IPtr<Korvat::IPluginBase> service;

@@ -6,10 +6,14 @@
 #include "platform/text/Text.h"
 #include "standins/dawhost/DawHost.h"
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace lx62::dawhost {
 
@@ -38,7 +42,29 @@ constexpr const char* kUsage =
     "  --rescan               notify the port registry with message 100 (the driver changed)\n"
     "  --plugin BUNDLE        load a plug-in with this host's context and report its device link\n"
     "  --extract-skin DIR     write the items of the registered skin lx62.krf into DIR\n"
-    "  --translate LANG TEXT  print TEXT from the registered table \"Custompane\" in language LANG\n";
+    "  --translate LANG TEXT  print TEXT from the registered table \"Custompane\" in language LANG\n"
+    "  --driver NAME          the ASIO driver the host uses (default \"Zelvane Korvat USB ASIO\";\n"
+    "                         \"\" for none)\n"
+    "  --run-for MS           after the steps above, keep running for MS ms (0: until SIGTERM or\n"
+    "                         SIGINT), with an idle call every --idle-interval ms\n"
+    "  --idle-interval MS     the time between two idle calls while running (default 20)\n"
+    "  --action-at MS         while running: the menu action at MS ms (repeatable)\n"
+    "  --close-at MS TEMPLATE while running: the person closes the window of TEMPLATE at MS ms\n"
+    "  --driver-at MS NAME    while running: the host switches to driver NAME at MS ms\n"
+    "  --follow               print the host's log as it is written, not at the end\n";
+
+// A step the host takes at a time while it runs.
+struct TimedStep
+{
+    int atMs = 0;
+    enum Kind
+    {
+        kAction,
+        kClose,
+        kDriver
+    } kind = kAction;
+    std::string argument;
+};
 
 struct Options
 {
@@ -52,6 +78,10 @@ struct Options
     std::string skinFolder;
     std::vector<std::pair<std::string, std::string>> translations;
     std::string extension;
+    int runForMs = -1;
+    int idleIntervalMs = 20;
+    bool follow = false;
+    std::vector<TimedStep> timeline;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err)
@@ -138,6 +168,35 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
                 return std::nullopt;
             }
             options.translations.emplace_back(language, text);
+        } else if (arg == "--driver") {
+            if (!value(options.host.driver)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--run-for") {
+            if (!number(options.runForMs)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--idle-interval") {
+            if (!number(options.idleIntervalMs)) {
+                return std::nullopt;
+            }
+            if (options.idleIntervalMs == 0) {
+                err << "lx62-dawhost: --idle-interval takes at least 1 ms\n";
+                return std::nullopt;
+            }
+        } else if (arg == "--action-at" || arg == "--close-at" || arg == "--driver-at") {
+            TimedStep step;
+            if (!number(step.atMs)) {
+                return std::nullopt;
+            }
+            step.kind = arg == "--action-at" ? TimedStep::kAction
+                                             : (arg == "--close-at" ? TimedStep::kClose : TimedStep::kDriver);
+            if (step.kind != TimedStep::kAction && !value(step.argument)) {
+                return std::nullopt;
+            }
+            options.timeline.push_back(step);
+        } else if (arg == "--follow") {
+            options.follow = true;
         } else if (!arg.empty() && arg[0] == '-') {
             err << "lx62-dawhost: unknown option " << arg << "\n";
             return std::nullopt;
@@ -152,6 +211,12 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
         err << "lx62-dawhost: no extension module\n";
         return std::nullopt;
     }
+    if (!options.timeline.empty() && options.runForMs < 0) {
+        err << "lx62-dawhost: --action-at, --close-at and --driver-at need --run-for\n";
+        return std::nullopt;
+    }
+    std::stable_sort(options.timeline.begin(), options.timeline.end(),
+                     [](const TimedStep& a, const TimedStep& b) { return a.atMs < b.atMs; });
     return options;
 }
 
@@ -206,6 +271,57 @@ std::string translate(DawHost& host, const std::string& language, const std::str
     return translated == entry->second.end() ? text : translated->second;
 }
 
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int)
+{
+    stopRequested = 1;
+}
+
+// Idles at a fixed interval for `runForMs` (0: until a stop signal), taking the timed steps when
+// their time has come. SIGTERM and SIGINT end the run: the host then closes as usual.
+void run(DawHost& host, const Options& options)
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    struct sigaction oldTerm
+    {
+    };
+    struct sigaction oldInt
+    {
+    };
+    sigaction(SIGTERM, &action, &oldTerm);
+    sigaction(SIGINT, &action, &oldInt);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto elapsedMs = [start] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    };
+    size_t next = 0;
+    while (!stopRequested && (options.runForMs == 0 || elapsedMs() < options.runForMs)) {
+        for (; next < options.timeline.size() && options.timeline[next].atMs <= elapsedMs(); ++next) {
+            const TimedStep& step = options.timeline[next];
+            if (step.kind == TimedStep::kAction) {
+                host.runSetupAction();
+            } else if (step.kind == TimedStep::kClose) {
+                if (!host.windows().closeByPerson(step.argument)) {
+                    host.log().add("no open window " + step.argument + " to close");
+                }
+            } else {
+                host.selectDriver(step.argument);
+            }
+        }
+        host.idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.idleIntervalMs));
+    }
+    host.log().add(stopRequested ? "run stopped by a signal" : "run ended");
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGINT, &oldInt, nullptr);
+}
+
 } // namespace
 
 int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -224,8 +340,12 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
     }
     CoInitialize(nullptr);
     int status = kDone;
+    stopRequested = 0;
     {
         DawHost host(options.host);
+        if (options.follow) {
+            host.log().setEcho([&out](const std::string& line) { out << line << std::endl; });
+        }
         std::string error;
         if (!host.loadExtension(options.extension, error)) {
             err << "lx62-dawhost: " << error << "\n";
@@ -270,6 +390,9 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
                 status = kFailed;
             }
         }
+        if (options.runForMs >= 0) {
+            run(host, options);
+        }
         host.stopExtension();
         host.releaseExtension();
         if (const Skin* skin = host.skins().find("lx62.krf")) {
@@ -279,8 +402,10 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
             }
             host.log().add("skin templates: " + templates);
         }
-        for (const std::string& line : host.log().lines()) {
-            out << line << "\n";
+        if (!options.follow) {
+            for (const std::string& line : host.log().lines()) {
+                out << line << "\n";
+            }
         }
     }
     CoUninitialize();

@@ -5,6 +5,9 @@ namespace lx62::dawhost {
 void HostLog::add(std::string line)
 {
     std::lock_guard<std::mutex> guard(lock);
+    if (echo) {
+        echo(line);
+    }
     entries.push_back(std::move(line));
 }
 
@@ -30,6 +33,12 @@ void HostLog::clear()
 {
     std::lock_guard<std::mutex> guard(lock);
     entries.clear();
+}
+
+void HostLog::setEcho(std::function<void(const std::string&)> function)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    echo = std::move(function);
 }
 
 } // namespace lx62::dawhost

@@ -2,6 +2,8 @@
 
 #include "standins/dawhost/ModuleResourceReader.h"
 
+#include <algorithm>
+
 namespace lx62::dawhost {
 
 using namespace Korvat;
@@ -21,7 +23,7 @@ std::vector<std::string> skinTemplates(const std::string& skinXml)
     return names;
 }
 
-SkinRegistry::SkinRegistry(std::shared_ptr<HostLog> log) : log(std::move(log)) {}
+SkinRegistry::SkinRegistry(std::shared_ptr<HostLog> log) : log(log), windowList(log) {}
 
 tresult SkinRegistry::queryInterface(const TUID iid, void** obj)
 {
@@ -63,11 +65,20 @@ tresult SkinRegistry::registerSkin(void* module, const char16* fileName)
 
 tresult SkinRegistry::createWindow(const char8* templateName, IPlugController*, HostWindow** window)
 {
-    if (window) {
-        *window = nullptr;
+    if (!window || !templateName) {
+        return kInvalidArgument;
     }
-    log->add(std::string("skin createWindow ") + (templateName ? templateName : "") + " not offered");
-    return kNotImplemented;
+    *window = nullptr;
+    for (const auto& [name, skin] : skins) {
+        if (std::find(skin.templates.begin(), skin.templates.end(), templateName) != skin.templates.end()) {
+            IPtr<StandInWindow> created = windowList.open(templateName);
+            *window = created;
+            created->addRef();
+            return kResultOk;
+        }
+    }
+    log->add(std::string("skin createWindow ") + templateName + " refused: no such template");
+    return kResultFalse;
 }
 
 tresult SkinRegistry::createView(const char8* templateName, IPlugController*, FUnknown** view)

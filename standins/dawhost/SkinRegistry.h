@@ -4,6 +4,7 @@
 #include "interfaces/host/HostSkinRegistry.h"
 #include "interfaces/host/HostSlots.h"
 #include "sdk/base/FObject.h"
+#include "standins/dawhost/HostDevices.h"
 #include "standins/dawhost/HostLog.h"
 #include "standins/dawhost/KrfArchive.h"
 
@@ -24,7 +25,8 @@ struct Skin
 // The names of the templates of a skin description, in order.
 std::vector<std::string> skinTemplates(const std::string& skinXml);
 
-// Host main thread. Windows and views from templates are not offered yet.
+// Host main thread. Windows are made from the templates of the registered skins; views are not
+// offered yet.
 class SkinRegistry : public Korvat::FObject, public HostSkinRegistry
 {
 public:
@@ -40,7 +42,8 @@ public:
     Korvat::tresult registerSkin(void* module, const Korvat::char16* fileName) override;
     LX62_HOST_SLOT_UNUSED(6)
     LX62_HOST_SLOT_UNUSED(7)
-    // kNotImplemented, logged.
+    // A window of a template of a registered skin, kept in the host's window list: kResultOk with
+    // one reference in *window; kResultFalse for a template no skin defines.
     Korvat::tresult createWindow(const Korvat::char8* templateName, IPlugController* controller,
                                  HostWindow** window) override;
     LX62_HOST_SLOT_UNUSED(9)
@@ -50,10 +53,12 @@ public:
 
     // Null when no skin of that file name was registered.
     const Skin* find(const std::string& fileName) const;
+    WindowList& windows() { return windowList; }
 
 private:
     std::shared_ptr<HostLog> log;
     std::map<std::string, Skin> skins;
+    WindowList windowList;
 };
 
 } // namespace lx62::dawhost

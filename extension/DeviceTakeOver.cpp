@@ -1,0 +1,472 @@
+// The service object's device detection, take-over and idle processing.
+#include "extension/DeviceMemory.h"
+#include "extension/ExtensionClassIds.h"
+#include "extension/HostService.h"
+#include "extension/LX_HXP.h"
+#include "extension/WatchTable.h"
+#include "extension/WidenedText.h"
+#include "interfaces/host/HostAudioDriverInfo.h"
+#include "interfaces/host/HostChannelInputs.h"
+#include "interfaces/host/HostDeviceRegistry.h"
+#include "interfaces/host/HostMixerFolder.h"
+#include "interfaces/host/HostProject.h"
+#include "interfaces/host/HostProjectDocument.h"
+#include "interfaces/host/HostTakeOverHook.h"
+#include "sdk/base/IUpdateHandler.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace Korvat;
+using lx62::com::ComPtr;
+using lx62::com::TaskMemory;
+using lx62::extension::hostService;
+
+namespace {
+
+constexpr const char* kDeviceEntryName = "Audio Hardware Setup   ";
+constexpr const char* kHostMixerName = "VST Mixer";
+constexpr const char* kChannelsName = "Channels";
+constexpr const char* kDeviceDriverName = "Zelvane Korvat USB ASIO";
+constexpr const char* kProductName = "Korvat LX62";
+constexpr const char* kSetupTemplate = "AudioHardwareSetupPanel";
+constexpr int kSetupSlot = 0;
+// While the device has not answered, every 50th idle call asks again for its version.
+constexpr int32_t kVersionRequestEvery = 50;
+// The scene chunk goes to the image and the device, without a store.
+constexpr uint32_t kSceneToDevice = 2;
+constexpr int32_t kHostModeOn = 1;
+constexpr int32_t kHostModeOff = 0;
+
+// The version-request counter, 1 at load. Host main thread.
+int32_t versionRequestCounter = 1;
+
+// The first direct child of `object` named `name` (no reference added), or null.
+HostMixerFolder* findChildByName(FUnknown* object, const char* name)
+{
+    IPtr<HostMixerFolder> folder = queryInterfaceAs<HostMixerFolder>(object);
+    if (!folder) {
+        return nullptr;
+    }
+    const int32 count = folder->countChildren();
+    for (int32 i = 0; i < count; ++i) {
+        HostMixerFolder* child = folder->getChild(i);
+        const char8* childName = child ? child->getName() : nullptr;
+        if (childName && std::strcmp(childName, name) == 0) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool LX_HXP::isWindowOpen(int slot) const
+{
+    return slot >= 0 && slot < kWindowCount && windowOpen[static_cast<size_t>(slot)].load();
+}
+
+bool LX_HXP::connectDevice()
+{
+    if (switcher) {
+        return false;
+    }
+    switcher = std::make_unique<CPJSwitcherHigh>(CPJSwitcherHigh::prefixFromEnvironment());
+    // On a time-out the application keeps the mutex and the extension connects anyway.
+    switcher->takeOver();
+
+    if (!parmlink) {
+        modelService.reset();
+        lx62::extension::createParmlink(parmlink.put());
+    }
+    if (!modelService && parmlink) {
+        if (FAILED(parmlink.as(modelService))) {
+            modelService.reset();
+        }
+    }
+    if (parmlink && modelService) {
+        if (parmlink->isConnected() != S_OK) {
+            parmlink->connect();
+        }
+        registerMemoryObservers(true);
+        if (modelService->addStatusObserver(&statusObserver) == S_OK) {
+            // The value of a command travels in its length argument.
+            modelService->sendCommand(ModelCommand::HostMode, nullptr, kHostModeOn);
+            modelService->sendCommand(ModelCommand::DumpRequest3, nullptr, 0);
+            modelService->sendCommand(ModelCommand::VersionRequest, nullptr, 0);
+        }
+    }
+    if (!parmlink || !modelService) {
+        // The application gets the device back.
+        switcher.reset();
+        return false;
+    }
+    if (IPtr<HostTakeOverHook> hook = hostService<HostTakeOverHook>(hostServices)) {
+        hook->run();
+    }
+    if (IPtr<HostDeviceRegistry> devices = hostService<HostDeviceRegistry>(hostServices)) {
+        if (!devices->findDevice(kDeviceEntryName, 0)) {
+            devices->addDevice(lx62::extension::kDeviceClassId.toTUID(), 0, 0);
+        }
+    }
+    watchMixer();
+    return true;
+}
+
+bool LX_HXP::disconnectDevice()
+{
+    unwatchMixer();
+    if (IPtr<HostDeviceRegistry> devices = hostService<HostDeviceRegistry>(hostServices)) {
+        if (FUnknown* entry = devices->findDevice(kDeviceEntryName, 0)) {
+            devices->removeDevice(entry);
+        }
+    }
+    if (modelService) {
+        modelService->stopMeters();
+        modelService->sendCommand(ModelCommand::HostMode, nullptr, kHostModeOff);
+        modelService->removeStatusObserver(&statusObserver);
+    }
+    if (parmlink) {
+        registerMemoryObservers(false);
+        parmlink->disconnect();
+    }
+    // Releases the hand-over mutex: the mixer application takes the device back.
+    switcher.reset();
+    return true;
+}
+
+void LX_HXP::registerMemoryObservers(bool add)
+{
+    for (const lx62::extension::WatchedParameter& watched : lx62::extension::watchTable()) {
+        if (add) {
+            parmlink->addMemObserver(watched.param, watched.element, &memObserver);
+        } else {
+            parmlink->removeMemObserver(watched.param, watched.element, &memObserver);
+        }
+    }
+}
+
+void LX_HXP::watchMixer()
+{
+    IPtr<IUpdateHandler> updates = hostService<IUpdateHandler>(hostServices);
+    IPtr<HostDeviceRegistry> devices = hostService<HostDeviceRegistry>(hostServices);
+    if (!updates || !devices) {
+        return;
+    }
+    if (FUnknown* mixer = devices->findDevice(kHostMixerName, 0)) {
+        updates->addDependent(mixer, static_cast<IDependent*>(this));
+        mixerObject = mixer;
+    }
+}
+
+void LX_HXP::unwatchMixer()
+{
+    if (!mixerObject) {
+        return;
+    }
+    if (IPtr<IUpdateHandler> updates = hostService<IUpdateHandler>(hostServices)) {
+        updates->removeDependent(mixerObject, static_cast<IDependent*>(this));
+    }
+    mixerObject.reset();
+}
+
+int32_t LX_HXP::countInputChannels()
+{
+    int32_t count = 0;
+    IPtr<HostMixerFolder> channels;
+    if (HostMixerFolder* found = findChildByName(mixerObject, kChannelsName)) {
+        channels = found;
+    }
+    if (!channels) {
+        return 0;
+    }
+    const int32 children = channels->countChildren();
+    for (int32 i = 0; i < children; ++i) {
+        IPtr<HostChannelInputs> inputs = queryInterfaceAs<HostChannelInputs>(channels->getChild(i));
+        if (inputs && inputs->isInputChannel()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Every flag is cleared before its step acts (exchange), so that a request set meanwhile, on
+// another thread or by the step itself, is acted on at the next call instead of being lost.
+void LX_HXP::onIdle()
+{
+    if (flags_.rescanRequested.exchange(false)) {
+        rescan();
+    }
+    if (flags_.connectRequested.exchange(false)) {
+        flags_.deviceIdentified = false;
+        if (connectDevice()) {
+            flags_.initialSceneDue = true;
+            flags_.panesRefreshDue = true;
+        }
+    }
+    // Before the identification gate: a device that never answered must still be let go, and
+    // the hand-over mutex with it.
+    if (flags_.disconnectRequested.exchange(false)) {
+        closeAllWindows();
+        if (disconnectDevice()) {
+            flags_.deviceIdentified = false;
+        }
+        switcher.reset();
+    }
+    if (!flags_.deviceIdentified) {
+        if (switcher) {
+            if (versionRequestCounter % kVersionRequestEvery == 0) {
+                if (modelService) {
+                    modelService->sendCommand(ModelCommand::VersionRequest, nullptr, 0);
+                }
+                versionRequestCounter = 1;
+            } else {
+                ++versionRequestCounter;
+            }
+        }
+        return;
+    }
+    if (flags_.initialSceneDue.exchange(false)) {
+        loadInitialScene();
+        flags_.sampleRateCheckDue = true;
+    }
+    if (flags_.panesRefreshDue.exchange(false)) {
+        flags_.removePanesDue = true;
+        flags_.createPanesDue = true;
+    }
+    if (flags_.sampleRateCheckDue.exchange(false)) {
+        checkSampleRate();
+    }
+    // A new reverb type: an open editor closes, and its close notification opens it again.
+    if (flags_.renewReverbWindow.exchange(false) && windows[1]) {
+        flags_.reopenReverbWindow = true;
+        closeWindow(1);
+    }
+    if (flags_.toggleSetupWindow.exchange(false)) {
+        toggleSetupWindow();
+    }
+    for (size_t p = 0; p < flags_.closeInsertWindow.size(); ++p) {
+        const int slot = 2 + static_cast<int>(p);
+        const bool renew = flags_.renewInsertWindow[p].exchange(false);
+        const bool close = flags_.closeInsertWindow[p].exchange(false);
+        if ((renew || close) && windows[static_cast<size_t>(slot)]) {
+            if (renew && !close) {
+                flags_.reopenInsertWindow[p] = true;
+            }
+            closeWindow(slot);
+        }
+    }
+    if (flags_.deviceChangedSinceSave.exchange(false)) {
+        checkDeviceChangedSinceSave();
+    }
+}
+
+void LX_HXP::rescan()
+{
+    flags_.connectRequested = false;
+    flags_.disconnectRequested = false;
+    if (hostUsesDeviceDriver() && isDevicePresent()) {
+        if (!switcher) {
+            flags_.connectRequested = true;
+        }
+        return;
+    }
+    // Another driver, or the device is gone: the windows close and the device goes back.
+    if (windows[0]) {
+        flags_.toggleSetupWindow = true;
+    }
+    if (windows[1]) {
+        flags_.toggleReverbWindow = true;
+    }
+    for (size_t p = 0; p < flags_.toggleInsertWindow.size(); ++p) {
+        if (windows[2 + p]) {
+            flags_.toggleInsertWindow[p] = true;
+        }
+    }
+    flags_.removePanesDue = true;
+    flags_.disconnectRequested = true;
+}
+
+bool LX_HXP::hostUsesDeviceDriver()
+{
+    IPtr<HostAudioDriverInfo> driver = hostService<HostAudioDriverInfo>(hostServices);
+    const char16* name = driver ? driver->getDriverName() : nullptr;
+    return name && std::u16string(name) == lx62::extension::widenText(kDeviceDriverName);
+}
+
+bool LX_HXP::isDevicePresent()
+{
+    return isListed(kProductIds[0]) || isListed(kProductIds[1]);
+}
+
+bool LX_HXP::isListed(uint16_t productId)
+{
+    if (!usbBulk) {
+        return false;
+    }
+    UsbDeviceList list{};
+    if (usbBulk->enumerate(&list) != S_OK) {
+        return false;
+    }
+    TaskMemory<UsbDeviceRecord> items;
+    *items.put() = list.items;
+    for (uint32_t i = 0; i < list.count && items.get(); ++i) {
+        if (items.get()[i].productId == productId) {
+            return items.get()[i].state != 0;
+        }
+    }
+    return false;
+}
+
+void LX_HXP::loadInitialScene()
+{
+    // A fresh, unconnected device memory holds the default image.
+    ComPtr<ILXParmlink> defaults;
+    if (!lx62::extension::createParmlink(defaults.put())) {
+        return;
+    }
+    TaskMemory<uint8_t> chunk;
+    uint32_t size = 0;
+    if (SUCCEEDED(defaults->getCurrentScene(chunk.put(), &size, false)) && chunk.get() && parmlink) {
+        parmlink->setCurrentScene(chunk.get(), size, kSceneToDevice);
+    }
+}
+
+void LX_HXP::checkSampleRate()
+{
+    int32_t rate = 0;
+    if (!modelService || FAILED(modelService->getSampleRate(&rate))) {
+        return;
+    }
+    // The hardware effects do not run at the two highest rates.
+    const bool available = rate != 192000 && rate != 176400;
+    if (flags_.dspAvailable.exchange(available) != available) {
+        flags_.rebuildPanesDue = true;
+    }
+}
+
+void LX_HXP::checkDeviceChangedSinceSave()
+{
+    if (!parmlink) {
+        return;
+    }
+    TaskMemory<uint8_t> chunk;
+    uint32_t size = 0;
+    if (FAILED(parmlink->getCurrentScene(chunk.put(), &size, false)) || !chunk.get()) {
+        return;
+    }
+    const auto entry = projectEntries.find(currentProject);
+    if (!currentProject || entry == projectEntries.end() || !entry->second.scene.get()) {
+        return;
+    }
+    // A scene of another size has changed as much as one of other content.
+    if (entry->second.size == size && std::memcmp(entry->second.scene.get(), chunk.get(), size) == 0) {
+        return;
+    }
+    if (IPtr<HostProjectDocument> document = queryInterfaceAs<HostProjectDocument>(currentProject)) {
+        document->markChanged();
+        flags_.projectSaved = false;
+    }
+}
+
+void LX_HXP::toggleSetupWindow()
+{
+    if (windows[kSetupSlot]) {
+        closeWindow(kSetupSlot);
+        return;
+    }
+    if (!skinRegistry) {
+        return;
+    }
+    HostWindow* created = nullptr;
+    // The setup window's controls come with its controller; until then the host shows the
+    // template's own.
+    if (skinRegistry->createWindow(kSetupTemplate, nullptr, &created) == kResultOk && created) {
+        openWindow(kSetupSlot, owned(created), "%s Hardware Setup", false);
+    }
+}
+
+void LX_HXP::openWindow(int slot, IPtr<HostWindow> window, const char* titleFormat, bool show)
+{
+    if (slot < 0 || slot >= kWindowCount || !window) {
+        return;
+    }
+    char title[256];
+    std::snprintf(title, sizeof title, titleFormat, kProductName);
+    if (show) {
+        window->show();
+    }
+    window->addCloseNotification(this);
+    window->setTitle(title);
+    windows[static_cast<size_t>(slot)] = window;
+    windowOpen[static_cast<size_t>(slot)] = true;
+}
+
+void LX_HXP::closeWindow(int slot)
+{
+    if (slot < 0 || slot >= kWindowCount) {
+        return;
+    }
+    // Held here: the close notification empties the slot while close runs.
+    IPtr<HostWindow> window = windows[static_cast<size_t>(slot)];
+    if (!window) {
+        return;
+    }
+    window->close();
+    // A host that closes without telling: the slot is emptied all the same.
+    if (windows[static_cast<size_t>(slot)].get() == window.get()) {
+        window->removeCloseNotification(this);
+        windows[static_cast<size_t>(slot)].reset();
+        windowOpen[static_cast<size_t>(slot)] = false;
+    }
+}
+
+void LX_HXP::closeAllWindows()
+{
+    for (int slot = 0; slot < kWindowCount; ++slot) {
+        if (!windows[static_cast<size_t>(slot)]) {
+            continue;
+        }
+        closeWindow(slot);
+        // The request that asked for this close is done; none reopens it.
+        if (slot == 0) {
+            flags_.toggleSetupWindow = false;
+        } else if (slot == 1) {
+            flags_.toggleReverbWindow = false;
+            flags_.reopenReverbWindow = false;
+        } else {
+            flags_.toggleInsertWindow[static_cast<size_t>(slot - 2)] = false;
+            flags_.reopenInsertWindow[static_cast<size_t>(slot - 2)] = false;
+        }
+    }
+}
+
+tresult LX_HXP::windowClosed(HostWindow* window)
+{
+    int slot = -1;
+    for (int i = 0; i < kWindowCount; ++i) {
+        if (window && windows[static_cast<size_t>(i)].get() == window) {
+            slot = i;
+            break;
+        }
+    }
+    if (slot < 0) {
+        return kResultOk;
+    }
+    if (slot == 1) {
+        if (flags_.reopenReverbWindow.exchange(false)) {
+            flags_.toggleReverbWindow = true;
+        }
+    } else if (slot >= 2) {
+        const size_t pane = static_cast<size_t>(slot - 2);
+        if (flags_.reopenInsertWindow[pane].exchange(false)) {
+            flags_.toggleInsertWindow[pane] = true;
+        }
+    }
+    IPtr<HostWindow> held = windows[static_cast<size_t>(slot)];
+    held->removeCloseNotification(this);
+    windows[static_cast<size_t>(slot)].reset();
+    windowOpen[static_cast<size_t>(slot)] = false;
+    return kResultOk;
+}

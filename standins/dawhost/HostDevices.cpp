@@ -1,0 +1,348 @@
+#include "standins/dawhost/HostDevices.h"
+
+#include "extension/base/FTaggedValue.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace lx62::dawhost {
+
+using namespace Korvat;
+
+tresult AudioDriverInfo::queryInterface(const TUID iid, void** obj)
+{
+    if (obj && answerInterface<HostAudioDriverInfo>(this, iid, obj)) {
+        return kResultOk;
+    }
+    return FObject::queryInterface(iid, obj);
+}
+
+const char16* AudioDriverInfo::getDriverName()
+{
+    log->add("driver asked: " + (name.empty() ? std::string("none") : lx62::text::utf16ToUtf8(name)));
+    return name.empty() ? nullptr : name.c_str();
+}
+
+tresult MixerFolder::queryInterface(const TUID iid, void** obj)
+{
+    if (obj &&
+        (answerInterface<HostMixerFolder>(this, iid, obj) || answerInterface<HostTreeNode>(this, iid, obj))) {
+        return kResultOk;
+    }
+    return FObject::queryInterface(iid, obj);
+}
+
+HostMixerFolder* MixerFolder::getChild(int32 index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) {
+        return nullptr;
+    }
+    return children[static_cast<size_t>(index)];
+}
+
+DeviceRegistry::DeviceRegistry(std::shared_ptr<HostLog> log, ClassMaker maker)
+    : log(std::move(log)), maker(std::move(maker)), mixerFolder(owned(new MixerFolder("VST Mixer")))
+{
+    mixerFolder->add(owned(new MixerFolder("Channels")));
+}
+
+tresult DeviceRegistry::queryInterface(const TUID iid, void** obj)
+{
+    if (obj && answerInterface<HostDeviceRegistry>(this, iid, obj)) {
+        return kResultOk;
+    }
+    return FObject::queryInterface(iid, obj);
+}
+
+FUnknown* DeviceRegistry::findDevice(const char8* name, int32)
+{
+    if (!name) {
+        return nullptr;
+    }
+    if (std::strcmp(name, mixerFolder->getName()) == 0) {
+        return mixerFolder->asObject();
+    }
+    for (const Entry& entry : entries) {
+        if (entry.name == name) {
+            return entry.object;
+        }
+    }
+    return nullptr;
+}
+
+tresult DeviceRegistry::addDevice(const TUID classId, int32, int32)
+{
+    std::string name;
+    IPtr<FUnknown> object = maker ? maker(classId, name) : IPtr<FUnknown>();
+    if (!object) {
+        log->add("device add refused: no such class");
+        return kResultFalse;
+    }
+    entries.push_back({name, object});
+    log->add("device add \"" + name + "\"");
+    return kResultOk;
+}
+
+tresult DeviceRegistry::removeDevice(FUnknown* device)
+{
+    auto found = std::find_if(entries.begin(), entries.end(),
+                              [device](const Entry& entry) { return entry.object.get() == device; });
+    if (!device || found == entries.end()) {
+        log->add("device remove of a device not listed");
+        return kResultFalse;
+    }
+    const std::string name = found->name;
+    entries.erase(found);
+    log->add("device remove \"" + name + "\"");
+    return kResultOk;
+}
+
+std::vector<std::string> DeviceRegistry::names() const
+{
+    std::vector<std::string> result{mixerFolder->getName()};
+    for (const Entry& entry : entries) {
+        result.push_back(entry.name);
+    }
+    return result;
+}
+
+void DeviceRegistry::clear()
+{
+    entries.clear();
+}
+
+tresult TakeOverHook::queryInterface(const TUID iid, void** obj)
+{
+    if (obj && answerInterface<HostTakeOverHook>(this, iid, obj)) {
+        return kResultOk;
+    }
+    return FObject::queryInterface(iid, obj);
+}
+
+tresult TakeOverHook::run()
+{
+    log->add("take-over hook");
+    return kResultOk;
+}
+
+tresult StandInWindow::queryInterface(const TUID iid, void** obj)
+{
+    if (obj && answerInterface<HostWindow>(this, iid, obj)) {
+        return kResultOk;
+    }
+    return FObject::queryInterface(iid, obj);
+}
+
+tresult StandInWindow::show()
+{
+    if (!open) {
+        return kResultFalse;
+    }
+    shown = true;
+    log->add("window " + templateName + " shown");
+    return kResultOk;
+}
+
+tresult StandInWindow::bringToFront(const char8*, const char8*, bool)
+{
+    log->add("window " + templateName + " to front");
+    return open ? kResultOk : kResultFalse;
+}
+
+tresult StandInWindow::setTitle(const char8* text)
+{
+    title = text ? text : "";
+    log->add("window " + templateName + " title \"" + title + "\"");
+    return kResultOk;
+}
+
+tresult StandInWindow::close()
+{
+    if (!open) {
+        return kResultFalse;
+    }
+    open = false;
+    // Held while the notifications run: the last holder may let go of it in one of them.
+    IPtr<StandInWindow> self(this);
+    log->add("window " + templateName + " closed");
+    const std::vector<IPtr<ICloseWindowNotification>> listening = notifications;
+    for (const IPtr<ICloseWindowNotification>& notification : listening) {
+        notification->windowClosed(this);
+    }
+    if (owner) {
+        WindowList* list = owner;
+        owner = nullptr;
+        list->forget(this);
+    }
+    return kResultOk;
+}
+
+tresult StandInWindow::addCloseNotification(ICloseWindowNotification* notification)
+{
+    if (!notification) {
+        return kInvalidArgument;
+    }
+    notifications.emplace_back(notification);
+    return kResultOk;
+}
+
+tresult StandInWindow::removeCloseNotification(ICloseWindowNotification* notification)
+{
+    auto found = std::find_if(notifications.begin(), notifications.end(),
+                              [notification](const auto& held) { return held.get() == notification; });
+    if (found == notifications.end()) {
+        return kResultFalse;
+    }
+    notifications.erase(found);
+    return kResultOk;
+}
+
+IPtr<StandInWindow> WindowList::open(const std::string& templateName)
+{
+    IPtr<StandInWindow> window = owned(new StandInWindow(log, templateName, *this));
+    windows.push_back(window);
+    log->add("window " + templateName + " open");
+    if (onOpen) {
+        onOpen(*window);
+    }
+    return window;
+}
+
+void WindowList::forget(StandInWindow* window)
+{
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [window](const IPtr<StandInWindow>& held) { return held.get() == window; }),
+                  windows.end());
+}
+
+bool WindowList::closeByPerson(const std::string& templateName)
+{
+    for (const IPtr<StandInWindow>& window : current()) {
+        if (window->getTemplate() == templateName && window->isOpen()) {
+            window->close();
+            return true;
+        }
+    }
+    return false;
+}
+
+void WindowList::closeAll()
+{
+    for (const IPtr<StandInWindow>& window : current()) {
+        window->close();
+    }
+}
+
+tresult AttributeList::queryInterface(const TUID iid, void** obj)
+{
+    if (obj && answerInterface<HostAttributeList>(this, iid, obj)) {
+        return kResultOk;
+    }
+    return FObject::queryInterface(iid, obj);
+}
+
+tresult AttributeList::set(const char8* name, const FTaggedValue& value)
+{
+    if (!name) {
+        return kInvalidArgument;
+    }
+    Value stored;
+    stored.kind = value.type();
+    switch (value.type()) {
+    case FTaggedValue::kInteger:
+        stored.integer = value.intValue;
+        break;
+    case FTaggedValue::kFloat:
+        stored.number = value.floatValue;
+        break;
+    case FTaggedValue::kText8:
+        stored.text = value.text8 ? value.text8 : "";
+        break;
+    default:
+        // Objects and wide texts are not kept by this list.
+        return kNotImplemented;
+    }
+    values[name] = std::move(stored);
+    return kResultOk;
+}
+
+tresult AttributeList::setBinary(const char8* name, const void* data, uint32 size, bool)
+{
+    if (!name || (!data && size)) {
+        return kInvalidArgument;
+    }
+    Value stored;
+    stored.kind = 0xFFFF;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    stored.bytes.assign(bytes, bytes + size);
+    values[name] = std::move(stored);
+    return kResultOk;
+}
+
+tresult AttributeList::get(const char8* name, FTaggedValue& value)
+{
+    value.empty();
+    auto found = name ? values.find(name) : values.end();
+    if (found == values.end() || found->second.kind == 0xFFFF) {
+        return kResultFalse;
+    }
+    const Value& stored = found->second;
+    switch (stored.kind) {
+    case FTaggedValue::kInteger:
+        value.kind = FTaggedValue::kInteger;
+        value.intValue = stored.integer;
+        break;
+    case FTaggedValue::kFloat:
+        value.kind = FTaggedValue::kFloat;
+        value.floatValue = stored.number;
+        break;
+    default: {
+        // The caller owns the copy and frees it by emptying the value.
+        char* copy = static_cast<char*>(std::malloc(stored.text.size() + 1));
+        if (!copy) {
+            return kOutOfMemory;
+        }
+        std::memcpy(copy, stored.text.c_str(), stored.text.size() + 1);
+        value.kind = FTaggedValue::kText8 | FTaggedValue::kOwner;
+        value.text8 = copy;
+        break;
+    }
+    }
+    return kResultOk;
+}
+
+tresult AttributeList::getBinary(const char8* name, void* buffer, uint32 size)
+{
+    auto found = name ? values.find(name) : values.end();
+    if (found == values.end() || found->second.kind != 0xFFFF || !buffer ||
+        size < found->second.bytes.size()) {
+        return kResultFalse;
+    }
+    std::memcpy(buffer, found->second.bytes.data(), found->second.bytes.size());
+    return kResultOk;
+}
+
+uint32 AttributeList::getBinarySize(const char8* name)
+{
+    auto found = name ? values.find(name) : values.end();
+    return found == values.end() || found->second.kind != 0xFFFF
+               ? 0
+               : static_cast<uint32>(found->second.bytes.size());
+}
+
+void AttributeList::setText(const std::string& name, const std::string& text)
+{
+    Value stored;
+    stored.kind = FTaggedValue::kText8;
+    stored.text = text;
+    values[name] = std::move(stored);
+}
+
+void AttributeList::remove(const std::string& name)
+{
+    values.erase(name);
+}
+
+} // namespace lx62::dawhost
