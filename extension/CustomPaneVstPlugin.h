@@ -93,7 +93,8 @@ public:
     // up for offline processing at 48000 Hz, creates and connects its controller (when it has
     // one) and gives the controller the component's state. False when the component cannot be
     // created or the wrapper is already bound; a missing processor or controller still binds.
-    bool bind(const Korvat::FUID& processorClassId, const Korvat::FUID& vst2ClassId, Korvat::FUnknown* context);
+    bool bind(const Korvat::FUID& processorClassId, const Korvat::FUID& vst2ClassId,
+              Korvat::FUnknown* context);
     // The processor set up again for `rate` (offline, 32-bit, 64 samples per block).
     void setSampleRate(double rate);
 

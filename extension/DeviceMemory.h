@@ -4,6 +4,7 @@
 
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IUsbBulk.h"
+#include "interfaces/host/HostMixerFolder.h"
 #include "interfaces/host/HostParameter.h"
 #include "sdk/base/FUnknown.h"
 
@@ -71,11 +72,12 @@ bool setControlValue(HostParameter* control, int32_t value, bool notify);
 // or such a control, or when nothing changed.
 bool setTaggedControl(const ControlContainer* container, int32_t tag, int32_t value, bool notify);
 // The device value shown by the control (setControlValue); false when the read fails.
-bool showDeviceValue(HostParameter* control, ILXParmlink* memory, uint16_t param, uint16_t element, bool notify);
-// Among the host object's children (HostTreeNode: count slot 10, child slot 11, name slot 3) the
-// first named `name`, else searched in each child while `depth` > 0 (-1 unlimited), depth first.
-// One reference for the caller, or null.
-Korvat::FUnknown* findChildByName(Korvat::FUnknown* object, const char* name, int depth);
+bool showDeviceValue(HostParameter* control, ILXParmlink* memory, uint16_t param, uint16_t element,
+                     bool notify);
+// Among the host object's children (count slot 10, child slot 11, name slot 3) the first named
+// `name`, else searched in each child while `depth` > 0 (-1 unlimited), depth first. No reference
+// added; null when none.
+HostMixerFolder* findChildByName(HostMixerFolder* object, const char* name, int depth);
 // Whether the driver lists the device: its first entry with that product id has a non-zero first
 // field. False when the list cannot be had or holds no such entry.
 bool isDeviceListed(IUsbBulk* usbBulk, uint16_t productId);

@@ -68,7 +68,8 @@ public:
     // controls that changed. Nothing without `memory`.
     int apply(ILXParmlink* memory, EffectWrappers& wrappers, RouterTarget& target);
     // Host main thread: one change (apply's step).
-    bool route(const DeviceChange& change, ILXParmlink* memory, EffectWrappers& wrappers, RouterTarget& target);
+    bool route(const DeviceChange& change, ILXParmlink* memory, EffectWrappers& wrappers,
+               RouterTarget& target);
 
 private:
     bool insertChange(const DeviceChange& change, ILXParmlink* memory, EffectWrappers& wrappers,
