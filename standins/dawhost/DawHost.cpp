@@ -1,7 +1,9 @@
 #include "standins/dawhost/DawHost.h"
 
 #include "interfaces/IHostClassManager.h"
+#include "interfaces/host/HostMemoryStream.h"
 #include "standins/vst3host/HostClassManager.h"
+#include "standins/vst3host/MemoryStream.h"
 
 #include <cstring>
 
@@ -39,12 +41,17 @@ DawHost::DawHost(DawHostOptions options)
     services->add("port", HostPortRegistry::iid, static_cast<HostPortRegistry*>(ports.get()));
     services->add("project", HostProjectRegistry::iid, static_cast<HostProjectRegistry*>(projects.get()));
     services->add("state", HostApplicationState::iid, static_cast<HostApplicationState*>(state.get()));
+    services->addClass("stream", kHostMemoryStreamClassId, [] {
+        return owned<FUnknown>(static_cast<IBStream*>(new lx62::vst3host::MemoryStream));
+    });
     for (const std::string& name : options.withheld) {
         services->withhold(name);
     }
     IPtr<ApplicationInfo> info = owned(new ApplicationInfo(options.name, options.version));
     host->addContextInterface(HostApplicationInfo::iid, static_cast<HostApplicationInfo*>(info.get()));
     host->addContextInterface(HostServices::iid, static_cast<HostServices*>(services.get()));
+    IPtr<VersionInfo> versionInfo = owned(new VersionInfo(widen(options.name), widen(options.version)));
+    host->addContextInterface(HostVersionInfo::iid, static_cast<HostVersionInfo*>(versionInfo.get()));
 }
 
 DawHost::~DawHost()
@@ -162,6 +169,19 @@ std::unique_ptr<PluginInstance> DawHost::loadPlugin(const std::string& bundle, s
         log_->add("plugin " + module->getModulePath() + " created");
     }
     return plugin;
+}
+
+bool DawHost::loadPluginModule(const std::string& bundle, std::string& error)
+{
+    std::shared_ptr<Vst3Module> module = Vst3Module::load(bundle, error);
+    if (!module) {
+        return false;
+    }
+    offerModuleClasses(module);
+    pluginModules.push_back(module);
+    log_->add("plugin module " + module->getModulePath() +
+              " classes=" + std::to_string(module->getClasses().size()));
+    return true;
 }
 
 IPtr<FUnknown> DawHost::createClass(const FUID& classId)
