@@ -32,6 +32,8 @@ constexpr const char* kDeviceDriverName = "Zelvane Korvat USB ASIO";
 constexpr const char* kProductName = "Korvat LX62";
 constexpr const char* kSetupTemplate = "AudioHardwareSetupPanel";
 constexpr int kSetupSlot = 0;
+constexpr int kReverbSlot = 1;
+constexpr uint16_t kFxRevType = 65;
 // While the device has not answered, every 50th idle call asks again for its version.
 constexpr int32_t kVersionRequestEvery = 50;
 // The scene chunk goes to the image and the device, without a store.
@@ -105,6 +107,7 @@ bool LX_HXP::connectDevice()
     if (IPtr<HostTakeOverHook> hook = hostService<HostTakeOverHook>(hostServices)) {
         hook->run();
     }
+    wrappers_.build(hostContext, parmlink.get());
     if (IPtr<HostDeviceRegistry> devices = hostService<HostDeviceRegistry>(hostServices)) {
         if (!devices->findDevice(kDeviceEntryName, 0)) {
             devices->addDevice(lx62::extension::kDeviceClassId.toTUID(), 0, 0);
@@ -127,8 +130,13 @@ bool LX_HXP::disconnectDevice()
         modelService->sendCommand(ModelCommand::HostMode, nullptr, kHostModeOff);
         modelService->removeStatusObserver(&statusObserver);
     }
+    // The observers go before the wrappers they could re-link; what they recorded goes with them.
     if (parmlink) {
         registerMemoryObservers(false);
+    }
+    router_.clear();
+    wrappers_.release();
+    if (parmlink) {
         parmlink->disconnect();
     }
     // Releases the hand-over mutex: the mixer application takes the device back.
@@ -214,6 +222,11 @@ void LX_HXP::onIdle()
         }
         switcher.reset();
     }
+    // What the device reported meanwhile reaches the controls and re-links the wrappers here, on
+    // the main thread.
+    if (switcher && router_.pending()) {
+        router_.apply(parmlink.get(), wrappers_, routerWindows);
+    }
     if (!flags_.deviceIdentified) {
         if (switcher) {
             if (versionRequestCounter % kVersionRequestEvery == 0) {
@@ -238,23 +251,16 @@ void LX_HXP::onIdle()
     if (flags_.sampleRateCheckDue.exchange(false)) {
         checkSampleRate();
     }
-    // A new reverb type: an open editor closes, and its close notification opens it again.
-    if (flags_.renewReverbWindow.exchange(false) && windows[1]) {
-        flags_.reopenReverbWindow = true;
-        closeWindow(1);
+    if (flags_.toggleReverbWindow.exchange(false)) {
+        toggleReverbWindow();
     }
     if (flags_.toggleSetupWindow.exchange(false)) {
         toggleSetupWindow();
     }
-    for (size_t p = 0; p < flags_.closeInsertWindow.size(); ++p) {
-        const int slot = 2 + static_cast<int>(p);
-        const bool renew = flags_.renewInsertWindow[p].exchange(false);
-        const bool close = flags_.closeInsertWindow[p].exchange(false);
-        if ((renew || close) && windows[static_cast<size_t>(slot)]) {
-            if (renew && !close) {
-                flags_.reopenInsertWindow[p] = true;
-            }
-            closeWindow(slot);
+    // Opening an insert editor needs the controls of its input pane; an open one closes.
+    for (size_t p = 0; p < flags_.toggleInsertWindow.size(); ++p) {
+        if (flags_.toggleInsertWindow[p].exchange(false)) {
+            closeWindow(2 + static_cast<int>(p));
         }
     }
     if (flags_.deviceChangedSinceSave.exchange(false)) {
@@ -339,6 +345,7 @@ void LX_HXP::checkSampleRate()
     if (!modelService || FAILED(modelService->getSampleRate(&rate))) {
         return;
     }
+    wrappers_.setSampleRate(rate);
     // The hardware effects do not run at the two highest rates.
     const bool available = rate != 192000 && rate != 176400;
     if (flags_.dspAvailable.exchange(available) != available) {
@@ -384,6 +391,25 @@ void LX_HXP::toggleSetupWindow()
     // template's own.
     if (skinRegistry->createWindow(kSetupTemplate, nullptr, &created) == kResultOk && created) {
         openWindow(kSetupSlot, owned(created), "%s Hardware Setup", false);
+    }
+}
+
+void LX_HXP::toggleReverbWindow()
+{
+    if (windows[kReverbSlot]) {
+        closeWindow(kReverbSlot);
+        return;
+    }
+    int32_t type = -1;
+    if (!parmlink || FAILED(parmlink->getValue(kFxRevType, 0, &type, 0)) || type < 0 || type > 2) {
+        return;
+    }
+    lx62::extension::CustomPaneVstPlugin* wrapper = wrappers_.at(type);
+    if (!wrapper) {
+        return;
+    }
+    if (IPtr<HostWindow> window = lx62::extension::createEffectEditorWindow(wrapper, skinRegistry)) {
+        openWindow(kReverbSlot, window, "%s Sonaris", true);
     }
 }
 
@@ -469,4 +495,19 @@ tresult LX_HXP::windowClosed(HostWindow* window)
     windows[static_cast<size_t>(slot)].reset();
     windowOpen[static_cast<size_t>(slot)] = false;
     return kResultOk;
+}
+
+bool LX_HXP::RouterWindows::isInsertWindowOpen(int pane)
+{
+    return pane >= 0 && pane < 9 && owner.windows[static_cast<size_t>(2 + pane)];
+}
+
+bool LX_HXP::RouterWindows::isReverbWindowOpen()
+{
+    return static_cast<bool>(owner.windows[kReverbSlot]);
+}
+
+void LX_HXP::RouterWindows::closeReverbWindow()
+{
+    owner.closeWindow(kReverbSlot);
 }

@@ -444,10 +444,10 @@ HRESULT LX_HXP::UsbDevObserver::notify(uint32_t, void*)
     return S_OK;
 }
 
-HRESULT LX_HXP::MemObserver::notify(uint16_t, uint16_t, int32_t, LPCOLESTR)
+HRESULT LX_HXP::MemObserver::notify(uint16_t param, uint16_t element, int32_t value, LPCOLESTR)
 {
-    // No host control shows a device value yet.
-    return S_FALSE;
+    // Only recorded here, on the server's thread; the idle call applies it on the main thread.
+    return owner.router_.record(param, element, value) ? S_OK : S_FALSE;
 }
 
 HRESULT LX_HXP::StatusObserver::notify(uint32_t kind, uintptr_t first, uint32_t second)

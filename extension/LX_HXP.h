@@ -3,7 +3,10 @@
 #pragma once
 
 #include "extension/CPJSwitcherHigh.h"
+#include "extension/EffectWrappers.h"
 #include "extension/EmbeddedObserver.h"
+#include "extension/ServiceFlags.h"
+#include "extension/ValueRouter.h"
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IMemObserver.h"
 #include "interfaces/IModelService.h"
@@ -34,42 +37,6 @@
 
 class HostPortRegistry;
 class HostProject;
-
-// Request and state flags. The driver's and the server's threads set some of them; the host's
-// main thread reads and clears them in its idle call. Each is one atomic byte.
-struct ServiceFlags
-{
-    std::atomic<bool> rescanRequested{false};
-    std::atomic<bool> connectRequested{false};
-    std::atomic<bool> disconnectRequested{false};
-    std::atomic<bool> deviceIdentified{false};
-    std::atomic<bool> initialSceneDue{false};
-    std::atomic<bool> panesRefreshDue{false};
-    std::atomic<bool> removePanesDue{false};
-    std::atomic<bool> createPanesDue{false};
-    std::atomic<bool> rebuildPanesDue{false};
-    std::atomic<bool> portRegistryChanged{false};
-    std::atomic<bool> toggleReverbWindow{false};
-    std::atomic<bool> reopenReverbWindow{false};
-    std::atomic<bool> toggleSetupWindow{false};
-    std::array<std::atomic<bool>, 9> toggleInsertWindow{};
-    std::array<std::atomic<bool>, 9> reopenInsertWindow{};
-    std::atomic<bool> sampleRateCheckDue{false};
-    std::atomic<bool> dspAvailable{false};
-    std::atomic<bool> reverbTimeListDue{false};
-    std::atomic<bool> projectSaved{false};
-    std::atomic<bool> deviceChangedSinceSave{false};
-    std::atomic<bool> newerHostGeneration{false};
-    std::atomic<bool> projectLoading{false};
-    std::atomic<bool> projectActive{false};
-    std::atomic<bool> olderHostBuild{false};
-    // Asked by the server's threads, acted on in idle (windows are never closed elsewhere): the
-    // reverb type changed (an open reverb editor closes and opens again for the new type), a pane's
-    // insert went away (its editor closes) or changed its type (its editor closes and opens again).
-    std::atomic<bool> renewReverbWindow{false};
-    std::array<std::atomic<bool>, 9> closeInsertWindow{};
-    std::array<std::atomic<bool>, 9> renewInsertWindow{};
-};
 
 // One per process. Created by the service class of the module's factory (every creation hands out
 // one more reference to the same object) and destroyed at its last release, which also clears the
@@ -157,6 +124,11 @@ public:
     // was won); ownsHandover: it holds the mutex. Main thread.
     bool isConnected() const { return static_cast<bool>(switcher); }
     bool ownsHandover() const { return switcher && switcher->owned(); }
+    // The 13 effect wrappers (built by connectDevice, released by disconnectDevice after the
+    // memory observers are removed) and the value router that the memory observer records into
+    // and the idle call applies (router().apply(parmlink, wrappers(), target)).
+    lx62::extension::EffectWrappers& wrappers() { return wrappers_; }
+    lx62::extension::ValueRouter& router() { return router_; }
     // The driver's entry of the device found at initialisation (zero when none was).
     const UsbDeviceRecord& deviceRecord() const { return deviceRecord_; }
     bool hasUsbBulk() const { return static_cast<bool>(usbBulk); }
@@ -200,18 +172,35 @@ private:
     public:
         HRESULT STDMETHODCALLTYPE notify(uint32_t kind, void* data) override;
     };
-    // Device values of the watched parameters.
+    // Device values of the watched parameters: recorded for the idle call (server's threads).
     class MemObserver : public lx62::extension::EmbeddedObserver<IMemObserver>
     {
     public:
+        explicit MemObserver(LX_HXP& owner) : owner(owner) {}
         HRESULT STDMETHODCALLTYPE notify(uint16_t param, uint16_t element, int32_t value,
                                          LPCOLESTR text) override;
+
+    private:
+        LX_HXP& owner;
     };
     class StatusObserver : public lx62::extension::EmbeddedObserver<IStatusObserver>
     {
     public:
         explicit StatusObserver(LX_HXP& owner) : owner(owner) {}
         HRESULT STDMETHODCALLTYPE notify(uint32_t kind, uintptr_t first, uint32_t second) override;
+
+    private:
+        LX_HXP& owner;
+    };
+
+    // What the value router's idle half asks of the windows (host main thread).
+    class RouterWindows : public lx62::extension::RouterTarget
+    {
+    public:
+        explicit RouterWindows(LX_HXP& owner) : owner(owner) {}
+        bool isInsertWindowOpen(int pane) override;
+        bool isReverbWindowOpen() override;
+        void closeReverbWindow() override;
 
     private:
         LX_HXP& owner;
@@ -246,15 +235,19 @@ private:
     void unwatchMixer();
     // The number of input channels in the host mixer's "Channels".
     int32_t countInputChannels();
+    void toggleReverbWindow();
 
     std::atomic<Korvat::uint32> refCount{1};
     UsbObserver usbObserver{*this};
     UsbDevObserver usbDevObserver;
-    MemObserver memObserver;
+    MemObserver memObserver{*this};
     StatusObserver statusObserver{*this};
     std::array<Korvat::IPtr<HostWindow>, kWindowCount> windows;
     std::array<std::atomic<bool>, kWindowCount> windowOpen{};
     ServiceFlags flags_;
+    lx62::extension::EffectWrappers wrappers_;
+    lx62::extension::ValueRouter router_{flags_};
+    RouterWindows routerWindows{*this};
     lx62::com::ComPtr<IUsbBulk> usbBulk;
     lx62::com::ComPtr<IUsbBulkDevice> usbDevice;
     bool usbObserverAdvised = false;

@@ -1,7 +1,9 @@
 #include "standins/dawhost/DawHost.h"
 
 #include "interfaces/IHostClassManager.h"
+#include "interfaces/host/HostMemoryStream.h"
 #include "standins/vst3host/HostClassManager.h"
+#include "standins/vst3host/MemoryStream.h"
 
 #include <cstring>
 
@@ -46,12 +48,17 @@ DawHost::DawHost(DawHostOptions options)
     services->add("driver", HostAudioDriverInfo::iid, static_cast<HostAudioDriverInfo*>(driverInfo.get()));
     services->add("devices", HostDeviceRegistry::iid, static_cast<HostDeviceRegistry*>(deviceRegistry.get()));
     services->add("takeover", HostTakeOverHook::iid, static_cast<HostTakeOverHook*>(takeOverHook.get()));
+    services->addClass("stream", kHostMemoryStreamClassId, [] {
+        return owned<FUnknown>(static_cast<IBStream*>(new lx62::vst3host::MemoryStream));
+    });
     for (const std::string& name : options.withheld) {
         services->withhold(name);
     }
     IPtr<ApplicationInfo> info = owned(new ApplicationInfo(options.name, options.version));
     host->addContextInterface(HostApplicationInfo::iid, static_cast<HostApplicationInfo*>(info.get()));
     host->addContextInterface(HostServices::iid, static_cast<HostServices*>(services.get()));
+    IPtr<VersionInfo> versionInfo = owned(new VersionInfo(widen(options.name), widen(options.version)));
+    host->addContextInterface(HostVersionInfo::iid, static_cast<HostVersionInfo*>(versionInfo.get()));
 }
 
 DawHost::~DawHost()
@@ -172,6 +179,19 @@ std::unique_ptr<PluginInstance> DawHost::loadPlugin(const std::string& bundle, s
         log_->add("plugin " + module->getModulePath() + " created");
     }
     return plugin;
+}
+
+bool DawHost::loadPluginModule(const std::string& bundle, std::string& error)
+{
+    std::shared_ptr<Vst3Module> module = Vst3Module::load(bundle, error);
+    if (!module) {
+        return false;
+    }
+    offerModuleClasses(module);
+    pluginModules.push_back(module);
+    log_->add("plugin module " + module->getModulePath() +
+              " classes=" + std::to_string(module->getClasses().size()));
+    return true;
 }
 
 IPtr<FUnknown> DawHost::createClass(const FUID& classId)

@@ -27,7 +27,7 @@ struct DawHostOptions
     std::string name = "Tavorin";
     std::string version = "Version 7.0.3";
     // Services the host does not offer: "localisation", "skin", "idle", "action", "update",
-    // "port", "project", "state", "classes".
+    // "port", "project", "state", "classes", "stream".
     std::vector<std::string> withheld;
     // How many times the host's state refuses an extension's termination before allowing it.
     int terminationRefusals = 0;
@@ -67,6 +67,9 @@ public:
     // A plug-in bundle, created with this host's context (its processor reaches the extension's
     // service through the class manager). Null with a message.
     std::unique_ptr<lx62::vst3host::PluginInstance> loadPlugin(const std::string& bundle, std::string& error);
+    // A plug-in module whose classes the class manager offers by "UID" (as the extension creates
+    // its hidden instances), without an instance of its own. False with a message.
+    bool loadPluginModule(const std::string& bundle, std::string& error);
     // An object of a loaded module's class, made by the class manager as a plug-in would ask for
     // it ("UID", the class id's text). Null when no loaded module has the class.
     Korvat::IPtr<Korvat::FUnknown> createClass(const Korvat::FUID& classId);
@@ -80,6 +83,8 @@ public:
     void notifyPortRegistry(Korvat::int32 message);
 
     HostLog& log() { return *log_; }
+    // Instances the class manager made and has not taken back.
+    int32_t outstandingInstances() const { return classes->getOutstandingCount(); }
     Korvat::FUnknown* context();
     Korvat::IPluginBase* extension() const { return service.get(); }
     const SkinRegistry& skins() const { return *skinRegistry; }

@@ -12,6 +12,14 @@ tresult ApplicationInfo::queryInterface(const TUID iid, void** obj)
     return FObject::queryInterface(iid, obj);
 }
 
+tresult VersionInfo::queryInterface(const TUID iid, void** obj)
+{
+    if (obj && answerInterface<HostVersionInfo>(this, iid, obj)) {
+        return kResultOk;
+    }
+    return FObject::queryInterface(iid, obj);
+}
+
 tresult ServiceLocator::queryInterface(const TUID iid, void** obj)
 {
     if (obj && answerInterface<HostServices>(this, iid, obj)) {
@@ -28,6 +36,15 @@ tresult ServiceLocator::getClassManager(const TUID iid, void** obj)
     *obj = nullptr;
     for (Service& service : services) {
         if (!service.withheld && iidEqual(iid, service.iid.toTUID())) {
+            if (service.make) {
+                IPtr<FUnknown> made = service.make();
+                *obj = made.get();
+                if (!made) {
+                    return kNoInterface;
+                }
+                made->addRef();
+                return kResultOk;
+            }
             return service.object->queryInterface(iid, obj) == kResultOk ? kResultOk : kNoInterface;
         }
     }
@@ -36,7 +53,13 @@ tresult ServiceLocator::getClassManager(const TUID iid, void** obj)
 
 void ServiceLocator::add(const std::string& name, const FUID& iid, FUnknown* object)
 {
-    services.push_back(Service{name, iid, IPtr<FUnknown>(object), false});
+    services.push_back(Service{name, iid, IPtr<FUnknown>(object), false, {}});
+}
+
+void ServiceLocator::addClass(const std::string& name, const FUID& classId,
+                              std::function<IPtr<FUnknown>()> make)
+{
+    services.push_back(Service{name, classId, {}, false, std::move(make)});
 }
 
 void ServiceLocator::withhold(const std::string& name)

@@ -12,12 +12,14 @@
 #include "interfaces/host/HostProjectRegistry.h"
 #include "interfaces/host/HostServices.h"
 #include "interfaces/host/HostSlots.h"
+#include "interfaces/host/HostVersionInfo.h"
 #include "sdk/base/FObject.h"
 #include "sdk/base/IPtr.h"
 #include "sdk/base/IUpdateHandler.h"
 #include "standins/dawhost/HostLog.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -47,6 +49,28 @@ private:
     std::string version;
 };
 
+// The host's name and version as UTF-16 texts (HostVersionInfo on the host context). Host main
+// thread.
+class VersionInfo : public Korvat::FObject, public HostVersionInfo
+{
+public:
+    VersionInfo(std::u16string name, std::u16string version)
+        : name(std::move(name)), version(std::move(version))
+    {
+    }
+
+    Korvat::tresult queryInterface(const Korvat::TUID iid, void** obj) override;
+    KORVAT_REFCOUNT_FROM(Korvat::FObject)
+    KORVAT_CLASS_NAME("VersionInfo", Korvat::FObject)
+
+    const Korvat::char16* getName() override { return name.c_str(); }
+    const Korvat::char16* getVersion() override { return version.c_str(); }
+
+private:
+    std::u16string name;
+    std::u16string version;
+};
+
 // HostServices: hands out the services added under their ids, except those withheld. Host main
 // thread.
 class ServiceLocator : public Korvat::FObject, public HostServices
@@ -61,6 +85,9 @@ public:
 
     // `name` is how people and tests withhold it ("skin", "idle", ...).
     void add(const std::string& name, const Korvat::FUID& iid, Korvat::FUnknown* object);
+    // A class of the host: every ask for `classId` gets a new object from `make` (one reference).
+    void addClass(const std::string& name, const Korvat::FUID& classId,
+                  std::function<Korvat::IPtr<Korvat::FUnknown>()> make);
     void withhold(const std::string& name);
     // The names of the services, in the order they were added.
     std::vector<std::string> names() const;
@@ -72,6 +99,7 @@ private:
         Korvat::FUID iid;
         Korvat::IPtr<Korvat::FUnknown> object;
         bool withheld = false;
+        std::function<Korvat::IPtr<Korvat::FUnknown>()> make;
     };
     std::vector<Service> services;
 };
