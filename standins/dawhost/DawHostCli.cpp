@@ -278,23 +278,43 @@ void requestStop(int)
     stopRequested = 1;
 }
 
-// Idles at a fixed interval for `runForMs` (0: until a stop signal), taking the timed steps when
-// their time has come. SIGTERM and SIGINT end the run: the host then closes as usual.
-void run(DawHost& host, const Options& options)
+// While the host runs, SIGTERM and SIGINT end the run: the host then closes as usual. Installed
+// before the extension starts, so that a signal during its start is not fatal.
+class StopSignals
 {
-    struct sigaction action
+public:
+    StopSignals()
     {
-    };
-    action.sa_handler = requestStop;
-    sigemptyset(&action.sa_mask);
+        stopRequested = 0;
+        struct sigaction action
+        {
+        };
+        action.sa_handler = requestStop;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, &oldTerm);
+        sigaction(SIGINT, &action, &oldInt);
+    }
+    ~StopSignals()
+    {
+        sigaction(SIGTERM, &oldTerm, nullptr);
+        sigaction(SIGINT, &oldInt, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
     struct sigaction oldTerm
     {
     };
     struct sigaction oldInt
     {
     };
-    sigaction(SIGTERM, &action, &oldTerm);
-    sigaction(SIGINT, &action, &oldInt);
+};
+
+// Idles at a fixed interval for `runForMs` (0: until a stop signal), taking the timed steps when
+// their time has come.
+void run(DawHost& host, const Options& options)
+{
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const auto elapsedMs = [start] {
@@ -318,8 +338,6 @@ void run(DawHost& host, const Options& options)
         std::this_thread::sleep_for(std::chrono::milliseconds(options.idleIntervalMs));
     }
     host.log().add(stopRequested ? "run stopped by a signal" : "run ended");
-    sigaction(SIGTERM, &oldTerm, nullptr);
-    sigaction(SIGINT, &oldInt, nullptr);
 }
 
 } // namespace
@@ -340,7 +358,10 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
     }
     CoInitialize(nullptr);
     int status = kDone;
-    stopRequested = 0;
+    std::optional<StopSignals> signals;
+    if (options.runForMs >= 0) {
+        signals.emplace();
+    }
     {
         DawHost host(options.host);
         if (options.follow) {
