@@ -295,4 +295,76 @@ TEST_F(TakeOverTest, TerminatingGivesTheDeviceBack)
     EXPECT_TRUE(application.waitAcquired(2));
 }
 
+TEST_F(TakeOverTest, UnpluggingClosesTheWindowsAndGivesTheDeviceBackPluggingTakesItAgain)
+{
+    lx62::device::testing::DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+    Application application(prefix);
+    takeOverFrom(application);
+    service->flags().toggleSetupWindow = true;
+    host->idle();
+    ASSERT_EQ(1u, windowsOf("AudioHardwareSetupPanel"));
+
+    // The driver tells of the change on its own thread; the idle call acts.
+    device.mustControl("unplug");
+    ASSERT_TRUE(idleUntil([&] { return !service->isConnected(); }));
+    EXPECT_EQ(0u, windowsOf("AudioHardwareSetupPanel"));
+    EXPECT_TRUE(application.waitAcquired(2));
+
+    device.mustControl("plug");
+    ASSERT_TRUE(idleUntil([&] { return service->isConnected(); }));
+    EXPECT_TRUE(service->ownsHandover());
+    EXPECT_TRUE(idleUntil([&] { return service->flags().deviceIdentified.load(); }));
+}
+
+TEST_F(TakeOverTest, TheSampleRateDecidesWhetherTheHardwareEffectsRun)
+{
+    lx62::device::testing::DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+    Application application(prefix);
+    takeOverFrom(application);
+    // After the initial scene the rate is read once.
+    ASSERT_TRUE(idleUntil([&] { return service->flags().dspAvailable.load(); }));
+    service->flags().rebuildPanesDue = false;
+
+    struct Step
+    {
+        const char* rate;
+        bool available;
+    };
+    for (const Step step :
+         {Step{"192000", false}, Step{"96000", true}, Step{"176400", false}, Step{"48000", true}}) {
+        device.mustControl(std::string("rate ") + step.rate);
+        // The device reports the new rate on the server's thread.
+        EXPECT_TRUE(idleUntil([&] { return service->flags().dspAvailable.load() == step.available; }))
+            << step.rate;
+        EXPECT_TRUE(service->flags().rebuildPanesDue.exchange(false)) << step.rate;
+    }
+}
+
+TEST_F(TakeOverTest, TheMixerAsksForNewPanesWhenItsCountOfInputChannelsChanges)
+{
+    lx62::device::testing::DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+    Application application(prefix);
+    takeOverFrom(application);
+    service->flags().rebuildPanesDue = false;
+
+    struct Step
+    {
+        const char* name;
+        bool input;
+        bool rebuild;
+    };
+    for (const Step step :
+         {Step{"Audio 1", true, true}, Step{"FX 1", false, false}, Step{"Audio 2", true, true}}) {
+        host->addMixerChannel(step.name, step.input);
+        EXPECT_EQ(step.rebuild, service->flags().rebuildPanesDue.exchange(false)) << step.name;
+    }
+    // Another message of the mixer, or the same count again, asks for nothing.
+    host->notifyMixer(2);
+    host->notifyMixer(1);
+    EXPECT_FALSE(service->flags().rebuildPanesDue);
+}
+
 } // namespace

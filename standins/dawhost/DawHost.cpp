@@ -254,6 +254,18 @@ IPtr<FUnknown> DawHost::makeDeviceEntry(const TUID classId, std::string& name)
     return {};
 }
 
+void DawHost::addMixerChannel(const std::string& name, bool input)
+{
+    deviceRegistry->channels().add(owned<MixerFolder>(new MixerChannel(name, input)));
+    log_->add("mixer channel " + name + (input ? " (input)" : ""));
+    notifyMixer(1);
+}
+
+void DawHost::notifyMixer(int32 message)
+{
+    updates->triggerUpdates(deviceRegistry->mixer().asObject(), message);
+}
+
 void DawHost::notifyPortRegistry(int32 message)
 {
     updates->triggerUpdates(ports->asObject(), message);

@@ -102,6 +102,9 @@ public:
     // The host switches to another ASIO driver (empty: none) and tells the port registry (100).
     void selectDriver(const std::string& driver);
     Korvat::FUnknown* portRegistryObject() { return ports->asObject(); }
+    // A channel added to the mixer's "Channels"; then the mixer tells its dependents (message 1).
+    void addMixerChannel(const std::string& name, bool input);
+    void notifyMixer(Korvat::int32 message);
 
 private:
     void offerModuleClasses(const std::shared_ptr<lx62::vst3host::Vst3Module>& module);

@@ -42,6 +42,14 @@ HostMixerFolder* MixerFolder::getChild(int32 index)
     return children[static_cast<size_t>(index)];
 }
 
+tresult MixerChannel::queryInterface(const TUID iid, void** obj)
+{
+    if (obj && answerInterface<HostChannelInputs>(this, iid, obj)) {
+        return kResultOk;
+    }
+    return MixerFolder::queryInterface(iid, obj);
+}
+
 DeviceRegistry::DeviceRegistry(std::shared_ptr<HostLog> log, ClassMaker maker)
     : log(std::move(log)), maker(std::move(maker)), mixerFolder(owned(new MixerFolder("VST Mixer")))
 {
@@ -97,6 +105,11 @@ tresult DeviceRegistry::removeDevice(FUnknown* device)
     entries.erase(found);
     log->add("device remove \"" + name + "\"");
     return kResultOk;
+}
+
+MixerFolder& DeviceRegistry::channels()
+{
+    return *static_cast<MixerFolder*>(mixerFolder->getChild(0));
 }
 
 std::vector<std::string> DeviceRegistry::names() const

@@ -4,6 +4,7 @@
 
 #include "interfaces/host/HostAttributeList.h"
 #include "interfaces/host/HostAudioDriverInfo.h"
+#include "interfaces/host/HostChannelInputs.h"
 #include "interfaces/host/HostDeviceRegistry.h"
 #include "interfaces/host/HostMixerFolder.h"
 #include "interfaces/host/HostSlots.h"
@@ -75,6 +76,23 @@ private:
     std::vector<Korvat::IPtr<MixerFolder>> children;
 };
 
+// A channel of the host mixer: an input channel or another kind; it lists no ports. Host main
+// thread.
+class MixerChannel : public MixerFolder, public HostChannelInputs
+{
+public:
+    MixerChannel(std::string name, bool input) : MixerFolder(std::move(name)), input(input) {}
+
+    Korvat::tresult queryInterface(const Korvat::TUID iid, void** obj) override;
+    KORVAT_REFCOUNT_FROM(Korvat::FObject)
+
+    bool isInputChannel() override { return input; }
+    Korvat::tresult fillPorts(HostPortList*) override { return Korvat::kResultFalse; }
+
+private:
+    bool input;
+};
+
 // The host's devices: the mixer ("VST Mixer", with its "Channels") and the entries modules add
 // from their classes. Host main thread.
 class DeviceRegistry : public Korvat::FObject, public HostDeviceRegistry
@@ -100,6 +118,8 @@ public:
     Korvat::tresult removeDevice(Korvat::FUnknown* device) override;
 
     MixerFolder& mixer() { return *mixerFolder; }
+    // The mixer's "Channels".
+    MixerFolder& channels();
     // The names of the devices in the list, in order.
     std::vector<std::string> names() const;
     void clear();
