@@ -189,9 +189,12 @@ TEST_F(TakeOverTest, TakesTheDeviceFromTheApplicationAndOpensTheSetupWindowOnlyI
 {
     lx62::device::testing::DeviceProcess device;
     ASSERT_TRUE(device.start(socket));
+    device.mustControl("set 12 2 55");
     Application application(prefix);
     takeOverFrom(application);
     EXPECT_EQ(1u, host->log().count("take-over hook"));
+    // Once identified, the device gets the default scene (mix-1 level 103).
+    EXPECT_TRUE(idleUntil([&] { return device.mustControl("get 12 2") == "103"; }));
     EXPECT_EQ(1u, host->log().count("device add \"Audio Hardware Setup   \""));
     // The port registry and the host mixer.
     EXPECT_EQ(2u, host->log().count("update addDependent"));
