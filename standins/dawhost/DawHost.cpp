@@ -194,6 +194,18 @@ bool DawHost::loadPluginModule(const std::string& bundle, std::string& error)
     return true;
 }
 
+void DawHost::offerClass(const FUID& classId, std::function<FUnknown*()> creator)
+{
+    char8 text[FUID::kTextSize] = {};
+    classId.toString(text);
+    classes->registerClass("UID", text, std::move(creator));
+}
+
+void DawHost::offerService(const std::string& name, const FUID& iid, FUnknown* object)
+{
+    services->add(name, iid, object);
+}
+
 IPtr<FUnknown> DawHost::createClass(const FUID& classId)
 {
     char8 text[FUID::kTextSize] = {};

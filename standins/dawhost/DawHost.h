@@ -16,6 +16,7 @@
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/Vst3Module.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ public:
     // A plug-in module whose classes the class manager offers by "UID" (as the extension creates
     // its hidden instances), without an instance of its own. False with a message.
     bool loadPluginModule(const std::string& bundle, std::string& error);
+    // A class of the host's own under "UID" = the id's text (tests: plug-ins made in process).
+    void offerClass(const Korvat::FUID& classId, std::function<Korvat::FUnknown*()> creator);
+    // A further service of HostServices (tests: the preset browser's media-file service).
+    void offerService(const std::string& name, const Korvat::FUID& iid, Korvat::FUnknown* object);
     // An object of a loaded module's class, made by the class manager as a plug-in would ask for
     // it ("UID", the class id's text). Null when no loaded module has the class.
     Korvat::IPtr<Korvat::FUnknown> createClass(const Korvat::FUID& classId);
