@@ -124,15 +124,40 @@ TEST(DawHostCli, RunsTheExtensionsLifecycleAndReportsItsRegistrations)
 
 TEST(DawHostCli, BadArgumentsAreRefusedWithUsage)
 {
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
-                                                      {"--idle", "lots", LX62_EXTENSION_MODULE},
-                                                      {"--bogus", LX62_EXTENSION_MODULE},
-                                                      {"--name"},
-                                                      {"a.so", "b.so"}}) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{},
+          {"--idle", "lots", LX62_EXTENSION_MODULE},
+          {"--bogus", LX62_EXTENSION_MODULE},
+          {"--name"},
+          {"a.so", "b.so"},
+          {"--action-at", "10", LX62_EXTENSION_MODULE},
+          {"--run-for", "10", "--idle-interval", "0", LX62_EXTENSION_MODULE},
+          {"--run-for", "10", "--close-at", "5", LX62_EXTENSION_MODULE},
+          {"--run-for", "-1", LX62_EXTENSION_MODULE}}) {
         EXPECT_EQ(2, runHost(arguments).exitCode);
     }
     const HostRun missing = runHost({"/nonexistent/lx62_extension.so"});
     EXPECT_EQ(1, missing.exitCode);
+}
+
+TEST(DawHostCli, RunsForAWhileTakingItsTimedStepsAndClosesAsUsual)
+{
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+    // Without the device no window opens: the action only asks, and the timed close finds none.
+    const HostRun run =
+        runHost({"--run-for", "300", "--idle-interval", "5", "--action-at", "50", "--close-at", "100",
+                 "AudioHardwareSetupPanel", "--driver-at", "150", "", LX62_EXTENSION_MODULE});
+    EXPECT_EQ(0, run.exitCode);
+    EXPECT_TRUE(run.has("action \"Devices/Audio Hardware Setup   \" run: 0"));
+    EXPECT_TRUE(run.has("no open window AudioHardwareSetupPanel to close"));
+    EXPECT_TRUE(run.has("driver selected: none"));
+    EXPECT_TRUE(run.has("driver asked: none")) << "the rescan after the driver change";
+    EXPECT_TRUE(run.has("run ended"));
+    EXPECT_TRUE(run.has("terminate done"));
+    EXPECT_FALSE(run.hasPrefix("take-over hook"));
+    lx62::com::unregisterServer(LX62_USBBULK_MODULE);
+    lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
 }
 
 } // namespace
