@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -151,14 +152,33 @@ protected:
         return std::atoi(
             device.mustControl("get " + std::to_string(param) + " " + std::to_string(element)).c_str());
     }
-    // The device reports a change; it is recorded, and applied only by the next idle call.
+    // The device reports a change; it is recorded, and applied only by the next idle call. Other
+    // reports may come first (a linked plug-in writes its values back), so the test waits for this
+    // one.
     void deviceSets(uint16_t param, uint16_t element, int32_t value)
     {
         device.mustControl("set " + std::to_string(param) + " " + std::to_string(element) + " " +
                            std::to_string(value));
-        ASSERT_TRUE(waitUntil([&] { return router.pending(); })) << "no report of " << param;
+        const DeviceChange wanted{param, element, value};
+        ASSERT_TRUE(waitUntil([&] {
+            for (const DeviceChange& change : router.take()) {
+                recorded.push_back(change);
+            }
+            return std::find(recorded.begin(), recorded.end(), wanted) != recorded.end();
+        })) << "no report of "
+            << param;
     }
-    void idle() { router.apply(memory.get(), wrappers, windows); }
+    // The idle call's share: everything recorded, in order.
+    void idle()
+    {
+        for (const DeviceChange& change : router.take()) {
+            recorded.push_back(change);
+        }
+        for (const DeviceChange& change : recorded) {
+            router.route(change, memory.get(), wrappers, windows);
+        }
+        recorded.clear();
+    }
     std::vector<int32_t> marks() const
     {
         std::vector<int32_t> result;
@@ -177,6 +197,7 @@ protected:
     RouterObserver observer{router};
     EffectWrappers wrappers;
     Windows windows;
+    std::vector<DeviceChange> recorded;
 };
 
 TEST_F(WrappersOnTheDevice, ThirteenWrappersAreBoundAndTheDevicesReverbIsLinked)
