@@ -65,15 +65,15 @@ bool hasMidiInput()
     return false;
 }
 
-// Null: the framework derives each build's fixed class ids from its unique id and names.
+// The fixed class ids of each build: the host extension creates its hidden instances by them.
 const char* getProcessorClassIdText()
 {
-    return nullptr;
+    return kMono ? "AA161E0A701946C7B106FFEDFEB29FB1" : "AA07E3A2F7C34155A2295F3913BE54CA";
 }
 
 const char* getControllerClassIdText()
 {
-    return nullptr;
+    return kMono ? "BBD609B55596429F9B38ED760C7F5FD0" : "BBEBD816F33A414F99E4595339E99632";
 }
 
 ZKvpFactory* createKvpPluginFactory()

@@ -4,7 +4,6 @@
 #include "framework/core/vst/ZPJVst3ControllerWrapper.h"
 #include "framework/core/vst/ZPJVst3EffectWrapper.h"
 #include "sdk/vst/ModuleEntry.h"
-#include "sdk/vst/Vst2ClassId.h"
 
 namespace {
 
@@ -21,14 +20,17 @@ FUnknown* createController(void*)
     return static_cast<IEditController*>(new ZPJVst3ControllerWrapper());
 }
 
+FUID classId(const char* text)
+{
+    FUID id;
+    id.fromString(text);
+    return id;
+}
+
 } // namespace
 
 Korvat::CPluginFactory* Korvat::Vst::createModuleFactory()
 {
-    const uint32 uniqueId = static_cast<uint32>(getPluginUniqueId());
-    const FUID processorClass =
-        makeVst2CompatibleClassId(uniqueId, getPluginName(), getPluginShortName(), false);
-    const FUID controllerClass =
-        makeVst2CompatibleClassId(uniqueId, getPluginName(), getPluginShortName(), true);
-    return buildPluginFactory(processorClass, createProcessor, controllerClass, createController);
+    return buildPluginFactory(classId(getProcessorClassIdText()), createProcessor,
+                              classId(getControllerClassIdText()), createController);
 }
