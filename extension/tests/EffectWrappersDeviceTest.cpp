@@ -32,6 +32,7 @@ namespace {
 using namespace Korvat;
 using namespace lx62::extension;
 using lx62::dawhost::DawHost;
+using lx62::dawhost::DawHostOptions;
 using lx62::device::testing::DeviceProcess;
 
 constexpr auto kWait = std::chrono::seconds(10);
@@ -92,7 +93,11 @@ protected:
             ASSERT_EQ(S_OK, lx62::com::registerServer(module));
             registered.push_back(module);
         }
-        host = std::make_unique<DawHost>();
+        // No ASIO driver selected: the extension serves the plug-ins but does not take the device
+        // over (its take-over would load the default scene into the device at an idle call).
+        DawHostOptions options;
+        options.driver = "";
+        host = std::make_unique<DawHost>(options);
         std::string error;
         // The extension's service gives the plug-ins their device link.
         ASSERT_TRUE(host->loadExtension(LX62_EXTENSION_MODULE, error)) << error;
