@@ -18,11 +18,12 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <string>
 
-namespace Korvat {
+namespace Korvat::Vst {
 class IComponent;
 class IEditController;
-} // namespace Korvat
+} // namespace Korvat::Vst
 
 namespace Korvat::Vst {
 
@@ -46,6 +47,10 @@ public:
 
     // Flushes the library's buffer and the file to the disk; false on an error.
     bool flushToDisk();
+
+    // Creates a new file for writing beside `path` (same folder, a unique name that starts with
+    // the file's name), whose name goes to `tempPath`; null when none can be made.
+    static FileStream* createBeside(const char* path, std::string& tempPath);
 
 private:
     explicit FileStream(std::FILE* file) : file(file) {}
