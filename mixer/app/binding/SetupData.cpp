@@ -80,7 +80,10 @@ void SetupData::createComponent()
     // Direct: the message is answered before the refusing switch returns.
     connect(
         m_effectManager.get(), &EffectManager::notEnoughResources, this,
-        [] { MyMessageBox::warning(nullptr, tr("Not enough FX resources.")); }, Qt::DirectConnection);
+        [] {
+            MyMessageBox::warning(nullptr, tr("Not enough FX resources."), QMessageBox::Ok, QMessageBox::Ok);
+        },
+        Qt::DirectConnection);
     m_sceneMemory = std::make_unique<SceneMemory>(m_parmlink.get(), m_muteSolo.get(), &m_fxStatus);
     connect(m_sceneMemory.get(), &SceneMemory::sceneRecall, m_muteSolo.get(), &MuteSolo::slotSceneRecall);
     connect(m_sceneMemory.get(), &SceneMemory::channelStatusRecalled, this,

@@ -68,7 +68,10 @@ protected:
         ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
         ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
         MyMessageBox::setExecHook([this](MyMessageBox& box) {
-            messages.push_back(box.text().toStdString());
+            // A warning whose default is OK; anything else shows in the text.
+            const bool okDefault = box.defaultButton() == box.button(QMessageBox::Ok);
+            messages.push_back(box.text().toStdString() + (okDefault ? "" : " (OK is not the default)") +
+                               (box.icon() == QMessageBox::Warning ? "" : " (not a warning)"));
             return int(QMessageBox::Ok);
         });
         setupData = std::make_unique<SetupData>(nullptr);
