@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,7 +70,8 @@ protected:
         ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
         MyMessageBox::setExecHook([this](MyMessageBox& box) {
             // A warning whose default is OK; anything else shows in the text.
-            const bool okDefault = box.defaultButton() == box.button(QMessageBox::Ok);
+            const bool okDefault =
+                static_cast<QAbstractButton*>(box.defaultButton()) == box.button(QMessageBox::Ok);
             messages.push_back(box.text().toStdString() + (okDefault ? "" : " (OK is not the default)") +
                                (box.icon() == QMessageBox::Warning ? "" : " (not a warning)"));
             return int(QMessageBox::Ok);
