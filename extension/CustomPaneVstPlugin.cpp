@@ -1,6 +1,5 @@
 #include "extension/CustomPaneVstPlugin.h"
 
-#include "extension/PresetFile.h"
 #include "extension/base/FTaggedValue.h"
 #include "interfaces/host/HostIdleRegistry.h"
 #include "interfaces/host/HostMediaFileService.h"
@@ -8,6 +7,7 @@
 #include "interfaces/host/HostServices.h"
 #include "interfaces/host/HostVersionInfo.h"
 #include "sdk/base/IPlugView.h"
+#include "sdk/vst/PresetFile.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -352,7 +352,7 @@ bool CustomPaneVstPlugin::savePresetToMedia(HostMediaItem* item)
         return false;
     }
     IPtr<IBStream> stream = owned(opened);
-    const bool saved = PresetFile::savePreset(stream.get(), vst2Id, component(), controller());
+    const bool saved = PresetFile::saveToStream(stream.get(), vst2Id, component(), controller());
     if (saved) {
         presetItem = owned(item->newReference());
     }
@@ -372,7 +372,7 @@ bool CustomPaneVstPlugin::loadPresetFromMedia(HostMediaItem* item)
         return false;
     }
     IPtr<IBStream> stream = owned(opened);
-    const bool loaded = PresetFile::loadPreset(stream.get(), vst2Id, component(), controller());
+    const bool loaded = PresetFile::loadFromStream(stream.get(), vst2Id, component(), controller());
     if (loaded) {
         presetItem = owned(item->newReference());
     }
@@ -384,7 +384,7 @@ bool CustomPaneVstPlugin::takeSnapshot()
 {
     snapshotStream.reset();
     IPtr<IBStream> stream = newMemoryStream();
-    if (!stream || !PresetFile::savePreset(stream.get(), processorId, component(), controller())) {
+    if (!stream || !PresetFile::saveToStream(stream.get(), processorId, component(), controller())) {
         return false;
     }
     snapshotStream = stream;
@@ -398,7 +398,7 @@ bool CustomPaneVstPlugin::restoreSnapshot()
     IPtr<IBStream> stream =
         snapshotStream ? queryInterfaceAs<IBStream>(snapshotStream.get()) : IPtr<IBStream>();
     if (!stream || stream->seek(0, IBStream::kIBSeekSet, nullptr) != kResultOk ||
-        !PresetFile::loadPreset(stream.get(), processorId, component(), controller())) {
+        !PresetFile::loadFromStream(stream.get(), processorId, component(), controller())) {
         return false;
     }
     presetItem = snapshotItem ? owned(snapshotItem->newReference()) : IPtr<HostMediaItem>();

@@ -1,15 +1,16 @@
-// Arbitrary bytes as a VST3 preset file of the extension's preset browser (files from the user's
-// preset folder): the reader must stay inside the file and inside each chunk, and a refused file
-// must give the plug-in nothing.
-#include "extension/PresetFile.h"
-#include "sdk/base/IPtr.h"
-#include "sdk/vst/Component.h"
-#include "sdk/vst/EditController.h"
-#include "standins/vst3host/MemoryStream.h"
+// The VST3 preset reader as a loaded ".vstpreset" meets it: any bytes. A component loaded from it
+// receives one run of the file's own bytes from the data area, and saving that state and loading
+// it again hands back the same bytes.
+#include "sdk/vst/PresetFile.h"
 
+#include "sdk/vst/Component.h"
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 using namespace Korvat;
@@ -17,82 +18,131 @@ using namespace Korvat::Vst;
 
 namespace {
 
-// The id of the corpus files: "VSTfuzzpreset" laid into the 16 bytes.
-const FUID kClassId(0x56535466, 0x757A7A70, 0x72657365, 0x74000000);
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "preset_file_fuzz: %s\n", what);
-        std::abort();
-    }
-}
-
-// Reads its state to the end and checks that the stream never answers more than it was asked.
-int64 drain(IBStream* state)
-{
-    int64 total = 0;
-    uint8_t buffer[256];
-    for (;;) {
-        int32 read = -1;
-        const tresult result = state->read(buffer, sizeof buffer, &read);
-        check(read >= 0 && read <= static_cast<int32>(sizeof buffer), "a read beyond the request");
-        if (result != kResultOk || read == 0) {
-            return total;
-        }
-        total += read;
-    }
-}
-
-class Reader : public Component
+// A growable byte stream; positions past the end are allowed, as in a file.
+class BytesStream final : public IBStream
 {
 public:
-    tresult setState(IBStream* state) override
+    explicit BytesStream(std::vector<uint8_t> bytes) : data(std::move(bytes)) {}
+
+    tresult queryInterface(const TUID, void** obj) override
     {
-        bytes = drain(state);
-        ++calls;
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 addRef() override { return ++refs; }
+    uint32 release() override { return --refs; }
+    tresult read(void* buffer, int32 n, int32* done) override
+    {
+        if (n < 0) {
+            std::abort();
+        }
+        const int64 left = std::max<int64>(0, static_cast<int64>(data.size()) - position);
+        const int32 count = static_cast<int32>(std::min<int64>(left, n));
+        if (count > 0) {
+            std::memcpy(buffer, data.data() + position, static_cast<size_t>(count));
+        }
+        position += count;
+        if (done != nullptr) {
+            *done = count;
+        }
+        return count == n ? kResultOk : kResultFalse;
+    }
+    tresult write(void* buffer, int32 n, int32* done) override
+    {
+        if (static_cast<size_t>(position) + static_cast<size_t>(n) > data.size()) {
+            data.resize(static_cast<size_t>(position) + static_cast<size_t>(n));
+        }
+        std::memcpy(data.data() + position, buffer, static_cast<size_t>(n));
+        position += n;
+        if (done != nullptr) {
+            *done = n;
+        }
         return kResultOk;
     }
-    int64 bytes = -1;
-    int calls = 0;
+    tresult seek(int64 pos, int32 mode, int64* result) override
+    {
+        const int64 base = mode == 0 ? 0 : mode == 1 ? position : static_cast<int64>(data.size());
+        // Positions stay small: a file of the fuzzer's size has no business beyond 1 MiB.
+        if (pos < -(int64(1) << 40) || pos > (int64(1) << 40) || base + pos < 0 || base + pos > (1 << 20)) {
+            return kResultFalse;
+        }
+        position = base + pos;
+        if (result != nullptr) {
+            *result = position;
+        }
+        return kResultOk;
+    }
+    tresult tell(int64* pos) override
+    {
+        *pos = position;
+        return kResultOk;
+    }
+
+    std::vector<uint8_t> data;
+    int64 position = 0;
+    uint32 refs = 1;
 };
 
-class ControllerReader : public EditController
+class Recorder : public Component
 {
 public:
-    tresult setComponentState(IBStream* state) override
+    tresult setState(IBStream* stream) override
     {
-        drain(state);
-        ++calls;
+        received.clear();
+        char buffer[13];
+        for (;;) {
+            int32 count = 0;
+            stream->read(buffer, sizeof buffer, &count);
+            if (count <= 0) {
+                break;
+            }
+            received.append(buffer, static_cast<size_t>(count));
+        }
+        // The window never reads outside itself, however it is sought.
+        int64 end = -1;
+        stream->seek(1000, IBStream::kIBSeekEnd, &end);
+        if (end != static_cast<int64>(received.size())) {
+            std::abort();
+        }
         return kResultOk;
     }
-    tresult setState(IBStream* state) override
+    tresult getState(IBStream* stream) override
     {
-        drain(state);
-        ++calls;
-        return kResultOk;
+        return stream->write(received.data(), static_cast<int32>(received.size()), nullptr);
     }
-    int calls = 0;
+    std::string received;
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 1 << 20) {
-        return 0;
+    BytesStream file(std::vector<uint8_t>(data, data + size));
+    auto* component = new Recorder;
+    PresetFile reader(&file);
+    const bool listed = reader.readDirectory();
+    const FUID classId = reader.getClassID();
+    if (PresetFile::loadFromStream(&file, classId, component)) {
+        if (!listed) {
+            std::abort();
+        }
+        const PresetFile::Entry* comp = reader.findEntry(kComponentState);
+        if (comp == nullptr || comp->offset < 48 || comp->size != static_cast<int64>(component->received.size()) ||
+            static_cast<size_t>(comp->offset) + component->received.size() > size ||
+            std::memcmp(data + comp->offset, component->received.data(), component->received.size()) != 0) {
+            std::abort();
+        }
+        BytesStream saved({});
+        if (!PresetFile::saveToStream(&saved, classId, component)) {
+            std::abort();
+        }
+        auto* again = new Recorder;
+        saved.position = 0;
+        if (!PresetFile::loadFromStream(&saved, classId, again) || again->received != component->received) {
+            std::abort();
+        }
+        again->release();
     }
-    IPtr<lx62::vst3host::MemoryStream> stream =
-        owned(new lx62::vst3host::MemoryStream(std::vector<uint8_t>(data, data + size)));
-    IPtr<Reader> component = owned(new Reader);
-    IPtr<ControllerReader> controller = owned(new ControllerReader);
-    const bool loaded =
-        lx62::extension::PresetFile::loadPreset(stream.get(), kClassId, component.get(), controller.get());
-    if (!loaded) {
-        return 0;
-    }
-    check(component->calls == 1, "an accepted file gives the component one state");
-    check(component->bytes >= 0 && component->bytes <= static_cast<int64>(size),
-          "a state larger than the file");
+    component->release();
     return 0;
 }

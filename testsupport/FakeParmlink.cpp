@@ -412,9 +412,18 @@ HRESULT STDMETHODCALLTYPE FakeParmlink::releaseEffect(uint16_t kind, uint16_t el
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE FakeParmlink::checkEffectResource(uint16_t, uint16_t)
+void FakeParmlink::setEffectResource(uint16_t kind, uint16_t element, HRESULT result)
 {
-    return effectresource::Fits;
+    Guard guard(lock_);
+    effectResources_[{kind, element}] = result;
+}
+
+HRESULT STDMETHODCALLTYPE FakeParmlink::checkEffectResource(uint16_t kind, uint16_t element)
+{
+    log("check " + std::to_string(kind) + "/" + std::to_string(element));
+    Guard guard(lock_);
+    const auto found = effectResources_.find({kind, element});
+    return found != effectResources_.end() ? found->second : effectresource::Fits;
 }
 
 HRESULT STDMETHODCALLTYPE FakeParmlink::addMeterObserver(IMeterObserver* observer)

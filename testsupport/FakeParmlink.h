@@ -166,6 +166,8 @@ public:
     void setSceneChunk(std::vector<uint8_t> chunk);
     std::vector<uint8_t> sceneChunk() const;
     void setSceneLoadResult(HRESULT result) { sceneLoadResult_ = result; }
+    // What checkEffectResource answers for (kind, element); Fits unless set.
+    void setEffectResource(uint16_t kind, uint16_t element, HRESULT result);
 
     // --- What happened -----------------------------------------------------------------------
     int32_t peek(uint16_t param, uint16_t element) const;
@@ -186,7 +188,7 @@ public:
     std::vector<uint16_t> textQueries() const;
     // The device-side calls in order: "connect", "disconnect", "startMeters", "stopMeters",
     // "command <type> <length> <payload as hex>", "set <param>/<element>=<value>", "clearModified",
-    // "assign <kind>/<element>/<point>", "release <kind>/<element>",
+    // "check <kind>/<element>", "assign <kind>/<element>/<point>", "release <kind>/<element>",
     // "setCurrentScene <size> <send mode>".
     std::vector<std::string> calls() const;
     // Forgets the calls and the writes.
@@ -226,6 +228,7 @@ private:
     std::atomic<bool> answersModelService_{true};
     std::atomic<bool> modified_{false};
     std::vector<uint8_t> sceneChunk_;
+    std::map<Key, HRESULT> effectResources_;
     HRESULT sceneLoadResult_ = S_OK;
     std::atomic<int32_t> sampleRate_{48000};
     std::atomic<HRESULT> connectResult_{S_OK};

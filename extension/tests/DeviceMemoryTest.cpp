@@ -262,7 +262,8 @@ TEST(DeviceMemoryHelpers, ApplyEffectAssignsReleasesAndRefusesUnknownActions)
     ASSERT_TRUE(applyEffect(memory.get(), 1, 3, result, 2));
     EXPECT_EQ(1, result);
     // The channel strip goes first; the amp index 3 selects GtrFxType 2.
-    EXPECT_EQ((std::vector<std::string>{"release 0/2", "assign 1/2/1", "set 102/0=2"}), memory->calls());
+    EXPECT_EQ((std::vector<std::string>{"check 1/2", "release 0/2", "assign 1/2/1", "set 102/0=2"}),
+              memory->calls());
     EXPECT_FALSE(applyEffect(memory.get(), 3, 0, result, 2));
     EXPECT_FALSE(applyEffect(memory.get(), 1, 5, result, 2));
     EXPECT_TRUE(applyEffect(memory.get(), 0, 0, result, 2));

@@ -5,13 +5,13 @@
 #include "extension/DeviceMemory.h"
 #include "extension/EffectRecords.h"
 #include "extension/EffectWrappers.h"
-#include "extension/PresetFile.h"
 #include "extension/base/FTaggedValue.h"
 #include "interfaces/host/HostMediaFileService.h"
 #include "interfaces/host/HostPresetBrowser.h"
 #include "sdk/base/IPlugView.h"
 #include "sdk/vst/AudioEffect.h"
 #include "sdk/vst/EditController.h"
+#include "sdk/vst/PresetFile.h"
 #include "standins/dawhost/DawHost.h"
 #include "standins/vst3host/MemoryStream.h"
 
@@ -32,7 +32,6 @@ using lx62::dawhost::DawHostOptions;
 using lx62::extension::CustomPanePluginEditController;
 using lx62::extension::CustomPaneVstPlugin;
 using lx62::extension::CustomPaneVstPlugin2;
-using lx62::extension::PresetFile;
 using lx62::vst3host::MemoryStream;
 
 const FUID kProcessorId(0x11111111, 0x22222222, 0x33333333, 0x44444444);
@@ -593,18 +592,20 @@ TEST_F(PresetTest, APresetOfAnotherIdOrADamagedFileIsRefusedAndChangesNothing)
 {
     // One saved by the plug-in itself carries the processor's class id.
     auto own = owned(new MemoryStream);
-    ASSERT_TRUE(PresetFile::savePreset(own.get(), kProcessorId, wrapper->component(), wrapper->controller()));
+    ASSERT_TRUE(
+        PresetFile::saveToStream(own.get(), kProcessorId, wrapper->component(), wrapper->controller()));
     IPtr<FakeMediaItem> good = owned(new FakeMediaItem);
     auto valid = owned(new MemoryStream);
     processorOf(*wrapper)->gain = 0.2f;
-    ASSERT_TRUE(PresetFile::savePreset(valid.get(), kVst2Id, wrapper->component(), wrapper->controller()));
+    ASSERT_TRUE(PresetFile::saveToStream(valid.get(), kVst2Id, wrapper->component(), wrapper->controller()));
     processorOf(*wrapper)->gain = 0.7f;
 
     std::vector<std::pair<std::string, std::vector<uint8_t>>> bad;
     bad.emplace_back("processor id", own->content());
     std::vector<uint8_t> bytes = valid->content();
     bad.emplace_back("cut in the header", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 20));
-    bad.emplace_back("cut in the list", std::vector<uint8_t>(bytes.begin(), bytes.end() - 3));
+    // Two entries of 20 bytes end the file; the list must keep at least its first whole entry.
+    bad.emplace_back("cut in the list", std::vector<uint8_t>(bytes.begin(), bytes.end() - 30));
     std::vector<uint8_t> offset = bytes;
     offset[40] = 0xFF; // the list beyond the file
     bad.emplace_back("list offset", offset);
