@@ -1,9 +1,10 @@
 #include "mixer/app/binding/SetupData.h"
 
 #include "mixer/app/binding/MuteSolo.h"
-#include "mixer/app/neighbours/EffectManager.h"
-#include "mixer/app/neighbours/MasterEffectManager.h"
 #include "mixer/app/neighbours/SceneMemory.h"
+#include "mixer/app/widgets/MyMessageBox.h"
+#include "mixer/scenes/effects/EffectManager.h"
+#include "mixer/scenes/effects/MasterEffectManager.h"
 
 #include "platform/com/ComApi.h"
 #include "protocol/ParamIds.h"
@@ -74,8 +75,12 @@ void SetupData::createComponent()
     }
     // The objects below learn what they need of the hub as arguments, never the hub itself.
     m_muteSolo = std::make_unique<MuteSolo>(m_parmlink.get());
-    m_effectManager = std::make_unique<EffectManager>(m_parmlink.get(), &m_fxStatus);
-    m_masterEffectManager = std::make_unique<MasterEffectManager>(m_parmlink.get());
+    m_effectManager = std::make_unique<EffectManager>(&m_effectHub);
+    m_masterEffectManager = std::make_unique<MasterEffectManager>(&m_effectHub);
+    // Direct: the message is answered before the refusing switch returns.
+    connect(
+        m_effectManager.get(), &EffectManager::notEnoughResources, this,
+        [] { MyMessageBox::warning(nullptr, tr("Not enough FX resources.")); }, Qt::DirectConnection);
     m_sceneMemory = std::make_unique<SceneMemory>(m_parmlink.get(), m_muteSolo.get(), &m_fxStatus);
     connect(m_sceneMemory.get(), &SceneMemory::sceneRecall, m_muteSolo.get(), &MuteSolo::slotSceneRecall);
     connect(m_sceneMemory.get(), &SceneMemory::channelStatusRecalled, this,

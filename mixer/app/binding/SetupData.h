@@ -7,6 +7,7 @@
 #include "interfaces/IModelService.h"
 #include "mixer/app/binding/ChannelFxStatus.h"
 #include "mixer/app/binding/NotificationController.h"
+#include "mixer/app/binding/SetupDataEffectHub.h"
 #include "mixer/app/binding/StripLayout.h"
 #include "platform/com/ComPtr.h"
 
@@ -52,6 +53,8 @@ public:
     EffectManager* effectManager() const { return m_effectManager.get(); }
     MasterEffectManager* masterEffectManager() const { return m_masterEffectManager.get(); }
     SceneMemory* sceneMemory() const { return m_sceneMemory.get(); }
+    // The hub as the effect managers and windows see it.
+    IEffectHub* effectHub() { return &m_effectHub; }
     const QString& editorVersion() const { return m_editorVersion; }
 
     int knobMouseControl() const { return m_knobMouseControl; }
@@ -122,6 +125,8 @@ signals:
     void blindEnabled(bool blind);
     void fxInsPointChanged(int channel, int insertPoint);
     void chFxTypeChanged(int channel, int type);
+    // The input channels of the strips changed (the effect managers release what left).
+    void digitalLayoutChanged();
 
 private:
     void createComponent();
@@ -143,6 +148,7 @@ private:
     std::unique_ptr<SceneMemory> m_sceneMemory;
     QString m_editorVersion;
     ChannelFxStatus m_fxStatus;
+    SetupDataEffectHub m_effectHub{this};
     bool m_blind = false;
     bool m_released = false;
 };

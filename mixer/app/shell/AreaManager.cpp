@@ -3,8 +3,6 @@
 #include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/StatusObserver.h"
-#include "mixer/app/neighbours/EffectManager.h"
-#include "mixer/app/neighbours/MasterEffectManager.h"
 #include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/shell/ShellTrace.h"
 #include "mixer/app/views/AboutView.h"
@@ -15,6 +13,8 @@
 #include "mixer/app/widgets/LXUtilities.h"
 #include "mixer/app/widgets/MaskWidget.h"
 #include "mixer/app/widgets/MyMessageBox.h"
+#include "mixer/scenes/effects/EffectManager.h"
+#include "mixer/scenes/effects/MasterEffectManager.h"
 
 #include "protocol/ParamIds.h"
 
@@ -390,12 +390,12 @@ void AreaManager::writeSettings(QXmlStreamWriter& writer)
         return;
     }
     for (int channel = 0; channel < SetupData::kInputChannelCount; ++channel) {
-        if (QWidget* window = m_setupData->effectManager()->effectWindow(channel)) {
-            scenes->setEffectWindowPos(channel, window->pos());
+        if (IEffectWindow* window = m_setupData->effectManager()->effectWindow(channel)) {
+            scenes->setEffectWindowPos(channel, window->position());
         }
     }
-    if (QWidget* reverb = m_setupData->masterEffectManager()->window()) {
-        scenes->viewState().reverbWindowPos = reverb->pos();
+    if (IEffectWindow* reverb = m_setupData->masterEffectManager()->window()) {
+        scenes->viewState().reverbWindowPos = reverb->position();
     }
     SceneViewState& state = scenes->viewState();
     state.outputChannel = m_setupData->outputChannel();

@@ -2,8 +2,8 @@
 
 #include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/SetupData.h"
-#include "mixer/app/neighbours/EffectManager.h"
-#include "mixer/app/neighbours/MasterEffectManager.h"
+#include "mixer/scenes/effects/EffectManager.h"
+#include "mixer/scenes/effects/MasterEffectManager.h"
 #include "mixer/app/settings/MySettings.h"
 #include "mixer/app/settings/SettingsFile.h"
 #include "mixer/app/shell/AreaManager.h"

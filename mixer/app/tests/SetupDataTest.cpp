@@ -2,9 +2,9 @@
 // the strip layout; with the saved mute states and the effect managers it owns.
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/MuteSolo.h"
-#include "mixer/app/neighbours/EffectManager.h"
-#include "mixer/app/neighbours/MasterEffectManager.h"
 #include "mixer/app/neighbours/SceneMemory.h"
+#include "mixer/scenes/effects/EffectManager.h"
+#include "mixer/scenes/effects/MasterEffectManager.h"
 #include "testsupport/FakeParmlink.h"
 
 #include "platform/com/ComObject.h"
@@ -347,6 +347,8 @@ TEST_F(Hub, EffectManagerReadsTheInsertPatchesAndAssignsAtTheInsertPoint)
 
     QSignalSpy master(data.masterEffectManager(), &MasterEffectManager::effectEditValueChanged);
     data.masterEffectManager()->slotMasterEffectStateChanged(8, 2);
+    EXPECT_EQ(data.masterEffectManager()->window(), nullptr) << "no window factory installed";
+    data.masterEffectManager()->slotMasterEffectStateChanged(8, 1);
     ASSERT_EQ(master.count(), 1);
-    EXPECT_EQ(master[0][1].toInt(), 1) << "no reverb window to open: the edit stays closed";
+    EXPECT_EQ(master[0][1].toInt(), 1) << "closing reports the reverb edit closed";
 }

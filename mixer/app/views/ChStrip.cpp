@@ -7,7 +7,7 @@
 #include "mixer/app/binding/MuteSolo.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/ToggleButtonController.h"
-#include "mixer/app/neighbours/EffectManager.h"
+#include "mixer/scenes/effects/EffectManager.h"
 #include "mixer/app/views/EffectModule.h"
 #include "mixer/app/views/StripParts.h"
 #include "mixer/app/widgets/CDial.h"

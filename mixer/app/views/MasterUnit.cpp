@@ -6,10 +6,10 @@
 #include "mixer/app/binding/MeterController.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/ToggleButtonController.h"
-#include "mixer/app/neighbours/MasterEffectManager.h"
 #include "mixer/app/views/StripParts.h"
 #include "mixer/app/widgets/CDial.h"
 #include "mixer/app/widgets/IgnoreMouseWidget.h"
+#include "mixer/scenes/effects/MasterEffectManager.h"
 
 #include "protocol/ParamIds.h"
 
@@ -227,7 +227,7 @@ void MasterUnit::slotSliderMouseControlChanged(int control)
 void MasterUnit::slotEffectButtonClicked(bool on)
 {
     if (MasterEffectManager* master = setupData() != nullptr ? setupData()->masterEffectManager() : nullptr) {
-        master->slotMasterEffectStateChanged(inputChannel(), on ? 2 : 1);
+        master->setWindowState(MasterEffectManager::kMasterChannel, on ? 2 : 1);
     }
 }
 

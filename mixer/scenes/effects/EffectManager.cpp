@@ -321,6 +321,13 @@ void EffectManager::closeWindowOf(int channel)
     }
 }
 
+void EffectManager::closeSlotWindowQuietly(int slot)
+{
+    if (slot >= 0 && slot < kSlotCount) {
+        closeSlotWindow(m_slots[static_cast<size_t>(slot)]);
+    }
+}
+
 void EffectManager::checkPairLink(int channel, bool linked)
 {
     if (!linked || m_hub == nullptr || !isInput(channel)) {

@@ -53,6 +53,10 @@ public:
     void applyPairLink(int channel, bool linked);
     void followPairWindow(int channel, bool linked);
 
+    // Closes the window of a slot (an effect type index) with its signals blocked and clears the
+    // slot's owner; for a strip whose type changed on the device.
+    void closeSlotWindowQuietly(int slot);
+
     void showWindows();
     void hideWindows();
     // Posts a Close event to every window.
