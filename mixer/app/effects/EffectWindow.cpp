@@ -555,9 +555,10 @@ void EffectWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     // Insert and pair changes are followed while hidden too; this catches anything else that moved
     // the channel's FX unit while the window was away.
-    if (!m_reverb && effect() != nullptr) {
+    if (m_shownBefore && !m_reverb && effect() != nullptr) {
         setChannel(m_channel);
     }
+    m_shownBefore = true;
 }
 
 void EffectWindow::customEvent(QEvent* event)

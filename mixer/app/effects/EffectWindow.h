@@ -178,6 +178,6 @@ private:
     int m_panelHeight = 30;
     bool m_closePending = false;
     bool m_busy = false;
-    bool m_closing = false;
+    bool m_shownBefore = false;
     int m_variant = 0;
 };
