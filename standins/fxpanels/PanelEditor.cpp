@@ -20,7 +20,7 @@ constexpr int kMargin = 10;
 constexpr int kHeaderHeight = 36;
 constexpr int kCellWidth = 62;
 constexpr int kSectionTitle = 18;
-constexpr int kCellHeight = 76;
+constexpr int kCellHeight = 80;
 constexpr int kSectionGap = 8;
 constexpr int kKnobSize = 36;
 constexpr double kSweep = 135.0;
@@ -65,7 +65,7 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
             Cell made{control.param, cell, QString::fromLatin1(control.label), nullptr, nullptr};
             if (control.kind == ControlKind::Knob) {
                 auto* dial = new DialController(
-                    this, QRect(cell.x() + (kCellWidth - kKnobSize) / 2, cell.y() + 16, kKnobSize, kKnobSize),
+                    this, QRect(cell.x() + (kCellWidth - kKnobSize) / 2, cell.y() + 20, kKnobSize, kKnobSize),
                     QStringLiteral(":/images/fx_knob.png"));
                 dial->dial()->setNSubImages(121);
                 dial->dial()->setMinimumDegree(-kSweep);
@@ -76,7 +76,7 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
                 dial->setObjectName(QStringLiteral("dial%1").arg(control.param));
                 connect(dial->dial(), &CDial::valueChanged, this, [this] { update(); });
                 auto* field =
-                    new TextSliderController(this, QRect(cell.x() + 3, cell.y() + 56, kCellWidth - 6, 15));
+                    new TextSliderController(this, QRect(cell.x() + 3, cell.y() + 60, kCellWidth - 6, 15));
                 field->setBackgroundColor(kTrack);
                 field->setTextColor(QColor(0xe8, 0xe8, 0xe8));
                 field->setAlignment(Qt::AlignCenter);
@@ -89,7 +89,7 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
                 m_cells.push_back({control.param, cell, QString(), field, nullptr});
             } else {
                 auto* button =
-                    new ToggleButtonController(this, QPoint(cell.x() + (kCellWidth - 34) / 2, cell.y() + 25),
+                    new ToggleButtonController(this, QPoint(cell.x() + (kCellWidth - 34) / 2, cell.y() + 29),
                                                QStringLiteral(":/images/fx_btn_power.png"), false);
                 button->setInverted(control.inverted);
                 button->setToolTip(made.label);
@@ -171,8 +171,8 @@ void PanelEditor::paintEvent(QPaintEvent*)
         painter.setFont(ApplicationFonts::font(ApplicationFonts::Ebm7Bold));
         painter.drawText(box.adjusted(10, 3, 0, 0), Qt::AlignLeft | Qt::AlignTop, name);
         painter.setPen(kSectionEdge);
-        painter.drawLine(box.left() + 8, box.top() + kSectionTitle - 2, box.right() - 8,
-                         box.top() + kSectionTitle - 2);
+        painter.drawLine(box.left() + 8, box.top() + kSectionTitle - 4, box.right() - 8,
+                         box.top() + kSectionTitle - 4);
     }
 
     painter.setFont(ApplicationFonts::font(ApplicationFonts::Ebm7Regular));
@@ -196,7 +196,12 @@ void PanelEditor::paintEvent(QPaintEvent*)
         painter.drawArc(ring, int((90 + kSweep) * 16), int(-2 * kSweep * 16));
         if (cell.control->isBound()) {
             painter.setPen(QPen(m_accent, 3, Qt::SolidLine, Qt::FlatCap));
-            painter.drawArc(ring, int((90 + kSweep) * 16), int(-2 * kSweep * share * 16));
+            // A range around zero (gains, offsets) lights from its centre.
+            const double origin = dial->minimum() < 0 && dial->maximum() > 0 && span > 0
+                                      ? double(-dial->minimum()) / span
+                                      : 0.0;
+            painter.drawArc(ring, int((90 + kSweep - 2 * kSweep * origin) * 16),
+                            int(-2 * kSweep * (share - origin) * 16));
         }
     }
 }
