@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes screenshots of the mixer application's main window under Xvfb, running on the emulated
-# device: the mixer, setup and about views with the device plugged and unplugged. Prints where the
-# PNGs are. Installs missing packages and builds first.
+# device: the mixer, setup and about views with the device plugged and unplugged, and an effect
+# window of each kind (channel strip, guitar amp, reverb) with the project's panels. Prints where
+# the PNGs are. Installs missing packages and builds first.
 #   LX62_BUILD_DIR   the build folder (default build/default)
 #   LX62_BUILD_JOBS  parallel build jobs (default 4)
 set -euo pipefail
@@ -15,4 +16,7 @@ ctest --test-dir "$build" -R '^mixer_app_screenshot$' --output-on-failure >/dev/
 for view in panorel-lx62 panorel-lx62-setup panorel-lx62-about; do
     echo "$build/screenshots/$view.png"
     echo "$build/screenshots/$view-unplugged.png"
+done
+for kind in channel-strip guitar-amp reverb; do
+    echo "$build/screenshots/effect-window-$kind.png"
 done

@@ -1,5 +1,6 @@
 // Panorel LX62: the mixer application of the LX62. A single instance runs; a second start hands
 // its scene path to the running one and ends.
+#include "mixer/app/effects/EffectWindow.h"
 #include "mixer/app/shell/ComponentDiagnosis.h"
 #include "mixer/app/shell/MainWindow.h"
 #include "mixer/app/shell/SceneNameSender.h"
@@ -65,6 +66,8 @@ int runMainWindow(int argc, char** argv)
         }
     }
 
+    // The effect managers the window's hub creates open real effect windows over the fx panels.
+    EffectWindows::setDefaultFactory(&EffectWindow::create);
     MainWindow window;
     // A session end closes the window the normal way, and ends any box that is up.
     TerminationRequest termination;

@@ -3,6 +3,10 @@
 #include "mixer/app/binding/DialController.h"
 #include "mixer/app/binding/FaderController.h"
 #include "mixer/app/binding/SetupData.h"
+#include "mixer/app/effects/EffectWindow.h"
+#include "mixer/scenes/effects/EffectManager.h"
+#include "mixer/scenes/effects/IEffectHub.h"
+#include "mixer/scenes/effects/MasterEffectManager.h"
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/MainWindow.h"
 #include "mixer/app/views/ChStrip.h"
@@ -132,6 +136,80 @@ TEST(MainWindowOnTheDevice, PanelKnobsMoveControlsAndMouseDragsReachTheDevice)
             },
             5000))
             << "the device holds the dragged level " << shown;
+    }
+    CoUninitialize();
+}
+
+// The three kinds of effect window, opened as the strips' and the master unit's buttons open them,
+// with the project's panels: the channel strip, a guitar amp and the reverb.
+TEST(EffectWindowScreenshot, ShowsEachKindOfEffectWindow)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under Xvfb";
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+    lx62::device::testing::DeviceProcess device;
+    const std::string socket = lx62::device::testing::testSocketPath("fxshot");
+    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("fxshot").c_str(), 1);
+    ASSERT_TRUE(device.start(socket));
+    EffectWindow::setPanelFolder(QStringLiteral(LX62_FX_PANEL_DIR));
+    EffectWindows::setDefaultFactory(&EffectWindow::create);
+
+    CoInitialize(nullptr);
+    const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    {
+        MainWindow window;
+        window.start(QString());
+        window.move(0, 0);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&window] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; },
+            10000));
+        // A few values away from their defaults, as a session leaves them.
+        for (const char* command : {"set 44 0 40", "set 47 0 3", "set 57 0 20", "set 59 0 -30", "set 66 0 70",
+                                    "set 71 0 45", "set 122 0 90", "set 126 0 80"}) {
+            device.control(command);
+        }
+        SetupData* data = window.areaManager()->setupData();
+        EffectManager* effects = data->effectManager();
+        const auto shoot = [&](IEffectWindow* effect, const QString& name) {
+            auto* shown = dynamic_cast<EffectWindow*>(effect);
+            EXPECT_NE(shown, nullptr) << name.toStdString();
+            if (shown == nullptr) {
+                return;
+            }
+            EXPECT_NE(shown->currentEditor(), nullptr) << name.toStdString() << ": no panel";
+            shown->raiseWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+            QTest::qWait(400);
+            const QImage shot =
+                shown->screen()->grabWindow(shown->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".png");
+            EXPECT_TRUE(shot.save(path));
+            EXPECT_EQ(shot.size(), shown->size());
+            std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
+        };
+
+        ASSERT_TRUE(effects->setEffectOn(0, true));
+        ASSERT_TRUE(QTest::qWaitFor([effects] { return effects->isEffectInserted(0); }, 5000));
+        effects->setEditState(0, 2);
+        shoot(effects->effectWindow(0), QStringLiteral("effect-window-channel-strip"));
+        effects->setEditState(0, 1);
+
+        data->effectHub()->setChFxType(2, 2); // Crunch
+        ASSERT_TRUE(effects->setEffectOn(2, true));
+        ASSERT_TRUE(QTest::qWaitFor([effects] { return effects->isEffectInserted(2); }, 5000));
+        effects->setEditState(2, 2);
+        shoot(effects->effectWindow(2), QStringLiteral("effect-window-guitar-amp"));
+        effects->setEditState(2, 1);
+
+        MasterEffectManager* master = data->masterEffectManager();
+        master->setWindowState(MasterEffectManager::kMasterChannel, 2);
+        shoot(master->window(), QStringLiteral("effect-window-reverb"));
+        master->setWindowState(MasterEffectManager::kMasterChannel, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     CoUninitialize();
 }

@@ -1,0 +1,289 @@
+// The effect windows with the project's panels from the fx folder: the panel a window picks, the
+// order it calls the panel, the channel list, device notifications (also while hidden), presets
+// saved, listed, loaded and dropped, and a panel edit reaching the emulated device.
+#include "TestEffectHub.h"
+
+#include "mixer/app/binding/ComboBoxController.h"
+#include "mixer/app/binding/CustomComboBoxController.h"
+#include "mixer/app/effects/EffectWindow.h"
+#include "mixer/app/fxapi/LXEffectPanel.h"
+#include "mixer/app/widgets/MyMessageBox.h"
+#include "mixer/scenes/effects/EffectManager.h"
+#include "platform/com/ComObject.h"
+#include "protocol/ParamIds.h"
+#include "sdk/vst/PresetFile.h"
+#include "testsupport/FakeParmlink.h"
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using lx62::testsupport::FakeParmlink;
+namespace p = lx62::protocol::param;
+
+namespace {
+
+QAbstractSlider* dial(QWidget* editor, uint16_t param)
+{
+    QWidget* control =
+        editor != nullptr ? editor->findChild<QWidget*>(QStringLiteral("dial%1").arg(param)) : nullptr;
+    return control != nullptr ? control->findChild<QAbstractSlider*>() : nullptr;
+}
+
+class EffectWindows : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EffectWindow::setPanelFolder(QStringLiteral(LX62_FX_PANEL_DIR));
+        ASSERT_TRUE(home.isValid());
+        for (uint16_t id = 0; id <= 176; ++id) {
+            fake->setRange(id, 0, 127);
+        }
+        // Channel 2 has the channel strip on FX unit 1, channels 0/1 a paired strip on unit 0.
+        fake->poke(p::ChFxInsPrePatch, 2, 2);
+        fake->poke(p::ChFxInsPrePatch, 0, 1);
+        fake->poke(p::ChFxInsPrePatch, 1, 1);
+        fake->poke(p::ChPairOnf, 0, 1);
+        fake->poke(p::ChPairOnf, 1, 1);
+        MyMessageBox::setExecHook([this](MyMessageBox& box) {
+            messages << box.text();
+            return int(QMessageBox::Ok);
+        });
+    }
+    void TearDown() override
+    {
+        MyMessageBox::setExecHook({});
+        EffectWindow::setFileChoosers({}, {});
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    EffectWindow* open(int kind, int channel)
+    {
+        window = new EffectWindow(&hub, &manager, fake.get(), 0, kind, 0, channel, QRect(0, 0, 485, 504));
+        return window;
+    }
+
+    QString writePreset(const QString& name)
+    {
+        const QString path = home.path() + QLatin1Char('/') + name;
+        EffectWindow::setFileChoosers(
+            {}, [path](QWidget*, const QString&, const QString&, const QString&) { return path; });
+        window->fileSave();
+        return path;
+    }
+
+    lx62::com::ComPtr<FakeParmlink> fake = lx62::com::make<FakeParmlink>();
+    TestEffectHub hub{fake.get()};
+    EffectManager manager{&hub};
+    QTemporaryDir home;
+    QPointer<EffectWindow> window;
+    QStringList messages;
+};
+
+} // namespace
+
+TEST_F(EffectWindows, ChannelWindowLoadsItsPanelAndRetargetsIt)
+{
+    open(0, 2);
+    ASSERT_NE(window->currentEditor(), nullptr) << "the channel strip panel";
+    QWidget* editor = window->currentEditor();
+    EXPECT_EQ(editor->parent(), window.data());
+    EXPECT_EQ(window->size(), QSize(std::max(417, editor->width()) + 4, std::max(30, editor->height()) + 36));
+    EXPECT_EQ(editor->pos(), QPoint(window->width() / 2 - editor->width() / 2, 32));
+    const QStringList log = window->currentPanel()->property("callLog").toStringList();
+    EXPECT_EQ(
+        log.join(", ").toStdString(),
+        "effectKind, createEditor 98, editorSize, setParmlink, setPaired 0, setUnit 1, setSampleRate 44100");
+
+    // Turning a dial writes FX unit 1, the unit of channel 2.
+    ASSERT_NE(dial(editor, p::FxCompDrive), nullptr);
+    dial(editor, p::FxCompDrive)->setValue(90);
+    EXPECT_EQ(fake->peek(p::FxCompDrive, 1), 90);
+
+    // The channel list: the pair once by its even channel, then channel 2 (selected).
+    ComboBoxController* channels = window->channelList();
+    ASSERT_EQ(channels->count(), 2);
+    EXPECT_EQ(channels->itemText(0), QStringLiteral("ANLG1 + ANLG2"));
+    EXPECT_EQ(channels->itemData(0).toInt(), 0);
+    EXPECT_EQ(channels->currentIndex(), 1);
+    window->setChannel(1);
+    EXPECT_EQ(channels->currentIndex(), 0) << "the odd channel of a pair selects the pair";
+    EXPECT_TRUE(window->currentPanel()->property("callLog").toStringList().endsWith("setUnit 0"));
+}
+
+TEST_F(EffectWindows, HiddenWindowFollowsInsertChangesSoThePanelNeverEditsAnotherChannel)
+{
+    open(0, 2);
+    QSignalSpy closedSpy(window.data(), SIGNAL(closed(int, int, int)));
+    window->hide();
+    // The device moves channel 2's strip to FX unit 3 while the window is hidden.
+    fake->deviceChange(p::ChFxInsPrePatch, 2, 4);
+    QCoreApplication::sendPostedEvents(window, FxEvent::kType);
+    dial(window->currentEditor(), p::FxCompDrive)->setValue(77);
+    EXPECT_EQ(fake->peek(p::FxCompDrive, 3), 77) << "the panel follows to unit 3";
+    EXPECT_NE(fake->peek(p::FxCompDrive, 1), 77);
+    // Released while hidden: the window reports the channel closed.
+    fake->deviceChange(p::ChFxInsPrePatch, 2, 0);
+    QCoreApplication::sendPostedEvents(window, FxEvent::kType);
+    ASSERT_EQ(closedSpy.count(), 1);
+    EXPECT_EQ(closedSpy.at(0).at(0).toInt(), 2);
+}
+
+TEST_F(EffectWindows, WindowWithoutFittingPanelShowsOnlyItsToolbar)
+{
+    EffectWindow::setPanelFolder(home.path());
+    QFile junk(home.path() + QStringLiteral("/notaplugin.so"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a plug-in");
+    junk.close();
+    open(1, 2);
+    EXPECT_EQ(window->currentEditor(), nullptr);
+    EXPECT_EQ(window->size(), QSize(421, 30));
+}
+
+TEST_F(EffectWindows, PresetSavedAndLoadedRestoresTheValues)
+{
+    open(0, 2);
+    QWidget* editor = window->currentEditor();
+    dial(editor, p::FxCompDrive)->setValue(33);
+    dial(editor, p::FxEqMidGain)->setValue(99);
+    // Typed with an upper-case extension: saved as Bright.vstpreset.
+    const QString typed = writePreset(QStringLiteral("Bright.VSTPRESET"));
+    const QString path = home.path() + QStringLiteral("/Bright.vstpreset");
+    ASSERT_TRUE(QFileInfo::exists(path)) << typed.toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(';').toStdString();
+    EXPECT_EQ(window->presetList()->itemText(window->presetList()->currentIndex()), QStringLiteral("Bright"));
+    // The file holds the header, the state at 48 and a single "Comp" entry.
+    const Korvat::FUID* classId = qobject_cast<ILXEffect*>(window->currentPanel())->classId();
+    EXPECT_EQ(Korvat::Vst::checkPresetClassId(QFile::encodeName(path).constData(), *classId), 1);
+
+    dial(editor, p::FxCompDrive)->setValue(1);
+    dial(editor, p::FxEqMidGain)->setValue(2);
+    ASSERT_TRUE(window->loadPresetFile(path));
+    EXPECT_EQ(fake->peek(p::FxCompDrive, 1), 33);
+    EXPECT_EQ(fake->peek(p::FxEqMidGain, 1), 99);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dial(editor, p::FxCompDrive)->value() == 33; }, 2000))
+        << "the dial shows the loaded value";
+
+    // Another window of the same kind lists the file from the working folder.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    open(0, 2);
+    ASSERT_EQ(window->presetList()->count(), 1);
+    EXPECT_EQ(window->presetList()->itemText(0), QStringLiteral("Bright"));
+}
+
+TEST_F(EffectWindows, ForeignAndBrokenPresetsAreRefusedWithoutChange)
+{
+    // An amp preset offered to the channel strip, an empty file and a missing file.
+    hub.setChFxType(3, 1);
+    fake->poke(p::ChGtrFxInsPrePatch, 3, 1);
+    open(1, 3);
+    ASSERT_NE(window->currentEditor(), nullptr) << "the Clean amp panel";
+    const QString ampPreset = writePreset(QStringLiteral("Amp.vstpreset"));
+    delete window;
+    open(0, 2);
+    QFile empty(home.path() + QStringLiteral("/Empty.vstpreset"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    fake->clearLog();
+    struct Case
+    {
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {
+        {ampPreset, QStringLiteral("This preset file doesn't match effect type.")},
+        {empty.fileName(), QStringLiteral("Failed to load preset file.")},
+        {home.path() + QStringLiteral("/Missing.vstpreset"), QString()},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        EXPECT_FALSE(window->loadPresetFile(c.path)) << c.path.toStdString();
+        ASSERT_EQ(messages.size(), 1) << c.path.toStdString();
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(messages[0], c.message);
+        } else {
+            EXPECT_TRUE(messages[0].endsWith(c.path)) << messages[0].toStdString();
+        }
+    }
+    EXPECT_TRUE(fake->writes().empty()) << "nothing reached the device";
+    EXPECT_EQ(window->presetList()->count(), 0) << "neither file is listed";
+}
+
+TEST_F(EffectWindows, DroppedPresetIsLoadedAndOtherDropsAreRefused)
+{
+    open(0, 2);
+    dial(window->currentEditor(), p::FxCompDrive)->setValue(44);
+    writePreset(QStringLiteral("Drop"));
+    const QString path = home.path() + QStringLiteral("/Drop.vstpreset");
+    const QString upper = home.path() + QStringLiteral("/DROP2.VSTPRESET");
+    ASSERT_TRUE(QFile::copy(path, upper));
+    QFile text(home.path() + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.close();
+    dial(window->currentEditor(), p::FxCompDrive)->setValue(5);
+
+    const auto drag = [&](const QString& file) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(10, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        if (enter.isAccepted()) {
+            QDropEvent drop(QPointF(10, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window, &drop);
+        }
+        return enter.isAccepted();
+    };
+    EXPECT_FALSE(drag(text.fileName()));
+    EXPECT_FALSE(drag(home.path() + QStringLiteral("/gone.vstpreset")));
+    EXPECT_EQ(fake->peek(p::FxCompDrive, 1), 5);
+    EXPECT_TRUE(drag(upper));
+    EXPECT_EQ(fake->peek(p::FxCompDrive, 1), 44);
+    EXPECT_EQ(window->presetList()->itemText(window->presetList()->currentIndex()), QStringLiteral("DROP2"));
+}
+
+TEST_F(EffectWindows, ReverbWindowFollowsTheReverbTypeAlsoWhileHidden)
+{
+    fake->poke(p::FxRevType, 0, 1);
+    window = new EffectWindow(&hub, nullptr, fake.get(), 1, 0, 0, 8, QRect(0, 0, 485, 504));
+    ASSERT_NE(window->currentPanel(), nullptr);
+    EXPECT_EQ(qobject_cast<ILXEffectSonaris*>(window->currentPanel())->reverbType(), 1);
+    QObject* room = window->currentPanel();
+    window->hide();
+    fake->deviceChange(p::FxRevType, 0, 2);
+    QCoreApplication::sendPostedEvents(window, FxEvent::kType);
+    EXPECT_EQ(qobject_cast<ILXEffectSonaris*>(window->currentPanel())->reverbType(), 2);
+    fake->deviceChange(p::FxRevType, 0, 1);
+    QCoreApplication::sendPostedEvents(window, FxEvent::kType);
+    EXPECT_EQ(window->currentPanel(), room) << "a type shown before reuses its panel";
+}
+
+TEST_F(EffectWindows, CloseWhileFileDialogIsOpenWaitsForTheDialog)
+{
+    open(0, 2);
+    QSignalSpy closedSpy(window.data(), SIGNAL(closed(int, int, int)));
+    bool closeRefused = false;
+    EffectWindow::setFileChoosers(
+        [&](QWidget* parent, const QString&, const QString&, const QString&) {
+            closeRefused = !static_cast<QWidget*>(parent)->close();
+            return QString();
+        },
+        {});
+    window->fileOpen();
+    EXPECT_TRUE(closeRefused);
+    EXPECT_EQ(closedSpy.count(), 1) << "closed once the dialog returned";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "the window deleted itself";
+}

@@ -1,0 +1,209 @@
+#include "standins/fxpanels/PanelEditor.h"
+
+#include "mixer/app/binding/DialController.h"
+#include "mixer/app/binding/TextSliderController.h"
+#include "mixer/app/binding/ToggleButtonController.h"
+#include "mixer/app/widgets/ApplicationFonts.h"
+#include "mixer/app/widgets/CDial.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace lx62::fxpanels {
+
+namespace {
+
+constexpr int kMargin = 10;
+constexpr int kHeaderHeight = 36;
+constexpr int kCellWidth = 62;
+constexpr int kSectionTitle = 18;
+constexpr int kCellHeight = 80;
+constexpr int kSectionGap = 8;
+constexpr int kKnobSize = 36;
+constexpr double kSweep = 135.0;
+
+const QColor kBackground(0x1c, 0x1c, 0x1c);
+const QColor kSectionFill(0x26, 0x26, 0x26);
+const QColor kSectionEdge(0x3a, 0x3a, 0x3a);
+const QColor kLabel(0xb4, 0xb4, 0xb4);
+const QColor kTrack(0x0e, 0x0e, 0x0e);
+
+int widestSection(const PanelLayout& layout)
+{
+    std::size_t widest = 1;
+    for (const PanelSection& section : layout.sections) {
+        widest = std::max(widest, section.controls.size());
+    }
+    return static_cast<int>(widest);
+}
+
+} // namespace
+
+QSize PanelEditor::sizeFor(const PanelLayout& layout)
+{
+    const int sections = static_cast<int>(layout.sections.size());
+    return {2 * kMargin + widestSection(layout) * kCellWidth + 8,
+            kHeaderHeight + sections * (kSectionTitle + kCellHeight + kSectionGap) + kMargin - kSectionGap +
+                4};
+}
+
+PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
+    : QWidget(parent), m_layout(std::move(layout)), m_accent(QRgb(m_layout.accent))
+{
+    resize(sizeFor(m_layout));
+    const int width = this->width();
+    int y = kHeaderHeight;
+    for (const PanelSection& section : m_layout.sections) {
+        const QRect box(kMargin, y, width - 2 * kMargin, kSectionTitle + kCellHeight);
+        m_sectionRects.emplace_back(QString::fromLatin1(section.title), box);
+        int x = kMargin + 4;
+        for (const PanelControl& control : section.controls) {
+            const QRect cell(x, y + kSectionTitle, kCellWidth, kCellHeight);
+            Cell made{control.param, cell, QString::fromLatin1(control.label), nullptr, nullptr};
+            if (control.kind == ControlKind::Knob) {
+                auto* dial = new DialController(
+                    this, QRect(cell.x() + (kCellWidth - kKnobSize) / 2, cell.y() + 20, kKnobSize, kKnobSize),
+                    QStringLiteral(":/images/fx_knob.png"));
+                dial->dial()->setNSubImages(121);
+                dial->dial()->setMinimumDegree(-kSweep);
+                dial->dial()->setMaximumDegree(kSweep);
+                dial->dial()->setDragMode(CDial::Linear);
+                dial->dial()->updateDial();
+                dial->setToolTip(made.label);
+                dial->setObjectName(QStringLiteral("dial%1").arg(control.param));
+                connect(dial->dial(), &CDial::valueChanged, this, [this] { update(); });
+                auto* field =
+                    new TextSliderController(this, QRect(cell.x() + 3, cell.y() + 60, kCellWidth - 6, 15));
+                field->setBackgroundColor(kTrack);
+                field->setTextColor(QColor(0xe8, 0xe8, 0xe8));
+                field->setAlignment(Qt::AlignCenter);
+                field->setFont(ApplicationFonts::font(ApplicationFonts::Ebm7Regular));
+                field->setToolTip(made.label);
+                field->setObjectName(QStringLiteral("field%1").arg(control.param));
+                made.control = dial;
+                made.dial = dial;
+                m_cells.push_back(made);
+                m_cells.push_back({control.param, cell, QString(), field, nullptr});
+            } else {
+                auto* button =
+                    new ToggleButtonController(this, QPoint(cell.x() + (kCellWidth - 34) / 2, cell.y() + 29),
+                                               QStringLiteral(":/images/fx_btn_power.png"), false);
+                button->setInverted(control.inverted);
+                button->setToolTip(made.label);
+                button->setObjectName(QStringLiteral("switch%1").arg(control.param));
+                made.control = button;
+                m_cells.push_back(made);
+            }
+            x += kCellWidth;
+        }
+        y += kSectionTitle + kCellHeight + kSectionGap;
+    }
+}
+
+void PanelEditor::setTarget(ILXParmlink* parmlink, uint16_t element)
+{
+    for (const Cell& cell : m_cells) {
+        cell.control->bind(cell.param, element, parmlink);
+        int32_t minimum = 0;
+        int32_t maximum = 0;
+        if (cell.dial != nullptr && cell.dial->getRange(&minimum, &maximum, nullptr)) {
+            cell.dial->dial()->setRange(minimum, maximum);
+            cell.dial->dial()->updateDial();
+        }
+    }
+    update();
+}
+
+void PanelEditor::setInfo(const QString& info)
+{
+    m_info = info;
+    update();
+}
+
+AbstractController* PanelEditor::control(uint16_t param) const
+{
+    for (const Cell& cell : m_cells) {
+        if (cell.param == param) {
+            return cell.control;
+        }
+    }
+    return nullptr;
+}
+
+void PanelEditor::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), kBackground);
+
+    // Header: the effect's name in its colour, the type beside it, the binding at the right.
+    QLinearGradient header(0, 0, 0, kHeaderHeight - 6);
+    header.setColorAt(0, QColor(0x34, 0x34, 0x34));
+    header.setColorAt(1, QColor(0x22, 0x22, 0x22));
+    const QRect headerRect(kMargin, 6, width() - 2 * kMargin, kHeaderHeight - 12);
+    painter.setPen(kSectionEdge);
+    painter.setBrush(header);
+    painter.drawRoundedRect(headerRect, 3, 3);
+    painter.fillRect(QRect(headerRect.left() + 1, headerRect.top() + 4, 3, headerRect.height() - 7),
+                     m_accent);
+    QFont title = ApplicationFonts::font(ApplicationFonts::Ebm10Bold);
+    painter.setFont(title);
+    painter.setPen(m_accent.lighter(130));
+    const QRect titleRect = headerRect.adjusted(12, 0, 0, 0);
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, m_layout.title);
+    const int titleWidth = QFontMetrics(title).horizontalAdvance(m_layout.title);
+    painter.setPen(QColor(0xe0, 0xe0, 0xe0));
+    painter.setFont(ApplicationFonts::font(ApplicationFonts::Ebm8Expanded));
+    painter.drawText(titleRect.adjusted(titleWidth + 10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_layout.subtitle);
+    painter.setPen(kLabel);
+    painter.setFont(ApplicationFonts::font(ApplicationFonts::Ebm7Regular));
+    painter.drawText(headerRect.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, m_info);
+
+    for (const auto& [name, box] : m_sectionRects) {
+        painter.setPen(kSectionEdge);
+        painter.setBrush(kSectionFill);
+        painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        painter.setPen(m_accent);
+        painter.setFont(ApplicationFonts::font(ApplicationFonts::Ebm7Bold));
+        painter.drawText(box.adjusted(10, 3, 0, 0), Qt::AlignLeft | Qt::AlignTop, name);
+        painter.setPen(kSectionEdge);
+        painter.drawLine(box.left() + 8, box.top() + kSectionTitle - 4, box.right() - 8,
+                         box.top() + kSectionTitle - 4);
+    }
+
+    painter.setFont(ApplicationFonts::font(ApplicationFonts::Ebm7Regular));
+    for (const Cell& cell : m_cells) {
+        if (cell.label.isEmpty()) {
+            continue;
+        }
+        painter.setPen(kLabel);
+        painter.drawText(QRect(cell.rect.x(), cell.rect.y() + 1, cell.rect.width(), 13), Qt::AlignCenter,
+                         cell.label);
+        if (cell.dial == nullptr) {
+            continue;
+        }
+        // The dial's travel as a ring, lit from the bottom of its range to its value.
+        const QRectF ring = QRectF(cell.dial->geometry()).adjusted(-3.5, -3.5, 3.5, 3.5);
+        const CDial* dial = cell.dial->dial();
+        const int span = dial->maximum() - dial->minimum();
+        const double share = span > 0 ? double(dial->value() - dial->minimum()) / span : 0.0;
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(kTrack, 3, Qt::SolidLine, Qt::FlatCap));
+        painter.drawArc(ring, int((90 + kSweep) * 16), int(-2 * kSweep * 16));
+        if (cell.control->isBound()) {
+            painter.setPen(QPen(m_accent, 3, Qt::SolidLine, Qt::FlatCap));
+            // A range around zero (gains, offsets) lights from its centre.
+            const double origin = dial->minimum() < 0 && dial->maximum() > 0 && span > 0
+                                      ? double(-dial->minimum()) / span
+                                      : 0.0;
+            painter.drawArc(ring, int((90 + kSweep - 2 * kSweep * origin) * 16),
+                            int(-2 * kSweep * (share - origin) * 16));
+        }
+    }
+}
+
+} // namespace lx62::fxpanels

@@ -1,0 +1,49 @@
+// What each stand-in panel shows: its sections and the device parameters of their controls.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace lx62::fxpanels {
+
+enum class ControlKind
+{
+    Knob,   // a dial with the device's value text under it
+    Switch, // an on/off button; inverted ones light while the device holds 0 (a bypass)
+};
+
+struct PanelControl
+{
+    uint16_t param;
+    const char* label;
+    ControlKind kind;
+    bool inverted;
+};
+
+struct PanelSection
+{
+    const char* title;
+    std::vector<PanelControl> controls;
+};
+
+struct PanelLayout
+{
+    QString title;    // "VELORA CHANNEL STRIP"
+    QString subtitle; // the model or type
+    uint32_t accent;  // 0xRRGGBB of the header and section titles
+    std::vector<PanelSection> sections;
+
+    // Every parameter in section order: the content of the panel's preset state.
+    std::vector<uint16_t> params() const;
+    bool hasParam(uint16_t param) const;
+};
+
+PanelLayout channelStripLayout();
+// ampType 0 Clean, 1 Crunch, 2 Lead, 3 Drive; another value gives an empty layout.
+PanelLayout guitarAmpLayout(int ampType);
+// reverbType 0 Hall, 1 Room, 2 Plate; another value gives an empty layout.
+PanelLayout sonarisLayout(int reverbType);
+
+} // namespace lx62::fxpanels

@@ -1,0 +1,145 @@
+// The panel plug-ins as the effect windows see them: loaded from the fx folder, answering their
+// interface ids with their type, editing the device parameters of their unit, and carrying those
+// values in their component state.
+#include "mixer/app/fxapi/LXEffectPanel.h"
+#include "platform/com/ComObject.h"
+#include "protocol/ParamIds.h"
+#include "sdk/base/IPtr.h"
+#include "standins/fxpanels/PanelState.h"
+#include "standins/vst3host/MemoryStream.h"
+#include "testsupport/FakeParmlink.h"
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QDir>
+#include <QPluginLoader>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using lx62::testsupport::FakeParmlink;
+namespace p = lx62::protocol::param;
+
+namespace {
+
+QObject* loadPanel(const QString& name)
+{
+    QPluginLoader loader(QStringLiteral(LX62_FX_PANEL_DIR "/") + name + QStringLiteral(".so"));
+    QObject* root = loader.instance();
+    EXPECT_NE(root, nullptr) << name.toStdString() << ": " << loader.errorString().toStdString();
+    return root;
+}
+
+// The knob of a parameter in a panel's editor.
+QAbstractSlider* dial(QWidget* editor, uint16_t param)
+{
+    QWidget* control = editor->findChild<QWidget*>(QStringLiteral("dial%1").arg(param));
+    return control != nullptr ? control->findChild<QAbstractSlider*>() : nullptr;
+}
+
+} // namespace
+
+TEST(FxPanelPlugins, EachAnswersItsInterfacesAndType)
+{
+    struct Case
+    {
+        const char* file;
+        int kind;   // -1: not a channel effect
+        int amp;    // -1: not an amp
+        int reverb; // -1: not the reverb
+    };
+    const Case cases[] = {
+        {"fx_channelstrip", 0, -1, -1}, {"fx_amp_clean", 1, 0, -1},      {"fx_amp_crunch", 1, 1, -1},
+        {"fx_amp_lead", 1, 2, -1},      {"fx_amp_drive", 1, 3, -1},      {"fx_sonaris_hall", -1, -1, 0},
+        {"fx_sonaris_room", -1, -1, 1}, {"fx_sonaris_plate", -1, -1, 2},
+    };
+    std::vector<Korvat::FUID> classIds;
+    for (const Case& c : cases) {
+        QObject* root = loadPanel(QString::fromLatin1(c.file));
+        ASSERT_NE(root, nullptr);
+        auto* effect = qobject_cast<ILXEffect*>(root);
+        ASSERT_NE(effect, nullptr) << c.file;
+        auto* chFx = qobject_cast<ILXEffectChFx*>(root);
+        auto* amp = qobject_cast<ILXEffectChGtrFx*>(root);
+        auto* reverb = qobject_cast<ILXEffectSonaris*>(root);
+        EXPECT_EQ(chFx ? chFx->effectKind() : -1, c.kind) << c.file;
+        EXPECT_EQ(amp ? amp->ampType() : -1, c.amp) << c.file;
+        EXPECT_EQ(reverb ? reverb->reverbType() : -1, c.reverb) << c.file;
+        std::vector<Korvat::FUID> accepted;
+        effect->acceptedClassIds(&accepted);
+        ASSERT_EQ(accepted.size(), 1u) << c.file;
+        EXPECT_EQ(accepted[0], *effect->classId()) << c.file;
+        for (const Korvat::FUID& other : classIds) {
+            EXPECT_FALSE(other == *effect->classId()) << c.file << " shares a class id";
+        }
+        classIds.push_back(*effect->classId());
+        const QSize size = effect->editorSize();
+        EXPECT_GE(size.width(), 417) << c.file;
+        EXPECT_GT(size.height(), 30) << c.file;
+    }
+}
+
+TEST(FxPanelPlugins, EditorEditsItsUnitAndStateCarriesTheValues)
+{
+    auto fake = lx62::com::make<FakeParmlink>();
+    for (uint16_t id = p::FxCompBypass; id <= p::FxEqPeqGain; ++id) {
+        fake->setRange(id, 0, 100);
+    }
+    QObject* root = loadPanel(QStringLiteral("fx_channelstrip"));
+    ASSERT_NE(root, nullptr);
+    auto* effect = qobject_cast<ILXEffect*>(root);
+    QWidget window;
+    EXPECT_EQ(effect->createEditor(&window, 0x1234), nullptr) << "another product";
+    QWidget* editor = effect->createEditor(&window, 0x0162);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->parent(), &window);
+    EXPECT_EQ(editor->size(), effect->editorSize());
+    effect->setParmlink(fake.get());
+    effect->setUnit(2);
+    QCoreApplication::processEvents();
+
+    // A turned dial writes its parameter of FX unit 2.
+    auto* drive = dial(editor, p::FxCompDrive);
+    ASSERT_NE(drive, nullptr);
+    fake->clearLog();
+    drive->setValue(37);
+    EXPECT_EQ(fake->peek(p::FxCompDrive, 2), 37);
+    EXPECT_EQ(fake->peek(p::FxCompDrive, 0), 0) << "another unit untouched";
+    // The device's own change moves the dial.
+    fake->deviceChange(p::FxEqMidGain, 2, 64);
+    auto* mid = dial(editor, p::FxEqMidGain);
+    ASSERT_NE(mid, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([mid] { return mid->value() == 64; }, 2000));
+
+    // The state holds the unit's values; setting it back restores them.
+    Korvat::Vst::IComponent* component = effect->component();
+    auto saved = Korvat::owned(new lx62::vst3host::MemoryStream);
+    ASSERT_EQ(component->getState(saved.get()), Korvat::kResultOk);
+    fake->poke(p::FxCompDrive, 2, 5);
+    fake->poke(p::FxEqMidGain, 2, 6);
+    saved->rewind();
+    ASSERT_EQ(component->setState(saved.get()), Korvat::kResultOk);
+    EXPECT_EQ(fake->peek(p::FxCompDrive, 2), 37);
+    EXPECT_EQ(fake->peek(p::FxEqMidGain, 2), 64);
+
+    // A state that is not whole changes nothing.
+    std::vector<uint8_t> hostile = saved->content();
+    hostile.resize(hostile.size() - 3);
+    auto bad = Korvat::owned(new lx62::vst3host::MemoryStream(hostile));
+    fake->clearLog();
+    EXPECT_NE(component->setState(bad.get()), Korvat::kResultOk);
+    EXPECT_TRUE(fake->writes().empty());
+    std::vector<uint8_t> huge(100000, 'L');
+    auto big = Korvat::owned(new lx62::vst3host::MemoryStream(huge));
+    EXPECT_NE(component->setState(big.get()), Korvat::kResultOk);
+    EXPECT_TRUE(fake->writes().empty());
+    effect->setParmlink(nullptr);
+}
+
+int main(int argc, char** argv)
+{
+    Q_INIT_RESOURCE(mixer_app_images);
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
