@@ -11,11 +11,6 @@ using namespace AmpDsp;
 
 namespace {
 
-constexpr double kSmootherFrequency = 4.547284088;
-constexpr double kSmootherMinStep = 1.2e-7;
-constexpr uint16_t kDefaults[VstVintoraDrive::kParameterCount] = {0,  50, 50, 50, 50, 50, 0,
-                                                                  64, 6,  2,  0,  64, 64};
-
 constexpr GainNetwork kGainNetworks[2] = {
     {48700.0, 2200000.0, 8.2e-11, 250000.0, 1e-9, 0.0},
     {48700.0, 519400.0, 2.082e-9, 250000.0, 1e-9, 0.0},
@@ -79,73 +74,15 @@ DriveVoicingSections driveVoicing(double fs, double treble, double presence, int
 
 VstVintoraDrive::VstVintoraDrive()
 {
-    std::copy(std::begin(kDefaults), std::end(kDefaults), parameters_.begin());
-    configure(44100.0, 1.0);
-}
-
-int32_t VstVintoraDrive::reset()
-{
-    meters_.reset();
-    return 0;
-}
-
-int32_t VstVintoraDrive::setBypassMix(double mix)
-{
-    target(kBypassMix) = mix;
-    return 0;
-}
-
-int32_t VstVintoraDrive::setSmoothingActive(bool on)
-{
-    smoothing_ = on;
-    return 0;
-}
-
-int32_t VstVintoraDrive::setParameter(int32_t index, int32_t value)
-{
-    if (index < 0 || index >= kParameterCount) {
-        return 0;
-    }
-    parameters_[static_cast<size_t>(index)] = static_cast<uint16_t>(value);
-    updateEngineParameter(sampleRate_, index);
-    return 0;
-}
-
-int32_t VstVintoraDrive::setSampleRate(double fs)
-{
-    if (!(fs > 0.0) || !std::isfinite(fs)) {
-        return 0;
-    }
-    configure(fs, fs <= 48000.0 ? 2.0 : 1.0);
-    return 0;
-}
-
-void VstVintoraDrive::configure(double fs, double factor)
-{
-    sampleRate_ = fs;
-    factor_ = factor;
-    state_ = SignalState{};
-    // On failure the line has no buffer and the reflections are silent.
-    delay_.allocateDelay(static_cast<int32_t>(
-        std::fmin(fs * maxCabinetDelaySeconds() + 0.5, static_cast<double>(CabinetDelay::kMaxLength) + 1.0)));
-    designFixedStages(fs);
-    for (int32_t i = 0; i <= kCabinetVariant; ++i) {
-        updateEngineParameter(fs, i);
-    }
-    for (Smoother& s : smoothers_) {
-        initSmoother(fs, kSmootherFrequency, kSmootherMinStep, s);
-    }
-    readToneStack(&smoothers_[kToneStack], toneStack_);
-    meters_.clearValues();
+    initialise();
 }
 
 void VstVintoraDrive::designFixedStages(double fs)
 {
     const double f = fs * factor_;
-    cabinet_.reflWrite = 0;
     loadOversamplingTaps(1, 5, 2, taps_);
-    inputTrim_ = (static_cast<int16_t>(gainFromTable(parameters_[kInputTrim], 4)) >> 2) * (1.0 / 32768.0);
-    outputTrim_ = tenPowFortieth(static_cast<int16_t>(2 * (parameters_[kOutputTrim] - 64))) * 0.5;
+    inputTrim_ = inputTrimGain(parameters_[kInputTrim]);
+    outputTrim_ = outputTrimFactor(parameters_[kOutputTrim]) * 0.5;
     tube1_ = preampTubeCoefs(fs, kTube1, tubeCurveA);
     tube2_ = preampTubeCoefs(f, kTube2, tubeCurveA);
     tube3_ = preampTubeCoefs(f, kTube3, tubeCurveA);
@@ -157,7 +94,6 @@ void VstVintoraDrive::designFixedStages(double fs)
     lowPass1_ = onePoleCoef44k(f, 1801.3499755859375);
     powerHighPass_ = bilinearOnePoleCoef(f, 24.002399444580078);
     lowPass2_ = onePoleCoef44k(f, 5702.85009765625);
-    cabinet_.apCoef = allpassCoef(fs, 100.0);
 }
 
 void VstVintoraDrive::designVoicing(double fs)
@@ -255,35 +191,9 @@ void VstVintoraDrive::updateEngineParameter(double fs, int32_t index)
         target(kOutputGain) = v * v * 0.5;
         break;
     }
-    case kCabinetSelection:
-    case kCabinetVariant:
-        designCabinet(
-            fs,
-            kCabinetRecords[cabinetRecordIndex(parameters_[kCabinetSelection], parameters_[kCabinetVariant])],
-            parameters_[kResonanceAmount], cabinet_);
-        break;
-    case kResonanceAmount:
-        setCabinetResonance(
-            kCabinetRecords[cabinetRecordIndex(parameters_[kCabinetSelection], parameters_[kCabinetVariant])],
-            parameters_[kResonanceAmount], cabinet_);
-        break;
     default:
         break;
     }
-}
-
-double VstVintoraDrive::renderSample(double x)
-{
-    if (smoothing_) {
-        const bool reached = stepSmoothers(smoothers_);
-        readToneStack(&smoothers_[kToneStack], toneStack_);
-        if (reached) {
-            smoothing_ = false;
-        }
-    }
-    double y = 0.0;
-    renderChunk(&x, &y, 1);
-    return y;
 }
 
 // The chain over a chunk in one loop, its states and coefficients held in locals: the stages'
@@ -457,25 +367,6 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     st.speaker = speaker;
 }
 
-int32_t VstVintoraDrive::process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
-{
-    if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
-        return 0;
-    }
-    runAmpBlock(in, out, frames, lastIn, lastOut, meters_, *this);
-    return 0;
-}
-
-int32_t VstVintoraDrive::processSilent(float** in, float** out, int32_t frames, int32_t lastIn,
-                                       int32_t lastOut)
-{
-    if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
-        return 0;
-    }
-    runSilentAmpBlock(in, out, frames, lastIn, lastOut, meters_, true);
-    return 0;
-}
-
 void VstVintoraDrive::collectStateValues(std::vector<double>& values) const
 {
     const SignalState& s = state_;
@@ -486,10 +377,6 @@ void VstVintoraDrive::collectStateValues(std::vector<double>& values) const
                    s.toneStack.lp1, s.toneStack.lp2,  s.voicing1,  s.voicing2,     s.third,
                    s.finalHighPass, s.pushPullDelay,  s.pushPull0, s.pushPull1});
     values.insert(values.end(), std::begin(s.history.ring), std::end(s.history.ring));
-    const SpeakerState& k = s.speaker;
-    values.insert(values.end(),
-                  {k.refl, k.ap, k.x1, k.x2, k.y1, k.y2, k.yA1, k.yA2, k.yB1, k.yB2, k.band, k.low});
-    if (delay_.length() > 0) {
-        values.insert(values.end(), delay_.data(), delay_.data() + delay_.length());
-    }
+    appendSpeaker(s.speaker, values);
+    appendLine(delay_, values);
 }
