@@ -19,6 +19,7 @@
 #include "plugins/guitaramp/dsp/AmpSmoothedCoefs.h"
 #include "plugins/guitaramp/dsp/AmpSmoother.h"
 #include "plugins/guitaramp/dsp/CabinetDelay.h"
+#include "plugins/guitaramp/dsp/Oversampling.h"
 
 #include <algorithm>
 #include <array>
@@ -162,7 +163,19 @@ protected:
     }
 
     double current(int32_t index) const { return smoothers_[static_cast<size_t>(index)].current; }
+    LadderValues ladder(int32_t first) const { return ladderValues(&smoothers_[static_cast<size_t>(first)]); }
     double& target(int32_t index) { return smoothers_[static_cast<size_t>(index)].target; }
+
+    // The tone stack's smoothed values and its plain hiRate from a design whose integrator pair
+    // (e, d) is scaled first.
+    void setToneStack(ToneStackDesign t, double scale)
+    {
+        t.e *= scale;
+        t.d *= scale;
+        const ToneStackCoefs c = packToneStack(t);
+        setToneStackTargets(&smoothers_[Layout::kToneStack], c);
+        toneStack_.hiRate = c.hiRate;
+    }
 
     // The INPUT TRIM gain and the OUTPUT TRIM factor of a setting.
     static double inputTrimGain(uint16_t setting)
@@ -172,6 +185,51 @@ protected:
     static double outputTrimFactor(uint16_t setting)
     {
         return tenPowFortieth(static_cast<int16_t>(2 * (setting - 64)));
+    }
+
+    // The lead's and the drive's chain over a chunk: preamp(v, offset) at the host rate, then
+    // power(v, offset) on the preamp's output (oversampled: on the midpoint of two samples and on
+    // the newer one, the pair decimated), then the cabinet. The offsets are drawn in that order,
+    // the power stage's twice when oversampled; the parts run skewed (runSkewed).
+    template <typename Preamp, typename Power>
+    LX62_AMP_INLINE void renderPreampPowerCabinet(const double* x, double* y, int32_t count, Preamp&& preamp,
+                                                  Power&& power, double& previousPreamp,
+                                                  OversamplingHistory& history, const double* taps,
+                                                  SpeakerState& speaker, double outputTrim)
+    {
+        const bool twice = factor_ == 2.0;
+        double preampOffset[kChunk];
+        double powerOffset[2][kChunk];
+        double cabinetOffset[kChunk];
+        for (int32_t i = 0; i < count; ++i) {
+            preampOffset[i] = noise_.next();
+            powerOffset[0][i] = noise_.next();
+            powerOffset[1][i] = twice ? noise_.next() : 0.0;
+            cabinetOffset[i] = noise_.next();
+        }
+        double p[kChunk];
+        double v[kChunk];
+        const CabinetBlock cabinet = cabinet_;
+        const double outputGain = current(Layout::kOutputGain);
+        CabinetDelay& delay = delay_;
+        runSkewed(
+            count, [&](int32_t i) __attribute__((always_inline)) { p[i] = preamp(x[i], preampOffset[i]); },
+            [&](int32_t i) __attribute__((always_inline)) {
+                if (twice) {
+                    const double a = power((p[i] + previousPreamp) / 2.0, powerOffset[0][i]);
+                    const double b = power(p[i], powerOffset[1][i]);
+                    previousPreamp = p[i];
+                    v[i] = decimateFir(b, a, taps, history);
+                } else {
+                    v[i] = power(p[i], powerOffset[0][i]);
+                }
+            },
+            [&](int32_t i) __attribute__((always_inline)) {
+                const double s = speakerStage(limit(v[i] * outputGain * 0.25), cabinet, speaker, delay);
+                speaker.addOffset(cabinetOffset[i]);
+                delay.advanceDelay();
+                y[i] = limit(s * outputTrim * 16.0);
+            });
     }
 
     // Appends a delay line's samples (nothing without a buffer), for collectStateValues.

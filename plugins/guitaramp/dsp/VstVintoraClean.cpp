@@ -185,13 +185,9 @@ void VstVintoraClean::updateEngineParameter(double fs, int32_t index)
     case kTreble:
     case kMiddle:
     case kBass: {
-        ToneStackDesign t =
-            designToneStack(fs, kToneStackNetwork, position(kBass), position(kMiddle), position(kTreble));
-        t.e *= 1.0 / 256.0;
-        t.d *= 1.0 / 256.0;
-        const ToneStackCoefs c = packToneStack(t);
-        setToneStackTargets(&smoothers_[kToneStack], c);
-        toneStack_.hiRate = c.hiRate;
+        setToneStack(
+            designToneStack(fs, kToneStackNetwork, position(kBass), position(kMiddle), position(kTreble)),
+            1.0 / 256.0);
         break;
     }
     case kOutput: {
@@ -296,11 +292,9 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
     }
     // The VOLUME/PRESENCE ladder, the post-volume filter and the output high-pass.
     const double volumeGain = current(kVolumeGain);
-    const double v0 = current(kVolumeLadder);
-    const double v1 = current(kVolumeLadder + 1);
-    const double v2 = current(kVolumeLadder + 2);
+    const LadderValues v = ladder(kVolumeLadder);
     for (int32_t i = 0; i < count; ++i) {
-        const double r = firstOrderLadder(a[i] * volumeGain, v0, v1, v2, st.volume);
+        const double r = firstOrderLadder(a[i] * volumeGain, v, st.volume);
         const double t = inputFilter(r, postVolume_, st.postVolume);
         const double u = highPassStage(t, outputHighPass_, st.outputHighPass);
         a[i] = limit(u * kOutputStageGain * 256.0);

@@ -94,25 +94,6 @@ public:
         kVibrato = 2,
     };
 
-    enum SmootherIndex : int32_t
-    {
-        kBypassMix = 0,
-        kOutputGain,
-        kVolumeGain,
-        kVolumeLadder, // b0, b0 + b1, pole - 1
-        kPreGain = kVolumeLadder + AmpDsp::kLadderValueCount,
-        kPostGain,
-        kDistortionMix,
-        kToneStack, // ts0 .. shelfMix
-        kDryGain = kToneStack + AmpDsp::kToneStackValueCount,
-        kWetGain,
-        kChorusOffset,
-        kChorusDepth,
-        kLfoSpeed,
-        kDelaySmoothing,
-        kSmootherCount,
-    };
-
     struct ChorusState
     {
         double lfo = 0.0;

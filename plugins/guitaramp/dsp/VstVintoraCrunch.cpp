@@ -135,13 +135,9 @@ void VstVintoraCrunch::updateEngineParameter(double fs, int32_t index)
     case kTreble:
     case kMiddle:
     case kBass: {
-        ToneStackDesign t =
-            designToneStack(fs, kToneStackNetwork, position(kBass), position(kMiddle), position(kTreble));
-        t.e *= 1.0 / 64.0;
-        t.d *= 1.0 / 64.0;
-        const ToneStackCoefs c = packToneStack(t);
-        setToneStackTargets(&smoothers_[kToneStack], c);
-        toneStack_.hiRate = c.hiRate;
+        setToneStack(
+            designToneStack(fs, kToneStackNetwork, position(kBass), position(kMiddle), position(kTreble)),
+            1.0 / 64.0);
         break;
     }
     case kPresence: {
@@ -180,12 +176,8 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
     const double highPassRate = highPassRate_;
     const double sagRate = sagRate_;
     const double feedbackLp = feedbackLp_;
-    const double g1b0 = current(kGain1);
-    const double g1sum = current(kGain1 + 1);
-    const double g1pole = current(kGain1 + 2);
-    const double g2b0 = current(kGain2);
-    const double g2sum = current(kGain2 + 1);
-    const double g2pole = current(kGain2 + 2);
+    const LadderValues g1 = ladder(kGain1);
+    const LadderValues g2 = ladder(kGain2);
     // fb * gain * 1/16 as fb * (gain / 16): the same product, one multiplication fewer.
     const double feedbackGain = current(kPresenceFeedback) * 0.0625;
     const double direct = current(kPresenceDirect);
@@ -207,8 +199,8 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
         const double d = preampTubeStage(c, preampTube, s.preampTube, false);
         const double delayedD = s.preampOut;
         s.preampOut = n[i] + d;
-        double e = firstOrderLadder(delayedD, g1b0, g1sum, g1pole, s.gain1);
-        e = firstOrderLadder(e, g2b0, g2sum, g2pole, s.gain2);
+        double e = firstOrderLadder(delayedD, g1, s.gain1);
+        e = firstOrderLadder(e, g2, s.gain2);
         e = powerTubeStageB(e, secondTube, s.secondTube);
         a[i] = s.tubeOut;
         s.tubeOut = n[i] + e;

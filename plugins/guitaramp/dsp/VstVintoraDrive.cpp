@@ -164,12 +164,8 @@ void VstVintoraDrive::designVoicing(double fs)
                                       0.0,
                                       1,
                                       32.0};
-    ToneStackDesign t = designToneStack(f, network, position(kBass), position(kMiddle), position(kTreble));
-    t.e *= 1.0 / 64.0;
-    t.d *= 1.0 / 64.0;
-    const ToneStackCoefs c = packToneStack(t);
-    setToneStackTargets(&smoothers_[kToneStack], c);
-    toneStack_.hiRate = c.hiRate;
+    setToneStack(designToneStack(f, network, position(kBass), position(kMiddle), position(kTreble)),
+                 1.0 / 64.0);
 }
 
 void VstVintoraDrive::updateEngineParameter(double fs, int32_t index)
@@ -196,14 +192,12 @@ void VstVintoraDrive::updateEngineParameter(double fs, int32_t index)
     }
 }
 
-// The chain over a chunk in one loop, its states and coefficients held in locals: the stages'
-// recurrences are long and independent of each other (one-sample delays part them), so the
-// processor runs them side by side. The values are those of the stages run sample by sample.
+// The chain over a chunk, its states and coefficients held in locals (registers, not the engine's
+// memory, from one sample to the next); its three parts run skewed. The values are those of the
+// stages run sample by sample.
 LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, int32_t count)
 {
     SignalState& st = state_;
-    const bool twice = factor_ == 2.0;
-    const auto value = [this](int32_t index) { return smoothers_[static_cast<size_t>(index)].current; };
 
     // Preamp.
     double preampTube = st.preampTube;
@@ -217,19 +211,15 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     const double inputTrim = inputTrim_;
     const double preampHighPassRate = preampHighPass_;
     const double preampLowPassRate = preampLowPass_;
-    const double g1b0 = value(kGain1);
-    const double g1sum = value(kGain1 + 1);
-    const double g1pole = value(kGain1 + 2);
-    const double g2b0 = value(kGain2);
-    const double g2sum = value(kGain2 + 1);
-    const double g2pole = value(kGain2 + 2);
+    const LadderValues g1 = ladder(kGain1);
+    const LadderValues g2 = ladder(kGain2);
     const auto preamp = [&](double v, double n) __attribute__((always_inline))
     {
         const double c = limit((v + n) * inputTrim * 16.0);
         const double d = preampTubeStage(c, tube1, preampTube, false);
         double e = highPassStage(d, preampHighPassRate, preampHighPass, 0.5);
-        e = firstOrderLadder(e, g1b0, g1sum, g1pole, gain1);
-        e = firstOrderLadder(e, g2b0, g2sum, g2pole, gain2);
+        e = firstOrderLadder(e, g1, gain1);
+        e = firstOrderLadder(e, g2, gain2);
         const double delayed = ladderOut;
         ladderOut = e;
         const double out = lowPassStage(delayed, preampLowPassRate, preampLowPass);
@@ -264,16 +254,10 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     const double powerHighPassRate = powerHighPass_;
     const double lowPass2Rate = lowPass2_;
     const ToneStackCoefs toneCoefs = toneStack_;
-    const double v1b0 = value(kVoicing1);
-    const double v1sum = value(kVoicing1 + 1);
-    const double v1pole = value(kVoicing1 + 2);
-    const double v2b0 = value(kVoicing2);
-    const double v2sum = value(kVoicing2 + 1);
-    const double v2pole = value(kVoicing2 + 2);
-    const double master = value(kMasterGain);
-    const double t0 = value(kThird);
-    const double tsum = value(kThird + 1);
-    const double tpole = value(kThird + 2);
+    const LadderValues v1 = ladder(kVoicing1);
+    const LadderValues v2 = ladder(kVoicing2);
+    const double master = current(kMasterGain);
+    const LadderValues thirdSection = ladder(kThird);
     const double finalHighPassRate = finalHighPass_;
     const PushPullRecord pushPull = pushPull_;
     const auto power = [&](double v, double n) __attribute__((always_inline))
@@ -287,10 +271,10 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         c = lowPassStage(c, lowPass2Rate, lowPass2);
         c = preampTubeStage(c, tube3Record, tube3, false);
         c = toneStackStage(c, toneCoefs, tone);
-        double r = firstOrderLadder(c, v1b0, v1sum, v1pole, voicing1);
-        r = firstOrderLadder(r, v2b0, v2sum, v2pole, voicing2);
+        double r = firstOrderLadder(c, v1, voicing1);
+        r = firstOrderLadder(r, v2, voicing2);
         double t = limit(r * master * 2.0);
-        t = firstOrderLadder(t, t0, tsum, tpole, third);
+        t = firstOrderLadder(t, thirdSection, third);
         t = highPassStage(t, finalHighPassRate, finalHighPass);
         const double u = pushPullDelay;
         pushPullDelay = t;
@@ -313,35 +297,9 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         return out;
     };
 
-    // Cabinet.
     SpeakerState speaker = st.speaker;
-    const CabinetBlock cabinet = cabinet_;
-    const double outputGain = value(kOutputGain);
-    const double outputTrim = outputTrim_;
-    CabinetDelay& delay = delay_;
-    const auto cabinetStep = [&](double v, double n) __attribute__((always_inline))
-    {
-        const double s = speakerStage(limit(v * outputGain * 0.25), cabinet, speaker, delay);
-        speaker.addOffset(n);
-        delay.advanceDelay();
-        return limit(s * outputTrim * 16.0);
-    };
-
-    for (int32_t i = 0; i < count; ++i) {
-        // The offsets in the order the chain draws them: preamp, power stage (twice when
-        // oversampled), cabinet.
-        const double p = preamp(x[i], noise_.next());
-        double v;
-        if (twice) {
-            const double a = power((p + previousPreamp) / 2.0, noise_.next());
-            const double b = power(p, noise_.next());
-            previousPreamp = p;
-            v = decimateFir(b, a, taps_, st.history);
-        } else {
-            v = power(p, noise_.next());
-        }
-        y[i] = cabinetStep(v, noise_.next());
-    }
+    renderPreampPowerCabinet(x, y, count, preamp, power, previousPreamp, st.history, taps_, speaker,
+                             outputTrim_);
 
     st.preampTube = preampTube;
     st.preampHighPass = preampHighPass;

@@ -72,13 +72,9 @@ void VstVintoraLead::updateEngineParameter(double fs, int32_t index)
     case kTreble:
     case kMiddle:
     case kBass: {
-        ToneStackDesign t =
-            designToneStack(f, kToneStackNetwork, p(kBass) / 100.0, p(kMiddle) / 100.0, p(kTreble) / 100.0);
-        t.e *= 1.0 / 64.0;
-        t.d *= 1.0 / 64.0;
-        const ToneStackCoefs c = packToneStack(t);
-        setToneStackTargets(&smoothers_[kToneStack], c);
-        toneStack_.hiRate = c.hiRate;
+        setToneStack(
+            designToneStack(f, kToneStackNetwork, p(kBass) / 100.0, p(kMiddle) / 100.0, p(kTreble) / 100.0),
+            1.0 / 64.0);
         break;
     }
     case kPresence: {
@@ -100,13 +96,12 @@ void VstVintoraLead::updateEngineParameter(double fs, int32_t index)
     }
 }
 
-// The chain over a chunk in one loop, its states and coefficients held in locals: the stages'
-// recurrences are long and independent of each other (one-sample delays part them), so the
-// processor runs them side by side. The values are those of the stages run sample by sample.
+// The chain over a chunk, its states and coefficients held in locals (registers, not the engine's
+// memory, from one sample to the next); its three parts run skewed. The values are those of the
+// stages run sample by sample.
 LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int32_t count)
 {
     SignalState& st = state_;
-    const bool twice = factor_ == 2.0;
 
     // Preamp.
     double inputState = st.inputFilter;
@@ -123,12 +118,8 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     const double dryWeight = current(kDryWeight);
     const double tubeWeight = current(kTubeWeight);
     const double dcWeight = current(kDcWeight);
-    const double g1b0 = current(kGain1);
-    const double g1sum = current(kGain1 + 1);
-    const double g1pole = current(kGain1 + 2);
-    const double g2b0 = current(kGain2);
-    const double g2sum = current(kGain2 + 1);
-    const double g2pole = current(kGain2 + 2);
+    const LadderValues g1 = ladder(kGain1);
+    const LadderValues g2 = ladder(kGain2);
     const auto preamp = [&](double v, double nn) __attribute__((always_inline))
     {
         const double c = limit((v + nn) * inputTrim * 16.0);
@@ -138,8 +129,8 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
         double f = limit(dc + (e - dc) * dcRate + nn);
         dc = f;
         f = f * dcWeight;
-        const double g = firstOrderLadder(e, g1b0, g1sum, g1pole, gain1);
-        const double h = firstOrderLadder(g, g2b0, g2sum, g2pole, gain2) + f;
+        const double g = firstOrderLadder(e, g1, gain1);
+        const double h = firstOrderLadder(g, g2, gain2) + f;
         const double out = preampOut;
         preampOut = limit(h) + nn;
         inputState += nn;
@@ -203,35 +194,9 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
         return out;
     };
 
-    // Cabinet.
     SpeakerState speaker = st.speaker;
-    const CabinetBlock cabinet = cabinet_;
-    const double outputGain = current(kOutputGain);
-    const double outputTrim = outputTrim_;
-    CabinetDelay& delay = delay_;
-    const auto cabinetStep = [&](double v, double nn) __attribute__((always_inline))
-    {
-        const double s = speakerStage(limit(v * outputGain * 0.25), cabinet, speaker, delay);
-        speaker.addOffset(nn);
-        delay.advanceDelay();
-        return limit(s * outputTrim * 16.0);
-    };
-
-    for (int32_t i = 0; i < count; ++i) {
-        // The offsets in the order the chain draws them: preamp, power amp (twice when
-        // oversampled), cabinet.
-        const double p = preamp(x[i], noise_.next());
-        double v;
-        if (twice) {
-            const double a = power((p + previousPreamp) / 2.0, noise_.next());
-            const double b = power(p, noise_.next());
-            previousPreamp = p;
-            v = decimateFir(b, a, taps_, st.history);
-        } else {
-            v = power(p, noise_.next());
-        }
-        y[i] = cabinetStep(v, noise_.next());
-    }
+    renderPreampPowerCabinet(x, y, count, preamp, power, previousPreamp, st.history, taps_, speaker,
+                             outputTrim_);
 
     st.inputFilter = inputState;
     st.preampTube = preampTubeState;
