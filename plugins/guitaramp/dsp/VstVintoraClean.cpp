@@ -222,7 +222,9 @@ void VstVintoraClean::updateEngineParameter(double fs, int32_t index)
 // to its own states once it has run; no part reads another part's states.
 LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, int32_t count)
 {
-    SignalState& st = state_;
+    // The states in a local: the delay lines' and the output's stores cannot reach it, so the
+    // states stay in registers through each part.
+    SignalState st = state_;
     const CleanDistortion& d = distortion_;
     double n[kChunk];
     double a[kChunk];
@@ -370,6 +372,7 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
         ch.y2 += n[i];
         ch.highPass += n[i];
     }
+    state_ = st;
 }
 
 void VstVintoraClean::collectStateValues(std::vector<double>& values) const
