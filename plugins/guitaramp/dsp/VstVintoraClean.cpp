@@ -233,12 +233,32 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
         n[i] = noise_.next();
     }
 
-    // Input, DC blocker and the distortion shelf.
+    // Input, DC blocker and the distortion shelf; beside them the chorus LFO, which the signal
+    // does not reach: a triangle whose direction flips when the low-passed comparator changes
+    // sign, and the delay it sets (2048 mod^2 samples past the base delay).
+    ChorusState& ch = st.chorus;
+    const double depth = current(kChorusDepth);
+    const double offset = current(kChorusOffset);
+    const double smoothing = current(kDelaySmoothing);
+    const double speed = current(kLfoSpeed);
+    double chorusDelay[kChunk];
     for (int32_t i = 0; i < count; ++i) {
         const double c = dcBlockStage(limit(inputTrim_ * 16.0 * x[i]), dcBlock_, st.dcBlock);
         a[i] = shelfStage(c, d.shelf, st.shelf);
         st.dcBlock += n[i];
         st.shelf += n[i];
+
+        const double lfo = ch.lfo;
+        const double target = limit01(lfo * depth + offset);
+        ch.mod = limit(ch.mod + (target - ch.mod) * smoothing);
+        const double f = limit(lfo + (lfo + 2.0 * ch.dir) * chorusShape_);
+        ch.cmp = limit(ch.cmp + (f - ch.cmp) * comparatorRate_);
+        ch.dir = ch.cmp >= 0.0 ? -0.5 : 0.5;
+        ch.lfo = limit(lfo + ch.dir * speed);
+        chorusDelay[i] = ch.mod * ch.mod * 2048.0;
+        ch.lfo += n[i];
+        ch.mod += n[i];
+        ch.cmp += n[i];
     }
     // Pre-gain, soft clip and the distortion input filter; the distortion path works on the
     // previous sample's value.
@@ -327,32 +347,12 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
         a[i] = speakerFilters(a[i], cabinet_, st.speaker);
         st.speaker.addFilterOffset(n[i]);
     }
-    // The chorus LFO: a triangle whose direction flips when the low-passed comparator changes
-    // sign, and the delay it sets (b: 2048 mod^2 samples past the base delay).
-    ChorusState& ch = st.chorus;
-    const double depth = current(kChorusDepth);
-    const double offset = current(kChorusOffset);
-    const double smoothing = current(kDelaySmoothing);
-    const double speed = current(kLfoSpeed);
-    for (int32_t i = 0; i < count; ++i) {
-        const double lfo = ch.lfo;
-        const double target = limit01(lfo * depth + offset);
-        ch.mod = limit(ch.mod + (target - ch.mod) * smoothing);
-        const double f = limit(lfo + (lfo + 2.0 * ch.dir) * chorusShape_);
-        ch.cmp = limit(ch.cmp + (f - ch.cmp) * comparatorRate_);
-        ch.dir = ch.cmp >= 0.0 ? -0.5 : 0.5;
-        ch.lfo = limit(lfo + ch.dir * speed);
-        b[i] = ch.mod * ch.mod * 2048.0;
-        ch.lfo += n[i];
-        ch.mod += n[i];
-        ch.cmp += n[i];
-    }
     // The modulated delay, its low-pass and high-pass, and the dry/wet mix.
     const BiquadCoefs& lp = chorusLowPass_;
     const double wet = current(kWetGain);
     const double dry = current(kDryGain);
     for (int32_t i = 0; i < count; ++i) {
-        const double h = b[i];
+        const double h = chorusDelay[i];
         const auto j = static_cast<int32_t>(h); // h is never negative
         chorusLine_.writeDelay(0, a[i]);
         const double y0 = chorusLine_.readDelay(j + chorusBaseDelay_);
