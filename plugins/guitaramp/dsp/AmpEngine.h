@@ -100,10 +100,9 @@ public:
     // channels 0 and lastOut (see runAmpBlock).
     int32_t process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
     {
-        if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
-            return 0;
+        if (validBlock(in, out, frames, lastIn, lastOut)) {
+            runAmpBlock(in, out, frames, lastIn, lastOut, meters_, engine());
         }
-        runAmpBlock(in, out, frames, lastIn, lastOut, meters_, engine());
         return 0;
     }
     // For blocks flagged silent: passes the channel sum through and lets the meters fall.
@@ -113,10 +112,9 @@ public:
     }
     int32_t processSilent(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
     {
-        if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
-            return 0;
+        if (validBlock(in, out, frames, lastIn, lastOut)) {
+            runSilentAmpBlock(in, out, frames, lastIn, lastOut, meters_, Layout::kSilentInputsInOutputSlots);
         }
-        runSilentAmpBlock(in, out, frames, lastIn, lastOut, meters_, Layout::kSilentInputsInOutputSlots);
         return 0;
     }
 
@@ -266,6 +264,11 @@ private:
     static constexpr double kSmootherMinStep = 1.2e-7;
 
     Engine& engine() { return static_cast<Engine&>(*this); }
+
+    static bool validBlock(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
+    {
+        return in != nullptr && out != nullptr && frames >= 0 && lastIn >= 0 && lastOut >= 0;
+    }
 
     void configure(double fs, double factor)
     {
