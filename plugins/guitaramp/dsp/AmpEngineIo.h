@@ -135,6 +135,35 @@ inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn,
     }
 }
 
+// Three parts of a chain over a chunk, each a sample behind the one before it: a(k), b(k - 1)
+// and c(k - 2) stand side by side, so the processor overlaps the parts' recurrences instead of
+// waiting for one sample's whole chain. b(i) runs after a(i), c(i) after b(i), and each part
+// sees its samples in order, so the values are those of the parts run one after the other.
+template <typename A, typename B, typename C>
+[[gnu::always_inline]] inline void runSkewed(int32_t count, A&& a, B&& b, C&& c)
+{
+    if (count <= 0) {
+        return;
+    }
+    a(0);
+    if (count > 1) {
+        a(1);
+        b(0);
+    }
+    for (int32_t k = 2; k < count; ++k) {
+        a(k);
+        b(k - 1);
+        c(k - 2);
+    }
+    if (count > 1) {
+        b(count - 1);
+        c(count - 2);
+    } else {
+        b(0);
+    }
+    c(count - 1);
+}
+
 // The silent-input path: both outputs receive the channel sum, the engine's chain does not run.
 void runSilentAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut,
                        AmpMeters& meters, bool inputsInOutputSlots);

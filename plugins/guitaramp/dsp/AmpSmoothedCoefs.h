@@ -24,6 +24,24 @@ inline void setLadderTargets(Smoother* s, const FirstOrderCoefs& c)
     s[2].target = p.pole;
 }
 
+// A ladder's three current values, read once for a chunk.
+struct LadderValues
+{
+    double b0;
+    double sum;
+    double pole;
+};
+
+inline LadderValues ladderValues(const Smoother* s)
+{
+    return {s[0].current, s[1].current, s[2].current};
+}
+
+LX62_AMP_INLINE inline double firstOrderLadder(double x, const LadderValues& c, double& state)
+{
+    return firstOrderLadder(x, c.b0, c.sum, c.pole, state);
+}
+
 // A ladder on the current values of its three smoothers.
 inline double ladderStage(double x, const Smoother* s, double& state)
 {

@@ -11,11 +11,6 @@ using namespace AmpDsp;
 
 namespace {
 
-constexpr double kSmootherFrequency = 4.547284088;
-constexpr double kSmootherMinStep = 1.2e-7;
-constexpr uint16_t kDefaults[VstVintoraClean::kParameterCount] = {50, 0,  50, 50, 50, 0, 64, 0,
-                                                                  0,  75, 50, 8,  2,  0, 64, 64};
-
 constexpr ToneStackNetwork kToneStackNetwork = {250000.0, 10000.0, 250000.0, 1,      1, 0,    1.5e-10,
                                                 8.2e-8,   4.7e-8,  100000.0, 7800.0, 0, 128.0};
 
@@ -96,68 +91,11 @@ CleanDistortion cleanDistortion(double fs, double c)
 
 VstVintoraClean::VstVintoraClean()
 {
-    std::copy(std::begin(kDefaults), std::end(kDefaults), parameters_.begin());
-    setSampleRate(44100.0);
-}
-
-int32_t VstVintoraClean::reset()
-{
-    meters_.reset();
-    return 0;
-}
-
-int32_t VstVintoraClean::setBypassMix(double mix)
-{
-    target(kBypassMix) = mix;
-    return 0;
-}
-
-int32_t VstVintoraClean::setSmoothingActive(bool on)
-{
-    smoothing_ = on;
-    return 0;
-}
-
-int32_t VstVintoraClean::setParameter(int32_t index, int32_t value)
-{
-    if (index < 0 || index >= kParameterCount) {
-        return 0;
-    }
-    parameters_[static_cast<size_t>(index)] = static_cast<uint16_t>(value);
-    updateEngineParameter(sampleRate_, index);
-    return 0;
-}
-
-int32_t VstVintoraClean::setSampleRate(double fs)
-{
-    if (!(fs > 0.0) || !std::isfinite(fs)) {
-        return 0;
-    }
-    sampleRate_ = fs;
-    state_ = SignalState{};
-    const auto length = [](double n) {
-        return static_cast<int32_t>(std::fmin(n, static_cast<double>(CabinetDelay::kMaxLength) + 1.0));
-    };
-    // On failure a line has no buffer and reads as silence.
-    delay_.allocateDelay(length(fs * maxCabinetDelaySeconds() + 0.5));
-    designFixedStages(fs);
-    // The chorus reads up to 2048 + 1 samples past its base delay, which grows with the rate:
-    // the line holds all of it, so no read wraps round into the newest samples.
-    chorusLine_.allocateDelay(length(2048.0 + chorusBaseDelay_ + 2.0));
-    for (int32_t i = 0; i <= kCabinetVariant; ++i) {
-        updateEngineParameter(fs, i);
-    }
-    for (Smoother& s : smoothers_) {
-        initSmoother(fs, kSmootherFrequency, kSmootherMinStep, s);
-    }
-    readToneStack(&smoothers_[kToneStack], toneStack_);
-    meters_.clearValues();
-    return 0;
+    initialise();
 }
 
 void VstVintoraClean::designFixedStages(double fs)
 {
-    cabinet_.reflWrite = 0;
     chorusBaseDelay_ = static_cast<int32_t>(std::fmin(fs * 0.0025599999353289604 + 0.5, 1 << 23));
     dcBlock_ = splitOnePoleCoefs(fs, 8.496600151062012, 0.6700000166893005);
     sagRate_ = onePoleCoef44k(fs, 7.503375053405762);
@@ -165,13 +103,17 @@ void VstVintoraClean::designFixedStages(double fs)
     postVolume_ = inputFilterCoefs(fs, 5892.919921875);
     outputHighPass_ = bilinearOnePoleCoef(fs, 4.004199981689453);
     clipHighPass_ = bilinearOnePoleCoef(fs, 18.0);
-    cabinet_.apCoef = allpassCoef(fs, 100.0);
     chorusShape_ = -0.4090000092983246;
     comparatorRate_ = onePoleCoef44k(fs, 9.979999542236328);
     chorusLowPass_ = designFilterByCode(7, fs, 7900.0, 0.0, 0.8999999761581421, 1.0, 1);
     chorusHighPass_ = bilinearOnePoleCoef(fs, 30.0);
     updateEngineParameter(fs, kInputTrim);
     updateEngineParameter(fs, kOutputTrim);
+    // The chorus reads up to 2048 + 1 samples past its base delay, which grows with the rate:
+    // the line holds all of it, so no read wraps round into the newest samples. On failure the
+    // line has no buffer and reads as silence.
+    chorusLine_.allocateDelay(static_cast<int32_t>(
+        std::fmin(2048.0 + chorusBaseDelay_ + 2.0, static_cast<double>(CabinetDelay::kMaxLength) + 1.0)));
 }
 
 int32_t VstVintoraClean::chorusMode() const
@@ -199,7 +141,7 @@ void VstVintoraClean::designChorus(double fs)
 
 void VstVintoraClean::designMix()
 {
-    const double t = tenPowFortieth(static_cast<int16_t>(2 * (parameters_[kOutputTrim] - 64)));
+    const double t = outputTrimFactor(parameters_[kOutputTrim]);
     if (chorusMode() == kChorusOff) {
         target(kDryGain) = t * 0.5;
         target(kWetGain) = 0.0;
@@ -243,13 +185,9 @@ void VstVintoraClean::updateEngineParameter(double fs, int32_t index)
     case kTreble:
     case kMiddle:
     case kBass: {
-        ToneStackDesign t =
-            designToneStack(fs, kToneStackNetwork, position(kBass), position(kMiddle), position(kTreble));
-        t.e *= 1.0 / 256.0;
-        t.d *= 1.0 / 256.0;
-        const ToneStackCoefs c = packToneStack(t);
-        setToneStackTargets(&smoothers_[kToneStack], c);
-        toneStack_.hiRate = c.hiRate;
+        setToneStack(
+            designToneStack(fs, kToneStackNetwork, position(kBass), position(kMiddle), position(kTreble)),
+            1.0 / 256.0);
         break;
     }
     case kOutput: {
@@ -272,45 +210,21 @@ void VstVintoraClean::updateEngineParameter(double fs, int32_t index)
             designChorus(fs);
         }
         break;
-    case kCabinetSelection:
-    case kCabinetVariant:
-        designCabinet(
-            fs,
-            kCabinetRecords[cabinetRecordIndex(parameters_[kCabinetSelection], parameters_[kCabinetVariant])],
-            parameters_[kResonanceAmount], cabinet_);
-        break;
-    case kResonanceAmount:
-        setCabinetResonance(
-            kCabinetRecords[cabinetRecordIndex(parameters_[kCabinetSelection], parameters_[kCabinetVariant])],
-            parameters_[kResonanceAmount], cabinet_);
-        break;
     case kInputTrim:
-        inputTrim_ = (static_cast<int16_t>(gainFromTable(parameters_[kInputTrim], 4)) >> 2) * (1.0 / 32768.0);
+        inputTrim_ = inputTrimGain(parameters_[kInputTrim]);
         break;
     default:
         break;
     }
 }
 
-double VstVintoraClean::renderSample(double x)
-{
-    if (smoothing_) {
-        const bool reached = stepSmoothers(smoothers_);
-        readToneStack(&smoothers_[kToneStack], toneStack_);
-        if (reached) {
-            smoothing_ = false;
-        }
-    }
-    double y = 0.0;
-    renderChunk(&x, &y, 1);
-    return y;
-}
-
 // The chain, one part at a time over the chunk. Each part adds the sample's anti-denormal offset
 // to its own states once it has run; no part reads another part's states.
 LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, int32_t count)
 {
-    SignalState& st = state_;
+    // The states in a local: the delay lines' and the output's stores cannot reach it, so the
+    // states stay in registers through each part.
+    SignalState st = state_;
     const CleanDistortion& d = distortion_;
     double n[kChunk];
     double a[kChunk];
@@ -319,12 +233,32 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
         n[i] = noise_.next();
     }
 
-    // Input, DC blocker and the distortion shelf.
+    // Input, DC blocker and the distortion shelf; beside them the chorus LFO, which the signal
+    // does not reach: a triangle whose direction flips when the low-passed comparator changes
+    // sign, and the delay it sets (2048 mod^2 samples past the base delay).
+    ChorusState& ch = st.chorus;
+    const double depth = current(kChorusDepth);
+    const double offset = current(kChorusOffset);
+    const double smoothing = current(kDelaySmoothing);
+    const double speed = current(kLfoSpeed);
+    double chorusDelay[kChunk];
     for (int32_t i = 0; i < count; ++i) {
         const double c = dcBlockStage(limit(inputTrim_ * 16.0 * x[i]), dcBlock_, st.dcBlock);
         a[i] = shelfStage(c, d.shelf, st.shelf);
         st.dcBlock += n[i];
         st.shelf += n[i];
+
+        const double lfo = ch.lfo;
+        const double target = limit01(lfo * depth + offset);
+        ch.mod = limit(ch.mod + (target - ch.mod) * smoothing);
+        const double f = limit(lfo + (lfo + 2.0 * ch.dir) * chorusShape_);
+        ch.cmp = limit(ch.cmp + (f - ch.cmp) * comparatorRate_);
+        ch.dir = ch.cmp >= 0.0 ? -0.5 : 0.5;
+        ch.lfo = limit(lfo + ch.dir * speed);
+        chorusDelay[i] = ch.mod * ch.mod * 2048.0;
+        ch.lfo += n[i];
+        ch.mod += n[i];
+        ch.cmp += n[i];
     }
     // Pre-gain, soft clip and the distortion input filter; the distortion path works on the
     // previous sample's value.
@@ -380,11 +314,9 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
     }
     // The VOLUME/PRESENCE ladder, the post-volume filter and the output high-pass.
     const double volumeGain = current(kVolumeGain);
-    const double v0 = current(kVolumeLadder);
-    const double v1 = current(kVolumeLadder + 1);
-    const double v2 = current(kVolumeLadder + 2);
+    const LadderValues v = ladder(kVolumeLadder);
     for (int32_t i = 0; i < count; ++i) {
-        const double r = firstOrderLadder(a[i] * volumeGain, v0, v1, v2, st.volume);
+        const double r = firstOrderLadder(a[i] * volumeGain, v, st.volume);
         const double t = inputFilter(r, postVolume_, st.postVolume);
         const double u = highPassStage(t, outputHighPass_, st.outputHighPass);
         a[i] = limit(u * kOutputStageGain * 256.0);
@@ -415,32 +347,12 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
         a[i] = speakerFilters(a[i], cabinet_, st.speaker);
         st.speaker.addFilterOffset(n[i]);
     }
-    // The chorus LFO: a triangle whose direction flips when the low-passed comparator changes
-    // sign, and the delay it sets (b: 2048 mod^2 samples past the base delay).
-    ChorusState& ch = st.chorus;
-    const double depth = current(kChorusDepth);
-    const double offset = current(kChorusOffset);
-    const double smoothing = current(kDelaySmoothing);
-    const double speed = current(kLfoSpeed);
-    for (int32_t i = 0; i < count; ++i) {
-        const double lfo = ch.lfo;
-        const double target = limit01(lfo * depth + offset);
-        ch.mod = limit(ch.mod + (target - ch.mod) * smoothing);
-        const double f = limit(lfo + (lfo + 2.0 * ch.dir) * chorusShape_);
-        ch.cmp = limit(ch.cmp + (f - ch.cmp) * comparatorRate_);
-        ch.dir = ch.cmp >= 0.0 ? -0.5 : 0.5;
-        ch.lfo = limit(lfo + ch.dir * speed);
-        b[i] = ch.mod * ch.mod * 2048.0;
-        ch.lfo += n[i];
-        ch.mod += n[i];
-        ch.cmp += n[i];
-    }
     // The modulated delay, its low-pass and high-pass, and the dry/wet mix.
     const BiquadCoefs& lp = chorusLowPass_;
     const double wet = current(kWetGain);
     const double dry = current(kDryGain);
     for (int32_t i = 0; i < count; ++i) {
-        const double h = b[i];
+        const double h = chorusDelay[i];
         const auto j = static_cast<int32_t>(h); // h is never negative
         chorusLine_.writeDelay(0, a[i]);
         const double y0 = chorusLine_.readDelay(j + chorusBaseDelay_);
@@ -460,25 +372,7 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
         ch.y2 += n[i];
         ch.highPass += n[i];
     }
-}
-
-int32_t VstVintoraClean::process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
-{
-    if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
-        return 0;
-    }
-    runAmpBlock(in, out, frames, lastIn, lastOut, meters_, *this);
-    return 0;
-}
-
-int32_t VstVintoraClean::processSilent(float** in, float** out, int32_t frames, int32_t lastIn,
-                                       int32_t lastOut)
-{
-    if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
-        return 0;
-    }
-    runSilentAmpBlock(in, out, frames, lastIn, lastOut, meters_, false);
-    return 0;
+    state_ = st;
 }
 
 void VstVintoraClean::collectStateValues(std::vector<double>& values) const
@@ -488,14 +382,9 @@ void VstVintoraClean::collectStateValues(std::vector<double>& values) const
                   {s.dcBlock, s.shelf, s.distortionInput, s.distortionDelay, s.sag, s.distortionOutput,
                    s.toneStack.i1, s.toneStack.i2, s.toneStack.lp1, s.toneStack.lp2, s.volume, s.postVolume,
                    s.outputHighPass, s.clipHighPass1, s.clipHighPass2});
-    const SpeakerState& k = s.speaker;
-    values.insert(values.end(),
-                  {k.refl, k.ap, k.x1, k.x2, k.y1, k.y2, k.yA1, k.yA2, k.yB1, k.yB2, k.band, k.low});
+    appendSpeaker(s.speaker, values);
     const ChorusState& c = s.chorus;
     values.insert(values.end(), {c.lfo, c.mod, c.cmp, c.x1, c.x2, c.y1, c.y2, c.highPass});
-    for (const CabinetDelay* line : {&delay_, &chorusLine_}) {
-        if (line->length() > 0) {
-            values.insert(values.end(), line->data(), line->data() + line->length());
-        }
-    }
+    appendLine(delay_, values);
+    appendLine(chorusLine_, values);
 }

@@ -4,15 +4,9 @@
 // rate. Double precision inside, 32-bit float buffers outside.
 #pragma once
 
-#include "plugins/guitaramp/dsp/AmpCabinet.h"
-#include "plugins/guitaramp/dsp/AmpEngineIo.h"
-#include "plugins/guitaramp/dsp/AmpNoise.h"
-#include "plugins/guitaramp/dsp/AmpSmoothedCoefs.h"
-#include "plugins/guitaramp/dsp/AmpSmoother.h"
+#include "plugins/guitaramp/dsp/AmpEngine.h"
 #include "plugins/guitaramp/dsp/AmpStages.h"
-#include "plugins/guitaramp/dsp/CabinetDelay.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -38,14 +32,8 @@ struct CleanDistortion
 };
 CleanDistortion cleanDistortion(double fs, double c);
 
-} // namespace AmpDsp
-
-// Called by its plug-in core only, on the host's processing thread; it creates no threads and
-// takes no locks. Only setSampleRate allocates (the cabinet and chorus delay lines), and not when
-// their lengths stay the same.
-class VstVintoraClean
+struct CleanLayout
 {
-public:
     static constexpr int32_t kParameterCount = 16;
     enum Parameter : int32_t
     {
@@ -66,13 +54,8 @@ public:
         kInputTrim,
         kOutputTrim,
     };
-
-    enum ChorusMode : int32_t
-    {
-        kChorusOn = 0,
-        kChorusOff = 1,
-        kVibrato = 2,
-    };
+    static constexpr uint16_t kDefaults[kParameterCount] = {50, 0,  50, 50, 50, 0, 64, 0,
+                                                            0,  75, 50, 8,  2,  0, 64, 64};
 
     enum SmootherIndex : int32_t
     {
@@ -80,17 +63,35 @@ public:
         kOutputGain,
         kVolumeGain,
         kVolumeLadder, // b0, b0 + b1, pole - 1
-        kPreGain = kVolumeLadder + AmpDsp::kLadderValueCount,
+        kPreGain = kVolumeLadder + kLadderValueCount,
         kPostGain,
         kDistortionMix,
         kToneStack, // ts0 .. shelfMix
-        kDryGain = kToneStack + AmpDsp::kToneStackValueCount,
+        kDryGain = kToneStack + kToneStackValueCount,
         kWetGain,
         kChorusOffset,
         kChorusDepth,
         kLfoSpeed,
         kDelaySmoothing,
         kSmootherCount,
+    };
+
+    static constexpr bool kOversampled = false;
+    // A silent block leaves each meter its own slot.
+    static constexpr bool kSilentInputsInOutputSlots = false;
+};
+
+} // namespace AmpDsp
+
+// Only setSampleRate allocates: the cabinet delay line and the chorus line.
+class VstVintoraClean : public AmpDsp::AmpEngine<VstVintoraClean, AmpDsp::CleanLayout>
+{
+public:
+    enum ChorusMode : int32_t
+    {
+        kChorusOn = 0,
+        kChorusOff = 1,
+        kVibrato = 2,
     };
 
     struct ChorusState
@@ -126,43 +127,8 @@ public:
     };
 
     VstVintoraClean();
-    virtual ~VstVintoraClean() = default;
 
-    VstVintoraClean(const VstVintoraClean&) = delete;
-    VstVintoraClean& operator=(const VstVintoraClean&) = delete;
-
-    int32_t reset();
-    // 0 processed, 1 dry.
-    int32_t setBypassMix(double mix);
-    int32_t setSmoothingActive(bool on);
-    // Stores the value and re-designs what depends on it; indices past the table are ignored.
-    int32_t setParameter(int32_t index, int32_t value);
-    // Clears the signal state, sizes the delay lines, designs every stage and snaps every
-    // smoother to its target. A rate that is not a positive finite number is ignored.
-    int32_t setSampleRate(double fs);
-    int32_t process(float** in, float** out, int32_t frames, int32_t last)
-    {
-        return process(in, out, frames, last, last);
-    }
-    // Reads channels 0 and lastIn, writes channels 0 and lastOut (see runAmpBlock).
-    int32_t process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut);
-    int32_t processSilent(float** in, float** out, int32_t frames, int32_t last)
-    {
-        return processSilent(in, out, frames, last, last);
-    }
-    // For blocks flagged silent: passes the channel sum through; each meter keeps its own slot.
-    int32_t processSilent(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut);
-
-    // Linear levels after the last block: input left, input right, output left, output right.
-    float meterValue(int32_t channel) const { return meters_.value(channel); }
-
-    double sampleRate() const { return sampleRate_; }
-    uint16_t parameter(int32_t index) const { return parameters_[static_cast<size_t>(index)]; }
-    bool smoothingActive() const { return smoothing_; }
-    const AmpDsp::Smoother& smoother(int32_t index) const { return smoothers_[static_cast<size_t>(index)]; }
     const AmpDsp::CleanDistortion& distortion() const { return distortion_; }
-    const AmpDsp::CabinetBlock& cabinet() const { return cabinet_; }
-    const AmpDsp::CabinetDelay& cabinetDelay() const { return delay_; }
     const AmpDsp::CabinetDelay& chorusLine() const { return chorusLine_; }
     int32_t chorusBaseDelay() const { return chorusBaseDelay_; }
     double inputTrim() const { return inputTrim_; }
@@ -170,30 +136,17 @@ public:
     // Appends every value the signal path keeps from one sample to the next, both delay lines
     // included. For inspection; it allocates.
     void collectStateValues(std::vector<double>& values) const;
-    const CLevelMeter& levelMeter(int32_t channel) const { return meters_.meter(channel); }
-
-    // The rendering runAmpBlock drives: one sample (smoothers first) while the coefficients
-    // glide, else a chunk of at most kChunk samples; and the smoothed bypass mix.
-    bool renderOneByOne() const { return smoothing_ || !chunked_; }
-    double renderSample(double x);
+    // The chain over a chunk of at most kChunk samples, on the coefficients as they stand.
     void renderChunk(const double* x, double* y, int32_t count);
-    double bypassMix() const { return current(kBypassMix); }
-    // Off: every sample is rendered on its own, as while the coefficients glide (for comparing).
-    void setChunkedRendering(bool on) { chunked_ = on; }
 
 private:
+    friend class AmpDsp::AmpEngine<VstVintoraClean, AmpDsp::CleanLayout>;
+
     void designFixedStages(double fs);
     void updateEngineParameter(double fs, int32_t index);
     void designChorus(double fs);
     void designMix();
     int32_t chorusMode() const;
-    double& target(int32_t index) { return smoothers_[static_cast<size_t>(index)].target; }
-    double current(int32_t index) const { return smoothers_[static_cast<size_t>(index)].current; }
-
-    double sampleRate_ = 44100.0;
-    std::array<uint16_t, kParameterCount> parameters_{};
-    bool smoothing_ = false;
-    bool chunked_ = true;
 
     // Fixed stages.
     double inputTrim_ = 0.0;
@@ -209,15 +162,9 @@ private:
     double chorusHighPass_ = 0.0;
     int32_t chorusBaseDelay_ = 0;
 
-    // Moved by the controls.
-    std::array<AmpDsp::Smoother, kSmootherCount> smoothers_{};
-    AmpDsp::ToneStackCoefs toneStack_;
+    // Moved by the controls, not smoothed.
     AmpDsp::CleanDistortion distortion_;
-    AmpDsp::CabinetBlock cabinet_;
 
     SignalState state_;
-    AmpDsp::CabinetDelay delay_;
     AmpDsp::CabinetDelay chorusLine_;
-    AmpDsp::AmpNoise noise_;
-    AmpDsp::AmpMeters meters_;
 };

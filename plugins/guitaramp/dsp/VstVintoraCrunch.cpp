@@ -10,10 +10,6 @@ using namespace AmpDsp;
 
 namespace {
 
-constexpr double kSmootherFrequency = 4.547284088;
-constexpr double kSmootherMinStep = 1.2e-7;
-constexpr uint16_t kDefaults[VstVintoraCrunch::kParameterCount] = {0, 50, 50, 50, 50, 0, 64, 4, 2, 0, 64, 64};
-
 constexpr ToneStackNetwork kToneStackNetwork = {250000.0, 25000.0, 1000000.0, 1,   1, 0,   2.5e-10,
                                                 1.54e-8,  2e-8,    56000.0,   0.0, 1, 32.0};
 constexpr PreampTube kPreampTube = {0.6, -0.052, 0.7764655947685242, -2.17};
@@ -104,70 +100,17 @@ PresenceCoefs crunchPresence(double fs, double position)
 
 VstVintoraCrunch::VstVintoraCrunch()
 {
-    std::copy(std::begin(kDefaults), std::end(kDefaults), parameters_.begin());
-    setSampleRate(44100.0);
-}
-
-int32_t VstVintoraCrunch::reset()
-{
-    meters_.reset();
-    return 0;
-}
-
-int32_t VstVintoraCrunch::setBypassMix(double mix)
-{
-    target(kBypassMix) = mix;
-    return 0;
-}
-
-int32_t VstVintoraCrunch::setSmoothingActive(bool on)
-{
-    smoothing_ = on;
-    return 0;
-}
-
-int32_t VstVintoraCrunch::setParameter(int32_t index, int32_t value)
-{
-    if (index < 0 || index >= kParameterCount) {
-        return 0;
-    }
-    parameters_[static_cast<size_t>(index)] = static_cast<uint16_t>(value);
-    updateEngineParameter(sampleRate_, index);
-    return 0;
-}
-
-int32_t VstVintoraCrunch::setSampleRate(double fs)
-{
-    if (!(fs > 0.0) || !std::isfinite(fs)) {
-        return 0;
-    }
-    sampleRate_ = fs;
-    state_ = SignalState{};
-    // On failure the line has no buffer and the reflections are silent.
-    delay_.allocateDelay(static_cast<int32_t>(
-        std::fmin(fs * maxCabinetDelaySeconds() + 0.5, static_cast<double>(CabinetDelay::kMaxLength) + 1.0)));
-    designFixedStages(fs);
-    for (int32_t i = 0; i <= kCabinetVariant; ++i) {
-        updateEngineParameter(fs, i);
-    }
-    for (Smoother& s : smoothers_) {
-        initSmoother(fs, kSmootherFrequency, kSmootherMinStep, s);
-    }
-    readToneStack(&smoothers_[kToneStack], toneStack_);
-    meters_.clearValues();
-    return 0;
+    initialise();
 }
 
 void VstVintoraCrunch::designFixedStages(double fs)
 {
-    cabinet_.reflWrite = 0;
-    inputTrim_ = (static_cast<int16_t>(gainFromTable(parameters_[kInputTrim], 4)) >> 2) * (1.0 / 32768.0);
-    outputTrim_ = tenPowFortieth(static_cast<int16_t>(2 * (parameters_[kOutputTrim] - 64))) * 0.5;
+    inputTrim_ = inputTrimGain(parameters_[kInputTrim]);
+    outputTrim_ = outputTrimFactor(parameters_[kOutputTrim]) * 0.5;
     preampTube_ = preampTubeCoefs(fs, kPreampTube, tubeCurveD);
     highPassRate_ = bilinearOnePoleCoef(fs, 3.4047601222991943);
     sagRate_ = onePoleCoef44k(fs, 5.013500213623047);
     dcBlock_ = splitOnePoleCoefs(fs, 5.002999782562256, 0.5);
-    cabinet_.apCoef = allpassCoef(fs, 100.0);
     secondTube_ = powerTubeCoefsB(fs, kSecondTube, tubeCurveA, 0.0);
     pushPull_ = pushPullCoefsB(fs, kPushPull, tubeCurveE);
     compressor_ = sagCompressorCoefs(fs, kCompressor);
@@ -192,13 +135,9 @@ void VstVintoraCrunch::updateEngineParameter(double fs, int32_t index)
     case kTreble:
     case kMiddle:
     case kBass: {
-        ToneStackDesign t =
-            designToneStack(fs, kToneStackNetwork, position(kBass), position(kMiddle), position(kTreble));
-        t.e *= 1.0 / 64.0;
-        t.d *= 1.0 / 64.0;
-        const ToneStackCoefs c = packToneStack(t);
-        setToneStackTargets(&smoothers_[kToneStack], c);
-        toneStack_.hiRate = c.hiRate;
+        setToneStack(
+            designToneStack(fs, kToneStackNetwork, position(kBass), position(kMiddle), position(kTreble)),
+            1.0 / 64.0);
         break;
     }
     case kPresence: {
@@ -214,35 +153,9 @@ void VstVintoraCrunch::updateEngineParameter(double fs, int32_t index)
         target(kOutputGain) = v * v * 0.5;
         break;
     }
-    case kCabinetSelection:
-    case kCabinetVariant:
-        designCabinet(
-            fs,
-            kCabinetRecords[cabinetRecordIndex(parameters_[kCabinetSelection], parameters_[kCabinetVariant])],
-            parameters_[kResonanceAmount], cabinet_);
-        break;
-    case kResonanceAmount:
-        setCabinetResonance(
-            kCabinetRecords[cabinetRecordIndex(parameters_[kCabinetSelection], parameters_[kCabinetVariant])],
-            parameters_[kResonanceAmount], cabinet_);
-        break;
     default:
         break;
     }
-}
-
-double VstVintoraCrunch::renderSample(double x)
-{
-    if (smoothing_) {
-        const bool reached = stepSmoothers(smoothers_);
-        readToneStack(&smoothers_[kToneStack], toneStack_);
-        if (reached) {
-            smoothing_ = false;
-        }
-    }
-    double y = 0.0;
-    renderChunk(&x, &y, 1);
-    return y;
 }
 
 // The chain over a chunk with its states and coefficients held in locals, so they stay in
@@ -263,79 +176,84 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
     const double highPassRate = highPassRate_;
     const double sagRate = sagRate_;
     const double feedbackLp = feedbackLp_;
-    const double g1b0 = current(kGain1);
-    const double g1sum = current(kGain1 + 1);
-    const double g1pole = current(kGain1 + 2);
-    const double g2b0 = current(kGain2);
-    const double g2sum = current(kGain2 + 1);
-    const double g2pole = current(kGain2 + 2);
+    const LadderValues g1 = ladder(kGain1);
+    const LadderValues g2 = ladder(kGain2);
     // fb * gain * 1/16 as fb * (gain / 16): the same product, one multiplication fewer.
     const double feedbackGain = current(kPresenceFeedback) * 0.0625;
     const double direct = current(kPresenceDirect);
     const double outputGain = current(kOutputGain);
     CabinetDelay& delay = delay_;
+    // The chain in three parts, each over the whole chunk: one loop over all of it would not fit
+    // the processor's window of instructions in flight, so one sample's chain would wait for the
+    // previous one. Each part adds the offsets to its own states; the values are the same.
+    double n[kChunk];
+    double a[kChunk];
     for (int32_t i = 0; i < count; ++i) {
-        const double n = noise_.next();
-        const double c = limit((x[i] + n) * inputTrim * 16.0);
+        n[i] = noise_.next();
+    }
+    double b[kChunk];
+    // Preamp tube, gain ladders and the second tube.
+    const auto preamp = [&](int32_t i) __attribute__((always_inline))
+    {
+        const double c = limit((x[i] + n[i]) * inputTrim * 16.0);
         const double d = preampTubeStage(c, preampTube, s.preampTube, false);
         const double delayedD = s.preampOut;
-        s.preampOut = n + d;
-        double e = firstOrderLadder(delayedD, g1b0, g1sum, g1pole, s.gain1);
-        e = firstOrderLadder(e, g2b0, g2sum, g2pole, s.gain2);
+        s.preampOut = n[i] + d;
+        double e = firstOrderLadder(delayedD, g1, s.gain1);
+        e = firstOrderLadder(e, g2, s.gain2);
         e = powerTubeStageB(e, secondTube, s.secondTube);
-        const double delayedE = s.tubeOut;
-        s.tubeOut = n + e;
-        double f = toneStackStage(delayedE, toneCoefs, s.toneStack);
+        a[i] = s.tubeOut;
+        s.tubeOut = n[i] + e;
+        s.preampTube += n[i];
+        s.gain1 += n[i];
+        s.gain2 += n[i];
+        s.secondTube += n[i];
+    };
+    // Tone stack, presence feedback, the push-pull pair with its sag, the DC blocker.
+    const auto power = [&](int32_t i) __attribute__((always_inline))
+    {
+        double f = toneStackStage(a[i], toneCoefs, s.toneStack);
         f = highPassStage(f, highPassRate, s.highPass);
         const double l = limit(s.feedback * feedbackGain + f * direct);
         const PushPullOutput p = pushPullStageB(l, s.sag, pushPull, s.pushPull0, s.pushPull1);
-        s.sag = limit(s.sag + (p.sum - s.sag) * sagRate + n);
-        s.feedback = limit(s.feedback + (p.output - s.feedback) * feedbackLp + n);
-        double o = dcBlockStage(p.output, dcBlock, s.dcBlock);
-        o = sagCompressorStage(o, compressor, s.compressor);
+        s.sag = limit(s.sag + (p.sum - s.sag) * sagRate + n[i]);
+        s.feedback = limit(s.feedback + (p.output - s.feedback) * feedbackLp + n[i]);
+        b[i] = dcBlockStage(p.output, dcBlock, s.dcBlock);
+        s.toneStack.i1 += n[i];
+        s.toneStack.i2 += n[i];
+        s.toneStack.lp1 += n[i];
+        s.toneStack.lp2 += n[i];
+        s.highPass += n[i];
+        s.pushPull0 += n[i];
+        s.pushPull1 += n[i];
+        s.dcBlock += n[i];
+    };
+    // Sag compressor and the speaker.
+    const auto output = [&](int32_t i) __attribute__((always_inline))
+    {
+        const double o = sagCompressorStage(b[i], compressor, s.compressor);
         const double w = limit(o * outputGain * 2.0);
         const double v = speakerStage(w, cabinet, s.speaker, delay);
         y[i] = limit(v * outputTrim * 16.0);
         delay.advanceDelay();
-
-        s.preampTube += n;
-        s.gain1 += n;
-        s.gain2 += n;
-        s.secondTube += n;
-        s.toneStack.i1 += n;
-        s.toneStack.i2 += n;
-        s.toneStack.lp1 += n;
-        s.toneStack.lp2 += n;
-        s.highPass += n;
-        s.pushPull0 += n;
-        s.pushPull1 += n;
-        s.dcBlock += n;
-        s.compressor.lpState += n;
-        s.compressor.env += n;
-        s.compressor.prevIn += n;
-        s.compressor.prevOut += n;
-        s.speaker.addOffset(n);
+        s.compressor.lpState += n[i];
+        s.compressor.env += n[i];
+        s.compressor.prevIn += n[i];
+        s.compressor.prevOut += n[i];
+        s.speaker.addOffset(n[i]);
+    };
+    for (int32_t k = 0; k < count + 2; ++k) {
+        if (k < count) {
+            preamp(k);
+        }
+        if (k >= 1 && k <= count) {
+            power(k - 1);
+        }
+        if (k >= 2) {
+            output(k - 2);
+        }
     }
     st = s;
-}
-
-int32_t VstVintoraCrunch::process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
-{
-    if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
-        return 0;
-    }
-    runAmpBlock(in, out, frames, lastIn, lastOut, meters_, *this);
-    return 0;
-}
-
-int32_t VstVintoraCrunch::processSilent(float** in, float** out, int32_t frames, int32_t lastIn,
-                                        int32_t lastOut)
-{
-    if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
-        return 0;
-    }
-    runSilentAmpBlock(in, out, frames, lastIn, lastOut, meters_, false);
-    return 0;
 }
 
 void VstVintoraCrunch::collectStateValues(std::vector<double>& values) const
@@ -361,10 +279,6 @@ void VstVintoraCrunch::collectStateValues(std::vector<double>& values) const
                                  s.compressor.env,
                                  s.compressor.prevIn,
                                  s.compressor.prevOut});
-    const SpeakerState& k = s.speaker;
-    values.insert(values.end(),
-                  {k.refl, k.ap, k.x1, k.x2, k.y1, k.y2, k.yA1, k.yA2, k.yB1, k.yB2, k.band, k.low});
-    if (delay_.length() > 0) {
-        values.insert(values.end(), delay_.data(), delay_.data() + delay_.length());
-    }
+    appendSpeaker(s.speaker, values);
+    appendLine(delay_, values);
 }

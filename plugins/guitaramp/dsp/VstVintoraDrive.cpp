@@ -11,11 +11,6 @@ using namespace AmpDsp;
 
 namespace {
 
-constexpr double kSmootherFrequency = 4.547284088;
-constexpr double kSmootherMinStep = 1.2e-7;
-constexpr uint16_t kDefaults[VstVintoraDrive::kParameterCount] = {0,  50, 50, 50, 50, 50, 0,
-                                                                  64, 6,  2,  0,  64, 64};
-
 constexpr GainNetwork kGainNetworks[2] = {
     {48700.0, 2200000.0, 8.2e-11, 250000.0, 1e-9, 0.0},
     {48700.0, 519400.0, 2.082e-9, 250000.0, 1e-9, 0.0},
@@ -79,73 +74,15 @@ DriveVoicingSections driveVoicing(double fs, double treble, double presence, int
 
 VstVintoraDrive::VstVintoraDrive()
 {
-    std::copy(std::begin(kDefaults), std::end(kDefaults), parameters_.begin());
-    configure(44100.0, 1.0);
-}
-
-int32_t VstVintoraDrive::reset()
-{
-    meters_.reset();
-    return 0;
-}
-
-int32_t VstVintoraDrive::setBypassMix(double mix)
-{
-    target(kBypassMix) = mix;
-    return 0;
-}
-
-int32_t VstVintoraDrive::setSmoothingActive(bool on)
-{
-    smoothing_ = on;
-    return 0;
-}
-
-int32_t VstVintoraDrive::setParameter(int32_t index, int32_t value)
-{
-    if (index < 0 || index >= kParameterCount) {
-        return 0;
-    }
-    parameters_[static_cast<size_t>(index)] = static_cast<uint16_t>(value);
-    updateEngineParameter(sampleRate_, index);
-    return 0;
-}
-
-int32_t VstVintoraDrive::setSampleRate(double fs)
-{
-    if (!(fs > 0.0) || !std::isfinite(fs)) {
-        return 0;
-    }
-    configure(fs, fs <= 48000.0 ? 2.0 : 1.0);
-    return 0;
-}
-
-void VstVintoraDrive::configure(double fs, double factor)
-{
-    sampleRate_ = fs;
-    factor_ = factor;
-    state_ = SignalState{};
-    // On failure the line has no buffer and the reflections are silent.
-    delay_.allocateDelay(static_cast<int32_t>(
-        std::fmin(fs * maxCabinetDelaySeconds() + 0.5, static_cast<double>(CabinetDelay::kMaxLength) + 1.0)));
-    designFixedStages(fs);
-    for (int32_t i = 0; i <= kCabinetVariant; ++i) {
-        updateEngineParameter(fs, i);
-    }
-    for (Smoother& s : smoothers_) {
-        initSmoother(fs, kSmootherFrequency, kSmootherMinStep, s);
-    }
-    readToneStack(&smoothers_[kToneStack], toneStack_);
-    meters_.clearValues();
+    initialise();
 }
 
 void VstVintoraDrive::designFixedStages(double fs)
 {
     const double f = fs * factor_;
-    cabinet_.reflWrite = 0;
     loadOversamplingTaps(1, 5, 2, taps_);
-    inputTrim_ = (static_cast<int16_t>(gainFromTable(parameters_[kInputTrim], 4)) >> 2) * (1.0 / 32768.0);
-    outputTrim_ = tenPowFortieth(static_cast<int16_t>(2 * (parameters_[kOutputTrim] - 64))) * 0.5;
+    inputTrim_ = inputTrimGain(parameters_[kInputTrim]);
+    outputTrim_ = outputTrimFactor(parameters_[kOutputTrim]) * 0.5;
     tube1_ = preampTubeCoefs(fs, kTube1, tubeCurveA);
     tube2_ = preampTubeCoefs(f, kTube2, tubeCurveA);
     tube3_ = preampTubeCoefs(f, kTube3, tubeCurveA);
@@ -157,7 +94,6 @@ void VstVintoraDrive::designFixedStages(double fs)
     lowPass1_ = onePoleCoef44k(f, 1801.3499755859375);
     powerHighPass_ = bilinearOnePoleCoef(f, 24.002399444580078);
     lowPass2_ = onePoleCoef44k(f, 5702.85009765625);
-    cabinet_.apCoef = allpassCoef(fs, 100.0);
 }
 
 void VstVintoraDrive::designVoicing(double fs)
@@ -228,12 +164,8 @@ void VstVintoraDrive::designVoicing(double fs)
                                       0.0,
                                       1,
                                       32.0};
-    ToneStackDesign t = designToneStack(f, network, position(kBass), position(kMiddle), position(kTreble));
-    t.e *= 1.0 / 64.0;
-    t.d *= 1.0 / 64.0;
-    const ToneStackCoefs c = packToneStack(t);
-    setToneStackTargets(&smoothers_[kToneStack], c);
-    toneStack_.hiRate = c.hiRate;
+    setToneStack(designToneStack(f, network, position(kBass), position(kMiddle), position(kTreble)),
+                 1.0 / 64.0);
 }
 
 void VstVintoraDrive::updateEngineParameter(double fs, int32_t index)
@@ -255,45 +187,17 @@ void VstVintoraDrive::updateEngineParameter(double fs, int32_t index)
         target(kOutputGain) = v * v * 0.5;
         break;
     }
-    case kCabinetSelection:
-    case kCabinetVariant:
-        designCabinet(
-            fs,
-            kCabinetRecords[cabinetRecordIndex(parameters_[kCabinetSelection], parameters_[kCabinetVariant])],
-            parameters_[kResonanceAmount], cabinet_);
-        break;
-    case kResonanceAmount:
-        setCabinetResonance(
-            kCabinetRecords[cabinetRecordIndex(parameters_[kCabinetSelection], parameters_[kCabinetVariant])],
-            parameters_[kResonanceAmount], cabinet_);
-        break;
     default:
         break;
     }
 }
 
-double VstVintoraDrive::renderSample(double x)
-{
-    if (smoothing_) {
-        const bool reached = stepSmoothers(smoothers_);
-        readToneStack(&smoothers_[kToneStack], toneStack_);
-        if (reached) {
-            smoothing_ = false;
-        }
-    }
-    double y = 0.0;
-    renderChunk(&x, &y, 1);
-    return y;
-}
-
-// The chain over a chunk in one loop, its states and coefficients held in locals: the stages'
-// recurrences are long and independent of each other (one-sample delays part them), so the
-// processor runs them side by side. The values are those of the stages run sample by sample.
+// The chain over a chunk, its states and coefficients held in locals (registers, not the engine's
+// memory, from one sample to the next); its three parts run skewed. The values are those of the
+// stages run sample by sample.
 LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, int32_t count)
 {
     SignalState& st = state_;
-    const bool twice = factor_ == 2.0;
-    const auto value = [this](int32_t index) { return smoothers_[static_cast<size_t>(index)].current; };
 
     // Preamp.
     double preampTube = st.preampTube;
@@ -307,19 +211,15 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     const double inputTrim = inputTrim_;
     const double preampHighPassRate = preampHighPass_;
     const double preampLowPassRate = preampLowPass_;
-    const double g1b0 = value(kGain1);
-    const double g1sum = value(kGain1 + 1);
-    const double g1pole = value(kGain1 + 2);
-    const double g2b0 = value(kGain2);
-    const double g2sum = value(kGain2 + 1);
-    const double g2pole = value(kGain2 + 2);
+    const LadderValues g1 = ladder(kGain1);
+    const LadderValues g2 = ladder(kGain2);
     const auto preamp = [&](double v, double n) __attribute__((always_inline))
     {
         const double c = limit((v + n) * inputTrim * 16.0);
         const double d = preampTubeStage(c, tube1, preampTube, false);
         double e = highPassStage(d, preampHighPassRate, preampHighPass, 0.5);
-        e = firstOrderLadder(e, g1b0, g1sum, g1pole, gain1);
-        e = firstOrderLadder(e, g2b0, g2sum, g2pole, gain2);
+        e = firstOrderLadder(e, g1, gain1);
+        e = firstOrderLadder(e, g2, gain2);
         const double delayed = ladderOut;
         ladderOut = e;
         const double out = lowPassStage(delayed, preampLowPassRate, preampLowPass);
@@ -354,16 +254,10 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     const double powerHighPassRate = powerHighPass_;
     const double lowPass2Rate = lowPass2_;
     const ToneStackCoefs toneCoefs = toneStack_;
-    const double v1b0 = value(kVoicing1);
-    const double v1sum = value(kVoicing1 + 1);
-    const double v1pole = value(kVoicing1 + 2);
-    const double v2b0 = value(kVoicing2);
-    const double v2sum = value(kVoicing2 + 1);
-    const double v2pole = value(kVoicing2 + 2);
-    const double master = value(kMasterGain);
-    const double t0 = value(kThird);
-    const double tsum = value(kThird + 1);
-    const double tpole = value(kThird + 2);
+    const LadderValues v1 = ladder(kVoicing1);
+    const LadderValues v2 = ladder(kVoicing2);
+    const double master = current(kMasterGain);
+    const LadderValues thirdSection = ladder(kThird);
     const double finalHighPassRate = finalHighPass_;
     const PushPullRecord pushPull = pushPull_;
     const auto power = [&](double v, double n) __attribute__((always_inline))
@@ -377,10 +271,10 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         c = lowPassStage(c, lowPass2Rate, lowPass2);
         c = preampTubeStage(c, tube3Record, tube3, false);
         c = toneStackStage(c, toneCoefs, tone);
-        double r = firstOrderLadder(c, v1b0, v1sum, v1pole, voicing1);
-        r = firstOrderLadder(r, v2b0, v2sum, v2pole, voicing2);
+        double r = firstOrderLadder(c, v1, voicing1);
+        r = firstOrderLadder(r, v2, voicing2);
         double t = limit(r * master * 2.0);
-        t = firstOrderLadder(t, t0, tsum, tpole, third);
+        t = firstOrderLadder(t, thirdSection, third);
         t = highPassStage(t, finalHighPassRate, finalHighPass);
         const double u = pushPullDelay;
         pushPullDelay = t;
@@ -403,35 +297,9 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         return out;
     };
 
-    // Cabinet.
     SpeakerState speaker = st.speaker;
-    const CabinetBlock cabinet = cabinet_;
-    const double outputGain = value(kOutputGain);
-    const double outputTrim = outputTrim_;
-    CabinetDelay& delay = delay_;
-    const auto cabinetStep = [&](double v, double n) __attribute__((always_inline))
-    {
-        const double s = speakerStage(limit(v * outputGain * 0.25), cabinet, speaker, delay);
-        speaker.addOffset(n);
-        delay.advanceDelay();
-        return limit(s * outputTrim * 16.0);
-    };
-
-    for (int32_t i = 0; i < count; ++i) {
-        // The offsets in the order the chain draws them: preamp, power stage (twice when
-        // oversampled), cabinet.
-        const double p = preamp(x[i], noise_.next());
-        double v;
-        if (twice) {
-            const double a = power((p + previousPreamp) / 2.0, noise_.next());
-            const double b = power(p, noise_.next());
-            previousPreamp = p;
-            v = decimateFir(b, a, taps_, st.history);
-        } else {
-            v = power(p, noise_.next());
-        }
-        y[i] = cabinetStep(v, noise_.next());
-    }
+    renderPreampPowerCabinet(x, y, count, preamp, power, previousPreamp, st.history, taps_, speaker,
+                             outputTrim_);
 
     st.preampTube = preampTube;
     st.preampHighPass = preampHighPass;
@@ -457,25 +325,6 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     st.speaker = speaker;
 }
 
-int32_t VstVintoraDrive::process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
-{
-    if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
-        return 0;
-    }
-    runAmpBlock(in, out, frames, lastIn, lastOut, meters_, *this);
-    return 0;
-}
-
-int32_t VstVintoraDrive::processSilent(float** in, float** out, int32_t frames, int32_t lastIn,
-                                       int32_t lastOut)
-{
-    if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
-        return 0;
-    }
-    runSilentAmpBlock(in, out, frames, lastIn, lastOut, meters_, true);
-    return 0;
-}
-
 void VstVintoraDrive::collectStateValues(std::vector<double>& values) const
 {
     const SignalState& s = state_;
@@ -486,10 +335,6 @@ void VstVintoraDrive::collectStateValues(std::vector<double>& values) const
                    s.toneStack.lp1, s.toneStack.lp2,  s.voicing1,  s.voicing2,     s.third,
                    s.finalHighPass, s.pushPullDelay,  s.pushPull0, s.pushPull1});
     values.insert(values.end(), std::begin(s.history.ring), std::end(s.history.ring));
-    const SpeakerState& k = s.speaker;
-    values.insert(values.end(),
-                  {k.refl, k.ap, k.x1, k.x2, k.y1, k.y2, k.yA1, k.yA2, k.yB1, k.yB2, k.band, k.low});
-    if (delay_.length() > 0) {
-        values.insert(values.end(), delay_.data(), delay_.data() + delay_.length());
-    }
+    appendSpeaker(s.speaker, values);
+    appendLine(delay_, values);
 }

@@ -9,11 +9,6 @@ using namespace AmpDsp;
 
 namespace {
 
-constexpr double kSmootherFrequency = 4.547284088;
-constexpr double kSmootherMinStep = 1.2e-7;
-constexpr uint16_t kDefaults[VstVintoraLead::kParameterCount] = {0,  50, 50, 50, 50, 50, 0,
-                                                                 64, 1,  2,  0,  64, 64};
-
 constexpr GainNetwork kGainNetwork = {38500.0, 470000.0, 4.7e-10, 1e6, 1e-9, 0.0};
 constexpr ToneStackNetwork kToneStackNetwork = {220000.0, 22000.0, 670000.0, 1,   1, 0,   4.23e-10,
                                                 2.29e-8,  2.2e-8,  33000.0,  0.0, 1, 32.0};
@@ -29,77 +24,15 @@ constexpr PushPullTube kPushPull = {224.947372, -0.333, -0.005928, 0.41, 15.0};
 
 VstVintoraLead::VstVintoraLead()
 {
-    for (int32_t i = 0; i < kParameterCount; ++i) {
-        parameters_[static_cast<size_t>(i)] = kDefaults[i];
-    }
-    configure(44100.0, 1.0);
-}
-
-int32_t VstVintoraLead::reset()
-{
-    meters_.reset();
-    return 0;
-}
-
-int32_t VstVintoraLead::setBypassMix(double mix)
-{
-    target(kBypassMix) = mix;
-    return 0;
-}
-
-int32_t VstVintoraLead::setSmoothingActive(bool on)
-{
-    smoothing_ = on;
-    return 0;
-}
-
-int32_t VstVintoraLead::setParameter(int32_t index, int32_t value)
-{
-    if (index < 0 || index >= kParameterCount) {
-        return 0;
-    }
-    parameters_[static_cast<size_t>(index)] = static_cast<uint16_t>(value);
-    updateEngineParameter(sampleRate_, index);
-    return 0;
-}
-
-int32_t VstVintoraLead::setSampleRate(double fs)
-{
-    if (!(fs > 0.0) || !std::isfinite(fs)) {
-        return 0;
-    }
-    configure(fs, fs <= 48000.0 ? 2.0 : 1.0);
-    return 0;
-}
-
-void VstVintoraLead::configure(double fs, double factor)
-{
-    sampleRate_ = fs;
-    factor_ = factor;
-    state_ = SignalState{};
-    // On failure the line has no buffer and the reflections are silent.
-    delay_.allocateDelay(static_cast<int32_t>(
-        std::fmin(fs * maxCabinetDelaySeconds() + 0.5, static_cast<double>(CabinetDelay::kMaxLength) + 1.0)));
-    designFixedStages(fs);
-    for (int32_t i = 0; i <= kCabinetVariant; ++i) {
-        updateEngineParameter(fs, i);
-    }
-    for (Smoother& s : smoothers_) {
-        initSmoother(fs, kSmootherFrequency, kSmootherMinStep, s);
-    }
-    syncToneStack();
-    // The framework's level meter is a plain block peak with nothing tuned to the rate, so its
-    // re-tuning leaves it as it is.
-    meters_.clearValues();
+    initialise();
 }
 
 void VstVintoraLead::designFixedStages(double fs)
 {
     const double f = fs * factor_;
-    cabinet_.reflWrite = 0;
     loadOversamplingTaps(1, 5, 2, taps_);
-    inputTrim_ = (static_cast<int16_t>(gainFromTable(parameters_[kInputTrim], 4)) >> 2) * (1.0 / 32768.0);
-    outputTrim_ = tenPowFortieth(static_cast<int16_t>(2 * (parameters_[kOutputTrim] - 64))) * 0.5;
+    inputTrim_ = inputTrimGain(parameters_[kInputTrim]);
+    outputTrim_ = outputTrimFactor(parameters_[kOutputTrim]) * 0.5;
     inputFilter_ = inputFilterCoefs(fs, 15082.5);
     preampTube_ = preampTubeCoefs(fs, kPreampTube, tubeCurveA);
     dcRate_ = onePoleCoef44k(fs, 1.0003999471664429);
@@ -109,7 +42,6 @@ void VstVintoraLead::designFixedStages(double fs)
     highPassRate_ = bilinearOnePoleCoef(f, 4.524750232696533);
     lowPassRate_ = onePoleCoef44k(f, 26061.099609375);
     pushPull_ = pushPullCoefs(f, kPushPull, tubeCurveC); // its rate comes from the presence design
-    cabinet_.apCoef = allpassCoef(fs, 100.0);
 }
 
 void VstVintoraLead::updateEngineParameter(double fs, int32_t index)
@@ -130,14 +62,8 @@ void VstVintoraLead::updateEngineParameter(double fs, int32_t index)
         break;
     case kGain: {
         const GainNetworkCoefs g = gainNetworkCoefs(fs, kGainNetwork, potTaper(p(kGain) / 100.0, 0));
-        const FirstOrderCoefs s1 = packFirstOrder(g.section1);
-        const FirstOrderCoefs s2 = packFirstOrder(g.section2);
-        target(kGain1B0) = s1.b0;
-        target(kGain1Sum) = s1.b1;
-        target(kGain1Pole) = s1.pole;
-        target(kGain2B0) = s2.b0;
-        target(kGain2Sum) = s2.b1;
-        target(kGain2Pole) = s2.pole;
+        setLadderTargets(&smoothers_[kGain1], g.section1);
+        setLadderTargets(&smoothers_[kGain2], g.section2);
         break;
     }
     case kMaster:
@@ -146,21 +72,9 @@ void VstVintoraLead::updateEngineParameter(double fs, int32_t index)
     case kTreble:
     case kMiddle:
     case kBass: {
-        ToneStackDesign t =
-            designToneStack(f, kToneStackNetwork, p(kBass) / 100.0, p(kMiddle) / 100.0, p(kTreble) / 100.0);
-        t.e *= 1.0 / 64.0;
-        t.d *= 1.0 / 64.0;
-        const ToneStackCoefs c = packToneStack(t);
-        target(kToneTs0) = c.ts0;
-        target(kToneTs1) = c.ts1;
-        target(kToneTs2) = c.ts2;
-        target(kToneTs3) = c.ts3;
-        target(kToneTs4) = c.ts4;
-        target(kToneLpRate) = c.lpRate;
-        target(kToneHiMix) = c.hiMix;
-        target(kToneLoMix) = c.loMix;
-        target(kToneShelfMix) = c.shelfMix;
-        toneStack_.hiRate = c.hiRate;
+        setToneStack(
+            designToneStack(f, kToneStackNetwork, p(kBass) / 100.0, p(kMiddle) / 100.0, p(kTreble) / 100.0),
+            1.0 / 64.0);
         break;
     }
     case kPresence: {
@@ -177,65 +91,17 @@ void VstVintoraLead::updateEngineParameter(double fs, int32_t index)
         target(kOutputGain) = v * v * 0.5;
         break;
     }
-    case kCabinetSelection:
-    case kCabinetVariant:
-        designCabinet(
-            fs,
-            kCabinetRecords[cabinetRecordIndex(parameters_[kCabinetSelection], parameters_[kCabinetVariant])],
-            parameters_[kResonanceAmount], cabinet_);
-        break;
-    case kResonanceAmount:
-        setCabinetResonance(
-            kCabinetRecords[cabinetRecordIndex(parameters_[kCabinetSelection], parameters_[kCabinetVariant])],
-            parameters_[kResonanceAmount], cabinet_);
-        break;
     default:
         break;
     }
 }
 
-void VstVintoraLead::stepSmoothers()
-{
-    bool reached = true;
-    for (Smoother& s : smoothers_) {
-        reached &= stepSmoother(s);
-    }
-    syncToneStack();
-    if (reached) {
-        smoothing_ = false;
-    }
-}
-
-void VstVintoraLead::syncToneStack()
-{
-    toneStack_.ts0 = current(kToneTs0);
-    toneStack_.ts1 = current(kToneTs1);
-    toneStack_.ts2 = current(kToneTs2);
-    toneStack_.ts3 = current(kToneTs3);
-    toneStack_.ts4 = current(kToneTs4);
-    toneStack_.lpRate = current(kToneLpRate);
-    toneStack_.hiMix = current(kToneHiMix);
-    toneStack_.loMix = current(kToneLoMix);
-    toneStack_.shelfMix = current(kToneShelfMix);
-}
-
-double VstVintoraLead::renderSample(double x)
-{
-    if (smoothing_) {
-        stepSmoothers();
-    }
-    double y = 0.0;
-    renderChunk(&x, &y, 1);
-    return y;
-}
-
-// The chain over a chunk in one loop, its states and coefficients held in locals: the stages'
-// recurrences are long and independent of each other (one-sample delays part them), so the
-// processor runs them side by side. The values are those of the stages run sample by sample.
+// The chain over a chunk, its states and coefficients held in locals (registers, not the engine's
+// memory, from one sample to the next); its three parts run skewed. The values are those of the
+// stages run sample by sample.
 LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int32_t count)
 {
     SignalState& st = state_;
-    const bool twice = factor_ == 2.0;
 
     // Preamp.
     double inputState = st.inputFilter;
@@ -252,12 +118,8 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     const double dryWeight = current(kDryWeight);
     const double tubeWeight = current(kTubeWeight);
     const double dcWeight = current(kDcWeight);
-    const double g1b0 = current(kGain1B0);
-    const double g1sum = current(kGain1Sum);
-    const double g1pole = current(kGain1Pole);
-    const double g2b0 = current(kGain2B0);
-    const double g2sum = current(kGain2Sum);
-    const double g2pole = current(kGain2Pole);
+    const LadderValues g1 = ladder(kGain1);
+    const LadderValues g2 = ladder(kGain2);
     const auto preamp = [&](double v, double nn) __attribute__((always_inline))
     {
         const double c = limit((v + nn) * inputTrim * 16.0);
@@ -267,8 +129,8 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
         double f = limit(dc + (e - dc) * dcRate + nn);
         dc = f;
         f = f * dcWeight;
-        const double g = firstOrderLadder(e, g1b0, g1sum, g1pole, gain1);
-        const double h = firstOrderLadder(g, g2b0, g2sum, g2pole, gain2) + f;
+        const double g = firstOrderLadder(e, g1, gain1);
+        const double h = firstOrderLadder(g, g2, gain2) + f;
         const double out = preampOut;
         preampOut = limit(h) + nn;
         inputState += nn;
@@ -332,35 +194,9 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
         return out;
     };
 
-    // Cabinet.
     SpeakerState speaker = st.speaker;
-    const CabinetBlock cabinet = cabinet_;
-    const double outputGain = current(kOutputGain);
-    const double outputTrim = outputTrim_;
-    CabinetDelay& delay = delay_;
-    const auto cabinetStep = [&](double v, double nn) __attribute__((always_inline))
-    {
-        const double s = speakerStage(limit(v * outputGain * 0.25), cabinet, speaker, delay);
-        speaker.addOffset(nn);
-        delay.advanceDelay();
-        return limit(s * outputTrim * 16.0);
-    };
-
-    for (int32_t i = 0; i < count; ++i) {
-        // The offsets in the order the chain draws them: preamp, power amp (twice when
-        // oversampled), cabinet.
-        const double p = preamp(x[i], noise_.next());
-        double v;
-        if (twice) {
-            const double a = power((p + previousPreamp) / 2.0, noise_.next());
-            const double b = power(p, noise_.next());
-            previousPreamp = p;
-            v = decimateFir(b, a, taps_, st.history);
-        } else {
-            v = power(p, noise_.next());
-        }
-        y[i] = cabinetStep(v, noise_.next());
-    }
+    renderPreampPowerCabinet(x, y, count, preamp, power, previousPreamp, st.history, taps_, speaker,
+                             outputTrim_);
 
     st.inputFilter = inputState;
     st.preampTube = preampTubeState;
@@ -383,25 +219,6 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     st.speaker = speaker;
 }
 
-int32_t VstVintoraLead::process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
-{
-    if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
-        return 0;
-    }
-    runAmpBlock(in, out, frames, lastIn, lastOut, meters_, *this);
-    return 0;
-}
-
-int32_t VstVintoraLead::processSilent(float** in, float** out, int32_t frames, int32_t lastIn,
-                                      int32_t lastOut)
-{
-    if (in == nullptr || out == nullptr || frames < 0 || lastIn < 0 || lastOut < 0) {
-        return 0;
-    }
-    runSilentAmpBlock(in, out, frames, lastIn, lastOut, meters_, true);
-    return 0;
-}
-
 void VstVintoraLead::collectStateValues(std::vector<double>& values) const
 {
     const SignalState& s = state_;
@@ -413,10 +230,6 @@ void VstVintoraLead::collectStateValues(std::vector<double>& values) const
                                  s.highPass,       s.lowPass,       s.presenceDelay,
                                  s.pushPull0,      s.pushPull1,     s.feedback});
     values.insert(values.end(), std::begin(s.history.ring), std::end(s.history.ring));
-    const SpeakerState& k = s.speaker;
-    values.insert(values.end(),
-                  {k.refl, k.ap, k.x1, k.x2, k.y1, k.y2, k.yA1, k.yA2, k.yB1, k.yB2, k.band, k.low});
-    if (delay_.length() > 0) {
-        values.insert(values.end(), delay_.data(), delay_.data() + delay_.length());
-    }
+    appendSpeaker(s.speaker, values);
+    appendLine(delay_, values);
 }

@@ -423,6 +423,28 @@ TYPED_TEST(AmpEngineChannels, FewerOutputsThanInputsWriteOnlyTheOutputsThereAre)
     EXPECT_EQ(b[5], 2.0f * left[5]);
 }
 
+TEST(AmpSkewedParts, EverySampleRunsThroughEachPartOnceAndInOrder)
+{
+    // The parts run a sample apart: each must see every index once, in order, and only after
+    // the part before it has produced that index, for every chunk length up to a full chunk.
+    for (int32_t count : {0, 1, 2, 3, 4, 7, AmpDsp::kChunk}) {
+        std::vector<std::pair<int32_t, int32_t>> calls; // part, index
+        AmpDsp::runSkewed(
+            count, [&](int32_t i) { calls.emplace_back(0, i); }, [&](int32_t i) { calls.emplace_back(1, i); },
+            [&](int32_t i) { calls.emplace_back(2, i); });
+        ASSERT_EQ(calls.size(), static_cast<size_t>(3 * count)) << count;
+        std::vector<int32_t> next(3, 0);
+        for (const auto& [part, index] : calls) {
+            EXPECT_EQ(index, next[static_cast<size_t>(part)]) << "count " << count << " part " << part;
+            if (part > 0) {
+                EXPECT_LT(index, next[static_cast<size_t>(part - 1)])
+                    << "count " << count << " part " << part;
+            }
+            ++next[static_cast<size_t>(part)];
+        }
+    }
+}
+
 template <typename Engine> class AmpEngineChunks : public ::testing::Test
 {
 };

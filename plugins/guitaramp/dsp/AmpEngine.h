@@ -1,0 +1,319 @@
+// What the four amp engines share around their own chains: the parameter table, the smoothers
+// (bypass mix first, then a tone-stack group), the cabinet with its reflection delay line, the
+// anti-denormal noise, the meters, the set-up sequence of a rate change and the block entry points.
+// Each engine supplies a layout, from which the engine class inherits its names:
+//
+//   kParameterCount, kDefaults (uint16_t[kParameterCount]), kSmootherCount, kOversampled (power
+//   stages at twice the rate up to 48 kHz), kSilentInputsInOutputSlots (see
+//   AmpMeters::silentBlock), the parameter indices kCabinetSelection, kResonanceAmount and
+//   kCabinetVariant, and the smoother indices kBypassMix (0) and kToneStack;
+//
+// and its own stages, states and designers: a SignalState member state_, designFixedStages(fs),
+// updateEngineParameter(fs, i) for every parameter but the cabinet's, and renderChunk(x, y, count).
+#pragma once
+
+#include "plugins/guitaramp/dsp/AmpCabinet.h"
+#include "plugins/guitaramp/dsp/AmpEngineIo.h"
+#include "plugins/guitaramp/dsp/AmpGains.h"
+#include "plugins/guitaramp/dsp/AmpNoise.h"
+#include "plugins/guitaramp/dsp/AmpSmoothedCoefs.h"
+#include "plugins/guitaramp/dsp/AmpSmoother.h"
+#include "plugins/guitaramp/dsp/CabinetDelay.h"
+#include "plugins/guitaramp/dsp/Oversampling.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+namespace AmpDsp {
+
+// Called by its plug-in core only, on the host's processing thread; it creates no threads and
+// takes no locks. Only setSampleRate allocates (the delay lines), and not when a line's length
+// stays the same.
+template <typename Engine, typename Layout> class AmpEngine : public Layout
+{
+public:
+    using Layout::kParameterCount;
+
+    enum MeterChannel : int32_t
+    {
+        kInputLeft = kMeterInputLeft,
+        kInputRight = kMeterInputRight,
+        kOutputLeft = kMeterOutputLeft,
+        kOutputRight = kMeterOutputRight,
+    };
+
+    AmpEngine() = default;
+    virtual ~AmpEngine() = default;
+
+    AmpEngine(const AmpEngine&) = delete;
+    AmpEngine& operator=(const AmpEngine&) = delete;
+
+    // Clears the meters' hold.
+    int32_t reset()
+    {
+        meters_.reset();
+        return 0;
+    }
+    // 0 processed, 1 dry.
+    int32_t setBypassMix(double mix)
+    {
+        target(Layout::kBypassMix) = mix;
+        return 0;
+    }
+    int32_t setSmoothingActive(bool on)
+    {
+        smoothing_ = on;
+        return 0;
+    }
+    // Stores the value and re-designs what depends on it; indices past the table are ignored.
+    int32_t setParameter(int32_t index, int32_t value)
+    {
+        if (index < 0 || index >= kParameterCount) {
+            return 0;
+        }
+        parameters_[static_cast<size_t>(index)] = static_cast<uint16_t>(value);
+        updateParameter(sampleRate_, index);
+        return 0;
+    }
+    // Clears the signal state, sizes the delay lines, designs every stage and snaps every
+    // smoother to its target. A rate that is not a positive finite number is ignored.
+    int32_t setSampleRate(double fs)
+    {
+        if (!(fs > 0.0) || !std::isfinite(fs)) {
+            return 0;
+        }
+        configure(fs, Layout::kOversampled && fs <= 48000.0 ? 2.0 : 1.0);
+        return 0;
+    }
+    // Processes a block: channel 0 and channel last (the same for mono). The processed signal is
+    // mono (the amp input is left + right); the dry part of the bypass mix keeps both channels.
+    int32_t process(float** in, float** out, int32_t frames, int32_t last)
+    {
+        return process(in, out, frames, last, last);
+    }
+    // The same with input and output channels counted apart: reads channels 0 and lastIn, writes
+    // channels 0 and lastOut (see runAmpBlock).
+    int32_t process(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
+    {
+        if (validBlock(in, out, frames, lastIn, lastOut)) {
+            runAmpBlock(in, out, frames, lastIn, lastOut, meters_, engine());
+        }
+        return 0;
+    }
+    // For blocks flagged silent: passes the channel sum through and lets the meters fall.
+    int32_t processSilent(float** in, float** out, int32_t frames, int32_t last)
+    {
+        return processSilent(in, out, frames, last, last);
+    }
+    int32_t processSilent(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
+    {
+        if (validBlock(in, out, frames, lastIn, lastOut)) {
+            runSilentAmpBlock(in, out, frames, lastIn, lastOut, meters_, Layout::kSilentInputsInOutputSlots);
+        }
+        return 0;
+    }
+
+    // Linear levels after the last block: input left, input right, output left, output right.
+    float meterValue(int32_t channel) const { return meters_.value(channel); }
+    const CLevelMeter& levelMeter(int32_t channel) const { return meters_.meter(channel); }
+
+    double sampleRate() const { return sampleRate_; }
+    // 2 while the power stages run at twice the rate, else 1.
+    double oversamplingFactor() const { return factor_; }
+    uint16_t parameter(int32_t index) const { return parameters_[static_cast<size_t>(index)]; }
+    bool smoothingActive() const { return smoothing_; }
+    const Smoother& smoother(int32_t index) const { return smoothers_[static_cast<size_t>(index)]; }
+    const CabinetBlock& cabinet() const { return cabinet_; }
+    const CabinetDelay& cabinetDelay() const { return delay_; }
+
+    // The rendering runAmpBlock drives: one sample (smoothers first) while the coefficients
+    // glide, else a chunk of at most kChunk samples; and the smoothed bypass mix.
+    bool renderOneByOne() const { return smoothing_ || !chunked_; }
+    double renderSample(double x)
+    {
+        if (smoothing_) {
+            const bool reached = stepSmoothers(smoothers_);
+            readToneStack(&smoothers_[Layout::kToneStack], toneStack_);
+            if (reached) {
+                smoothing_ = false;
+            }
+        }
+        double y = 0.0;
+        engine().renderChunk(&x, &y, 1);
+        return y;
+    }
+    double bypassMix() const { return current(Layout::kBypassMix); }
+    // Off: every sample is rendered on its own, as while the coefficients glide (for comparing).
+    void setChunkedRendering(bool on) { chunked_ = on; }
+
+protected:
+    // The defaults, and the stages designed for 44100 Hz without oversampling, so the engine is
+    // safe to run even before its first rate change. Called by the engine's constructor.
+    void initialise()
+    {
+        std::copy(std::begin(Layout::kDefaults), std::end(Layout::kDefaults), parameters_.begin());
+        configure(44100.0, 1.0);
+    }
+
+    double current(int32_t index) const { return smoothers_[static_cast<size_t>(index)].current; }
+    LadderValues ladder(int32_t first) const { return ladderValues(&smoothers_[static_cast<size_t>(first)]); }
+    double& target(int32_t index) { return smoothers_[static_cast<size_t>(index)].target; }
+
+    // The tone stack's smoothed values and its plain hiRate from a design whose integrator pair
+    // (e, d) is scaled first.
+    void setToneStack(ToneStackDesign t, double scale)
+    {
+        t.e *= scale;
+        t.d *= scale;
+        const ToneStackCoefs c = packToneStack(t);
+        setToneStackTargets(&smoothers_[Layout::kToneStack], c);
+        toneStack_.hiRate = c.hiRate;
+    }
+
+    // The INPUT TRIM gain and the OUTPUT TRIM factor of a setting.
+    static double inputTrimGain(uint16_t setting)
+    {
+        return (static_cast<int16_t>(gainFromTable(setting, 4)) >> 2) * (1.0 / 32768.0);
+    }
+    static double outputTrimFactor(uint16_t setting)
+    {
+        return tenPowFortieth(static_cast<int16_t>(2 * (setting - 64)));
+    }
+
+    // The lead's and the drive's chain over a chunk: preamp(v, offset) at the host rate, then
+    // power(v, offset) on the preamp's output (oversampled: on the midpoint of two samples and on
+    // the newer one, the pair decimated), then the cabinet. The offsets are drawn in that order,
+    // the power stage's twice when oversampled; the parts run skewed (runSkewed).
+    template <typename Preamp, typename Power>
+    LX62_AMP_INLINE void renderPreampPowerCabinet(const double* x, double* y, int32_t count, Preamp&& preamp,
+                                                  Power&& power, double& previousPreamp,
+                                                  OversamplingHistory& history, const double* taps,
+                                                  SpeakerState& speaker, double outputTrim)
+    {
+        const bool twice = factor_ == 2.0;
+        double preampOffset[kChunk];
+        double powerOffset[2][kChunk];
+        double cabinetOffset[kChunk];
+        for (int32_t i = 0; i < count; ++i) {
+            preampOffset[i] = noise_.next();
+            powerOffset[0][i] = noise_.next();
+            powerOffset[1][i] = twice ? noise_.next() : 0.0;
+            cabinetOffset[i] = noise_.next();
+        }
+        double p[kChunk];
+        double v[kChunk];
+        const CabinetBlock cabinet = cabinet_;
+        const double outputGain = current(Layout::kOutputGain);
+        CabinetDelay& delay = delay_;
+        runSkewed(
+            count, [&](int32_t i) __attribute__((always_inline)) { p[i] = preamp(x[i], preampOffset[i]); },
+            [&](int32_t i) __attribute__((always_inline)) {
+                if (twice) {
+                    const double a = power((p[i] + previousPreamp) / 2.0, powerOffset[0][i]);
+                    const double b = power(p[i], powerOffset[1][i]);
+                    previousPreamp = p[i];
+                    v[i] = decimateFir(b, a, taps, history);
+                } else {
+                    v[i] = power(p[i], powerOffset[0][i]);
+                }
+            },
+            [&](int32_t i) __attribute__((always_inline)) {
+                const double s = speakerStage(limit(v[i] * outputGain * 0.25), cabinet, speaker, delay);
+                speaker.addOffset(cabinetOffset[i]);
+                delay.advanceDelay();
+                y[i] = limit(s * outputTrim * 16.0);
+            });
+    }
+
+    // Appends a delay line's samples (nothing without a buffer), for collectStateValues.
+    static void appendLine(const CabinetDelay& line, std::vector<double>& values)
+    {
+        if (line.length() > 0) {
+            values.insert(values.end(), line.data(), line.data() + line.length());
+        }
+    }
+    static void appendSpeaker(const SpeakerState& k, std::vector<double>& values)
+    {
+        values.insert(values.end(),
+                      {k.refl, k.ap, k.x1, k.x2, k.y1, k.y2, k.yA1, k.yA2, k.yB1, k.yB2, k.band, k.low});
+    }
+
+    double sampleRate_ = 44100.0;
+    double factor_ = 1.0;
+    std::array<uint16_t, kParameterCount> parameters_{};
+    bool smoothing_ = false;
+    bool chunked_ = true;
+
+    // Moved by the controls: the smoothed values, and the tone stack's as its stage reads them
+    // (with its plain hiRate).
+    std::array<Smoother, Layout::kSmootherCount> smoothers_{};
+    ToneStackCoefs toneStack_;
+    CabinetBlock cabinet_;
+
+    CabinetDelay delay_;
+    AmpNoise noise_;
+    AmpMeters meters_;
+
+private:
+    static constexpr double kSmootherFrequency = 4.547284088;
+    static constexpr double kSmootherMinStep = 1.2e-7;
+
+    Engine& engine() { return static_cast<Engine&>(*this); }
+
+    static bool validBlock(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
+    {
+        return in != nullptr && out != nullptr && frames >= 0 && lastIn >= 0 && lastOut >= 0;
+    }
+
+    void configure(double fs, double factor)
+    {
+        sampleRate_ = fs;
+        factor_ = factor;
+        engine().state_ = {};
+        // On failure the line has no buffer and the reflections are silent.
+        delay_.allocateDelay(static_cast<int32_t>(std::fmin(
+            fs * maxCabinetDelaySeconds() + 0.5, static_cast<double>(CabinetDelay::kMaxLength) + 1.0)));
+        cabinet_.reflWrite = 0;
+        cabinet_.apCoef = allpassCoef(fs, 100.0);
+        engine().designFixedStages(fs);
+        for (int32_t i = 0; i <= Layout::kCabinetVariant; ++i) {
+            updateParameter(fs, i);
+        }
+        for (Smoother& s : smoothers_) {
+            initSmoother(fs, kSmootherFrequency, kSmootherMinStep, s);
+        }
+        readToneStack(&smoothers_[Layout::kToneStack], toneStack_);
+        // The framework's level meter is a plain block peak with nothing tuned to the rate, so
+        // its re-tuning leaves it as it is.
+        meters_.clearValues();
+    }
+
+    void updateParameter(double fs, int32_t index)
+    {
+        switch (index) {
+        case Layout::kCabinetSelection:
+        case Layout::kCabinetVariant:
+            designCabinet(fs, cabinetRecord(), parameters_[Layout::kResonanceAmount], cabinet_);
+            break;
+        case Layout::kResonanceAmount:
+            setCabinetResonance(cabinetRecord(), parameters_[Layout::kResonanceAmount], cabinet_);
+            break;
+        default:
+            engine().updateEngineParameter(fs, index);
+            break;
+        }
+    }
+
+    const CabinetRecord& cabinetRecord() const
+    {
+        return kCabinetRecords[cabinetRecordIndex(parameters_[Layout::kCabinetSelection],
+                                                  parameters_[Layout::kCabinetVariant])];
+    }
+};
+
+} // namespace AmpDsp
