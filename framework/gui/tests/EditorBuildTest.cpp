@@ -123,7 +123,7 @@ protected:
             storage_.setStep(tag, tag == kRotary ? 0.25f : 1.0f / 3.0f);
         }
         for (int32_t tag : {kOnOff, kAnimClick, kClick}) {
-            storage_.setStep(tag, 1.0f);
+            storage_.setStep(tag, 0.5f); // two positions
         }
         host_->storage = &storage_;
         desktop().pump();
