@@ -172,7 +172,7 @@ std::vector<ControlDescriptor> buildTable()
     t.push_back(make(ControlDescriptor::kPicture2, ZPane::kNoTag, 240, 216, 16, 16, "desc_led.png"));
     // While the mouse rests on the dial or the rotary switch, their values show at the bottom.
     for (int32_t tag : {kDescDial, kDescRotary}) {
-        ControlDescriptor text = make(ControlDescriptor::kDrawTextEdit, tag, 16, 262, 200, 16);
+        ControlDescriptor text = make(ControlDescriptor::kDrawTextEdit, tag, 250, 262, 210, 16);
         text.kind = ControlDescriptor::kHoverText;
         text.textColor = ZColor{232, 232, 232};
         text.textColorEnabled = 1;

@@ -121,8 +121,18 @@ TEST_F(DescriptorDemoTest, MouseWheelAndKeysThroughTheWindowAreClosedGesturesAtT
         desktop().pump();
     }
     idle();
-    EXPECT_TRUE(editor.getMultiTextView()->getShownTag() == kDescDial)
-        << "the dial's value shows while dragged";
+    EXPECT_EQ(editor.getMultiTextView()->getShownTag(), kDescDial) << "the dial's value shows while dragged";
+    // The value text at the bottom is painted: light pixels where the background is dark.
+    int light = 0;
+    for (int x = 250; x < 460; ++x) {
+        for (int y = 262; y < 278; ++y) {
+            light += (pixel(x, y) & 0xFF) > 0xC0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(light, 10);
+    const char* work = std::getenv("LX62_TEST_WORK");
+    const std::string folder = work ? work : std::filesystem::temp_directory_path().string();
+    EXPECT_TRUE(desktop().savePng(window_->window(), folder + "/descriptor-editor-drag.png"));
     desktop().releaseButton(VK_LBUTTON);
     desktop().pump();
     EXPECT_GT(host.storage().getNormalized(kDescDial), start);
