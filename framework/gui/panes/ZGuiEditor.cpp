@@ -30,6 +30,11 @@ ZGuiEditor::ZGuiEditor(ZEditorWrapper* wrapper) : wrapper_(wrapper) {}
 ZGuiEditor::~ZGuiEditor()
 {
     close();
+    // Whatever was added while the editor was not open is owned all the same.
+    controls_.removeAll(false);
+    meters_.removeAll(false);
+    panes_.removeAll(true);
+    bitmaps_.removeAll(true);
     if (tooltip_) {
         tooltip_->forget();
     }

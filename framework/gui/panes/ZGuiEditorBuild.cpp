@@ -83,10 +83,16 @@ int32_t editModeOf(int32_t mode)
 
 void ZGuiEditor::attachPane(ZView* view, ZPane* pane)
 {
-    if (!view || !pane) {
+    if (!pane) {
         return;
     }
-    view->addChild(pane);
+    // A layer that was never made: the root takes the pane, so that it is shown and owned.
+    if (!view) {
+        view = root_;
+    }
+    if (view && view != pane) {
+        view->addChild(pane);
+    }
     panes_.add(pane);
 }
 

@@ -626,6 +626,27 @@ TEST_F(EditorBuildTest, LayeredEditorTakesItsBackgroundAndSwitchesLayers)
     EXPECT_EQ(editor.getSecondLayer(), nullptr);
 }
 
+TEST_F(EditorBuildTest, PanesForALayerThatWasNeverMadeGoToTheRootAndAreOwned)
+{
+    OldEditor editor(host_.get());
+    ZAnimDial* dial = nullptr;
+    editor.afterBuild = [&](TableEditor<ZOldGuiEditor>& e) {
+        dial = new ZAnimDial(&e, ZRect{0, 0, 13, 13}, kDial);
+        e.addControlToSecondLayer(dial);
+        e.addMeterToBackground(new ZAnimPicture(&e, ZRect{20, 0, 30, 40}, 5), 0);
+    };
+    editor.open(ZPoint{});
+    ASSERT_NE(dial, nullptr);
+    EXPECT_EQ(dial->getParent(), editor.getRootView());
+    EXPECT_EQ(editor.getMeterList().get(0)->getTag(), 0);
+    EXPECT_EQ(editor.getPaneList().count(), 3);
+
+    // Added before opening: owned and deleted with the editor (the leak check shows it).
+    auto early = std::make_unique<OldEditor>(host_.get());
+    early->addPane(new ProbePane(early.get()));
+    EXPECT_EQ(early->getPaneList().count(), 1);
+}
+
 TEST_F(EditorBuildTest, ChangingALayerThatIsNotThereMakesIt)
 {
     OldEditor editor(host_.get());
