@@ -1,10 +1,14 @@
 #include "framework/vstgui/CDrawContext.h"
 
 #include "framework/vstgui/CFrame.h"
+#include "platform/gdiplus/Gdi.h"
 #include "platform/gdiplus/Resources.h"
 #include "platform/text/Text.h"
 
+#include <cairo.h>
+
 #include <cstring>
+#include <string>
 
 using namespace Gdiplus;
 
@@ -414,6 +418,12 @@ CBitmap::CBitmap(const char* resourceName)
     loadFromResource(resourceName);
 }
 
+CBitmap::CBitmap(int32_t resourceId)
+{
+    GDIPlusGlobals::acquire();
+    loadFromResource(resourceId);
+}
+
 CBitmap::~CBitmap()
 {
     dispose();
@@ -426,8 +436,83 @@ void CBitmap::dispose()
         GdipDisposeImage(image_);
         image_ = nullptr;
     }
+    if (gdiBitmap_) {
+        DeleteObject(gdiBitmap_);
+        gdiBitmap_ = nullptr;
+    }
+    pixels_.clear();
     width_ = 0;
     height_ = 0;
+}
+
+bool CBitmap::disposeAndRefuse()
+{
+    dispose();
+    return false;
+}
+
+bool CBitmap::setPixels(int32_t width, int32_t height, std::vector<uint32_t> pixels)
+{
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        return false;
+    }
+    dispose();
+    pixels_ = std::move(pixels);
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void CBitmap::setGdiBitmap(HBITMAP bitmap)
+{
+    dispose();
+    gdiBitmap_ = bitmap;
+    if (!bitmap) {
+        return;
+    }
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    SIZE size{};
+    if (GetDCSize(dc, &size)) {
+        width_ = size.cx;
+        height_ = size.cy;
+    }
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+}
+
+GpImage* CBitmap::ensureImage()
+{
+    if (image_) {
+        return image_;
+    }
+    GpBitmap* made = nullptr;
+    if (!pixels_.empty()) {
+        GdipCreateBitmapFromScan0(width_, height_, width_ * 4, PixelFormat32bppPARGB,
+                                  reinterpret_cast<BYTE*>(pixels_.data()), &made);
+    } else if (gdiBitmap_ && width_ > 0 && height_ > 0) {
+        // The bitmap's pixels as they are, without a palette: select it into a memory context
+        // and read the surface it draws into.
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ previous = SelectObject(dc, gdiBitmap_);
+        lx62::gdi::DCTarget target;
+        if (lx62::gdi::dcTarget(dc, target) && target.surface) {
+            cairo_surface_flush(target.surface);
+            const int stride = cairo_image_surface_get_stride(target.surface);
+            unsigned char* data = cairo_image_surface_get_data(target.surface);
+            const bool opaque = cairo_image_surface_get_format(target.surface) == CAIRO_FORMAT_RGB24;
+            if (data && cairo_image_surface_get_width(target.surface) >= width_ &&
+                cairo_image_surface_get_height(target.surface) >= height_) {
+                GdipCreateBitmapFromScan0(width_, height_, stride,
+                                          opaque ? PixelFormat32bppRGB : PixelFormat32bppPARGB, data, &made);
+            }
+        }
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+    }
+    image_ = made;
+    return image_;
 }
 
 void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offset)
@@ -442,7 +527,7 @@ void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, const CP
 
 void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset, uint8_t alpha)
 {
-    if (!image_ || !context || !context->getGraphics()) {
+    if (!ensureImage() || !context || !context->getGraphics()) {
         return;
     }
     GpGraphics* graphics = context->getGraphics();
@@ -486,13 +571,34 @@ bool CBitmap::loadFromResource(const char* name)
 {
     dispose();
     type_ = 1;
+    id_ = 0;
     name_ = name ? name : "";
-    auto* stream = new ResourceStream;
-    const std::u16string wide = lx62::text::utf8ToUtf16(name_);
-    if (stream->open(getVstguiInstance(), wide.c_str(), u"DATA")) {
-        GdipLoadImageFromStream(stream, &image_);
+    return load(lx62::text::utf8ToUtf16(name_));
+}
+
+bool CBitmap::loadFromResource(int32_t id)
+{
+    dispose();
+    type_ = 0;
+    id_ = id;
+    name_.clear();
+    const std::string text = "#" + std::to_string(id);
+    return load(std::u16string(text.begin(), text.end()));
+}
+
+bool CBitmap::load(const std::u16string& name)
+{
+    // The image data resource first, then a bitmap resource of the same name.
+    for (const char16_t* type : {u"DATA", u"BITMAP"}) {
+        auto* stream = new ResourceStream;
+        if (stream->open(getVstguiInstance(), name.c_str(), type)) {
+            GdipLoadImageFromStream(stream, &image_);
+        }
+        stream->Release();
+        if (image_) {
+            break;
+        }
     }
-    stream->Release();
     if (image_) {
         UINT w = 0, h = 0;
         GdipGetImageWidth(image_, &w);
@@ -559,39 +665,39 @@ ULONG ResourceStream::Release()
 
 HRESULT ResourceStream::Read(void* buffer, ULONG count, ULONG* read)
 {
-    if (static_cast<uint64_t>(position_) + count > size_) {
-        return S_FALSE; // nothing is read past the end
+    // What remains when less than asked, answering S_FALSE: a reader that asks for large chunks
+    // gets the last one whole.
+    const uint32_t left = position_ < size_ ? size_ - position_ : 0;
+    const uint32_t n = count < left ? count : left;
+    if (n > 0) {
+        std::memcpy(buffer, data_ + position_, n);
     }
-    if (count > 0) {
-        std::memcpy(buffer, data_ + position_, count);
-    }
-    position_ += count;
+    position_ += n;
     if (read) {
-        *read = count;
+        *read = n;
     }
-    return S_OK;
+    return n == count ? S_OK : S_FALSE;
 }
 
 HRESULT ResourceStream::Seek(LARGE_INTEGER offset, DWORD origin, ULARGE_INTEGER* position)
 {
-    int64_t target = 0;
+    int64_t base = 0;
     switch (origin) {
     case STREAM_SEEK_SET:
-        if (offset.QuadPart < 0 || offset.QuadPart >= size_) {
-            return S_FALSE;
-        }
-        target = offset.QuadPart;
         break;
     case STREAM_SEEK_CUR:
-        target = static_cast<int64_t>(position_) + offset.QuadPart;
-        if (target >= size_ || target < 0) {
-            return S_FALSE;
-        }
+        base = position_;
         break;
     case STREAM_SEEK_END:
-        return S_FALSE;
+        base = size_;
+        break;
     default:
         return STG_E_INVALIDFUNCTION;
+    }
+    // Anywhere from the start to the end of the data, the end included.
+    const int64_t target = base + offset.QuadPart;
+    if (target < 0 || target > static_cast<int64_t>(size_)) {
+        return S_FALSE;
     }
     position_ = static_cast<uint32_t>(target);
     if (position) {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 class CFrame;
 class CBitmap;
@@ -188,13 +189,33 @@ public:
     CBitmap(CFrame* frame, int32_t width, int32_t height);
     // Loaded from the module's resources ("DATA", PNG); 0 x 0 when there is none.
     explicit CBitmap(const char* resourceName);
+    // The same by integer resource identifier.
+    explicit CBitmap(int32_t resourceId);
 
     virtual void draw(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint{});
     virtual void drawTransparent(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint{});
     virtual void drawAlphaBlend(CDrawContext* context, const CRect& rect, const CPoint& offset,
                                 uint8_t alpha);
     virtual void dispose();
+    // The "DATA" resource of the name decoded; failing that, the bitmap resource of the name.
     virtual bool loadFromResource(const char* name);
+    // An integer identifier names the resource "#<id>", as on Windows.
+    virtual bool loadFromResource(int32_t id);
+    // Disposes, answers false.
+    virtual bool disposeAndRefuse();
+
+    // Image sources made into the GDI+ image when it is first needed. Pixels: 32-bit
+    // premultiplied ARGB rows of width x 4 bytes (a buffer of another size is refused). A GDI
+    // bitmap is owned from here on; its size is read now.
+    bool setPixels(int32_t width, int32_t height, std::vector<uint32_t> pixels);
+    void setGdiBitmap(HBITMAP bitmap);
+    HBITMAP getGdiBitmap() const { return gdiBitmap_; }
+    // The cached image, or one made from the pixel buffer or the GDI bitmap; null without any.
+    Gdiplus::GpImage* ensureImage();
+    // 0 integer identifier, 1 name, 2 none.
+    int32_t getResourceType() const { return type_; }
+    int32_t getResourceId() const { return id_; }
+    const std::string& getResourceName() const { return name_; }
 
     int32_t getWidth() const { return width_; }
     int32_t getHeight() const { return height_; }
@@ -206,12 +227,17 @@ protected:
     ~CBitmap() override;
 
 private:
+    bool load(const std::u16string& name);
+
     int32_t type_ = 2; // 0 integer identifier, 1 name, 2 none
+    int32_t id_ = 0;
     std::string name_;
     int32_t width_ = 0;
     int32_t height_ = 0;
     CColor transparent_ = kTransparentCColor;
     Gdiplus::GpImage* image_ = nullptr;
+    HBITMAP gdiBitmap_ = nullptr;
+    std::vector<uint32_t> pixels_;
 };
 
 // A read-only stream over a module resource, for decoding images.

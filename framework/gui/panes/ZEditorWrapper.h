@@ -20,6 +20,10 @@ public:
     // The user's edit of a parameter: begin edit (once per gesture) and perform edit; the end
     // edit comes when the gesture ends.
     virtual void setParameter(int32_t tag, float normalizedValue) = 0;
+    // Ends every gesture setParameter opened. The editor calls it where no mouse or key release
+    // will follow: after an accepted wheel step and when a popup closes (a typed value's commit).
+    // A binding that ends its gestures by itself keeps the default.
+    virtual void endEdits() {}
     // Refreshes one parameter in the host, or every one for -1.
     virtual void updateParameter(int32_t tag) = 0;
     virtual void resizeEditor(int32_t width, int32_t height) = 0;

@@ -30,6 +30,11 @@ ZGuiEditor::ZGuiEditor(ZEditorWrapper* wrapper) : wrapper_(wrapper) {}
 ZGuiEditor::~ZGuiEditor()
 {
     close();
+    // Whatever was added while the editor was not open is owned all the same.
+    controls_.removeAll(false);
+    meters_.removeAll(false);
+    panes_.removeAll(true);
+    bitmaps_.removeAll(true);
     if (tooltip_) {
         tooltip_->forget();
     }
@@ -296,6 +301,14 @@ void ZGuiEditor::dropPopup(bool commit)
     if (ZPane* popup = popupPane_) {
         popupPane_ = nullptr;
         popup->closePopup(commit);
+        endEdits();
+    }
+}
+
+void ZGuiEditor::endEdits()
+{
+    if (wrapper_) {
+        wrapper_->endEdits();
     }
 }
 
@@ -411,14 +424,20 @@ bool ZGuiEditor::mouseUp(ZEvent& event, const ZPoint& point, int buttons, int mo
 
 bool ZGuiEditor::mouseWheel(ZEvent& event, const ZPoint& point, int distance, uint32_t time)
 {
+    bool taken = false;
     if (popupPane_ && popupPane_->mouseWheel(event, point, distance, time)) {
-        return true;
-    }
-    if (hoverPane_ && hoverPane_->mouseWheel(event, point, distance, time)) {
+        taken = true;
+    } else if (hoverPane_ && hoverPane_->mouseWheel(event, point, distance, time)) {
         focusPane_ = hoverPane_;
-        return true;
+        taken = true;
+    } else {
+        taken = onMouseWheel(event, point, distance, time);
     }
-    return onMouseWheel(event, point, distance, time);
+    // No release follows a wheel step: its edit is a gesture of its own.
+    if (taken) {
+        endEdits();
+    }
+    return taken;
 }
 
 template <class Call>
@@ -733,7 +752,13 @@ void ZGuiEditor::setDirty(bool) {}
 
 void ZGuiEditor::setPopupPane(ZPane* pane)
 {
+    const bool closing = popupPane_ && !pane;
     popupPane_ = pane;
+    // A popup closes on its own (Return in a text field) outside any press: the edit its commit
+    // sent has no release to end it.
+    if (closing) {
+        endEdits();
+    }
 }
 
 ZPane* ZGuiEditor::getPopupPane() const

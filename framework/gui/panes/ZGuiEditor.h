@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/gui/canvas/ZTypes.h"
+#include "framework/gui/panes/ControlDescriptor.h"
 #include "framework/gui/panes/ZListener.h"
 #include "framework/gui/panes/ZTemplateObjectCollection.h"
 
@@ -103,10 +104,40 @@ public:
     virtual void onFocusGained();
     virtual void onFocusLost();
 
+    // Building, normally inside onOpen. A control added to a view gets the storage, the editor as
+    // its listener and a place in the control list; a meter takes no mouse input and goes to the
+    // meter list; every pane joins its view as the last child and the pane list, which owns it.
+    // Adding the same element again changes nothing but the storage it is given.
+    virtual void addControlTo(ZView* view, ZControl* control);
+    virtual void addControl(ZControl* control);
+    virtual void addPaneTo(ZView* view, ZPane* pane);
+    virtual void addPane(ZPane* pane);
+    virtual void addMeterTo(ZView* view, ZControl* meter);
+    virtual void addMeter(ZControl* meter);
+    // With the delete flag the element is deleted; without it the caller gets it back, out of
+    // its view. Either way the editor forgets any role the pane held (popup, capture, hover,
+    // focus, tooltip), so no role points at a deleted pane.
+    virtual void removeControl(ZControl* control, bool deleteIt);
+    virtual void removePane(ZPane* pane, bool deleteIt);
+    virtual void removeMeter(ZControl* meter, bool deleteIt);
+    virtual void attachPane(ZView* view, ZPane* pane);
+    virtual void detachPane(ZPane* pane, bool deleteIt);
+    // The bitmap of that name, made over the host binding's platform bitmap the first time and
+    // kept (owned) until the editor closes; null without a host binding or platform bitmap.
+    virtual ZBitmap* getBitmap(const char* name);
+
+    // The descriptor builder: for each descriptor in order, createControl, then addBuiltControl.
+    virtual void buildControls(const ControlDescriptor* descriptors, int32_t count);
+    // The new control with the descriptor's settings; null for a type outside 0..17. Type 12
+    // answers the radio group (an existing one of the tag, or a new one) the button went into.
+    virtual ZControl* createControl(const ControlDescriptor& descriptor);
+    // Nothing for null; kind 1 as a meter, anything else as a control of the root view.
+    virtual void addBuiltControl(const ControlDescriptor& descriptor, ZControl* control);
+
     // The lists: every pane (owned while open, the root view first), the bitmaps (owned), and
     // the controls and meters among the panes.
-    ZTemplateObjectCollection<ZPane>& getPaneList() { return panes_; }
-    ZTemplateObjectCollection<ZBitmap>& getBitmapList() { return bitmaps_; }
+    ZTemplatePaneCollection<ZPane>& getPaneList() { return panes_; }
+    ZTemplateBitmapCollection<ZBitmap>& getBitmapList() { return bitmaps_; }
     ZTemplateObjectCollection<ZControl>& getControlList() { return controls_; }
     ZTemplateObjectCollection<ZControl>& getMeterList() { return meters_; }
     ZView* getRootView() const { return root_; }
@@ -163,7 +194,34 @@ public:
     // Made by the first tooltip text, kept until the editor goes; null before.
     ZTooltip* getTooltip() const;
 
+protected:
+    // The factories of the descriptor types, in type order; each creates the control with the
+    // descriptor's rectangle and tag and applies its settings.
+    virtual ZControl* createPicture(const ControlDescriptor& descriptor);
+    virtual ZControl* createAnimPicture(const ControlDescriptor& descriptor);
+    virtual ZControl* createClickButton(const ControlDescriptor& descriptor);
+    virtual ZControl* createAnimClickButton(const ControlDescriptor& descriptor);
+    virtual ZControl* createAnimOnOffButton(const ControlDescriptor& descriptor);
+    virtual ZControl* createAnimDial(const ControlDescriptor& descriptor);
+    virtual ZControl* createAnimRotarySwitch(const ControlDescriptor& descriptor);
+    virtual ZControl* createKnobSlider(const ControlDescriptor& descriptor);
+    virtual ZControl* createAnimSlider(const ControlDescriptor& descriptor);
+    virtual ZControl* createAnimSlideSwitch(const ControlDescriptor& descriptor);
+    virtual ZControl* createAnimToggleSwitch(const ControlDescriptor& descriptor);
+    virtual ZControl* createMultiButton(const ControlDescriptor& descriptor);
+    virtual ZControl* createAsciiFontTextEdit(const ControlDescriptor& descriptor);
+    virtual ZControl* createDrawTextEdit(const ControlDescriptor& descriptor);
+    virtual ZControl* createAnimMatrixMenu(const ControlDescriptor& descriptor);
+    virtual ZControl* createDrawMatrixMenu(const ControlDescriptor& descriptor);
+    // The type-0 factory; a picture here, the background layer in ZOldGuiEditor.
+    virtual ZControl* createBackground(const ControlDescriptor& descriptor);
+
+    // Closes the host's edit gestures the user's last edits opened; for the edits that no mouse
+    // or key release follows (a wheel step, a value typed into a popup).
+    void endEdits();
+
 private:
+    void forgetRoles(ZPane* pane);
     void trackHover(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
     void dropPopup(bool commit);
     template <class Call>
@@ -178,8 +236,8 @@ private:
     ZTooltip* tooltip_ = nullptr;
     ZParameterStorageBase* storage_ = nullptr;
     Korvat::ZVuBuffer* meterSource_ = nullptr;
-    ZTemplateObjectCollection<ZPane> panes_;
-    ZTemplateObjectCollection<ZBitmap> bitmaps_;
+    ZTemplatePaneCollection<ZPane> panes_;
+    ZTemplateBitmapCollection<ZBitmap> bitmaps_;
     ZTemplateObjectCollection<ZControl> controls_;
     ZTemplateObjectCollection<ZControl> meters_;
     ZView* root_ = nullptr;

@@ -2,7 +2,10 @@
 // contexts and bitmaps with alpha blending, fonts, the GDI+ start-up and the resource stream.
 #include "framework/vstgui/CDrawContext.h"
 #include "framework/vstgui/CFrame.h"
+#include "platform/gdiplus/Gdi.h"
+#include "platform/gdiplus/Resources.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -158,17 +161,32 @@ TEST(ResourceStreamTest, ReadsAndSeeksStayInsideTheData)
     EXPECT_EQ(at.QuadPart, 80u);
     uint8_t buffer[40] = {};
     ULONG read = 7;
+    // A read past the end gets what remains and says so.
     EXPECT_EQ(stream->Read(buffer, 40, &read), S_FALSE);
-    EXPECT_EQ(stream->position(), 80u) << "nothing read past the end";
-    EXPECT_EQ(stream->Read(buffer, 20, &read), S_OK);
     EXPECT_EQ(read, 20u);
     EXPECT_EQ(buffer[19], 99);
+    EXPECT_EQ(stream->position(), 100u);
+    EXPECT_EQ(stream->Read(buffer, 1, &read), S_FALSE);
+    EXPECT_EQ(read, 0u);
+    to.QuadPart = 80;
+    EXPECT_EQ(stream->Seek(to, STREAM_SEEK_SET, nullptr), S_OK);
+    EXPECT_EQ(stream->Read(buffer, 20, &read), S_OK);
+    EXPECT_EQ(read, 20u);
+    EXPECT_EQ(buffer[0], 80);
     to.QuadPart = 100;
+    EXPECT_EQ(stream->Seek(to, STREAM_SEEK_SET, nullptr), S_OK) << "the end itself";
+    to.QuadPart = 101;
     EXPECT_EQ(stream->Seek(to, STREAM_SEEK_SET, nullptr), S_FALSE);
     to.QuadPart = -1;
     EXPECT_EQ(stream->Seek(to, STREAM_SEEK_CUR, nullptr), S_OK);
     EXPECT_EQ(stream->position(), 99u);
-    to.QuadPart = 0;
+    to.QuadPart = -150;
+    EXPECT_EQ(stream->Seek(to, STREAM_SEEK_CUR, nullptr), S_FALSE);
+    EXPECT_EQ(stream->position(), 99u);
+    to.QuadPart = -10;
+    EXPECT_EQ(stream->Seek(to, STREAM_SEEK_END, &at), S_OK);
+    EXPECT_EQ(at.QuadPart, 90u);
+    to.QuadPart = 1;
     EXPECT_EQ(stream->Seek(to, STREAM_SEEK_END, nullptr), S_FALSE);
     EXPECT_EQ(stream->Seek(to, 7, nullptr), STG_E_INVALIDFUNCTION);
     EXPECT_EQ(stream->Revert(), S_OK);
@@ -188,3 +206,114 @@ TEST(ResourceStreamTest, ReadsAndSeeksStayInsideTheData)
 }
 
 } // namespace
+
+// --- Bitmap sources ------------------------------------------------------------------------------
+
+namespace {
+
+// A 3 x 2 PNG of one colour, made once; the resource table points at its bytes.
+unsigned char pngBytes[4096];
+size_t pngSize = 0;
+
+void makePng()
+{
+    if (pngSize) {
+        return;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 2);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.0, 0.5, 1.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void*, const unsigned char* data, unsigned int length) {
+            if (pngSize + length > sizeof pngBytes) {
+                return CAIRO_STATUS_WRITE_ERROR;
+            }
+            std::memcpy(pngBytes + pngSize, data, length);
+            pngSize += length;
+            return CAIRO_STATUS_SUCCESS;
+        },
+        nullptr);
+    cairo_surface_destroy(surface);
+}
+
+lx62::gdiplus::ModuleResource bitmapResources[] = {
+    {u"DATA", u"#7", pngBytes, 0},
+    {u"BITMAP", u"ONLY_BITMAP", pngBytes, 0},
+    {u"PNG", u"WRONG_TYPE", pngBytes, 0},
+};
+
+} // namespace
+
+TEST_F(DrawContextTest, BitmapsLoadByIdentifierOrNameFromDataThenBitmapResources)
+{
+    makePng();
+    ASSERT_GT(pngSize, 0u);
+    for (auto& resource : bitmapResources) {
+        resource.size = pngSize;
+    }
+    lx62::gdiplus::ModuleResourceRegistration registration(bitmapResources, 3);
+    const HINSTANCE before = getVstguiInstance();
+    setVstguiInstance(LX62_THIS_MODULE);
+
+    auto* byId = new CBitmap(7);
+    EXPECT_EQ(byId->getResourceType(), 0);
+    EXPECT_EQ(byId->getResourceId(), 7);
+    EXPECT_EQ(byId->getWidth(), 3);
+    EXPECT_EQ(byId->getHeight(), 2);
+    EXPECT_EQ(pixelOf(byId, 2, 1), 0xFF0080FFu);
+    EXPECT_FALSE(byId->loadFromResource(8));
+    EXPECT_EQ(byId->getWidth(), 0);
+    EXPECT_EQ(byId->getImage(), nullptr);
+    byId->forget();
+
+    auto* fallback = new CBitmap("only_bitmap");
+    EXPECT_EQ(fallback->getResourceType(), 1);
+    EXPECT_EQ(fallback->getWidth(), 3) << "found as a bitmap resource";
+    EXPECT_FALSE(fallback->loadFromResource("wrong_type"));
+    EXPECT_FALSE(fallback->loadFromResource("#7x"));
+    EXPECT_TRUE(fallback->loadFromResource("#7")) << "the text form of an identifier";
+    EXPECT_FALSE(fallback->disposeAndRefuse());
+    EXPECT_EQ(fallback->getImage(), nullptr);
+    fallback->forget();
+    setVstguiInstance(before);
+}
+
+TEST_F(DrawContextTest, BitmapsFromPixelsOrAGdiBitmapMakeTheirImageWhenFirstDrawn)
+{
+    auto* context = new COffscreenContext(frame_, 8, 8);
+    auto* bitmap = new CBitmap(nullptr, 1, 1);
+    EXPECT_FALSE(bitmap->setPixels(2, 2, std::vector<uint32_t>(3))) << "a buffer of another size";
+    EXPECT_EQ(bitmap->getWidth(), 1);
+    // Premultiplied: half-transparent red is 0x80800000.
+    ASSERT_TRUE(bitmap->setPixels(2, 2, {0xFF00FF00u, 0xFF00FF00u, 0x80800000u, 0x80800000u}));
+    EXPECT_EQ(bitmap->getImage(), nullptr) << "made when needed";
+    bitmap->draw(context, CRect{1, 1, 3, 3});
+    ASSERT_NE(bitmap->getImage(), nullptr);
+    EXPECT_EQ(pixelOf(context->getBitmap(), 1, 1), 0xFF00FF00u);
+    EXPECT_EQ(pixelOf(context->getBitmap(), 2, 2) >> 24, 0x80u);
+    EXPECT_EQ(pixelOf(context->getBitmap(), 2, 2) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(pixelOf(context->getBitmap(), 3, 3), 0u);
+
+    // A white GDI bitmap, owned by the CBitmap from here on.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP gdi = CreateCompatibleBitmap(dc, 3, 2);
+    EXPECT_NE(gdi, nullptr);
+    HGDIOBJ previous = SelectObject(dc, gdi);
+    BitBlt(dc, 0, 0, 3, 2, nullptr, 0, 0, WHITENESS);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    bitmap->setGdiBitmap(gdi);
+    EXPECT_EQ(bitmap->getGdiBitmap(), gdi);
+    EXPECT_EQ(bitmap->getWidth(), 3);
+    EXPECT_EQ(bitmap->getHeight(), 2);
+    bitmap->draw(context, CRect{4, 4, 7, 6});
+    EXPECT_EQ(pixelOf(context->getBitmap(), 6, 5), 0xFFFFFFFFu);
+    bitmap->dispose();
+    EXPECT_EQ(bitmap->getGdiBitmap(), nullptr);
+    EXPECT_FALSE(DeleteObject(gdi)) << "disposing deleted the GDI bitmap";
+    bitmap->forget();
+    context->forget();
+}
