@@ -11,6 +11,7 @@
 #include "framework/vstgui/ZKVPFrame.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace Korvat::Vst {

@@ -69,6 +69,7 @@ void TestEditor::onOpen()
     view->addChild(back);
     for (const auto& [rect, tag] : {std::pair{kKnobA, 0}, std::pair{kKnobB, 1}}) {
         auto* knob = new BarKnob(this, rect, tag);
+        knob->addListener(this);
         getPaneList().add(knob);
         getControlList().add(knob);
         view->addChild(knob);
