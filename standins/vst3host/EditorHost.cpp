@@ -395,6 +395,23 @@ uint32_t EditorHost::pixel(int x, int y) const
 
 bool EditorHost::savePng(const std::string& path, std::string& error) const
 {
+    if (window_ && frame_) {
+        // What the X server shows in the host's window, the embedded editor included.
+        XSync(window_->display, False);
+        XImage* shot = XGetImage(window_->display, window_->window, 0, 0, static_cast<unsigned>(frame_->width),
+                                 static_cast<unsigned>(frame_->height), AllPlanes, ZPixmap);
+        if (!shot) {
+            error = "cannot read the window's pixels";
+            return false;
+        }
+        for (int y = 0; y < frame_->height; ++y) {
+            for (int x = 0; x < frame_->width; ++x) {
+                frame_->image[static_cast<size_t>(y * frame_->width + x)] =
+                    0xFF000000u | static_cast<uint32_t>(XGetPixel(shot, x, y) & 0xFFFFFF);
+            }
+        }
+        XDestroyImage(shot);
+    }
     if (!frame_ || frame_->image.empty()) {
         error = "no image";
         return false;

@@ -808,23 +808,21 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
         editor->runOnce(10);
         processDue();
     }
-    if (show) {
-        out << "showing the editor; close its window to end\n";
-        out.flush();
-        editor->runWindow(processDue);
-    }
     editor->run(60);
     int result = kDone;
     if (auto path = options.last("--png")) {
-        if (show) {
-            err << "lx62-vst3host: --png is for the headless editor\n";
-            result = kFailed;
-        } else if (!editor->savePng(*path, error)) {
+        // With --show: what the display shows in the host's window.
+        if (!editor->savePng(*path, error)) {
             err << "lx62-vst3host: " << error << "\n";
             result = kFailed;
         } else {
             out << "wrote " << *path << "\n";
         }
+    }
+    if (show) {
+        out << "showing the editor; close its window to end\n";
+        out.flush();
+        editor->runWindow(processDue);
     }
     editor.reset();
     plugin->stopProcessing();
