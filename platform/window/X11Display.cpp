@@ -246,9 +246,10 @@ void X11Display::windowShown(HWND top)
     const auto embedded = impl_->embedParents.find(top);
     if (embedded != impl_->embedParents.end()) {
         s.window = XCreateSimpleWindow(d, embedded->second, 0, 0, width, height, 0, 0, 0);
+        // No keys: they go on to the host's window, and the host hands them to the editor.
         XSelectInput(d, s.window,
-                     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                         KeyReleaseMask | StructureNotifyMask | LeaveWindowMask);
+                     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask |
+                         LeaveWindowMask);
         if (impl_->current) {
             XDefineCursor(d, s.window, impl_->current);
         }

@@ -11,6 +11,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <deque>
 
@@ -228,6 +229,62 @@ public:
         XFlush(display);
         return true;
     }
+    // The editor's window inside the host's (the first child), 0 when there is none yet.
+    ::Window embedded() const
+    {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        ::Window found = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) && count > 0) {
+            found = children[0];
+        }
+        if (children) {
+            XFree(children);
+        }
+        return found;
+    }
+
+    // Input for the embedded editor as the X server would deliver it (synthetic events).
+    void send(int type, int x, int y, unsigned int button)
+    {
+        const ::Window target = embedded();
+        if (!target) {
+            return;
+        }
+        int rootX = 0;
+        int rootY = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(display, target, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+        XEvent e{};
+        if (type == MotionNotify) {
+            e.xmotion.type = MotionNotify;
+            e.xmotion.display = display;
+            e.xmotion.window = target;
+            e.xmotion.root = DefaultRootWindow(display);
+            e.xmotion.x = x;
+            e.xmotion.y = y;
+            e.xmotion.x_root = rootX;
+            e.xmotion.y_root = rootY;
+            e.xmotion.same_screen = True;
+            XSendEvent(display, target, False, PointerMotionMask, &e);
+        } else {
+            e.xbutton.type = type;
+            e.xbutton.display = display;
+            e.xbutton.window = target;
+            e.xbutton.root = DefaultRootWindow(display);
+            e.xbutton.x = x;
+            e.xbutton.y = y;
+            e.xbutton.x_root = rootX;
+            e.xbutton.y_root = rootY;
+            e.xbutton.button = button;
+            e.xbutton.same_screen = True;
+            XSendEvent(display, target, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+        }
+        XFlush(display);
+    }
+
     void resize(int w, int h)
     {
         XResizeWindow(display, window, static_cast<unsigned>(std::max(1, w)), static_cast<unsigned>(std::max(1, h)));
@@ -442,30 +499,50 @@ std::vector<std::array<int, 4>> EditorHost::takePresented()
     return out;
 }
 
+namespace {
+
+unsigned int xButton(int button)
+{
+    return button == 2 ? Button3 : button == 4 ? Button2 : Button1;
+}
+
+} // namespace
+
 void EditorHost::mouseMove(int x, int y)
 {
-    if (frame_) {
+    if (window_) {
+        window_->send(MotionNotify, x, y, 0);
+    } else if (frame_) {
         frame_->input.push_back({Linux::HeadlessInput::kMouseMove, x, y, 0});
     }
 }
 
 void EditorHost::mouseDown(int x, int y, int button)
 {
-    if (frame_) {
+    if (window_) {
+        window_->send(ButtonPress, x, y, xButton(button));
+    } else if (frame_) {
         frame_->input.push_back({Linux::HeadlessInput::kButtonDown, x, y, button});
     }
 }
 
 void EditorHost::mouseUp(int x, int y, int button)
 {
-    if (frame_) {
+    if (window_) {
+        window_->send(ButtonRelease, x, y, xButton(button));
+    } else if (frame_) {
         frame_->input.push_back({Linux::HeadlessInput::kButtonUp, x, y, button});
     }
 }
 
 void EditorHost::wheel(int x, int y, int notches)
 {
-    if (frame_) {
+    if (window_) {
+        for (int i = 0; i < std::abs(notches); ++i) {
+            window_->send(ButtonPress, x, y, notches > 0 ? Button4 : Button5);
+            window_->send(ButtonRelease, x, y, notches > 0 ? Button4 : Button5);
+        }
+    } else if (frame_) {
         frame_->input.push_back({Linux::HeadlessInput::kWheel, x, y, notches});
     }
 }
@@ -498,13 +575,14 @@ int EditorHost::lastCursor() const
     return frame_ ? frame_->cursor : 0;
 }
 
-void EditorHost::runWindow(const std::function<void()>& tick)
+void EditorHost::runWindow(const std::function<void()>& tick, int milliseconds)
 {
     if (!window_ || !frame_) {
         return;
     }
     Display* d = window_->display;
-    while (!window_->closed && view_) {
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!window_->closed && view_ && (milliseconds < 0 || Clock::now() < end)) {
         runOnce(10);
         while (XPending(d)) {
             XEvent e;

@@ -57,8 +57,8 @@ public:
     bool savePng(const std::string& path, std::string& error) const;
     // The areas presented since the last take, in the order they came (x, y, width, height).
     std::vector<std::array<int, 4>> takePresented();
-    // Queued for the editor; it takes them at its next run-loop turn. Button: 1 left, 2 right,
-    // 4 middle.
+    // Queued for the editor (in a real window: sent to the editor's window as the X server
+    // would); it takes them at its next run-loop turn. Button: 1 left, 2 right, 4 middle.
     void mouseMove(int x, int y);
     void mouseDown(int x, int y, int button = 1);
     void mouseUp(int x, int y, int button = 1);
@@ -71,9 +71,10 @@ public:
     int lastCursor() const;
 
     // --- Real window --------------------------------------------------------------------------
-    // Runs until the window is closed, calling `tick` at every turn (the processor's blocks);
-    // keys pressed in the window go to the view.
-    void runWindow(const std::function<void()>& tick);
+    // Runs until the window is closed (or `milliseconds` have passed, when not negative),
+    // calling `tick` at every turn (the processor's blocks); keys pressed in the window go to
+    // the view.
+    void runWindow(const std::function<void()>& tick, int milliseconds = -1);
 
 private:
     class Frame;

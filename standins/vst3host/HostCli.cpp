@@ -803,10 +803,12 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
         runInputStep(*editor, step, out);
         processDue();
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        editor->runOnce(10);
-        processDue();
+    if (!show) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            editor->runOnce(10);
+            processDue();
+        }
     }
     editor->run(60);
     int result = kDone;
@@ -820,9 +822,10 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
         }
     }
     if (show) {
-        out << "showing the editor; close its window to end\n";
+        // --seconds bounds a shown run (for scripts); without it the person closes the window.
+        out << (options.has("--seconds") ? "showing the editor\n" : "showing the editor; close its window to end\n");
         out.flush();
-        editor->runWindow(processDue);
+        editor->runWindow(processDue, options.has("--seconds") ? static_cast<int>(seconds * 1000.0) : -1);
     }
     editor.reset();
     plugin->stopProcessing();
