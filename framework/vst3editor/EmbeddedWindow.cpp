@@ -22,7 +22,6 @@ using lx62::window::Desktop;
 constexpr const char16_t* kClassName = u"Lx62EmbeddedParent";
 int classUseCount = 0;
 
-
 LRESULT parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_ERASEBKGND) {
@@ -163,8 +162,9 @@ public:
                 case Linux::HeadlessInput::kButtonDown:
                 case Linux::HeadlessInput::kButtonUp: {
                     desktop.moveMouse(r.left + input.x, r.top + input.y);
-                    const int button =
-                        input.value == 2 ? VK_RBUTTON : input.value == 4 ? VK_MBUTTON : VK_LBUTTON;
+                    const int button = input.value == 2   ? VK_RBUTTON
+                                       : input.value == 4 ? VK_MBUTTON
+                                                          : VK_LBUTTON;
                     if (input.type == Linux::HeadlessInput::kButtonDown) {
                         desktop.pressButton(button);
                     } else {

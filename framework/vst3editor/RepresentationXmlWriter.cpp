@@ -18,12 +18,24 @@ std::string RepresentationXmlWriter::escape(const char* text)
     std::string out;
     for (const char* c = text ? text : ""; *c; ++c) {
         switch (*c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += *c; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += *c;
+            break;
         }
     }
     return out;
@@ -40,8 +52,8 @@ RepresentationXmlWriter::RepresentationXmlWriter(const RepresentationInfo& info,
     line("<!DOCTYPE vstXML PUBLIC \"-//Korvat//DTD VST Remote 1.1//EN\" "
          "\"http://dtd.korvat.example/VST-Remote-1.1.dtd\">");
     line("<vstXML version=\"1.0\">");
-    line("<plugin classID=\"" + escape(classId) + "\" name=\"" + escape(name) + "\" vendor=\"" + escape(vendor) +
-         "\"/>");
+    line("<plugin classID=\"" + escape(classId) + "\" name=\"" + escape(name) + "\" vendor=\"" +
+         escape(vendor) + "\"/>");
     std::string representation = "\t<representation name=\"" +
                                  escape(bounded(info.name, sizeof info.name).c_str()) + "\" vendor=\"" +
                                  escape(bounded(info.vendor, sizeof info.vendor).c_str()) + "\" version=\"" +

@@ -27,14 +27,13 @@ struct KeyRow
 };
 
 constexpr KeyRow kKeyTable[] = {
-    {1, 8, 1},     {2, 9, 14},     {3, 0, 2},      {4, 13, 12},    {6, 27, 6},     {7, 32, 13},
-    {9, 0, 4},     {10, 0, 8},     {11, 0, 15},    {12, 0, 16},    {13, 0, 17},    {14, 0, 18},
-    {15, 0, 11},   {16, 0, 10},    {19, 3, 5},     {21, 0, 9},     {22, 127, 3},   {23, 0, 7},
-    {24, '0', 19}, {25, '1', 20},  {26, '2', 21},  {27, '3', 22},  {28, '4', 23},  {29, '5', 24},
-    {30, '6', 25}, {31, '7', 26},  {32, '8', 27},  {33, '9', 28},  {34, '*', 32},  {35, '+', 30},
-    {36, ',', 35}, {37, '-', 31},  {38, '.', 34},  {39, '/', 33},  {40, 0, 36},    {41, 0, 37},
-    {42, 0, 38},   {43, 0, 39},    {44, 0, 40},    {45, 0, 41},    {46, 0, 42},    {47, 0, 43},
-    {48, 0, 44},   {49, 0, 45},    {50, 0, 46},    {51, 0, 47},    {57, '=', 29},
+    {1, 8, 1},     {2, 9, 14},    {3, 0, 2},     {4, 13, 12},   {6, 27, 6},    {7, 32, 13},   {9, 0, 4},
+    {10, 0, 8},    {11, 0, 15},   {12, 0, 16},   {13, 0, 17},   {14, 0, 18},   {15, 0, 11},   {16, 0, 10},
+    {19, 3, 5},    {21, 0, 9},    {22, 127, 3},  {23, 0, 7},    {24, '0', 19}, {25, '1', 20}, {26, '2', 21},
+    {27, '3', 22}, {28, '4', 23}, {29, '5', 24}, {30, '6', 25}, {31, '7', 26}, {32, '8', 27}, {33, '9', 28},
+    {34, '*', 32}, {35, '+', 30}, {36, ',', 35}, {37, '-', 31}, {38, '.', 34}, {39, '/', 33}, {40, 0, 36},
+    {41, 0, 37},   {42, 0, 38},   {43, 0, 39},   {44, 0, 40},   {45, 0, 41},   {46, 0, 42},   {47, 0, 43},
+    {48, 0, 44},   {49, 0, 45},   {50, 0, 46},   {51, 0, 47},   {57, '=', 29},
 };
 
 const KeyRow* rowOf(uint8_t virtualKey)
@@ -100,14 +99,30 @@ ZVst3ControlWrapper::EditorKey ZVst3ControlWrapper::translateKey(const VstKeyCod
     EditorKey out{};
     out.character = static_cast<char>(row && row->character ? row->character : (key.character & 0xFF));
     switch (key.character) {
-    case 3: out.keyCode = 5; break;
-    case 8: out.keyCode = 1; break;
-    case 9: out.keyCode = 14; break;
-    case 13: out.keyCode = 12; break;
-    case 27: out.keyCode = 6; break;
-    case 32: out.keyCode = 13; break;
-    case 127: out.keyCode = 3; break;
-    default: out.keyCode = row ? row->keyCode : 0; break;
+    case 3:
+        out.keyCode = 5;
+        break;
+    case 8:
+        out.keyCode = 1;
+        break;
+    case 9:
+        out.keyCode = 14;
+        break;
+    case 13:
+        out.keyCode = 12;
+        break;
+    case 27:
+        out.keyCode = 6;
+        break;
+    case 32:
+        out.keyCode = 13;
+        break;
+    case 127:
+        out.keyCode = 3;
+        break;
+    default:
+        out.keyCode = row ? row->keyCode : 0;
+        break;
     }
     out.modifiers = editorModifiers(key.modifier);
     return out;
@@ -185,8 +200,8 @@ CMouseEventResult ZVst3ControlWrapper::onMouseMoved(CPoint& where, const CButton
 {
     if (editor_) {
         FrameEvent input(getFrame());
-        if (!editor_->mouseMoved(input.event, ZPoint{where.x, where.y}, buttonsOf(buttons), modifiersOf(buttons),
-                                 input.event.getTime())) {
+        if (!editor_->mouseMoved(input.event, ZPoint{where.x, where.y}, buttonsOf(buttons),
+                                 modifiersOf(buttons), input.event.getTime())) {
             endAllEdits();
         }
     }
@@ -199,8 +214,8 @@ bool ZVst3ControlWrapper::onWheel(const CPoint& where, float distance, const CBu
         return false;
     }
     FrameEvent input(getFrame());
-    const bool taken =
-        editor_->mouseWheel(input.event, ZPoint{where.x, where.y}, static_cast<int>(distance), input.event.getTime());
+    const bool taken = editor_->mouseWheel(input.event, ZPoint{where.x, where.y}, static_cast<int>(distance),
+                                           input.event.getTime());
     // A wheel step is a whole gesture: left open, the host would keep the parameter touched.
     endAllEdits();
     return taken;

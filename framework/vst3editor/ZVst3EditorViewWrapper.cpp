@@ -260,7 +260,8 @@ tresult ZVst3EditorViewWrapper::onWheel(float distance)
     }
     CPoint where;
     kvpFrame_->getCurrentMouseLocation(where);
-    return kvpFrame_->onWheel(where, distance, kvpFrame_->getCurrentMouseButtons()) ? kResultTrue : kResultFalse;
+    return kvpFrame_->onWheel(where, distance, kvpFrame_->getCurrentMouseButtons()) ? kResultTrue
+                                                                                    : kResultFalse;
 }
 
 tresult ZVst3EditorViewWrapper::onKeyDown(char16 key, int16 keyCode, int16 modifiers)
@@ -350,7 +351,8 @@ int32_t ZVst3EditorViewWrapper::controlModifierClicked(CControl*, CButtonState b
     }
     IComponentHandler* handler = controller ? controller->getComponentHandler() : nullptr;
     IComponentHandler3* menus = nullptr;
-    if (handler && handler->queryInterface(IComponentHandler3::iid, reinterpret_cast<void**>(&menus)) == kResultOk &&
+    if (handler &&
+        handler->queryInterface(IComponentHandler3::iid, reinterpret_cast<void**>(&menus)) == kResultOk &&
         menus) {
         ParamID tag = 0;
         const bool found = findParameter(where.x, where.y, tag) == kResultOk &&

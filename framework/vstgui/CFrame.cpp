@@ -176,7 +176,8 @@ LRESULT CFrame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(window_, &paint);
         auto* context = new CDrawContext(this, dc, window_);
-        drawRect(context, CRect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom});
+        drawRect(context,
+                 CRect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom});
         context->forget();
         EndPaint(window_, &paint);
         return 0;
@@ -278,7 +279,8 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons
     }
     if (modalView_) {
         CPoint local = where;
-        if (modalView_->hitTest(local, buttons) && modalView_->onMouseDown(local, buttons) == kMouseEventHandled) {
+        if (modalView_->hitTest(local, buttons) &&
+            modalView_->onMouseDown(local, buttons) == kMouseEventHandled) {
             mouseDownView_ = modalView_;
             return kMouseEventHandled;
         }
@@ -345,7 +347,8 @@ CMouseEventResult CFrame::onMouseExited(CPoint& where, const CButtonState& butto
     return kMouseEventHandled;
 }
 
-bool CFrame::onWheel(const CPoint& where, const CMouseWheelAxis& axis, float distance, const CButtonState& buttons)
+bool CFrame::onWheel(const CPoint& where, const CMouseWheelAxis& axis, float distance,
+                     const CButtonState& buttons)
 {
     if (mouseDownView_) {
         return false;
@@ -415,7 +418,8 @@ bool CFrame::advanceNextFocusView(CView* oldFocus, bool reverse)
         return false;
     }
     CView* child = oldFocus;
-    for (CView* parent = oldFocus->getParentView(); parent && parent != this; parent = parent->getParentView()) {
+    for (CView* parent = oldFocus->getParentView(); parent && parent != this;
+         parent = parent->getParentView()) {
         if (static_cast<CViewContainer*>(parent)->advanceNextFocusView(child, reverse)) {
             return true;
         }
@@ -466,7 +470,8 @@ bool CFrame::getPosition(int32_t& x, int32_t& y) const
         }
         RECT r{};
         GetWindowRect(parent, &r);
-        if (std::abs(width(r) - width(own)) > kOutermostStep || std::abs(height(r) - height(own)) > kOutermostStep) {
+        if (std::abs(width(r) - width(own)) > kOutermostStep ||
+            std::abs(height(r) - height(own)) > kOutermostStep) {
             break;
         }
         outer = parent;
@@ -521,7 +526,8 @@ bool CFrame::setSize(int32_t width, int32_t height)
         }
     }
     if (w) {
-        SetWindowPos(w, nullptr, 0, 0, width + diffWidth, height + diffHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(w, nullptr, 0, 0, width + diffWidth, height + diffHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     CViewContainer::setViewSize(newSize, true);
     return true;
@@ -592,15 +598,32 @@ void CFrame::setCursor(int32_t type)
     }
     LPCWSTR name = nullptr;
     switch (type) {
-    case 1: name = IDC_WAIT; break;
-    case 2: name = IDC_SIZEWE; break;
-    case 3: name = IDC_SIZENS; break;
-    case 4: name = IDC_SIZEALL; break;
-    case 5: name = IDC_SIZENESW; break;
-    case 6: name = IDC_SIZENWSE; break;
-    case 8: name = IDC_NO; break;
-    case 9: name = IDC_HAND; break;
-    default: break;
+    case 1:
+        name = IDC_WAIT;
+        break;
+    case 2:
+        name = IDC_SIZEWE;
+        break;
+    case 3:
+        name = IDC_SIZENS;
+        break;
+    case 4:
+        name = IDC_SIZEALL;
+        break;
+    case 5:
+        name = IDC_SIZENESW;
+        break;
+    case 6:
+        name = IDC_SIZENWSE;
+        break;
+    case 8:
+        name = IDC_NO;
+        break;
+    case 9:
+        name = IDC_HAND;
+        break;
+    default:
+        break;
     }
     SetCursor(name ? LoadCursorW(nullptr, name) : defaultCursor_);
 }

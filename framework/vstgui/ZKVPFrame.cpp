@@ -4,7 +4,10 @@
 
 namespace Korvat::Vst {
 
-ZKVPFrame::ZKVPFrame(const CRect& size, HWND parent, VSTGUIEditorInterface* editor) : CFrame(size, parent, editor) {}
+ZKVPFrame::ZKVPFrame(const CRect& size, HWND parent, VSTGUIEditorInterface* editor)
+    : CFrame(size, parent, editor)
+{
+}
 
 CMouseEventResult ZKVPFrame::onMouseMoved(CPoint& where, const CButtonState& buttons)
 {

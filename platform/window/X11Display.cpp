@@ -248,8 +248,8 @@ void X11Display::windowShown(HWND top)
         s.window = XCreateSimpleWindow(d, embedded->second, 0, 0, width, height, 0, 0, 0);
         // No keys: they go on to the host's window, and the host hands them to the editor.
         XSelectInput(d, s.window,
-                     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask |
-                         LeaveWindowMask);
+                     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                         StructureNotifyMask | LeaveWindowMask);
         if (impl_->current) {
             XDefineCursor(d, s.window, impl_->current);
         }

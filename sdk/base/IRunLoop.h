@@ -56,7 +56,7 @@ struct HeadlessInput
         kMouseMove = 1,
         kButtonDown = 2, // value: 1 left, 2 right, 4 middle
         kButtonUp = 3,
-        kWheel = 4, // value: notches, positive away from the user
+        kWheel = 4,   // value: notches, positive away from the user
         kKeyDown = 5, // value: a Windows virtual key
         kKeyUp = 6,
     };

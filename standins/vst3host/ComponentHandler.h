@@ -61,7 +61,6 @@ public:
     Korvat::tresult record(std::string call);
 
 private:
-
     std::vector<std::string> calls;
     std::vector<Edit> pending;
     bool dirty = false;

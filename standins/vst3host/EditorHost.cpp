@@ -11,8 +11,8 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 
 namespace lx62::vst3host {
@@ -31,7 +31,8 @@ public:
 
     tresult queryInterface(const TUID iid, void** obj) override
     {
-        if (obj && (answerInterface<IPlugFrame>(this, iid, obj) || answerInterface<Linux::IRunLoop>(this, iid, obj) ||
+        if (obj && (answerInterface<IPlugFrame>(this, iid, obj) ||
+                    answerInterface<Linux::IRunLoop>(this, iid, obj) ||
                     (headless && answerInterface<Linux::IHeadlessParent>(this, iid, obj)))) {
             return kResultOk;
         }
@@ -99,7 +100,8 @@ public:
                 const int32 tx = x + col;
                 if (tx >= 0 && tx < width) {
                     image[static_cast<size_t>(ty * width + tx)] =
-                        pixels[static_cast<size_t>(row) * static_cast<size_t>(stride) + static_cast<size_t>(col)] |
+                        pixels[static_cast<size_t>(row) * static_cast<size_t>(stride) +
+                               static_cast<size_t>(col)] |
                         0xFF000000u;
                 }
             }
@@ -163,8 +165,9 @@ public:
             if (t.due > after) {
                 continue;
             }
-            const auto still = std::find_if(timers.begin(), timers.end(),
-                                            [&t](const Timer& x) { return x.handler.get() == t.handler.get(); });
+            const auto still = std::find_if(timers.begin(), timers.end(), [&t](const Timer& x) {
+                return x.handler.get() == t.handler.get();
+            });
             if (still == timers.end()) {
                 continue;
             }
@@ -219,7 +222,8 @@ public:
             error = "cannot open the X display (is DISPLAY set?)";
             return false;
         }
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(std::max(1, w)),
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
+                                     static_cast<unsigned>(std::max(1, w)),
                                      static_cast<unsigned>(std::max(1, h)), 0, 0, 0);
         XSelectInput(display, window, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
         deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -287,7 +291,8 @@ public:
 
     void resize(int w, int h)
     {
-        XResizeWindow(display, window, static_cast<unsigned>(std::max(1, w)), static_cast<unsigned>(std::max(1, h)));
+        XResizeWindow(display, window, static_cast<unsigned>(std::max(1, w)),
+                      static_cast<unsigned>(std::max(1, h)));
         XFlush(display);
     }
 
@@ -309,10 +314,10 @@ bool vst3Key(KeySym sym, char16_t& character, int16_t& virtualKey)
         char16_t character;
     };
     static constexpr Row rows[] = {
-        {XK_BackSpace, 1, 8}, {XK_Tab, 2, 9},       {XK_Return, 4, 13},   {XK_Escape, 6, 27},
-        {XK_space, 7, 32},    {XK_End, 9, 0},       {XK_Home, 10, 0},     {XK_Left, 11, 0},
-        {XK_Up, 12, 0},       {XK_Right, 13, 0},    {XK_Down, 14, 0},     {XK_Page_Up, 15, 0},
-        {XK_Page_Down, 16, 0}, {XK_KP_Enter, 19, 3}, {XK_Insert, 21, 0},  {XK_Delete, 22, 127},
+        {XK_BackSpace, 1, 8},  {XK_Tab, 2, 9},       {XK_Return, 4, 13}, {XK_Escape, 6, 27},
+        {XK_space, 7, 32},     {XK_End, 9, 0},       {XK_Home, 10, 0},   {XK_Left, 11, 0},
+        {XK_Up, 12, 0},        {XK_Right, 13, 0},    {XK_Down, 14, 0},   {XK_Page_Up, 15, 0},
+        {XK_Page_Down, 16, 0}, {XK_KP_Enter, 19, 3}, {XK_Insert, 21, 0}, {XK_Delete, 22, 127},
     };
     for (const Row& row : rows) {
         if (row.sym == sym) {
@@ -455,8 +460,9 @@ bool EditorHost::savePng(const std::string& path, std::string& error) const
     if (window_ && frame_) {
         // What the X server shows in the host's window, the embedded editor included.
         XSync(window_->display, False);
-        XImage* shot = XGetImage(window_->display, window_->window, 0, 0, static_cast<unsigned>(frame_->width),
-                                 static_cast<unsigned>(frame_->height), AllPlanes, ZPixmap);
+        XImage* shot =
+            XGetImage(window_->display, window_->window, 0, 0, static_cast<unsigned>(frame_->width),
+                      static_cast<unsigned>(frame_->height), AllPlanes, ZPixmap);
         if (!shot) {
             error = "cannot read the window's pixels";
             return false;
@@ -476,11 +482,12 @@ bool EditorHost::savePng(const std::string& path, std::string& error) const
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, frame_->width);
     std::vector<unsigned char> bytes(static_cast<size_t>(stride) * static_cast<size_t>(frame_->height));
     for (int y = 0; y < frame_->height; ++y) {
-        std::copy_n(frame_->image.begin() + y * frame_->width, frame_->width,
-                    reinterpret_cast<uint32_t*>(bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(stride)));
+        std::copy_n(
+            frame_->image.begin() + y * frame_->width, frame_->width,
+            reinterpret_cast<uint32_t*>(bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(stride)));
     }
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(bytes.data(), CAIRO_FORMAT_RGB24, frame_->width, frame_->height, stride);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(bytes.data(), CAIRO_FORMAT_RGB24,
+                                                                   frame_->width, frame_->height, stride);
     const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {

@@ -133,7 +133,8 @@ public:
             if (std::find(known.begin(), known.end(), name) == known.end()) {
                 throw UsageError("unknown option " + name);
             }
-            if (name == "--silence" || name == "--no-class-manager" || name == "--realtime" || name == "--show") {
+            if (name == "--silence" || name == "--no-class-manager" || name == "--realtime" ||
+                name == "--show") {
                 values.emplace_back(name, "");
                 continue;
             }
@@ -663,7 +664,6 @@ int processCommand(const std::string& bundle, const Options& options, std::ostre
 
 } // namespace
 
-
 namespace {
 
 // One scripted input step of the edit command.
@@ -676,9 +676,9 @@ struct InputStep
 InputStep parseInputStep(const std::string& text)
 {
     static const std::map<std::string, std::pair<size_t, size_t>> arity = {
-        {"move", {2, 2}},  {"down", {2, 3}},    {"up", {2, 3}},    {"click", {2, 3}}, {"rclick", {2, 2}},
-        {"drag", {4, 5}},  {"wheel", {3, 3}},   {"key", {1, 3}},   {"keydown", {1, 3}},
-        {"keyup", {1, 3}}, {"wait", {1, 1}},
+        {"move", {2, 2}},    {"down", {2, 3}},  {"up", {2, 3}},    {"click", {2, 3}},
+        {"rclick", {2, 2}},  {"drag", {4, 5}},  {"wheel", {3, 3}}, {"key", {1, 3}},
+        {"keydown", {1, 3}}, {"keyup", {1, 3}}, {"wait", {1, 1}},
     };
     const size_t colon = text.find(':');
     InputStep step;
@@ -715,8 +715,8 @@ void runInputStep(EditorHost& editor, const InputStep& step, std::ostream& out)
         editor.mouseDown(static_cast<int>(n[0]), static_cast<int>(n[1]), b);
         editor.mouseUp(static_cast<int>(n[0]), static_cast<int>(n[1]), b);
     } else if (step.kind == "drag") {
-        editor.drag(static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]), static_cast<int>(n[3]),
-                    8, n.size() > 4 ? static_cast<int>(n[4]) : 1);
+        editor.drag(static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]),
+                    static_cast<int>(n[3]), 8, n.size() > 4 ? static_cast<int>(n[4]) : 1);
     } else if (step.kind == "wheel") {
         // The editor finds the pane under the cursor at its idle poll, before the wheel turns.
         editor.mouseMove(static_cast<int>(n[0]), static_cast<int>(n[1]));
@@ -745,7 +745,8 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
     }
     const int32 knobMode = static_cast<int32>(
         options.has("--knob-mode") ? parseInteger(*options.last("--knob-mode"), "knob mode", 0, 2) : 0);
-    const double seconds = options.has("--seconds") ? parseNumber(*options.last("--seconds"), "duration") : 0.0;
+    const double seconds =
+        options.has("--seconds") ? parseNumber(*options.last("--seconds"), "duration") : 0.0;
     if (seconds < 0.0 || seconds > kMaxSeconds) {
         throw UsageError("the duration lies in 0..3600 seconds");
     }
@@ -761,7 +762,8 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
         return kFailed;
     }
     IPtr<IEditController2> knobs;
-    if (plugin->getController()->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&knobs)) == kResultOk &&
+    if (plugin->getController()->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&knobs)) ==
+            kResultOk &&
         knobs) {
         knobs->setKnobMode(knobMode);
     }
@@ -823,7 +825,8 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
     }
     if (show) {
         // --seconds bounds a shown run (for scripts); without it the person closes the window.
-        out << (options.has("--seconds") ? "showing the editor\n" : "showing the editor; close its window to end\n");
+        out << (options.has("--seconds") ? "showing the editor\n"
+                                         : "showing the editor; close its window to end\n");
         out.flush();
         editor->runWindow(processDue, options.has("--seconds") ? static_cast<int>(seconds * 1000.0) : -1);
     }
@@ -899,8 +902,8 @@ int runHostCli(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (command == "edit") {
             return editCommand(bundle,
                                Options(args, 2,
-                                       {"--input", "--png", "--show", "--seconds", "--knob-mode", "--no-class-manager",
-                                        "--extension", "--link"}),
+                                       {"--input", "--png", "--show", "--seconds", "--knob-mode",
+                                        "--no-class-manager", "--extension", "--link"}),
                                out, err);
         }
         if (command == "process") {

@@ -2,8 +2,8 @@
 // and the vstXML writer.
 #include "framework/vst3editor/RepresentationXmlWriter.h"
 #include "framework/vst3editor/ZVst3ControlWrapper.h"
-#include "sdk/base/IBStream.h"
 #include "sdk/base/FObject.h"
+#include "sdk/base/IBStream.h"
 
 #include <gtest/gtest.h>
 
@@ -106,17 +106,16 @@ TEST(RepresentationXml, WritesTheFrameClosesWhatIsOpenAndEscapesAttributes)
         EXPECT_FALSE(writer.beginPage("Second", 3)) << "pages do not nest";
         writer.finish();
     }
-    const std::string expected =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-        "<!DOCTYPE vstXML PUBLIC \"-//Korvat//DTD VST Remote 1.1//EN\" "
-        "\"http://dtd.korvat.example/VST-Remote-1.1.dtd\">\r\n"
-        "<vstXML version=\"1.0\">\r\n"
-        "<plugin classID=\"0123\" name=\"Gain &lt;2&gt;\" vendor=\"A &amp; B\"/>\r\n"
-        "\t<representation name=\"Generic\" vendor=\"Korvat\" version=\"1.0\">\r\n"
-        "<page name=\"Main Page\">\r\n"
-        "</page>\r\n"
-        "\t</representation>\r\n"
-        "</vstXML>\r\n";
+    const std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                 "<!DOCTYPE vstXML PUBLIC \"-//Korvat//DTD VST Remote 1.1//EN\" "
+                                 "\"http://dtd.korvat.example/VST-Remote-1.1.dtd\">\r\n"
+                                 "<vstXML version=\"1.0\">\r\n"
+                                 "<plugin classID=\"0123\" name=\"Gain &lt;2&gt;\" vendor=\"A &amp; B\"/>\r\n"
+                                 "\t<representation name=\"Generic\" vendor=\"Korvat\" version=\"1.0\">\r\n"
+                                 "<page name=\"Main Page\">\r\n"
+                                 "</page>\r\n"
+                                 "\t</representation>\r\n"
+                                 "</vstXML>\r\n";
     EXPECT_EQ(stream->text, expected) << "no host attribute for an empty host text";
     EXPECT_EQ(stream->release(), 0u) << "finish gave the stream back";
 

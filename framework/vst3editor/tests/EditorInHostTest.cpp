@@ -99,8 +99,9 @@ protected:
         plugin = PluginInstance::create(module, error);
         ASSERT_TRUE(plugin) << error;
         IEditController2* knobs = nullptr;
-        ASSERT_EQ(plugin->getController()->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&knobs)),
-                  kResultOk);
+        ASSERT_EQ(
+            plugin->getController()->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&knobs)),
+            kResultOk);
         knobs->setKnobMode(2); // linear: a drag up turns the knob up
         knobs->release();
         editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error);
@@ -143,7 +144,8 @@ TEST_F(EditorInHost, OpensInTheHostsParentAndPaintsWhatAnOffscreenRenderShows)
     ZParameterStorageBase storage;
     testgain::installParameters(nullptr, &storage);
     for (int32_t i = 0; i < storage.getParameterCount(); ++i) {
-        storage.setNormalized(i, static_cast<float>(plugin->getController()->getParamNormalized(static_cast<ParamID>(i))));
+        storage.setNormalized(
+            i, static_cast<float>(plugin->getController()->getParamNormalized(static_cast<ParamID>(i))));
     }
     ZGdiplusToken token;
     StorageWrapper wrapper(&storage);
@@ -157,7 +159,8 @@ TEST_F(EditorInHost, OpensInTheHostsParentAndPaintsWhatAnOffscreenRenderShows)
         for (int y = area[1]; y < area[1] + area[3]; ++y) {
             for (int x = area[0]; x < area[0] + area[2]; ++x) {
                 Gdiplus::ARGB colour = 0;
-                Gdiplus::GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(surface.getImage()), x, y, &colour);
+                Gdiplus::GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(surface.getImage()), x, y,
+                                            &colour);
                 ASSERT_EQ(editor->pixel(x, y), colour & 0xFFFFFFu) << "at " << x << "," << y;
                 ++compared;
             }
@@ -238,7 +241,8 @@ TEST_F(EditorInHost, KeysStepTheFocusedKnobAndTheRightClickOpensTheHostsMenu)
     }
 
     IParameterFinder* finder = nullptr;
-    ASSERT_EQ(editor->view()->queryInterface(IParameterFinder::iid, reinterpret_cast<void**>(&finder)), kResultOk);
+    ASSERT_EQ(editor->view()->queryInterface(IParameterFinder::iid, reinterpret_cast<void**>(&finder)),
+              kResultOk);
     ParamID tag = 77;
     EXPECT_EQ(finder->findParameter(160, 60, tag), kResultOk);
     EXPECT_EQ(tag, 1u);

@@ -28,10 +28,10 @@ uint32_t pngPixel(const std::filesystem::path& path, int x, int y)
 
 std::vector<std::string> editArgs(const std::filesystem::path& png, bool show)
 {
-    std::vector<std::string> args{kHost,           "edit",          kBundle,    "--knob-mode",
-                                  "2",             "--input",       "drag:160,90,160,50",
-                                  "--input",       "click:60,60",   "--input",  "key:14",
-                                  "--input",       "rclick:60,50",  "--png",    png.string()};
+    std::vector<std::string> args{
+        kHost,       "edit",        kBundle,   "--knob-mode", "2",       "--input",      "drag:160,90,160,50",
+        "--input",   "click:60,60", "--input", "key:14",      "--input", "rclick:60,50", "--png",
+        png.string()};
     if (show) {
         args.insert(args.end(), {"--show", "--seconds", "0.3"});
     } else {

@@ -80,7 +80,8 @@ protected:
     HWND window(const char16_t* className, HWND parent, int width, int height)
     {
         const DWORD style = parent ? WS_CHILD | WS_VISIBLE : WS_POPUP | WS_VISIBLE;
-        return CreateWindowExW(0, className, u"", style, 0, 0, width, height, parent, nullptr, nullptr, nullptr);
+        return CreateWindowExW(0, className, u"", style, 0, 0, width, height, parent, nullptr, nullptr,
+                               nullptr);
     }
     static CRect windowSize(HWND w)
     {
@@ -141,7 +142,8 @@ TEST_F(FrameWindowTest, AResizeThatReachesTheHostsWindowStillPaintsTheWholeFrame
     EXPECT_EQ(frame_->getViewSize(), (CRect{0, 0, 260, 140})) << "the frame takes the size of its window";
     frame_->invalid();
     Desktop::instance().pump();
-    EXPECT_EQ(Desktop::instance().pixel(frame_->getWindow(), 230, 50), 0x00C800u) << "the grown part is painted";
+    EXPECT_EQ(Desktop::instance().pixel(frame_->getWindow(), 230, 50), 0x00C800u)
+        << "the grown part is painted";
     EXPECT_FALSE(frame_->setSize(260, 140)) << "the same size again does nothing";
 }
 

@@ -31,7 +31,8 @@ public:
 class Filled : public ZPane
 {
 public:
-    Filled(ZGuiEditor* owner, const ZRect& rect, const ZColor& color, int32_t tag) : ZPane(owner), color_(color)
+    Filled(ZGuiEditor* owner, const ZRect& rect, const ZColor& color, int32_t tag)
+        : ZPane(owner), color_(color)
     {
         setRect(rect);
         if (tag != kNoTag) {

@@ -54,7 +54,9 @@ Korvat::CPluginFactory* Korvat::Vst::createModuleFactory()
 {
     installEditorViews();
     const uint32 uniqueId = static_cast<uint32>(getPluginUniqueId());
-    const FUID processorClass = makeVst2CompatibleClassId(uniqueId, getPluginName(), getPluginShortName(), false);
-    const FUID controllerClass = makeVst2CompatibleClassId(uniqueId, getPluginName(), getPluginShortName(), true);
+    const FUID processorClass =
+        makeVst2CompatibleClassId(uniqueId, getPluginName(), getPluginShortName(), false);
+    const FUID controllerClass =
+        makeVst2CompatibleClassId(uniqueId, getPluginName(), getPluginShortName(), true);
     return buildPluginFactory(processorClass, createProcessor, controllerClass, createController);
 }
