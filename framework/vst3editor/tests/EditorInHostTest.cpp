@@ -197,6 +197,7 @@ TEST_F(EditorInHost, AKnobDragIsOneGestureWithTheValuesTheKnobShows)
         ++performs;
     }
     EXPECT_GE(performs, 2);
+    EXPECT_EQ(editor->lastCursor(), 32512) << "the arrow over the editor";
     EXPECT_GT(last, 0.0);
     EXPECT_LE(last, 1.0);
     EXPECT_DOUBLE_EQ(plugin->getController()->getParamNormalized(0), last) << "the host holds the last value";
