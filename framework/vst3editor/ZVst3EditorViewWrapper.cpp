@@ -463,7 +463,7 @@ ZMatrixMenuImp* ZVst3EditorViewWrapper::createMatrixMenuImp()
 
 ZTextEditImp* ZVst3EditorViewWrapper::createTextEditImp()
 {
-    return kvpFrame_ ? new ZWinTextEditImp(kvpFrame_->getWindow()) : nullptr;
+    return kvpFrame_ ? new ZWinTextEditImpWithHandleEvent(kvpFrame_->getWindow()) : nullptr;
 }
 
 HINSTANCE ZVst3EditorViewWrapper::getModuleInstance()

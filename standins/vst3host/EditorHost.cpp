@@ -567,6 +567,14 @@ void EditorHost::drag(int fromX, int fromY, int toX, int toY, int steps, int but
     run(20);
 }
 
+void EditorHost::typeKey(int windowsKey)
+{
+    if (frame_ && !window_) {
+        frame_->input.push_back({Linux::HeadlessInput::kKeyDown, 0, 0, windowsKey});
+        frame_->input.push_back({Linux::HeadlessInput::kKeyUp, 0, 0, windowsKey});
+    }
+}
+
 tresult EditorHost::keyDown(char16_t key, int16_t virtualKey, int16_t modifiers)
 {
     return view_ ? view_->onKeyDown(key, virtualKey, modifiers) : kResultFalse;

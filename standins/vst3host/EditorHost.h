@@ -65,6 +65,9 @@ public:
     void wheel(int x, int y, int notches);
     // A press, moves in `steps` to the end point and a release, running the loop between them.
     void drag(int fromX, int fromY, int toX, int toY, int steps = 8, int button = 1);
+    // A key pressed and released on the editor's own window (a Windows virtual key), as a text
+    // field the editor opened takes it; headless only.
+    void typeKey(int windowsKey);
     // Keys go to the view, as a host forwards them (VST3 key, virtual key, modifiers).
     Korvat::tresult keyDown(char16_t key, int16_t virtualKey, int16_t modifiers = 0);
     Korvat::tresult keyUp(char16_t key, int16_t virtualKey, int16_t modifiers = 0);

@@ -253,6 +253,31 @@ TEST_F(EditorInHost, KeysStepTheFocusedKnobAndTheRightClickOpensTheHostsMenu)
     finder->release();
 }
 
+TEST_F(EditorInHost, AValueTypedIntoTheBoxIsAGestureOfItsOwn)
+{
+    const int x = (TestEditor::kValueBox.left + TestEditor::kValueBox.right) / 2;
+    const int y = (TestEditor::kValueBox.top + TestEditor::kValueBox.bottom) / 2;
+    editor->mouseMove(x, y);
+    for (int i = 0; i < 2; ++i) {
+        editor->mouseDown(x, y);
+        editor->mouseUp(x, y);
+    }
+    editor->run(100);
+    EXPECT_EQ(editor->pixel(x, y), 0xFFFFFFu) << "the field is open";
+    takeEdits();
+    editor->typeKey(0x30); // '0'
+    editor->typeKey(0x0D); // Return
+    editor->run(150);
+    const std::vector<Edit> edits = takeEdits();
+    ASSERT_EQ(edits.size(), 3u);
+    EXPECT_EQ(edits[0].call, "beginEdit");
+    EXPECT_EQ(edits[1].call, "performEdit");
+    EXPECT_EQ(edits[1].id, 2u);
+    EXPECT_EQ(edits[1].value, 0.0);
+    EXPECT_EQ(edits[2].call, "endEdit") << "no release ends a typed value: the idle after it does";
+    EXPECT_EQ(edits[2].id, 2u);
+}
+
 TEST_F(EditorInHost, ClosesAndReopensWithoutLeftovers)
 {
     for (int round = 0; round < 3; ++round) {

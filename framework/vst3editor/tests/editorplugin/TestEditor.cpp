@@ -3,7 +3,9 @@
 #include "framework/gui/canvas/ZCanvas.h"
 #include "framework/gui/controls/ZDial.h"
 #include "framework/gui/panes/ZOffscreenView.h"
+#include "framework/gui/panes/ZEditorWrapper.h"
 #include "framework/gui/panes/ZPane.h"
+#include "framework/gui/text/ZTextEdit.h"
 
 namespace testeditor {
 
@@ -78,6 +80,14 @@ void TestEditor::onOpen()
     auto* plain = new Filled(this, kPlain, kPlainColor, 1000);
     getPaneList().add(plain);
     view->addChild(plain);
+    ZEditorWrapper* host = getEditorWrapper();
+    auto* box = new ZDrawTextEdit(this, kValueBox, 2, host ? host->createTextEditImp() : nullptr);
+    box->setBackColor(ZColor{20, 20, 20});
+    box->setTextStandardFont(ZColor{220, 220, 220}, 2 | 16, 2, 0);
+    box->addListener(this);
+    getPaneList().add(box);
+    getControlList().add(box);
+    view->addChild(box);
 }
 
 } // namespace testeditor
