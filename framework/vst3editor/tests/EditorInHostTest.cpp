@@ -88,13 +88,22 @@ private:
     ZParameterStorageBase* storage_;
 };
 
+// Loaded once and kept, as a host keeps a module it uses: what the module keeps for its lifetime
+// (font and GDI stock caches) stays reachable, so LeakSanitizer reports only what opening and
+// closing editors leave behind.
+std::shared_ptr<Vst3Module> sharedModule(std::string& error)
+{
+    static auto* kept = new std::shared_ptr<Vst3Module>(Vst3Module::load(kBundle, error));
+    return *kept;
+}
+
 class EditorInHost : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         std::string error;
-        module = Vst3Module::load(kBundle, error);
+        module = sharedModule(error);
         ASSERT_TRUE(module) << error;
         plugin = PluginInstance::create(module, error);
         ASSERT_TRUE(plugin) << error;
