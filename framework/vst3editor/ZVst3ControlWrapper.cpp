@@ -11,7 +11,6 @@
 #include "framework/vstgui/ZKVPFrame.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace Korvat::Vst {

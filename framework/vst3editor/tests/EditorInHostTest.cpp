@@ -289,6 +289,10 @@ TEST_F(EditorInHost, AValueTypedIntoTheBoxIsAGestureOfItsOwn)
 
 TEST_F(EditorInHost, ClosesAndReopensWithoutLeftovers)
 {
+    const size_t timers = editor->timerCount();
+    editor->view()->attached(nullptr, kPlatformTypeX11EmbedWindowID);
+    EXPECT_EQ(editor->timerCount(), timers) << "a second open without a close makes no second window";
+
     for (int round = 0; round < 3; ++round) {
         editor->close();
         EXPECT_EQ(editor->timerCount(), 0u) << "closing hands back every timer";
