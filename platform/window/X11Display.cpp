@@ -139,6 +139,7 @@ struct X11Display::Impl
         bool popup = false; // a menu: no frame from the window manager, and it takes the pointer
     };
     std::map<HWND, Shown> shown;
+    std::map<HWND, ::Window> embedParents;
     std::map<unsigned int, Cursor> cursors;
     Cursor blank = 0;
     Cursor current = 0;
@@ -223,6 +224,16 @@ bool X11Display::open(std::string& error, const char* name)
     return true;
 }
 
+void X11Display::embedIn(HWND top, unsigned long parentWindow)
+{
+    impl_->embedParents[top] = static_cast<::Window>(parentWindow);
+}
+
+int X11Display::connectionNumber() const
+{
+    return impl_->display ? ConnectionNumber(impl_->display) : -1;
+}
+
 void X11Display::windowShown(HWND top)
 {
     Display* d = impl_->display;
@@ -232,6 +243,23 @@ void X11Display::windowShown(HWND top)
     const int width = std::max(1, top->rect.right - top->rect.left);
     const int height = std::max(1, top->rect.bottom - top->rect.top);
     Impl::Shown s;
+    const auto embedded = impl_->embedParents.find(top);
+    if (embedded != impl_->embedParents.end()) {
+        s.window = XCreateSimpleWindow(d, embedded->second, 0, 0, width, height, 0, 0, 0);
+        // No keys: they go on to the host's window, and the host hands them to the editor.
+        XSelectInput(d, s.window,
+                     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                         StructureNotifyMask | LeaveWindowMask);
+        if (impl_->current) {
+            XDefineCursor(d, s.window, impl_->current);
+        }
+        XMapWindow(d, s.window);
+        impl_->makeTarget(s, width, height);
+        impl_->shown[top] = s;
+        impl_->track(top);
+        XFlush(d);
+        return;
+    }
     s.window =
         XCreateSimpleWindow(d, DefaultRootWindow(d), top->rect.left, top->rect.top, width, height, 0, 0, 0);
     XSelectInput(d, s.window,
@@ -276,6 +304,7 @@ void X11Display::windowHidden(HWND top)
     }
     XDestroyWindow(impl_->display, it->second.window);
     impl_->shown.erase(it);
+    impl_->embedParents.erase(top);
     XFlush(impl_->display);
 }
 
@@ -380,6 +409,10 @@ bool X11Display::processEvents(int timeout)
             break;
         }
         case MotionNotify:
+            // An embedded window moves with the host's window without being told.
+            if (impl_->embedParents.count(hwnd)) {
+                impl_->track(hwnd);
+            }
             desktop.moveMouse(e.xmotion.x_root, e.xmotion.y_root);
             break;
         case ButtonPress:

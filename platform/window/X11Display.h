@@ -21,6 +21,12 @@ public:
     // the reason when there is no display.
     bool open(std::string& error, const char* name = nullptr);
 
+    // Shows the top-level window inside another program's X window (an editor embedded in a
+    // host's window) when it is shown: at (0, 0) of that window, without window-manager frame.
+    void embedIn(HWND topLevel, unsigned long parentWindow);
+    // The connection's file descriptor, for a host's run loop to watch; -1 when not open.
+    int connectionNumber() const;
+
     void windowShown(HWND topLevel) override;
     void windowHidden(HWND topLevel) override;
     void windowChanged(HWND topLevel) override;

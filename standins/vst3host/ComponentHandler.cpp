@@ -12,10 +12,45 @@ tresult ComponentHandler::queryInterface(const TUID iid, void** obj)
 {
     if (obj && (answerInterface<Vst::IComponentHandler>(this, iid, obj) ||
                 answerInterface<Vst::IComponentHandler2>(this, iid, obj) ||
-                answerInterface<Vst::IUnitHandler>(this, iid, obj))) {
+                answerInterface<Vst::IUnitHandler>(this, iid, obj) ||
+                answerInterface<Vst::IComponentHandler3>(this, iid, obj))) {
         return kResultOk;
     }
     return FObject::queryInterface(iid, obj);
+}
+
+namespace {
+
+class RecordedMenu final : public FObject, public Vst::IContextMenu
+{
+public:
+    RecordedMenu(IPtr<ComponentHandler> handler, std::string parameter)
+        : handler(std::move(handler)), parameter(std::move(parameter))
+    {
+    }
+    tresult queryInterface(const TUID iid, void** obj) override
+    {
+        if (obj && answerInterface<Vst::IContextMenu>(this, iid, obj)) {
+            return kResultOk;
+        }
+        return FObject::queryInterface(iid, obj);
+    }
+    KORVAT_REFCOUNT_FROM(FObject)
+    tresult popup(int32 x, int32 y) override
+    {
+        return handler->record(text::format("contextMenu %s at %d,%d", parameter.c_str(), x, y));
+    }
+
+private:
+    IPtr<ComponentHandler> handler;
+    std::string parameter;
+};
+
+} // namespace
+
+Vst::IContextMenu* ComponentHandler::createContextMenu(IPlugView*, const Vst::ParamID* paramId)
+{
+    return new RecordedMenu(IPtr<ComponentHandler>(this), paramId ? text::format("%u", *paramId) : "none");
 }
 
 tresult ComponentHandler::record(std::string call)

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "sdk/base/FObject.h"
+#include "sdk/base/IPtr.h"
+#include "sdk/vst/IContextMenu.h"
 #include "sdk/vst/IEditController.h"
 #include "sdk/vst/IUnitInfo.h"
 
@@ -15,7 +17,8 @@ namespace lx62::vst3host {
 class ComponentHandler : public Korvat::FObject,
                          public Korvat::Vst::IComponentHandler,
                          public Korvat::Vst::IComponentHandler2,
-                         public Korvat::Vst::IUnitHandler
+                         public Korvat::Vst::IUnitHandler,
+                         public Korvat::Vst::IComponentHandler3
 {
 public:
     struct Edit
@@ -42,6 +45,11 @@ public:
     Korvat::tresult notifyProgramListChange(Korvat::Vst::ProgramListID listId,
                                             Korvat::int32 programIndex) override;
 
+    // IComponentHandler3: a menu that records its popup ("contextMenu 3 at 40,60", or
+    // "contextMenu none at ..." without a parameter) and shows nothing.
+    Korvat::Vst::IContextMenu* createContextMenu(Korvat::IPlugView* plugView,
+                                                 const Korvat::Vst::ParamID* paramId) override;
+
     KORVAT_CLASS_NAME("ComponentHandler", Korvat::FObject)
 
     // Every call in order, as text ("performEdit 3 0.250000").
@@ -50,9 +58,9 @@ public:
     std::vector<Edit> takePendingEdits();
     bool isDirty() const { return dirty; }
 
-private:
     Korvat::tresult record(std::string call);
 
+private:
     std::vector<std::string> calls;
     std::vector<Edit> pending;
     bool dirty = false;

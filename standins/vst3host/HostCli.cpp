@@ -1,5 +1,7 @@
 #include "standins/vst3host/HostCli.h"
 
+#include "standins/vst3host/EditorHost.h"
+
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IZelvanePlugin.h"
 #include "platform/com/ComApi.h"
@@ -12,6 +14,7 @@
 #include "standins/vst3host/ZelvaneExtension.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -130,7 +133,8 @@ public:
             if (std::find(known.begin(), known.end(), name) == known.end()) {
                 throw UsageError("unknown option " + name);
             }
-            if (name == "--silence" || name == "--no-class-manager" || name == "--realtime") {
+            if (name == "--silence" || name == "--no-class-manager" || name == "--realtime" ||
+                name == "--show") {
                 values.emplace_back(name, "");
                 continue;
             }
@@ -660,12 +664,192 @@ int processCommand(const std::string& bundle, const Options& options, std::ostre
 
 } // namespace
 
+namespace {
+
+// One scripted input step of the edit command.
+struct InputStep
+{
+    std::string kind;
+    std::vector<long> numbers;
+};
+
+InputStep parseInputStep(const std::string& text)
+{
+    static const std::map<std::string, std::pair<size_t, size_t>> arity = {
+        {"move", {2, 2}},    {"down", {2, 3}},  {"up", {2, 3}},    {"click", {2, 3}},
+        {"rclick", {2, 2}},  {"drag", {4, 5}},  {"wheel", {3, 3}}, {"key", {1, 3}},
+        {"keydown", {1, 3}}, {"keyup", {1, 3}}, {"wait", {1, 1}},
+    };
+    const size_t colon = text.find(':');
+    InputStep step;
+    step.kind = text.substr(0, colon);
+    const auto found = arity.find(step.kind);
+    if (found == arity.end() || colon == std::string::npos) {
+        throw UsageError("bad input step \"" + text + "\"");
+    }
+    for (const std::string& part : split(text.substr(colon + 1), ',')) {
+        step.numbers.push_back(parseInteger(part, "input step value", -100000, 100000));
+    }
+    if (step.numbers.size() < found->second.first || step.numbers.size() > found->second.second) {
+        throw UsageError("bad input step \"" + text + "\"");
+    }
+    return step;
+}
+
+void runInputStep(EditorHost& editor, const InputStep& step, std::ostream& out)
+{
+    const auto& n = step.numbers;
+    const int button = n.size() > 2 && step.kind != "drag" ? static_cast<int>(n[2]) : 1;
+    const auto vkey = [&n] { return static_cast<int16_t>(n[0]); };
+    const auto character = [&n] { return static_cast<char16_t>(n.size() > 1 ? n[1] : 0); };
+    const auto modifiers = [&n] { return static_cast<int16_t>(n.size() > 2 ? n[2] : 0); };
+    if (step.kind == "move") {
+        editor.mouseMove(static_cast<int>(n[0]), static_cast<int>(n[1]));
+    } else if (step.kind == "down") {
+        editor.mouseDown(static_cast<int>(n[0]), static_cast<int>(n[1]), button);
+    } else if (step.kind == "up") {
+        editor.mouseUp(static_cast<int>(n[0]), static_cast<int>(n[1]), button);
+    } else if (step.kind == "click" || step.kind == "rclick") {
+        const int b = step.kind == "rclick" ? 2 : button;
+        editor.mouseMove(static_cast<int>(n[0]), static_cast<int>(n[1]));
+        editor.mouseDown(static_cast<int>(n[0]), static_cast<int>(n[1]), b);
+        editor.mouseUp(static_cast<int>(n[0]), static_cast<int>(n[1]), b);
+    } else if (step.kind == "drag") {
+        editor.drag(static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]),
+                    static_cast<int>(n[3]), 8, n.size() > 4 ? static_cast<int>(n[4]) : 1);
+    } else if (step.kind == "wheel") {
+        // The editor finds the pane under the cursor at its idle poll, before the wheel turns.
+        editor.mouseMove(static_cast<int>(n[0]), static_cast<int>(n[1]));
+        editor.run(80);
+        editor.wheel(static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]));
+    } else if (step.kind == "key" || step.kind == "keydown") {
+        const tresult down = editor.keyDown(character(), vkey(), modifiers());
+        out << text::format("  key down %d: %s\n", vkey(), down == kResultTrue ? "taken" : "not taken");
+        if (step.kind == "key") {
+            editor.run(30);
+            editor.keyUp(character(), vkey(), modifiers());
+        }
+    } else if (step.kind == "keyup") {
+        editor.keyUp(character(), vkey(), modifiers());
+    } else if (step.kind == "wait") {
+        editor.run(static_cast<int>(std::max(0L, n[0])));
+    }
+    editor.run(40);
+}
+
+int editCommand(const std::string& bundle, const Options& options, std::ostream& out, std::ostream& err)
+{
+    std::vector<InputStep> steps;
+    for (const std::string& value : options.all("--input")) {
+        steps.push_back(parseInputStep(value));
+    }
+    const int32 knobMode = static_cast<int32>(
+        options.has("--knob-mode") ? parseInteger(*options.last("--knob-mode"), "knob mode", 0, 2) : 0);
+    const double seconds =
+        options.has("--seconds") ? parseNumber(*options.last("--seconds"), "duration") : 0.0;
+    if (seconds < 0.0 || seconds > kMaxSeconds) {
+        throw UsageError("the duration lies in 0..3600 seconds");
+    }
+    const bool show = options.has("--show");
+
+    std::shared_ptr<Vst3Module> module = loadModule(bundle, out, err);
+    if (!module) {
+        return kFailed;
+    }
+    DeviceLink link;
+    std::unique_ptr<PluginInstance> plugin = instantiate(module, options, link, out, err);
+    if (!plugin) {
+        return kFailed;
+    }
+    IPtr<IEditController2> knobs;
+    if (plugin->getController()->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&knobs)) ==
+            kResultOk &&
+        knobs) {
+        knobs->setKnobMode(knobMode);
+    }
+    // The processor runs while the editor is open, at the pace of the clock.
+    constexpr double kRate = 44100.0;
+    constexpr int32 kBlock = 512;
+    std::string error;
+    if (!plugin->startProcessing(kRate, kBlock, 2, error)) {
+        err << "lx62-vst3host: " << error << "\n";
+        return kFailed;
+    }
+    ProcessRunner::Options runOptions;
+    runOptions.blockSize = kBlock;
+    runOptions.sampleRate = kRate;
+    ProcessRunner runner(*plugin, runOptions);
+    const auto started = std::chrono::steady_clock::now();
+    int64 processed = 0;
+    const std::vector<std::vector<float>> silence(2, std::vector<float>(kBlock, 0.0f));
+    ProcessRunner::Report report;
+    const auto processDue = [&] {
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        while (static_cast<double>(processed + kBlock) <= elapsed * kRate) {
+            runner.run(silence, kBlock, {}, {}, report);
+            processed += kBlock;
+        }
+    };
+
+    std::unique_ptr<EditorHost> editor =
+        EditorHost::open(*plugin, show ? EditorHost::Parent::kX11 : EditorHost::Parent::kHeadless, error);
+    if (!editor) {
+        plugin->stopProcessing();
+        err << "lx62-vst3host: " << error << "\n";
+        return kFailed;
+    }
+    out << text::format("editor: %d x %d\n", editor->width(), editor->height());
+    editor->run(100);
+    for (const InputStep& step : steps) {
+        runInputStep(*editor, step, out);
+        processDue();
+    }
+    if (!show) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            editor->runOnce(10);
+            processDue();
+        }
+    }
+    editor->run(60);
+    int result = kDone;
+    if (auto path = options.last("--png")) {
+        // With --show: what the display shows in the host's window.
+        if (!editor->savePng(*path, error)) {
+            err << "lx62-vst3host: " << error << "\n";
+            result = kFailed;
+        } else {
+            out << "wrote " << *path << "\n";
+        }
+    }
+    if (show) {
+        // --seconds bounds a shown run (for scripts); without it the person closes the window.
+        out << (options.has("--seconds") ? "showing the editor\n"
+                                         : "showing the editor; close its window to end\n");
+        out.flush();
+        editor->runWindow(processDue, options.has("--seconds") ? static_cast<int>(seconds * 1000.0) : -1);
+    }
+    editor.reset();
+    plugin->stopProcessing();
+    out << text::format("processed %d block(s) while the editor was open\n", report.blocks);
+    printHandlerLog(*plugin, out);
+    return result;
+}
+
+} // namespace
+
 std::string usage()
 {
     return "usage:\n"
            "  lx62-vst3host list <bundle>\n"
            "  lx62-vst3host params <bundle> [--state-in FILE]\n"
            "  lx62-vst3host state <bundle> [--load FILE] [--save FILE]\n"
+           "  lx62-vst3host edit <bundle> [--input STEP]... [--png FILE] [--show] [--seconds S]\n"
+           "      [--knob-mode 0|1|2]  opens the plug-in's editor (headless unless --show) with the\n"
+           "      processor running; STEP: move:X,Y down:X,Y[,B] up:X,Y[,B] click:X,Y[,B] rclick:X,Y\n"
+           "      drag:X1,Y1,X2,Y2[,B] wheel:X,Y,N key:VKEY[,CHAR[,MODS]] keydown:.. keyup:.. wait:MS\n"
+           "      (B: 1 left, 2 right, 4 middle; VKEY a VST3 virtual key, 12 up, 14 down)\n"
            "  lx62-vst3host process <bundle> [--in FILE | --sine HZ[,AMP] | --silence] [--seconds S]\n"
            "      [--rate HZ] [--channels N] [--block N] [--tempo BPM] [--out FILE]\n"
            "      [--param ID=VALUE[@SAMPLE]]... [--note-on SAMPLE:PITCH:VELOCITY]...\n"
@@ -714,6 +898,13 @@ int runHostCli(const std::vector<std::string>& args, std::ostream& out, std::ost
             return stateCommand(
                 bundle, Options(args, 2, {"--load", "--save", "--no-class-manager", "--extension", "--link"}),
                 out, err);
+        }
+        if (command == "edit") {
+            return editCommand(bundle,
+                               Options(args, 2,
+                                       {"--input", "--png", "--show", "--seconds", "--knob-mode",
+                                        "--no-class-manager", "--extension", "--link"}),
+                               out, err);
         }
         if (command == "process") {
             Options options(args, 2,

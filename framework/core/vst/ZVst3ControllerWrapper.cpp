@@ -182,13 +182,22 @@ tresult ZVst3ControllerWrapper::setParamNormalizedGeneric(ParamID id, ParamValue
     return r;
 }
 
+namespace {
+ZVst3ControllerWrapper::EditorViewMaker editorViewMaker = nullptr;
+} // namespace
+
 IPlugView* ZVst3ControllerWrapper::createView(FIDString name)
 {
     if (name == nullptr || std::strcmp(name, "editor") != 0) {
         return nullptr;
     }
-    // The editor view comes with the GUI framework; this build has none to offer.
-    return nullptr;
+    // The editor view comes with the GUI framework, when the module carries it.
+    return editorViewMaker ? editorViewMaker(*this) : nullptr;
+}
+
+void ZVst3ControllerWrapper::setEditorViewMaker(EditorViewMaker maker)
+{
+    editorViewMaker = maker;
 }
 
 // --- IConnectionPoint --------------------------------------------------------------------------

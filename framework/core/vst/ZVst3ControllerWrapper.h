@@ -39,6 +39,11 @@ class ZVst3ControllerWrapper : public EditControllerEx1,
 public:
     static constexpr int32 kTimerPeriodMs = 20;
 
+    // Makes the view createView("editor") answers (with one reference), or null. The GUI
+    // framework's editor views install it; without one the controller offers no view.
+    using EditorViewMaker = IPlugView* (*)(ZVst3ControllerWrapper& controller);
+    static void setEditorViewMaker(EditorViewMaker maker);
+
     // The clock answers milliseconds (the gestures' idle close); tests inject their own.
     explicit ZVst3ControllerWrapper(std::function<uint32_t()> clock = ZEditGestures::steadyTicks);
     ~ZVst3ControllerWrapper() override;

@@ -140,7 +140,7 @@ TEST_F(ViewTreeTest, TheLastAddedOfTwoOverlappingChildrenIsHitFirstAndDrawnLast)
     EXPECT_EQ(frame_->getViewAt(CPoint{20, 20}), below);
     EXPECT_EQ(frame_->getViewAt(CPoint{200, 200}), nullptr);
     VstKeyCode key{};
-    EXPECT_EQ(frame_->onKeyDown(key), 1);
+    EXPECT_EQ(frame_->CViewContainer::onKeyDown(key), 1);
     EXPECT_TRUE(frame_->hitTestSubViews(CPoint{90, 90})) << "the right and bottom edges hit";
     EXPECT_EQ(journal(), (std::vector<std::string>{"down above 60,60", "key above"}));
 
@@ -191,7 +191,7 @@ TEST_F(ViewTreeTest, AConsumedModifierClickAndAnUnhandledMoveEndTheRouting)
     journal().clear();
     CPoint p{120, 120};
     frame_->onMouseDown(p, kLButton);
-    EXPECT_EQ(frame_->onMouseMoved(p, kLButton), kMouseEventNotHandled);
+    EXPECT_EQ(frame_->CViewContainer::onMouseMoved(p, kLButton), kMouseEventNotHandled);
     EXPECT_EQ(frame_->getMouseDownView(), nullptr);
     EXPECT_EQ(frame_->onMouseUp(p, 0), kMouseEventNotHandled);
     EXPECT_EQ(journal(), (std::vector<std::string>{"down probe 120,120", "moved probe"})) << "no up";

@@ -1,0 +1,342 @@
+#include "framework/vst3editor/EmbeddedWindow.h"
+
+#include "platform/com/InprocServer.h"
+#include "platform/window/Desktop.h"
+#include "platform/window/X11Display.h"
+#include "sdk/base/FObject.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace Korvat::Vst {
+
+namespace {
+
+using lx62::window::Desktop;
+
+constexpr const char16_t* kClassName = u"Lx62EmbeddedParent";
+int classUseCount = 0;
+
+LRESULT parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND) {
+        return 1;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The module's displays: headless parents of the host (one per embedded window) and at most one
+// X11 connection; both kinds feed the same desktop.
+class ModuleDisplay final : public lx62::window::DisplayBackend
+{
+public:
+    static ModuleDisplay& instance()
+    {
+        static ModuleDisplay display;
+        return display;
+    }
+
+    void addHeadless(HWND top, Linux::IHeadlessParent* parent)
+    {
+        headless_[top] = parent;
+        attach();
+    }
+    void removeHeadless(HWND top)
+    {
+        headless_.erase(top);
+        detachWhenIdle();
+    }
+    // Opens the X11 connection on first use; false without a display.
+    bool addEmbedded(HWND top, unsigned long parentWindow)
+    {
+        if (!x11_) {
+            auto display = std::make_unique<lx62::window::X11Display>();
+            std::string error;
+            if (!display->open(error)) {
+                return false;
+            }
+            x11_ = std::move(display);
+            // open() attached the X11 display; this object stands in front of it.
+            Desktop::instance().attachDisplay(nullptr);
+        }
+        x11_->embedIn(top, parentWindow);
+        embedded_[top] = parentWindow;
+        attach();
+        return true;
+    }
+    void removeEmbedded(HWND top)
+    {
+        embedded_.erase(top);
+        detachWhenIdle();
+    }
+    int connectionNumber() const { return x11_ ? x11_->connectionNumber() : -1; }
+
+    void windowShown(HWND top) override
+    {
+        if (auto* parent = headlessOf(top)) {
+            RECT r{};
+            GetWindowRect(top, &r);
+            parent->embeddedSizeChanged(r.right - r.left, r.bottom - r.top);
+        } else if (x11_) {
+            x11_->windowShown(top);
+        }
+    }
+    void windowHidden(HWND top) override
+    {
+        if (!headlessOf(top) && x11_) {
+            x11_->windowHidden(top);
+        }
+    }
+    void windowChanged(HWND top) override
+    {
+        if (auto* parent = headlessOf(top)) {
+            RECT r{};
+            GetWindowRect(top, &r);
+            parent->embeddedSizeChanged(r.right - r.left, r.bottom - r.top);
+            present(top, RECT{0, 0, r.right - r.left, r.bottom - r.top});
+        } else if (x11_) {
+            x11_->windowChanged(top);
+        }
+    }
+    void present(HWND top, const RECT& area) override
+    {
+        auto* parent = headlessOf(top);
+        if (!parent) {
+            if (x11_) {
+                x11_->present(top, area);
+            }
+            return;
+        }
+        cairo_surface_t* surface = Desktop::instance().surface(top);
+        if (!surface) {
+            return;
+        }
+        cairo_surface_flush(surface);
+        const int width = cairo_image_surface_get_width(surface);
+        const int height = cairo_image_surface_get_height(surface);
+        const int left = std::clamp(static_cast<int>(area.left), 0, width);
+        const int top_ = std::clamp(static_cast<int>(area.top), 0, height);
+        const int right = std::clamp(static_cast<int>(area.right), left, width);
+        const int bottom = std::clamp(static_cast<int>(area.bottom), top_, height);
+        if (right <= left || bottom <= top_) {
+            return;
+        }
+        const int stride = cairo_image_surface_get_stride(surface) / 4;
+        const auto* pixels = reinterpret_cast<const uint32*>(cairo_image_surface_get_data(surface));
+        parent->present(left, top_, right - left, bottom - top_, pixels + top_ * stride + left, stride);
+    }
+    void setCursorShape(HCURSOR cursor, bool visible) override
+    {
+        for (auto& [top, parent] : headless_) {
+            parent->cursorChanged(visible ? static_cast<int32>(Desktop::cursorId(cursor)) : 0);
+        }
+        if (x11_) {
+            x11_->setCursorShape(cursor, visible);
+        }
+    }
+    void warpPointer(int x, int y) override
+    {
+        if (x11_) {
+            x11_->warpPointer(x, y);
+        }
+    }
+    bool processEvents(int) override
+    {
+        Desktop& desktop = Desktop::instance();
+        // A copy: input may close a window.
+        const auto parents = headless_;
+        for (auto& [top, parent] : parents) {
+            Linux::HeadlessInput input;
+            while (parent->nextInput(&input)) {
+                RECT r{};
+                GetWindowRect(top, &r);
+                switch (input.type) {
+                case Linux::HeadlessInput::kMouseMove:
+                    desktop.moveMouse(r.left + input.x, r.top + input.y);
+                    break;
+                case Linux::HeadlessInput::kButtonDown:
+                case Linux::HeadlessInput::kButtonUp: {
+                    desktop.moveMouse(r.left + input.x, r.top + input.y);
+                    const int button = input.value == 2   ? VK_RBUTTON
+                                       : input.value == 4 ? VK_MBUTTON
+                                                          : VK_LBUTTON;
+                    if (input.type == Linux::HeadlessInput::kButtonDown) {
+                        desktop.pressButton(button);
+                    } else {
+                        desktop.releaseButton(button);
+                    }
+                    break;
+                }
+                case Linux::HeadlessInput::kWheel:
+                    desktop.moveMouse(r.left + input.x, r.top + input.y);
+                    desktop.wheel(input.value);
+                    break;
+                case Linux::HeadlessInput::kKeyDown:
+                    desktop.pressKey(input.value);
+                    break;
+                case Linux::HeadlessInput::kKeyUp:
+                    desktop.releaseKey(input.value);
+                    break;
+                default:
+                    break;
+                }
+                // Each input's messages go before the next input changes the polled state.
+                desktop.pump();
+                if (!headless_.count(top)) {
+                    break;
+                }
+            }
+        }
+        if (x11_) {
+            x11_->processEvents(0);
+        }
+        return true;
+    }
+
+private:
+    Linux::IHeadlessParent* headlessOf(HWND top) const
+    {
+        const auto it = headless_.find(top);
+        return it == headless_.end() ? nullptr : it->second;
+    }
+    void attach()
+    {
+        if (Desktop::instance().display() != this) {
+            Desktop::instance().attachDisplay(this);
+        }
+    }
+    void detachWhenIdle()
+    {
+        if (headless_.empty() && embedded_.empty()) {
+            if (Desktop::instance().display() == this) {
+                Desktop::instance().attachDisplay(nullptr);
+            }
+            x11_.reset();
+            if (Desktop::instance().display() != nullptr && Desktop::instance().display() != this) {
+                Desktop::instance().attachDisplay(nullptr);
+            }
+        }
+    }
+
+    std::map<HWND, Linux::IHeadlessParent*> headless_;
+    std::map<HWND, unsigned long> embedded_;
+    std::unique_ptr<lx62::window::X11Display> x11_;
+};
+
+} // namespace
+
+// The run loop's timer: display input, then the module's due messages and timers.
+class EmbeddedWindow::Pump final : public FObject, public Linux::ITimerHandler, public Linux::IEventHandler
+{
+public:
+    tresult queryInterface(const TUID iid, void** obj) override
+    {
+        if (answerInterface<Linux::ITimerHandler>(this, iid, obj) ||
+            answerInterface<Linux::IEventHandler>(this, iid, obj)) {
+            return kResultOk;
+        }
+        return FObject::queryInterface(iid, obj);
+    }
+    KORVAT_REFCOUNT_FROM(FObject)
+    void onTimer() override { run(); }
+    void onFDIsSet(Linux::FileDescriptor) override { run(); }
+    static void run()
+    {
+        Desktop& desktop = Desktop::instance();
+        if (auto* display = desktop.display()) {
+            display->processEvents(0);
+        }
+        desktop.pump();
+    }
+};
+
+HINSTANCE editorModuleInstance()
+{
+    return lx62::com::moduleFromAddress(reinterpret_cast<const void*>(&editorModuleInstance));
+}
+
+EmbeddedWindow::EmbeddedWindow(void* parent, IPlugFrame* plugFrame, int32 width, int32 height)
+{
+    HINSTANCE instance = editorModuleInstance();
+    if (classUseCount++ == 0) {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = parentProc;
+        windowClass.hInstance = instance;
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = kClassName;
+        RegisterClassW(&windowClass);
+    }
+    window_ = CreateWindowExW(0, kClassName, u"Embedded editor", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
+                              std::max(1, width), std::max(1, height), nullptr, nullptr, instance, nullptr);
+    if (plugFrame) {
+        plugFrame->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&runLoop_));
+        plugFrame->queryInterface(Linux::IHeadlessParent::iid, reinterpret_cast<void**>(&headless_));
+    }
+    ModuleDisplay& display = ModuleDisplay::instance();
+    if (window_ && headless_) {
+        display.addHeadless(window_, headless_);
+    } else if (window_ && parent) {
+        display.addEmbedded(window_, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parent)));
+    }
+    if (runLoop_) {
+        pump_ = new Pump();
+        runLoop_->registerTimer(pump_, kPumpPeriodMs);
+        if (display.connectionNumber() >= 0) {
+            runLoop_->registerEventHandler(pump_, display.connectionNumber());
+        }
+    }
+}
+
+EmbeddedWindow::~EmbeddedWindow()
+{
+    if (runLoop_ && pump_) {
+        runLoop_->unregisterTimer(pump_);
+        runLoop_->unregisterEventHandler(pump_);
+    }
+    if (pump_) {
+        pump_->release();
+    }
+    ModuleDisplay& display = ModuleDisplay::instance();
+    if (window_) {
+        DestroyWindow(window_);
+        if (headless_) {
+            display.removeHeadless(window_);
+        } else {
+            display.removeEmbedded(window_);
+        }
+    }
+    if (--classUseCount == 0) {
+        UnregisterClassW(kClassName, nullptr);
+    }
+    if (headless_) {
+        headless_->release();
+    }
+    if (runLoop_) {
+        runLoop_->release();
+    }
+}
+
+void EmbeddedWindow::show()
+{
+    if (window_) {
+        ShowWindow(window_, SW_SHOW);
+        UpdateWindow(window_);
+    }
+    pump();
+}
+
+void EmbeddedWindow::pump()
+{
+    Pump::run();
+}
+
+bool EmbeddedWindow::hasDisplay() const
+{
+    return Desktop::instance().display() != nullptr;
+}
+
+} // namespace Korvat::Vst

@@ -1,0 +1,309 @@
+// The test editor plug-in in the stand-in host, headless: the editor opens in the host's parent,
+// paints what an offscreen render of the same editor shows, turns a knob drag, keys and right
+// clicks into the host's edits and context menus, and closes and reopens without leftovers.
+#include "framework/core/parameters/ZParameterStorageBase.h"
+#include "framework/core/tests/testplugin/TestGainParameters.h"
+#include "framework/gui/gdiplus/ZGdiplusToken.h"
+#include "framework/gui/gdiplus/ZOnscreenCanvas.h"
+#include "framework/gui/gdiplus/ZWinGDIPlusOffscreenCanvasImp.h"
+#include "framework/gui/panes/ZEditorWrapper.h"
+#include "framework/vst3editor/tests/editorplugin/TestEditor.h"
+#include "sdk/vst/IEditController.h"
+#include "sdk/vst/IParameterFinder.h"
+#include "standins/vst3host/EditorHost.h"
+#include "standins/vst3host/PluginInstance.h"
+#include "standins/vst3host/Vst3Module.h"
+#include "standins/vst3host/tests/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace Korvat;
+using namespace Korvat::Vst;
+using lx62::vst3host::EditorHost;
+using lx62::vst3host::PluginInstance;
+using lx62::vst3host::Vst3Module;
+using testeditor::TestEditor;
+
+const std::string kBundle = LX62_TEST_EDITOR_BUNDLE;
+
+uint32_t rgb(const ZColor& c)
+{
+    return static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
+}
+
+struct Edit
+{
+    std::string call;
+    unsigned id = 0;
+    double value = -1;
+};
+
+Edit parse(const std::string& line)
+{
+    Edit e;
+    char name[32] = {};
+    unsigned id = 0;
+    double value = -1;
+    const int n = std::sscanf(line.c_str(), "%31s %u %lf", name, &id, &value);
+    e.call = name;
+    if (n >= 2) {
+        e.id = id;
+    }
+    if (n >= 3) {
+        e.value = value;
+    }
+    return e;
+}
+
+// A host binding in this process that only hands the editor a storage.
+class StorageWrapper : public ZEditorWrapper
+{
+public:
+    explicit StorageWrapper(ZParameterStorageBase* storage) : storage_(storage) {}
+    void destroy() override {}
+    bool setEffectProperty(int32_t, void*) override { return false; }
+    bool getEffectProperty(int32_t id, void* value) override
+    {
+        if (id == 2 && value) {
+            *static_cast<ZParameterStorageBase**>(value) = storage_;
+            return true;
+        }
+        return false;
+    }
+    void setParameter(int32_t, float) override {}
+    void updateParameter(int32_t) override {}
+    void resizeEditor(int32_t, int32_t) override {}
+    void hostHook() override {}
+    ZBitmapImp* createBitmapImp(const char*) override { return nullptr; }
+    ZMatrixMenuImp* createMatrixMenuImp() override { return nullptr; }
+    ZTextEditImp* createTextEditImp() override { return nullptr; }
+    HINSTANCE getModuleInstance() override { return nullptr; }
+    HWND getWindowHandle() override { return nullptr; }
+
+private:
+    ZParameterStorageBase* storage_;
+};
+
+// Loaded once and kept, as a host keeps a module it uses: what the module keeps for its lifetime
+// (font and GDI stock caches) stays reachable, so LeakSanitizer reports only what opening and
+// closing editors leave behind.
+std::shared_ptr<Vst3Module> sharedModule(std::string& error)
+{
+    static auto* kept = new std::shared_ptr<Vst3Module>(Vst3Module::load(kBundle, error));
+    return *kept;
+}
+
+class EditorInHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        module = sharedModule(error);
+        ASSERT_TRUE(module) << error;
+        plugin = PluginInstance::create(module, error);
+        ASSERT_TRUE(plugin) << error;
+        IEditController2* knobs = nullptr;
+        ASSERT_EQ(
+            plugin->getController()->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&knobs)),
+            kResultOk);
+        knobs->setKnobMode(2); // linear: a drag up turns the knob up
+        knobs->release();
+        editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error);
+        ASSERT_TRUE(editor) << error;
+        editor->run(120);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        plugin.reset();
+    }
+
+    std::vector<Edit> takeEdits()
+    {
+        std::vector<Edit> out;
+        const auto& log = plugin->getHandler().log();
+        for (size_t i = seen; i < log.size(); ++i) {
+            out.push_back(parse(log[i]));
+        }
+        seen = log.size();
+        return out;
+    }
+
+    std::shared_ptr<Vst3Module> module;
+    std::unique_ptr<PluginInstance> plugin;
+    std::unique_ptr<EditorHost> editor;
+    size_t seen = 0;
+};
+
+TEST_F(EditorInHost, OpensInTheHostsParentAndPaintsWhatAnOffscreenRenderShows)
+{
+    EXPECT_EQ(editor->width(), TestEditor::kWidth);
+    EXPECT_EQ(editor->height(), TestEditor::kHeight);
+    EXPECT_GE(editor->timerCount(), 1u) << "the editor works from the host's run loop";
+    const auto presented = editor->takePresented();
+    ASSERT_FALSE(presented.empty()) << "the first paint reaches the host's parent";
+
+    // The same editor drawn offscreen in this process, on a storage with the plug-in's values.
+    ZParameterStorageBase storage;
+    testgain::installParameters(nullptr, &storage);
+    for (int32_t i = 0; i < storage.getParameterCount(); ++i) {
+        storage.setNormalized(
+            i, static_cast<float>(plugin->getController()->getParamNormalized(static_cast<ParamID>(i))));
+    }
+    ZGdiplusToken token;
+    StorageWrapper wrapper(&storage);
+    TestEditor local(&wrapper);
+    local.open(ZPoint{0, 0});
+    ZWinGDIPlusOffscreenCanvasImp surface(ZRect{0, 0, TestEditor::kWidth, TestEditor::kHeight});
+    ZOnscreenCanvas canvas(&surface);
+    local.draw(canvas, 0, ZRect{});
+    int compared = 0;
+    for (const auto& area : presented) {
+        for (int y = area[1]; y < area[1] + area[3]; ++y) {
+            for (int x = area[0]; x < area[0] + area[2]; ++x) {
+                Gdiplus::ARGB colour = 0;
+                Gdiplus::GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(surface.getImage()), x, y,
+                                            &colour);
+                ASSERT_EQ(editor->pixel(x, y), colour & 0xFFFFFFu) << "at " << x << "," << y;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
+    local.close();
+
+    EXPECT_EQ(editor->pixel(5, 5), rgb(TestEditor::kBackground));
+    EXPECT_EQ(editor->pixel(250, 60), rgb(TestEditor::kPlainColor));
+    std::string error;
+    const auto png = HostTest::workFolder("editor_in_host") / "test-editor.png";
+    EXPECT_TRUE(editor->savePng(png.string(), error)) << error;
+}
+
+TEST_F(EditorInHost, AKnobDragIsOneGestureWithTheValuesTheKnobShows)
+{
+    takeEdits();
+    editor->drag(60, 90, 60, 40);
+    editor->run(100);
+    const std::vector<Edit> edits = takeEdits();
+    ASSERT_GE(edits.size(), 3u);
+    EXPECT_EQ(edits.front().call, "beginEdit");
+    EXPECT_EQ(edits.front().id, 0u);
+    EXPECT_EQ(edits.back().call, "endEdit");
+    EXPECT_EQ(edits.back().id, 0u);
+    double last = -1;
+    int performs = 0;
+    for (size_t i = 1; i + 1 < edits.size(); ++i) {
+        ASSERT_EQ(edits[i].call, "performEdit") << "one gesture: nothing but values between begin and end";
+        EXPECT_EQ(edits[i].id, 0u);
+        EXPECT_GE(edits[i].value, last) << "dragging up only turns the knob up";
+        last = edits[i].value;
+        ++performs;
+    }
+    EXPECT_GE(performs, 2);
+    EXPECT_EQ(editor->lastCursor(), 32512) << "the arrow over the editor";
+    EXPECT_GT(last, 0.0);
+    EXPECT_LE(last, 1.0);
+    EXPECT_DOUBLE_EQ(plugin->getController()->getParamNormalized(0), last) << "the host holds the last value";
+    // The knob's bar shows the value: its top edge sits where the value puts it.
+    const int barTop = TestEditor::kKnobA.bottom - static_cast<int>(last * TestEditor::kKnobA.height() + 0.5);
+    EXPECT_EQ(editor->pixel(60, barTop), rgb(TestEditor::kKnobBar));
+    if (barTop - 1 >= TestEditor::kKnobA.top) {
+        EXPECT_EQ(editor->pixel(60, barTop - 1), rgb(TestEditor::kKnobBack));
+    }
+}
+
+TEST_F(EditorInHost, KeysStepTheFocusedKnobAndTheRightClickOpensTheHostsMenu)
+{
+    // A click gives the knob the keys.
+    editor->mouseMove(160, 60);
+    editor->mouseDown(160, 60);
+    editor->mouseUp(160, 60);
+    editor->run(100);
+    takeEdits();
+    const double before = plugin->getController()->getParamNormalized(1);
+    EXPECT_EQ(editor->keyDown(0, 12), kResultTrue) << "up arrow";
+    EXPECT_EQ(editor->keyDown(0, 12), kResultTrue) << "held: a repeat";
+    EXPECT_EQ(editor->keyUp(0, 12), kResultFalse) << "a knob takes no key release";
+    std::vector<Edit> edits = takeEdits();
+    ASSERT_GE(edits.size(), 3u);
+    EXPECT_EQ(edits.front().call, "beginEdit");
+    EXPECT_EQ(edits.front().id, 1u);
+    EXPECT_EQ(edits.back().call, "endEdit") << "the key's release ends the gesture";
+    EXPECT_GT(plugin->getController()->getParamNormalized(1), before);
+
+    // Right clicks: the host's menu for the knob's parameter, and without one on the plain pane.
+    for (const auto& [x, expected] : {std::pair{60, std::string("contextMenu 0 at 60,50")},
+                                      std::pair{250, std::string("contextMenu none at 250,50")}}) {
+        editor->mouseMove(x, 50);
+        editor->mouseDown(x, 50, 2);
+        editor->mouseUp(x, 50, 2);
+        editor->run(60);
+        edits = takeEdits();
+        ASSERT_EQ(edits.size(), 1u) << x;
+        const auto& log = plugin->getHandler().log();
+        EXPECT_EQ(log.back(), expected);
+    }
+
+    IParameterFinder* finder = nullptr;
+    ASSERT_EQ(editor->view()->queryInterface(IParameterFinder::iid, reinterpret_cast<void**>(&finder)),
+              kResultOk);
+    ParamID tag = 77;
+    EXPECT_EQ(finder->findParameter(160, 60, tag), kResultOk);
+    EXPECT_EQ(tag, 1u);
+    EXPECT_EQ(finder->findParameter(250, 60, tag), kResultOk);
+    EXPECT_EQ(tag, 1000u);
+    EXPECT_EQ(finder->findParameter(5, 5, tag), kResultFalse) << "the background has no tag";
+    finder->release();
+}
+
+TEST_F(EditorInHost, AValueTypedIntoTheBoxIsAGestureOfItsOwn)
+{
+    const int x = (TestEditor::kValueBox.left + TestEditor::kValueBox.right) / 2;
+    const int y = (TestEditor::kValueBox.top + TestEditor::kValueBox.bottom) / 2;
+    editor->mouseMove(x, y);
+    for (int i = 0; i < 2; ++i) {
+        editor->mouseDown(x, y);
+        editor->mouseUp(x, y);
+    }
+    editor->run(100);
+    EXPECT_EQ(editor->pixel(x, y), 0xFFFFFFu) << "the field is open";
+    takeEdits();
+    editor->typeKey(0x30); // '0'
+    editor->typeKey(0x0D); // Return
+    editor->run(150);
+    const std::vector<Edit> edits = takeEdits();
+    ASSERT_EQ(edits.size(), 3u);
+    EXPECT_EQ(edits[0].call, "beginEdit");
+    EXPECT_EQ(edits[1].call, "performEdit");
+    EXPECT_EQ(edits[1].id, 2u);
+    EXPECT_EQ(edits[1].value, 0.0);
+    EXPECT_EQ(edits[2].call, "endEdit") << "no release ends a typed value: the idle after it does";
+    EXPECT_EQ(edits[2].id, 2u);
+}
+
+TEST_F(EditorInHost, ClosesAndReopensWithoutLeftovers)
+{
+    const size_t timers = editor->timerCount();
+    editor->view()->attached(nullptr, kPlatformTypeX11EmbedWindowID);
+    EXPECT_EQ(editor->timerCount(), timers) << "a second open without a close makes no second window";
+
+    for (int round = 0; round < 3; ++round) {
+        editor->close();
+        EXPECT_EQ(editor->timerCount(), 0u) << "closing hands back every timer";
+        EXPECT_EQ(editor->eventHandlerCount(), 0u);
+        std::string error;
+        editor.reset();
+        editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error);
+        ASSERT_TRUE(editor) << error;
+        editor->run(80);
+        EXPECT_EQ(editor->pixel(5, 5), rgb(TestEditor::kBackground)) << "round " << round;
+    }
+}
+
+} // namespace

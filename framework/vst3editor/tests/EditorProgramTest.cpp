@@ -1,0 +1,79 @@
+// lx62-vst3host edit on the test editor plug-in, as a person or a script uses it: headless with
+// scripted input and a PNG, and shown in a real X11 window (this program runs under Xvfb) with
+// the input coming from the X server.
+#include "standins/vst3host/tests/RunProgram.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+const std::string kBundle = LX62_TEST_EDITOR_BUNDLE;
+const std::string kHost = LX62_VST3HOST_PROGRAM;
+
+// 0xRRGGBB of a PNG's pixel.
+uint32_t pngPixel(const std::filesystem::path& path, int x, int y)
+{
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    uint32_t colour = 0xFFFFFFFFu;
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+        const auto* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+        colour = reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+    }
+    cairo_surface_destroy(image);
+    return colour;
+}
+
+std::vector<std::string> editArgs(const std::filesystem::path& png, bool show)
+{
+    std::vector<std::string> args{
+        kHost,       "edit",        kBundle,   "--knob-mode", "2",       "--input",      "drag:160,90,160,50",
+        "--input",   "click:60,60", "--input", "key:14",      "--input", "rclick:60,50", "--png",
+        png.string()};
+    if (show) {
+        args.insert(args.end(), {"--show", "--seconds", "0.3"});
+    } else {
+        args.insert(args.begin(), {"/usr/bin/env", "-u", "DISPLAY"});
+    }
+    return args;
+}
+
+void expectEditsAndPicture(const HostTest::ProgramResult& result, const std::filesystem::path& png)
+{
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string& out = result.out;
+    const size_t begin = out.find("beginEdit 1");
+    const size_t last = out.find("performEdit 1 0.400000");
+    const size_t end = out.find("endEdit 1", begin);
+    ASSERT_NE(begin, std::string::npos) << out;
+    EXPECT_NE(last, std::string::npos) << "40 of 80 pixels up, linear: 0.4\n" << out;
+    EXPECT_LT(last, end);
+    EXPECT_NE(out.find("  key down 14: taken"), std::string::npos) << out;
+    EXPECT_NE(out.find("endEdit 0"), std::string::npos) << "the key step is a gesture of its own";
+    EXPECT_NE(out.find("contextMenu 0 at 60,50"), std::string::npos) << out;
+    // The second knob's bar: 40 % of 80 pixels from the bottom (y 100) up to y 68.
+    EXPECT_EQ(pngPixel(png, 160, 70), 0xE68C1Eu);
+    EXPECT_EQ(pngPixel(png, 160, 66), 0x464646u);
+    EXPECT_EQ(pngPixel(png, 250, 60), 0x285AC8u);
+}
+
+TEST(EditorProgram, HeadlessScriptedInputReachesTheHostAndThePicture)
+{
+    const auto folder = HostTest::workFolder("editor_program_headless");
+    const auto png = folder / "editor.png";
+    expectEditsAndPicture(HostTest::runProgram(editArgs(png, false), folder), png);
+}
+
+TEST(EditorProgram, InARealWindowTheMouseComesFromTheXServer)
+{
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
+    }
+    const auto folder = HostTest::workFolder("editor_program_x11");
+    const auto png = folder / "editor-x11.png";
+    expectEditsAndPicture(HostTest::runProgram(editArgs(png, true), folder), png);
+}
+
+} // namespace

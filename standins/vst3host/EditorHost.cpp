@@ -1,0 +1,628 @@
+#include "standins/vst3host/EditorHost.h"
+
+#include "sdk/base/FObject.h"
+#include "sdk/vst/IEditController.h"
+#include "standins/vst3host/PluginInstance.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cairo.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+
+namespace lx62::vst3host {
+
+using namespace Korvat;
+using Clock = std::chrono::steady_clock;
+
+// The host's plug frame: resizes the parent, and offers the run loop and (headless) the parent.
+class EditorHost::Frame final : public FObject,
+                                public IPlugFrame,
+                                public Linux::IRunLoop,
+                                public Linux::IHeadlessParent
+{
+public:
+    explicit Frame(bool headless) : headless(headless) {}
+
+    tresult queryInterface(const TUID iid, void** obj) override
+    {
+        if (obj && (answerInterface<IPlugFrame>(this, iid, obj) ||
+                    answerInterface<Linux::IRunLoop>(this, iid, obj) ||
+                    (headless && answerInterface<Linux::IHeadlessParent>(this, iid, obj)))) {
+            return kResultOk;
+        }
+        return FObject::queryInterface(iid, obj);
+    }
+    KORVAT_REFCOUNT_FROM(FObject)
+
+    // IPlugFrame
+    tresult resizeView(IPlugView* view, ViewRect* newSize) override
+    {
+        if (!view || !newSize || newSize->getWidth() <= 0 || newSize->getHeight() <= 0) {
+            return kInvalidArgument;
+        }
+        resize(newSize->getWidth(), newSize->getHeight());
+        if (onResize) {
+            onResize(width, height);
+        }
+        view->onSize(newSize);
+        return kResultTrue;
+    }
+
+    // IRunLoop
+    tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+    {
+        if (!handler || fd < 0) {
+            return kInvalidArgument;
+        }
+        fds.push_back({IPtr<Linux::IEventHandler>(handler), fd});
+        return kResultTrue;
+    }
+    tresult unregisterEventHandler(Linux::IEventHandler* handler) override
+    {
+        const auto before = fds.size();
+        std::erase_if(fds, [handler](const Watch& w) { return w.handler.get() == handler; });
+        return fds.size() != before ? kResultTrue : kResultFalse;
+    }
+    tresult registerTimer(Linux::ITimerHandler* handler, uint64 milliseconds) override
+    {
+        if (!handler || milliseconds == 0) {
+            return kInvalidArgument;
+        }
+        const auto period = std::chrono::milliseconds(milliseconds);
+        timers.push_back({IPtr<Linux::ITimerHandler>(handler), period, Clock::now() + period});
+        return kResultTrue;
+    }
+    tresult unregisterTimer(Linux::ITimerHandler* handler) override
+    {
+        const auto before = timers.size();
+        std::erase_if(timers, [handler](const Timer& t) { return t.handler.get() == handler; });
+        return timers.size() != before ? kResultTrue : kResultFalse;
+    }
+
+    // IHeadlessParent
+    void present(int32 x, int32 y, int32 w, int32 h, const uint32* pixels, int32 stride) override
+    {
+        if (!pixels || w <= 0 || h <= 0 || stride < w) {
+            return;
+        }
+        for (int32 row = 0; row < h; ++row) {
+            const int32 ty = y + row;
+            if (ty < 0 || ty >= height) {
+                continue;
+            }
+            for (int32 col = 0; col < w; ++col) {
+                const int32 tx = x + col;
+                if (tx >= 0 && tx < width) {
+                    image[static_cast<size_t>(ty * width + tx)] =
+                        pixels[static_cast<size_t>(row) * static_cast<size_t>(stride) +
+                               static_cast<size_t>(col)] |
+                        0xFF000000u;
+                }
+            }
+        }
+        presented.push_back({x, y, w, h});
+    }
+    void embeddedSizeChanged(int32 w, int32 h) override { embedded = {w, h}; }
+    TBool nextInput(Linux::HeadlessInput* out) override
+    {
+        if (!out || input.empty()) {
+            return false;
+        }
+        *out = input.front();
+        input.pop_front();
+        return true;
+    }
+    void cursorChanged(int32 cursorId) override { cursor = cursorId; }
+
+    void resize(int32 w, int32 h)
+    {
+        std::vector<uint32> next(static_cast<size_t>(w) * static_cast<size_t>(h), 0xFF000000u);
+        for (int32 row = 0; row < std::min(h, height); ++row) {
+            std::copy_n(image.begin() + row * width, std::min(w, width), next.begin() + row * w);
+        }
+        image = std::move(next);
+        width = w;
+        height = h;
+    }
+
+    void runOnce(int timeoutMs, int extraFd, const std::function<void()>& onExtraFd)
+    {
+        const auto now = Clock::now();
+        auto wait = std::chrono::milliseconds(std::max(0, timeoutMs));
+        for (const Timer& t : timers) {
+            wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::max(t.due - now, Clock::duration::zero())));
+        }
+        std::vector<pollfd> polled;
+        for (const Watch& w : fds) {
+            polled.push_back({w.fd, POLLIN, 0});
+        }
+        if (extraFd >= 0) {
+            polled.push_back({extraFd, POLLIN, 0});
+        }
+        const int ready = poll(polled.data(), polled.size(), static_cast<int>(wait.count()));
+        if (ready > 0) {
+            // Copies: a handler may unregister itself or others.
+            const auto watches = fds;
+            for (size_t i = 0; i < watches.size() && i < polled.size(); ++i) {
+                if (polled[i].revents & POLLIN) {
+                    watches[i].handler->onFDIsSet(watches[i].fd);
+                }
+            }
+            if (extraFd >= 0 && (polled.back().revents & POLLIN) && onExtraFd) {
+                onExtraFd();
+            }
+        }
+        const auto after = Clock::now();
+        const auto due = timers;
+        for (const Timer& t : due) {
+            if (t.due > after) {
+                continue;
+            }
+            const auto still = std::find_if(timers.begin(), timers.end(), [&t](const Timer& x) {
+                return x.handler.get() == t.handler.get();
+            });
+            if (still == timers.end()) {
+                continue;
+            }
+            still->due = after + still->period;
+            IPtr<Linux::ITimerHandler> handler = still->handler;
+            handler->onTimer();
+        }
+    }
+
+    struct Watch
+    {
+        IPtr<Linux::IEventHandler> handler;
+        Linux::FileDescriptor fd;
+    };
+    struct Timer
+    {
+        IPtr<Linux::ITimerHandler> handler;
+        std::chrono::milliseconds period;
+        Clock::time_point due;
+    };
+
+    bool headless;
+    std::vector<Watch> fds;
+    std::vector<Timer> timers;
+    std::vector<uint32> image;
+    int32 width = 0;
+    int32 height = 0;
+    std::array<int32, 2> embedded{0, 0};
+    std::deque<Linux::HeadlessInput> input;
+    std::vector<std::array<int, 4>> presented;
+    int32 cursor = 0;
+    std::function<void(int32, int32)> onResize;
+};
+
+// The host's top-level X11 window the editor embeds in.
+class EditorHost::Window
+{
+public:
+    ~Window()
+    {
+        if (display) {
+            if (window) {
+                XDestroyWindow(display, window);
+            }
+            XCloseDisplay(display);
+        }
+    }
+    bool open(int w, int h, std::string& error)
+    {
+        display = XOpenDisplay(nullptr);
+        if (!display) {
+            error = "cannot open the X display (is DISPLAY set?)";
+            return false;
+        }
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
+                                     static_cast<unsigned>(std::max(1, w)),
+                                     static_cast<unsigned>(std::max(1, h)), 0, 0, 0);
+        XSelectInput(display, window, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
+        deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(display, window, &deleteWindow, 1);
+        XStoreName(display, window, "lx62-vst3host editor");
+        XMapWindow(display, window);
+        XFlush(display);
+        return true;
+    }
+    // The editor's window inside the host's (the first child), 0 when there is none yet.
+    ::Window embedded() const
+    {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        ::Window found = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) && count > 0) {
+            found = children[0];
+        }
+        if (children) {
+            XFree(children);
+        }
+        return found;
+    }
+
+    // Input for the embedded editor as the X server would deliver it (synthetic events).
+    void send(int type, int x, int y, unsigned int button)
+    {
+        const ::Window target = embedded();
+        if (!target) {
+            return;
+        }
+        int rootX = 0;
+        int rootY = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(display, target, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+        XEvent e{};
+        if (type == MotionNotify) {
+            e.xmotion.type = MotionNotify;
+            e.xmotion.display = display;
+            e.xmotion.window = target;
+            e.xmotion.root = DefaultRootWindow(display);
+            e.xmotion.x = x;
+            e.xmotion.y = y;
+            e.xmotion.x_root = rootX;
+            e.xmotion.y_root = rootY;
+            e.xmotion.same_screen = True;
+            XSendEvent(display, target, False, PointerMotionMask, &e);
+        } else {
+            e.xbutton.type = type;
+            e.xbutton.display = display;
+            e.xbutton.window = target;
+            e.xbutton.root = DefaultRootWindow(display);
+            e.xbutton.x = x;
+            e.xbutton.y = y;
+            e.xbutton.x_root = rootX;
+            e.xbutton.y_root = rootY;
+            e.xbutton.button = button;
+            e.xbutton.same_screen = True;
+            XSendEvent(display, target, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+        }
+        XFlush(display);
+    }
+
+    void resize(int w, int h)
+    {
+        XResizeWindow(display, window, static_cast<unsigned>(std::max(1, w)),
+                      static_cast<unsigned>(std::max(1, h)));
+        XFlush(display);
+    }
+
+    Display* display = nullptr;
+    ::Window window = 0;
+    Atom deleteWindow = 0;
+    bool closed = false;
+};
+
+namespace {
+
+// An X11 key as a VST3 key event: the character and the VST3 virtual key.
+bool vst3Key(KeySym sym, char16_t& character, int16_t& virtualKey)
+{
+    struct Row
+    {
+        KeySym sym;
+        int16_t key;
+        char16_t character;
+    };
+    static constexpr Row rows[] = {
+        {XK_BackSpace, 1, 8},  {XK_Tab, 2, 9},       {XK_Return, 4, 13}, {XK_Escape, 6, 27},
+        {XK_space, 7, 32},     {XK_End, 9, 0},       {XK_Home, 10, 0},   {XK_Left, 11, 0},
+        {XK_Up, 12, 0},        {XK_Right, 13, 0},    {XK_Down, 14, 0},   {XK_Page_Up, 15, 0},
+        {XK_Page_Down, 16, 0}, {XK_KP_Enter, 19, 3}, {XK_Insert, 21, 0}, {XK_Delete, 22, 127},
+    };
+    for (const Row& row : rows) {
+        if (row.sym == sym) {
+            virtualKey = row.key;
+            character = row.character;
+            return true;
+        }
+    }
+    if (sym >= 0x20 && sym < 0x7F) {
+        virtualKey = 0;
+        character = static_cast<char16_t>(sym);
+        return true;
+    }
+    return false;
+}
+
+int16_t vst3Modifiers(unsigned int state)
+{
+    return static_cast<int16_t>(((state & ShiftMask) ? 1 : 0) | ((state & Mod1Mask) ? 2 : 0) |
+                                ((state & ControlMask) ? 8 : 0));
+}
+
+} // namespace
+
+std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent parent, std::string& error)
+{
+    Vst::IEditController* controller = plugin.getController();
+    if (!controller) {
+        error = "the plug-in has no controller";
+        return nullptr;
+    }
+    IPlugView* view = controller->createView("editor");
+    if (!view) {
+        error = "the plug-in's controller offers no editor";
+        return nullptr;
+    }
+    if (view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultTrue) {
+        view->release();
+        error = "the editor does not take an X11 window";
+        return nullptr;
+    }
+    std::unique_ptr<EditorHost> host(new EditorHost());
+    host->plugin_ = &plugin;
+    host->view_ = view;
+    ViewRect size;
+    view->getSize(&size);
+    host->frame_ = new Frame(parent == Parent::kHeadless);
+    host->frame_->resize(std::max(1, size.getWidth()), std::max(1, size.getHeight()));
+    void* parentWindow = nullptr;
+    if (parent == Parent::kX11) {
+        host->window_ = std::make_unique<Window>();
+        if (!host->window_->open(size.getWidth(), size.getHeight(), error)) {
+            return nullptr;
+        }
+        Window* window = host->window_.get();
+        host->frame_->onResize = [window](int32 w, int32 h) { window->resize(w, h); };
+        parentWindow = reinterpret_cast<void*>(static_cast<uintptr_t>(host->window_->window));
+    }
+    view->setFrame(host->frame_);
+    if (view->attached(parentWindow, kPlatformTypeX11EmbedWindowID) != kResultOk) {
+        error = "the editor did not attach";
+        return nullptr;
+    }
+    host->runOnce(0);
+    return host;
+}
+
+EditorHost::~EditorHost()
+{
+    close();
+    if (frame_) {
+        frame_->release();
+    }
+}
+
+void EditorHost::close()
+{
+    if (!view_) {
+        return;
+    }
+    view_->removed();
+    view_->setFrame(nullptr);
+    view_->release();
+    view_ = nullptr;
+}
+
+int EditorHost::width() const
+{
+    return frame_ ? frame_->width : 0;
+}
+
+int EditorHost::height() const
+{
+    return frame_ ? frame_->height : 0;
+}
+
+void EditorHost::runOnce(int timeoutMs)
+{
+    if (!frame_) {
+        return;
+    }
+    int extra = -1;
+    std::function<void()> onExtra;
+    if (window_) {
+        extra = ConnectionNumber(window_->display);
+        onExtra = [] {};
+    }
+    frame_->runOnce(timeoutMs, extra, onExtra);
+}
+
+void EditorHost::run(int milliseconds)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    do {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        runOnce(static_cast<int>(std::max<long long>(0, left)));
+    } while (Clock::now() < end);
+}
+
+size_t EditorHost::timerCount() const
+{
+    return frame_ ? frame_->timers.size() : 0;
+}
+
+size_t EditorHost::eventHandlerCount() const
+{
+    return frame_ ? frame_->fds.size() : 0;
+}
+
+uint32_t EditorHost::pixel(int x, int y) const
+{
+    if (!frame_ || x < 0 || y < 0 || x >= frame_->width || y >= frame_->height) {
+        return 0;
+    }
+    return frame_->image[static_cast<size_t>(y * frame_->width + x)] & 0xFFFFFFu;
+}
+
+bool EditorHost::savePng(const std::string& path, std::string& error) const
+{
+    if (window_ && frame_) {
+        // What the X server shows in the host's window, the embedded editor included.
+        XSync(window_->display, False);
+        XImage* shot =
+            XGetImage(window_->display, window_->window, 0, 0, static_cast<unsigned>(frame_->width),
+                      static_cast<unsigned>(frame_->height), AllPlanes, ZPixmap);
+        if (!shot) {
+            error = "cannot read the window's pixels";
+            return false;
+        }
+        for (int y = 0; y < frame_->height; ++y) {
+            for (int x = 0; x < frame_->width; ++x) {
+                frame_->image[static_cast<size_t>(y * frame_->width + x)] =
+                    0xFF000000u | static_cast<uint32_t>(XGetPixel(shot, x, y) & 0xFFFFFF);
+            }
+        }
+        XDestroyImage(shot);
+    }
+    if (!frame_ || frame_->image.empty()) {
+        error = "no image";
+        return false;
+    }
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, frame_->width);
+    std::vector<unsigned char> bytes(static_cast<size_t>(stride) * static_cast<size_t>(frame_->height));
+    for (int y = 0; y < frame_->height; ++y) {
+        std::copy_n(
+            frame_->image.begin() + y * frame_->width, frame_->width,
+            reinterpret_cast<uint32_t*>(bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(stride)));
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(bytes.data(), CAIRO_FORMAT_RGB24,
+                                                                   frame_->width, frame_->height, stride);
+    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = "cannot write " + path + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::array<int, 4>> EditorHost::takePresented()
+{
+    std::vector<std::array<int, 4>> out;
+    if (frame_) {
+        out.swap(frame_->presented);
+    }
+    return out;
+}
+
+namespace {
+
+unsigned int xButton(int button)
+{
+    return button == 2 ? Button3 : button == 4 ? Button2 : Button1;
+}
+
+} // namespace
+
+void EditorHost::mouseMove(int x, int y)
+{
+    if (window_) {
+        window_->send(MotionNotify, x, y, 0);
+    } else if (frame_) {
+        frame_->input.push_back({Linux::HeadlessInput::kMouseMove, x, y, 0});
+    }
+}
+
+void EditorHost::mouseDown(int x, int y, int button)
+{
+    if (window_) {
+        window_->send(ButtonPress, x, y, xButton(button));
+    } else if (frame_) {
+        frame_->input.push_back({Linux::HeadlessInput::kButtonDown, x, y, button});
+    }
+}
+
+void EditorHost::mouseUp(int x, int y, int button)
+{
+    if (window_) {
+        window_->send(ButtonRelease, x, y, xButton(button));
+    } else if (frame_) {
+        frame_->input.push_back({Linux::HeadlessInput::kButtonUp, x, y, button});
+    }
+}
+
+void EditorHost::wheel(int x, int y, int notches)
+{
+    if (window_) {
+        for (int i = 0; i < std::abs(notches); ++i) {
+            window_->send(ButtonPress, x, y, notches > 0 ? Button4 : Button5);
+            window_->send(ButtonRelease, x, y, notches > 0 ? Button4 : Button5);
+        }
+    } else if (frame_) {
+        frame_->input.push_back({Linux::HeadlessInput::kWheel, x, y, notches});
+    }
+}
+
+void EditorHost::drag(int fromX, int fromY, int toX, int toY, int steps, int button)
+{
+    mouseMove(fromX, fromY);
+    mouseDown(fromX, fromY, button);
+    run(20);
+    for (int i = 1; i <= steps; ++i) {
+        mouseMove(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+        run(20);
+    }
+    mouseUp(toX, toY, button);
+    run(20);
+}
+
+void EditorHost::typeKey(int windowsKey)
+{
+    if (frame_ && !window_) {
+        frame_->input.push_back({Linux::HeadlessInput::kKeyDown, 0, 0, windowsKey});
+        frame_->input.push_back({Linux::HeadlessInput::kKeyUp, 0, 0, windowsKey});
+    }
+}
+
+tresult EditorHost::keyDown(char16_t key, int16_t virtualKey, int16_t modifiers)
+{
+    return view_ ? view_->onKeyDown(key, virtualKey, modifiers) : kResultFalse;
+}
+
+tresult EditorHost::keyUp(char16_t key, int16_t virtualKey, int16_t modifiers)
+{
+    return view_ ? view_->onKeyUp(key, virtualKey, modifiers) : kResultFalse;
+}
+
+int EditorHost::lastCursor() const
+{
+    return frame_ ? frame_->cursor : 0;
+}
+
+void EditorHost::runWindow(const std::function<void()>& tick, int milliseconds)
+{
+    if (!window_ || !frame_) {
+        return;
+    }
+    Display* d = window_->display;
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!window_->closed && view_ && (milliseconds < 0 || Clock::now() < end)) {
+        runOnce(10);
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == window_->deleteWindow) {
+                window_->closed = true;
+            } else if (e.type == DestroyNotify && e.xdestroywindow.window == window_->window) {
+                window_->closed = true;
+            } else if (e.type == KeyPress || e.type == KeyRelease) {
+                char16_t character = 0;
+                int16_t virtualKey = 0;
+                if (vst3Key(XLookupKeysym(&e.xkey, 0), character, virtualKey)) {
+                    const int16_t modifiers = vst3Modifiers(e.xkey.state);
+                    if (e.type == KeyPress) {
+                        view_->onKeyDown(character, virtualKey, modifiers);
+                    } else {
+                        view_->onKeyUp(character, virtualKey, modifiers);
+                    }
+                }
+            }
+        }
+        if (tick) {
+            tick();
+        }
+    }
+}
+
+} // namespace lx62::vst3host

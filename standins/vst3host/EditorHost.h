@@ -1,0 +1,93 @@
+// Opens a plug-in's editor the way a Linux host does: the controller's "editor" view attached to
+// a parent window of the type "X11EmbedWindowID", with the host's run loop (timers and file
+// descriptors) and plug frame. The parent is either headless (an image the editor presents its
+// pixels to, with input scripted through a queue) or a real X11 window that a person can use.
+#pragma once
+
+#include "sdk/base/IPlugView.h"
+#include "sdk/base/IPtr.h"
+#include "sdk/base/IRunLoop.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lx62::vst3host {
+
+class PluginInstance;
+
+// Host main thread only.
+class EditorHost
+{
+public:
+    enum class Parent
+    {
+        kHeadless, // no display needed
+        kX11,      // a window on the X display named by DISPLAY
+    };
+
+    // Null with the reason when the controller offers no editor, the view refuses the window
+    // type or (X11) there is no display.
+    static std::unique_ptr<EditorHost> open(PluginInstance& plugin, Parent parent, std::string& error);
+    ~EditorHost();
+    EditorHost(const EditorHost&) = delete;
+    EditorHost& operator=(const EditorHost&) = delete;
+
+    Korvat::IPlugView* view() const { return view_; }
+    // The size the view asked for (resizeView), or its size at attach.
+    int width() const;
+    int height() const;
+    // Detaches the view (removed) and releases it; the editor can be opened again.
+    void close();
+
+    // --- Run loop ---------------------------------------------------------------------------
+    // Fires due timers and ready descriptors, waiting up to `timeoutMs` for the first.
+    void runOnce(int timeoutMs);
+    // Runs the loop for about `milliseconds` of real time.
+    void run(int milliseconds);
+    size_t timerCount() const;
+    size_t eventHandlerCount() const;
+
+    // --- Headless parent --------------------------------------------------------------------
+    // 0xRRGGBB of the parent's image; 0 outside it.
+    uint32_t pixel(int x, int y) const;
+    bool savePng(const std::string& path, std::string& error) const;
+    // The areas presented since the last take, in the order they came (x, y, width, height).
+    std::vector<std::array<int, 4>> takePresented();
+    // Queued for the editor (in a real window: sent to the editor's window as the X server
+    // would); it takes them at its next run-loop turn. Button: 1 left, 2 right, 4 middle.
+    void mouseMove(int x, int y);
+    void mouseDown(int x, int y, int button = 1);
+    void mouseUp(int x, int y, int button = 1);
+    void wheel(int x, int y, int notches);
+    // A press, moves in `steps` to the end point and a release, running the loop between them.
+    void drag(int fromX, int fromY, int toX, int toY, int steps = 8, int button = 1);
+    // A key pressed and released on the editor's own window (a Windows virtual key), as a text
+    // field the editor opened takes it; headless only.
+    void typeKey(int windowsKey);
+    // Keys go to the view, as a host forwards them (VST3 key, virtual key, modifiers).
+    Korvat::tresult keyDown(char16_t key, int16_t virtualKey, int16_t modifiers = 0);
+    Korvat::tresult keyUp(char16_t key, int16_t virtualKey, int16_t modifiers = 0);
+    int lastCursor() const;
+
+    // --- Real window --------------------------------------------------------------------------
+    // Runs until the window is closed (or `milliseconds` have passed, when not negative),
+    // calling `tick` at every turn (the processor's blocks); keys pressed in the window go to
+    // the view.
+    void runWindow(const std::function<void()>& tick, int milliseconds = -1);
+
+private:
+    class Frame;
+    class Window;
+    EditorHost() = default;
+
+    PluginInstance* plugin_ = nullptr;
+    Korvat::IPlugView* view_ = nullptr;
+    Frame* frame_ = nullptr;
+    std::unique_ptr<Window> window_;
+};
+
+} // namespace lx62::vst3host
