@@ -79,6 +79,8 @@ public:
     ZTextEditImp* createTextEditImp() override;
     HINSTANCE getModuleInstance() override;
     HWND getWindowHandle() override;
+    // After a wheel step or a closed pop-up: the host sees no gesture left open.
+    void endEdits() override { endAllEdits(); }
 
     // The gestures the editor opened end together.
     void endAllEdits();
