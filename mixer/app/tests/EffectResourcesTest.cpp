@@ -1,6 +1,8 @@
 // The channel effect slots against the real device-memory component and a real lx62-device
 // process: channel strips and guitar amps switched on the input channels within the device's four
 // FX units and one guitar amp, the refusals when they run out, and pairs.
+#include "EmulatorTest.h"
+
 #include "mixer/app/binding/PopupMenuBoxController2.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/ToggleButtonController.h"
@@ -8,15 +10,8 @@
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "mixer/scenes/effects/EffectManager.h"
 
-#include "interfaces/ILXParmlink.h"
-#include "interfaces/IModelService.h"
-#include "interfaces/ModelCommand.h"
-#include "platform/com/ComApi.h"
 #include "platform/com/ComPtr.h"
-#include "platform/com/ServerRegistration.h"
 #include "protocol/ParamIds.h"
-#include "standins/device/tests/DeviceProcess.h"
-#include "testsupport/RecordingObservers.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -26,13 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 using lx62::com::ComPtr;
-using lx62::device::testing::DeviceProcess;
-using lx62::testsupport::RecordingStatusObserver;
 namespace param = lx62::protocol::param;
 
 static void loadArtwork()
@@ -52,22 +44,18 @@ void click(QWidget* widget)
     }
 }
 
-class EffectResources : public testing::Test
+class EffectResources : public EmulatorTest
 {
 protected:
     static void SetUpTestSuite()
     {
         loadArtwork();
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+        EmulatorTest::SetUpTestSuite();
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        const std::string socket = lx62::device::testing::testSocketPath("effects");
-        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-        ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
+        ASSERT_NO_FATAL_FAILURE(startDevice("effects"));
         MyMessageBox::setExecHook([this](MyMessageBox& box) {
             // A warning whose default is OK; anything else shows in the text.
             const bool okDefault =
@@ -78,15 +66,9 @@ protected:
         });
         setupData = std::make_unique<SetupData>(nullptr);
         ASSERT_TRUE(setupData->hasComponent());
-        link = setupData->parmlink();
-        service = setupData->modelService();
-        ASSERT_EQ(S_OK, service->addStatusObserver(status.get()));
-        ASSERT_EQ(S_OK, link->connect());
-        static const char kEditor[] = "EDITOR\n2.1.1";
-        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::HostMode, nullptr, 0));
-        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::EditorInfo, kEditor, sizeof kEditor));
-        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0));
-        roundTrip();
+        link = ComPtr<ILXParmlink>(setupData->parmlink());
+        service = ComPtr<IModelService>(setupData->modelService());
+        ASSERT_NO_FATAL_FAILURE(connectAsEditor());
         effects = setupData->effectManager();
         for (int channel = 0; channel < 6; ++channel) {
             modules[size_t(channel)] = new EffectModule(&window, QRect(48 * channel, 0, 46, 42), channel,
@@ -101,32 +83,9 @@ protected:
         MyMessageBox::setExecHook({});
         qDeleteAll(window.findChildren<EffectModule*>(Qt::FindDirectChildrenOnly));
         QCoreApplication::sendPostedEvents();
-        if (service != nullptr) {
-            service->removeStatusObserver(status.get());
-        }
-        if (link != nullptr) {
-            link->disconnect();
-        }
+        disconnect();
         setupData.reset();
-        CoUninitialize();
-        device.stop();
-    }
-
-    void roundTrip()
-    {
-        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::VersionRequest, nullptr, 0));
-        ++versionRequests;
-        ASSERT_TRUE(status->calls.waitForMatches(
-            [](const lx62::testsupport::StatusCall& call) {
-                return call.kind == static_cast<uint32_t>(StatusKind::VersionInfo);
-            },
-            versionRequests))
-            << "no version reply";
-    }
-
-    int deviceValue(uint16_t id, uint16_t element)
-    {
-        return std::stoi(device.mustControl("get " + std::to_string(id) + " " + std::to_string(element)));
+        stopDevice();
     }
 
     // The channel's effect as the device holds it: 0 none, else its insert value.
@@ -167,13 +126,8 @@ protected:
         roundTrip();
     }
 
-    DeviceProcess device;
     std::unique_ptr<SetupData> setupData;
-    ILXParmlink* link = nullptr;
-    IModelService* service = nullptr;
     EffectManager* effects = nullptr;
-    const ComPtr<RecordingStatusObserver> status = lx62::com::make<RecordingStatusObserver>();
-    size_t versionRequests = 0;
     QWidget window;
     std::array<EffectModule*, 6> modules{};
     std::vector<std::string> messages;

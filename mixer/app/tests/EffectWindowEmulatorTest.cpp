@@ -1,20 +1,14 @@
 // The effect windows on the emulated device through the real device-memory component: the effect
 // manager switches a channel strip on within the device's resources and opens its window, a dial
 // of the panel reaches the device, and a preset saved and loaded puts the device's values back.
+#include "EmulatorTest.h"
 #include "TestEffectHub.h"
 
-#include "interfaces/ILXParmlink.h"
-#include "interfaces/IModelService.h"
-#include "interfaces/ModelCommand.h"
 #include "mixer/app/effects/EffectWindow.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "mixer/scenes/effects/EffectManager.h"
-#include "platform/com/ComApi.h"
 #include "platform/com/ComPtr.h"
-#include "platform/com/ServerRegistration.h"
 #include "protocol/ParamIds.h"
-#include "standins/device/tests/DeviceProcess.h"
-#include "testsupport/RecordingObservers.h"
 
 #include <QAbstractSlider>
 #include <QApplication>
@@ -23,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 using lx62::com::ComPtr;
@@ -38,33 +31,15 @@ QAbstractSlider* dial(QWidget* editor, uint16_t param)
     return control != nullptr ? control->findChild<QAbstractSlider*>() : nullptr;
 }
 
-class EffectWindowOnDevice : public testing::Test
+class EffectWindowOnDevice : public EmulatorTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-    }
-
     void SetUp() override
     {
         EffectWindow::setPanelFolder(QStringLiteral(LX62_FX_PANEL_DIR));
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        const std::string socket = lx62::device::testing::testSocketPath("fxwindow");
-        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-        ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
-        ASSERT_EQ(S_OK, CoCreateInstance(PARMLINK_CLSID, nullptr, CLSCTX_INPROC_SERVER, IID_ILXParmlink,
-                                         link.putVoid()));
-        ASSERT_EQ(S_OK, link->initialize());
-        ASSERT_EQ(S_OK, link.as(service));
-        ASSERT_EQ(S_OK, service->addStatusObserver(status.get()));
-        ASSERT_EQ(S_OK, link->connect());
-        static const char kEditor[] = "EDITOR\n2.1.1";
-        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::HostMode, nullptr, 0));
-        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::EditorInfo, kEditor, sizeof kEditor));
-        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0));
-        roundTrip();
+        ASSERT_NO_FATAL_FAILURE(startDevice("fxwindow"));
+        ASSERT_NO_FATAL_FAILURE(createLink());
+        ASSERT_NO_FATAL_FAILURE(connectAsEditor());
         hub = std::make_unique<TestEffectHub>(link.get(), service.get());
         manager = std::make_unique<EffectManager>(hub.get());
         manager->setWindowFactory(&EffectWindow::create);
@@ -78,47 +53,10 @@ protected:
         manager.reset();
         hub.reset();
         QCoreApplication::sendPostedEvents();
-        if (service) {
-            service->removeStatusObserver(status.get());
-        }
-        if (link) {
-            link->disconnect();
-        }
-        service.reset();
-        link.reset();
-        CoUninitialize();
-        device.stop();
+        disconnect();
+        stopDevice();
     }
 
-    void roundTrip()
-    {
-        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::VersionRequest, nullptr, 0));
-        ++versionRequests;
-        ASSERT_TRUE(status->calls.waitForMatches(
-            [](const lx62::testsupport::StatusCall& call) {
-                return call.kind == static_cast<uint32_t>(StatusKind::VersionInfo);
-            },
-            versionRequests))
-            << "no version reply";
-    }
-
-    bool deviceHolds(uint16_t id, uint16_t element, int value)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                const auto reply =
-                    device.control("get " + std::to_string(id) + " " + std::to_string(element));
-                return reply && reply->ok && reply->text == std::to_string(value);
-            },
-            5000);
-    }
-
-    lx62::device::testing::DeviceProcess device;
-    ComPtr<ILXParmlink> link;
-    ComPtr<IModelService> service;
-    ComPtr<lx62::testsupport::RecordingStatusObserver> status =
-        lx62::com::make<lx62::testsupport::RecordingStatusObserver>();
-    int versionRequests = 0;
     std::unique_ptr<TestEffectHub> hub;
     std::unique_ptr<EffectManager> manager;
 };

@@ -1,6 +1,8 @@
 // Every kind of control bound to a parameter of the real device-memory component, with a real
 // lx62-device process playing the LX62: a change made at the device moves the control and is not
 // sent back; a change made with the control reaches the device once.
+#include "EmulatorTest.h"
+
 #include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/CustomComboBoxController.h"
 #include "mixer/app/binding/DialController.h"
@@ -11,17 +13,10 @@
 #include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/widgets/CDial.h"
 
-#include "interfaces/ILXParmlink.h"
-#include "interfaces/IModelService.h"
-#include "interfaces/ModelCommand.h"
-#include "platform/com/ComApi.h"
 #include "platform/com/ComPtr.h"
-#include "platform/com/ServerRegistration.h"
 #include "protocol/ParamIds.h"
 #include "server/link/SysExEncoder.h"
 #include "standins/device/HexText.h"
-#include "standins/device/tests/DeviceProcess.h"
-#include "testsupport/RecordingObservers.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,13 +27,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <string>
 
 using lx62::com::ComPtr;
-using lx62::device::testing::DeviceProcess;
-using lx62::testsupport::RecordingStatusObserver;
 namespace param = lx62::protocol::param;
 
 static void loadArtwork()
@@ -72,33 +64,20 @@ void click(QWidget* widget)
     }
 }
 
-class EmulatorBinding : public testing::Test
+class EmulatorBinding : public EmulatorTest
 {
 protected:
     static void SetUpTestSuite()
     {
         loadArtwork();
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+        EmulatorTest::SetUpTestSuite();
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        const std::string socket = lx62::device::testing::testSocketPath("binding");
-        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-        ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
-        ASSERT_EQ(S_OK, CoCreateInstance(PARMLINK_CLSID, nullptr, CLSCTX_INPROC_SERVER, IID_ILXParmlink,
-                                         link.putVoid()));
-        ASSERT_EQ(S_OK, link->initialize());
-        ASSERT_EQ(S_OK, link.as(service));
-        ASSERT_EQ(S_OK, service->addStatusObserver(status.get()));
-        ASSERT_EQ(S_OK, link->connect());
-        static const char kEditor[] = "EDITOR\n2.1.1";
-        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::HostMode, nullptr, 0));
-        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::EditorInfo, kEditor, sizeof kEditor));
-        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0));
-        roundTrip(); // the dump came before the reply: the image holds the device's memory
+        ASSERT_NO_FATAL_FAILURE(startDevice("binding"));
+        ASSERT_NO_FATAL_FAILURE(createLink());
+        ASSERT_NO_FATAL_FAILURE(connectAsEditor());
         window.resize(400, 300);
         window.show();
     }
@@ -108,34 +87,8 @@ protected:
         // The controls let go of the component before it goes.
         qDeleteAll(window.findChildren<AbstractController*>(Qt::FindDirectChildrenOnly));
         QCoreApplication::sendPostedEvents();
-        if (service) {
-            service->removeStatusObserver(status.get());
-        }
-        if (link) {
-            link->disconnect();
-        }
-        service.reset();
-        link.reset();
-        CoUninitialize();
-        device.stop();
-    }
-
-    // Once the device answers this version request it has taken everything sent before.
-    void roundTrip()
-    {
-        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::VersionRequest, nullptr, 0));
-        ++versionRequests;
-        ASSERT_TRUE(status->calls.waitForMatches(
-            [](const lx62::testsupport::StatusCall& call) {
-                return call.kind == static_cast<uint32_t>(StatusKind::VersionInfo);
-            },
-            versionRequests))
-            << "no version reply";
-    }
-
-    int deviceValue(uint16_t id, uint16_t element)
-    {
-        return std::stoi(device.mustControl("get " + std::to_string(id) + " " + std::to_string(element)));
+        disconnect();
+        stopDevice();
     }
 
     int sent(const std::string& message)
@@ -180,11 +133,6 @@ protected:
         EXPECT_EQ(sent(paramChange(id, element, value)), 1) << control;
     }
 
-    DeviceProcess device;
-    ComPtr<ILXParmlink> link;
-    ComPtr<IModelService> service;
-    const ComPtr<RecordingStatusObserver> status = lx62::com::make<RecordingStatusObserver>();
-    size_t versionRequests = 0;
     QWidget window;
 };
 
