@@ -34,16 +34,6 @@ static void loadArtwork()
 
 namespace {
 
-void click(QWidget* widget)
-{
-    const QPoint point(3, 3);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, point, widget->mapToGlobal(point), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-    }
-}
-
 class EffectResources : public EmulatorTest
 {
 protected:

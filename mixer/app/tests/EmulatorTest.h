@@ -10,6 +10,8 @@
 #include "standins/device/tests/DeviceProcess.h"
 #include "testsupport/RecordingObservers.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -102,6 +104,18 @@ protected:
                 return reply && reply->ok && reply->text == std::to_string(value);
             },
             5000);
+    }
+
+    // A left click at (3, 3) of the widget, as a person gives it.
+    static void click(QWidget* widget)
+    {
+        const QPoint point(3, 3);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, point, widget->mapToGlobal(point), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(widget, &event);
+        }
     }
 
     lx62::device::testing::DeviceProcess device;
