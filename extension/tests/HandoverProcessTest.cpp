@@ -12,58 +12,26 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 using lx62::device::testing::DeviceProcess;
 using lx62::kernel::testing::ChildProcess;
+using lx62::kernel::testing::joinedLines;
 using Clock = std::chrono::steady_clock;
-namespace fs = std::filesystem;
 
 constexpr int kStepMs = 15000;
-
-struct Line
-{
-    std::string text;
-    Clock::time_point at;
-};
 
 // Reads the program's lines until `wanted` comes: its time, or nullopt after `timeoutMs` or at
 // the end of the output. Every line read is kept in `seen`.
 std::optional<Clock::time_point> waitForLine(ChildProcess& program, const std::string& wanted,
-                                             std::vector<Line>& seen, int timeoutMs = kStepMs)
+                                             std::vector<std::string>& seen, int timeoutMs = kStepMs)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
-            return std::nullopt;
-        }
-        const std::optional<std::string> line = program.readLine(static_cast<int>(left));
-        if (!line) {
-            return std::nullopt;
-        }
-        seen.push_back({*line, Clock::now()});
-        if (*line == wanted) {
-            return seen.back().at;
-        }
-    }
-}
-
-std::string joined(const std::vector<Line>& lines)
-{
-    std::string text;
-    for (const Line& line : lines) {
-        text += line.text + "\n";
-    }
-    return text;
+    return program.waitForLine(wanted, seen, timeoutMs);
 }
 
 class HandoverProcesses : public ::testing::Test
@@ -77,23 +45,10 @@ protected:
 
     void SetUp() override
     {
-        const char* work = std::getenv("LX62_TEST_WORK");
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::path(work && *work ? work : fs::temp_directory_path().string()) /
-               (std::string("handover-") + info->name());
-        fs::remove_all(root);
-        for (const char* name : {"home", "config", "data", "tmp"}) {
-            fs::create_directories(root / name);
-            ::chmod((root / name).c_str(), 0700);
-        }
-        ::setenv("HOME", (root / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        char runtimeTemplate[] = "/tmp/lx62-handover-XXXXXX";
-        ASSERT_NE(::mkdtemp(runtimeTemplate), nullptr);
-        runtime = runtimeTemplate;
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+        const auto made = lx62::kernel::testing::makeProcessHome(
+            "handover", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ASSERT_TRUE(made);
+        home = *made;
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("LX62_TRACE_SHELL", "1", 1);
         ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("handover").c_str(), 1);
@@ -101,16 +56,15 @@ protected:
         ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
         ASSERT_TRUE(device.start(socket));
         ASSERT_TRUE(application.start(LX62_PANOREL_PROGRAM));
-        ASSERT_TRUE(waitForLine(application, "connected", applicationLines)) << joined(applicationLines);
-        ASSERT_TRUE(waitForLine(application, "mask none", applicationLines)) << joined(applicationLines);
+        ASSERT_TRUE(waitForLine(application, "connected", applicationLines)) << joinedLines(applicationLines);
+        ASSERT_TRUE(waitForLine(application, "mask none", applicationLines)) << joinedLines(applicationLines);
     }
 
     void TearDown() override
     {
         ::kill(application.pid(), SIGTERM);
         application.waitForExit(kStepMs);
-        fs::remove_all(root);
-        fs::remove_all(runtime);
+        lx62::kernel::testing::removeProcessHome(home);
     }
 
     // Starts the host, which runs until it is told to stop, and waits until its extension has
@@ -120,51 +74,54 @@ protected:
         ASSERT_TRUE(host->start(LX62_DAWHOST_PROGRAM,
                                 {"--follow", "--run-for", "0", "--action-at", "0", LX62_EXTENSION_MODULE}));
         const auto asked = waitForLine(*host, "driver asked: Zelvane Korvat USB ASIO", hostLines);
-        ASSERT_TRUE(asked) << joined(hostLines);
+        ASSERT_TRUE(asked) << joinedLines(hostLines);
         const auto taken = waitForLine(*host, "take-over hook", hostLines);
-        ASSERT_TRUE(taken) << joined(hostLines);
+        ASSERT_TRUE(taken) << joinedLines(hostLines);
         // The extension waits up to 3000 ms for the application; it had the device before that.
         EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(*taken - *asked).count(), 3000);
-        ASSERT_TRUE(waitForLine(application, "released", applicationLines)) << joined(applicationLines);
-        ASSERT_TRUE(waitForLine(application, "mask blank", applicationLines)) << joined(applicationLines);
-        ASSERT_TRUE(waitForLine(application, "disconnected", applicationLines)) << joined(applicationLines);
+        ASSERT_TRUE(waitForLine(application, "released", applicationLines)) << joinedLines(applicationLines);
+        ASSERT_TRUE(waitForLine(application, "mask blank", applicationLines))
+            << joinedLines(applicationLines);
+        ASSERT_TRUE(waitForLine(application, "disconnected", applicationLines))
+            << joinedLines(applicationLines);
         EXPECT_TRUE(waitForLine(*host, "device add \"Audio Hardware Setup   \"", hostLines))
-            << joined(hostLines);
+            << joinedLines(hostLines);
     }
 
     // The application drives the device again, unmasked.
     void expectApplicationBack()
     {
-        EXPECT_TRUE(waitForLine(application, "acquired", applicationLines)) << joined(applicationLines);
-        EXPECT_TRUE(waitForLine(application, "connected", applicationLines)) << joined(applicationLines);
-        EXPECT_TRUE(waitForLine(application, "mask none", applicationLines)) << joined(applicationLines);
+        EXPECT_TRUE(waitForLine(application, "acquired", applicationLines)) << joinedLines(applicationLines);
+        EXPECT_TRUE(waitForLine(application, "connected", applicationLines)) << joinedLines(applicationLines);
+        EXPECT_TRUE(waitForLine(application, "mask none", applicationLines)) << joinedLines(applicationLines);
     }
 
-    fs::path root;
-    fs::path runtime;
+    lx62::kernel::testing::ProcessHome home;
     std::string socket;
     DeviceProcess device;
     ChildProcess application;
     std::unique_ptr<ChildProcess> host = std::make_unique<ChildProcess>();
-    std::vector<Line> applicationLines;
-    std::vector<Line> hostLines;
+    std::vector<std::string> applicationLines;
+    std::vector<std::string> hostLines;
 };
 
 TEST_F(HandoverProcesses, TheHostTakesTheDeviceOpensItsWindowInIdleAndGivesItBackWhenItCloses)
 {
     startHostTakingOver();
     // The menu action ran at once; the window opened once the device had answered.
-    EXPECT_TRUE(waitForLine(*host, "window AudioHardwareSetupPanel open", hostLines)) << joined(hostLines);
+    EXPECT_TRUE(waitForLine(*host, "window AudioHardwareSetupPanel open", hostLines))
+        << joinedLines(hostLines);
     EXPECT_TRUE(
         waitForLine(*host, "window AudioHardwareSetupPanel title \"Korvat LX62 Hardware Setup\"", hostLines))
-        << joined(hostLines);
+        << joinedLines(hostLines);
 
     ::kill(host->pid(), SIGTERM);
-    EXPECT_TRUE(waitForLine(*host, "run stopped by a signal", hostLines)) << joined(hostLines);
-    EXPECT_TRUE(waitForLine(*host, "window AudioHardwareSetupPanel closed", hostLines)) << joined(hostLines);
+    EXPECT_TRUE(waitForLine(*host, "run stopped by a signal", hostLines)) << joinedLines(hostLines);
+    EXPECT_TRUE(waitForLine(*host, "window AudioHardwareSetupPanel closed", hostLines))
+        << joinedLines(hostLines);
     EXPECT_TRUE(waitForLine(*host, "device remove \"Audio Hardware Setup   \"", hostLines))
-        << joined(hostLines);
-    EXPECT_TRUE(waitForLine(*host, "terminate done", hostLines)) << joined(hostLines);
+        << joinedLines(hostLines);
+    EXPECT_TRUE(waitForLine(*host, "terminate done", hostLines)) << joinedLines(hostLines);
     EXPECT_EQ(host->waitForExit(kStepMs), std::optional<int>(0));
     expectApplicationBack();
 }

@@ -37,6 +37,7 @@
 
 using lx62::device::testing::DeviceProcess;
 using lx62::kernel::testing::ChildProcess;
+using lx62::kernel::testing::joinedLines;
 namespace fs = std::filesystem;
 
 namespace {
@@ -73,32 +74,7 @@ std::vector<std::string> handShake()
 bool waitForLine(ChildProcess& program, const std::string& wanted, std::vector<std::string>& seen,
                  int timeoutMs = kStepMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                .count();
-        if (left <= 0) {
-            return false;
-        }
-        const std::optional<std::string> line = program.readLine(static_cast<int>(left));
-        if (!line) {
-            return false;
-        }
-        seen.push_back(*line);
-        if (*line == wanted) {
-            return true;
-        }
-    }
-}
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-    return text;
+    return program.waitForLine(wanted, seen, timeoutMs).has_value();
 }
 
 // The log up to and including the first meter start, once that has arrived.
@@ -221,24 +197,11 @@ protected:
 
     void SetUp() override
     {
-        const char* work = std::getenv("LX62_TEST_WORK");
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::path(work != nullptr && *work != '\0' ? work : fs::temp_directory_path().string()) /
-               (std::string("panorel-") + info->name());
-        fs::remove_all(root);
-        for (const char* name : {"home", "config", "data", "tmp", "scenes"}) {
-            fs::create_directories(root / name);
-            ::chmod((root / name).c_str(), 0700);
-        }
-        ::setenv("HOME", (root / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        // Socket paths are short: the runtime folder goes where the test's folder would be too long.
-        char runtimeTemplate[] = "/tmp/lx62-panorel-XXXXXX";
-        ASSERT_NE(::mkdtemp(runtimeTemplate), nullptr);
-        runtime = runtimeTemplate;
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+        const auto home = lx62::kernel::testing::makeProcessHome(
+            "panorel", testing::UnitTest::GetInstance()->current_test_info()->name(), {"scenes"});
+        ASSERT_TRUE(home);
+        root = home->root;
+        runtime = home->runtime;
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("LX62_TRACE_SHELL", "1", 1);
         ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("panorel").c_str(), 1);
@@ -246,19 +209,15 @@ protected:
         ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
     }
 
-    void TearDown() override
-    {
-        fs::remove_all(root);
-        fs::remove_all(runtime);
-    }
+    void TearDown() override { lx62::kernel::testing::removeProcessHome({root, runtime}); }
 
     // Starts the program and waits until it runs unmasked on the device.
     void startRunning(ChildProcess& program)
     {
         ASSERT_TRUE(program.start(LX62_PANOREL_PROGRAM));
         std::vector<std::string> seen;
-        ASSERT_TRUE(waitForLine(program, "connected", seen)) << joined(seen);
-        ASSERT_TRUE(waitForLine(program, "mask none", seen)) << joined(seen);
+        ASSERT_TRUE(waitForLine(program, "connected", seen)) << joinedLines(seen);
+        ASSERT_TRUE(waitForLine(program, "mask none", seen)) << joinedLines(seen);
         EXPECT_EQ(seen.front(), "released") << "the start is in the released state";
     }
 
@@ -294,18 +253,18 @@ TEST_F(Panorel, HandShakeUnmasksFollowsTheDeviceAwayAndBackAndQuitsWritingTheSet
     // The device goes: the emulator process ends.
     ASSERT_TRUE(device->stop().has_value());
     std::vector<std::string> seen;
-    ASSERT_TRUE(waitForLine(program, "mask no-device", seen)) << joined(seen);
+    ASSERT_TRUE(waitForLine(program, "mask no-device", seen)) << joinedLines(seen);
 
     // And comes back.
     device = std::make_unique<DeviceProcess>();
     ASSERT_TRUE(device->start(socket));
-    ASSERT_TRUE(waitForLine(program, "connected", seen)) << joined(seen);
-    ASSERT_TRUE(waitForLine(program, "mask none", seen)) << joined(seen);
+    ASSERT_TRUE(waitForLine(program, "connected", seen)) << joinedLines(seen);
+    ASSERT_TRUE(waitForLine(program, "mask none", seen)) << joinedLines(seen);
     EXPECT_EQ(logUntilMeters(*device), handShake());
 
     // Quitting writes the settings file and stops the meters.
     ::kill(program.pid(), SIGTERM);
-    ASSERT_TRUE(waitForLine(program, "settings written", seen)) << joined(seen);
+    ASSERT_TRUE(waitForLine(program, "settings written", seen)) << joinedLines(seen);
     EXPECT_EQ(program.waitForExit(kStepMs), std::optional<int>(0));
     std::ifstream file(settingsFile());
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -327,14 +286,14 @@ TEST_F(Panorel, SecondStartHandsOverItsPathAndEndsWhileTheFirstGoesOn)
     ASSERT_TRUE(second.start(LX62_PANOREL_PROGRAM, {scene.string()}));
     EXPECT_EQ(second.waitForExit(kStepMs), std::optional<int>(0));
     std::vector<std::string> seen;
-    EXPECT_TRUE(waitForLine(first, "raise", seen)) << joined(seen);
-    EXPECT_TRUE(waitForLine(first, "scene path " + scene.string(), seen)) << joined(seen);
+    EXPECT_TRUE(waitForLine(first, "raise", seen)) << joinedLines(seen);
+    EXPECT_TRUE(waitForLine(first, "scene path " + scene.string(), seen)) << joinedLines(seen);
 
     // A path relative to the second start's own folder arrives whole.
     ChildProcess relative;
     ASSERT_TRUE(startInShell(relative, root / "scenes", "LX62_TRACE_SHELL=", {"live set.LX62"}));
     EXPECT_EQ(relative.waitForExit(kStepMs), std::optional<int>(0));
-    EXPECT_TRUE(waitForLine(first, "scene path " + scene.string(), seen)) << joined(seen);
+    EXPECT_TRUE(waitForLine(first, "scene path " + scene.string(), seen)) << joinedLines(seen);
 
     // Without a path it brings the running window to the front.
     ChildProcess third;
@@ -343,7 +302,7 @@ TEST_F(Panorel, SecondStartHandsOverItsPathAndEndsWhileTheFirstGoesOn)
     EXPECT_EQ(third.waitForExit(kStepMs), std::optional<int>(0));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
         << "no path: it ends at once";
-    EXPECT_TRUE(waitForLine(first, "raise", seen)) << joined(seen);
+    EXPECT_TRUE(waitForLine(first, "raise", seen)) << joinedLines(seen);
 
     EXPECT_FALSE(first.waitForExit(0).has_value()) << "the first instance goes on";
     ::kill(first.pid(), SIGTERM);
@@ -367,12 +326,12 @@ TEST_F(Panorel, BoxBroughtUpByASecondStartOutlivesItsSocketAndEndsWithATerminati
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
         << "answered before the box came up";
     std::vector<std::string> seen;
-    ASSERT_TRUE(waitForLine(first, "scene path " + notes.string(), seen)) << joined(seen);
+    ASSERT_TRUE(waitForLine(first, "scene path " + notes.string(), seen)) << joinedLines(seen);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     // The session ends while nobody answers the box.
     ::kill(first.pid(), SIGTERM);
-    ASSERT_TRUE(waitForLine(first, "settings written", seen)) << joined(seen);
+    ASSERT_TRUE(waitForLine(first, "settings written", seen)) << joinedLines(seen);
     EXPECT_EQ(first.waitForExit(kStepMs), std::optional<int>(0));
     EXPECT_TRUE(fs::exists(settingsFile()));
 }
@@ -391,7 +350,7 @@ TEST_F(Panorel, SecondStartsSceneFileIsLoadedByTheRunningInstanceIntoTheDevice)
     ASSERT_TRUE(second.start(LX62_PANOREL_PROGRAM, {scene.string()}));
     EXPECT_EQ(second.waitForExit(kStepMs), std::optional<int>(0));
     std::vector<std::string> seen;
-    EXPECT_TRUE(waitForLine(first, "scene path " + scene.string(), seen)) << joined(seen);
+    EXPECT_TRUE(waitForLine(first, "scene path " + scene.string(), seen)) << joinedLines(seen);
     // The running instance read the file and sent its current scene to the device.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
     while (device.mustControl("get 13 4") != "55" && std::chrono::steady_clock::now() < deadline)
@@ -428,13 +387,14 @@ TEST_F(Panorel, HandOverFromAProcessOfAnotherUserIsRefused)
     ASSERT_TRUE(foreign.has_value()) << "the other user reaches the socket";
     EXPECT_EQ(*foreign, "") << "and is dropped without an answer";
     std::vector<std::string> seen;
-    EXPECT_TRUE(waitForLine(first, "scene path connection of another user refused", seen)) << joined(seen);
+    EXPECT_TRUE(waitForLine(first, "scene path connection of another user refused", seen))
+        << joinedLines(seen);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(device.mustControl("get 12 2"), before) << "nothing was loaded";
 
     // The same client as this user is answered, and its file loaded.
     EXPECT_EQ(handOverAs(::getuid(), socketPath, scene.string()), std::optional<std::string>("Panorel_LX62"));
-    EXPECT_TRUE(waitForLine(first, "scene path " + scene.string(), seen)) << joined(seen);
+    EXPECT_TRUE(waitForLine(first, "scene path " + scene.string(), seen)) << joinedLines(seen);
 
     ::kill(first.pid(), SIGTERM);
     EXPECT_EQ(first.waitForExit(kStepMs), std::optional<int>(0));
@@ -469,13 +429,13 @@ TEST_F(Panorel, WithoutTheComponentItSaysWhyAndHowToRegisterIt)
         ChildProcess program;
         ASSERT_TRUE(startInShell(program, root, "LX62_REGISTRY_DIR='" + c.registry.string() + "'"));
         std::vector<std::string> lines;
-        ASSERT_TRUE(waitForLine(program, "cannot load Parmlink.", lines)) << joined(lines);
+        ASSERT_TRUE(waitForLine(program, "cannot load Parmlink.", lines)) << joinedLines(lines);
         for (int i = 0; i < 2; ++i) {
             const std::optional<std::string> line = program.readLine(kStepMs);
-            ASSERT_TRUE(line.has_value()) << joined(lines);
+            ASSERT_TRUE(line.has_value()) << joinedLines(lines);
             lines.push_back(*line);
         }
-        EXPECT_NE(lines[lines.size() - 2].find(c.reason), std::string::npos) << joined(lines);
+        EXPECT_NE(lines[lines.size() - 2].find(c.reason), std::string::npos) << joinedLines(lines);
         EXPECT_EQ(lines.back(),
                   std::string("Register it with: ") + LX62_REGSVR_PROGRAM + " " + LX62_PARMLINK_MODULE);
         // The box after it does not keep a session end waiting.

@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -98,6 +100,24 @@ bool ChildProcess::send(const std::string& line)
     return true;
 }
 
+std::optional<std::chrono::steady_clock::time_point>
+ChildProcess::waitForLine(const std::string& wanted, std::vector<std::string>& seen, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const int left = remainingMs(deadline);
+        if (left <= 0)
+            return std::nullopt;
+        std::optional<std::string> line = readLine(left);
+        if (!line)
+            return std::nullopt;
+        const auto at = std::chrono::steady_clock::now();
+        seen.push_back(std::move(*line));
+        if (seen.back() == wanted)
+            return at;
+    }
+}
+
 std::optional<std::string> ChildProcess::readLine(int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -181,6 +201,47 @@ std::string uniqueName(const std::string& tag)
 {
     static std::atomic<int> counter{0};
     return "test." + std::to_string(getpid()) + "." + std::to_string(counter++) + "." + tag;
+}
+
+std::string joinedLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+std::optional<ProcessHome> makeProcessHome(const std::string& tag, const std::string& testName,
+                                           const std::vector<std::string>& extraFolders)
+{
+    namespace fs = std::filesystem;
+    const char* work = std::getenv("LX62_TEST_WORK");
+    ProcessHome home;
+    home.root = fs::path(work != nullptr && *work != '\0' ? work : fs::temp_directory_path().string()) /
+                (tag + "-" + testName);
+    fs::remove_all(home.root);
+    std::vector<std::string> folders{"home", "config", "data", "tmp"};
+    folders.insert(folders.end(), extraFolders.begin(), extraFolders.end());
+    for (const std::string& name : folders) {
+        fs::create_directories(home.root / name);
+        ::chmod((home.root / name).c_str(), 0700);
+    }
+    ::setenv("HOME", (home.root / "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home.root / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home.root / "data").c_str(), 1);
+    std::string runtimeTemplate = "/tmp/lx62-" + tag + "-XXXXXX";
+    if (::mkdtemp(runtimeTemplate.data()) == nullptr)
+        return std::nullopt;
+    home.runtime = runtimeTemplate;
+    ::setenv("XDG_RUNTIME_DIR", home.runtime.c_str(), 1);
+    ::setenv("TMPDIR", (home.root / "tmp").c_str(), 1);
+    return home;
+}
+
+void removeProcessHome(const ProcessHome& home)
+{
+    std::filesystem::remove_all(home.root);
+    std::filesystem::remove_all(home.runtime);
 }
 
 } // namespace lx62::kernel::testing

@@ -4,6 +4,8 @@
 // leaves processes behind.
 #pragma once
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -26,6 +28,10 @@ public:
     bool send(const std::string& line);
     // The next line of output without its newline; nullopt after `timeoutMs` or at the end of output.
     std::optional<std::string> readLine(int timeoutMs);
+    // Reads lines, each kept in `seen`, until one is `wanted`: the time it came; nullopt after
+    // `timeoutMs` or at the end of output.
+    std::optional<std::chrono::steady_clock::time_point>
+    waitForLine(const std::string& wanted, std::vector<std::string>& seen, int timeoutMs);
     // send() then readLine(); nullopt when either fails.
     std::optional<std::string> request(const std::string& line, int timeoutMs = 5000);
 
@@ -50,5 +56,21 @@ bool waitUntilInFutex(pid_t tid, int timeoutMs);
 
 // A name no other test process uses: the test's pid, a counter and `tag`.
 std::string uniqueName(const std::string& tag);
+
+// The lines one after another, each ending in a newline: for failure messages.
+std::string joinedLines(const std::vector<std::string>& lines);
+
+// Folders of the test's own for the programs it starts, set in the environment: HOME,
+// XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR below $LX62_TEST_WORK (or the temporary folder)
+// /<tag>-<testName>, made afresh with `extraFolders` beside them, and XDG_RUNTIME_DIR in a short
+// folder of /tmp, since socket paths are short. nullopt when the runtime folder cannot be made.
+struct ProcessHome
+{
+    std::filesystem::path root;
+    std::filesystem::path runtime;
+};
+std::optional<ProcessHome> makeProcessHome(const std::string& tag, const std::string& testName,
+                                           const std::vector<std::string>& extraFolders = {});
+void removeProcessHome(const ProcessHome& home);
 
 } // namespace lx62::kernel::testing
