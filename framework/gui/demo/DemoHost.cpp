@@ -14,7 +14,7 @@ DemoHost::DemoHost(HINSTANCE module, int x, int y) : editor_(std::make_unique<De
 {
     WNDCLASSW windowClass{};
     windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = procedure;
+    windowClass.lpfnWndProc = routeToOwner<DemoHost>;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kClassName;
     RegisterClassW(&windowClass);
@@ -41,27 +41,6 @@ DemoHost::~DemoHost()
     editor_.reset();
 }
 
-LRESULT DemoHost::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* host = reinterpret_cast<DemoHost*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!host) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return host->handle(message, wParam, lParam);
-}
-
-int DemoHost::buttons(WPARAM keys)
-{
-    return ((keys & MK_LBUTTON) ? 1 : 0) | ((keys & MK_MBUTTON) ? 2 : 0) | ((keys & MK_RBUTTON) ? 4 : 0);
-}
-
-int DemoHost::modifiers(WPARAM keys) const
-{
-    // Alt is not in the message: it comes from the polled state.
-    const int alt = input_ && (input_->getModifiers() & 4) ? 4 : 0;
-    return ((keys & MK_SHIFT) ? 1 : 0) | ((keys & MK_CONTROL) ? 2 : 0) | alt;
-}
-
 void DemoHost::paint()
 {
     ZWinGDIPlusOnscreenCanvasImp surface(window_);
@@ -73,8 +52,8 @@ LRESULT DemoHost::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Mouse messages carry the buttons and keys as they were when the input came.
     const ZPoint point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    const int buttons = DemoHost::buttons(wParam);
-    const int modifiers = this->modifiers(wParam);
+    const int buttons = mouseButtons(wParam);
+    const int modifiers = mouseModifiers(wParam, input_.get());
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps{};

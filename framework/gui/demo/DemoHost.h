@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/gui/demo/DemoEditor.h"
+#include "framework/gui/demo/DemoWindowInput.h"
 #include "framework/gui/gdiplus/ZGdiplusToken.h"
 #include "framework/gui/windows/ZWinGDIEventImp.h"
 #include "platform/window/Window.h"
@@ -30,10 +31,8 @@ public:
     void paint();
 
 private:
-    static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT routeToOwner<DemoHost>(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    static int buttons(WPARAM keys);
-    int modifiers(WPARAM keys) const;
 
     ZGdiplusToken gdiplus_;
     std::unique_ptr<DemoEditor> editor_;

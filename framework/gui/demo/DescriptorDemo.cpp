@@ -70,77 +70,68 @@ const ZParameterInfo kInfos[kDescTagCount] = {
 const float kInitial[kDescTagCount] = {35.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f,  70.0f,
                                        1.0f,  0.0f, 1.0f, 0.0f, 6.0f, 40.0f, 0.0f};
 
-ControlDescriptor make(int32_t type, int32_t tag, int32_t x, int32_t y, int32_t w, int32_t h,
-                       const char* bitmap = nullptr, int32_t frames = 0)
-{
-    ControlDescriptor d;
-    d.type = type;
-    d.tag = tag;
-    d.x = x;
-    d.y = y;
-    d.width = w;
-    d.height = h;
-    d.bitmap = bitmap;
-    d.frameCount = frames;
-    return d;
-}
-
 std::vector<ControlDescriptor> buildTable()
 {
     std::vector<ControlDescriptor> t;
-    t.push_back(make(ControlDescriptor::kBackground, ZPane::kNoTag, 0, 0, 480, 300, "desc_back.png"));
+    t.push_back(
+        describeControl(ControlDescriptor::kBackground, ZPane::kNoTag, 0, 0, 480, 300, "desc_back.png"));
     // The badge with a click zone over it.
-    t.push_back(make(ControlDescriptor::kPicture, ZPane::kNoTag, 400, 14, 64, 22, "demo_badge.png"));
-    t.push_back(make(ControlDescriptor::kClickButton, kDescClick, 400, 14, 64, 22));
+    t.push_back(
+        describeControl(ControlDescriptor::kPicture, ZPane::kNoTag, 400, 14, 64, 22, "demo_badge.png"));
+    t.push_back(describeControl(ControlDescriptor::kClickButton, kDescClick, 400, 14, 64, 22));
     ControlDescriptor dial =
-        make(ControlDescriptor::kAnimDial, kDescDial, 20, 72, 48, 48, "demo_knob.png", 61);
+        describeControl(ControlDescriptor::kAnimDial, kDescDial, 20, 72, 48, 48, "demo_knob.png", 61);
     dial.angleStart = -135;
     dial.angleEnd = 135;
     dial.centerX = 24;
     dial.centerY = 24;
     t.push_back(dial);
-    ControlDescriptor rotary =
-        make(ControlDescriptor::kAnimRotarySwitch, kDescRotary, 90, 80, 32, 32, "desc_rotary.png", 5);
+    ControlDescriptor rotary = describeControl(ControlDescriptor::kAnimRotarySwitch, kDescRotary, 90, 80, 32,
+                                               32, "desc_rotary.png", 5);
     rotary.angleStart = -120;
     rotary.angleEnd = 120;
     rotary.centerX = 16;
     rotary.centerY = 16;
     t.push_back(rotary);
-    t.push_back(make(ControlDescriptor::kAnimClickButton, kDescTap, 140, 86, 44, 20, "desc_tap.png", 2));
-    t.push_back(make(ControlDescriptor::kAnimOnOffButton, kDescOnOff, 196, 86, 44, 20, "demo_switch.png", 2));
-    t.push_back(make(ControlDescriptor::kAnimPicture, kDescOnOff, 250, 88, 16, 16, "desc_led.png", 2));
+    t.push_back(
+        describeControl(ControlDescriptor::kAnimClickButton, kDescTap, 140, 86, 44, 20, "desc_tap.png", 2));
+    t.push_back(describeControl(ControlDescriptor::kAnimOnOffButton, kDescOnOff, 196, 86, 44, 20,
+                                "demo_switch.png", 2));
+    t.push_back(
+        describeControl(ControlDescriptor::kAnimPicture, kDescOnOff, 250, 88, 16, 16, "desc_led.png", 2));
     for (int32_t i = 0; i < 3; ++i) {
-        ControlDescriptor radio =
-            make(ControlDescriptor::kMultiButton, kDescRadio, 282 + i * 32, 86, 28, 20, "desc_radio.png", 2);
+        ControlDescriptor radio = describeControl(ControlDescriptor::kMultiButton, kDescRadio, 282 + i * 32,
+                                                  86, 28, 20, "desc_radio.png", 2);
         radio.multiButtonIndex = i;
         t.push_back(radio);
     }
     ControlDescriptor slider =
-        make(ControlDescriptor::kAnimSlider, kDescSlider, 410, 72, 10, 120, "demo_meter.png", 25);
+        describeControl(ControlDescriptor::kAnimSlider, kDescSlider, 410, 72, 10, 120, "demo_meter.png", 25);
     slider.sliderOrientation = 3; // vertical, the top end high
     t.push_back(slider);
     ControlDescriptor meter =
-        make(ControlDescriptor::kAnimPicture, 0, 444, 72, 10, 120, "demo_meter.png", 25);
+        describeControl(ControlDescriptor::kAnimPicture, 0, 444, 72, 10, 120, "demo_meter.png", 25);
     meter.kind = ControlDescriptor::kMeter;
     t.push_back(meter);
     ControlDescriptor fader =
-        make(ControlDescriptor::kKnobSlider, kDescFader, 20, 140, 24, 110, "desc_cap.png");
+        describeControl(ControlDescriptor::kKnobSlider, kDescFader, 20, 140, 24, 110, "desc_cap.png");
     fader.knobWidth = 24;
     fader.knobHeight = 12;
     fader.sliderOrientation = 3;
     fader.backColor = ZColor{10, 12, 16};
     fader.backColorEnabled = 1;
     t.push_back(fader);
-    ControlDescriptor slide =
-        make(ControlDescriptor::kAnimSlideSwitch, kDescSlide, 70, 162, 60, 20, "desc_slide.png", 3);
+    ControlDescriptor slide = describeControl(ControlDescriptor::kAnimSlideSwitch, kDescSlide, 70, 162, 60,
+                                              20, "desc_slide.png", 3);
     t.push_back(slide);
-    ControlDescriptor toggle =
-        make(ControlDescriptor::kAnimToggleSwitch, kDescToggle, 140, 162, 60, 20, "desc_slide.png", 3);
+    ControlDescriptor toggle = describeControl(ControlDescriptor::kAnimToggleSwitch, kDescToggle, 140, 162,
+                                               60, 20, "desc_slide.png", 3);
     toggle.switchFirst = 20;
     toggle.switchSecond = 40;
     t.push_back(toggle);
-    t.push_back(make(ControlDescriptor::kAnimMatrixMenu, kDescMenu, 210, 162, 60, 20, "desc_menu.png", 3));
-    ControlDescriptor list = make(ControlDescriptor::kDrawMatrixMenu, kDescList, 280, 163, 80, 18);
+    t.push_back(
+        describeControl(ControlDescriptor::kAnimMatrixMenu, kDescMenu, 210, 162, 60, 20, "desc_menu.png", 3));
+    ControlDescriptor list = describeControl(ControlDescriptor::kDrawMatrixMenu, kDescList, 280, 163, 80, 18);
     list.textColor = ZColor{240, 200, 120};
     list.textColorEnabled = 1;
     list.backColor = ZColor{10, 12, 16};
@@ -149,7 +140,7 @@ std::vector<ControlDescriptor> buildTable()
     list.textAlignment = 1;
     t.push_back(list);
     ControlDescriptor ascii =
-        make(ControlDescriptor::kAsciiFontTextEdit, kDescAscii, 70, 218, 60, 16, "desc_ascii.png");
+        describeControl(ControlDescriptor::kAsciiFontTextEdit, kDescAscii, 70, 218, 60, 16, "desc_ascii.png");
     ascii.glyphWidth = 7;
     ascii.fontSize = 12;
     ascii.textAlignment = 1;
@@ -157,7 +148,7 @@ std::vector<ControlDescriptor> buildTable()
     ascii.backColor = ZColor{11, 13, 16};
     ascii.backColorEnabled = 1;
     t.push_back(ascii);
-    ControlDescriptor value = make(ControlDescriptor::kDrawTextEdit, kDescValue, 140, 218, 70, 16);
+    ControlDescriptor value = describeControl(ControlDescriptor::kDrawTextEdit, kDescValue, 140, 218, 70, 16);
     value.textColor = ZColor{127, 208, 255};
     value.textColorEnabled = 1;
     value.backColor = ZColor{11, 13, 16};
@@ -169,10 +160,11 @@ std::vector<ControlDescriptor> buildTable()
     value.textWidth = 64;
     value.textHeight = 16;
     t.push_back(value);
-    t.push_back(make(ControlDescriptor::kPicture2, ZPane::kNoTag, 240, 216, 16, 16, "desc_led.png"));
+    t.push_back(
+        describeControl(ControlDescriptor::kPicture2, ZPane::kNoTag, 240, 216, 16, 16, "desc_led.png"));
     // While the mouse rests on the dial or the rotary switch, their values show at the bottom.
     for (int32_t tag : {kDescDial, kDescRotary}) {
-        ControlDescriptor text = make(ControlDescriptor::kDrawTextEdit, tag, 250, 262, 210, 16);
+        ControlDescriptor text = describeControl(ControlDescriptor::kDrawTextEdit, tag, 250, 262, 210, 16);
         text.kind = ControlDescriptor::kHoverText;
         text.textColor = ZColor{232, 232, 232};
         text.textColorEnabled = 1;
@@ -268,7 +260,7 @@ DescriptorDemoWindow::DescriptorDemoWindow(HINSTANCE module, int x, int y)
 {
     WNDCLASSW windowClass{};
     windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = procedure;
+    windowClass.lpfnWndProc = routeToOwner<DescriptorDemoWindow>;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kClassName;
     RegisterClassW(&windowClass);
@@ -303,21 +295,6 @@ DescriptorDemoWindow::~DescriptorDemoWindow()
     editor_.reset();
 }
 
-LRESULT DescriptorDemoWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = reinterpret_cast<DescriptorDemoWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->handle(message, wParam, lParam);
-}
-
-int DescriptorDemoWindow::modifiers(WPARAM keys) const
-{
-    const int alt = input_ && (input_->getModifiers() & 4) ? 4 : 0;
-    return ((keys & MK_SHIFT) ? 1 : 0) | ((keys & MK_CONTROL) ? 2 : 0) | alt;
-}
-
 void DescriptorDemoWindow::paint()
 {
     ZWinGDIPlusOnscreenCanvasImp surface(window_);
@@ -339,9 +316,8 @@ void DescriptorDemoWindow::idle()
 LRESULT DescriptorDemoWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const ZPoint point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    const int buttons =
-        ((wParam & MK_LBUTTON) ? 1 : 0) | ((wParam & MK_MBUTTON) ? 2 : 0) | ((wParam & MK_RBUTTON) ? 4 : 0);
-    const int modifiers = this->modifiers(wParam);
+    const int buttons = mouseButtons(wParam);
+    const int modifiers = mouseModifiers(wParam, input_.get());
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps{};

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/core/parameters/ZParameterStorageBase.h"
+#include "framework/gui/demo/DemoWindowInput.h"
 #include "framework/gui/gdiplus/ZGdiplusToken.h"
 #include "framework/gui/panes/ControlDescriptor.h"
 #include "framework/gui/panes/ZEditorWrapper.h"
@@ -104,9 +105,9 @@ public:
     void paint();
 
 private:
-    static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT routeToOwner<DescriptorDemoWindow>(HWND window, UINT message, WPARAM wParam,
+                                                      LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    int modifiers(WPARAM keys) const;
 
     ZGdiplusToken gdiplus_;
     std::unique_ptr<DescriptorDemoBinding> binding_;

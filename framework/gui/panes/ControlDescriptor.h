@@ -88,3 +88,20 @@ struct ControlDescriptor
     // 1, 2 or 3; anything else 0.
     int32_t editMode = 0;
 };
+
+// A descriptor of `type` for `tag` in the rectangle (x, y, width, height) with its bitmap and frame
+// count; every other field keeps its default.
+inline ControlDescriptor describeControl(int32_t type, int32_t tag, int32_t x, int32_t y, int32_t width,
+                                         int32_t height, const char* bitmap = nullptr, int32_t frameCount = 0)
+{
+    ControlDescriptor d;
+    d.type = type;
+    d.tag = tag;
+    d.x = x;
+    d.y = y;
+    d.width = width;
+    d.height = height;
+    d.bitmap = bitmap;
+    d.frameCount = frameCount;
+    return d;
+}

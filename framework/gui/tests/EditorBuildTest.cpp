@@ -8,6 +8,7 @@
 #include "framework/gui/controls/ZMultiButton.h"
 #include "framework/gui/controls/ZPicture.h"
 #include "framework/gui/controls/ZSlider.h"
+#include "framework/gui/panes/ControlDescriptor.h"
 #include "framework/gui/panes/ZMultiTextView.h"
 #include "framework/gui/panes/ZOffscreenView.h"
 #include "framework/gui/panes/ZOldGuiEditor.h"
@@ -15,6 +16,7 @@
 #include "framework/gui/tests/EditorHostProbe.h"
 #include "framework/gui/tests/PaneProbes.h"
 #include "framework/gui/tests/PixelCanvas.h"
+#include "framework/gui/tests/TestFrame.h"
 #include "framework/gui/text/ZTextEdit.h"
 #include "framework/gui/windows/ZWinGDIEventImp.h"
 #include "platform/window/Desktop.h"
@@ -29,11 +31,6 @@ namespace lx62::gui::test {
 namespace {
 
 using lx62::window::Desktop;
-
-LRESULT frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 
 enum Tag : int32_t
 {
@@ -54,21 +51,6 @@ enum Tag : int32_t
     kClick,
     kTagCount
 };
-
-ControlDescriptor at(int32_t type, int32_t tag, int32_t x, int32_t y, int32_t w, int32_t h,
-                     const char* bitmap = nullptr, int32_t frames = 0)
-{
-    ControlDescriptor d;
-    d.type = type;
-    d.tag = tag;
-    d.x = x;
-    d.y = y;
-    d.width = w;
-    d.height = h;
-    d.bitmap = bitmap;
-    d.frameCount = frames;
-    return d;
-}
 
 // An editor whose onOpen builds a descriptor table.
 template <class Base> class TableEditor : public Base
@@ -105,15 +87,8 @@ protected:
     {
         desktop().reset();
         desktop().useClock(&clock_);
-        WNDCLASSW frameClass{};
-        frameClass.style = CS_DBLCLKS;
-        frameClass.lpfnWndProc = frameProcedure;
-        frameClass.lpszClassName = u"BuildFrame";
-        ASSERT_NE(RegisterClassW(&frameClass), 0);
-        frame_ = CreateWindowExW(0, u"BuildFrame", u"frame", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                                 nullptr, nullptr, nullptr);
+        frame_ = openTestFrame(u"BuildFrame", 0, 0, 640, 480);
         ASSERT_NE(frame_, nullptr);
-        SetFocus(frame_);
         input_ = std::make_unique<ZWinGDIEventImp>(frame_);
         event_ = std::make_unique<ZEvent>(input_.get());
         host_ = std::make_unique<EditorHost>(LX62_THIS_MODULE, frame_);
@@ -161,20 +136,20 @@ protected:
 std::vector<ControlDescriptor> everyType()
 {
     std::vector<ControlDescriptor> t;
-    t.push_back(at(0, ZPane::kNoTag, 0, 0, 200, 120, "test_back.png"));
-    t.push_back(at(1, ZPane::kNoTag, 210, 0, 24, 16, "keyed_patch.png"));
+    t.push_back(describeControl(0, ZPane::kNoTag, 0, 0, 200, 120, "test_back.png"));
+    t.push_back(describeControl(1, ZPane::kNoTag, 210, 0, 24, 16, "keyed_patch.png"));
     t.back().bitmapX = 2;
-    t.push_back(at(2, kAnimPicture, 240, 0, 32, 40, "strip5.png", 5));
+    t.push_back(describeControl(2, kAnimPicture, 240, 0, 32, 40, "strip5.png", 5));
     t.back().backColor = ZColor{1, 2, 3};
     t.back().backColorEnabled = 1;
-    t.push_back(at(3, kClick, 280, 0, 20, 20));
+    t.push_back(describeControl(3, kClick, 280, 0, 20, 20));
     t.back().hitX = 2;
     t.back().hitY = 3;
     t.back().hitWidth = 10;
     t.back().hitHeight = 12;
-    t.push_back(at(4, kAnimClick, 300, 0, 32, 40, "strip5.png", 1));
-    t.push_back(at(5, kOnOff, 340, 0, 32, 40, "strip5.png", 3));
-    t.push_back(at(6, kDial, 0, 130, 13, 13, "small_knob.png", 101));
+    t.push_back(describeControl(4, kAnimClick, 300, 0, 32, 40, "strip5.png", 1));
+    t.push_back(describeControl(5, kOnOff, 340, 0, 32, 40, "strip5.png", 3));
+    t.push_back(describeControl(6, kDial, 0, 130, 13, 13, "small_knob.png", 101));
     t.back().angleStart = -135;
     t.back().angleEnd = 135;
     t.back().centerX = 6;
@@ -182,28 +157,28 @@ std::vector<ControlDescriptor> everyType()
     t.back().backBitmap = "keyed_patch.png";
     t.back().backBitmapX = 1;
     t.back().backBitmapY = 2;
-    t.push_back(at(7, kRotary, 20, 130, 13, 13, "small_knob.png", 101));
+    t.push_back(describeControl(7, kRotary, 20, 130, 13, 13, "small_knob.png", 101));
     t.back().reverse = 1;
-    t.push_back(at(8, kKnobSlider, 40, 130, 20, 100, "keyed_patch.png"));
+    t.push_back(describeControl(8, kKnobSlider, 40, 130, 20, 100, "keyed_patch.png"));
     t.back().knobWidth = 20;
     t.back().knobHeight = 10;
     t.back().sliderOrientation = 2;
-    t.push_back(at(9, kAnimSlider, 70, 130, 32, 40, "strip5.png", 5));
+    t.push_back(describeControl(9, kAnimSlider, 70, 130, 32, 40, "strip5.png", 5));
     t.back().sliderOrientation = 3;
-    t.push_back(at(10, kSlideSwitch, 110, 130, 32, 40, "strip5.png", 5));
+    t.push_back(describeControl(10, kSlideSwitch, 110, 130, 32, 40, "strip5.png", 5));
     t.back().sliderOrientation = 1;
-    t.push_back(at(11, kToggle, 150, 130, 32, 40, "strip5.png", 3));
+    t.push_back(describeControl(11, kToggle, 150, 130, 32, 40, "strip5.png", 3));
     t.back().switchFirst = 8;
     t.back().switchSecond = 24;
     t.back().switchOrientation = 0;
-    t.push_back(at(12, kRadio, 200, 130, 32, 40, "strip5.png", 2));
+    t.push_back(describeControl(12, kRadio, 200, 130, 32, 40, "strip5.png", 2));
     t.back().multiButtonIndex = 2;
-    t.push_back(at(13, kAsciiEdit, 250, 130, 60, 12, "grid_font.png"));
+    t.push_back(describeControl(13, kAsciiEdit, 250, 130, 60, 12, "grid_font.png"));
     t.back().glyphWidth = 8;
     t.back().fontSize = 6;
     t.back().textAlignment = 2;
     t.back().editMode = 1;
-    t.push_back(at(14, kDrawEdit, 320, 130, 60, 16));
+    t.push_back(describeControl(14, kDrawEdit, 320, 130, 60, 16));
     t.back().textColor = ZColor{200, 210, 220};
     t.back().textColorEnabled = 1;
     t.back().fontSize = 13;
@@ -213,13 +188,13 @@ std::vector<ControlDescriptor> everyType()
     t.back().textY = 1;
     t.back().textWidth = 50;
     t.back().textHeight = 12;
-    t.push_back(at(15, kAnimMenu, 390, 130, 32, 40, "strip5.png", 3));
-    t.push_back(at(16, kDrawMenu, 430, 130, 60, 16));
+    t.push_back(describeControl(15, kAnimMenu, 390, 130, 32, 40, "strip5.png", 3));
+    t.push_back(describeControl(16, kDrawMenu, 430, 130, 60, 16));
     t.back().textColor = ZColor{255, 255, 255};
     t.back().textColorEnabled = 1;
     t.back().fontSize = 9;
-    t.push_back(at(17, ZPane::kNoTag, 500, 130, 24, 16, "keyed_patch.png"));
-    t.push_back(at(12, kRadio, 200, 180, 32, 40, "strip5.png", 2));
+    t.push_back(describeControl(17, ZPane::kNoTag, 500, 130, 24, 16, "keyed_patch.png"));
+    t.push_back(describeControl(12, kRadio, 200, 180, 32, 40, "strip5.png", 2));
     t.back().multiButtonIndex = 0;
     return t;
 }
@@ -393,14 +368,14 @@ TEST_F(EditorBuildTest, SettingCodesFollowTheDescriptorValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fontSize);
         TableEditor<ZGuiEditor> editor(host_.get());
-        ControlDescriptor edit = at(14, 1, 0, 0, 40, 12);
+        ControlDescriptor edit = describeControl(14, 1, 0, 0, 40, 12);
         edit.fontSize = c.fontSize;
         edit.textAlignment = c.alignment;
         edit.textColorEnabled = 1;
         edit.editMode = c.editMode;
-        ControlDescriptor slider = at(9, 2, 50, 0, 20, 60, "strip5.png", 5);
+        ControlDescriptor slider = describeControl(9, 2, 50, 0, 20, 60, "strip5.png", 5);
         slider.sliderOrientation = c.orientation;
-        ControlDescriptor toggle = at(11, 3, 80, 0, 32, 40, "strip5.png", 3);
+        ControlDescriptor toggle = describeControl(11, 3, 80, 0, 32, 40, "strip5.png", 3);
         toggle.switchOrientation = c.orientation;
         editor.table = {edit, slider, toggle};
         editor.open(ZPoint{});
@@ -418,7 +393,7 @@ TEST_F(EditorBuildTest, SettingCodesFollowTheDescriptorValues)
     const std::pair<int32_t, int32_t> modes[] = {{1, 3}, {2, 3}, {3, 9}, {4, 9}, {0, 9}};
     for (const auto& [frames, mode] : modes) {
         TableEditor<ZGuiEditor> editor(host_.get());
-        ControlDescriptor button = at(5, 1, 0, 0, 32, 40, nullptr, frames);
+        ControlDescriptor button = describeControl(5, 1, 0, 0, 32, 40, nullptr, frames);
         editor.table = {button};
         editor.open(ZPoint{});
         auto* onOff = find<ZAnimOnOffButton>(editor, 1);
@@ -437,20 +412,21 @@ TEST_F(EditorBuildTest, SettingCodesFollowTheDescriptorValues)
 TEST_F(EditorBuildTest, TypesOutsideTheTablePlaceNothingAndTwoRadioDescriptorsMakeOneGroup)
 {
     TableEditor<ZGuiEditor> editor(host_.get());
-    ControlDescriptor first = at(12, kRadio, 0, 0, 32, 40, "strip5.png", 2);
+    ControlDescriptor first = describeControl(12, kRadio, 0, 0, 32, 40, "strip5.png", 2);
     first.multiButtonIndex = 1;
     ControlDescriptor second = first;
     second.y = 50;
     second.multiButtonIndex = 0;
-    ControlDescriptor other = at(3, kRadio, 100, 0, 10, 10); // the same tag, not a group
+    ControlDescriptor other = describeControl(3, kRadio, 100, 0, 10, 10); // the same tag, not a group
     // The group's own rectangle is empty: a picture gives the editor its size.
-    ControlDescriptor back = at(1, ZPane::kNoTag, 0, 0, 200, 120);
-    editor.table = {back, other, at(18, 1, 0, 0, 5, 5), at(-1, 1, 0, 0, 5, 5), first, second};
+    ControlDescriptor back = describeControl(1, ZPane::kNoTag, 0, 0, 200, 120);
+    editor.table = {back,  other, describeControl(18, 1, 0, 0, 5, 5), describeControl(-1, 1, 0, 0, 5, 5),
+                    first, second};
     editor.open(ZPoint{});
     ASSERT_EQ(editor.getControlList().count(), 3);
     auto* group = dynamic_cast<ZMultiButton*>(editor.getControlList().get(2));
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(editor.createControl(at(30, 1, 0, 0, 1, 1)), nullptr);
+    EXPECT_EQ(editor.createControl(describeControl(30, 1, 0, 0, 1, 1)), nullptr);
 
     // Pressing the upper button (index 1) selects position 1 of the group's three, the lower
     // one (index 0) position 0 again.
@@ -557,10 +533,10 @@ TEST_F(EditorBuildTest, AddingAndRemovingKeepViewsListsAndRolesInStep)
 TEST_F(EditorBuildTest, LayeredEditorTakesItsBackgroundAndSwitchesLayers)
 {
     OldEditor editor(host_.get());
-    ControlDescriptor dial = at(6, kDial, 10, 10, 13, 13, "small_knob.png", 101);
-    ControlDescriptor meter = at(2, 0, 40, 10, 32, 40, "strip5.png", 5);
+    ControlDescriptor dial = describeControl(6, kDial, 10, 10, 13, 13, "small_knob.png", 101);
+    ControlDescriptor meter = describeControl(2, 0, 40, 10, 32, 40, "strip5.png", 5);
     meter.kind = ControlDescriptor::kMeter;
-    editor.table = {at(0, ZPane::kNoTag, 0, 0, 0, 0, "test_back.png"), dial, meter};
+    editor.table = {describeControl(0, ZPane::kNoTag, 0, 0, 0, 0, "test_back.png"), dial, meter};
     ZAnimDial* second = nullptr;
     editor.afterBuild = [&](TableEditor<ZOldGuiEditor>& e) {
         auto& old = static_cast<OldEditor&>(e);
@@ -664,12 +640,12 @@ TEST_F(EditorBuildTest, ChangingALayerThatIsNotThereMakesIt)
 TEST_F(EditorBuildTest, HoverEditorPutsTextPanesIntoOneMultiTextViewOfTheBackground)
 {
     TableEditor<ZOldHoverGuiEditor> editor(host_.get());
-    ControlDescriptor dial = at(6, kDial, 10, 10, 13, 13, "small_knob.png", 101);
-    ControlDescriptor text = at(14, kDial, 10, 100, 60, 12);
+    ControlDescriptor dial = describeControl(6, kDial, 10, 10, 13, 13, "small_knob.png", 101);
+    ControlDescriptor text = describeControl(14, kDial, 10, 100, 60, 12);
     text.kind = ControlDescriptor::kHoverText;
-    ControlDescriptor text2 = at(14, kRotary, 10, 100, 60, 12);
+    ControlDescriptor text2 = describeControl(14, kRotary, 10, 100, 60, 12);
     text2.kind = ControlDescriptor::kHoverText;
-    editor.table = {at(0, ZPane::kNoTag, 0, 0, 0, 0, "test_back.png"), dial, text, text2};
+    editor.table = {describeControl(0, ZPane::kNoTag, 0, 0, 0, 0, "test_back.png"), dial, text, text2};
     editor.open(ZPoint{});
 
     auto* hover = dynamic_cast<ZHoverView*>(editor.getBackgroundLayer());

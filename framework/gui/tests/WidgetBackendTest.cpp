@@ -3,6 +3,7 @@
 // focus) and the matrix menu shown as a pop-up menu and chosen from with the mouse or keys.
 #include "framework/gui/tests/ControlProbes.h"
 #include "framework/gui/tests/RecordingCanvas.h"
+#include "framework/gui/tests/TestFrame.h"
 #include "framework/gui/windows/ZWinGDIEventImp.h"
 #include "framework/gui/windows/ZWinMatrixMenuImp.h"
 #include "framework/gui/windows/ZWinTextEditImp.h"
@@ -18,11 +19,6 @@ namespace lx62::gui::test {
 namespace {
 
 using lx62::window::Desktop;
-
-LRESULT frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 
 float halfOf(float plain, float, float)
 {
@@ -52,15 +48,8 @@ protected:
     {
         desktop().reset();
         desktop().useClock(&clock_);
-        WNDCLASSW frameClass{};
-        frameClass.style = CS_DBLCLKS;
-        frameClass.lpfnWndProc = frameProcedure;
-        frameClass.lpszClassName = u"TestFrame";
-        ASSERT_NE(RegisterClassW(&frameClass), 0);
-        frame_ = CreateWindowExW(0, u"TestFrame", u"frame", WS_POPUP | WS_VISIBLE, 200, 100, 400, 300,
-                                 nullptr, nullptr, nullptr, nullptr);
+        frame_ = openTestFrame(u"TestFrame", 200, 100, 400, 300);
         ASSERT_NE(frame_, nullptr);
-        SetFocus(frame_);
         input_ = std::make_unique<ZWinGDIEventImp>(frame_);
         event_ = std::make_unique<ZEvent>(input_.get());
         desktop().pump();
