@@ -207,7 +207,8 @@ private:
     static void dropFiles(Linux::IHeadlessParent* parent, int x, int y, int32 count)
     {
         Linux::IHeadlessDrop* source = nullptr;
-        if (parent->queryInterface(Linux::IHeadlessDrop::iid, reinterpret_cast<void**>(&source)) != kResultOk ||
+        if (parent->queryInterface(Linux::IHeadlessDrop::iid, reinterpret_cast<void**>(&source)) !=
+                kResultOk ||
             !source) {
             return;
         }

@@ -147,7 +147,9 @@ std::vector<std::string> regularLocalFiles(const std::vector<std::string>& paths
         for (const char c : path) {
             control = control || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
         }
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (control || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             continue;
         }

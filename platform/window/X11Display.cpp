@@ -151,8 +151,8 @@ struct X11Display::Impl
     // ("text/uri-list") are taken, and only their regular local files.
     struct Atoms
     {
-        Atom aware, enter, position, status, leave, drop, finished, selection, actionCopy, typeList,
-            uriList, property, incr;
+        Atom aware, enter, position, status, leave, drop, finished, selection, actionCopy, typeList, uriList,
+            property, incr;
     } xdnd{};
     struct Drag
     {
@@ -200,7 +200,8 @@ struct X11Display::Impl
     void sendStatus(bool accept)
     {
         // Bit 1: keep sending positions, the answer depends on the point.
-        sendToSource(xdnd.status, (accept ? 1 : 0) | 2, 0, 0, accept ? static_cast<long>(xdnd.actionCopy) : 0);
+        sendToSource(xdnd.status, (accept ? 1 : 0) | 2, 0, 0,
+                     accept ? static_cast<long>(xdnd.actionCopy) : 0);
     }
 
     void finish(bool taken)
@@ -281,8 +282,8 @@ struct X11Display::Impl
         unsigned long after = 0;
         unsigned char* data = nullptr;
         bool found = false;
-        if (XGetWindowProperty(display, source, xdnd.typeList, 0, 64, False, XA_ATOM, &actual, &format, &count,
-                               &after, &data) == Success &&
+        if (XGetWindowProperty(display, source, xdnd.typeList, 0, 64, False, XA_ATOM, &actual, &format,
+                               &count, &after, &data) == Success &&
             data && format == 32) {
             const auto* atoms = reinterpret_cast<const Atom*>(data);
             for (unsigned long i = 0; i < count; ++i) {
@@ -396,12 +397,18 @@ bool X11Display::open(std::string& error, const char* name)
     }
     impl_->deleteWindow = XInternAtom(impl_->display, "WM_DELETE_WINDOW", False);
     Display* d = impl_->display;
-    impl_->xdnd = Impl::Atoms{XInternAtom(d, "XdndAware", False),      XInternAtom(d, "XdndEnter", False),
-                              XInternAtom(d, "XdndPosition", False),   XInternAtom(d, "XdndStatus", False),
-                              XInternAtom(d, "XdndLeave", False),      XInternAtom(d, "XdndDrop", False),
-                              XInternAtom(d, "XdndFinished", False),   XInternAtom(d, "XdndSelection", False),
-                              XInternAtom(d, "XdndActionCopy", False), XInternAtom(d, "XdndTypeList", False),
-                              XInternAtom(d, "text/uri-list", False),  XInternAtom(d, "LX62_XDND_FILES", False),
+    impl_->xdnd = Impl::Atoms{XInternAtom(d, "XdndAware", False),
+                              XInternAtom(d, "XdndEnter", False),
+                              XInternAtom(d, "XdndPosition", False),
+                              XInternAtom(d, "XdndStatus", False),
+                              XInternAtom(d, "XdndLeave", False),
+                              XInternAtom(d, "XdndDrop", False),
+                              XInternAtom(d, "XdndFinished", False),
+                              XInternAtom(d, "XdndSelection", False),
+                              XInternAtom(d, "XdndActionCopy", False),
+                              XInternAtom(d, "XdndTypeList", False),
+                              XInternAtom(d, "text/uri-list", False),
+                              XInternAtom(d, "LX62_XDND_FILES", False),
                               XInternAtom(d, "INCR", False)};
     const int screen = DefaultScreen(impl_->display);
     Desktop::instance().setScreenSize(DisplayWidth(impl_->display, screen),

@@ -334,7 +334,8 @@ public:
             drop.uriList += "file://" + percentEncoded(path) + "\r\n";
         }
         ::Window child = 0;
-        XTranslateCoordinates(display, target, DefaultRootWindow(display), x, y, &drop.rootX, &drop.rootY, &child);
+        XTranslateCoordinates(display, target, DefaultRootWindow(display), x, y, &drop.rootX, &drop.rootY,
+                              &child);
         XSetSelectionOwner(display, atom("XdndSelection"), window, CurrentTime);
         sendXdnd("XdndEnter", 5L << 24, static_cast<long>(atom("text/uri-list")), 0, 0);
         sendXdnd("XdndPosition", 0, (static_cast<long>(drop.rootX) << 16) | drop.rootY, CurrentTime,
@@ -751,8 +752,8 @@ void EditorHost::dropFiles(int x, int y, const std::vector<std::string>& paths)
         }
     } else if (frame_) {
         frame_->drops.push_back(paths);
-        frame_->input.push_back(
-            {Linux::HeadlessInput::kDropFiles, x, y, static_cast<int32>(std::min<size_t>(paths.size(), 1u << 20))});
+        frame_->input.push_back({Linux::HeadlessInput::kDropFiles, x, y,
+                                 static_cast<int32>(std::min<size_t>(paths.size(), 1u << 20))});
     }
 }
 

@@ -34,11 +34,25 @@ std::vector<std::string> editArgs(const std::filesystem::path& png, bool show)
     const std::filesystem::path dropped = png.parent_path() / "drop me 100%.wav";
     std::ofstream(dropped) << "RIFF";
     const std::string droppedName = dropped.string();
-    std::vector<std::string> args{
-        kHost,       "edit",        kBundle,   "--knob-mode", "2",       "--input",      "drag:160,90,160,50",
-        "--input",   "click:60,60", "--input", "key:14",      "--input", "rclick:60,50", "--input",
-        "drop:60,60," + droppedName, "--input", "drop:40,110,/nonexistent.wav," + droppedName, "--png",
-        png.string()};
+    std::vector<std::string> args{kHost,
+                                  "edit",
+                                  kBundle,
+                                  "--knob-mode",
+                                  "2",
+                                  "--input",
+                                  "drag:160,90,160,50",
+                                  "--input",
+                                  "click:60,60",
+                                  "--input",
+                                  "key:14",
+                                  "--input",
+                                  "rclick:60,50",
+                                  "--input",
+                                  "drop:60,60," + droppedName,
+                                  "--input",
+                                  "drop:40,110,/nonexistent.wav," + droppedName,
+                                  "--png",
+                                  png.string()};
     if (show) {
         args.insert(args.end(), {"--show", "--seconds", "0.3"});
     } else {

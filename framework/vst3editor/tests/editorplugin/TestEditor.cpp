@@ -2,8 +2,8 @@
 
 #include "framework/gui/canvas/ZCanvas.h"
 #include "framework/gui/controls/ZDial.h"
-#include "framework/gui/panes/ZOffscreenView.h"
 #include "framework/gui/panes/ZEditorWrapper.h"
+#include "framework/gui/panes/ZOffscreenView.h"
 #include "framework/gui/panes/ZPane.h"
 #include "framework/gui/text/ZTextEdit.h"
 
