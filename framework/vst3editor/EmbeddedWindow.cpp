@@ -2,6 +2,7 @@
 
 #include "platform/com/InprocServer.h"
 #include "platform/window/Desktop.h"
+#include "platform/window/FileDrop.h"
 #include "platform/window/X11Display.h"
 #include "sdk/base/FObject.h"
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Korvat::Vst {
 
@@ -181,6 +183,9 @@ public:
                 case Linux::HeadlessInput::kKeyUp:
                     desktop.releaseKey(input.value);
                     break;
+                case Linux::HeadlessInput::kDropFiles:
+                    dropFiles(parent, r.left + input.x, r.top + input.y, input.value);
+                    break;
                 default:
                     break;
                 }
@@ -198,6 +203,28 @@ public:
     }
 
 private:
+    // The host's paths go through the window layer's checks (regular local files only).
+    static void dropFiles(Linux::IHeadlessParent* parent, int x, int y, int32 count)
+    {
+        Linux::IHeadlessDrop* source = nullptr;
+        if (parent->queryInterface(Linux::IHeadlessDrop::iid, reinterpret_cast<void**>(&source)) !=
+                kResultOk ||
+            !source) {
+            return;
+        }
+        std::vector<std::string> paths;
+        const int32 bounded = std::min<int32>(count, static_cast<int32>(lx62::window::kMaxDroppedFiles));
+        std::vector<char8> buffer(lx62::window::kMaxDroppedPath + 1);
+        for (int32 i = 0; i < bounded; ++i) {
+            if (source->droppedPath(i, buffer.data(), static_cast<int32>(buffer.size()))) {
+                buffer.back() = 0;
+                paths.emplace_back(buffer.data());
+            }
+        }
+        const bool taken = lx62::window::dropFilesAt(x, y, paths);
+        source->dropFinished(taken);
+        source->release();
+    }
     Linux::IHeadlessParent* headlessOf(HWND top) const
     {
         const auto it = headless_.find(top);

@@ -1,5 +1,7 @@
 #include "framework/vst3editor/ZVst3ControlWrapper.h"
 
+#include "framework/vst3editor/ZFileDropTarget.h"
+
 #include "framework/gui/canvas/ZCanvas.h"
 #include "framework/gui/gdiplus/ZOnscreenCanvas.h"
 #include "framework/gui/gdiplus/ZWinGDIPlusOnscreenCanvasImp.h"
@@ -182,6 +184,30 @@ CMouseEventResult ZVst3ControlWrapper::onMouseDown(CPoint& where, const CButtonS
     }
     endAllEdits();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+}
+
+bool ZVst3ControlWrapper::onDrop(CDragContainer* drag, const CPoint& where)
+{
+    auto* target = dynamic_cast<ZFileDropTarget*>(editor_);
+    if (!target || !drag) {
+        return false;
+    }
+    std::vector<std::string> files;
+    int32_t size = 0;
+    int32_t type = CDragContainer::kUnknown;
+    for (const void* item = drag->first(size, type); item; item = drag->next(size, type)) {
+        if (type == CDragContainer::kFile && size > 0) {
+            files.emplace_back(static_cast<const char*>(item), static_cast<size_t>(size));
+        }
+    }
+    if (files.empty()) {
+        return false;
+    }
+    const bool taken = target->filesDropped(files, ZPoint{where.x, where.y});
+    if (taken) {
+        setDirty(true);
+    }
+    return taken;
 }
 
 CMouseEventResult ZVst3ControlWrapper::onMouseUp(CPoint& where, const CButtonState& buttons)

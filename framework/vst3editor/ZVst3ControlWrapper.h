@@ -35,6 +35,8 @@ public:
     // 1 when the editor took the key, -1 otherwise.
     int32_t onKeyDown(VstKeyCode& key) override;
     int32_t onKeyUp(VstKeyCode& key) override;
+    // Dropped files go to an editor that is a ZFileDropTarget; others refuse them.
+    bool onDrop(CDragContainer* drag, const CPoint& where) override;
     bool isTypeOf(const char* name) const override;
     CView* newCopy() const override;
 

@@ -1,6 +1,7 @@
 #include "framework/vstgui/CFrame.h"
 
 #include "framework/vstgui/CDrawContext.h"
+#include "platform/window/FileDrop.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -80,6 +81,96 @@ bool keyDown(int key)
 }
 
 } // namespace
+
+WinDragContainer::WinDragContainer(std::vector<std::string> files) : files_(std::move(files)) {}
+
+const void* WinDragContainer::first(int32_t& size, int32_t& type)
+{
+    index_ = 0;
+    return next(size, type);
+}
+
+const void* WinDragContainer::next(int32_t& size, int32_t& type)
+{
+    size = 0;
+    type = kUnknown;
+    if (index_ >= files_.size()) {
+        return nullptr;
+    }
+    const std::string& file = files_[index_++];
+    size = static_cast<int32_t>(file.size());
+    type = kFile;
+    return file.c_str();
+}
+
+int32_t WinDragContainer::getType(int32_t) const
+{
+    return kFile;
+}
+
+int32_t WinDragContainer::getCount() const
+{
+    return static_cast<int32_t>(files_.size());
+}
+
+// The frame's window as a drop target: one drag at a time, its files in a drag container for
+// the view tree. The window layer has already left out anything that is not a regular local file.
+class CDropTarget final : public lx62::window::DropTarget
+{
+public:
+    explicit CDropTarget(CFrame* frame) : frame_(frame) {}
+    ~CDropTarget() override { forgetDrag(); }
+
+    bool dragEnter(const std::vector<std::string>& files, POINT point) override
+    {
+        forgetDrag();
+        if (files.empty()) {
+            return false;
+        }
+        drag_ = new WinDragContainer(files);
+        frame_->onDragEnter(drag_, CPoint{point.x, point.y});
+        return true;
+    }
+    bool dragOver(POINT point) override
+    {
+        if (!drag_) {
+            return false;
+        }
+        frame_->onDragMove(drag_, CPoint{point.x, point.y});
+        return true;
+    }
+    void dragLeave() override
+    {
+        if (drag_) {
+            frame_->onDragLeave(drag_, CPoint{});
+        }
+        forgetDrag();
+    }
+    bool drop(POINT point) override
+    {
+        if (!drag_) {
+            return false;
+        }
+        // The views may close the editor while they take the files: keep the container alive.
+        CDragContainer* drag = drag_;
+        drag_ = nullptr;
+        const bool taken = frame_->onDrop(drag, CPoint{point.x, point.y});
+        drag->forget();
+        return taken;
+    }
+
+private:
+    void forgetDrag()
+    {
+        if (drag_) {
+            drag_->forget();
+            drag_ = nullptr;
+        }
+    }
+
+    CFrame* frame_;
+    CDragContainer* drag_ = nullptr;
+};
 
 CFrame::CFrame(const CRect& size, HWND parent, VSTGUIEditorInterface* editor)
     : CViewContainer(size, nullptr), parentWindow_(parent), editor_(editor)
@@ -167,6 +258,7 @@ LRESULT CFrame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         open_ = false;
         parentWindow_ = nullptr;
+        lx62::window::revokeDropTarget(window_);
         break;
     case WM_PAINT: {
         RECT update{};
@@ -635,6 +727,14 @@ bool CFrame::setDropActive(bool active)
     }
     if (!window_) {
         return false;
+    }
+    if (dropTarget_) {
+        lx62::window::revokeDropTarget(window_);
+        dropTarget_.reset();
+    }
+    if (active) {
+        dropTarget_ = std::make_unique<CDropTarget>(this);
+        lx62::window::registerDropTarget(window_, dropTarget_.get());
     }
     dropActive_ = active;
     return true;

@@ -7,6 +7,32 @@
 
 #include "framework/vstgui/CView.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lx62::window {
+class DropTarget;
+}
+
+// The files of a drop, walked as items of type file (UTF-8 paths).
+class WinDragContainer : public CDragContainer
+{
+public:
+    explicit WinDragContainer(std::vector<std::string> files);
+    const void* first(int32_t& size, int32_t& type) override;
+    const void* next(int32_t& size, int32_t& type) override;
+    int32_t getType(int32_t index) const override;
+    int32_t getCount() const override;
+
+protected:
+    ~WinDragContainer() override = default;
+
+private:
+    std::vector<std::string> files_;
+    size_t index_ = 0;
+};
+
 class VSTGUIEditorInterface
 {
 public:
@@ -71,7 +97,8 @@ public:
     // 0 default, 1 wait, 2 size west-east, 3 size north-south, 4 size all, 5 size north-east,
     // 6 size north-west, 8 not allowed, 9 hand; others restore the default.
     virtual void setCursor(int32_t type);
-    // No drop target is registered on this platform; the flag is kept for the views that ask.
+    // Registers the window as a drop target of the window layer (dropped local files): the
+    // frame's drag enter, move, leave and drop get a `WinDragContainer` of the files.
     virtual bool setDropActive(bool active);
     virtual bool isDropActive() const { return dropActive_; }
 
@@ -92,6 +119,7 @@ protected:
     HWND window_ = nullptr;
     bool firstDraw_ = true;
     bool dropActive_ = false;
+    std::unique_ptr<lx62::window::DropTarget> dropTarget_;
     bool mouseTracking_ = false;
     HCURSOR defaultCursor_ = nullptr;
     bool cursorRemembered_ = false;

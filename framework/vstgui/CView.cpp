@@ -156,6 +156,28 @@ const CRect& CView::getMouseableArea() const
     return mouseableArea_;
 }
 
+const void* CDragContainer::first(int32_t& size, int32_t& type)
+{
+    return next(size, type);
+}
+
+const void* CDragContainer::next(int32_t& size, int32_t& type)
+{
+    size = 0;
+    type = kUnknown;
+    return nullptr;
+}
+
+int32_t CDragContainer::getType(int32_t) const
+{
+    return kUnknown;
+}
+
+int32_t CDragContainer::getCount() const
+{
+    return 0;
+}
+
 bool CView::onDrop(CDragContainer*, const CPoint&)
 {
     return false;

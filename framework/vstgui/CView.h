@@ -22,6 +22,21 @@ class VSTGUIEditorInterface;
 // The data of an ongoing drag (files or text); the frame's window side fills it.
 class CDragContainer : public CBaseObject
 {
+public:
+    enum Type : int32_t
+    {
+        kFile = 0,
+        kText = 1,
+        kUnicodeText = 2,
+        kUnknown = -1,
+        kError = -2,
+    };
+    // The first item (restarting the walk) and the ones after it: the item's bytes (a file's
+    // UTF-8 path, zero-terminated, `size` without the zero) or null past the last one.
+    virtual const void* first(int32_t& size, int32_t& type);
+    virtual const void* next(int32_t& size, int32_t& type);
+    virtual int32_t getType(int32_t index) const;
+    virtual int32_t getCount() const;
 };
 
 class CView : public CBaseObject

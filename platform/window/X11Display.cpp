@@ -2,6 +2,7 @@
 
 #include "platform/text/Text.h"
 #include "platform/window/DesktopState.h"
+#include "platform/window/FileDrop.h"
 
 #include <cairo-xlib.h>
 #include <cairo.h>
@@ -14,6 +15,8 @@
 #include <X11/keysym.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace lx62::window {
 
@@ -144,6 +147,188 @@ struct X11Display::Impl
     Cursor blank = 0;
     Cursor current = 0;
 
+    // Drag and drop from other X clients (XDND, versions 3 to 5): only file lists
+    // ("text/uri-list") are taken, and only their regular local files.
+    struct Atoms
+    {
+        Atom aware, enter, position, status, leave, drop, finished, selection, actionCopy, typeList, uriList,
+            property, incr;
+    } xdnd{};
+    struct Drag
+    {
+        ::Window source = 0;
+        ::Window target = 0;
+        long version = 0;
+        bool offersFiles = false;
+        bool requested = false; // the file list was asked for
+        bool received = false;
+        bool dropPending = false;
+        int x = 0; // root coordinates of the last position
+        int y = 0;
+    } drag;
+    DesktopDrag dragFiles;
+
+    void announceDrops(::Window w)
+    {
+        const Atom version = 5;
+        XChangeProperty(display, w, xdnd.aware, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&version), 1);
+    }
+
+    bool isXdnd(Atom type) const
+    {
+        return type == xdnd.enter || type == xdnd.position || type == xdnd.leave || type == xdnd.drop;
+    }
+
+    void sendToSource(Atom type, long l1, long l2, long l3, long l4)
+    {
+        XEvent reply{};
+        reply.xclient.type = ClientMessage;
+        reply.xclient.display = display;
+        reply.xclient.window = drag.source;
+        reply.xclient.message_type = type;
+        reply.xclient.format = 32;
+        reply.xclient.data.l[0] = static_cast<long>(drag.target);
+        reply.xclient.data.l[1] = l1;
+        reply.xclient.data.l[2] = l2;
+        reply.xclient.data.l[3] = l3;
+        reply.xclient.data.l[4] = l4;
+        XSendEvent(display, drag.source, False, NoEventMask, &reply);
+        XFlush(display);
+    }
+
+    void sendStatus(bool accept)
+    {
+        // Bit 1: keep sending positions, the answer depends on the point.
+        sendToSource(xdnd.status, (accept ? 1 : 0) | 2, 0, 0,
+                     accept ? static_cast<long>(xdnd.actionCopy) : 0);
+    }
+
+    void finish(bool taken)
+    {
+        if (drag.version >= 2) {
+            sendToSource(xdnd.finished, taken ? 1 : 0, taken ? static_cast<long>(xdnd.actionCopy) : 0, 0, 0);
+        }
+        dragFiles.leave();
+        drag = Drag{};
+    }
+
+    void dropNow()
+    {
+        const bool taken = drag.received && dragFiles.active() && dragFiles.drop(drag.x, drag.y);
+        finish(taken);
+    }
+
+    void clientMessage(const XClientMessageEvent& m)
+    {
+        const Atom type = m.message_type;
+        const auto source = static_cast<::Window>(m.data.l[0]);
+        if (type == xdnd.enter) {
+            dragFiles.leave();
+            drag = Drag{};
+            drag.source = source;
+            drag.target = m.window;
+            drag.version = (m.data.l[1] >> 24) & 0xFF;
+            if (drag.version < 3 || drag.version > 5) {
+                drag = Drag{};
+                return;
+            }
+            if (m.data.l[1] & 1) {
+                drag.offersFiles = listsUriType(source);
+            } else {
+                for (int i = 2; i <= 4; ++i) {
+                    drag.offersFiles = drag.offersFiles || static_cast<Atom>(m.data.l[i]) == xdnd.uriList;
+                }
+            }
+            return;
+        }
+        if (source != drag.source || drag.source == 0) {
+            return;
+        }
+        if (type == xdnd.position) {
+            drag.x = static_cast<int>((m.data.l[2] >> 16) & 0xFFFF);
+            drag.y = static_cast<int>(m.data.l[2] & 0xFFFF);
+            if (!drag.offersFiles) {
+                sendStatus(false);
+                return;
+            }
+            if (!drag.requested) {
+                drag.requested = true;
+                XDeleteProperty(display, drag.target, xdnd.property);
+                XConvertSelection(display, xdnd.selection, xdnd.uriList, xdnd.property, drag.target,
+                                  static_cast<Time>(m.data.l[3]));
+                XFlush(display);
+                sendStatus(true); // until the list is read
+                return;
+            }
+            sendStatus(drag.received && dragFiles.moveTo(drag.x, drag.y));
+        } else if (type == xdnd.leave) {
+            dragFiles.leave();
+            drag = Drag{};
+        } else if (type == xdnd.drop) {
+            if (drag.requested && !drag.received) {
+                drag.dropPending = true; // dropped when the list arrives
+                return;
+            }
+            dropNow();
+        }
+    }
+
+    bool listsUriType(::Window source)
+    {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(display, source, xdnd.typeList, 0, 64, False, XA_ATOM, &actual, &format,
+                               &count, &after, &data) == Success &&
+            data && format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                found = found || atoms[i] == xdnd.uriList;
+            }
+        }
+        if (data) {
+            XFree(data);
+        }
+        return found;
+    }
+
+    void selectionArrived(const XSelectionEvent& e)
+    {
+        if (!drag.requested || drag.received || e.requestor != drag.target || e.selection != xdnd.selection) {
+            return;
+        }
+        drag.received = true;
+        std::vector<std::string> files;
+        if (e.property != None) {
+            Atom actual = 0;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            // Bounded: a longer list is cut and its last line left out by the parser's checks.
+            if (XGetWindowProperty(display, drag.target, e.property, 0, kMaxUriListBytes / 4, True,
+                                   AnyPropertyType, &actual, &format, &count, &after, &data) == Success &&
+                data && format == 8 && actual != xdnd.incr) {
+                files = filesFromUriList(std::string_view(reinterpret_cast<const char*>(data), count));
+            }
+            if (data) {
+                XFree(data);
+            }
+        }
+        if (!files.empty()) {
+            dragFiles.begin(std::move(files));
+        }
+        if (drag.dropPending) {
+            dropNow();
+            return;
+        }
+        sendStatus(dragFiles.active() && dragFiles.moveTo(drag.x, drag.y));
+    }
+
     HWND windowOf(::Window w) const
     {
         for (const auto& [hwnd, s] : shown) {
@@ -211,6 +396,20 @@ bool X11Display::open(std::string& error, const char* name)
         return false;
     }
     impl_->deleteWindow = XInternAtom(impl_->display, "WM_DELETE_WINDOW", False);
+    Display* d = impl_->display;
+    impl_->xdnd = Impl::Atoms{XInternAtom(d, "XdndAware", False),
+                              XInternAtom(d, "XdndEnter", False),
+                              XInternAtom(d, "XdndPosition", False),
+                              XInternAtom(d, "XdndStatus", False),
+                              XInternAtom(d, "XdndLeave", False),
+                              XInternAtom(d, "XdndDrop", False),
+                              XInternAtom(d, "XdndFinished", False),
+                              XInternAtom(d, "XdndSelection", False),
+                              XInternAtom(d, "XdndActionCopy", False),
+                              XInternAtom(d, "XdndTypeList", False),
+                              XInternAtom(d, "text/uri-list", False),
+                              XInternAtom(d, "LX62_XDND_FILES", False),
+                              XInternAtom(d, "INCR", False)};
     const int screen = DefaultScreen(impl_->display);
     Desktop::instance().setScreenSize(DisplayWidth(impl_->display, screen),
                                       DisplayHeight(impl_->display, screen));
@@ -253,6 +452,7 @@ void X11Display::windowShown(HWND top)
         if (impl_->current) {
             XDefineCursor(d, s.window, impl_->current);
         }
+        impl_->announceDrops(s.window);
         XMapWindow(d, s.window);
         impl_->makeTarget(s, width, height);
         impl_->shown[top] = s;
@@ -286,6 +486,9 @@ void X11Display::windowShown(HWND top)
     XFree(hints);
     if (impl_->current) {
         XDefineCursor(d, s.window, impl_->current);
+    }
+    if (!s.popup) {
+        impl_->announceDrops(s.window);
     }
     XMapWindow(d, s.window);
     impl_->makeTarget(s, width, height);
@@ -446,9 +649,17 @@ bool X11Display::processEvents(int timeout)
             break;
         }
         case ClientMessage:
-            if (static_cast<Atom>(e.xclient.data.l[0]) == impl_->deleteWindow) {
+            if (e.xclient.format != 32) {
+                break;
+            }
+            if (impl_->isXdnd(e.xclient.message_type)) {
+                impl_->clientMessage(e.xclient);
+            } else if (static_cast<Atom>(e.xclient.data.l[0]) == impl_->deleteWindow) {
                 PostMessageW(hwnd, WM_CLOSE, 0, 0);
             }
+            break;
+        case SelectionNotify:
+            impl_->selectionArrived(e.xselection);
             break;
         default:
             break;

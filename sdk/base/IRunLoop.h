@@ -59,6 +59,7 @@ struct HeadlessInput
         kWheel = 4,   // value: notches, positive away from the user
         kKeyDown = 5, // value: a Windows virtual key
         kKeyUp = 6,
+        kDropFiles = 7, // value: the number of paths, read through IHeadlessDrop
     };
     int32 type = 0;
     int32 x = 0;
@@ -84,6 +85,23 @@ public:
 
 protected:
     ~IHeadlessParent() = default;
+};
+
+// Files the host drops onto a headless parent's embedded window (with a kDropFiles input): the
+// module reads the paths of the drop at the front of the queue, then reports whether the editor
+// took them. User-interface thread only.
+class IHeadlessDrop : public FUnknown
+{
+public:
+    // The path `index` of the current drop as UTF-8 into `buffer` (zero-terminated); false when
+    // there is no such path or it does not fit.
+    virtual TBool droppedPath(int32 index, char8* buffer, int32 size) = 0;
+    virtual void dropFinished(TBool accepted) = 0;
+
+    static constexpr FUID iid{0x5B2E7A10, 0xC4D94E3B, 0xA1F06D27, 0x83C5B942};
+
+protected:
+    ~IHeadlessDrop() = default;
 };
 
 } // namespace Korvat::Linux

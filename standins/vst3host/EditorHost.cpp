@@ -4,6 +4,7 @@
 #include "sdk/vst/IEditController.h"
 #include "standins/vst3host/PluginInstance.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -11,6 +12,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -24,7 +26,8 @@ using Clock = std::chrono::steady_clock;
 class EditorHost::Frame final : public FObject,
                                 public IPlugFrame,
                                 public Linux::IRunLoop,
-                                public Linux::IHeadlessParent
+                                public Linux::IHeadlessParent,
+                                public Linux::IHeadlessDrop
 {
 public:
     explicit Frame(bool headless) : headless(headless) {}
@@ -33,7 +36,8 @@ public:
     {
         if (obj && (answerInterface<IPlugFrame>(this, iid, obj) ||
                     answerInterface<Linux::IRunLoop>(this, iid, obj) ||
-                    (headless && answerInterface<Linux::IHeadlessParent>(this, iid, obj)))) {
+                    (headless && answerInterface<Linux::IHeadlessParent>(this, iid, obj)) ||
+                    (headless && answerInterface<Linux::IHeadlessDrop>(this, iid, obj)))) {
             return kResultOk;
         }
         return FObject::queryInterface(iid, obj);
@@ -120,6 +124,29 @@ public:
     }
     void cursorChanged(int32 cursorId) override { cursor = cursorId; }
 
+    // IHeadlessDrop: the drop at the front is the one the module is taking.
+    TBool droppedPath(int32 index, char8* buffer, int32 size) override
+    {
+        if (drops.empty() || !buffer || size <= 0 || index < 0 ||
+            static_cast<size_t>(index) >= drops.front().size()) {
+            return false;
+        }
+        const std::string& path = drops.front()[static_cast<size_t>(index)];
+        if (path.size() >= static_cast<size_t>(size)) {
+            return false;
+        }
+        std::copy(path.begin(), path.end(), buffer);
+        buffer[path.size()] = 0;
+        return true;
+    }
+    void dropFinished(TBool accepted) override
+    {
+        if (!drops.empty()) {
+            drops.pop_front();
+        }
+        dropResults.push_back(accepted != 0);
+    }
+
     void resize(int32 w, int32 h)
     {
         std::vector<uint32> next(static_cast<size_t>(w) * static_cast<size_t>(h), 0xFF000000u);
@@ -197,6 +224,8 @@ public:
     int32 height = 0;
     std::array<int32, 2> embedded{0, 0};
     std::deque<Linux::HeadlessInput> input;
+    std::deque<std::vector<std::string>> drops;
+    std::vector<bool> dropResults;
     std::vector<std::array<int, 4>> presented;
     int32 cursor = 0;
     std::function<void(int32, int32)> onResize;
@@ -289,6 +318,69 @@ public:
         XFlush(display);
     }
 
+    // A drag and drop of files from this window onto the editor's, as X clients do it (XDND
+    // version 5): enter, position, drop once the editor answered, and the editor's finish. The
+    // file list is served from this window's selection. Ends when finished (true) or refused.
+    bool startDrop(int x, int y, const std::vector<std::string>& paths)
+    {
+        drop = DropState{};
+        const ::Window target = embedded();
+        if (!target || !awareVersion(target)) {
+            dropResults.push_back(false);
+            return false;
+        }
+        drop.target = target;
+        for (const std::string& path : paths) {
+            drop.uriList += "file://" + percentEncoded(path) + "\r\n";
+        }
+        ::Window child = 0;
+        XTranslateCoordinates(display, target, DefaultRootWindow(display), x, y, &drop.rootX, &drop.rootY,
+                              &child);
+        XSetSelectionOwner(display, atom("XdndSelection"), window, CurrentTime);
+        sendXdnd("XdndEnter", 5L << 24, static_cast<long>(atom("text/uri-list")), 0, 0);
+        sendXdnd("XdndPosition", 0, (static_cast<long>(drop.rootX) << 16) | drop.rootY, CurrentTime,
+                 static_cast<long>(atom("XdndActionCopy")));
+        drop.active = true;
+        return true;
+    }
+    // Handles this window's events of the drop; true once it has ended.
+    bool pumpDrop()
+    {
+        while (XPending(display)) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == SelectionRequest) {
+                serveSelection(e.xselectionrequest);
+            } else if (e.type == ClientMessage && e.xclient.message_type == atom("XdndStatus")) {
+                if (!drop.dropped) {
+                    drop.statusSeen = true;
+                    drop.accepted = (e.xclient.data.l[1] & 1) != 0;
+                }
+            } else if (e.type == ClientMessage && e.xclient.message_type == atom("XdndFinished")) {
+                dropResults.push_back((e.xclient.data.l[1] & 1) != 0);
+                drop.active = false;
+                return true;
+            } else if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == deleteWindow) {
+                closed = true;
+            }
+        }
+        if (drop.statusSeen && !drop.dropped) {
+            // The first answer comes before the editor has read the list; drop anyway and let
+            // the finish say whether it was taken.
+            drop.dropped = true;
+            sendXdnd("XdndDrop", 0, CurrentTime, 0, 0);
+        }
+        return false;
+    }
+    void abandonDrop()
+    {
+        if (drop.active) {
+            sendXdnd("XdndLeave", 0, 0, 0, 0);
+            dropResults.push_back(false);
+            drop.active = false;
+        }
+    }
+
     void resize(int w, int h)
     {
         XResizeWindow(display, window, static_cast<unsigned>(std::max(1, w)),
@@ -300,6 +392,96 @@ public:
     ::Window window = 0;
     Atom deleteWindow = 0;
     bool closed = false;
+    std::vector<bool> dropResults;
+
+private:
+    struct DropState
+    {
+        ::Window target = 0;
+        std::string uriList;
+        int rootX = 0;
+        int rootY = 0;
+        bool active = false;
+        bool statusSeen = false;
+        bool accepted = false;
+        bool dropped = false;
+    } drop;
+
+    Atom atom(const char* name) const { return XInternAtom(display, name, False); }
+
+    long awareVersion(::Window w) const
+    {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        long version = 0;
+        if (XGetWindowProperty(display, w, atom("XdndAware"), 0, 1, False, XA_ATOM, &actual, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 1 && format == 32) {
+            version = static_cast<long>(*reinterpret_cast<const Atom*>(data));
+        }
+        if (data) {
+            XFree(data);
+        }
+        return version;
+    }
+
+    static std::string percentEncoded(const std::string& path)
+    {
+        static const char* hex = "0123456789ABCDEF";
+        std::string out;
+        for (const char c : path) {
+            const auto u = static_cast<unsigned char>(c);
+            if (std::isalnum(u) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+                out.push_back(c);
+            } else {
+                out.push_back('%');
+                out.push_back(hex[u >> 4]);
+                out.push_back(hex[u & 15]);
+            }
+        }
+        return out;
+    }
+
+    void sendXdnd(const char* type, long l1, long l2, long l3, long l4)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.display = display;
+        e.xclient.window = drop.target;
+        e.xclient.message_type = atom(type);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(window);
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        e.xclient.data.l[4] = l4;
+        XSendEvent(display, drop.target, False, NoEventMask, &e);
+        XFlush(display);
+    }
+
+    void serveSelection(const XSelectionRequestEvent& request)
+    {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.display = display;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = None;
+        if (request.selection == atom("XdndSelection") && request.target == atom("text/uri-list") &&
+            request.property != None) {
+            XChangeProperty(display, request.requestor, request.property, request.target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(drop.uriList.data()),
+                            static_cast<int>(drop.uriList.size()));
+            reply.xselection.property = request.property;
+        }
+        XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+        XFlush(display);
+    }
 };
 
 namespace {
@@ -552,6 +734,38 @@ void EditorHost::wheel(int x, int y, int notches)
     } else if (frame_) {
         frame_->input.push_back({Linux::HeadlessInput::kWheel, x, y, notches});
     }
+}
+
+void EditorHost::dropFiles(int x, int y, const std::vector<std::string>& paths)
+{
+    if (window_) {
+        if (!window_->startDrop(x, y, paths)) {
+            return;
+        }
+        const auto end = Clock::now() + std::chrono::seconds(3);
+        while (!window_->pumpDrop()) {
+            if (Clock::now() >= end || window_->closed) {
+                window_->abandonDrop();
+                return;
+            }
+            runOnce(10);
+        }
+    } else if (frame_) {
+        frame_->drops.push_back(paths);
+        frame_->input.push_back({Linux::HeadlessInput::kDropFiles, x, y,
+                                 static_cast<int32>(std::min<size_t>(paths.size(), 1u << 20))});
+    }
+}
+
+std::vector<bool> EditorHost::takeDropResults()
+{
+    std::vector<bool> out;
+    if (window_) {
+        out.swap(window_->dropResults);
+    } else if (frame_) {
+        out.swap(frame_->dropResults);
+    }
+    return out;
 }
 
 void EditorHost::drag(int fromX, int fromY, int toX, int toY, int steps, int button)

@@ -65,6 +65,11 @@ public:
     void wheel(int x, int y, int notches);
     // A press, moves in `steps` to the end point and a release, running the loop between them.
     void drag(int fromX, int fromY, int toX, int toY, int steps = 8, int button = 1);
+    // Files dropped at the point (headless: through the parent's queue; in a real window: a drag
+    // and drop from this host's window as X clients do it). The editor's answer, true when it
+    // took them, comes back in takeDropResults once the editor has handled the drop.
+    void dropFiles(int x, int y, const std::vector<std::string>& paths);
+    std::vector<bool> takeDropResults();
     // A key pressed and released on the editor's own window (a Windows virtual key), as a text
     // field the editor opened takes it; headless only.
     void typeKey(int windowsKey);

@@ -671,6 +671,7 @@ struct InputStep
 {
     std::string kind;
     std::vector<long> numbers;
+    std::vector<std::string> paths; // drop
 };
 
 InputStep parseInputStep(const std::string& text)
@@ -683,6 +684,23 @@ InputStep parseInputStep(const std::string& text)
     const size_t colon = text.find(':');
     InputStep step;
     step.kind = text.substr(0, colon);
+    if (step.kind == "drop" && colon != std::string::npos) {
+        // drop:X,Y,PATH[,PATH...]: the paths are the host's to check no further; the editor's
+        // window layer takes only regular local files.
+        std::vector<std::string> parts = split(text.substr(colon + 1), ',');
+        if (parts.size() < 3 || parts.size() > 2 + 64) {
+            throw UsageError("bad input step \"" + text + "\"");
+        }
+        step.numbers.push_back(parseInteger(parts[0], "input step value", -100000, 100000));
+        step.numbers.push_back(parseInteger(parts[1], "input step value", -100000, 100000));
+        for (size_t i = 2; i < parts.size(); ++i) {
+            if (parts[i].empty() || parts[i].size() > 4096) {
+                throw UsageError("bad input step \"" + text + "\"");
+            }
+            step.paths.push_back(parts[i]);
+        }
+        return step;
+    }
     const auto found = arity.find(step.kind);
     if (found == arity.end() || colon == std::string::npos) {
         throw UsageError("bad input step \"" + text + "\"");
@@ -733,6 +751,12 @@ void runInputStep(EditorHost& editor, const InputStep& step, std::ostream& out)
         editor.keyUp(character(), vkey(), modifiers());
     } else if (step.kind == "wait") {
         editor.run(static_cast<int>(std::max(0L, n[0])));
+    } else if (step.kind == "drop") {
+        editor.dropFiles(static_cast<int>(n[0]), static_cast<int>(n[1]), step.paths);
+        editor.run(60);
+        for (const bool taken : editor.takeDropResults()) {
+            out << text::format("  drop at %ld,%ld: %s\n", n[0], n[1], taken ? "taken" : "refused");
+        }
     }
     editor.run(40);
 }
@@ -849,6 +873,7 @@ std::string usage()
            "      [--knob-mode 0|1|2]  opens the plug-in's editor (headless unless --show) with the\n"
            "      processor running; STEP: move:X,Y down:X,Y[,B] up:X,Y[,B] click:X,Y[,B] rclick:X,Y\n"
            "      drag:X1,Y1,X2,Y2[,B] wheel:X,Y,N key:VKEY[,CHAR[,MODS]] keydown:.. keyup:.. wait:MS\n"
+           "      drop:X,Y,PATH[,PATH...] (files dropped onto the editor)\n"
            "      (B: 1 left, 2 right, 4 middle; VKEY a VST3 virtual key, 12 up, 14 down)\n"
            "  lx62-vst3host process <bundle> [--in FILE | --sine HZ[,AMP] | --silence] [--seconds S]\n"
            "      [--rate HZ] [--channels N] [--block N] [--tempo BPM] [--out FILE]\n"

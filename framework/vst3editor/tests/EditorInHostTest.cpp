@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -285,6 +286,83 @@ TEST_F(EditorInHost, AValueTypedIntoTheBoxIsAGestureOfItsOwn)
     EXPECT_EQ(edits[1].value, 0.0);
     EXPECT_EQ(edits[2].call, "endEdit") << "no release ends a typed value: the idle after it does";
     EXPECT_EQ(edits[2].id, 2u);
+}
+
+// The drop zone as the editor shows it after taking `name`, drawn offscreen in this process.
+std::vector<uint32_t> renderedDropZone(const std::string& name)
+{
+    ZParameterStorageBase storage;
+    testgain::installParameters(nullptr, &storage);
+    ZGdiplusToken token;
+    StorageWrapper wrapper(&storage);
+    TestEditor local(&wrapper);
+    local.open(ZPoint{0, 0});
+    const ZRect zone = TestEditor::kDropZone;
+    EXPECT_TRUE(local.filesDropped({"/folder/" + name}, ZPoint{zone.left + 5, zone.top + 5}));
+    ZWinGDIPlusOffscreenCanvasImp surface(ZRect{0, 0, TestEditor::kWidth, TestEditor::kHeight});
+    ZOnscreenCanvas canvas(&surface);
+    local.draw(canvas, 0, ZRect{});
+    std::vector<uint32_t> pixels;
+    for (int y = zone.top; y < zone.bottom; ++y) {
+        for (int x = zone.left; x < zone.right; ++x) {
+            Gdiplus::ARGB colour = 0;
+            Gdiplus::GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(surface.getImage()), x, y, &colour);
+            pixels.push_back(colour & 0xFFFFFFu);
+        }
+    }
+    local.close();
+    return pixels;
+}
+
+TEST_F(EditorInHost, DroppedFilesReachTheEditorOnlyWhereItTakesThem)
+{
+    const auto folder = HostTest::workFolder("editor_in_host_drop");
+    const std::string file = (folder / "Kick 01.wav").string();
+    std::ofstream(file) << "RIFF";
+    const ZRect zone = TestEditor::kDropZone;
+    const auto zonePixels = [this, &zone] {
+        std::vector<uint32_t> pixels;
+        for (int y = zone.top; y < zone.bottom; ++y) {
+            for (int x = zone.left; x < zone.right; ++x) {
+                pixels.push_back(editor->pixel(x, y));
+            }
+        }
+        return pixels;
+    };
+    const std::vector<uint32_t> empty = zonePixels();
+    takeEdits();
+    EXPECT_EQ(editor->pixel(zone.left + 1, zone.top + 1), rgb(TestEditor::kDropZoneColor));
+
+    struct Case
+    {
+        const char* what;
+        int x;
+        int y;
+        std::vector<std::string> paths;
+    };
+    const std::vector<Case> refused = {
+        {"outside the drop zone", 60, 60, {file}},
+        {"a folder", zone.left + 10, zone.top + 8, {folder.string()}},
+        {"a missing file", zone.left + 10, zone.top + 8, {(folder / "missing.wav").string()}},
+        {"a relative path", zone.left + 10, zone.top + 8, {"Kick 01.wav"}},
+    };
+    for (const Case& c : refused) {
+        editor->dropFiles(c.x, c.y, c.paths);
+        editor->run(80);
+        EXPECT_EQ(editor->takeDropResults(), std::vector<bool>{false}) << c.what;
+    }
+    EXPECT_EQ(zonePixels(), empty) << "nothing was taken";
+    for (const Edit& e : takeEdits()) {
+        ADD_FAILURE() << "a drop is no edit: " << e.call << " " << e.id;
+    }
+
+    editor->dropFiles(zone.left + 10, zone.top + 8, {file});
+    editor->run(120);
+    EXPECT_EQ(editor->takeDropResults(), std::vector<bool>{true});
+    const std::vector<uint32_t> shown = zonePixels();
+    EXPECT_NE(shown, empty) << "the zone shows the name";
+    EXPECT_EQ(shown, renderedDropZone("Kick 01.wav")) << "the name of the dropped file, and no other";
+    EXPECT_NE(shown, renderedDropZone("Kick 02.wav"));
 }
 
 TEST_F(EditorInHost, ClosesAndReopensWithoutLeftovers)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -28,10 +29,30 @@ uint32_t pngPixel(const std::filesystem::path& path, int x, int y)
 
 std::vector<std::string> editArgs(const std::filesystem::path& png, bool show)
 {
-    std::vector<std::string> args{
-        kHost,       "edit",        kBundle,   "--knob-mode", "2",       "--input",      "drag:160,90,160,50",
-        "--input",   "click:60,60", "--input", "key:14",      "--input", "rclick:60,50", "--png",
-        png.string()};
+    // A file to drop, whose name needs escaping in a URI; dropped outside the drop zone, then
+    // onto it (the zone is 20..200 x 102..118).
+    const std::filesystem::path dropped = png.parent_path() / "drop me 100%.wav";
+    std::ofstream(dropped) << "RIFF";
+    const std::string droppedName = dropped.string();
+    std::vector<std::string> args{kHost,
+                                  "edit",
+                                  kBundle,
+                                  "--knob-mode",
+                                  "2",
+                                  "--input",
+                                  "drag:160,90,160,50",
+                                  "--input",
+                                  "click:60,60",
+                                  "--input",
+                                  "key:14",
+                                  "--input",
+                                  "rclick:60,50",
+                                  "--input",
+                                  "drop:60,60," + droppedName,
+                                  "--input",
+                                  "drop:40,110,/nonexistent.wav," + droppedName,
+                                  "--png",
+                                  png.string()};
     if (show) {
         args.insert(args.end(), {"--show", "--seconds", "0.3"});
     } else {
@@ -53,6 +74,16 @@ void expectEditsAndPicture(const HostTest::ProgramResult& result, const std::fil
     EXPECT_NE(out.find("  key down 14: taken"), std::string::npos) << out;
     EXPECT_NE(out.find("endEdit 0"), std::string::npos) << "the key step is a gesture of its own";
     EXPECT_NE(out.find("contextMenu 0 at 60,50"), std::string::npos) << out;
+    EXPECT_NE(out.find("  drop at 60,60: refused"), std::string::npos) << out;
+    EXPECT_NE(out.find("  drop at 40,110: taken"), std::string::npos) << out;
+    // The zone shows the name now: light text on it.
+    bool text = false;
+    for (int x = 22; x < 120 && !text; ++x) {
+        for (int y = 104; y < 117 && !text; ++y) {
+            text = pngPixel(png, x, y) != 0x3C3C1Eu;
+        }
+    }
+    EXPECT_TRUE(text) << "the dropped file's name is shown";
     // The second knob's bar: 40 % of 80 pixels from the bottom (y 100) up to y 68.
     EXPECT_EQ(pngPixel(png, 160, 70), 0xE68C1Eu);
     EXPECT_EQ(pngPixel(png, 160, 66), 0x464646u);

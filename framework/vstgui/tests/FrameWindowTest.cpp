@@ -5,6 +5,12 @@
 #include "framework/vstgui/CFrame.h"
 #include "framework/vstgui/ZKVPFrame.h"
 #include "platform/window/Desktop.h"
+#include "platform/window/FileDrop.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +52,31 @@ public:
     {
         journal().push_back("key " + std::to_string(key.virt));
         return 1;
+    }
+};
+
+// A view that takes dropped files and records the drag's calls with the paths it reads.
+class DropZone : public CView
+{
+public:
+    explicit DropZone(const CRect& size) : CView(size) {}
+    void draw(CDrawContext*) override {}
+    void onDragEnter(CDragContainer* drag, const CPoint& where) override
+    {
+        journal().push_back("enter " + std::to_string(where.x) + "," + std::to_string(where.y) + " " +
+                            std::to_string(drag->getCount()));
+    }
+    void onDragLeave(CDragContainer*, const CPoint&) override { journal().push_back("leave"); }
+    bool onDrop(CDragContainer* drag, const CPoint& where) override
+    {
+        std::string entry = "drop " + std::to_string(where.x) + "," + std::to_string(where.y);
+        int32_t size = 0;
+        int32_t type = 0;
+        for (const void* item = drag->first(size, type); item; item = drag->next(size, type)) {
+            entry += " " + std::to_string(type) + ":" + std::string(static_cast<const char*>(item), size);
+        }
+        journal().push_back(entry);
+        return true;
     }
 };
 
@@ -159,6 +190,30 @@ TEST_F(FrameWindowTest, TheResizeWalkStopsBelowAnMdiClient)
     EXPECT_EQ(windowSize(document), (CRect{0, 0, 260, 160})) << "the document keeps its border";
     EXPECT_EQ(windowSize(client), (CRect{0, 0, 400, 300}));
     EXPECT_EQ(frame_->getViewSize(), (CRect{0, 0, 250, 150}));
+}
+
+TEST_F(FrameWindowTest, DroppedFilesReachTheViewUnderThePointAndOnlyWhileDropIsActive)
+{
+    const std::string file = "/tmp/lx62-frame-drop-" + std::to_string(::getpid()) + ".wav";
+    std::ofstream(file) << "RIFF";
+    HWND host = window(u"TestHost", nullptr, 200, 100);
+    frame_ = new CFrame(CRect{0, 0, 200, 100}, host, &editor_);
+    EXPECT_TRUE(frame_->isDropActive()) << "a frame with a window takes drops from the start";
+    frame_->addView(new DropZone(CRect{100, 0, 200, 100}));
+
+    EXPECT_TRUE(lx62::window::dropFilesAt(150, 40, {file, "/nonexistent.wav"}));
+    const std::vector<std::string> expected{"enter 150,40 1", "drop 150,40 0:" + file, "leave"};
+    EXPECT_EQ(journal(), expected) << "only the existing file, at the point in the frame";
+    journal().clear();
+    EXPECT_FALSE(lx62::window::dropFilesAt(50, 40, {file})) << "no view there takes files";
+    EXPECT_TRUE(journal().empty());
+
+    EXPECT_TRUE(frame_->setDropActive(false));
+    EXPECT_FALSE(lx62::window::dropFilesAt(150, 40, {file}));
+    EXPECT_TRUE(journal().empty());
+    EXPECT_TRUE(frame_->setDropActive(true));
+    EXPECT_TRUE(lx62::window::dropFilesAt(150, 40, {file}));
+    std::remove(file.c_str());
 }
 
 TEST_F(FrameWindowTest, AfterTheHostDestroysTheWindowTheFrameAnswersNothing)

@@ -2,8 +2,8 @@
 
 #include "framework/gui/canvas/ZCanvas.h"
 #include "framework/gui/controls/ZDial.h"
-#include "framework/gui/panes/ZOffscreenView.h"
 #include "framework/gui/panes/ZEditorWrapper.h"
+#include "framework/gui/panes/ZOffscreenView.h"
 #include "framework/gui/panes/ZPane.h"
 #include "framework/gui/text/ZTextEdit.h"
 
@@ -53,6 +53,28 @@ private:
     ZColor color_;
 };
 
+// The drop zone: the name of the file dropped last, in light text.
+class DropZone : public ZPane
+{
+public:
+    DropZone(TestEditor* owner) : ZPane(owner), owner_(owner) { setRect(TestEditor::kDropZone); }
+    void onDraw(ZCanvas& canvas, uint32_t) override
+    {
+        ZRect r;
+        getRect(r);
+        canvas.setColor(TestEditor::kDropZoneColor, 255);
+        canvas.fillRect(r);
+        if (!owner_->droppedName().empty()) {
+            canvas.setColor(ZColor{240, 240, 240}, 255);
+            canvas.setStandardFont(2, 0);
+            canvas.drawText(owner_->droppedName().c_str(), r, 0 | 16);
+        }
+    }
+
+private:
+    TestEditor* owner_;
+};
+
 } // namespace
 
 TestEditor::TestEditor(ZEditorWrapper* wrapper) : ZGuiEditor(wrapper)
@@ -80,6 +102,10 @@ void TestEditor::onOpen()
     auto* plain = new Filled(this, kPlain, kPlainColor, 1000);
     getPaneList().add(plain);
     view->addChild(plain);
+    auto* zone = new DropZone(this);
+    getPaneList().add(zone);
+    view->addChild(zone);
+    dropZone_ = zone;
     ZEditorWrapper* host = getEditorWrapper();
     auto* box = new ZDrawTextEdit(this, kValueBox, 2, host ? host->createTextEditImp() : nullptr);
     box->setBackColor(ZColor{20, 20, 20});
@@ -88,6 +114,21 @@ void TestEditor::onOpen()
     getPaneList().add(box);
     getControlList().add(box);
     view->addChild(box);
+}
+
+bool TestEditor::filesDropped(const std::vector<std::string>& files, const ZPoint& where)
+{
+    const bool inside = where.x >= kDropZone.left && where.x < kDropZone.right && where.y >= kDropZone.top &&
+                        where.y < kDropZone.bottom;
+    if (!inside || files.empty()) {
+        return false;
+    }
+    const std::string& path = files.front();
+    droppedName_ = path.substr(path.find_last_of('/') + 1);
+    if (dropZone_) {
+        dropZone_->setDirty(true);
+    }
+    return true;
 }
 
 } // namespace testeditor
