@@ -41,13 +41,14 @@ HRESULT SendObserverThread::notify(IUsbBulkPort*, uint32_t kind, void* data, voi
         // The written block comes back to be freed here (the cookie is the block itself).
         lx62::com::TaskMemory<void> written(extra);
     }
+    completed_ = true;
     wake();
     return S_OK;
 }
 
 void SendObserverThread::run()
 {
-    if (owner_)
+    if (owner_ && completed_.exchange(false))
         owner_->writeCompleted();
 }
 

@@ -5,6 +5,8 @@
 #include "platform/com/ComObject.h"
 #include "portability/IntervalThread.h"
 
+#include <atomic>
+
 namespace lx62::server {
 
 class OutThread;
@@ -32,6 +34,9 @@ private:
     ~SendObserverThread() override;
 
     OutThread* owner_;
+    // Set by a completion and taken by the thread: the thread's first pass, and wakes from stop, must
+    // not report a write as done.
+    std::atomic<bool> completed_{false};
 };
 
 } // namespace lx62::server
