@@ -23,6 +23,19 @@ const float kFadeStep = static_cast<float>(1.0 - std::exp(-0.1));
 constexpr float kFadeNudge = 1.2e-7f;
 constexpr int32_t kEditorInterfaceId = 5000;
 
+// Marks the editor busy for one mouse call: input that re-enters meanwhile is dropped.
+class BusyScope
+{
+public:
+    explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+    ~BusyScope() { busy_ = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& busy_;
+};
+
 } // namespace
 
 ZGuiEditor::ZGuiEditor(ZEditorWrapper* wrapper) : wrapper_(wrapper) {}
@@ -368,8 +381,7 @@ bool ZGuiEditor::mouseDown(ZEvent& event, const ZPoint& point, int buttons, int 
     if (busy_) {
         return false;
     }
-    const bool saved = busy_;
-    busy_ = true;
+    const BusyScope scope(busy_);
     if (ZPane* capture = capturePane_) {
         capturePane_ = nullptr;
         capture->mouseUp(event, point, buttons, modifiers, time);
@@ -386,7 +398,6 @@ bool ZGuiEditor::mouseDown(ZEvent& event, const ZPoint& point, int buttons, int 
             }
         }
     }
-    busy_ = saved;
     return capturePane_ != nullptr;
 }
 
@@ -395,12 +406,10 @@ bool ZGuiEditor::mouseMoved(ZEvent& event, const ZPoint& point, int buttons, int
     if (busy_) {
         return false;
     }
-    const bool saved = busy_;
-    busy_ = true;
+    const BusyScope scope(busy_);
     if (capturePane_ && !capturePane_->mouseMoved(event, point, buttons, modifiers, time)) {
         capturePane_ = nullptr;
     }
-    busy_ = saved;
     return capturePane_ != nullptr;
 }
 
@@ -409,8 +418,7 @@ bool ZGuiEditor::mouseUp(ZEvent& event, const ZPoint& point, int buttons, int mo
     if (busy_) {
         return false;
     }
-    const bool saved = busy_;
-    busy_ = true;
+    const BusyScope scope(busy_);
     if (ZPane* capture = capturePane_) {
         capturePane_ = nullptr;
         capture->mouseUp(event, point, buttons, modifiers, time);
@@ -418,7 +426,6 @@ bool ZGuiEditor::mouseUp(ZEvent& event, const ZPoint& point, int buttons, int mo
     if (!popupPane_ && !capturePane_) {
         trackHover(event, point, buttons, modifiers, time);
     }
-    busy_ = saved;
     return false;
 }
 

@@ -4,13 +4,13 @@
 #include "mixer/app/binding/FaderController.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/effects/EffectWindow.h"
-#include "mixer/scenes/effects/EffectManager.h"
-#include "mixer/scenes/effects/IEffectHub.h"
-#include "mixer/scenes/effects/MasterEffectManager.h"
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/MainWindow.h"
 #include "mixer/app/views/ChStrip.h"
 #include "mixer/app/views/MixerArea.h"
+#include "mixer/scenes/effects/EffectManager.h"
+#include "mixer/scenes/effects/IEffectHub.h"
+#include "mixer/scenes/effects/MasterEffectManager.h"
 #include "platform/com/ComApi.h"
 #include "platform/com/InprocServer.h"
 #include "platform/com/ServerRegistration.h"
@@ -31,29 +31,59 @@
 #include <dlfcn.h>
 #include <memory>
 
-TEST(MainWindowScreenshot, ShowsTheMixerOnTheDevice)
-{
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under Xvfb";
-    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-    lx62::device::testing::DeviceProcess device;
-    const std::string socket = lx62::device::testing::testSocketPath("screenshot");
-    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("screenshot").c_str(), 1);
-    ASSERT_TRUE(device.start(socket));
+namespace {
 
-    CoInitialize(nullptr);
-    const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
+// The main window's tests run on the emulated device through the real components.
+class MainWindowOnTheDevice : public testing::Test
+{
+protected:
+    // Registers the components, starts the device on a socket of its own and initialises COM.
+    void startDevice(const char* name)
     {
-        MainWindow window;
-        ASSERT_TRUE(window.hasDeviceComponent());
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under Xvfb";
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+        const std::string socket = lx62::device::testing::testSocketPath(name);
+        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+        ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName(name).c_str(), 1);
+        ASSERT_TRUE(device.start(socket));
+        CoInitialize(nullptr);
+        comInitialized = true;
+    }
+
+    void TearDown() override
+    {
+        if (comInitialized) {
+            CoUninitialize();
+        }
+    }
+
+    // Starts and shows the window, and waits until it has the device and no mask.
+    static void showConnected(MainWindow& window)
+    {
         window.start(QString());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_TRUE(QTest::qWaitFor(
             [&window] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; },
             10000));
+    }
+
+    lx62::device::testing::DeviceProcess device;
+    bool comInitialized = false;
+};
+
+} // namespace
+
+TEST_F(MainWindowOnTheDevice, ScreenshotsOfEveryViewPluggedAndUnplugged)
+{
+    ASSERT_NO_FATAL_FAILURE(startDevice("screenshot"));
+    const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    {
+        MainWindow window;
+        ASSERT_TRUE(window.hasDeviceComponent());
+        ASSERT_NO_FATAL_FAILURE(showConnected(window));
         SetupData* data = window.areaManager()->setupData();
         const auto shoot = [&](int view, const QString& name) {
             data->setViewType(view);
@@ -89,31 +119,16 @@ TEST(MainWindowScreenshot, ShowsTheMixerOnTheDevice)
         ASSERT_TRUE(
             QTest::qWaitFor([&window] { return window.areaManager()->maskWidget() == nullptr; }, 10000));
     }
-    CoUninitialize();
 }
 
 // The panel and the mouse reach each other: a knob turned on the emulated device's panel moves the
 // control in the window, and a fader dragged with the pointer changes the device's value.
-TEST(MainWindowOnTheDevice, PanelKnobsMoveControlsAndMouseDragsReachTheDevice)
+TEST_F(MainWindowOnTheDevice, PanelKnobsMoveControlsAndMouseDragsReachTheDevice)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under Xvfb";
-    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-    lx62::device::testing::DeviceProcess device;
-    const std::string socket = lx62::device::testing::testSocketPath("panel");
-    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("panel").c_str(), 1);
-    ASSERT_TRUE(device.start(socket));
-
-    CoInitialize(nullptr);
+    ASSERT_NO_FATAL_FAILURE(startDevice("panel"));
     {
         MainWindow window;
-        window.start(QString());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&window] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; },
-            10000));
+        ASSERT_NO_FATAL_FAILURE(showConnected(window));
         ChStrip* strip = window.areaManager()->mixerArea()->unit(1)->stripA(); // input 3
         device.mustControl("set 15 2 -9");
         EXPECT_TRUE(QTest::qWaitFor([strip] { return strip->panKnob()->value() == -9; }, 5000))
@@ -130,43 +145,29 @@ TEST(MainWindowOnTheDevice, PanelKnobsMoveControlsAndMouseDragsReachTheDevice)
         const int shown = fader->value();
         EXPECT_GT(shown, 0);
         EXPECT_TRUE(QTest::qWaitFor(
-            [&device, shown] {
+            [this, shown] {
                 const auto reply = device.control("get 12 2");
                 return reply && reply->ok && reply->text == std::to_string(shown);
             },
             5000))
             << "the device holds the dragged level " << shown;
     }
-    CoUninitialize();
 }
 
 // The three kinds of effect window, opened as the strips' and the master unit's buttons open them,
 // with the project's panels: the channel strip, a guitar amp and the reverb.
-TEST(EffectWindowScreenshot, ShowsEachKindOfEffectWindow)
+TEST_F(MainWindowOnTheDevice, ScreenshotsOfEachKindOfEffectWindow)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under Xvfb";
-    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-    lx62::device::testing::DeviceProcess device;
-    const std::string socket = lx62::device::testing::testSocketPath("fxshot");
-    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("fxshot").c_str(), 1);
-    ASSERT_TRUE(device.start(socket));
+    ASSERT_NO_FATAL_FAILURE(startDevice("fxshot"));
     EffectWindow::setPanelFolder(QStringLiteral(LX62_FX_PANEL_DIR));
     EffectWindows::setDefaultFactory(&EffectWindow::create);
 
-    CoInitialize(nullptr);
     const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
     QDir().mkpath(folder);
     {
         MainWindow window;
-        window.start(QString());
         window.move(0, 0);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&window] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; },
-            10000));
+        ASSERT_NO_FATAL_FAILURE(showConnected(window));
         // A few values away from their defaults, as a session leaves them.
         for (const char* command : {"set 44 0 40", "set 47 0 3", "set 57 0 20", "set 59 0 -30", "set 66 0 70",
                                     "set 71 0 45", "set 122 0 90", "set 126 0 80"}) {
@@ -211,7 +212,6 @@ TEST(EffectWindowScreenshot, ShowsEachKindOfEffectWindow)
         master->setWindowState(MasterEffectManager::kMasterChannel, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    CoUninitialize();
 }
 
 int main(int argc, char** argv)
