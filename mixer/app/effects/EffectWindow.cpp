@@ -107,6 +107,18 @@ bool sameFile(const QString& a, const QString& b)
     return QFileInfo(a) == QFileInfo(b);
 }
 
+// The tool bar's two pull-downs: font, margins and the colours of their text and lists.
+void styleToolbarPullDown(ComboBoxController* combo, const QFont& font)
+{
+    combo->setPopupMargins(5, 5);
+    combo->setFont(font);
+    combo->textColor = QColor(204, 204, 204);
+    combo->listHighlightBackgroundColor = QColor(16, 155, 190);
+    combo->listTextColor = QColor(153, 153, 153);
+    combo->listHighlightTextColor = QColor(255, 255, 255);
+    combo->listWindowColor = QColor(0, 0, 0, 127);
+}
+
 } // namespace
 
 EffectWindow::EffectWindow(IEffectHub* hub, EffectManager* manager, ILXParmlink* link, int reverb, int kind,
@@ -257,29 +269,17 @@ void EffectWindow::buildToolbar()
     const QFont& font = ApplicationFonts::font(ApplicationFonts::Ebm8Regular);
     m_chCombo = new ComboBoxController(this, QRect(QPoint(87, 5), QPoint(211, 24)), QPoint(105, 0),
                                        QStringLiteral(":/images/lx_btn_pulldown.png"), 15, 1, true);
-    m_chCombo->setPopupMargins(5, 5);
-    m_chCombo->setFont(font);
+    styleToolbarPullDown(m_chCombo, font);
     m_chCombo->backgroundColor = QColor(0, 0, 0);
-    m_chCombo->textColor = QColor(204, 204, 204);
     m_chCombo->disabledTextColor = QColor(122, 122, 122);
     m_chCombo->listItemBackgroundColor = QColor(92, 92, 92);
-    m_chCombo->listHighlightBackgroundColor = QColor(16, 155, 190);
-    m_chCombo->listTextColor = QColor(153, 153, 153);
-    m_chCombo->listHighlightTextColor = QColor(255, 255, 255);
-    m_chCombo->listWindowColor = QColor(0, 0, 0, 127);
     connect(m_chCombo, &ComboBoxController::selected, this, &EffectWindow::selected_chCombo);
     m_chCombo->setEnabled(!m_reverb);
 
     m_presetCombo = new CustomComboBoxController(this, QRect(QPoint(228, 5), QPoint(412, 24)), QPoint(165, 0),
                                                  QStringLiteral(":/images/lx_btn_pulldown.png"), 15, 1, true);
-    m_presetCombo->setPopupMargins(5, 5);
-    m_presetCombo->setFont(font);
-    m_presetCombo->textColor = QColor(204, 204, 204);
+    styleToolbarPullDown(m_presetCombo, font);
     m_presetCombo->borderColor = QColor(92, 92, 92);
-    m_presetCombo->listHighlightBackgroundColor = QColor(16, 155, 190);
-    m_presetCombo->listTextColor = QColor(153, 153, 153);
-    m_presetCombo->listHighlightTextColor = QColor(255, 255, 255);
-    m_presetCombo->listWindowColor = QColor(0, 0, 0, 127);
     m_presetCombo->setListFrameStyle(
         QSize(185, 326), QRect(QPoint(5, 2), QPoint(160, 320)), QRect(QPoint(167, 3), QPoint(179, 319)),
         QStringLiteral(":/images/iom_nsw_scr_up_1.png"), QStringLiteral(":/images/iom_nsw_scr_dow_1.png"),
