@@ -7,6 +7,7 @@
 #include "framework/gui/panes/ZGuiEditor.h"
 #include "framework/gui/panes/ZView.h"
 #include "framework/gui/tests/ControlProbes.h"
+#include "framework/gui/tests/NullEditorWrapper.h"
 #include "framework/gui/tests/PaneProbes.h"
 #include "framework/gui/tests/RecordingCanvas.h"
 
@@ -21,25 +22,16 @@
 namespace lx62::gui::test {
 namespace {
 
-class HostBinding : public ZEditorWrapper
+class HostBinding : public NullEditorWrapper
 {
 public:
-    void destroy() override {}
     bool setEffectProperty(int32_t type, void*) override
     {
         effectSets.push_back(type);
         return true;
     }
-    bool getEffectProperty(int32_t, void*) override { return false; }
     void setParameter(int32_t tag, float value) override { sent.emplace_back(tag, value); }
-    void updateParameter(int32_t) override {}
-    void resizeEditor(int32_t, int32_t) override {}
     void hostHook() override { ++hooks; }
-    ZBitmapImp* createBitmapImp(const char*) override { return nullptr; }
-    ZMatrixMenuImp* createMatrixMenuImp() override { return nullptr; }
-    ZTextEditImp* createTextEditImp() override { return nullptr; }
-    HINSTANCE getModuleInstance() override { return nullptr; }
-    HWND getWindowHandle() override { return nullptr; }
 
     std::vector<std::pair<int32_t, float>> sent;
     std::vector<int32_t> effectSets;

@@ -4,6 +4,7 @@
 #include "framework/gui/panes/ZGuiEditor.h"
 #include "framework/gui/panes/ZTooltip.h"
 #include "framework/gui/panes/ZView.h"
+#include "framework/gui/tests/NullEditorWrapper.h"
 #include "platform/window/Desktop.h"
 
 #include <gtest/gtest.h>
@@ -18,21 +19,10 @@ LRESULT plainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-class WindowBinding : public ZEditorWrapper
+class WindowBinding : public lx62::gui::test::NullEditorWrapper
 {
 public:
     explicit WindowBinding(HWND window) : window_(window) {}
-    void destroy() override {}
-    bool setEffectProperty(int32_t, void*) override { return false; }
-    bool getEffectProperty(int32_t, void*) override { return false; }
-    void setParameter(int32_t, float) override {}
-    void updateParameter(int32_t) override {}
-    void resizeEditor(int32_t, int32_t) override {}
-    void hostHook() override {}
-    ZBitmapImp* createBitmapImp(const char*) override { return nullptr; }
-    ZMatrixMenuImp* createMatrixMenuImp() override { return nullptr; }
-    ZTextEditImp* createTextEditImp() override { return nullptr; }
-    HINSTANCE getModuleInstance() override { return nullptr; }
     HWND getWindowHandle() override { return window_; }
 
 private:
