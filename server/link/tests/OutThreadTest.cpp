@@ -1,10 +1,13 @@
 #include "server/link/OutThread.h"
+#include "server/link/SendObserverThread.h"
 
 #include "server/link/tests/FakeUsbBulk.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 using namespace lx62::server;
 using lx62::com::ComPtr;
@@ -136,6 +139,22 @@ TEST_F(OutThreadTest, SynchronousSendWaitsForThePendingWrite)
     const std::vector<RecordedWrite> writes = port->writes();
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[1].mode, kUsbWriteSync);
+}
+
+TEST_F(OutThreadTest, AnObserverThatHeardNoCompletionReportsNoWriteDone)
+{
+    port->autoComplete = false;
+    const std::vector<uint8_t> queued = pattern(20, 1);
+    out->send(queued.data(), 20, true);
+    ASSERT_TRUE(port->waitForWrites(1));
+    // A second observer of the same output, started late as a busy machine starts threads: its
+    // thread's first pass must not end the write still in flight.
+    const ComPtr<SendObserverThread> late = make<SendObserverThread>(*out);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    late->detach();
+    EXPECT_FALSE(out->waitUntilSent(0)) << "the write is still pending";
+    port->completeAll();
+    EXPECT_TRUE(out->waitUntilSent(5000));
 }
 
 TEST_F(OutThreadTest, WithoutPortOutputWaitsForOne)
