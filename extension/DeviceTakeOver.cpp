@@ -230,6 +230,11 @@ void LX_HXP::onIdle()
     if (!flags_.deviceIdentified) {
         if (switcher) {
             if (versionRequestCounter % kVersionRequestEvery == 0) {
+                // A session that could not be opened when connecting (a device just plugged
+                // in and not ready yet) would leave every request unsent: open it again.
+                if (parmlink && parmlink->isConnected() != S_OK) {
+                    parmlink->connect();
+                }
                 if (modelService) {
                     modelService->sendCommand(ModelCommand::VersionRequest, nullptr, 0);
                 }
