@@ -63,6 +63,20 @@ function(lx62_add_library name kind)
     endif()
 endfunction()
 
+# Parsing GoogleTest takes a quarter of a small test's compile time: one program owns the
+# precompiled header and every test program reuses it. A header is used only with the flags it was
+# made with; Qt asks for -fPIC, so every test program and the owner compile position-independent.
+function(lx62_test_precompiled_header)
+    if(TARGET lx62_test_pch)
+        return()
+    endif()
+    add_executable(lx62_test_pch ${CMAKE_SOURCE_DIR}/cmake/TestPrecompiled.cpp)
+    target_link_libraries(lx62_test_pch PRIVATE GTest::gtest GTest::gtest_main Threads::Threads lx62_warnings)
+    target_compile_options(lx62_test_pch PRIVATE -fPIC -fno-semantic-interposition)
+    target_precompile_headers(lx62_test_pch PRIVATE <gtest/gtest.h> <functional> <map> <memory> <string>
+                                                    <vector>)
+endfunction()
+
 # lx62_add_test(name LABEL unit|integration|gui [TSAN] SOURCES ... LIBS ... [ENV k=v ...])
 # One CTest entry per test program; every test gets its own temporary registry.
 # TSAN marks tests of concurrent code, which the test command also runs under ThreadSanitizer.
@@ -74,9 +88,12 @@ function(lx62_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
+    lx62_test_precompiled_header()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
                                           Threads::Threads lx62_warnings)
+    target_compile_options(${name} PRIVATE -fPIC -fno-semantic-interposition)
+    target_precompile_headers(${name} REUSE_FROM lx62_test_pch)
     lx62_export_folders(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     add_test(NAME ${name} COMMAND ${name})
     set(work ${CMAKE_BINARY_DIR}/testwork/${name})

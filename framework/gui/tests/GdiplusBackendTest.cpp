@@ -189,7 +189,7 @@ TEST(GdiplusBackend, BitmapFromAResourceMatchesThePngItWasMadeFrom)
     EXPECT_EQ(knob->getHeight(), 1313);
     EXPECT_STREQ(knob->getName(), "small_knob.png");
     cairo_surface_t* file =
-        cairo_image_surface_create_from_png((std::string(LX62_GUI_TEST_ART_DIR) + "/small_knob.png").c_str());
+        cairo_image_surface_create_from_png(LX62_GUI_TEST_ART_DIR "/small_knob.png");
     ASSERT_EQ(cairo_surface_status(file), CAIRO_STATUS_SUCCESS);
     p.canvas().drawBitmapPlain(*knob, ZRect{0, 0, 39, 13}, ZPoint{0, 13 * 7});
     const unsigned char* data = cairo_image_surface_get_data(file);

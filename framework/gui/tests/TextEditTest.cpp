@@ -107,7 +107,7 @@ TEST_F(TextEditTest, ReturnCommitsValidTextAndEscapeOrFocusLossCancel)
 TEST_F(TextEditTest, TheLastOfTwoHundredFiftyFiveTypedCharactersIsKept)
 {
     doubleClick();
-    field->type(std::string(252, ' ') + "0.5");
+    field->type(std::string(252, ' ').append("0.5"));
     field->pressReturn();
     EXPECT_EQ(editor.values(), std::vector<float>{0.5f});
 }

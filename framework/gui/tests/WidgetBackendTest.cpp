@@ -215,7 +215,7 @@ TEST_F(TextFieldTest, AllTwoHundredFiftyFiveTypedCharactersArriveAndUtf8IsCutWho
     EXPECT_EQ(std::strlen(text), 255u) << "the last typed character is kept";
 
     ZWinTextEditImp loose(frame_);
-    loose.setText((std::string(254, 'a') + "\xC3\xA9").c_str());
+    loose.setText(std::string(254, 'a').append("\xC3\xA9").c_str());
     loose.getText(text, 255);
     EXPECT_EQ(std::strlen(text), 254u) << "a two-byte character that does not fit is left out whole";
     ZRect closed{1, 1, 1, 1};

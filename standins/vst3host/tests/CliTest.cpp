@@ -21,8 +21,9 @@ protected:
     }
     ProgramResult host(std::vector<std::string> args)
     {
-        args.insert(args.begin(), LX62_VST3HOST_PROGRAM);
-        return HostTest::runProgram(args, work);
+        std::vector<std::string> command{LX62_VST3HOST_PROGRAM};
+        command.insert(command.end(), args.begin(), args.end());
+        return HostTest::runProgram(command, work);
     }
     std::string file(const char* name) const { return (work / name).string(); }
 
