@@ -20,6 +20,7 @@
 #include "standins/vst3host/ProcessRunner.h"
 #include "standins/vst3host/ZelvaneExtension.h"
 #include "standins/vst3host/tests/RunProgram.h"
+#include "testsupport/StateChunkBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,8 @@ using namespace Korvat::Vst;
 using namespace lx62::vst3host;
 using lx62::com::ComPtr;
 using lx62::device::testing::DeviceProcess;
+using lx62::testsupport::normalizedStateChunk;
+using lx62::testsupport::normalizedStateValue;
 
 constexpr auto kWait = std::chrono::seconds(10);
 constexpr int32 kBlock = 512;
@@ -104,30 +107,12 @@ private:
     std::vector<std::tuple<uint16_t, uint16_t, int32_t>> seen;
 };
 
-// A "0000" state chunk of normalized values, big-endian, and the effect's own chunk.
+// A "0000" state chunk of normalized values followed by the effect's own chunk.
 std::vector<uint8_t> stateChunk(const std::vector<float>& values)
 {
-    std::vector<uint8_t> bytes{'0', '0', '0', '0'};
-    for (float value : values) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<uint8_t>(bits >> shift));
-        }
-    }
+    std::vector<uint8_t> bytes = normalizedStateChunk(values);
     bytes.insert(bytes.end(), std::begin(testgain::kEffectChunk), std::end(testgain::kEffectChunk));
     return bytes;
-}
-
-float chunkValue(const std::vector<uint8_t>& chunk, size_t index)
-{
-    uint32_t bits = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        bits = (bits << 8) | chunk.at(4 + index * 4 + i);
-    }
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 // Whether Parmlink_LX62 still has objects (its DllCanUnloadNow answers S_FALSE).
@@ -216,13 +201,6 @@ protected:
         plugin.reset();
     }
 
-    int32_t deviceValue(uint16_t param, uint16_t element)
-    {
-        const std::string text =
-            device.mustControl("get " + std::to_string(param) + " " + std::to_string(element));
-        return std::atoi(text.c_str());
-    }
-
     DeviceProcess device;
     std::shared_ptr<Vst3Module> module;
     IPtr<HostApplication> host;
@@ -256,7 +234,7 @@ TEST_F(DeviceLinkTest, InitialisationLinksTheProcessorToADeviceMemoryOfItsOwn)
     // The values, then the effect's own chunk.
     ASSERT_EQ(4u + 4u * testgain::kParameterCount + sizeof testgain::kEffectChunk, chunk.size());
     EXPECT_EQ(0, std::memcmp(chunk.data(), "0000", 4));
-    EXPECT_FLOAT_EQ(103.0f / 127.0f, chunkValue(chunk, testgain::kGain));
+    EXPECT_FLOAT_EQ(103.0f / 127.0f, normalizedStateValue(chunk, testgain::kGain));
 
     destroyPlugin();
     EXPECT_TRUE(deviceMemoriesGivenBack());
@@ -277,7 +255,7 @@ TEST_F(DeviceLinkTest, AttachedStateIsSavedFromAndRestoredToTheDevice)
     std::vector<uint8_t> chunk;
     std::string error;
     ASSERT_TRUE(plugin->saveState(chunk, error)) << error;
-    EXPECT_FLOAT_EQ(64.0f / 127.0f, chunkValue(chunk, testgain::kGain));
+    EXPECT_FLOAT_EQ(64.0f / 127.0f, normalizedStateValue(chunk, testgain::kGain));
 
     // Restoring writes the device values (bypass has no device parameter).
     device.mustControl("log clear");
@@ -287,17 +265,17 @@ TEST_F(DeviceLinkTest, AttachedStateIsSavedFromAndRestoredToTheDevice)
     // The device takes messages in order: once a later write of the test has arrived, so have
     // the plug-in's.
     ASSERT_EQ(S_OK, memory->setValue(testlink::kGainDeviceId, 4, 7, 0, 0, true));
-    for (int attempt = 0; attempt < 1000 && deviceValue(testlink::kGainDeviceId, 4) != 7; ++attempt) {
+    for (int attempt = 0; attempt < 1000 && device.value(testlink::kGainDeviceId, 4) != 7; ++attempt) {
         device.mustControl("status");
     }
-    EXPECT_EQ(127, deviceValue(testlink::kGainDeviceId, 3));
-    EXPECT_EQ(1, deviceValue(testlink::kPolarityDeviceId, 3));
+    EXPECT_EQ(127, device.value(testlink::kGainDeviceId, 3));
+    EXPECT_EQ(1, device.value(testlink::kPolarityDeviceId, 3));
     EXPECT_FALSE(device.log().empty());
 
     // Detached again, the plug-in is back on its own memory, whose send level is the default.
     ASSERT_EQ(0, link->attachDeviceMemory(nullptr, 0, 0));
     ASSERT_TRUE(plugin->saveState(chunk, error)) << error;
-    EXPECT_FLOAT_EQ(103.0f / 127.0f, chunkValue(chunk, testgain::kGain));
+    EXPECT_FLOAT_EQ(103.0f / 127.0f, normalizedStateValue(chunk, testgain::kGain));
 }
 
 TEST_F(DeviceLinkTest, AHostEditReachesTheDeviceOnceLinked)
@@ -308,21 +286,21 @@ TEST_F(DeviceLinkTest, AHostEditReachesTheDeviceOnceLinked)
     // the test has arrived, the edit would have too.
     ASSERT_EQ(kResultOk, plugin->getController()->setParamNormalized(testgain::kGain, 20.0 / 127.0));
     ASSERT_EQ(S_OK, memory->setValue(testlink::kGainDeviceId, 4, 7, 0, 0, true));
-    for (int attempt = 0; attempt < 1000 && deviceValue(testlink::kGainDeviceId, 4) != 7; ++attempt) {
+    for (int attempt = 0; attempt < 1000 && device.value(testlink::kGainDeviceId, 4) != 7; ++attempt) {
         device.mustControl("status");
     }
-    ASSERT_EQ(7, deviceValue(testlink::kGainDeviceId, 4));
-    EXPECT_EQ(103, deviceValue(testlink::kGainDeviceId, 0));
+    ASSERT_EQ(7, device.value(testlink::kGainDeviceId, 4));
+    EXPECT_EQ(103, device.value(testlink::kGainDeviceId, 0));
 
     // Linked as the host extension links it, the edit reaches the device.
     ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 0, 0));
     device.mustControl("log clear");
     // Gain is the send level 0..127 of channel 0 once linked.
     ASSERT_EQ(kResultOk, plugin->getController()->setParamNormalized(testgain::kGain, 40.0 / 127.0));
-    for (int attempt = 0; attempt < 1000 && deviceValue(testlink::kGainDeviceId, 0) != 40; ++attempt) {
+    for (int attempt = 0; attempt < 1000 && device.value(testlink::kGainDeviceId, 0) != 40; ++attempt) {
         device.mustControl("status");
     }
-    EXPECT_EQ(40, deviceValue(testlink::kGainDeviceId, 0));
+    EXPECT_EQ(40, device.value(testlink::kGainDeviceId, 0));
     EXPECT_FALSE(device.log().empty());
 }
 
@@ -390,10 +368,10 @@ TEST_F(DeviceLinkTest, TheHostProgramsLinkedPlugInHearsThePanel)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "  link: element 0, device connected"), lines.end())
         << "the plug-in's link is not connected to the device";
     // The restored value has reached the device before the panel moves.
-    for (int attempt = 0; attempt < 1000 && deviceValue(testlink::kGainDeviceId, 0) != 32; ++attempt) {
+    for (int attempt = 0; attempt < 1000 && device.value(testlink::kGainDeviceId, 0) != 32; ++attempt) {
         device.mustControl("status");
     }
-    EXPECT_EQ(32, deviceValue(testlink::kGainDeviceId, 0));
+    EXPECT_EQ(32, device.value(testlink::kGainDeviceId, 0));
     device.mustControl("set 12 0 66");
 
     while (std::optional<std::string> line = host.readLine(15000)) {

@@ -121,8 +121,7 @@ protected:
     {
         std::vector<int> values;
         for (const Knob& knob : kKnobs)
-            values.push_back(std::stoi(device.mustControl("get " + std::to_string(knob.param) + " " +
-                                                          std::to_string(knob.element))));
+            values.push_back(device.value(knob.param, knob.element));
         return values;
     }
 

@@ -14,6 +14,7 @@
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/Vst3Module.h"
 #include "standins/vst3host/ZelvaneExtension.h"
+#include "testsupport/StateChunkBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@ using namespace Korvat::Vst;
 using namespace lx62::vst3host;
 using lx62::com::ComPtr;
 using lx62::device::testing::DeviceProcess;
+using lx62::testsupport::normalizedStateChunk;
+using lx62::testsupport::normalizedStateValue;
 
 constexpr auto kWait = std::chrono::seconds(10);
 
@@ -149,31 +152,6 @@ std::string text128(const String128& text)
     return lx62::text::utf16ToUtf8(std::u16string_view(text, length));
 }
 
-// A "0000" state chunk of normalized values, big-endian.
-std::vector<uint8_t> stateChunk(const std::vector<float>& values)
-{
-    std::vector<uint8_t> bytes{'0', '0', '0', '0'};
-    for (float value : values) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<uint8_t>(bits >> shift));
-        }
-    }
-    return bytes;
-}
-
-float chunkValue(const std::vector<uint8_t>& chunk, size_t index)
-{
-    uint32_t bits = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        bits = (bits << 8) | chunk.at(4 + index * 4 + i);
-    }
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 class VintoraModulesTest : public ::testing::TestWithParam<ModuleCase>
 {
 protected:
@@ -221,24 +199,6 @@ protected:
         ASSERT_EQ(S_OK, memory->initialize());
         ASSERT_EQ(S_OK, memory->connect());
         ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 0, 0));
-    }
-
-    int32_t deviceValue(uint16_t id)
-    {
-        return std::atoi(device.mustControl("get " + std::to_string(id) + " 0").c_str());
-    }
-
-    // Waits until the emulator holds `value` at `id`, the plug-in's messages having gone out.
-    bool waitForDevice(uint16_t id, int32_t value)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kWait;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (deviceValue(id) == value) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
     }
 
     std::string valueText(int32_t index, double normalizedValue)
@@ -289,8 +249,9 @@ TEST_P(VintoraModulesTest, ParametersAndDefaultsComeFromTheDevice)
     for (size_t i = 0; i < c.parameters.size(); ++i) {
         const Parameter& p = c.parameters[i];
         // The factory program holds the device's defaults, which the linked storage reads back.
-        EXPECT_FLOAT_EQ(chunkValue(chunk, i), static_cast<float>(normalized(p, p.deviceDefault))) << p.name;
-        EXPECT_EQ(p.deviceDefault, deviceValue(p.deviceId)) << p.name;
+        EXPECT_FLOAT_EQ(normalizedStateValue(chunk, i), static_cast<float>(normalized(p, p.deviceDefault)))
+            << p.name;
+        EXPECT_EQ(p.deviceDefault, device.value(p.deviceId)) << p.name;
     }
     // The controller lists them in the order of the device-id map, each under its index.
     for (size_t position = 0; position < c.hostOrder.size(); ++position) {
@@ -325,16 +286,16 @@ TEST_P(VintoraModulesTest, LoadingAStateWritesEveryParameterToTheDevice)
         values.push_back(static_cast<float>(normalized(p, value)));
     }
     std::string error;
-    ASSERT_TRUE(plugin->loadState(stateChunk(values), error)) << error;
+    ASSERT_TRUE(plugin->loadState(normalizedStateChunk(values), error)) << error;
     for (size_t i = 0; i < c.parameters.size(); ++i) {
-        EXPECT_TRUE(waitForDevice(c.parameters[i].deviceId, expected[i]))
-            << c.parameters[i].name << ": device holds " << deviceValue(c.parameters[i].deviceId);
+        EXPECT_TRUE(device.waitForValue(c.parameters[i].deviceId, 0, expected[i]))
+            << c.parameters[i].name << ": device holds " << device.value(c.parameters[i].deviceId);
     }
     // Saved again, the state holds what was loaded.
     std::vector<uint8_t> chunk;
     ASSERT_TRUE(plugin->saveState(chunk, error)) << error;
     for (size_t i = 0; i < values.size(); ++i) {
-        EXPECT_FLOAT_EQ(chunkValue(chunk, i), values[i]) << c.parameters[i].name;
+        EXPECT_FLOAT_EQ(normalizedStateValue(chunk, i), values[i]) << c.parameters[i].name;
     }
 }
 
@@ -350,7 +311,7 @@ TEST_P(VintoraModulesTest, HostEditsReachTheDeviceAndTextsComeFromIt)
                      [](const Parameter& p) { return std::string(p.name) == "OUTPUT"; }) -
         c.parameters.begin());
     ASSERT_EQ(kResultOk, controller->setParamNormalized(static_cast<ParamID>(output), 64.0 / 127.0));
-    EXPECT_TRUE(waitForDevice(c.parameters[static_cast<size_t>(output)].deviceId, 64));
+    EXPECT_TRUE(device.waitForValue(c.parameters[static_cast<size_t>(output)].deviceId, 0, 64));
     EXPECT_EQ(valueText(output, 64.0 / 127.0), "-11.9dB");
     // The texts are the device's own: its full OUTPUT reads "0.0dB", where the plug-in alone
     // writes "  0.0dB".
@@ -359,7 +320,7 @@ TEST_P(VintoraModulesTest, HostEditsReachTheDeviceAndTextsComeFromIt)
     // BYPASS is a device parameter of the amps.
     const int32_t bypass = static_cast<int32_t>(c.parameters.size()) - 1;
     ASSERT_EQ(kResultOk, controller->setParamNormalized(static_cast<ParamID>(bypass), 1.0));
-    EXPECT_TRUE(waitForDevice(101, 1));
+    EXPECT_TRUE(device.waitForValue(101, 0, 1));
 }
 
 TEST_P(VintoraModulesTest, APanelChangeReachesTheHostAsAnEdit)

@@ -15,6 +15,7 @@
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/ZelvaneExtension.h"
 #include "testsupport/FakeParmlink.h"
+#include "testsupport/StateChunkBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,8 @@ using namespace lx62::vst3host;
 using lx62::com::ComPtr;
 using lx62::device::testing::DeviceProcess;
 using lx62::testsupport::FakeParmlink;
+using lx62::testsupport::normalizedStateChunk;
+using lx62::testsupport::normalizedStateValue;
 
 constexpr auto kWait = std::chrono::seconds(10);
 
@@ -51,31 +54,6 @@ template <typename Char> std::string narrow(const Char* text)
         out.push_back(static_cast<char>(*text));
     }
     return out;
-}
-
-// A "0000" state chunk of normalized values, big-endian.
-std::vector<uint8_t> stateChunk(const std::vector<float>& values)
-{
-    std::vector<uint8_t> bytes{'0', '0', '0', '0'};
-    for (float value : values) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<uint8_t>(bits >> shift));
-        }
-    }
-    return bytes;
-}
-
-float chunkValue(const std::vector<uint8_t>& chunk, size_t index)
-{
-    uint32_t bits = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        bits = (bits << 8) | chunk.at(4 + index * 4 + i);
-    }
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 class ReverbModuleTest : public ::testing::TestWithParam<Module>
@@ -126,25 +104,6 @@ protected:
         device.stop();
     }
 
-    int32_t deviceValue(uint16_t param, uint16_t element)
-    {
-        return std::atoi(
-            device.mustControl("get " + std::to_string(param) + " " + std::to_string(element)).c_str());
-    }
-
-    // Waits until the device holds the value; the device takes messages in order.
-    bool waitForDevice(uint16_t param, uint16_t element, int32_t wanted)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kWait;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (deviceValue(param, element) == wanted) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-
     std::string text(int32 index, double normalized)
     {
         String128 buffer{};
@@ -178,7 +137,7 @@ TEST_P(ReverbModuleTest, IdentityParametersAndTextsOnTheDevice)
     EXPECT_STREQ(build.controllerClassId, id);
     EXPECT_EQ(build.effectNumber, link->getEffectNumber());
     // Linked, the device runs the module's type.
-    EXPECT_TRUE(waitForDevice(reverb::kFxRevType, 0, build.type));
+    EXPECT_TRUE(device.waitForValue(reverb::kFxRevType, 0, build.type));
 
     IEditController* controller = plugin->getController();
     ASSERT_GE(controller->getParameterCount(), reverb::kParameterCount);
@@ -215,21 +174,21 @@ TEST_P(ReverbModuleTest, StateRoundTripWritesTheDeviceValues)
     values[reverb::kDecay] = 1.0f;
     values[reverb::kHighRatio] = 1.0f;
     std::string error;
-    ASSERT_TRUE(plugin->loadState(stateChunk(values), error)) << error;
+    ASSERT_TRUE(plugin->loadState(normalizedStateChunk(values), error)) << error;
     // The writes go in the map's order, each in its own message: wait for every one.
-    EXPECT_TRUE(waitForDevice(66, 0, 10));
-    EXPECT_TRUE(waitForDevice(68, 0, 127));
-    EXPECT_TRUE(waitForDevice(74, 0, 63));
-    EXPECT_TRUE(waitForDevice(72, 0, 10));
-    EXPECT_TRUE(waitForDevice(70, 0, 34));
-    EXPECT_TRUE(waitForDevice(75, 0, 1));
+    EXPECT_TRUE(device.waitForValue(66, 0, 10));
+    EXPECT_TRUE(device.waitForValue(68, 0, 127));
+    EXPECT_TRUE(device.waitForValue(74, 0, 63));
+    EXPECT_TRUE(device.waitForValue(72, 0, 10));
+    EXPECT_TRUE(device.waitForValue(70, 0, 34));
+    EXPECT_TRUE(device.waitForValue(75, 0, 1));
 
     // The saved state: the framework's header and twelve values, no chunk of the reverb's own.
     std::vector<uint8_t> chunk;
     ASSERT_TRUE(plugin->saveState(chunk, error)) << error;
     ASSERT_EQ(4u + 4u * reverb::kParameterCount, chunk.size());
     for (size_t i = 0; i < values.size(); ++i) {
-        EXPECT_NEAR(values[i], chunkValue(chunk, i), 1e-6) << i;
+        EXPECT_NEAR(values[i], normalizedStateValue(chunk, i), 1e-6) << i;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace lx62::device::testing {
@@ -59,6 +60,24 @@ std::string DeviceProcess::mustControl(const std::string& commandLine) const
         return {};
     }
     return reply->text;
+}
+
+int32_t DeviceProcess::value(uint16_t param, uint16_t element) const
+{
+    return std::atoi(mustControl("get " + std::to_string(param) + " " + std::to_string(element)).c_str());
+}
+
+bool DeviceProcess::waitForValue(uint16_t param, uint16_t element, int32_t wanted,
+                                 std::chrono::milliseconds patience) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (value(param, element) != wanted) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 std::vector<std::string> DeviceProcess::log() const

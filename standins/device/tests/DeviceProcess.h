@@ -3,9 +3,11 @@
 // device (the server's, the mixer's).
 #pragma once
 
-#include "standins/device/wire/Frame.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "standins/device/wire/Frame.h"
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +35,13 @@ public:
     std::optional<wire::ControlReply> control(const std::string& commandLine) const;
     // The text of a command that must succeed; "" (and a test failure) otherwise.
     std::string mustControl(const std::string& commandLine) const;
+    // The value the emulator holds at (param, element) ("get"); 0 and a test failure when it does
+    // not answer.
+    int32_t value(uint16_t param, uint16_t element = 0) const;
+    // Waits until the emulator holds `wanted` at (param, element): the messages sent before have
+    // arrived, since the emulator takes them in order.
+    bool waitForValue(uint16_t param, uint16_t element, int32_t wanted,
+                      std::chrono::milliseconds patience = std::chrono::seconds(10)) const;
     // The log of received messages, one hexadecimal line per message.
     std::vector<std::string> log() const;
 
