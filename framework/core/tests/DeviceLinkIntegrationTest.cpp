@@ -19,6 +19,7 @@
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/ProcessRunner.h"
 #include "standins/vst3host/ZelvaneExtension.h"
+#include "standins/vst3host/tests/LinkedPluginTest.h"
 #include "standins/vst3host/tests/RunProgram.h"
 #include "testsupport/StateChunkBytes.h"
 
@@ -46,9 +47,9 @@ using namespace Korvat;
 using namespace Korvat::Vst;
 using namespace lx62::vst3host;
 using lx62::com::ComPtr;
-using lx62::device::testing::DeviceProcess;
 using lx62::testsupport::normalizedStateChunk;
 using lx62::testsupport::normalizedStateValue;
+using lx62::vst3host::testing::LinkedPluginTest;
 
 constexpr auto kWait = std::chrono::seconds(10);
 constexpr int32 kBlock = 512;
@@ -140,73 +141,13 @@ bool deviceMemoriesGivenBack()
     return false;
 }
 
-class DeviceLinkTest : public ::testing::Test
+class DeviceLinkTest : public LinkedPluginTest<>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        const std::string socket = lx62::device::testing::testSocketPath("devicelink");
-        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-        ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
-        std::string error;
-        module = Vst3Module::load(LX62_TEST_LINK_BUNDLE, error);
-        ASSERT_TRUE(module) << error;
+        ASSERT_NO_FATAL_FAILURE(startDeviceAndLoad("devicelink", LX62_TEST_LINK_BUNDLE));
     }
-
-    void TearDown() override
-    {
-        destroyPlugin();
-        if (memory) {
-            memory->disconnect();
-        }
-        memory.reset();
-        module.reset();
-        CoUninitialize();
-        device.stop();
-    }
-
-    // The host, with the class manager unless `offer` is false, and the plug-in.
-    void createPlugin(bool offer = true)
-    {
-        host = owned(new HostApplication);
-        std::string error;
-        if (offer) {
-            ASSERT_TRUE(offerZelvaneExtension(*host, defaultExtensionModule(), error)) << error;
-        }
-        plugin = PluginInstance::create(module, error, nullptr, host);
-        ASSERT_TRUE(plugin) << error;
-        link = queryInterfaceAs<IZelvanePlugin>(plugin->getComponent());
-        ASSERT_TRUE(link);
-    }
-
-    // A device memory of the test's own, on the emulator, as the host extension would attach.
-    void createMemory()
-    {
-        ASSERT_EQ(S_OK, CoCreateInstance(PARMLINK_CLSID, nullptr, CLSCTX_INPROC_SERVER, IID_ILXParmlink,
-                                         memory.putVoid()));
-        ASSERT_EQ(S_OK, memory->initialize());
-        ASSERT_EQ(S_OK, memory->connect());
-    }
-
-    void destroyPlugin()
-    {
-        link.reset();
-        plugin.reset();
-    }
-
-    DeviceProcess device;
-    std::shared_ptr<Vst3Module> module;
-    IPtr<HostApplication> host;
-    std::unique_ptr<PluginInstance> plugin;
-    IPtr<IZelvanePlugin> link;
-    ComPtr<ILXParmlink> memory;
 };
 
 TEST_F(DeviceLinkTest, WithoutTheClassManagerInitialisationFails)

@@ -14,6 +14,7 @@
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/Vst3Module.h"
 #include "standins/vst3host/ZelvaneExtension.h"
+#include "standins/vst3host/tests/LinkedPluginTest.h"
 #include "testsupport/StateChunkBytes.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,9 @@ using namespace Korvat;
 using namespace Korvat::Vst;
 using namespace lx62::vst3host;
 using lx62::com::ComPtr;
-using lx62::device::testing::DeviceProcess;
 using lx62::testsupport::normalizedStateChunk;
 using lx62::testsupport::normalizedStateValue;
+using lx62::vst3host::testing::LinkedPluginTest;
 
 constexpr auto kWait = std::chrono::seconds(10);
 
@@ -152,52 +153,19 @@ std::string text128(const String128& text)
     return lx62::text::utf16ToUtf8(std::u16string_view(text, length));
 }
 
-class VintoraModulesTest : public ::testing::TestWithParam<ModuleCase>
+class VintoraModulesTest : public LinkedPluginTest<::testing::TestWithParam<ModuleCase>>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        const std::string socket = lx62::device::testing::testSocketPath("vintora");
-        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-        ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
-        std::string error;
-        module = Vst3Module::load(GetParam().bundle, error);
-        ASSERT_TRUE(module) << error;
-        host = owned(new HostApplication);
-        ASSERT_TRUE(offerZelvaneExtension(*host, defaultExtensionModule(), error)) << error;
-        plugin = PluginInstance::create(module, error, nullptr, host);
-        ASSERT_TRUE(plugin) << error;
-        link = queryInterfaceAs<IZelvanePlugin>(plugin->getComponent());
-        ASSERT_TRUE(link);
-    }
-
-    void TearDown() override
-    {
-        link.reset();
-        plugin.reset();
-        if (memory) {
-            memory->disconnect();
-        }
-        memory.reset();
-        module.reset();
-        CoUninitialize();
-        device.stop();
+        ASSERT_NO_FATAL_FAILURE(startDeviceAndLoad("vintora", GetParam().bundle));
+        ASSERT_NO_FATAL_FAILURE(createPlugin());
     }
 
     // A device memory of the test's own on the emulator, attached as the host extension would.
     void attachMemory()
     {
-        ASSERT_EQ(S_OK, CoCreateInstance(PARMLINK_CLSID, nullptr, CLSCTX_INPROC_SERVER, IID_ILXParmlink,
-                                         memory.putVoid()));
-        ASSERT_EQ(S_OK, memory->initialize());
-        ASSERT_EQ(S_OK, memory->connect());
+        ASSERT_NO_FATAL_FAILURE(createMemory());
         ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 0, 0));
     }
 
@@ -208,13 +176,6 @@ protected:
                                                                             normalizedValue, text));
         return text128(text);
     }
-
-    DeviceProcess device;
-    std::shared_ptr<Vst3Module> module;
-    IPtr<HostApplication> host;
-    std::unique_ptr<PluginInstance> plugin;
-    IPtr<IZelvanePlugin> link;
-    ComPtr<ILXParmlink> memory;
 };
 
 TEST_P(VintoraModulesTest, OffersItsClassesAndLinksToTheDevice)

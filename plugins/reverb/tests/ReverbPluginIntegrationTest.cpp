@@ -14,6 +14,7 @@
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/ZelvaneExtension.h"
+#include "standins/vst3host/tests/LinkedPluginTest.h"
 #include "testsupport/FakeParmlink.h"
 #include "testsupport/StateChunkBytes.h"
 
@@ -34,10 +35,10 @@ using namespace Korvat;
 using namespace Korvat::Vst;
 using namespace lx62::vst3host;
 using lx62::com::ComPtr;
-using lx62::device::testing::DeviceProcess;
 using lx62::testsupport::FakeParmlink;
 using lx62::testsupport::normalizedStateChunk;
 using lx62::testsupport::normalizedStateValue;
+using lx62::vst3host::testing::LinkedPluginTest;
 
 constexpr auto kWait = std::chrono::seconds(10);
 
@@ -56,52 +57,19 @@ template <typename Char> std::string narrow(const Char* text)
     return out;
 }
 
-class ReverbModuleTest : public ::testing::TestWithParam<Module>
+class ReverbModuleTest : public LinkedPluginTest<::testing::TestWithParam<Module>>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        const std::string socket = lx62::device::testing::testSocketPath("reverb");
-        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-        ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
-        std::string error;
-        module = Vst3Module::load(GetParam().bundle, error);
-        ASSERT_TRUE(module) << error;
-        host = owned(new HostApplication);
-        ASSERT_TRUE(offerZelvaneExtension(*host, defaultExtensionModule(), error)) << error;
-        plugin = PluginInstance::create(module, error, nullptr, host);
-        ASSERT_TRUE(plugin) << error;
-        link = queryInterfaceAs<IZelvanePlugin>(plugin->getComponent());
-        ASSERT_TRUE(link);
-        ASSERT_EQ(S_OK, CoCreateInstance(PARMLINK_CLSID, nullptr, CLSCTX_INPROC_SERVER, IID_ILXParmlink,
-                                         memory.putVoid()));
-        ASSERT_EQ(S_OK, memory->initialize());
-        ASSERT_EQ(S_OK, memory->connect());
+        ASSERT_NO_FATAL_FAILURE(startDeviceAndLoad("reverb", GetParam().bundle));
+        ASSERT_NO_FATAL_FAILURE(createPlugin());
+        ASSERT_NO_FATAL_FAILURE(createMemory());
         // The plug-in's own device memory stays off the device: the test links it as the host
         // extension links the reverb of the device's type.
         ASSERT_EQ(S_OK, memory->setValue(reverb::kFxRevType, 0, GetParam().build->type, 0, 0, true));
         ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 0, 0));
         ASSERT_EQ(0, link->setDeviceFlag(true));
-    }
-
-    void TearDown() override
-    {
-        link.reset();
-        plugin.reset();
-        if (memory) {
-            memory->disconnect();
-        }
-        memory.reset();
-        module.reset();
-        CoUninitialize();
-        device.stop();
     }
 
     std::string text(int32 index, double normalized)
@@ -118,13 +86,6 @@ protected:
         EXPECT_EQ(S_OK, memory->valueToText(param, 0, value, buffer.put()));
         return buffer.get() != nullptr ? narrow(buffer.get()) : std::string();
     }
-
-    DeviceProcess device;
-    std::shared_ptr<Vst3Module> module;
-    IPtr<HostApplication> host;
-    std::unique_ptr<PluginInstance> plugin;
-    IPtr<IZelvanePlugin> link;
-    ComPtr<ILXParmlink> memory;
 };
 
 TEST_P(ReverbModuleTest, IdentityParametersAndTextsOnTheDevice)

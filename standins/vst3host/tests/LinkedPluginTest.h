@@ -1,0 +1,102 @@
+// A plug-in module in the stand-in host beside a real lx62-device, with the device-memory and USB
+// bulk servers registered in the test's registry: where every test of a device-linked plug-in
+// starts. The test program defines LX62_PARMLINK_MODULE and LX62_USBBULK_MODULE and links
+// lx62_device_testsupport.
+#pragma once
+
+#include "interfaces/ILXParmlink.h"
+#include "interfaces/IZelvanePlugin.h"
+#include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ServerRegistration.h"
+#include "standins/device/tests/DeviceProcess.h"
+#include "standins/vst3host/HostApplication.h"
+#include "standins/vst3host/PluginInstance.h"
+#include "standins/vst3host/Vst3Module.h"
+#include "standins/vst3host/ZelvaneExtension.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace lx62::vst3host::testing {
+
+template <class Base = ::testing::Test> class LinkedPluginTest : public Base
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+    }
+
+    // The emulator on a socket named after `tag`, and the module of `bundle`.
+    void startDeviceAndLoad(const std::string& tag, const std::string& bundle)
+    {
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        comInitialized = true;
+        const std::string socket = lx62::device::testing::testSocketPath(tag);
+        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+        ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
+        std::string error;
+        module = Vst3Module::load(bundle, error);
+        ASSERT_TRUE(module) << error;
+    }
+
+    // The host, with the extension's class manager unless `offer` is false, and the plug-in.
+    void createPlugin(bool offer = true)
+    {
+        host = Korvat::owned(new HostApplication);
+        std::string error;
+        if (offer) {
+            ASSERT_TRUE(offerZelvaneExtension(*host, defaultExtensionModule(), error)) << error;
+        }
+        plugin = PluginInstance::create(module, error, nullptr, host);
+        ASSERT_TRUE(plugin) << error;
+        link = Korvat::queryInterfaceAs<IZelvanePlugin>(plugin->getComponent());
+        ASSERT_TRUE(link);
+    }
+
+    // A device memory of the test's own on the emulator, as the host extension would attach it.
+    void createMemory()
+    {
+        ASSERT_EQ(S_OK, CoCreateInstance(PARMLINK_CLSID, nullptr, CLSCTX_INPROC_SERVER, IID_ILXParmlink,
+                                         memory.putVoid()));
+        ASSERT_EQ(S_OK, memory->initialize());
+        ASSERT_EQ(S_OK, memory->connect());
+    }
+
+    void destroyPlugin()
+    {
+        link.reset();
+        plugin.reset();
+    }
+
+    void TearDown() override
+    {
+        destroyPlugin();
+        if (memory) {
+            memory->disconnect();
+        }
+        memory.reset();
+        module.reset();
+        if (comInitialized) {
+            CoUninitialize();
+        }
+        device.stop();
+    }
+
+    lx62::device::testing::DeviceProcess device;
+    std::shared_ptr<Vst3Module> module;
+    Korvat::IPtr<HostApplication> host;
+    std::unique_ptr<PluginInstance> plugin;
+    Korvat::IPtr<IZelvanePlugin> link;
+    lx62::com::ComPtr<ILXParmlink> memory;
+
+private:
+    bool comInitialized = false;
+};
+
+} // namespace lx62::vst3host::testing
