@@ -10,6 +10,7 @@
 #include "sdk/base/IPluginFactory.h"
 #include "standins/dawhost/DawHost.h"
 #include "standins/device/tests/DeviceProcess.h"
+#include "testsupport/StateChunkBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ using lx62::dawhost::DawHost;
 using lx62::dawhost::DawHostOptions;
 using lx62::dawhost::KrfArchive;
 using lx62::device::testing::DeviceProcess;
+using lx62::testsupport::normalizedStateValue;
 
 // The gain plug-in's send level: device parameter 12 (ChSendFxBusLevel in its map), default 103.
 constexpr uint16_t kGainDeviceId = 12;
@@ -40,17 +42,6 @@ DawHostOptions hostNamed(const char* name, const char* version)
     options.name = name;
     options.version = version;
     return options;
-}
-
-float chunkValue(const std::vector<uint8_t>& chunk, size_t index)
-{
-    uint32_t bits = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        bits = (bits << 8) | chunk.at(4 + index * 4 + i);
-    }
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 TEST(ExtensionModule, GetPluginFactoryHandsOutOneFactoryWithAReferencePerCall)
@@ -245,7 +236,7 @@ TEST_F(ExtensionHostTest, APluginProcessorGetsItsDeviceLinkThroughTheServiceGett
     ASSERT_TRUE(link);
     std::vector<uint8_t> chunk;
     ASSERT_TRUE(plugin->saveState(chunk, error)) << error;
-    EXPECT_FLOAT_EQ(103.0f / 127.0f, chunkValue(chunk, kGainParameter));
+    EXPECT_FLOAT_EQ(103.0f / 127.0f, normalizedStateValue(chunk, kGainParameter));
 
     // A memory from the same service, on the device, attached as the extension attaches its
     // effects: an edit in the plug-in reaches the device.
@@ -259,15 +250,8 @@ TEST_F(ExtensionHostTest, APluginProcessorGetsItsDeviceLinkThroughTheServiceGett
     ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 2, 0));
     device.mustControl("log clear");
     ASSERT_EQ(kResultOk, plugin->getController()->setParamNormalized(kGainParameter, 40.0 / 127.0));
-    std::string value;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        value = device.mustControl("get " + std::to_string(kGainDeviceId) + " 2");
-        if (std::atoi(value.c_str()) == 40) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(40, std::atoi(value.c_str()));
+    EXPECT_TRUE(device.waitForValue(kGainDeviceId, 2, 40))
+        << "the device holds " << device.value(kGainDeviceId, 2);
 
     ASSERT_EQ(0, link->attachDeviceMemory(nullptr, 0, 0));
     memory->disconnect();
