@@ -294,6 +294,12 @@ TEST_F(SetupWindowTest, ReverbMatrixShowsTheLevelsAndTheDestination)
     EXPECT_FALSE(rows[0].selected);
     EXPECT_TRUE(rows[1].selected);
 
+    // The device's new level reaches the row, which the matrix is asked to redraw.
+    const int refreshes = matrix->refreshCount(0);
+    setOnDevice(79, 0, 12);
+    ASSERT_TRUE(idleUntil([&] { return matrix->refreshCount(0) > refreshes; }));
+    EXPECT_EQ(deviceText(79, 12), matrix->matrixRows()[0].value);
+
     // Picking row 0 sets reverbDestination and the device.
     EXPECT_EQ(kResultOk, matrix->userSelectRow(0));
     EXPECT_EQ(0, control(*window, "reverbDestination")->value());
