@@ -51,7 +51,9 @@ constexpr const char* kUsage =
     "  --action-at MS         while running: the menu action at MS ms (repeatable)\n"
     "  --close-at MS TEMPLATE while running: the person closes the window of TEMPLATE at MS ms\n"
     "  --driver-at MS NAME    while running: the host switches to driver NAME at MS ms\n"
-    "  --follow               print the host's log as it is written, not at the end\n";
+    "  --follow               print the host's log as it is written, not at the end\n"
+    "  --channel PORTS        an input channel of the host mixer (\"Audio 1\", \"Audio 2\", ...) fed by\n"
+    "                         the ports named in PORTS, separated by commas (repeatable)\n";
 
 // A step the host takes at a time while it runs.
 struct TimedStep
@@ -82,6 +84,7 @@ struct Options
     int idleIntervalMs = 20;
     bool follow = false;
     std::vector<TimedStep> timeline;
+    std::vector<std::vector<std::u16string>> channels;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err)
@@ -195,6 +198,23 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
                 return std::nullopt;
             }
             options.timeline.push_back(step);
+        } else if (arg == "--channel") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            std::vector<std::u16string> ports;
+            for (size_t start = 0; start <= text.size();) {
+                const size_t comma = std::min(text.find(',', start), text.size());
+                if (comma > start) {
+                    ports.push_back(text::utf8ToUtf16(text.substr(start, comma - start)));
+                }
+                start = comma + 1;
+            }
+            if (ports.empty()) {
+                err << "lx62-dawhost: --channel needs at least one port name\n";
+                return std::nullopt;
+            }
+            options.channels.push_back(std::move(ports));
         } else if (arg == "--follow") {
             options.follow = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -366,6 +386,9 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
         DawHost host(options.host);
         if (options.follow) {
             host.log().setEcho([&out](const std::string& line) { out << line << std::endl; });
+        }
+        for (size_t i = 0; i < options.channels.size(); ++i) {
+            host.addInputChannel("Audio " + std::to_string(i + 1), options.channels[i]);
         }
         std::string error;
         if (!host.loadExtension(options.extension, error)) {
