@@ -1,4 +1,5 @@
 #include "standins/dawhost/DawHost.h"
+#include "standins/dawhost/HostControls.h"
 
 #include "interfaces/IHostClassManager.h"
 #include "interfaces/host/HostMemoryStream.h"
@@ -56,6 +57,7 @@ DawHost::DawHost(DawHostOptions options)
                        [] { return owned<FUnknown>(static_cast<HostPortList*>(new PortList)); });
     services->add("panepreparation", HostPanePreparation::iid,
                   static_cast<HostPanePreparation*>(panePreparer.get()));
+    addControlClasses(*services);
     for (const std::string& name : options.withheld) {
         services->withhold(name);
     }
