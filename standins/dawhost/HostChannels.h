@@ -25,7 +25,10 @@ namespace lx62::dawhost {
 class ChannelPort : public Korvat::FObject, public HostPort
 {
 public:
-    ChannelPort(std::u16string name, Korvat::FUnknown* connection) : name(std::move(name)), connection(connection) {}
+    ChannelPort(std::u16string name, Korvat::FUnknown* connection)
+        : name(std::move(name)), connection(connection)
+    {
+    }
 
     Korvat::tresult queryInterface(const Korvat::TUID iid, void** obj) override;
     KORVAT_REFCOUNT_FROM(Korvat::FObject)
