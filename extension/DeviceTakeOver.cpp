@@ -507,7 +507,8 @@ tresult LX_HXP::windowClosed(HostWindow* window)
         }
     } else if (slot >= 2) {
         const size_t pane = static_cast<size_t>(slot - 2);
-        lx62::extension::setTaggedControl(paneContainer(slot - 2), lx62::extension::kPaneEditInsert, 0, false);
+        lx62::extension::setTaggedControl(paneContainer(slot - 2), lx62::extension::kPaneEditInsert, 0,
+                                          false);
         if (flags_.reopenInsertWindow[pane].exchange(false)) {
             flags_.toggleInsertWindow[pane] = true;
         }

@@ -200,7 +200,10 @@ private:
     {
     public:
         explicit RouterWindows(LX_HXP& owner) : owner(owner) {}
-        lx62::extension::ControlContainer* paneControls(int pane) override { return owner.paneContainer(pane); }
+        lx62::extension::ControlContainer* paneControls(int pane) override
+        {
+            return owner.paneContainer(pane);
+        }
         bool isInsertWindowOpen(int pane) override;
         bool isReverbWindowOpen() override;
         void closeReverbWindow() override;

@@ -3,9 +3,9 @@
 
 #include "interfaces/IHostClassManager.h"
 #include "interfaces/host/HostMemoryStream.h"
+#include "platform/text/Text.h"
 #include "standins/vst3host/HostClassManager.h"
 #include "standins/vst3host/MemoryStream.h"
-#include "platform/text/Text.h"
 
 #include <cstring>
 
