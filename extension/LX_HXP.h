@@ -6,6 +6,7 @@
 #include "extension/CustomPane.h"
 #include "extension/EffectWrappers.h"
 #include "extension/EmbeddedObserver.h"
+#include "extension/HWSetup.h"
 #include "extension/ServiceFlags.h"
 #include "extension/ValueRouter.h"
 #include "interfaces/ILXParmlink.h"
@@ -55,6 +56,7 @@ class LX_HXP final : public Korvat::IPluginBase,
                      public IProjectNotification2,
                      public IProjectStorageNotification,
                      public ICloseWindowNotification,
+                     public lx62::extension::ZHWSetupManager,
                      public lx62::extension::ZCustomPaneManager
 {
 public:
@@ -207,6 +209,7 @@ private:
         bool isInsertWindowOpen(int pane) override;
         bool isReverbWindowOpen() override;
         void closeReverbWindow() override;
+        lx62::extension::ControlContainer* setupControls() override { return owner.setupControls; }
 
     private:
         LX_HXP& owner;
@@ -223,6 +226,7 @@ private:
     HostWindow* paneWindow(int slot) override;
     void closePaneWindow(int slot) override { closeWindow(slot); }
     void setPaneSetupTab(Korvat::int32 tab) override { setupTab = tab; }
+    lx62::extension::ControlContainer* paneSetupControls() override { return setupControls; }
 
     // Idle steps of the panes (CustomPaneHost.cpp).
     // Every pane of the host's input channels made anew for its index.
@@ -264,6 +268,12 @@ private:
     // The number of input channels in the host mixer's "Channels".
     int32_t countInputChannels();
     void toggleReverbWindow();
+    // ZHWSetupManager
+    ILXParmlink* setupParmlink() override { return parmlink.get(); }
+    HostServices* setupServices() override { return hostServices.get(); }
+    ServiceFlags& setupFlags() override { return flags_; }
+    bool isReverbEditorOpen() override { return static_cast<bool>(windows[1]); }
+    HostWindow* openSetupWindow() override { return windows[0].get(); }
 
     std::atomic<Korvat::uint32> refCount{1};
     UsbObserver usbObserver{*this};
@@ -293,7 +303,6 @@ private:
     // The host mixer ("VST Mixer") while connected, and the count of its input channels.
     Korvat::IPtr<Korvat::FUnknown> mixerObject;
     int32_t inputChannelCount = 0;
-    int32_t setupTab = 0;
     bool comInitialized = false;
     std::map<HostProject*, ProjectEntry> projectEntries;
 };

@@ -3,7 +3,7 @@
 // insert editors. Panes follow the channels' ports, their controls show and write the device, the
 // insert editor opens in idle, and panes go when the device goes or the extension ends.
 #include "extension/CustomPane.h"
-#include "extension/tests/ExtensionHostFixture.h"
+#include "extension/tests/DeviceHostFixture.h"
 #include "interfaces/host/IPlugController2.h"
 #include "interfaces/host/IPlugDevice.h"
 #include "standins/dawhost/HostControls.h"
@@ -21,9 +21,11 @@ using lx62::dawhost::HostControl;
 using lx62::dawhost::MixerChannel;
 using lx62::extension::ZCustomPaneController;
 
-class PaneHostTest : public lx62::extension::testing::ExtensionHostTest
+class PaneHostTest : public lx62::extension::testing::DeviceHostFixture
 {
 protected:
+    PaneHostTest() : DeviceHostFixture("panes", {LX62_STRIP_M_BUNDLE, LX62_STRIP_S_BUNDLE}) {}
+
     // The pane index the channel shows, -1 without one of the extension's panes.
     int paneOf(const std::string& channel)
     {
@@ -57,13 +59,12 @@ protected:
 
 TEST_F(PaneHostTest, InputChannelsGetThePaneOfTheEntryTheirPortsMatch)
 {
-    startHost("panes", {}, [](lx62::dawhost::DawHost& host) {
-        host.addInputChannel("Audio 1", {u"LX62 Input 3", u"LX62 Input 4"});
-        host.addInputChannel("Audio 2", {u"LX62 Input 1"});
-        host.addInputChannel("Audio 3", {u"LX62 Input 1"});
-        host.addInputChannel("Audio 4", {u"Other Input 1"});
-        host.addMixerChannel("Group 1", false);
-    });
+    // The person adds channels to the host's mixer while the device is in use.
+    host->addInputChannel("Audio 1", {u"LX62 Input 3", u"LX62 Input 4"});
+    host->addInputChannel("Audio 2", {u"LX62 Input 1"});
+    host->addInputChannel("Audio 3", {u"LX62 Input 1"});
+    host->addInputChannel("Audio 4", {u"Other Input 1"});
+    host->addMixerChannel("Group 1", false);
     ASSERT_TRUE(idleUntil([&] { return paneOf("Audio 1") >= 0; }));
     EXPECT_EQ(7, paneOf("Audio 1")) << "the pair of inputs 3 and 4";
     EXPECT_EQ(0, paneOf("Audio 2"));
@@ -144,19 +145,18 @@ TEST_F(PaneHostTest, InputChannelsGetThePaneOfTheEntryTheirPortsMatch)
 
 TEST_F(PaneHostTest, InsertModeAssignsTheChannelStripAndEditInsertOpensItsEditor)
 {
-    startHost("paneinsert", {LX62_STRIP_M_BUNDLE, LX62_STRIP_S_BUNDLE}, [](lx62::dawhost::DawHost& host) {
-        for (int input = 1; input <= 5; ++input) {
-            host.addInputChannel("Audio " + std::to_string(input),
-                                 {u"LX62 Input " + std::u16string(1, char16_t(u'0' + input))});
-        }
-    });
+    for (int input = 1; input <= 5; ++input) {
+        host->addInputChannel("Audio " + std::to_string(input),
+                              {u"LX62 Input " + std::u16string(1, char16_t(u'0' + input))});
+    }
     ASSERT_TRUE(idleUntil([&] { return paneOf("Audio 5") == 4; }));
     ASSERT_NE(nullptr, service->wrappers().at(3)) << "the mono channel strip is bound";
 
     // Input 2: on after the patch point, with nothing inserted: the channel strip goes in.
     HostControl* mode = paneControl(1, "insertMode");
     ASSERT_EQ(0, mode->value());
-    ASSERT_EQ(kResultOk, mode->userSetValue(1));
+    // The pane answers false: the device's report shows the mode.
+    mode->userSetValue(1);
     EXPECT_TRUE(deviceReaches(lx62::extension::kChFxInsPostPatch, 1, on));
     EXPECT_EQ(0, paneControl(1, "effectType")->value());
     // The device's answer links a wrapper to the pane.
@@ -183,7 +183,7 @@ TEST_F(PaneHostTest, InsertModeAssignsTheChannelStripAndEditInsertOpensItsEditor
 
     // Four channel-strip units: the fifth input is refused and its control shows no insert.
     for (int pane : {0, 2, 3}) {
-        ASSERT_EQ(kResultOk, paneControl(pane, "insertMode")->userSetValue(2));
+        paneControl(pane, "insertMode")->userSetValue(2);
         EXPECT_TRUE(deviceReaches(lx62::extension::kChFxInsPrePatch, pane, on)) << "input " << pane + 1;
     }
     HostControl* fifth = paneControl(4, "insertMode");
@@ -201,7 +201,6 @@ TEST_F(PaneHostTest, InsertModeAssignsTheChannelStripAndEditInsertOpensItsEditor
 
 TEST_F(PaneHostTest, TheDeviceEntryIsListedAndAsksForTheSetupWindow)
 {
-    startHost("panedevice", {});
     FUnknown* entry = host->devices().findDevice("Audio Hardware Setup   ", 0);
     ASSERT_NE(nullptr, entry);
     IPtr<IPlugDevice> device = queryInterfaceAs<IPlugDevice>(entry);

@@ -2,7 +2,7 @@
 // modules, which reach the service object through the service getter, and the device emulator.
 // The window opens only in the idle call, and a new reverb type on the device closes it there and
 // opens it again through its close notification; a window the person closes stays closed.
-#include "extension/tests/ExtensionHostFixture.h"
+#include "extension/tests/DeviceHostFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +16,20 @@ using lx62::dawhost::StandInWindow;
 
 constexpr const char* kReverbTitle = "Korvat LX62 Sonaris";
 
-class ReverbWindowTest : public lx62::extension::testing::ExtensionHostTest
+class ReverbWindowTest : public lx62::extension::testing::DeviceHostFixture
 {
 protected:
+    ReverbWindowTest()
+        : DeviceHostFixture("reverbwindow", {LX62_HALL_BUNDLE, LX62_ROOM_BUNDLE, LX62_PLATE_BUNDLE})
+    {
+    }
     void SetUp() override
     {
-        startHost("reverbwindow", {LX62_HALL_BUNDLE, LX62_ROOM_BUNDLE, LX62_PLATE_BUNDLE});
+        DeviceHostFixture::SetUp();
         ASSERT_NE(nullptr, service->wrappers().at(0)) << "the hall reverb is bound";
         ASSERT_NE(nullptr, service->wrappers().at(1)) << "the room reverb is bound";
     }
-
-    std::vector<IPtr<StandInWindow>> reverbWindows()
-    {
-        std::vector<IPtr<StandInWindow>> found;
-        for (const IPtr<StandInWindow>& window : host->windows().current()) {
-            if (window->isOpen() && window->getTitle() == kReverbTitle) {
-                found.push_back(window);
-            }
-        }
-        return found;
-    }
+    std::vector<IPtr<StandInWindow>> reverbWindows() { return windowsTitled(kReverbTitle); }
 };
 
 TEST_F(ReverbWindowTest, ANewReverbTypeClosesTheEditorAndOpensItAgainInIdle)

@@ -5,8 +5,10 @@
 #include "platform/com/ServerRegistration.h"
 #include "platform/text/Text.h"
 #include "standins/dawhost/DawHost.h"
+#include "standins/dawhost/HostControls.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -51,6 +53,14 @@ constexpr const char* kUsage =
     "  --action-at MS         while running: the menu action at MS ms (repeatable)\n"
     "  --close-at MS TEMPLATE while running: the person closes the window of TEMPLATE at MS ms\n"
     "  --driver-at MS NAME    while running: the host switches to driver NAME at MS ms\n"
+    "  --set-at MS TEMPLATE CONTROL VALUE\n"
+    "                         while running: the person sets the control of the open window of\n"
+    "                         TEMPLATE to VALUE (a matrix: selects row VALUE)\n"
+    "  --type-at MS TEMPLATE CONTROL TEXT\n"
+    "                         while running: the person types TEXT into the control (a matrix:\n"
+    "                         \"ROW:TEXT\" into the row's value)\n"
+    "  --show-at MS TEMPLATE CONTROL\n"
+    "                         while running: log what the control shows (a matrix: its rows)\n"
     "  --follow               print the host's log as it is written, not at the end\n"
     "  --channel PORTS        an input channel of the host mixer (\"Audio 1\", \"Audio 2\", ...) fed by\n"
     "                         the ports named in PORTS, separated by commas (repeatable)\n";
@@ -63,9 +73,15 @@ struct TimedStep
     {
         kAction,
         kClose,
-        kDriver
+        kDriver,
+        kSet,
+        kType,
+        kShow
     } kind = kAction;
     std::string argument;
+    // A control step: the control's name and the value or text.
+    std::string control;
+    std::string text;
 };
 
 struct Options
@@ -215,6 +231,24 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
                 return std::nullopt;
             }
             options.channels.push_back(std::move(ports));
+        } else if (arg == "--set-at" || arg == "--type-at" || arg == "--show-at") {
+            TimedStep step;
+            step.kind = arg == "--set-at" ? TimedStep::kSet
+                                          : (arg == "--type-at" ? TimedStep::kType : TimedStep::kShow);
+            if (!number(step.atMs) || !value(step.argument) || !value(step.control) ||
+                (step.kind != TimedStep::kShow && !value(step.text))) {
+                return std::nullopt;
+            }
+            if (step.kind == TimedStep::kSet) {
+                int parsedValue = 0;
+                const auto [end, error] =
+                    std::from_chars(step.text.data(), step.text.data() + step.text.size(), parsedValue);
+                if (error != std::errc() || end != step.text.data() + step.text.size()) {
+                    err << "lx62-dawhost: --set-at takes a whole number, not \"" << step.text << "\"\n";
+                    return std::nullopt;
+                }
+            }
+            options.timeline.push_back(step);
         } else if (arg == "--follow") {
             options.follow = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -232,7 +266,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
         return std::nullopt;
     }
     if (!options.timeline.empty() && options.runForMs < 0) {
-        err << "lx62-dawhost: --action-at, --close-at and --driver-at need --run-for\n";
+        err << "lx62-dawhost: --action-at, --close-at, --driver-at, --set-at, --type-at and --show-at need "
+               "--run-for\n";
         return std::nullopt;
     }
     std::stable_sort(options.timeline.begin(), options.timeline.end(),
@@ -333,6 +368,8 @@ private:
 
 // Idles at a fixed interval for `runForMs` (0: until a stop signal), taking the timed steps when
 // their time has come.
+void operateControl(DawHost& host, const TimedStep& step);
+
 void run(DawHost& host, const Options& options)
 {
     using Clock = std::chrono::steady_clock;
@@ -350,14 +387,71 @@ void run(DawHost& host, const Options& options)
                 if (!host.windows().closeByPerson(step.argument)) {
                     host.log().add("no open window " + step.argument + " to close");
                 }
-            } else {
+            } else if (step.kind == TimedStep::kDriver) {
                 host.selectDriver(step.argument);
+            } else {
+                operateControl(host, step);
             }
         }
         host.idle();
         std::this_thread::sleep_for(std::chrono::milliseconds(options.idleIntervalMs));
     }
     host.log().add(stopRequested ? "run stopped by a signal" : "run ended");
+}
+
+// The person at a control of an open window: sets it, types into it or reads it, logged.
+void operateControl(DawHost& host, const TimedStep& step)
+{
+    const std::string what = step.control + " of " + step.argument;
+    IPlugController* controller = nullptr;
+    for (const IPtr<StandInWindow>& window : host.windows().current()) {
+        if (window->isOpen() && window->getTemplate() == step.argument) {
+            controller = window->getController();
+            break;
+        }
+    }
+    FUnknown* found = nullptr;
+    HostControl* control = nullptr;
+    if (controller && controller->findControl(step.control.c_str(), &found) == kResultOk) {
+        control = HostControl::from(found);
+    }
+    if (!control) {
+        host.log().add("no control " + what);
+        return;
+    }
+    if (step.kind == TimedStep::kSet) {
+        int value = 0;
+        std::from_chars(step.text.data(), step.text.data() + step.text.size(), value);
+        const tresult answer = control->kind() == ControlKind::Matrix ? control->userSelectRow(value)
+                                                                      : control->userSetValue(value);
+        host.log().add("person sets " + what + " to " + step.text + ": answer " + std::to_string(answer));
+    } else if (step.kind == TimedStep::kType) {
+        tresult answer = kResultFalse;
+        const size_t colon = step.text.find(':');
+        if (control->kind() == ControlKind::Matrix) {
+            int row = -1;
+            const auto [end, error] = std::from_chars(step.text.data(), step.text.data() + colon, row);
+            if (colon != std::string::npos && error == std::errc() && end == step.text.data() + colon) {
+                answer = control->userTypeRowText(row, text::utf8ToUtf16(step.text.substr(colon + 1)));
+            }
+        } else {
+            answer = control->userTypeText(text::utf8ToUtf16(step.text));
+        }
+        host.log().add("person types \"" + step.text + "\" into " + what + ": answer " +
+                       std::to_string(answer));
+    }
+    if (control->kind() == ControlKind::Matrix) {
+        const std::vector<MatrixRow> rows = control->matrixRows();
+        for (size_t row = 0; row < rows.size(); ++row) {
+            host.log().add("control " + what + " row " + std::to_string(row) + " \"" +
+                           text::utf16ToUtf8(rows[row].name) + "\" \"" + text::utf16ToUtf8(rows[row].value) +
+                           "\"" + (rows[row].selected ? " selected" : ""));
+        }
+        return;
+    }
+    host.log().add("control " + what + " " + controlKindName(control->kind()) + " value " +
+                   std::to_string(control->value()) + " \"" + text::utf16ToUtf8(control->displayText()) +
+                   "\"");
 }
 
 } // namespace

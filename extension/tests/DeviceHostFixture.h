@@ -1,7 +1,7 @@
-// The service object in process with the stand-in brand host, the real device-memory and USB bulk
-// components against the device emulator, and plug-in modules the host offers by class id (their
-// processors reach the service object through the service getter, as they do in the real host).
-// The test program links the extension's code and exports ModuleResource.
+// A fixture for the extension in process: the stand-in brand host, the service object built into
+// the test program, the real USB bulk component and device memory, and the device emulator. The
+// test names the plug-in modules the host offers (the extension creates its hidden instances from
+// them); the device has answered when the test begins.
 #pragma once
 
 #include "extension/LX_HXP.h"
@@ -26,30 +26,30 @@
 
 namespace lx62::extension::testing {
 
-class ExtensionHostTest : public ::testing::Test
+class DeviceHostFixture : public ::testing::Test
 {
 protected:
     static constexpr auto kPatience = std::chrono::seconds(10);
 
-    // The emulator, the host with the plug-in `bundles`, what `prepare` adds to the host, then the
-    // service object initialised and the device identified. `name` keeps the named objects and the
-    // socket apart from other tests.
-    void startHost(const std::string& name, const std::vector<std::string>& bundles,
-                   const std::function<void(lx62::dawhost::DawHost&)>& prepare = {},
-                   lx62::dawhost::DawHostOptions options = {})
+    // `name` keeps the socket and the hand-over names apart from other tests'.
+    DeviceHostFixture(std::string name, std::vector<std::string> bundles)
+        : name(std::move(name)), bundles(std::move(bundles))
+    {
+    }
+
+    void SetUp() override
     {
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        comInitialized = true;
         ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName(name).c_str(), 1);
         const std::string socket = lx62::device::testing::testSocketPath(name);
         ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
         ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
         ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-        registered = true;
         ASSERT_TRUE(device.start(socket));
-        host = std::make_unique<lx62::dawhost::DawHost>(std::move(options));
+        host = std::make_unique<lx62::dawhost::DawHost>();
         factory = Korvat::owned(Korvat::Vst::createModuleFactory());
         host->useFactory(factory);
+        // The plug-ins ask the host for the service getter, as they do of the real host.
         Korvat::IPluginFactory* classes = factory;
         host->offerClass(kZelvaneServiceGetterClassId, [classes]() -> Korvat::FUnknown* {
             void* made = nullptr;
@@ -62,34 +62,25 @@ protected:
         for (const std::string& bundle : bundles) {
             ASSERT_TRUE(host->loadPluginModule(bundle, error)) << error;
         }
-        if (prepare) {
-            prepare(*host);
-        }
         service = LX_HXP::create();
         ASSERT_EQ(Korvat::kResultOk, service->initialize(host->context()));
         ASSERT_TRUE(idleUntil([&] { return service->flags().deviceIdentified.load(); }));
     }
-
     void TearDown() override
     {
         if (service) {
             service->terminate();
             service->release();
-            service = nullptr;
         }
         host.reset();
         factory.reset();
         device.stop();
-        if (registered) {
-            lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
-            lx62::com::unregisterServer(LX62_USBBULK_MODULE);
-        }
-        if (comInitialized) {
-            CoUninitialize();
-        }
+        lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
+        lx62::com::unregisterServer(LX62_USBBULK_MODULE);
+        CoUninitialize();
     }
 
-    // Idle calls every 10 ms until `done` holds: false after the patience ran out.
+    // Idle calls (10 ms apart) until `done`; false after kPatience.
     bool idleUntil(const std::function<bool()>& done)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -102,13 +93,24 @@ protected:
         }
         return true;
     }
+    // The open windows of that title.
+    std::vector<Korvat::IPtr<lx62::dawhost::StandInWindow>> windowsTitled(const std::string& title)
+    {
+        std::vector<Korvat::IPtr<lx62::dawhost::StandInWindow>> found;
+        for (const auto& window : host->windows().current()) {
+            if (window->isOpen() && window->getTitle() == title) {
+                found.push_back(window);
+            }
+        }
+        return found;
+    }
 
+    std::string name;
+    std::vector<std::string> bundles;
     lx62::device::testing::DeviceProcess device;
     std::unique_ptr<lx62::dawhost::DawHost> host;
     Korvat::IPtr<Korvat::IPluginFactory> factory;
     LX_HXP* service = nullptr;
-    bool comInitialized = false;
-    bool registered = false;
 };
 
 } // namespace lx62::extension::testing
