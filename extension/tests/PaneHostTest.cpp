@@ -210,9 +210,29 @@ TEST_F(PaneHostTest, TheDeviceEntryIsListedAndAsksForTheSetupWindow)
     EXPECT_FALSE(service->isWindowOpen(0)) << "only in idle";
     host->idle();
     EXPECT_TRUE(service->isWindowOpen(0));
+
+    // A pane's page button brings the open setup window forward and turns its page.
+    host->addInputChannel("Audio 1", {u"LX62 Input 2"});
+    ASSERT_TRUE(idleUntil([&] { return paneOf("Audio 1") == 1; }));
+    ASSERT_EQ(kResultOk, paneControl(1, "pageReverb")->userSetValue(1));
+    EXPECT_EQ(1u, host->log().count("window AudioHardwareSetupPanel to front"));
+    std::vector<IPtr<lx62::dawhost::StandInWindow>> setup = windowsTitled("Korvat LX62 Hardware Setup");
+    ASSERT_EQ(1u, setup.size());
+    FUnknown* pageSelect = nullptr;
+    ASSERT_EQ(kResultOk, setup.front()->getController()->findControl("pageSelect", &pageSelect));
+    EXPECT_EQ(1, HostControl::from(pageSelect)->value());
+
     EXPECT_EQ(0, device->deviceOperation10());
     host->idle();
     EXPECT_FALSE(service->isWindowOpen(0)) << "asked again, it closes";
+
+    // Without the window the page waits for the next one.
+    ASSERT_EQ(kResultOk, paneControl(1, "pagePhones")->userSetValue(0));
+    host->idle();
+    setup = windowsTitled("Korvat LX62 Hardware Setup");
+    ASSERT_EQ(1u, setup.size());
+    ASSERT_EQ(kResultOk, setup.front()->getController()->findControl("pageSelect", &pageSelect));
+    EXPECT_EQ(0, HostControl::from(pageSelect)->value());
 }
 
 } // namespace
