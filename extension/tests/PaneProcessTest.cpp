@@ -36,9 +36,10 @@ TEST(PaneProcess, TheHostsInputChannelsShowThePanesOfTheirPorts)
     ASSERT_TRUE(device.start(socket));
 
     ChildProcess host;
-    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--run-for", "1500", "--channel",
-                                                  "LX62 Input 3,LX62 Input 4", "--channel", "LX62 Input 1",
-                                                  "--channel", "LX62 Input 1", LX62_EXTENSION_MODULE}));
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM,
+                           {"--follow", "--run-for", "3000", "--channel", "LX62 Input 3,LX62 Input 4",
+                            "--channel", "LX62 Input 1", "--channel", "LX62 Input 1", "--set-at", "2000",
+                            "Audio 1", "phaseInvert", "1", LX62_EXTENSION_MODULE}));
     std::vector<std::string> lines;
     ASSERT_TRUE(host.waitForLine("channel Audio 1 pane set", lines, kStepMs)) << joinedLines(lines);
     ASSERT_TRUE(host.waitForLine("terminate done", lines, kStepMs)) << joinedLines(lines);
@@ -48,14 +49,25 @@ TEST(PaneProcess, TheHostsInputChannelsShowThePanesOfTheirPorts)
     EXPECT_EQ(1u, countLines(lines, "device add \"Audio Hardware Setup   \""));
     // The host's preparation of pane views, once, before the first view.
     EXPECT_EQ(1u, countLines(lines, "views prepared with the pane preparation")) << joinedLines(lines);
-    EXPECT_EQ(1u, countLines(lines, "channel Audio 2 pane set"));
+    // (Panes are made again once the sample rate is known: counts depend on timing.)
+    EXPECT_LE(1u, countLines(lines, "channel Audio 2 pane set"));
     EXPECT_EQ(0u, countLines(lines, "channel Audio 3 pane set")) << "its input has its pane on Audio 2";
-    EXPECT_EQ(2u, countLines(lines, "view ZelvaneInputHardwareAndTavorin7StyleMixer made"))
+    const size_t views = countLines(lines, "view ZelvaneInputHardwareAndTavorin7StyleMixer made");
+    EXPECT_LE(2u, views);
+    // The person switches the pair's phase in its pane: both inputs on the device.
+    EXPECT_EQ(1u, countLines(lines, "person sets phaseInvert of Audio 1 to 1: answer 0"))
         << joinedLines(lines);
-    // The extension ends: its panes go before the device goes back.
-    EXPECT_EQ(1u, countLines(lines, "channel Audio 1 pane removed"));
-    EXPECT_EQ(1u, countLines(lines, "channel Audio 2 pane removed"));
-    EXPECT_EQ(2u, countLines(lines, "view ZelvaneInputHardwareAndTavorin7StyleMixer discarded"));
+    EXPECT_EQ("1", device.mustControl("get 2 2"));
+    EXPECT_EQ("1", device.mustControl("get 2 3"));
+    // The extension ends: every pane goes, and every view with it.
+    EXPECT_EQ(countLines(lines, "channel Audio 1 pane set"),
+              countLines(lines, "channel Audio 1 pane removed"));
+    EXPECT_EQ(countLines(lines, "channel Audio 2 pane set"),
+              countLines(lines, "channel Audio 2 pane removed"));
+    EXPECT_EQ(views, countLines(lines, "view ZelvaneInputHardwareAndTavorin7StyleMixer discarded"));
+    // ... by the extension as it terminates, not by the host afterwards.
+    const auto terminated = std::find(lines.begin(), lines.end(), "terminate done");
+    EXPECT_EQ(lines.end(), std::find(terminated, lines.end(), "channel Audio 1 pane removed"));
 
     lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
     lx62::com::unregisterServer(LX62_USBBULK_MODULE);

@@ -55,7 +55,8 @@ constexpr const char* kUsage =
     "  --driver-at MS NAME    while running: the host switches to driver NAME at MS ms\n"
     "  --set-at MS TEMPLATE CONTROL VALUE\n"
     "                         while running: the person sets the control of the open window of\n"
-    "                         TEMPLATE to VALUE (a matrix: selects row VALUE)\n"
+    "                         TEMPLATE (or of the pane of the mixer channel of that name, e.g.\n"
+    "                         \"Audio 1\") to VALUE (a matrix: selects row VALUE)\n"
     "  --type-at MS TEMPLATE CONTROL TEXT\n"
     "                         while running: the person types TEXT into the control (a matrix:\n"
     "                         \"ROW:TEXT\" into the row's value)\n"
@@ -409,6 +410,10 @@ void operateControl(DawHost& host, const TimedStep& step)
             controller = window->getController();
             break;
         }
+    }
+    // Else the pane of the mixer channel of that name.
+    if (MixerChannel* channel = controller ? nullptr : host.mixerChannel(step.argument)) {
+        controller = channel->getPane();
     }
     FUnknown* found = nullptr;
     HostControl* control = nullptr;
