@@ -149,6 +149,10 @@ void LX_HXP::createPanes()
     std::array<bool, kPaneCount> matched{};
     std::array<int, kInputCount> usedBy{};
     usedBy.fill(-1);
+    // A host without port lists: nothing to match, and nothing is taken away.
+    if (!hostService<HostPortList>(hostServices)) {
+        return;
+    }
 
     for (InputChannel& channel : inputChannels(mixerObject)) {
         IPtr<HostPortList> ports = hostService<HostPortList>(hostServices);
