@@ -55,13 +55,16 @@ constexpr const char* kUsage =
     "  --driver-at MS NAME    while running: the host switches to driver NAME at MS ms\n"
     "  --set-at MS TEMPLATE CONTROL VALUE\n"
     "                         while running: the person sets the control of the open window of\n"
-    "                         TEMPLATE to VALUE (a matrix: selects row VALUE)\n"
+    "                         TEMPLATE (or of the pane of the mixer channel of that name, e.g.\n"
+    "                         \"Audio 1\") to VALUE (a matrix: selects row VALUE)\n"
     "  --type-at MS TEMPLATE CONTROL TEXT\n"
     "                         while running: the person types TEXT into the control (a matrix:\n"
     "                         \"ROW:TEXT\" into the row's value)\n"
     "  --show-at MS TEMPLATE CONTROL\n"
     "                         while running: log what the control shows (a matrix: its rows)\n"
-    "  --follow               print the host's log as it is written, not at the end\n";
+    "  --follow               print the host's log as it is written, not at the end\n"
+    "  --channel PORTS        an input channel of the host mixer (\"Audio 1\", \"Audio 2\", ...) fed by\n"
+    "                         the ports named in PORTS, separated by commas (repeatable)\n";
 
 // A step the host takes at a time while it runs.
 struct TimedStep
@@ -98,6 +101,7 @@ struct Options
     int idleIntervalMs = 20;
     bool follow = false;
     std::vector<TimedStep> timeline;
+    std::vector<std::vector<std::u16string>> channels;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err)
@@ -211,6 +215,23 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
                 return std::nullopt;
             }
             options.timeline.push_back(step);
+        } else if (arg == "--channel") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            std::vector<std::u16string> ports;
+            for (size_t start = 0; start <= text.size();) {
+                const size_t comma = std::min(text.find(',', start), text.size());
+                if (comma > start) {
+                    ports.push_back(text::utf8ToUtf16(text.substr(start, comma - start)));
+                }
+                start = comma + 1;
+            }
+            if (ports.empty()) {
+                err << "lx62-dawhost: --channel needs at least one port name\n";
+                return std::nullopt;
+            }
+            options.channels.push_back(std::move(ports));
         } else if (arg == "--set-at" || arg == "--type-at" || arg == "--show-at") {
             TimedStep step;
             step.kind = arg == "--set-at" ? TimedStep::kSet
@@ -390,6 +411,10 @@ void operateControl(DawHost& host, const TimedStep& step)
             break;
         }
     }
+    // Else the pane of the mixer channel of that name.
+    if (MixerChannel* channel = controller ? nullptr : host.mixerChannel(step.argument)) {
+        controller = channel->getPane();
+    }
     FUnknown* found = nullptr;
     HostControl* control = nullptr;
     if (controller && controller->findControl(step.control.c_str(), &found) == kResultOk) {
@@ -460,6 +485,9 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
         DawHost host(options.host);
         if (options.follow) {
             host.log().setEcho([&out](const std::string& line) { out << line << std::endl; });
+        }
+        for (size_t i = 0; i < options.channels.size(); ++i) {
+            host.addInputChannel("Audio " + std::to_string(i + 1), options.channels[i]);
         }
         std::string error;
         if (!host.loadExtension(options.extension, error)) {
