@@ -188,9 +188,7 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
     // previous one. Each part adds the offsets to its own states; the values are the same.
     double n[kChunk];
     double a[kChunk];
-    for (int32_t i = 0; i < count; ++i) {
-        n[i] = noise_.next();
-    }
+    noise_.fill<kChunk>(n, count);
     double b[kChunk];
     // Preamp tube, gain ladders and the second tube.
     const auto preamp = [&](int32_t i) __attribute__((always_inline))

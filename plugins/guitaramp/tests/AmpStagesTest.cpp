@@ -2,6 +2,7 @@
 // form, the matched designs, the tone stack's controls, the simple stages and the clippers.
 #include "plugins/guitaramp/dsp/AmpStages.h"
 #include "plugins/guitaramp/dsp/AmpGains.h"
+#include "plugins/guitaramp/dsp/AmpNoise.h"
 #include "plugins/guitaramp/tests/AmpTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -343,6 +344,30 @@ TEST(SagCompressor, RestsAtUnityAndPullsLoudPassagesDown)
         ASSERT_TRUE(std::isfinite(y));
     }
     EXPECT_LT(st.env, 0.9);
+}
+
+// A batch jumps ahead from one state; it must give the draws one by one would, advance by the
+// draws taken only, and never give zero.
+TEST(AmpNoise, ABatchGivesTheDrawsInTurn)
+{
+    AmpNoise batched;
+    AmpNoise single;
+    double out[AmpNoise::kMaxBatch];
+    for (int32_t count : {0, 1, 3, 64, 0, 255, 256, 17}) {
+        batched.fill<AmpNoise::kMaxBatch>(out, count);
+        for (int32_t i = 0; i < count; ++i) {
+            const double v = single.next();
+            ASSERT_EQ(out[i], v) << count << " " << i;
+            ASSERT_NE(v, 0.0);
+            ASSERT_LT(std::fabs(v), 3.7e-293);
+        }
+        EXPECT_EQ(batched.nextInt(), single.nextInt()) << count;
+    }
+    double small[8];
+    batched.fill<8>(small, 8);
+    for (double v : small) {
+        EXPECT_EQ(v, single.next());
+    }
 }
 
 } // namespace
