@@ -14,6 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The stages run inside the engines' sample loops; a call there would spill the loop's states.
 #if defined(__GNUC__)
 #define LX62_AMP_INLINE [[gnu::always_inline]]
@@ -490,6 +494,116 @@ LX62_AMP_INLINE inline double pushPullStage(double x, const PushPullRecord& r, d
     const double u2 = tubeGridPosition(g2, r.gainIn, r.bias2);
     s1 = limit(s1 + (g2 + biasPathAt(w2, p)) * r.rate);
     return limit(tubeCurveAtGrid(u1, *r.curve) - tubeCurveAtGrid(u2, *r.curve));
+}
+
+// --- The push-pull pair, both halves side by side --------------------------------------------------
+
+// Two doubles worked on at once: lane 0 the first half of a push-pull pair, lane 1 the second.
+#if defined(__SSE2__)
+using DoublePair = __m128d;
+#else
+using DoublePair = double __attribute__((vector_size(16)));
+#endif
+
+LX62_AMP_INLINE inline DoublePair pairOf(double first, double second)
+{
+    return DoublePair{first, second};
+}
+
+LX62_AMP_INLINE inline double firstOf(DoublePair p)
+{
+    return p[0];
+}
+
+LX62_AMP_INLINE inline double secondOf(DoublePair p)
+{
+    return p[1];
+}
+
+// clampTo on both lanes, a NaN coming out as the upper bound as there.
+LX62_AMP_INLINE inline DoublePair clampPair(DoublePair v, DoublePair lo, DoublePair hi)
+{
+#if defined(__SSE2__)
+    return _mm_max_pd(_mm_min_pd(v, hi), lo);
+#else
+    return pairOf(clampTo(v[0], lo[0], hi[0]), clampTo(v[1], lo[1], hi[1]));
+#endif
+}
+
+// tubeCurveAtGrid on both lanes, each with its own curve (levels and steps already shifted, so a
+// grid position's truncation is the index).
+LX62_AMP_INLINE inline DoublePair curvePairAtGrid(DoublePair a, const double* levels0, const double* steps0,
+                                                  const double* levels1, const double* steps1)
+{
+#if defined(__SSE2__) && defined(__x86_64__)
+    const __m128i t = _mm_cvttpd_epi32(a);
+    const DoublePair fraction = a - _mm_cvtepi32_pd(t);
+    const auto both = static_cast<uint64_t>(_mm_cvtsi128_si64(t));
+    const auto j0 = static_cast<size_t>(static_cast<uint32_t>(both));
+    const auto j1 = static_cast<size_t>(both >> 32);
+    const DoublePair level = _mm_loadh_pd(_mm_load_sd(levels0 + j0), levels1 + j1);
+    const DoublePair step = _mm_loadh_pd(_mm_load_sd(steps0 + j0), steps1 + j1);
+    return level + step * fraction;
+#else
+    const auto t0 = static_cast<int32_t>(a[0]);
+    const auto t1 = static_cast<int32_t>(a[1]);
+    return pairOf(levels0[t0] + steps0[t0] * (a[0] - t0), levels1[t1] + steps1[t1] * (a[1] - t1));
+#endif
+}
+
+// A curve's levels and steps from the first entry of the shifted grid (index 0 at position 0).
+LX62_AMP_INLINE inline const double* gridLevels(const TubeCurve& curve)
+{
+    return curve.levels + (curve.centre - kTubeCurveCentre);
+}
+
+LX62_AMP_INLINE inline const double* gridSteps(const TubeCurve& curve)
+{
+    return curve.steps + (curve.centre - kTubeCurveCentre);
+}
+
+// A push-pull record laid out for pushPullPairStage, worked out once per chunk.
+struct PushPullLanes
+{
+    DoublePair inputSign; // -1 for the first half, +1 for the second
+    DoublePair gain;      // the grid position's gain and offset (tubeGridPosition)
+    DoublePair offset;
+    DoublePair biasOff; // the bias path (biasPath)
+    DoublePair biasK;
+    DoublePair biasLow;
+    DoublePair biasHigh;
+    DoublePair rate;
+    const double* levels;
+    const double* steps;
+};
+
+inline PushPullLanes pushPullLanes(const PushPullRecord& r)
+{
+    const BiasPath p = biasPath(r.off, r.k);
+    const double gain = 65536.0 * r.gainIn;
+    return {pairOf(-1.0, 1.0),
+            pairOf(gain, gain),
+            pairOf(32768.0 * r.bias1 + 128.0, 32768.0 * r.bias2 + 128.0),
+            pairOf(p.off, p.off),
+            pairOf(p.k, p.k),
+            pairOf(p.low, p.low),
+            pairOf(p.high, p.high),
+            pairOf(r.rate, r.rate),
+            gridLevels(*r.curve),
+            gridSteps(*r.curve)};
+}
+
+// pushPullStage with its states s0, s1 as the lanes of s. The first half's -(s0 + x) is
+// (-x) - s0, the same value; every other step is the scalar stage's on each lane.
+LX62_AMP_INLINE inline double pushPullPairStage(double x, const PushPullLanes& c, DoublePair& s)
+{
+    const DoublePair one = pairOf(1.0, 1.0);
+    const DoublePair w = (c.inputSign * x - s) * 0.5;
+    const DoublePair g = clampPair(w, -one, one);
+    const DoublePair u = clampPair(g * c.gain + c.offset, pairOf(0.0, 0.0), pairOf(256.0, 256.0));
+    s = clampPair(s + (g + clampPair((w + c.biasOff) * c.biasK, c.biasLow, c.biasHigh)) * c.rate, -one, one);
+    const DoublePair y = curvePairAtGrid(u, c.levels, c.steps, c.levels, c.steps);
+    return limit(firstOf(y) - secondOf(y));
 }
 
 LX62_AMP_INLINE inline PushPullOutput pushPullStageB(double x, double modulation, const PushPullRecordB& r,

@@ -244,8 +244,7 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     double third = st.third;
     double finalHighPass = st.finalHighPass;
     double pushPullDelay = st.pushPullDelay;
-    double pushPull0 = st.pushPull0;
-    double pushPull1 = st.pushPull1;
+    DoublePair pushPullState = pairOf(st.pushPull0, st.pushPull1);
     const PreampTubeRecord tube2Record = tube2_;
     const PreampTubeRecord tube3Record = tube3_;
     const double clipGain = clipGain_;
@@ -259,7 +258,7 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     const double master = current(kMasterGain);
     const LadderValues thirdSection = ladder(kThird);
     const double finalHighPassRate = finalHighPass_;
-    const PushPullRecord pushPull = pushPull_;
+    const PushPullLanes pushPull = pushPullLanes(pushPull_);
     const auto power = [&](double v, double n) __attribute__((always_inline))
     {
         double b = preampTubeStage(v, tube2Record, tube2, false);
@@ -278,7 +277,7 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         t = highPassStage(t, finalHighPassRate, finalHighPass);
         const double u = pushPullDelay;
         pushPullDelay = t;
-        const double out = pushPullStage(u, pushPull, pushPull0, pushPull1);
+        const double out = pushPullPairStage(u, pushPull, pushPullState);
         tube2 += n;
         lowPass1 += n;
         powerHighPass += n;
@@ -292,8 +291,7 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         voicing2 += n;
         third += n;
         finalHighPass += n;
-        pushPull0 += n;
-        pushPull1 += n;
+        pushPullState += pairOf(n, n);
         return out;
     };
 
@@ -320,8 +318,8 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     st.third = third;
     st.finalHighPass = finalHighPass;
     st.pushPullDelay = pushPullDelay;
-    st.pushPull0 = pushPull0;
-    st.pushPull1 = pushPull1;
+    st.pushPull0 = firstOf(pushPullState);
+    st.pushPull1 = secondOf(pushPullState);
     st.speaker = speaker;
 }
 

@@ -150,8 +150,7 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     double lowPass = st.lowPass;
     double presenceDelay = st.presenceDelay;
     double feedback = st.feedback;
-    double pushPull0 = st.pushPull0;
-    double pushPull1 = st.pushPull1;
+    DoublePair pushPullState = pairOf(st.pushPull0, st.pushPull1);
     const PowerTubeRecord tubeA = powerTubeA_;
     const CoefPair shelf = shelf_;
     const PowerTubeRecord tubeB = powerTubeB_;
@@ -159,7 +158,7 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     const double master = current(kMasterGain);
     const double highPassRate = highPassRate_;
     const double lowPassRate = lowPassRate_;
-    const PushPullRecord pushPull = pushPull_;
+    const PushPullLanes pushPull = pushPullLanes(pushPull_);
     // fb * gain * 1/16 as fb * (gain / 16): the same product, one multiplication fewer.
     const double feedbackGain = current(kPresenceFeedback) * 0.0625;
     const double direct = current(kPresenceDirect);
@@ -178,7 +177,7 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
         const double h = presenceDelay;
         presenceDelay = g;
         const double m = limit(feedback * feedbackGain + h * direct);
-        const double out = pushPullStage(m, pushPull, pushPull0, pushPull1);
+        const double out = pushPullPairStage(m, pushPull, pushPullState);
         feedback = limit(feedback + (out - feedback) * feedbackLp + nn);
         tubeAState += nn;
         shelfState += nn;
@@ -189,8 +188,7 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
         tone.lp2 += nn;
         highPass += nn;
         lowPass += nn;
-        pushPull0 += nn;
-        pushPull1 += nn;
+        pushPullState += pairOf(nn, nn);
         return out;
     };
 
@@ -214,8 +212,8 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     st.lowPass = lowPass;
     st.presenceDelay = presenceDelay;
     st.feedback = feedback;
-    st.pushPull0 = pushPull0;
-    st.pushPull1 = pushPull1;
+    st.pushPull0 = firstOf(pushPullState);
+    st.pushPull1 = secondOf(pushPullState);
     st.speaker = speaker;
 }
 

@@ -331,6 +331,32 @@ TEST(PushPull, ThePairIsAntisymmetricAndSilentAtRest)
     }
 }
 
+// The halves side by side give the halves one after the other, to the bit, through clipping,
+// both states' limits and a NaN input (which comes out as the upper bound).
+TEST(PushPull, TheLanesGiveTheScalarStage)
+{
+    for (const TubeCurve* curve : {&tubeCurveC, &tubeCurveF}) {
+        PushPullRecord r = pushPullCoefs(2.0 * kFs, {224.947372, -0.333, -0.005928, 0.41, 15.0}, *curve);
+        r.bias2 = r.bias1 + 0.01; // the lanes keep their own biases
+        r.rate = 0.3;             // large enough to drive the states to their limits
+        const PushPullLanes lanes = pushPullLanes(r);
+        double s0 = 0.0;
+        double s1 = 0.0;
+        DoublePair s = pairOf(0.0, 0.0);
+        const std::vector<double> inputs = {0.0,  1e-9, 0.3,  -0.7,
+                                            1.0,  1.0,  1.0,  -1.0,
+                                            -1.0, -1.0, 0.05, std::numeric_limits<double>::quiet_NaN(),
+                                            -0.2};
+        for (size_t n = 0; n < 200; ++n) {
+            const double x = n < inputs.size() ? inputs[n] : std::sin(0.37 * static_cast<double>(n));
+            const double expected = pushPullStage(x, r, s0, s1);
+            ASSERT_EQ(pushPullPairStage(x, lanes, s), expected) << n;
+            ASSERT_EQ(firstOf(s), s0) << n;
+            ASSERT_EQ(secondOf(s), s1) << n;
+        }
+    }
+}
+
 TEST(SagCompressor, RestsAtUnityAndPullsLoudPassagesDown)
 {
     const SagCompressorRecord r = sagCompressorCoefs(kFs, {100.0, 6.0, 5.0, 4.0, 1.0, 4});
