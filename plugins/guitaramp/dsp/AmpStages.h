@@ -606,6 +606,78 @@ LX62_AMP_INLINE inline double pushPullPairStage(double x, const PushPullLanes& c
     return limit(firstOf(y) - secondOf(y));
 }
 
+// Two tube stages of one kind side by side, lane 0 and lane 1 each with its own record: a power
+// stage's two tubes run beside each other where a delay parts them.
+struct TubeLanes
+{
+    DoublePair gain; // the grid position's gain and offset (tubeGridPosition)
+    DoublePair offset;
+    DoublePair rest;
+    DoublePair feedback; // the preamp tube's feedback, or the power tube's bias offset
+    DoublePair k;        // the power tube's bias slope (0 for preamp tubes)
+    DoublePair rate;     // the preamp tube's low-pass, or the power tube's state rate
+    const double* levels0;
+    const double* steps0;
+    const double* levels1;
+    const double* steps1;
+};
+
+inline TubeLanes preampTubeLanes(const PreampTubeRecord& r0, const PreampTubeRecord& r1)
+{
+    return {pairOf(65536.0 * r0.gainIn, 65536.0 * r1.gainIn),
+            pairOf(32768.0 * r0.bias + 128.0, 32768.0 * r1.bias + 128.0),
+            pairOf(r0.rest, r1.rest),
+            pairOf(r0.fb, r1.fb),
+            pairOf(0.0, 0.0),
+            pairOf(r0.lp, r1.lp),
+            gridLevels(*r0.curve),
+            gridSteps(*r0.curve),
+            gridLevels(*r1.curve),
+            gridSteps(*r1.curve)};
+}
+
+inline TubeLanes powerTubeLanes(const PowerTubeRecord& r0, const PowerTubeRecord& r1)
+{
+    return {pairOf(65536.0 * r0.gainIn, 65536.0 * r1.gainIn),
+            pairOf(32768.0 * r0.bias + 128.0, 32768.0 * r1.bias + 128.0),
+            pairOf(r0.rest, r1.rest),
+            pairOf(r0.off, r1.off),
+            pairOf(r0.k, r1.k),
+            pairOf(r0.rate, r1.rate),
+            gridLevels(*r0.curve),
+            gridSteps(*r0.curve),
+            gridLevels(*r1.curve),
+            gridSteps(*r1.curve)};
+}
+
+// The tube's output from its limited grid value b, as the scalar stages give it.
+LX62_AMP_INLINE inline DoublePair tubePairOutput(DoublePair b, const TubeLanes& c)
+{
+    const DoublePair one = pairOf(1.0, 1.0);
+    const DoublePair u = clampPair(b * c.gain + c.offset, pairOf(0.0, 0.0), pairOf(256.0, 256.0));
+    return clampPair(c.rest - curvePairAtGrid(u, c.levels0, c.steps0, c.levels1, c.steps1), -one, one);
+}
+
+// preampTubeStage (without the halved input) on both lanes.
+LX62_AMP_INLINE inline DoublePair preampTubePairStage(DoublePair x, const TubeLanes& c, DoublePair& s)
+{
+    const DoublePair one = pairOf(1.0, 1.0);
+    const DoublePair b = clampPair((s * c.feedback + x) * 0.5, -one, one);
+    const DoublePair y = tubePairOutput(b, c);
+    s = clampPair(s + (y - s) * c.rate, -one, one);
+    return y;
+}
+
+// powerTubeStage on both lanes.
+LX62_AMP_INLINE inline DoublePair powerTubePairStage(DoublePair x, const TubeLanes& c, DoublePair& s)
+{
+    const DoublePair one = pairOf(1.0, 1.0);
+    const DoublePair b = clampPair((x - s) * 0.5, -one, one);
+    const DoublePair y = tubePairOutput(b, c);
+    s = clampPair(s + (b + clampPair((b + c.feedback) * c.k, pairOf(0.0, 0.0), one)) * c.rate, -one, one);
+    return y;
+}
+
 LX62_AMP_INLINE inline PushPullOutput pushPullStageB(double x, double modulation, const PushPullRecordB& r,
                                                      double& s0, double& s1)
 {
