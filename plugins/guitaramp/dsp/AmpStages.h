@@ -697,6 +697,57 @@ LX62_AMP_INLINE inline PushPullOutput pushPullStageB(double x, double modulation
     return {limit(c2 - c1), limit((c1 + c2) * 0.25)};
 }
 
+// The B form's record laid out for pushPullPairStageB, worked out once per chunk.
+struct PushPullLanesB
+{
+    DoublePair inputSign; // -1 for the first half, +1 for the second
+    DoublePair gain;
+    DoublePair offset;
+    DoublePair biasOff;
+    DoublePair biasK;
+    DoublePair biasLow;
+    DoublePair biasHigh;
+    DoublePair rate;
+    double depth;
+    const double* levels;
+    const double* steps;
+};
+
+inline PushPullLanesB pushPullLanesB(const PushPullRecordB& r)
+{
+    const BiasPath p1 = biasPath(r.off, r.k1);
+    const BiasPath p2 = biasPath(r.off, r.k2);
+    return {pairOf(-1.0, 1.0),
+            pairOf(65536.0 * r.gain1, 65536.0 * r.gain2),
+            pairOf(32768.0 * r.bias1 + 128.0, 32768.0 * r.bias2 + 128.0),
+            pairOf(p1.off, p2.off),
+            pairOf(p1.k, p2.k),
+            pairOf(p1.low, p2.low),
+            pairOf(p1.high, p2.high),
+            pairOf(r.rate, r.rate),
+            r.depth,
+            gridLevels(*r.curve),
+            gridSteps(*r.curve)};
+}
+
+// pushPullStageB with its states s0, s1 as the lanes of s.
+LX62_AMP_INLINE inline PushPullOutput pushPullPairStageB(double x, double modulation, const PushPullLanesB& c,
+                                                         DoublePair& s)
+{
+    const DoublePair one = pairOf(1.0, 1.0);
+    const double e = 32768.0 * (c.depth * modulation);
+    const DoublePair w = (c.inputSign * x - s) * 0.5;
+    const DoublePair g = clampPair(w, -one, one);
+    const DoublePair u =
+        clampPair(g * c.gain + pairOf(e, e) + c.offset, pairOf(0.0, 0.0), pairOf(256.0, 256.0));
+    s = clampPair(s + (g + clampPair((w + c.biasOff) * c.biasK, c.biasLow, c.biasHigh)) * c.rate, -one, one);
+    const DoublePair y =
+        clampPair(-one - curvePairAtGrid(u, c.levels, c.steps, c.levels, c.steps), -one, one);
+    const double c1 = firstOf(y);
+    const double c2 = secondOf(y);
+    return {limit(c2 - c1), limit((c1 + c2) * 0.25)};
+}
+
 LX62_AMP_INLINE inline double toneStackStage(double x, const ToneStackCoefs& c, ToneStackState& st)
 {
     const double g = x + st.i1 * c.ts0 + st.i2 * c.ts1;

@@ -357,6 +357,29 @@ TEST(PushPull, TheLanesGiveTheScalarStage)
     }
 }
 
+// The same for the B form: its two gains and bias slopes per lane, and the modulation.
+TEST(PushPull, TheLanesGiveTheScalarStageB)
+{
+    PushPullRecordB r = pushPullCoefsB(kFs, {180.0, 0.8, -0.3, -0.004, 0.5, 0.3, 12.0, 40.0}, tubeCurveE);
+    r.bias2 = r.bias1 - 0.02;
+    r.rate = 0.3;
+    const PushPullLanesB lanes = pushPullLanesB(r);
+    double s0 = 0.0;
+    double s1 = 0.0;
+    DoublePair s = pairOf(0.0, 0.0);
+    for (size_t n = 0; n < 300; ++n) {
+        const double x =
+            n == 7 ? std::numeric_limits<double>::quiet_NaN() : 1.2 * std::sin(0.23 * static_cast<double>(n));
+        const double modulation = 0.5 * std::cos(0.05 * static_cast<double>(n));
+        const PushPullOutput expected = pushPullStageB(x, modulation, r, s0, s1);
+        const PushPullOutput got = pushPullPairStageB(x, modulation, lanes, s);
+        ASSERT_EQ(got.output, expected.output) << n;
+        ASSERT_EQ(got.sum, expected.sum) << n;
+        ASSERT_EQ(firstOf(s), s0) << n;
+        ASSERT_EQ(secondOf(s), s1) << n;
+    }
+}
+
 // Two tubes of a kind side by side, each lane with its own record and curve, give the scalar
 // stages to the bit, clipped inputs and a NaN included.
 TEST(TubePair, TheLanesGiveTheScalarStages)
