@@ -196,35 +196,32 @@ protected:
                                                   SpeakerState& speaker, double outputTrim)
     {
         const bool twice = factor_ == 2.0;
-        double preampOffset[kChunk];
-        double powerOffset[2][kChunk];
-        double cabinetOffset[kChunk];
-        for (int32_t i = 0; i < count; ++i) {
-            preampOffset[i] = noise_.next();
-            powerOffset[0][i] = noise_.next();
-            powerOffset[1][i] = twice ? noise_.next() : 0.0;
-            cabinetOffset[i] = noise_.next();
-        }
+        // Per sample: the preamp's offset, the power stage's (two when oversampled), the cabinet's.
+        const int32_t stride = twice ? 4 : 3;
+        double offsets[AmpNoise::kMaxBatch];
+        static_assert(4 * kChunk <= AmpNoise::kMaxBatch);
+        noise_.fill<4 * kChunk>(offsets, stride * count);
         double p[kChunk];
         double v[kChunk];
         const CabinetBlock cabinet = cabinet_;
         const double outputGain = current(Layout::kOutputGain);
         CabinetDelay& delay = delay_;
         runSkewed(
-            count, [&](int32_t i) __attribute__((always_inline)) { p[i] = preamp(x[i], preampOffset[i]); },
+            count,
+            [&](int32_t i) __attribute__((always_inline)) { p[i] = preamp(x[i], offsets[stride * i]); },
             [&](int32_t i) __attribute__((always_inline)) {
                 if (twice) {
-                    const double a = power((p[i] + previousPreamp) / 2.0, powerOffset[0][i]);
-                    const double b = power(p[i], powerOffset[1][i]);
+                    const double a = power((p[i] + previousPreamp) / 2.0, offsets[4 * i + 1]);
+                    const double b = power(p[i], offsets[4 * i + 2]);
                     previousPreamp = p[i];
                     v[i] = decimateFir(b, a, taps, history);
                 } else {
-                    v[i] = power(p[i], powerOffset[0][i]);
+                    v[i] = power(p[i], offsets[3 * i + 1]);
                 }
             },
             [&](int32_t i) __attribute__((always_inline)) {
                 const double s = speakerStage(limit(v[i] * outputGain * 0.25), cabinet, speaker, delay);
-                speaker.addOffset(cabinetOffset[i]);
+                speaker.addOffset(offsets[stride * i + stride - 1]);
                 delay.advanceDelay();
                 y[i] = limit(s * outputTrim * 16.0);
             });

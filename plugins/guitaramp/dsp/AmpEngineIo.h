@@ -10,6 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // An engine's chunk renderer built a second time for processors with AVX2 and FMA (three-operand
 // instructions, fused multiply-adds that shorten the stages' feedback paths), chosen when the
 // library loads. The two builds differ only by rounding.
@@ -78,6 +82,32 @@ private:
 // Samples an engine renders at a time when its coefficients stand still.
 inline constexpr int32_t kChunk = 64;
 
+#if defined(__SSE2__)
+// The outputs of count samples with the left and right channel side by side: the bypass mix, the
+// outputs' smallest values written as 0, and the peaks (a NaN is passed over, as peakOf does:
+// maxpd gives its second operand when either is NaN). The values are those of the lines above
+// in runAmpBlock's portable form. Each sample's inputs are read before its outputs are written.
+inline void mixOutputs(const float* inL, const float* inR, float* outL, float* outR, const double* y,
+                       int32_t count, double mix, __m128d& peakIn, __m128d& peakOut)
+{
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d smallest = _mm_set1_pd(kSmallestOutput);
+    const __m128d dryGain = _mm_set1_pd(mix);
+    const double wetGain = 1.0 - mix;
+    for (int32_t k = 0; k < count; ++k) {
+        const __m128d lr = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(inL + k), _mm_load_ss(inR + k)));
+        peakIn = _mm_max_pd(_mm_andnot_pd(sign, lr), peakIn);
+        const __m128d out = _mm_add_pd(_mm_mul_pd(dryGain, lr), _mm_set1_pd(wetGain * y[k]));
+        const __m128d magnitude = _mm_andnot_pd(sign, out);
+        peakOut = _mm_max_pd(magnitude, peakOut);
+        // Below the smallest normal float: 0 (a NaN stays as it is, as in toOutput).
+        const __m128 f = _mm_cvtpd_ps(_mm_andnot_pd(_mm_cmplt_pd(magnitude, smallest), out));
+        _mm_store_ss(outR + k, _mm_shuffle_ps(f, f, 1));
+        _mm_store_ss(outL + k, f);
+    }
+}
+#endif
+
 // One block of an engine: reads channel 0 and channel lastIn (the same buffer for one input) and
 // writes channel 0 and channel lastOut. The engine's chain runs on the amp input x = left + right
 // and gives a mono output; the dry part of the bypass mix (0 processed, 1 dry) keeps both input
@@ -101,6 +131,10 @@ inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn,
     double peaks[4] = {0.0, 0.0, 0.0, 0.0};
     double x[kChunk];
     double y[kChunk];
+#if defined(__SSE2__)
+    __m128d peakIn = _mm_setzero_pd(); // left, right
+    __m128d peakOut = _mm_setzero_pd();
+#endif
     int32_t i = 0;
     while (i < frames) {
         int32_t count = 1;
@@ -116,6 +150,10 @@ inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn,
             engine.renderChunk(x, y, count);
         }
         const double mix = engine.bypassMix();
+#if defined(__SSE2__)
+        mixOutputs(inL + i, inR + i, outL + i, outR + i, y, count, mix, peakIn, peakOut);
+        i += count;
+#else
         for (int32_t k = 0; k < count; ++k, ++i) {
             const double l = inL[i];
             const double r = inR[i];
@@ -129,7 +167,12 @@ inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn,
             outR[i] = toOutput(yr);
             outL[i] = toOutput(yl);
         }
+#endif
     }
+#if defined(__SSE2__)
+    _mm_storeu_pd(peaks + kMeterInputLeft, peakIn);
+    _mm_storeu_pd(peaks + kMeterOutputLeft, peakOut);
+#endif
     if (frames > 0) {
         meters.takeBlockPeaks(peaks);
     }

@@ -14,6 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The stages run inside the engines' sample loops; a call there would spill the loop's states.
 #if defined(__GNUC__)
 #define LX62_AMP_INLINE [[gnu::always_inline]]
@@ -492,6 +496,188 @@ LX62_AMP_INLINE inline double pushPullStage(double x, const PushPullRecord& r, d
     return limit(tubeCurveAtGrid(u1, *r.curve) - tubeCurveAtGrid(u2, *r.curve));
 }
 
+// --- The push-pull pair, both halves side by side --------------------------------------------------
+
+// Two doubles worked on at once: lane 0 the first half of a push-pull pair, lane 1 the second.
+#if defined(__SSE2__)
+using DoublePair = __m128d;
+#else
+using DoublePair = double __attribute__((vector_size(16)));
+#endif
+
+LX62_AMP_INLINE inline DoublePair pairOf(double first, double second)
+{
+    return DoublePair{first, second};
+}
+
+LX62_AMP_INLINE inline double firstOf(DoublePair p)
+{
+    return p[0];
+}
+
+LX62_AMP_INLINE inline double secondOf(DoublePair p)
+{
+    return p[1];
+}
+
+// clampTo on both lanes, a NaN coming out as the upper bound as there.
+LX62_AMP_INLINE inline DoublePair clampPair(DoublePair v, DoublePair lo, DoublePair hi)
+{
+#if defined(__SSE2__)
+    return _mm_max_pd(_mm_min_pd(v, hi), lo);
+#else
+    return pairOf(clampTo(v[0], lo[0], hi[0]), clampTo(v[1], lo[1], hi[1]));
+#endif
+}
+
+// tubeCurveAtGrid on both lanes, each with its own curve (levels and steps already shifted, so a
+// grid position's truncation is the index).
+LX62_AMP_INLINE inline DoublePair curvePairAtGrid(DoublePair a, const double* levels0, const double* steps0,
+                                                  const double* levels1, const double* steps1)
+{
+#if defined(__SSE2__) && defined(__x86_64__)
+    const __m128i t = _mm_cvttpd_epi32(a);
+    const DoublePair fraction = a - _mm_cvtepi32_pd(t);
+    const auto both = static_cast<uint64_t>(_mm_cvtsi128_si64(t));
+    const auto j0 = static_cast<size_t>(static_cast<uint32_t>(both));
+    const auto j1 = static_cast<size_t>(both >> 32);
+    const DoublePair level = _mm_loadh_pd(_mm_load_sd(levels0 + j0), levels1 + j1);
+    const DoublePair step = _mm_loadh_pd(_mm_load_sd(steps0 + j0), steps1 + j1);
+    return level + step * fraction;
+#else
+    const auto t0 = static_cast<int32_t>(a[0]);
+    const auto t1 = static_cast<int32_t>(a[1]);
+    return pairOf(levels0[t0] + steps0[t0] * (a[0] - t0), levels1[t1] + steps1[t1] * (a[1] - t1));
+#endif
+}
+
+// A curve's levels and steps from the first entry of the shifted grid (index 0 at position 0).
+LX62_AMP_INLINE inline const double* gridLevels(const TubeCurve& curve)
+{
+    return curve.levels + (curve.centre - kTubeCurveCentre);
+}
+
+LX62_AMP_INLINE inline const double* gridSteps(const TubeCurve& curve)
+{
+    return curve.steps + (curve.centre - kTubeCurveCentre);
+}
+
+// A push-pull record laid out for pushPullPairStage, worked out once per chunk.
+struct PushPullLanes
+{
+    DoublePair inputSign; // -1 for the first half, +1 for the second
+    DoublePair gain;      // the grid position's gain and offset (tubeGridPosition)
+    DoublePair offset;
+    DoublePair biasOff; // the bias path (biasPath)
+    DoublePair biasK;
+    DoublePair biasLow;
+    DoublePair biasHigh;
+    DoublePair rate;
+    const double* levels;
+    const double* steps;
+};
+
+inline PushPullLanes pushPullLanes(const PushPullRecord& r)
+{
+    const BiasPath p = biasPath(r.off, r.k);
+    const double gain = 65536.0 * r.gainIn;
+    return {pairOf(-1.0, 1.0),
+            pairOf(gain, gain),
+            pairOf(32768.0 * r.bias1 + 128.0, 32768.0 * r.bias2 + 128.0),
+            pairOf(p.off, p.off),
+            pairOf(p.k, p.k),
+            pairOf(p.low, p.low),
+            pairOf(p.high, p.high),
+            pairOf(r.rate, r.rate),
+            gridLevels(*r.curve),
+            gridSteps(*r.curve)};
+}
+
+// pushPullStage with its states s0, s1 as the lanes of s. The first half's -(s0 + x) is
+// (-x) - s0, the same value; every other step is the scalar stage's on each lane.
+LX62_AMP_INLINE inline double pushPullPairStage(double x, const PushPullLanes& c, DoublePair& s)
+{
+    const DoublePair one = pairOf(1.0, 1.0);
+    const DoublePair w = (c.inputSign * x - s) * 0.5;
+    const DoublePair g = clampPair(w, -one, one);
+    const DoublePair u = clampPair(g * c.gain + c.offset, pairOf(0.0, 0.0), pairOf(256.0, 256.0));
+    s = clampPair(s + (g + clampPair((w + c.biasOff) * c.biasK, c.biasLow, c.biasHigh)) * c.rate, -one, one);
+    const DoublePair y = curvePairAtGrid(u, c.levels, c.steps, c.levels, c.steps);
+    return limit(firstOf(y) - secondOf(y));
+}
+
+// Two tube stages of one kind side by side, lane 0 and lane 1 each with its own record: a power
+// stage's two tubes run beside each other where a delay parts them.
+struct TubeLanes
+{
+    DoublePair gain; // the grid position's gain and offset (tubeGridPosition)
+    DoublePair offset;
+    DoublePair rest;
+    DoublePair feedback; // the preamp tube's feedback, or the power tube's bias offset
+    DoublePair k;        // the power tube's bias slope (0 for preamp tubes)
+    DoublePair rate;     // the preamp tube's low-pass, or the power tube's state rate
+    const double* levels0;
+    const double* steps0;
+    const double* levels1;
+    const double* steps1;
+};
+
+inline TubeLanes preampTubeLanes(const PreampTubeRecord& r0, const PreampTubeRecord& r1)
+{
+    return {pairOf(65536.0 * r0.gainIn, 65536.0 * r1.gainIn),
+            pairOf(32768.0 * r0.bias + 128.0, 32768.0 * r1.bias + 128.0),
+            pairOf(r0.rest, r1.rest),
+            pairOf(r0.fb, r1.fb),
+            pairOf(0.0, 0.0),
+            pairOf(r0.lp, r1.lp),
+            gridLevels(*r0.curve),
+            gridSteps(*r0.curve),
+            gridLevels(*r1.curve),
+            gridSteps(*r1.curve)};
+}
+
+inline TubeLanes powerTubeLanes(const PowerTubeRecord& r0, const PowerTubeRecord& r1)
+{
+    return {pairOf(65536.0 * r0.gainIn, 65536.0 * r1.gainIn),
+            pairOf(32768.0 * r0.bias + 128.0, 32768.0 * r1.bias + 128.0),
+            pairOf(r0.rest, r1.rest),
+            pairOf(r0.off, r1.off),
+            pairOf(r0.k, r1.k),
+            pairOf(r0.rate, r1.rate),
+            gridLevels(*r0.curve),
+            gridSteps(*r0.curve),
+            gridLevels(*r1.curve),
+            gridSteps(*r1.curve)};
+}
+
+// The tube's output from its limited grid value b, as the scalar stages give it.
+LX62_AMP_INLINE inline DoublePair tubePairOutput(DoublePair b, const TubeLanes& c)
+{
+    const DoublePair one = pairOf(1.0, 1.0);
+    const DoublePair u = clampPair(b * c.gain + c.offset, pairOf(0.0, 0.0), pairOf(256.0, 256.0));
+    return clampPair(c.rest - curvePairAtGrid(u, c.levels0, c.steps0, c.levels1, c.steps1), -one, one);
+}
+
+// preampTubeStage (without the halved input) on both lanes.
+LX62_AMP_INLINE inline DoublePair preampTubePairStage(DoublePair x, const TubeLanes& c, DoublePair& s)
+{
+    const DoublePair one = pairOf(1.0, 1.0);
+    const DoublePair b = clampPair((s * c.feedback + x) * 0.5, -one, one);
+    const DoublePair y = tubePairOutput(b, c);
+    s = clampPair(s + (y - s) * c.rate, -one, one);
+    return y;
+}
+
+// powerTubeStage on both lanes.
+LX62_AMP_INLINE inline DoublePair powerTubePairStage(DoublePair x, const TubeLanes& c, DoublePair& s)
+{
+    const DoublePair one = pairOf(1.0, 1.0);
+    const DoublePair b = clampPair((x - s) * 0.5, -one, one);
+    const DoublePair y = tubePairOutput(b, c);
+    s = clampPair(s + (b + clampPair((b + c.feedback) * c.k, pairOf(0.0, 0.0), one)) * c.rate, -one, one);
+    return y;
+}
+
 LX62_AMP_INLINE inline PushPullOutput pushPullStageB(double x, double modulation, const PushPullRecordB& r,
                                                      double& s0, double& s1)
 {
@@ -508,6 +694,57 @@ LX62_AMP_INLINE inline PushPullOutput pushPullStageB(double x, double modulation
     const double u2 = tubeGridPosition(g2, r.gain2, e, r.bias2);
     s1 = limit(s1 + (g2 + biasPathAt(w2, p2)) * r.rate);
     const double c2 = limit(-1.0 - tubeCurveAtGrid(u2, *r.curve));
+    return {limit(c2 - c1), limit((c1 + c2) * 0.25)};
+}
+
+// The B form's record laid out for pushPullPairStageB, worked out once per chunk.
+struct PushPullLanesB
+{
+    DoublePair inputSign; // -1 for the first half, +1 for the second
+    DoublePair gain;
+    DoublePair offset;
+    DoublePair biasOff;
+    DoublePair biasK;
+    DoublePair biasLow;
+    DoublePair biasHigh;
+    DoublePair rate;
+    double depth;
+    const double* levels;
+    const double* steps;
+};
+
+inline PushPullLanesB pushPullLanesB(const PushPullRecordB& r)
+{
+    const BiasPath p1 = biasPath(r.off, r.k1);
+    const BiasPath p2 = biasPath(r.off, r.k2);
+    return {pairOf(-1.0, 1.0),
+            pairOf(65536.0 * r.gain1, 65536.0 * r.gain2),
+            pairOf(32768.0 * r.bias1 + 128.0, 32768.0 * r.bias2 + 128.0),
+            pairOf(p1.off, p2.off),
+            pairOf(p1.k, p2.k),
+            pairOf(p1.low, p2.low),
+            pairOf(p1.high, p2.high),
+            pairOf(r.rate, r.rate),
+            r.depth,
+            gridLevels(*r.curve),
+            gridSteps(*r.curve)};
+}
+
+// pushPullStageB with its states s0, s1 as the lanes of s.
+LX62_AMP_INLINE inline PushPullOutput pushPullPairStageB(double x, double modulation, const PushPullLanesB& c,
+                                                         DoublePair& s)
+{
+    const DoublePair one = pairOf(1.0, 1.0);
+    const double e = 32768.0 * (c.depth * modulation);
+    const DoublePair w = (c.inputSign * x - s) * 0.5;
+    const DoublePair g = clampPair(w, -one, one);
+    const DoublePair u =
+        clampPair(g * c.gain + pairOf(e, e) + c.offset, pairOf(0.0, 0.0), pairOf(256.0, 256.0));
+    s = clampPair(s + (g + clampPair((w + c.biasOff) * c.biasK, c.biasLow, c.biasHigh)) * c.rate, -one, one);
+    const DoublePair y =
+        clampPair(-one - curvePairAtGrid(u, c.levels, c.steps, c.levels, c.steps), -one, one);
+    const double c1 = firstOf(y);
+    const double c2 = secondOf(y);
     return {limit(c2 - c1), limit((c1 + c2) * 0.25)};
 }
 

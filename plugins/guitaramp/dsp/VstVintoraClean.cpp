@@ -229,9 +229,7 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
     double n[kChunk];
     double a[kChunk];
     double b[kChunk];
-    for (int32_t i = 0; i < count; ++i) {
-        n[i] = noise_.next();
-    }
+    noise_.fill<kChunk>(n, count);
 
     // Input, DC blocker and the distortion shelf; beside them the chorus LFO, which the signal
     // does not reach: a triangle whose direction flips when the low-passed comparator changes

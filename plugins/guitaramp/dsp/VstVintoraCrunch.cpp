@@ -167,7 +167,8 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
     const PreampTubeRecord preampTube = preampTube_;
     const PowerTubeRecord secondTube = secondTube_;
     const ToneStackCoefs toneCoefs = toneStack_;
-    const PushPullRecordB pushPull = pushPull_;
+    const PushPullLanesB pushPull = pushPullLanesB(pushPull_);
+    DoublePair pushPullState = pairOf(s.pushPull0, s.pushPull1);
     const CoefPair dcBlock = dcBlock_;
     const SagCompressorRecord compressor = compressor_;
     const CabinetBlock cabinet = cabinet_;
@@ -188,9 +189,7 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
     // previous one. Each part adds the offsets to its own states; the values are the same.
     double n[kChunk];
     double a[kChunk];
-    for (int32_t i = 0; i < count; ++i) {
-        n[i] = noise_.next();
-    }
+    noise_.fill<kChunk>(n, count);
     double b[kChunk];
     // Preamp tube, gain ladders and the second tube.
     const auto preamp = [&](int32_t i) __attribute__((always_inline))
@@ -215,7 +214,7 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
         double f = toneStackStage(a[i], toneCoefs, s.toneStack);
         f = highPassStage(f, highPassRate, s.highPass);
         const double l = limit(s.feedback * feedbackGain + f * direct);
-        const PushPullOutput p = pushPullStageB(l, s.sag, pushPull, s.pushPull0, s.pushPull1);
+        const PushPullOutput p = pushPullPairStageB(l, s.sag, pushPull, pushPullState);
         s.sag = limit(s.sag + (p.sum - s.sag) * sagRate + n[i]);
         s.feedback = limit(s.feedback + (p.output - s.feedback) * feedbackLp + n[i]);
         b[i] = dcBlockStage(p.output, dcBlock, s.dcBlock);
@@ -224,8 +223,7 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
         s.toneStack.lp1 += n[i];
         s.toneStack.lp2 += n[i];
         s.highPass += n[i];
-        s.pushPull0 += n[i];
-        s.pushPull1 += n[i];
+        pushPullState += pairOf(n[i], n[i]);
         s.dcBlock += n[i];
     };
     // Sag compressor and the speaker.
@@ -253,6 +251,8 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
             output(k - 2);
         }
     }
+    s.pushPull0 = firstOf(pushPullState);
+    s.pushPull1 = secondOf(pushPullState);
     st = s;
 }
 

@@ -232,22 +232,20 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     };
 
     // Power stage.
-    double tube2 = st.tube2;
+    // The two tubes side by side (the delay between them parts them).
+    DoublePair tubes = pairOf(st.tube2, st.tube3);
     double lowPass1 = st.lowPass1;
     double powerHighPass = st.powerHighPass;
     double powerDelay = st.powerDelay;
     double lowPass2 = st.lowPass2;
-    double tube3 = st.tube3;
     ToneStackState tone = st.toneStack;
     double voicing1 = st.voicing1;
     double voicing2 = st.voicing2;
     double third = st.third;
     double finalHighPass = st.finalHighPass;
     double pushPullDelay = st.pushPullDelay;
-    double pushPull0 = st.pushPull0;
-    double pushPull1 = st.pushPull1;
-    const PreampTubeRecord tube2Record = tube2_;
-    const PreampTubeRecord tube3Record = tube3_;
+    DoublePair pushPullState = pairOf(st.pushPull0, st.pushPull1);
+    const TubeLanes tubeLanes = preampTubeLanes(tube2_, tube3_);
     const double clipGain = clipGain_;
     const double clipLevel = clipLevel_;
     const double lowPass1Rate = lowPass1_;
@@ -259,17 +257,17 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     const double master = current(kMasterGain);
     const LadderValues thirdSection = ladder(kThird);
     const double finalHighPassRate = finalHighPass_;
-    const PushPullRecord pushPull = pushPull_;
+    const PushPullLanes pushPull = pushPullLanes(pushPull_);
     const auto power = [&](double v, double n) __attribute__((always_inline))
     {
-        double b = preampTubeStage(v, tube2Record, tube2, false);
+        const DoublePair tubeOut = preampTubePairStage(
+            pairOf(v, lowPassStage(powerDelay, lowPass2Rate, lowPass2)), tubeLanes, tubes);
+        double b = firstOf(tubeOut);
         b = limit(2.0 * std::min(b * clipGain, clipLevel));
         b = lowPassStage(b, lowPass1Rate, lowPass1);
         b = highPassStage(b, powerHighPassRate, powerHighPass);
-        double c = powerDelay;
         powerDelay = b;
-        c = lowPassStage(c, lowPass2Rate, lowPass2);
-        c = preampTubeStage(c, tube3Record, tube3, false);
+        double c = secondOf(tubeOut);
         c = toneStackStage(c, toneCoefs, tone);
         double r = firstOrderLadder(c, v1, voicing1);
         r = firstOrderLadder(r, v2, voicing2);
@@ -278,12 +276,11 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         t = highPassStage(t, finalHighPassRate, finalHighPass);
         const double u = pushPullDelay;
         pushPullDelay = t;
-        const double out = pushPullStage(u, pushPull, pushPull0, pushPull1);
-        tube2 += n;
+        const double out = pushPullPairStage(u, pushPull, pushPullState);
+        tubes += pairOf(n, n);
         lowPass1 += n;
         powerHighPass += n;
         lowPass2 += n;
-        tube3 += n;
         tone.i1 += n;
         tone.i2 += n;
         tone.lp1 += n;
@@ -292,8 +289,7 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         voicing2 += n;
         third += n;
         finalHighPass += n;
-        pushPull0 += n;
-        pushPull1 += n;
+        pushPullState += pairOf(n, n);
         return out;
     };
 
@@ -308,20 +304,20 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     st.ladderOut = ladderOut;
     st.preampLowPass = preampLowPass;
     st.previousPreamp = previousPreamp;
-    st.tube2 = tube2;
+    st.tube2 = firstOf(tubes);
     st.lowPass1 = lowPass1;
     st.powerHighPass = powerHighPass;
     st.powerDelay = powerDelay;
     st.lowPass2 = lowPass2;
-    st.tube3 = tube3;
+    st.tube3 = secondOf(tubes);
     st.toneStack = tone;
     st.voicing1 = voicing1;
     st.voicing2 = voicing2;
     st.third = third;
     st.finalHighPass = finalHighPass;
     st.pushPullDelay = pushPullDelay;
-    st.pushPull0 = pushPull0;
-    st.pushPull1 = pushPull1;
+    st.pushPull0 = firstOf(pushPullState);
+    st.pushPull1 = secondOf(pushPullState);
     st.speaker = speaker;
 }
 

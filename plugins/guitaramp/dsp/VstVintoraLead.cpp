@@ -141,36 +141,32 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     };
 
     // Power amp.
-    double tubeAState = st.powerTubeA;
+    // The two power tubes side by side (the delay between them parts them).
+    DoublePair tubeStates = pairOf(st.powerTubeA, st.powerTubeB);
     double shelfState = st.shelf;
     double powerDelay = st.powerDelay;
-    double tubeBState = st.powerTubeB;
     ToneStackState tone = st.toneStack;
     double highPass = st.highPass;
     double lowPass = st.lowPass;
     double presenceDelay = st.presenceDelay;
     double feedback = st.feedback;
-    double pushPull0 = st.pushPull0;
-    double pushPull1 = st.pushPull1;
-    const PowerTubeRecord tubeA = powerTubeA_;
+    DoublePair pushPullState = pairOf(st.pushPull0, st.pushPull1);
+    const TubeLanes tubes = powerTubeLanes(powerTubeA_, powerTubeB_);
     const CoefPair shelf = shelf_;
-    const PowerTubeRecord tubeB = powerTubeB_;
     const ToneStackCoefs toneCoefs = toneStack_;
     const double master = current(kMasterGain);
     const double highPassRate = highPassRate_;
     const double lowPassRate = lowPassRate_;
-    const PushPullRecord pushPull = pushPull_;
+    const PushPullLanes pushPull = pushPullLanes(pushPull_);
     // fb * gain * 1/16 as fb * (gain / 16): the same product, one multiplication fewer.
     const double feedbackGain = current(kPresenceFeedback) * 0.0625;
     const double direct = current(kPresenceDirect);
     const double feedbackLp = feedbackLp_;
     const auto power = [&](double v, double nn) __attribute__((always_inline))
     {
-        double a = powerTubeStage(v, tubeA, tubeAState);
-        a = shelfStage(a, shelf, shelfState);
-        double c = powerDelay;
-        powerDelay = a;
-        c = powerTubeStage(c, tubeB, tubeBState);
+        const DoublePair ab = powerTubePairStage(pairOf(v, powerDelay), tubes, tubeStates);
+        powerDelay = shelfStage(firstOf(ab), shelf, shelfState);
+        double c = secondOf(ab);
         c = toneStackStage(c, toneCoefs, tone);
         const double f = limit(c * master * 2.0);
         double g = highPassStage(f, highPassRate, highPass);
@@ -178,19 +174,17 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
         const double h = presenceDelay;
         presenceDelay = g;
         const double m = limit(feedback * feedbackGain + h * direct);
-        const double out = pushPullStage(m, pushPull, pushPull0, pushPull1);
+        const double out = pushPullPairStage(m, pushPull, pushPullState);
         feedback = limit(feedback + (out - feedback) * feedbackLp + nn);
-        tubeAState += nn;
+        tubeStates += pairOf(nn, nn);
         shelfState += nn;
-        tubeBState += nn;
         tone.i1 += nn;
         tone.i2 += nn;
         tone.lp1 += nn;
         tone.lp2 += nn;
         highPass += nn;
         lowPass += nn;
-        pushPull0 += nn;
-        pushPull1 += nn;
+        pushPullState += pairOf(nn, nn);
         return out;
     };
 
@@ -205,17 +199,17 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     st.gain2 = gain2;
     st.preampOut = preampOut;
     st.previousPreamp = previousPreamp;
-    st.powerTubeA = tubeAState;
+    st.powerTubeA = firstOf(tubeStates);
     st.shelf = shelfState;
     st.powerDelay = powerDelay;
-    st.powerTubeB = tubeBState;
+    st.powerTubeB = secondOf(tubeStates);
     st.toneStack = tone;
     st.highPass = highPass;
     st.lowPass = lowPass;
     st.presenceDelay = presenceDelay;
     st.feedback = feedback;
-    st.pushPull0 = pushPull0;
-    st.pushPull1 = pushPull1;
+    st.pushPull0 = firstOf(pushPullState);
+    st.pushPull1 = secondOf(pushPullState);
     st.speaker = speaker;
 }
 

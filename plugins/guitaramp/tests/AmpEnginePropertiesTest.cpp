@@ -423,6 +423,55 @@ TYPED_TEST(AmpEngineChannels, FewerOutputsThanInputsWriteOnlyTheOutputsThereAre)
     EXPECT_EQ(b[5], 2.0f * left[5]);
 }
 
+#if defined(__SSE2__)
+// The block's outputs with both channels side by side: the mix, the smallest values as 0, NaN
+// passed to the output but over in the peaks, and the peaks of every channel, as sample by sample.
+TEST(AmpBlockOutputs, BothChannelsSideBySideGiveTheSampleBySampleValues)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> inL = {0.5f, -0.9f, nan, 1e-39f, 0.0f, -0.25f, 0.75f};
+    const std::vector<float> inR = {-0.1f, 0.2f, 0.3f, -1e-39f, nan, 0.6f, -0.8f};
+    const std::vector<double> y = {0.1, -0.95, 0.2, 1e-300, -2e-39, std::nan(""), -0.3};
+    for (double mix : {0.0, 0.3, 1.0}) {
+        std::vector<float> outL(inL.size());
+        std::vector<float> outR(inR.size());
+        __m128d peakIn = _mm_setzero_pd();
+        __m128d peakOut = _mm_setzero_pd();
+        AmpDsp::mixOutputs(inL.data(), inR.data(), outL.data(), outR.data(), y.data(),
+                           static_cast<int32_t>(y.size()), mix, peakIn, peakOut);
+        double peaks[4] = {};
+        for (size_t k = 0; k < y.size(); ++k) {
+            const double l = inL[k];
+            const double r = inR[k];
+            peaks[0] = AmpDsp::peakOf(peaks[0], l);
+            peaks[1] = AmpDsp::peakOf(peaks[1], r);
+            const double w = (1.0 - mix) * y[k];
+            const float el = AmpDsp::toOutput(mix * l + w);
+            const float er = AmpDsp::toOutput(mix * r + w);
+            peaks[2] = AmpDsp::peakOf(peaks[2], mix * l + w);
+            peaks[3] = AmpDsp::peakOf(peaks[3], mix * r + w);
+            if (std::isnan(el)) {
+                EXPECT_TRUE(std::isnan(outL[k])) << mix << " " << k;
+            } else {
+                EXPECT_EQ(outL[k], el) << mix << " " << k;
+                EXPECT_EQ(std::signbit(outL[k]), std::signbit(el)) << mix << " " << k;
+            }
+            if (std::isnan(er)) {
+                EXPECT_TRUE(std::isnan(outR[k])) << mix << " " << k;
+            } else {
+                EXPECT_EQ(outR[k], er) << mix << " " << k;
+            }
+        }
+        double got[4];
+        _mm_storeu_pd(got, peakIn);
+        _mm_storeu_pd(got + 2, peakOut);
+        for (int32_t c = 0; c < 4; ++c) {
+            EXPECT_EQ(got[c], peaks[c]) << mix << " " << c;
+        }
+    }
+}
+#endif
+
 TEST(AmpSkewedParts, EverySampleRunsThroughEachPartOnceAndInOrder)
 {
     // The parts run a sample apart: each must see every index once, in order, and only after

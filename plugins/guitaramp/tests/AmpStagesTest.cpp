@@ -2,6 +2,7 @@
 // form, the matched designs, the tone stack's controls, the simple stages and the clippers.
 #include "plugins/guitaramp/dsp/AmpStages.h"
 #include "plugins/guitaramp/dsp/AmpGains.h"
+#include "plugins/guitaramp/dsp/AmpNoise.h"
 #include "plugins/guitaramp/tests/AmpTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,102 @@ TEST(PushPull, ThePairIsAntisymmetricAndSilentAtRest)
     }
 }
 
+// The halves side by side give the halves one after the other, to the bit, through clipping,
+// both states' limits and a NaN input (which comes out as the upper bound).
+TEST(PushPull, TheLanesGiveTheScalarStage)
+{
+    for (const TubeCurve* curve : {&tubeCurveC, &tubeCurveF}) {
+        PushPullRecord r = pushPullCoefs(2.0 * kFs, {224.947372, -0.333, -0.005928, 0.41, 15.0}, *curve);
+        r.bias2 = r.bias1 + 0.01; // the lanes keep their own biases
+        r.rate = 0.3;             // large enough to drive the states to their limits
+        const PushPullLanes lanes = pushPullLanes(r);
+        double s0 = 0.0;
+        double s1 = 0.0;
+        DoublePair s = pairOf(0.0, 0.0);
+        const std::vector<double> inputs = {0.0,  1e-9, 0.3,  -0.7,
+                                            1.0,  1.0,  1.0,  -1.0,
+                                            -1.0, -1.0, 0.05, std::numeric_limits<double>::quiet_NaN(),
+                                            -0.2};
+        for (size_t n = 0; n < 200; ++n) {
+            const double x = n < inputs.size() ? inputs[n] : std::sin(0.37 * static_cast<double>(n));
+            const double expected = pushPullStage(x, r, s0, s1);
+            ASSERT_EQ(pushPullPairStage(x, lanes, s), expected) << n;
+            ASSERT_EQ(firstOf(s), s0) << n;
+            ASSERT_EQ(secondOf(s), s1) << n;
+        }
+    }
+}
+
+// The same for the B form: its two gains and bias slopes per lane, and the modulation.
+TEST(PushPull, TheLanesGiveTheScalarStageB)
+{
+    PushPullRecordB r = pushPullCoefsB(kFs, {180.0, 0.8, -0.3, -0.004, 0.5, 0.3, 12.0, 40.0}, tubeCurveE);
+    r.bias2 = r.bias1 - 0.02;
+    r.rate = 0.3;
+    const PushPullLanesB lanes = pushPullLanesB(r);
+    double s0 = 0.0;
+    double s1 = 0.0;
+    DoublePair s = pairOf(0.0, 0.0);
+    for (size_t n = 0; n < 300; ++n) {
+        const double x =
+            n == 7 ? std::numeric_limits<double>::quiet_NaN() : 1.2 * std::sin(0.23 * static_cast<double>(n));
+        const double modulation = 0.5 * std::cos(0.05 * static_cast<double>(n));
+        const PushPullOutput expected = pushPullStageB(x, modulation, r, s0, s1);
+        const PushPullOutput got = pushPullPairStageB(x, modulation, lanes, s);
+        ASSERT_EQ(got.output, expected.output) << n;
+        ASSERT_EQ(got.sum, expected.sum) << n;
+        ASSERT_EQ(firstOf(s), s0) << n;
+        ASSERT_EQ(secondOf(s), s1) << n;
+    }
+}
+
+// Two tubes of a kind side by side, each lane with its own record and curve, give the scalar
+// stages to the bit, clipped inputs and a NaN included.
+TEST(TubePair, TheLanesGiveTheScalarStages)
+{
+    const std::vector<double> inputs = {
+        0.0, 1e-9, 0.3, -0.7, 1.0, 1.0, -1.0, -1.0, 0.05, std::numeric_limits<double>::quiet_NaN(), -0.2};
+    const auto input = [&](size_t n, double phase) {
+        return n < inputs.size() ? inputs[n] : std::sin(phase * static_cast<double>(n));
+    };
+    {
+        const PreampTubeRecord r0 = preampTubeCoefs(kFs, {2.0, -0.394, 86.3922119140625, -8.0}, tubeCurveA);
+        const PreampTubeRecord r1 = preampTubeCoefs(kFs, {35.3, -0.262, 400.0, 3.0}, tubeCurveD);
+        const TubeLanes lanes = preampTubeLanes(r0, r1);
+        double s0 = 0.0;
+        double s1 = 0.0;
+        DoublePair s = pairOf(0.0, 0.0);
+        for (size_t n = 0; n < 300; ++n) {
+            const double x0 = input(n, 0.37);
+            const double x1 = input(n, 0.11) * 0.9;
+            const DoublePair y = preampTubePairStage(pairOf(x0, x1), lanes, s);
+            ASSERT_EQ(firstOf(y), preampTubeStage(x0, r0, s0, false)) << n;
+            ASSERT_EQ(secondOf(y), preampTubeStage(x1, r1, s1, false)) << n;
+            ASSERT_EQ(firstOf(s), s0) << n;
+            ASSERT_EQ(secondOf(s), s1) << n;
+        }
+    }
+    {
+        const PowerTubeRecord r0 =
+            powerTubeCoefs(2.0 * kFs, {6.68, -0.768, 1.0, 0.367, 4.98925}, tubeCurveB, 0.0);
+        PowerTubeRecord r1 = powerTubeCoefs(2.0 * kFs, {35.3, -0.262, 1.0, 0.367, 7.9868}, tubeCurveA, 0.0);
+        r1.rate = 0.4; // drives the state to its limits
+        const TubeLanes lanes = powerTubeLanes(r0, r1);
+        double s0 = 0.0;
+        double s1 = 0.0;
+        DoublePair s = pairOf(0.0, 0.0);
+        for (size_t n = 0; n < 300; ++n) {
+            const double x0 = input(n, 0.29);
+            const double x1 = input(n, 0.05);
+            const DoublePair y = powerTubePairStage(pairOf(x0, x1), lanes, s);
+            ASSERT_EQ(firstOf(y), powerTubeStage(x0, r0, s0)) << n;
+            ASSERT_EQ(secondOf(y), powerTubeStage(x1, r1, s1)) << n;
+            ASSERT_EQ(firstOf(s), s0) << n;
+            ASSERT_EQ(secondOf(s), s1) << n;
+        }
+    }
+}
+
 TEST(SagCompressor, RestsAtUnityAndPullsLoudPassagesDown)
 {
     const SagCompressorRecord r = sagCompressorCoefs(kFs, {100.0, 6.0, 5.0, 4.0, 1.0, 4});
@@ -343,6 +440,30 @@ TEST(SagCompressor, RestsAtUnityAndPullsLoudPassagesDown)
         ASSERT_TRUE(std::isfinite(y));
     }
     EXPECT_LT(st.env, 0.9);
+}
+
+// A batch jumps ahead from one state; it must give the draws one by one would, advance by the
+// draws taken only, and never give zero.
+TEST(AmpNoise, ABatchGivesTheDrawsInTurn)
+{
+    AmpNoise batched;
+    AmpNoise single;
+    double out[AmpNoise::kMaxBatch];
+    for (int32_t count : {0, 1, 3, 64, 0, 255, 256, 17}) {
+        batched.fill<AmpNoise::kMaxBatch>(out, count);
+        for (int32_t i = 0; i < count; ++i) {
+            const double v = single.next();
+            ASSERT_EQ(out[i], v) << count << " " << i;
+            ASSERT_NE(v, 0.0);
+            ASSERT_LT(std::fabs(v), 3.7e-293);
+        }
+        EXPECT_EQ(batched.nextInt(), single.nextInt()) << count;
+    }
+    double small[8];
+    batched.fill<8>(small, 8);
+    for (double v : small) {
+        EXPECT_EQ(v, single.next());
+    }
 }
 
 } // namespace
