@@ -249,6 +249,14 @@ void LX_HXP::onIdle()
         loadInitialScene();
         flags_.sampleRateCheckDue = true;
     }
+    if (flags_.projectLoading.exchange(false)) {
+        loadProjectEntry();
+    }
+    // The device takes the project's scene and must answer again before anything else runs.
+    if (flags_.projectActive.exchange(false)) {
+        activateProjectEntry();
+        return;
+    }
     if (flags_.panesRefreshDue.exchange(false)) {
         flags_.removePanesDue = true;
         flags_.createPanesDue = true;
@@ -368,7 +376,7 @@ void LX_HXP::checkDeviceChangedSinceSave()
     if (FAILED(parmlink->getCurrentScene(chunk.put(), &size, false)) || !chunk.get()) {
         return;
     }
-    const auto entry = projectEntries.find(currentProject);
+    const auto entry = projectEntries.find(currentProject.get());
     if (!currentProject || entry == projectEntries.end() || !entry->second.scene.get()) {
         return;
     }

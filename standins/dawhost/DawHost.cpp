@@ -33,7 +33,7 @@ DawHost::DawHost(DawHostOptions options)
       driverInfo(owned(new AudioDriverInfo(log_, widen(options.driver)))),
       deviceRegistry(owned(new DeviceRegistry(
           log_, [this](const TUID classId, std::string& name) { return makeDeviceEntry(classId, name); }))),
-      takeOverHook(owned(new TakeOverHook(log_)))
+      takeOverHook(owned(new TakeOverHook(log_))), projectList(std::make_unique<ProjectList>(log_, *projects))
 {
     services->add("classes", IHostClassManager::iid, static_cast<IHostClassManager*>(classes.get()));
     services->add("localisation", HostLocalisationRegistry::iid,
@@ -50,6 +50,10 @@ DawHost::DawHost(DawHostOptions options)
     services->add("takeover", HostTakeOverHook::iid, static_cast<HostTakeOverHook*>(takeOverHook.get()));
     services->addClass("stream", kHostMemoryStreamClassId, [] {
         return owned<FUnknown>(static_cast<IBStream*>(new lx62::vst3host::MemoryStream));
+    });
+    // A new, empty attribute list for every ask (a project's stored values).
+    services->addClass("attributes", HostAttributeList::iid, [] {
+        return owned<FUnknown>(static_cast<HostAttributeList*>(new AttributeList));
     });
     for (const std::string& name : options.withheld) {
         services->withhold(name);
@@ -70,6 +74,7 @@ DawHost::~DawHost()
     // Windows, device entries and handlers an extension left go before the modules that hold
     // their code.
     skinRegistry->windows().closeAll();
+    projectList->clear();
     deviceRegistry->clear();
     idleHandlers->handlers.clear();
     actions->handlers.clear();

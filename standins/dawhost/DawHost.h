@@ -8,6 +8,7 @@
 #include "sdk/base/IPtr.h"
 #include "standins/dawhost/HostDevices.h"
 #include "standins/dawhost/HostLog.h"
+#include "standins/dawhost/HostProjects.h"
 #include "standins/dawhost/HostServiceObjects.h"
 #include "standins/dawhost/LocalisationRegistry.h"
 #include "standins/dawhost/SkinRegistry.h"
@@ -110,6 +111,8 @@ public:
     // A channel added to the mixer's "Channels"; then the mixer tells its dependents (message 1).
     void addMixerChannel(const std::string& name, bool input);
     void notifyMixer(Korvat::int32 message);
+    // The host's projects (new, activate, store into a file, load from one, close).
+    ProjectList& hostProjects() { return *projectList; }
 
 private:
     void offerModuleClasses(const std::shared_ptr<lx62::vst3host::Vst3Module>& module);
@@ -131,6 +134,7 @@ private:
     Korvat::IPtr<AudioDriverInfo> driverInfo;
     Korvat::IPtr<DeviceRegistry> deviceRegistry;
     Korvat::IPtr<TakeOverHook> takeOverHook;
+    std::unique_ptr<ProjectList> projectList;
     Korvat::IPtr<Korvat::IPluginFactory> extraFactory;
     std::shared_ptr<lx62::vst3host::Vst3Module> extensionModule;
     std::vector<std::shared_ptr<lx62::vst3host::Vst3Module>> pluginModules;

@@ -51,7 +51,13 @@ constexpr const char* kUsage =
     "  --action-at MS         while running: the menu action at MS ms (repeatable)\n"
     "  --close-at MS TEMPLATE while running: the person closes the window of TEMPLATE at MS ms\n"
     "  --driver-at MS NAME    while running: the host switches to driver NAME at MS ms\n"
-    "  --follow               print the host's log as it is written, not at the end\n";
+    "  --follow               print the host's log as it is written, not at the end\n"
+    "  --project-new NAME     a new project NAME, made active after the extension started\n"
+    "  --project-load FILE    a project read from FILE (loading, then activated) after the start\n"
+    "  --project-store-at MS FILE    while running: the active project is stored into FILE at MS ms\n"
+    "  --project-close-at MS  while running: the active project closes at MS ms\n"
+    "  --project-load-at MS FILE     while running: the project of FILE is loaded and activated\n"
+    "                         at MS ms (a damaged file is refused with a message, changing nothing)\n";
 
 // A step the host takes at a time while it runs.
 struct TimedStep
@@ -61,7 +67,10 @@ struct TimedStep
     {
         kAction,
         kClose,
-        kDriver
+        kDriver,
+        kProjectStore,
+        kProjectClose,
+        kProjectLoad
     } kind = kAction;
     std::string argument;
 };
@@ -82,6 +91,8 @@ struct Options
     int idleIntervalMs = 20;
     bool follow = false;
     std::vector<TimedStep> timeline;
+    std::string newProject;
+    std::string loadProject;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err)
@@ -195,6 +206,26 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
                 return std::nullopt;
             }
             options.timeline.push_back(step);
+        } else if (arg == "--project-new") {
+            if (!value(options.newProject)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--project-load") {
+            if (!value(options.loadProject)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--project-store-at" || arg == "--project-close-at" || arg == "--project-load-at") {
+            TimedStep step;
+            if (!number(step.atMs)) {
+                return std::nullopt;
+            }
+            step.kind = arg == "--project-store-at"
+                            ? TimedStep::kProjectStore
+                            : (arg == "--project-close-at" ? TimedStep::kProjectClose : TimedStep::kProjectLoad);
+            if (step.kind != TimedStep::kProjectClose && !value(step.argument)) {
+                return std::nullopt;
+            }
+            options.timeline.push_back(step);
         } else if (arg == "--follow") {
             options.follow = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -212,7 +243,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
         return std::nullopt;
     }
     if (!options.timeline.empty() && options.runForMs < 0) {
-        err << "lx62-dawhost: --action-at, --close-at and --driver-at need --run-for\n";
+        err << "lx62-dawhost: --action-at, --close-at, --driver-at and --project-...-at need --run-for\n";
         return std::nullopt;
     }
     std::stable_sort(options.timeline.begin(), options.timeline.end(),
@@ -311,10 +342,45 @@ private:
     };
 };
 
-// Idles at a fixed interval for `runForMs` (0: until a stop signal), taking the timed steps when
-// their time has come.
-void run(DawHost& host, const Options& options)
+// A project step: false with a message on `err` when it could not be done (nothing changed then).
+bool projectStep(DawHost& host, TimedStep::Kind kind, const std::string& file, std::ostream& err)
 {
+    ProjectList& projects = host.hostProjects();
+    std::string error;
+    switch (kind) {
+    case TimedStep::kProjectStore:
+        if (!projects.active()) {
+            err << "lx62-dawhost: no active project to store\n";
+            return false;
+        }
+        if (!projects.store(projects.active(), file, error)) {
+            err << "lx62-dawhost: cannot store the project: " << error << "\n";
+            return false;
+        }
+        return true;
+    case TimedStep::kProjectClose:
+        if (!projects.active()) {
+            err << "lx62-dawhost: no active project to close\n";
+            return false;
+        }
+        projects.close(projects.active());
+        return true;
+    case TimedStep::kProjectLoad:
+        if (!projects.load(file, error)) {
+            err << "lx62-dawhost: cannot load the project " << error << "\n";
+            return false;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+// Idles at a fixed interval for `runForMs` (0: until a stop signal), taking the timed steps when
+// their time has come. False when a project step failed.
+bool run(DawHost& host, const Options& options, std::ostream& err)
+{
+    bool done = true;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const auto elapsedMs = [start] {
@@ -330,14 +396,17 @@ void run(DawHost& host, const Options& options)
                 if (!host.windows().closeByPerson(step.argument)) {
                     host.log().add("no open window " + step.argument + " to close");
                 }
-            } else {
+            } else if (step.kind == TimedStep::kDriver) {
                 host.selectDriver(step.argument);
+            } else if (!projectStep(host, step.kind, step.argument, err)) {
+                done = false;
             }
         }
         host.idle();
         std::this_thread::sleep_for(std::chrono::milliseconds(options.idleIntervalMs));
     }
     host.log().add(stopRequested ? "run stopped by a signal" : "run ended");
+    return done;
 }
 
 } // namespace
@@ -411,8 +480,15 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
                 status = kFailed;
             }
         }
-        if (options.runForMs >= 0) {
-            run(host, options);
+        if (!options.newProject.empty()) {
+            host.hostProjects().create(options.newProject);
+        }
+        if (!options.loadProject.empty() &&
+            !projectStep(host, TimedStep::kProjectLoad, options.loadProject, err)) {
+            status = kFailed;
+        }
+        if (options.runForMs >= 0 && !run(host, options, err)) {
+            status = kFailed;
         }
         host.stopExtension();
         host.releaseExtension();
