@@ -219,9 +219,9 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
             if (!number(step.atMs)) {
                 return std::nullopt;
             }
-            step.kind = arg == "--project-store-at"
-                            ? TimedStep::kProjectStore
-                            : (arg == "--project-close-at" ? TimedStep::kProjectClose : TimedStep::kProjectLoad);
+            step.kind = arg == "--project-store-at" ? TimedStep::kProjectStore
+                                                    : (arg == "--project-close-at" ? TimedStep::kProjectClose
+                                                                                   : TimedStep::kProjectLoad);
             if (step.kind != TimedStep::kProjectClose && !value(step.argument)) {
                 return std::nullopt;
             }
@@ -354,6 +354,7 @@ bool projectStep(DawHost& host, TimedStep::Kind kind, const std::string& file, s
             return false;
         }
         if (!projects.store(projects.active(), file, error)) {
+            host.log().add("project store failed: " + error);
             err << "lx62-dawhost: cannot store the project: " << error << "\n";
             return false;
         }
@@ -367,6 +368,7 @@ bool projectStep(DawHost& host, TimedStep::Kind kind, const std::string& file, s
         return true;
     case TimedStep::kProjectLoad:
         if (!projects.load(file, error)) {
+            host.log().add("project load refused: " + error);
             err << "lx62-dawhost: cannot load the project " << error << "\n";
             return false;
         }
