@@ -52,9 +52,8 @@ DawHost::DawHost(DawHostOptions options)
         return owned<FUnknown>(static_cast<IBStream*>(new lx62::vst3host::MemoryStream));
     });
     // A new, empty attribute list for every ask (a project's stored values).
-    services->addClass("attributes", HostAttributeList::iid, [] {
-        return owned<FUnknown>(static_cast<HostAttributeList*>(new AttributeList));
-    });
+    services->addClass("attributes", HostAttributeList::iid,
+                       [] { return owned<FUnknown>(static_cast<HostAttributeList*>(new AttributeList)); });
     for (const std::string& name : options.withheld) {
         services->withhold(name);
     }
