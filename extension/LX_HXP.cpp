@@ -264,10 +264,10 @@ tresult LX_HXP::terminate()
     if (IPtr<HostIdleRegistry> idle = hostService<HostIdleRegistry>(hostServices)) {
         idle->removeIdleHandler(this);
     }
-    forgetProjects();
     closeAllWindows();
     disconnectDevice();
     releaseAll();
+    forgetProjects();
     return kResultOk;
 }
 
