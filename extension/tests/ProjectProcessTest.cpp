@@ -69,13 +69,13 @@ TEST(ProjectProcess, StoreCloseLoadRestoresTheDeviceAndADamagedFileChangesNothin
 
     ChildProcess host;
     std::vector<std::string> lines;
-    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM,
-                           {"--follow", "--run-for", "0", "--project-new", "song", "--project-store-at",
-                            "2500", stored, "--project-close-at", "5000", "--project-load-at", "6000", stored,
-                            "--project-load-at", "7500", damaged, LX62_EXTENSION_MODULE}));
-    ASSERT_TRUE(waitForPrefix(host, "take-over hook", lines)) << joinedLines(lines);
-    // The device answers and takes the initial scene within the first idle calls.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(
+        host.start(LX62_DAWHOST_PROGRAM,
+                   {"--follow", "--run-for", "0", "--action-at", "0", "--project-new", "song",
+                    "--project-store-at", "3000", stored, "--project-close-at", "5500", "--project-load-at",
+                    "6500", stored, "--project-load-at", "8000", damaged, LX62_EXTENSION_MODULE}));
+    // The setup window opens once the device answered and took the initial scene.
+    ASSERT_TRUE(waitForPrefix(host, "window AudioHardwareSetupPanel open", lines)) << joinedLines(lines);
     device.mustControl("set 14 0 99");
     device.mustControl("set 66 0 44");
 
@@ -98,6 +98,8 @@ TEST(ProjectProcess, StoreCloseLoadRestoresTheDeviceAndADamagedFileChangesNothin
         }
         return false;
     };
+    ASSERT_TRUE(waitForPrefix(host, "window AudioHardwareSetupPanel open", lines))
+        << "open when stored: reopened";
     EXPECT_TRUE(restored()) << "level " << device.mustControl("get 14 0") << ", reverb time "
                             << device.mustControl("get 66 0");
 
