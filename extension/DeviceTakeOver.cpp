@@ -368,7 +368,8 @@ void LX_HXP::checkSampleRate()
 
 void LX_HXP::checkDeviceChangedSinceSave()
 {
-    if (!parmlink) {
+    // A report that raced the last mark finds the project marked already.
+    if (!parmlink || !flags_.projectSaved) {
         return;
     }
     TaskMemory<uint8_t> chunk;
@@ -385,8 +386,9 @@ void LX_HXP::checkDeviceChangedSinceSave()
         return;
     }
     if (IPtr<HostProjectDocument> document = queryInterfaceAs<HostProjectDocument>(currentProject)) {
-        document->markChanged();
+        // Cleared first: the server's reports stop asking before the host hears of the change.
         flags_.projectSaved = false;
+        document->markChanged();
     }
 }
 

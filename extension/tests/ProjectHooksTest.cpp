@@ -221,6 +221,10 @@ TEST_F(ProjectHooksTest, AnEffectChangeAfterStoringMarksTheProjectChangedOnceAPh
     setOnDevice(kFxRevTime, 0, 33);
     ASSERT_TRUE(idleUntil([&] { return project->changeMarks() > 0; }));
     EXPECT_FALSE(service->flags().projectSaved.load());
+    // A report the server recorded while the idle call marked the project asks once more.
+    service->flags().deviceChangedSinceSave = true;
+    host->idle();
+    EXPECT_EQ(1, project->changeMarks());
     setOnDevice(kFxRevTime, 0, 34);
     ASSERT_TRUE(idleUntilImage(kFxRevTime, 0, 34));
     EXPECT_EQ(1, project->changeMarks()) << "marked once until stored again";
