@@ -252,6 +252,14 @@ void LX_HXP::onIdle()
         loadInitialScene();
         flags_.sampleRateCheckDue = true;
     }
+    if (flags_.projectLoading.exchange(false)) {
+        loadProjectEntry();
+    }
+    // The device takes the project's scene and must answer again before anything else runs.
+    if (flags_.projectActive.exchange(false)) {
+        activateProjectEntry();
+        return;
+    }
     if (flags_.rebuildPanesDue.exchange(false)) {
         rebuildPanes();
         // Channels added meanwhile get their panes, and channels whose ports changed lose theirs.
@@ -377,7 +385,8 @@ void LX_HXP::checkSampleRate()
 
 void LX_HXP::checkDeviceChangedSinceSave()
 {
-    if (!parmlink) {
+    // A report that raced the last mark finds the project marked already.
+    if (!parmlink || !flags_.projectSaved) {
         return;
     }
     TaskMemory<uint8_t> chunk;
@@ -385,7 +394,7 @@ void LX_HXP::checkDeviceChangedSinceSave()
     if (FAILED(parmlink->getCurrentScene(chunk.put(), &size, false)) || !chunk.get()) {
         return;
     }
-    const auto entry = projectEntries.find(currentProject);
+    const auto entry = projectEntries.find(currentProject.get());
     if (!currentProject || entry == projectEntries.end() || !entry->second.scene.get()) {
         return;
     }
@@ -394,8 +403,9 @@ void LX_HXP::checkDeviceChangedSinceSave()
         return;
     }
     if (IPtr<HostProjectDocument> document = queryInterfaceAs<HostProjectDocument>(currentProject)) {
-        document->markChanged();
+        // Cleared first: the server's reports stop asking before the host hears of the change.
         flags_.projectSaved = false;
+        document->markChanged();
     }
 }
 

@@ -269,7 +269,7 @@ tresult LX_HXP::terminate()
     closeAllWindows();
     disconnectDevice();
     releaseAll();
-    projectEntries.clear();
+    forgetProjects();
     return kResultOk;
 }
 
@@ -399,23 +399,6 @@ tresult LX_HXP::releaseParmlink(ILXParmlink* memory)
     memory->Release();
     return kResultOk;
 }
-
-void LX_HXP::projectActivated(HostProject*) {}
-
-void LX_HXP::projectDeactivated(HostProject*, int32) {}
-
-void LX_HXP::projectLoading(HostProject*) {}
-
-void LX_HXP::projectClosed(HostProject*, int32) {}
-
-tresult LX_HXP::projectNotification7(HostProject*)
-{
-    return kResultOk;
-}
-
-void LX_HXP::projectNotification8(HostProject*) {}
-
-void LX_HXP::projectStoring(HostProject*) {}
 
 bool LX_HXP::handleStatus(uint32_t kind, uintptr_t, uint32_t)
 {

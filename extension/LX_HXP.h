@@ -16,6 +16,7 @@
 #include "interfaces/IUsbBulk.h"
 #include "interfaces/IZelvaneService.h"
 #include "interfaces/LX62DeviceIds.h"
+#include "interfaces/host/HostProject.h"
 #include "interfaces/host/HostServices.h"
 #include "interfaces/host/HostSkinRegistry.h"
 #include "interfaces/host/HostWindow.h"
@@ -38,7 +39,6 @@
 #include <memory>
 
 class HostPortRegistry;
-class HostProject;
 
 // One per process. Created by the service class of the module's factory (every creation hands out
 // one more reference to the same object) and destroyed at its last release, which also clears the
@@ -275,6 +275,19 @@ private:
     bool isReverbEditorOpen() override { return static_cast<bool>(windows[1]); }
     HostWindow* openSetupWindow() override { return windows[0].get(); }
 
+    // Project hooks (ProjectHooks.cpp; host main thread).
+    // The project's entry, made (all zero) when there is none.
+    ProjectEntry& projectEntry(HostProject* project);
+    // The entry takes the device's current scene, the open windows and the setup page.
+    void refreshProjectEntry(HostProject* project);
+    // Deactivation: the entry refreshed, the windows closed, the project no longer current.
+    void leaveProject(HostProject* project);
+    // Lets go of the projects (terminate).
+    void forgetProjects();
+    // Idle steps 5 and 6.
+    void loadProjectEntry();
+    void activateProjectEntry();
+
     std::atomic<Korvat::uint32> refCount{1};
     UsbObserver usbObserver{*this};
     UsbDevObserver usbDevObserver;
@@ -297,7 +310,9 @@ private:
     Korvat::IPtr<HostServices> hostServices;
     Korvat::IPtr<HostPortRegistry> portRegistry;
     Korvat::IPtr<HostSkinRegistry> skinRegistry;
-    HostProject* currentProject = nullptr;
+    // Held from activation to deactivation or close, and while announced as loading.
+    Korvat::IPtr<HostProject> currentProject;
+    Korvat::IPtr<HostProject> loadingProject;
     // Held from connectDevice to disconnectDevice (main thread).
     std::unique_ptr<CPJSwitcherHigh> switcher;
     // The host mixer ("VST Mixer") while connected, and the count of its input channels.

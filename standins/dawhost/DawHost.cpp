@@ -35,7 +35,8 @@ DawHost::DawHost(DawHostOptions options)
       driverInfo(owned(new AudioDriverInfo(log_, widen(options.driver)))),
       deviceRegistry(owned(new DeviceRegistry(
           log_, [this](const TUID classId, std::string& name) { return makeDeviceEntry(classId, name); }))),
-      takeOverHook(owned(new TakeOverHook(log_))), panePreparer(owned(new PanePreparation(log_)))
+      takeOverHook(owned(new TakeOverHook(log_))), panePreparer(owned(new PanePreparation(log_))),
+      projectList(std::make_unique<ProjectList>(log_, *projects))
 {
     services->add("classes", IHostClassManager::iid, static_cast<IHostClassManager*>(classes.get()));
     services->add("localisation", HostLocalisationRegistry::iid,
@@ -58,6 +59,9 @@ DawHost::DawHost(DawHostOptions options)
     services->add("panepreparation", HostPanePreparation::iid,
                   static_cast<HostPanePreparation*>(panePreparer.get()));
     addControlClasses(*services);
+    // A new, empty attribute list for every ask (a project's stored values).
+    services->addClass("attributes", HostAttributeList::iid,
+                       [] { return owned<FUnknown>(static_cast<HostAttributeList*>(new AttributeList)); });
     for (const std::string& name : options.withheld) {
         services->withhold(name);
     }
@@ -83,6 +87,7 @@ DawHost::~DawHost()
         }
     }
     skinRegistry->views().discardAll();
+    projectList->clear();
     deviceRegistry->clear();
     idleHandlers->handlers.clear();
     actions->handlers.clear();

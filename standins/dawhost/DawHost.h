@@ -8,6 +8,7 @@
 #include "sdk/base/IPtr.h"
 #include "standins/dawhost/HostDevices.h"
 #include "standins/dawhost/HostLog.h"
+#include "standins/dawhost/HostProjects.h"
 #include "standins/dawhost/HostServiceObjects.h"
 #include "standins/dawhost/LocalisationRegistry.h"
 #include "standins/dawhost/SkinRegistry.h"
@@ -117,6 +118,8 @@ public:
     ViewList& views() { return skinRegistry->views(); }
     const PanePreparation& panePreparation() const { return *panePreparer; }
     void notifyMixer(Korvat::int32 message);
+    // The host's projects (new, activate, store into a file, load from one, close).
+    ProjectList& hostProjects() { return *projectList; }
 
 private:
     void offerModuleClasses(const std::shared_ptr<lx62::vst3host::Vst3Module>& module);
@@ -139,6 +142,7 @@ private:
     Korvat::IPtr<DeviceRegistry> deviceRegistry;
     Korvat::IPtr<TakeOverHook> takeOverHook;
     Korvat::IPtr<PanePreparation> panePreparer;
+    std::unique_ptr<ProjectList> projectList;
     Korvat::IPtr<Korvat::IPluginFactory> extraFactory;
     std::shared_ptr<lx62::vst3host::Vst3Module> extensionModule;
     std::vector<std::shared_ptr<lx62::vst3host::Vst3Module>> pluginModules;

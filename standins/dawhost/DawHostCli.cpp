@@ -64,7 +64,13 @@ constexpr const char* kUsage =
     "                         while running: log what the control shows (a matrix: its rows)\n"
     "  --follow               print the host's log as it is written, not at the end\n"
     "  --channel PORTS        an input channel of the host mixer (\"Audio 1\", \"Audio 2\", ...) fed by\n"
-    "                         the ports named in PORTS, separated by commas (repeatable)\n";
+    "                         the ports named in PORTS, separated by commas (repeatable)\n"
+    "  --project-new NAME     a new project NAME, made active after the extension started\n"
+    "  --project-load FILE    a project read from FILE (loading, then activated) after the start\n"
+    "  --project-store-at MS FILE    while running: the active project is stored into FILE at MS ms\n"
+    "  --project-close-at MS  while running: the active project closes at MS ms\n"
+    "  --project-load-at MS FILE     while running: the project of FILE is loaded and activated\n"
+    "                         at MS ms (a damaged file is refused with a message, changing nothing)\n";
 
 // A step the host takes at a time while it runs.
 struct TimedStep
@@ -77,7 +83,10 @@ struct TimedStep
         kDriver,
         kSet,
         kType,
-        kShow
+        kShow,
+        kProjectStore,
+        kProjectClose,
+        kProjectLoad
     } kind = kAction;
     std::string argument;
     // A control step: the control's name and the value or text.
@@ -102,6 +111,8 @@ struct Options
     bool follow = false;
     std::vector<TimedStep> timeline;
     std::vector<std::vector<std::u16string>> channels;
+    std::string newProject;
+    std::string loadProject;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err)
@@ -250,6 +261,26 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
                 }
             }
             options.timeline.push_back(step);
+        } else if (arg == "--project-new") {
+            if (!value(options.newProject)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--project-load") {
+            if (!value(options.loadProject)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--project-store-at" || arg == "--project-close-at" || arg == "--project-load-at") {
+            TimedStep step;
+            if (!number(step.atMs)) {
+                return std::nullopt;
+            }
+            step.kind = arg == "--project-store-at" ? TimedStep::kProjectStore
+                                                    : (arg == "--project-close-at" ? TimedStep::kProjectClose
+                                                                                   : TimedStep::kProjectLoad);
+            if (step.kind != TimedStep::kProjectClose && !value(step.argument)) {
+                return std::nullopt;
+            }
+            options.timeline.push_back(step);
         } else if (arg == "--follow") {
             options.follow = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -267,8 +298,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
         return std::nullopt;
     }
     if (!options.timeline.empty() && options.runForMs < 0) {
-        err << "lx62-dawhost: --action-at, --close-at, --driver-at, --set-at, --type-at and --show-at need "
-               "--run-for\n";
+        err << "lx62-dawhost: --action-at, --close-at, --driver-at, --set-at, --type-at, --show-at and "
+               "--project-...-at need --run-for\n";
         return std::nullopt;
     }
     std::stable_sort(options.timeline.begin(), options.timeline.end(),
@@ -367,12 +398,49 @@ private:
     };
 };
 
-// Idles at a fixed interval for `runForMs` (0: until a stop signal), taking the timed steps when
-// their time has come.
 void operateControl(DawHost& host, const TimedStep& step);
 
-void run(DawHost& host, const Options& options)
+// A project step: false with a message on `err` when it could not be done (nothing changed then).
+bool projectStep(DawHost& host, TimedStep::Kind kind, const std::string& file, std::ostream& err)
 {
+    ProjectList& projects = host.hostProjects();
+    std::string error;
+    switch (kind) {
+    case TimedStep::kProjectStore:
+        if (!projects.active()) {
+            err << "lx62-dawhost: no active project to store\n";
+            return false;
+        }
+        if (!projects.store(projects.active(), file, error)) {
+            host.log().add("project store failed: " + error);
+            err << "lx62-dawhost: cannot store the project: " << error << "\n";
+            return false;
+        }
+        return true;
+    case TimedStep::kProjectClose:
+        if (!projects.active()) {
+            err << "lx62-dawhost: no active project to close\n";
+            return false;
+        }
+        projects.close(projects.active());
+        return true;
+    case TimedStep::kProjectLoad:
+        if (!projects.load(file, error)) {
+            host.log().add("project load refused: " + error);
+            err << "lx62-dawhost: cannot load the project " << error << "\n";
+            return false;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+// Idles at a fixed interval for `runForMs` (0: until a stop signal), taking the timed steps when
+// their time has come. False when a project step failed.
+bool run(DawHost& host, const Options& options, std::ostream& err)
+{
+    bool done = true;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const auto elapsedMs = [start] {
@@ -390,14 +458,18 @@ void run(DawHost& host, const Options& options)
                 }
             } else if (step.kind == TimedStep::kDriver) {
                 host.selectDriver(step.argument);
-            } else {
+            } else if (step.kind == TimedStep::kSet || step.kind == TimedStep::kType ||
+                       step.kind == TimedStep::kShow) {
                 operateControl(host, step);
+            } else if (!projectStep(host, step.kind, step.argument, err)) {
+                done = false;
             }
         }
         host.idle();
         std::this_thread::sleep_for(std::chrono::milliseconds(options.idleIntervalMs));
     }
     host.log().add(stopRequested ? "run stopped by a signal" : "run ended");
+    return done;
 }
 
 // The person at a control of an open window: sets it, types into it or reads it, logged.
@@ -533,8 +605,15 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
                 status = kFailed;
             }
         }
-        if (options.runForMs >= 0) {
-            run(host, options);
+        if (!options.newProject.empty()) {
+            host.hostProjects().create(options.newProject);
+        }
+        if (!options.loadProject.empty() &&
+            !projectStep(host, TimedStep::kProjectLoad, options.loadProject, err)) {
+            status = kFailed;
+        }
+        if (options.runForMs >= 0 && !run(host, options, err)) {
+            status = kFailed;
         }
         host.stopExtension();
         host.releaseExtension();

@@ -270,7 +270,8 @@ public:
     void remove(const std::string& name);
     size_t size() const { return values.size(); }
 
-private:
+    // kind: an FTaggedValue kind, or kBinaryKind for a binary block.
+    static constexpr Korvat::uint16 kBinaryKind = 0xFFFF;
     struct Value
     {
         Korvat::uint16 kind = 0;
@@ -279,6 +280,11 @@ private:
         std::string text;
         std::vector<uint8_t> bytes;
     };
+    // Every value by name (a project file is written from them).
+    const std::map<std::string, Value>& entries() const { return values; }
+    void put(const std::string& name, Value value) { values[name] = std::move(value); }
+
+private:
     std::map<std::string, Value> values;
 };
 

@@ -1,0 +1,375 @@
+// The project hooks in process: the stand-in brand host's projects with the service object, the
+// real device memory and the emulator. A project keeps the device's scene and the windows that
+// were open; activated again it gives both back; a later effect change marks it changed once.
+#include "extension/ProjectHooks.h"
+#include "extension/base/FTaggedValue.h"
+#include "extension/tests/DeviceHostFixture.h"
+#include "standins/dawhost/HostProjects.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Korvat;
+using lx62::dawhost::AttributeList;
+using lx62::dawhost::HostLog;
+using lx62::dawhost::ProjectList;
+using lx62::dawhost::StandInProject;
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint16_t kChPhaseOnf = 2;
+constexpr uint16_t kChSendFxBusLevel = 14;
+constexpr uint16_t kFxRevTime = 66;
+constexpr uint16_t kChFxInsPrePatch = 5;
+constexpr uint16_t kChFxInsPostPatch = 6;
+constexpr uint16_t kChGtrFxInsPrePatch = 175;
+constexpr uint16_t kChGtrFxInsPostPatch = 176;
+constexpr int kReverbSlot = 1;
+
+class ProjectHooksTest : public lx62::extension::testing::DeviceHostFixture
+{
+protected:
+    ProjectHooksTest()
+        : DeviceHostFixture("projecthooks", {LX62_HALL_BUNDLE, LX62_ROOM_BUNDLE, LX62_PLATE_BUNDLE})
+    {
+    }
+
+    void SetUp() override
+    {
+        DeviceHostFixture::SetUp();
+        ASSERT_NE(nullptr, service->wrappers().at(0)) << "the hall reverb is bound";
+        ASSERT_NE(nullptr, service->wrappers().at(1)) << "the room reverb is bound";
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("projecthooks-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        DeviceHostFixture::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    ProjectList& projects() { return host->hostProjects(); }
+    std::string file(const std::string& name) const { return (folder / name).string(); }
+
+    std::vector<IPtr<lx62::dawhost::StandInWindow>> reverbWindows()
+    {
+        return windowsTitled("Korvat LX62 Sonaris");
+    }
+    void setOnDevice(uint16_t param, uint16_t element, int value)
+    {
+        device.mustControl("set " + std::to_string(param) + " " + std::to_string(element) + " " +
+                           std::to_string(value));
+    }
+    int imageValue(uint16_t param, uint16_t element)
+    {
+        int32_t value = -1;
+        EXPECT_EQ(S_OK, service->getParmlink()->getValue(param, element, &value, 0));
+        return value;
+    }
+    // A change made on the device's panel has reached the image and the idle call.
+    bool idleUntilImage(uint16_t param, uint16_t element, int value)
+    {
+        const bool reached = idleUntil([&] { return imageValue(param, element) == value; });
+        host->idle(3);
+        return reached;
+    }
+    Bytes currentScene()
+    {
+        lx62::com::TaskMemory<uint8_t> chunk;
+        uint32_t size = 0;
+        EXPECT_EQ(S_OK, service->getParmlink()->getCurrentScene(chunk.put(), &size, false));
+        return Bytes(chunk.get(), chunk.get() + size);
+    }
+    // The activation restores in the idle call, then waits for the device to answer again; the
+    // windows follow in the calls after.
+    void idleThroughActivation()
+    {
+        host->idle();
+        ASSERT_FALSE(service->flags().projectActive.load());
+        ASSERT_TRUE(idleUntil([&] { return service->flags().deviceIdentified.load(); }));
+        host->idle(3);
+    }
+    void openReverbEditor()
+    {
+        service->flags().toggleReverbWindow = true;
+        host->idle();
+        ASSERT_TRUE(service->isWindowOpen(kReverbSlot));
+    }
+    // The "LX62" list the extension stored in the project, or null.
+    static AttributeList* storedList(StandInProject& project)
+    {
+        const auto found = project.attributes().find("LX62");
+        if (found == project.attributes().end() || found->second.kind != FTaggedValue::kObject) {
+            return nullptr;
+        }
+        return dynamic_cast<AttributeList*>(FObject::fromUnknown(found->second.object));
+    }
+    static int64 integer(AttributeList& list, const char* name)
+    {
+        FTaggedValue value;
+        EXPECT_EQ(kResultOk, list.get(name, value)) << name;
+        const int64 read = value.type() == FTaggedValue::kInteger ? value.intValue : -1;
+        value.empty();
+        return read;
+    }
+    static Bytes binary(AttributeList& list, const char* name)
+    {
+        Bytes bytes(list.getBinarySize(name));
+        EXPECT_EQ(kResultOk, list.getBinary(name, bytes.data(), static_cast<uint32>(bytes.size())));
+        return bytes;
+    }
+    // A project as another program (or a hostile one) could have written it.
+    static IPtr<StandInProject> projectWithScene(const std::string& name, const Bytes& scene)
+    {
+        IPtr<StandInProject> project = owned(new StandInProject(std::make_shared<HostLog>(), name));
+        IPtr<AttributeList> list = owned(new AttributeList);
+        list->setBinary("Parmlink", scene.data(), static_cast<uint32>(scene.size()), true);
+        StandInProject::Attribute attribute;
+        attribute.kind = FTaggedValue::kObject;
+        attribute.object = static_cast<HostAttributeList*>(list.get());
+        project->putAttribute("LX62", std::move(attribute));
+        return project;
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(ProjectHooksTest, StoringWritesTheDeviceSceneAndTheOpenWindows)
+{
+    IPtr<StandInProject> project = projects().create("song");
+    idleThroughActivation();
+    EXPECT_EQ(1u, project->storageNotificationCount());
+    setOnDevice(kChSendFxBusLevel, 3, 77);
+    ASSERT_TRUE(idleUntilImage(kChSendFxBusLevel, 3, 77));
+    openReverbEditor();
+
+    std::string error;
+    ASSERT_TRUE(projects().store(project, file("song.lx62p"), error)) << error;
+    AttributeList* list = storedList(*project);
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(currentScene(), binary(*list, "Parmlink"));
+    EXPECT_EQ(11, integer(*list, "WindowState-Size"));
+    EXPECT_EQ(1, integer(*list, "WindowState-1")) << "the reverb editor is open";
+    EXPECT_EQ(0, integer(*list, "WindowState-0"));
+    EXPECT_EQ(0, integer(*list, "WindowHWSetupTab"));
+    EXPECT_TRUE(service->flags().projectSaved.load());
+
+    // The file holds the same.
+    IPtr<StandInProject> reread = projects().load(file("song.lx62p"), error);
+    ASSERT_TRUE(reread) << error;
+    AttributeList* rereadList = storedList(*reread);
+    ASSERT_NE(nullptr, rereadList);
+    EXPECT_EQ(binary(*list, "Parmlink"), binary(*rereadList, "Parmlink"));
+    EXPECT_EQ(1, integer(*rereadList, "WindowState-1"));
+}
+
+TEST_F(ProjectHooksTest, AProjectStoredClosedAndLoadedRestoresTheSceneAndTheWindows)
+{
+    IPtr<StandInProject> project = projects().create("song");
+    idleThroughActivation();
+    setOnDevice(kChSendFxBusLevel, 0, 90);
+    setOnDevice(kFxRevTime, 0, 40);
+    ASSERT_TRUE(idleUntilImage(kFxRevTime, 0, 40));
+    openReverbEditor();
+    std::string error;
+    ASSERT_TRUE(projects().store(project, file("open.lx62p"), error)) << error;
+
+    projects().close(project);
+    EXPECT_FALSE(service->isWindowOpen(kReverbSlot)) << "a deactivated project's windows close";
+    EXPECT_EQ(0u, project->storageNotificationCount());
+    project.reset();
+
+    // Meanwhile, on the device.
+    setOnDevice(kChSendFxBusLevel, 0, 10);
+    setOnDevice(kFxRevTime, 0, 5);
+    ASSERT_TRUE(idleUntilImage(kFxRevTime, 0, 5));
+
+    IPtr<StandInProject> loaded = projects().load(file("open.lx62p"), error);
+    ASSERT_TRUE(loaded) << error;
+    idleThroughActivation();
+    EXPECT_EQ(90, device.value(kChSendFxBusLevel, 0));
+    EXPECT_EQ(40, device.value(kFxRevTime, 0));
+    EXPECT_EQ(90, imageValue(kChSendFxBusLevel, 0));
+    EXPECT_TRUE(service->isWindowOpen(kReverbSlot)) << "open when stored: opened again";
+
+    // A project stored with the editor closed closes an editor opened before it became active.
+    service->flags().toggleReverbWindow = true;
+    host->idle();
+    ASSERT_FALSE(service->isWindowOpen(kReverbSlot));
+    ASSERT_TRUE(projects().store(loaded, file("closed.lx62p"), error)) << error;
+    projects().close(loaded);
+    openReverbEditor();
+    ASSERT_TRUE(projects().load(file("closed.lx62p"), error)) << error;
+    idleThroughActivation();
+    EXPECT_FALSE(service->isWindowOpen(kReverbSlot)) << "closed when stored: closed";
+}
+
+TEST_F(ProjectHooksTest, AnEffectChangeAfterStoringMarksTheProjectChangedOnceAPhaseChangeDoesNot)
+{
+    IPtr<StandInProject> project = projects().create("song");
+    idleThroughActivation();
+    std::string error;
+    ASSERT_TRUE(projects().store(project, file("song.lx62p"), error)) << error;
+
+    setOnDevice(kChPhaseOnf, 1, 1);
+    ASSERT_TRUE(idleUntilImage(kChPhaseOnf, 1, 1));
+    EXPECT_EQ(0, project->changeMarks()) << "the phase is no effect parameter";
+
+    setOnDevice(kFxRevTime, 0, 33);
+    ASSERT_TRUE(idleUntil([&] { return project->changeMarks() > 0; }));
+    EXPECT_FALSE(service->flags().projectSaved.load());
+    // A report the server recorded while the idle call marked the project asks once more.
+    service->flags().deviceChangedSinceSave = true;
+    host->idle();
+    EXPECT_EQ(1, project->changeMarks());
+    setOnDevice(kFxRevTime, 0, 34);
+    ASSERT_TRUE(idleUntilImage(kFxRevTime, 0, 34));
+    EXPECT_EQ(1, project->changeMarks()) << "marked once until stored again";
+
+    ASSERT_TRUE(projects().store(project, file("song.lx62p"), error)) << error;
+    setOnDevice(kFxRevTime, 0, 35);
+    ASSERT_TRUE(idleUntil([&] { return project->changeMarks() == 2; })) << "stored again: marked again";
+}
+
+// A scene of another size than the device's (here behind a section of another program) is
+// another scene: an effect change after restoring it marks the project changed.
+TEST_F(ProjectHooksTest, AStoredSceneOfAnotherSizeCountsAsChanged)
+{
+    const Bytes scene = currentScene();
+    Bytes padded(32 + 16, 0);
+    std::memcpy(padded.data(), "Foreign", 7);
+    padded[28] = 16;
+    padded.insert(padded.end(), scene.begin(), scene.end());
+    IPtr<StandInProject> project = projectWithScene("other", padded);
+    projects().reopen(project);
+    idleThroughActivation();
+    ASSERT_TRUE(service->flags().projectSaved.load());
+
+    setOnDevice(kFxRevTime, 0, 21);
+    ASSERT_TRUE(idleUntil([&] { return project->changeMarks() == 1; }));
+}
+
+TEST_F(ProjectHooksTest, ClosingFreesTheEntryAndReopeningReadsTheProjectAnew)
+{
+    IPtr<StandInProject> project = projects().create("song");
+    idleThroughActivation();
+    const int defaultLevel = device.value(kChSendFxBusLevel, 2);
+    setOnDevice(kChSendFxBusLevel, 2, defaultLevel == 55 ? 56 : 55);
+    ASSERT_TRUE(idleUntilImage(kChSendFxBusLevel, 2, defaultLevel == 55 ? 56 : 55));
+    std::string error;
+    ASSERT_TRUE(projects().store(project, file("song.lx62p"), error)) << error;
+    projects().close(project);
+
+    // The same project, now without the extension's record: a new entry takes the defaults. An
+    // entry kept from before would bring the stored level back.
+    project->removeAttribute("LX62");
+    projects().reopen(project);
+    idleThroughActivation();
+    EXPECT_EQ(defaultLevel, device.value(kChSendFxBusLevel, 2));
+}
+
+TEST_F(ProjectHooksTest, WithAnOlderHostBuildNoAmpRemainsAssignedAfterTheRestore)
+{
+    int32_t patch = 0;
+    ASSERT_TRUE(lx62::extension::applyEffect(service->getParmlink(), 2, 1, patch, 0)) << "an amp on input 1";
+    ASSERT_NE(0, imageValue(kChGtrFxInsPrePatch, 0));
+    const Bytes withAmp = currentScene();
+
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older host build" : "current host build");
+        service->flags().olderHostBuild = older;
+        ASSERT_TRUE(lx62::extension::applyEffect(service->getParmlink(), 0, 1, patch, 0));
+        ASSERT_EQ(0, imageValue(kChGtrFxInsPrePatch, 0));
+        IPtr<StandInProject> project = projectWithScene("amp", withAmp);
+        projects().reopen(project);
+        idleThroughActivation();
+        bool anyAmp = false;
+        for (uint16_t input = 0; input < 6; ++input) {
+            anyAmp = anyAmp || imageValue(kChGtrFxInsPrePatch, input) != 0 ||
+                     imageValue(kChGtrFxInsPostPatch, input) != 0 ||
+                     device.value(kChGtrFxInsPrePatch, input) != 0 ||
+                     device.value(kChGtrFxInsPostPatch, input) != 0;
+        }
+        EXPECT_EQ(!older, anyAmp);
+        projects().close(project);
+    }
+}
+
+// The scene of a project is read in full before anything reaches the device: a damaged or
+// hostile one changes neither the device nor the image, nor releases an effect.
+TEST_F(ProjectHooksTest, ADamagedSceneInAProjectChangesNothing)
+{
+    int32_t patch = 0;
+    ASSERT_TRUE(lx62::extension::applyEffect(service->getParmlink(), 2, 0, patch, 1)) << "a strip on input 2";
+    setOnDevice(kChSendFxBusLevel, 4, 66);
+    ASSERT_TRUE(idleUntilImage(kChSendFxBusLevel, 4, 66));
+    const Bytes scene = currentScene();
+    const int stripPre = imageValue(kChFxInsPrePatch, 1);
+    const int stripPost = imageValue(kChFxInsPostPatch, 1);
+    ASSERT_NE(0, stripPre + stripPost);
+
+    Bytes garbage(scene.size());
+    for (size_t i = 0; i < garbage.size(); ++i) {
+        garbage[i] = static_cast<uint8_t>(i * 131 + 7);
+    }
+    Bytes cutData = scene;
+    cutData.resize(scene.size() - 40);
+    Bytes oversized = scene;
+    oversized.resize(lx62::extension::kMaxStoredSceneSize + 1, 0);
+    const struct
+    {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"cut in half", Bytes(scene.begin(), scene.begin() + static_cast<std::ptrdiff_t>(scene.size() / 2))},
+        {"end of its data cut", cutData},
+        {"bytes of no scene", garbage},
+        {"larger than any scene", oversized},
+        {"empty", Bytes{}},
+    };
+    for (const auto& damaged : cases) {
+        SCOPED_TRACE(damaged.what);
+        device.mustControl("log clear");
+        IPtr<StandInProject> project = projectWithScene("damaged", damaged.bytes);
+        projects().reopen(project);
+        idleThroughActivation();
+        EXPECT_EQ(66, device.value(kChSendFxBusLevel, 4));
+        EXPECT_EQ(66, imageValue(kChSendFxBusLevel, 4));
+        EXPECT_EQ(scene, currentScene());
+        EXPECT_EQ(stripPre, device.value(kChFxInsPrePatch, 1)) << "the strip is not released";
+        EXPECT_EQ(stripPost, device.value(kChFxInsPostPatch, 1));
+        projects().close(project);
+    }
+}
+
+TEST(ParmlinkAttribute, IsReadOnlyWhenPresentWhole)
+{
+    IPtr<AttributeList> list = owned(new AttributeList);
+    lx62::com::TaskMemory<uint8_t> scene;
+    uint32_t size = 7;
+    EXPECT_FALSE(lx62::extension::readParmlinkAttribute(list, scene, size)) << "missing";
+    EXPECT_EQ(nullptr, scene.get());
+    EXPECT_EQ(0u, size);
+
+    const Bytes bytes = {1, 2, 3, 4, 5};
+    list->setBinary("Parmlink", bytes.data(), 5, true);
+    ASSERT_TRUE(lx62::extension::readParmlinkAttribute(list, scene, size));
+    EXPECT_EQ(bytes, Bytes(scene.get(), scene.get() + size));
+
+    const Bytes large(lx62::extension::kMaxStoredSceneSize + 1, 9);
+    list->setBinary("Parmlink", large.data(), static_cast<uint32>(large.size()), true);
+    EXPECT_FALSE(lx62::extension::readParmlinkAttribute(list, scene, size));
+    EXPECT_EQ(nullptr, scene.get());
+    EXPECT_EQ(0u, size);
+    EXPECT_FALSE(lx62::extension::readParmlinkAttribute(nullptr, scene, size));
+}
+
+} // namespace

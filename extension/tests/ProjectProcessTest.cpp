@@ -1,0 +1,127 @@
+// A project's whole round in real processes: the stand-in brand host lx62-dawhost with the
+// extension module against the device emulator stores its project into a file, closes it and
+// loads it again; the device gets the stored scene back, an effect change after storing marks the
+// project changed once, and a damaged file is refused without touching the device.
+#include "platform/com/ServerRegistration.h"
+#include "platform/kernel/tests/ChildProcess.h"
+#include "standins/device/tests/DeviceProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace {
+
+using lx62::device::testing::DeviceProcess;
+using lx62::kernel::testing::ChildProcess;
+using lx62::kernel::testing::joinedLines;
+
+constexpr int kStepMs = 15000;
+
+// Reads lines (kept in `seen`) until one starts with `prefix`.
+bool waitForPrefix(ChildProcess& program, const std::string& prefix, std::vector<std::string>& seen)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+    while (std::chrono::steady_clock::now() < end) {
+        const std::optional<std::string> line = program.readLine(kStepMs);
+        if (!line) {
+            return false;
+        }
+        seen.push_back(*line);
+        if (line->compare(0, prefix.size(), prefix) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+size_t countPrefix(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.compare(0, prefix.size(), prefix) == 0;
+    }));
+}
+
+TEST(ProjectProcess, StoreCloseLoadRestoresTheDeviceAndADamagedFileChangesNothing)
+{
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+    const auto home = lx62::kernel::testing::makeProcessHome(
+        "projectprocess", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_TRUE(home);
+    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("projectprocess").c_str(), 1);
+    const std::string socket = lx62::device::testing::testSocketPath("projectprocess");
+    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+    const std::string stored = (home->root / "song.lx62p").string();
+    const std::string damaged = (home->root / "damaged.lx62p").string();
+
+    ChildProcess host;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(
+        host.start(LX62_DAWHOST_PROGRAM,
+                   {"--follow", "--run-for", "0", "--action-at", "0", "--project-new", "song",
+                    "--project-store-at", "3000", stored, "--project-close-at", "5500", "--project-load-at",
+                    "6500", stored, "--project-load-at", "8000", damaged, LX62_EXTENSION_MODULE}));
+    // The setup window opens once the device answered and took the initial scene.
+    ASSERT_TRUE(waitForPrefix(host, "window AudioHardwareSetupPanel open", lines)) << joinedLines(lines);
+    device.mustControl("set 14 0 99");
+    device.mustControl("set 66 0 44");
+
+    ASSERT_TRUE(waitForPrefix(host, "project stored \"song\"", lines)) << joinedLines(lines);
+    device.mustControl("set 66 0 50");
+    ASSERT_TRUE(waitForPrefix(host, "project changed: song", lines)) << joinedLines(lines);
+    device.mustControl("set 66 0 51");
+    device.mustControl("set 14 0 3");
+
+    ASSERT_TRUE(waitForPrefix(host, "project closed \"song\"", lines)) << joinedLines(lines);
+    ASSERT_TRUE(waitForPrefix(host, "project activated \"song\"", lines)) << joinedLines(lines);
+    EXPECT_EQ(1u, countPrefix(lines, "project loading \"song\""));
+    // The restore runs at the next idle call.
+    const auto restored = [&] {
+        for (int i = 0; i < 100; ++i) {
+            if (device.mustControl("get 14 0") == "99" && device.mustControl("get 66 0") == "44") {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitForPrefix(host, "window AudioHardwareSetupPanel open", lines))
+        << "open when stored: reopened";
+    EXPECT_TRUE(restored()) << "level " << device.mustControl("get 14 0") << ", reverb time "
+                            << device.mustControl("get 66 0");
+
+    // A file cut short.
+    {
+        std::ifstream in(stored, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 100u);
+        std::ofstream(damaged, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+    }
+    ASSERT_TRUE(waitForPrefix(host, "project load refused: " + damaged + ": truncated", lines))
+        << joinedLines(lines);
+    EXPECT_EQ("99", device.mustControl("get 14 0"));
+    EXPECT_EQ(1u, countPrefix(lines, "project loading"));
+    EXPECT_EQ(1u, countPrefix(lines, "project changed")) << joinedLines(lines);
+
+    ::kill(host.pid(), SIGTERM);
+    const std::optional<int> status = host.waitForExit(kStepMs);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(1, WEXITSTATUS(*status)) << "a project step failed";
+    lx62::kernel::testing::removeProcessHome(*home);
+}
+
+} // namespace
