@@ -1,4 +1,5 @@
 #include "standins/dawhost/DawHost.h"
+#include "standins/dawhost/HostControls.h"
 
 #include "interfaces/IHostClassManager.h"
 #include "interfaces/host/HostMemoryStream.h"
@@ -51,6 +52,7 @@ DawHost::DawHost(DawHostOptions options)
     services->addClass("stream", kHostMemoryStreamClassId, [] {
         return owned<FUnknown>(static_cast<IBStream*>(new lx62::vst3host::MemoryStream));
     });
+    addControlClasses(*services);
     for (const std::string& name : options.withheld) {
         services->withhold(name);
     }

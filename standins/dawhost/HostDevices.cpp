@@ -189,6 +189,8 @@ tresult StandInWindow::close()
         owner = nullptr;
         list->forget(this);
     }
+    // The host lets the controller go with the window (and the controller its controls).
+    controller = nullptr;
     return kResultOk;
 }
 
@@ -212,9 +214,10 @@ tresult StandInWindow::removeCloseNotification(ICloseWindowNotification* notific
     return kResultOk;
 }
 
-IPtr<StandInWindow> WindowList::open(const std::string& templateName)
+IPtr<StandInWindow> WindowList::open(const std::string& templateName, IPlugController* controller)
 {
     IPtr<StandInWindow> window = owned(new StandInWindow(log, templateName, *this));
+    window->setController(controller);
     windows.push_back(window);
     log->add("window " + templateName + " open");
     if (onOpen) {

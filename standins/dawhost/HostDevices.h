@@ -11,6 +11,7 @@
 #include "interfaces/host/HostTakeOverHook.h"
 #include "interfaces/host/HostTreeNode.h"
 #include "interfaces/host/HostWindow.h"
+#include "interfaces/host/IPlugController.h"
 #include "sdk/base/FObject.h"
 #include "sdk/base/IPtr.h"
 #include "standins/dawhost/HostLog.h"
@@ -185,10 +186,14 @@ public:
     const std::string& getTitle() const { return title; }
     bool isOpen() const { return open; }
     bool isShown() const { return shown; }
+    // The window's controller (held while the window is open; let go when it closes), or null.
+    IPlugController* getController() const { return controller.get(); }
+    void setController(IPlugController* held) { controller = held; }
 
 private:
     std::shared_ptr<HostLog> log;
     std::string templateName;
+    Korvat::IPtr<IPlugController> controller;
     std::string title;
     WindowList* owner;
     bool open = true;
@@ -202,7 +207,8 @@ class WindowList
 public:
     explicit WindowList(std::shared_ptr<HostLog> log) : log(std::move(log)) {}
 
-    Korvat::IPtr<StandInWindow> open(const std::string& templateName);
+    // A new window of the template, with its controller held (may be null).
+    Korvat::IPtr<StandInWindow> open(const std::string& templateName, IPlugController* controller = nullptr);
     void forget(StandInWindow* window);
     // The person closes the first open window of that template: false when none is open.
     bool closeByPerson(const std::string& templateName);

@@ -63,7 +63,8 @@ tresult SkinRegistry::registerSkin(void* module, const char16* fileName)
     return kResultOk;
 }
 
-tresult SkinRegistry::createWindow(const char8* templateName, IPlugController*, HostWindow** window)
+tresult SkinRegistry::createWindow(const char8* templateName, IPlugController* controller,
+                                   HostWindow** window)
 {
     if (!window || !templateName) {
         return kInvalidArgument;
@@ -71,7 +72,7 @@ tresult SkinRegistry::createWindow(const char8* templateName, IPlugController*, 
     *window = nullptr;
     for (const auto& [name, skin] : skins) {
         if (std::find(skin.templates.begin(), skin.templates.end(), templateName) != skin.templates.end()) {
-            IPtr<StandInWindow> created = windowList.open(templateName);
+            IPtr<StandInWindow> created = windowList.open(templateName, controller);
             *window = created;
             created->addRef();
             return kResultOk;
