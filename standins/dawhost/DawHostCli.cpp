@@ -5,6 +5,7 @@
 #include "platform/com/ServerRegistration.h"
 #include "platform/text/Text.h"
 #include "standins/dawhost/DawHost.h"
+#include "standins/dawhost/HostScreens.h"
 
 #include <algorithm>
 #include <chrono>
@@ -51,7 +52,15 @@ constexpr const char* kUsage =
     "  --action-at MS         while running: the menu action at MS ms (repeatable)\n"
     "  --close-at MS TEMPLATE while running: the person closes the window of TEMPLATE at MS ms\n"
     "  --driver-at MS NAME    while running: the host switches to driver NAME at MS ms\n"
-    "  --follow               print the host's log as it is written, not at the end\n";
+    "  --follow               print the host's log as it is written, not at the end\n"
+    "  --png DIR              at the end, draw every open window and pane view from its skin\n"
+    "                         template into DIR/<template>.png\n"
+    "  --png-at MS DIR        while running: the same at MS ms (repeatable)\n"
+    "  --click-at MS TEMPLATE X Y\n"
+    "                         while running: the person clicks at (X, Y) in the shown template\n"
+    "  --show                 show the windows and pane views on the X display, where a person\n"
+    "                         operates them with the mouse (runs until SIGTERM or SIGINT unless\n"
+    "                         --run-for is given)\n";
 
 // A step the host takes at a time while it runs.
 struct TimedStep
@@ -61,9 +70,13 @@ struct TimedStep
     {
         kAction,
         kClose,
-        kDriver
+        kDriver,
+        kPng,
+        kClick
     } kind = kAction;
     std::string argument;
+    int x = 0;
+    int y = 0;
 };
 
 struct Options
@@ -82,6 +95,8 @@ struct Options
     int idleIntervalMs = 20;
     bool follow = false;
     std::vector<TimedStep> timeline;
+    std::string pngFolder;
+    bool show = false;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err)
@@ -197,6 +212,22 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
             options.timeline.push_back(step);
         } else if (arg == "--follow") {
             options.follow = true;
+        } else if (arg == "--png") {
+            if (!value(options.pngFolder)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--png-at" || arg == "--click-at") {
+            TimedStep step;
+            step.kind = arg == "--png-at" ? TimedStep::kPng : TimedStep::kClick;
+            if (!number(step.atMs) || !value(step.argument)) {
+                return std::nullopt;
+            }
+            if (step.kind == TimedStep::kClick && (!number(step.x) || !number(step.y))) {
+                return std::nullopt;
+            }
+            options.timeline.push_back(step);
+        } else if (arg == "--show") {
+            options.show = true;
         } else if (!arg.empty() && arg[0] == '-') {
             err << "lx62-dawhost: unknown option " << arg << "\n";
             return std::nullopt;
@@ -211,8 +242,11 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
         err << "lx62-dawhost: no extension module\n";
         return std::nullopt;
     }
+    if (options.show && options.runForMs < 0) {
+        options.runForMs = 0;
+    }
     if (!options.timeline.empty() && options.runForMs < 0) {
-        err << "lx62-dawhost: --action-at, --close-at and --driver-at need --run-for\n";
+        err << "lx62-dawhost: --action-at, --close-at, --driver-at, --png-at and --click-at need --run-for\n";
         return std::nullopt;
     }
     std::stable_sort(options.timeline.begin(), options.timeline.end(),
@@ -311,9 +345,37 @@ private:
     };
 };
 
+// What the host shows now: its open windows and its pane views.
+std::vector<HostScreens::Shown> shownNow(DawHost& host)
+{
+    std::vector<HostScreens::Shown> shown;
+    for (const IPtr<StandInWindow>& window : host.windows().current()) {
+        if (window->isOpen()) {
+            shown.push_back(
+                {window.get(), window->getTemplate(), window->getController(), window->getTitle(), true});
+        }
+    }
+    return shown;
+}
+
+bool writePngs(DawHost& host, HostScreens& screens, const std::string& folder)
+{
+    screens.sync(host.skins(), shownNow(host));
+    std::vector<std::string> written;
+    std::string error;
+    const bool done = screens.writePngs(folder, written, error);
+    for (const std::string& path : written) {
+        host.log().add("png " + path);
+    }
+    if (!done) {
+        host.log().add("png failed: " + error);
+    }
+    return done;
+}
+
 // Idles at a fixed interval for `runForMs` (0: until a stop signal), taking the timed steps when
 // their time has come.
-void run(DawHost& host, const Options& options)
+void run(DawHost& host, const Options& options, HostScreens& screens)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
@@ -326,6 +388,18 @@ void run(DawHost& host, const Options& options)
             const TimedStep& step = options.timeline[next];
             if (step.kind == TimedStep::kAction) {
                 host.runSetupAction();
+            } else if (step.kind == TimedStep::kPng) {
+                writePngs(host, screens, step.argument);
+            } else if (step.kind == TimedStep::kClick) {
+                screens.sync(host.skins(), shownNow(host));
+                TemplateView* view = screens.find(step.argument);
+                if (!view) {
+                    host.log().add("no shown " + step.argument + " to click");
+                } else {
+                    const bool changed = view->press(step.x, step.y, 1);
+                    host.log().add("click " + step.argument + " " + std::to_string(step.x) + "," +
+                                   std::to_string(step.y) + (changed ? "" : " (nothing there)"));
+                }
             } else if (step.kind == TimedStep::kClose) {
                 if (!host.windows().closeByPerson(step.argument)) {
                     host.log().add("no open window " + step.argument + " to close");
@@ -335,6 +409,11 @@ void run(DawHost& host, const Options& options)
             }
         }
         host.idle();
+        if (screens.hasDisplay()) {
+            screens.sync(host.skins(), shownNow(host));
+            screens.pump(
+                [&host](const std::string& templateName) { host.windows().closeByPerson(templateName); });
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(options.idleIntervalMs));
     }
     host.log().add(stopRequested ? "run stopped by a signal" : "run ended");
@@ -411,8 +490,18 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
                 status = kFailed;
             }
         }
+        HostScreens screens(host.logShared());
+        if (options.show) {
+            if (!screens.openDisplay(error)) {
+                err << "lx62-dawhost: " << error << "\n";
+                status = kFailed;
+            }
+        }
         if (options.runForMs >= 0) {
-            run(host, options);
+            run(host, options, screens);
+        }
+        if (!options.pngFolder.empty() && !writePngs(host, screens, options.pngFolder)) {
+            status = kFailed;
         }
         host.stopExtension();
         host.releaseExtension();

@@ -44,8 +44,8 @@ bool pngSize(const std::vector<uint8_t>& bytes, uint32_t& width, uint32_t& heigh
         return false;
     }
     auto be = [&](size_t at) {
-        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) |
-               bytes[at + 3];
+        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
+               (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
     };
     width = be(16);
     height = be(20);
@@ -156,7 +156,8 @@ std::shared_ptr<const SkinArt> SkinArt::load(const KrfArchive& archive, std::str
         return nullptr;
     }
     std::optional<SkinDescription> skin = parseSkin(
-        std::string_view(reinterpret_cast<const char*>(description->data.data()), description->data.size()), error);
+        std::string_view(reinterpret_cast<const char*>(description->data.data()), description->data.size()),
+        error);
     if (!skin) {
         error = "skin.xml: " + error;
         return nullptr;

@@ -75,8 +75,8 @@ private:
     }
     void skipSpace()
     {
-        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r' ||
-                                     text[pos] == '\n')) {
+        while (pos < text.size() &&
+               (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r' || text[pos] == '\n')) {
             advance(1);
         }
     }
@@ -296,8 +296,9 @@ public:
         for (;;) {
             const size_t comma = value->find(',', start);
             int one = 0;
-            if (!parseNumber(value->substr(start, comma == std::string::npos ? std::string::npos : comma - start),
-                             one, minimum, maximum, key)) {
+            if (!parseNumber(
+                    value->substr(start, comma == std::string::npos ? std::string::npos : comma - start), one,
+                    minimum, maximum, key)) {
                 return false;
             }
             values.push_back(one);
@@ -342,8 +343,8 @@ private:
             return fail(std::string(key) + " of <" + node.name + "> is not a number");
         }
         if (value < minimum || value > maximum) {
-            return fail(std::string(key) + " of <" + node.name + "> is out of range (" + std::to_string(minimum) +
-                        " to " + std::to_string(maximum) + ")");
+            return fail(std::string(key) + " of <" + node.name + "> is out of range (" +
+                        std::to_string(minimum) + " to " + std::to_string(maximum) + ")");
         }
         out = value;
         return true;
@@ -358,7 +359,8 @@ bool readBitmap(const Node& node, SkinDescription& skin, std::string& error)
         return reader.fail("<Bitmaps> holds only empty <Bitmap> elements");
     }
     if (!reader.allow({"name", "file", "frames"}) || !reader.text("name", bitmap.name, true) ||
-        !reader.text("file", bitmap.file, true) || !reader.number("frames", bitmap.frames, 1, kMaxSkinFrames)) {
+        !reader.text("file", bitmap.file, true) ||
+        !reader.number("frames", bitmap.frames, 1, kMaxSkinFrames)) {
         return false;
     }
     if (!skin.bitmaps.emplace(bitmap.name, bitmap).second) {
@@ -377,7 +379,8 @@ bool readElement(const Node& node, SkinElement& element, std::string& error)
     if (node.name == "View") {
         element.type = SkinElement::Type::View;
         if (!reader.allow({"template", "name", "origin", "if", "page"}) ||
-            !reader.text("template", element.templateName, false) || !reader.text("name", element.name, false) ||
+            !reader.text("template", element.templateName, false) ||
+            !reader.text("name", element.name, false) ||
             !reader.numbers("origin", numbers, 2, 0, kMaxSkinExtent, false)) {
             return false;
         }
