@@ -181,6 +181,14 @@ std::shared_ptr<const SkinArt> SkinArt::load(const KrfArchive& archive, std::str
     return art;
 }
 
+std::shared_ptr<const SkinArt> SkinArt::make(SkinDescription skin, std::map<std::string, Surface> images)
+{
+    auto art = std::make_shared<SkinArt>();
+    art->skin = std::move(skin);
+    art->images = std::move(images);
+    return art;
+}
+
 cairo_surface_t* SkinArt::image(const std::string& bitmapName) const
 {
     auto found = images.find(bitmapName);

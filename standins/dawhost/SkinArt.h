@@ -31,6 +31,9 @@ public:
     static std::shared_ptr<const SkinArt> load(const KrfArchive& archive, std::string& error,
                                                std::vector<std::string>* warnings = nullptr);
 
+    // Art from a layout and images made elsewhere (tests draw with images of their own).
+    static std::shared_ptr<const SkinArt> make(SkinDescription skin, std::map<std::string, Surface> images);
+
     const SkinDescription& description() const { return skin; }
     // The bitmap of that name, or null.
     cairo_surface_t* image(const std::string& bitmapName) const;
