@@ -256,6 +256,9 @@ void LX_HXP::onIdle()
     if (flags_.sampleRateCheckDue.exchange(false)) {
         checkSampleRate();
     }
+    if (flags_.reverbTimeListDue.exchange(false)) {
+        fillReverbTimeList();
+    }
     if (flags_.toggleReverbWindow.exchange(false)) {
         toggleReverbWindow();
     }
@@ -392,9 +395,10 @@ void LX_HXP::toggleSetupWindow()
         return;
     }
     HostWindow* created = nullptr;
-    // The setup window's controls come with its controller; until then the host shows the
-    // template's own.
-    if (skinRegistry->createWindow(kSetupTemplate, nullptr, &created) == kResultOk && created) {
+    // The controller builds the window's controls; the host holds it while the window is open.
+    IPtr<lx62::extension::ZHWSetupController> controller =
+        owned(new lx62::extension::ZHWSetupController(hostServices.get(), this));
+    if (skinRegistry->createWindow(kSetupTemplate, controller.get(), &created) == kResultOk && created) {
         openWindow(kSetupSlot, owned(created), "%s Hardware Setup", false);
     }
 }
@@ -415,6 +419,7 @@ void LX_HXP::toggleReverbWindow()
     }
     if (IPtr<HostWindow> window = lx62::extension::createEffectEditorWindow(wrapper, skinRegistry)) {
         openWindow(kReverbSlot, window, "%s Sonaris", true);
+        lx62::extension::setTaggedControl(setupControls, lx62::extension::kTagEditReverb, 1, false);
     }
 }
 
@@ -485,7 +490,11 @@ tresult LX_HXP::windowClosed(HostWindow* window)
     if (slot < 0) {
         return kResultOk;
     }
-    if (slot == 1) {
+    if (slot == kSetupSlot) {
+        setupControls = nullptr;
+    } else if (slot == 1) {
+        // The editor's button shows it closed; the host is not told (it asked nothing).
+        lx62::extension::setTaggedControl(setupControls, lx62::extension::kTagEditReverb, 0, false);
         if (flags_.reopenReverbWindow.exchange(false)) {
             flags_.toggleReverbWindow = true;
         }

@@ -5,6 +5,7 @@
 #include "extension/CPJSwitcherHigh.h"
 #include "extension/EffectWrappers.h"
 #include "extension/EmbeddedObserver.h"
+#include "extension/HWSetup.h"
 #include "extension/ServiceFlags.h"
 #include "extension/ValueRouter.h"
 #include "interfaces/ILXParmlink.h"
@@ -53,7 +54,8 @@ class LX_HXP final : public Korvat::IPluginBase,
                      public IZelvaneService,
                      public IProjectNotification2,
                      public IProjectStorageNotification,
-                     public ICloseWindowNotification
+                     public ICloseWindowNotification,
+                     public lx62::extension::ZHWSetupManager
 {
 public:
     // The instance with one reference for the caller: a new one when there is none, else the
@@ -201,6 +203,7 @@ private:
         bool isInsertWindowOpen(int pane) override;
         bool isReverbWindowOpen() override;
         void closeReverbWindow() override;
+        lx62::extension::ControlContainer* setupControls() override { return owner.setupControls; }
 
     private:
         LX_HXP& owner;
@@ -236,6 +239,12 @@ private:
     // The number of input channels in the host mixer's "Channels".
     int32_t countInputChannels();
     void toggleReverbWindow();
+    // ZHWSetupManager
+    ILXParmlink* setupParmlink() override { return parmlink.get(); }
+    HostServices* setupServices() override { return hostServices.get(); }
+    ServiceFlags& setupFlags() override { return flags_; }
+    bool isReverbEditorOpen() override { return static_cast<bool>(windows[1]); }
+    HostWindow* openSetupWindow() override { return windows[0].get(); }
 
     std::atomic<Korvat::uint32> refCount{1};
     UsbObserver usbObserver{*this};
@@ -265,7 +274,6 @@ private:
     // The host mixer ("VST Mixer") while connected, and the count of its input channels.
     Korvat::IPtr<Korvat::FUnknown> mixerObject;
     int32_t inputChannelCount = 0;
-    int32_t setupTab = 0;
     bool comInitialized = false;
     std::map<HostProject*, ProjectEntry> projectEntries;
 };

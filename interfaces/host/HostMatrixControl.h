@@ -9,7 +9,7 @@
 class HostMatrixControl : public Korvat::FUnknown
 {
 public:
-    // Slot 3. Held by the matrix.
+    // Slot 3. Not held: it belongs to the matrix's owner, which outlives the matrix.
     virtual Korvat::tresult setDefinition(IMatrixDef* definition) = 0;
     // Slot 4.
     virtual Korvat::tresult setRowCount(Korvat::int32 rows) = 0;
