@@ -216,6 +216,9 @@ void LX_HXP::onIdle()
     // Before the identification gate: a device that never answered must still be let go, and
     // the hand-over mutex with it.
     if (flags_.disconnectRequested.exchange(false)) {
+        if (flags_.removePanesDue.exchange(false)) {
+            removePanes();
+        }
         closeAllWindows();
         if (disconnectDevice()) {
             flags_.deviceIdentified = false;
@@ -249,9 +252,20 @@ void LX_HXP::onIdle()
         loadInitialScene();
         flags_.sampleRateCheckDue = true;
     }
+    if (flags_.rebuildPanesDue.exchange(false)) {
+        rebuildPanes();
+        // Channels added meanwhile get their panes, and channels whose ports changed lose theirs.
+        flags_.createPanesDue = true;
+    }
     if (flags_.panesRefreshDue.exchange(false)) {
         flags_.removePanesDue = true;
         flags_.createPanesDue = true;
+    }
+    if (flags_.removePanesDue.exchange(false)) {
+        removePanes();
+    }
+    if (flags_.createPanesDue.exchange(false)) {
+        createPanes();
     }
     if (flags_.sampleRateCheckDue.exchange(false)) {
         checkSampleRate();
@@ -268,7 +282,7 @@ void LX_HXP::onIdle()
     // Opening an insert editor needs the controls of its input pane; an open one closes.
     for (size_t p = 0; p < flags_.toggleInsertWindow.size(); ++p) {
         if (flags_.toggleInsertWindow[p].exchange(false)) {
-            closeWindow(2 + static_cast<int>(p));
+            toggleInsertWindow(static_cast<int>(p));
         }
     }
     if (flags_.deviceChangedSinceSave.exchange(false)) {
@@ -420,6 +434,7 @@ void LX_HXP::toggleReverbWindow()
     if (IPtr<HostWindow> window = lx62::extension::createEffectEditorWindow(wrapper, skinRegistry)) {
         openWindow(kReverbSlot, window, "%s Sonaris", true);
         lx62::extension::setTaggedControl(setupControls, lx62::extension::kTagEditReverb, 1, false);
+        setPaneControls(lx62::extension::kPaneEditReverb, 1);
     }
 }
 
@@ -495,11 +510,14 @@ tresult LX_HXP::windowClosed(HostWindow* window)
     } else if (slot == 1) {
         // The editor's button shows it closed; the host is not told (it asked nothing).
         lx62::extension::setTaggedControl(setupControls, lx62::extension::kTagEditReverb, 0, false);
+        setPaneControls(lx62::extension::kPaneEditReverb, 0);
         if (flags_.reopenReverbWindow.exchange(false)) {
             flags_.toggleReverbWindow = true;
         }
     } else if (slot >= 2) {
         const size_t pane = static_cast<size_t>(slot - 2);
+        lx62::extension::setTaggedControl(paneContainer(slot - 2), lx62::extension::kPaneEditInsert, 0,
+                                          false);
         if (flags_.reopenInsertWindow[pane].exchange(false)) {
             flags_.toggleInsertWindow[pane] = true;
         }

@@ -264,6 +264,8 @@ tresult LX_HXP::terminate()
     if (IPtr<HostIdleRegistry> idle = hostService<HostIdleRegistry>(hostServices)) {
         idle->removeIdleHandler(this);
     }
+    // The panes go while the host mixer is still watched.
+    removePanes();
     closeAllWindows();
     disconnectDevice();
     releaseAll();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "extension/CPJSwitcherHigh.h"
+#include "extension/CustomPane.h"
 #include "extension/EffectWrappers.h"
 #include "extension/EmbeddedObserver.h"
 #include "extension/HWSetup.h"
@@ -55,7 +56,8 @@ class LX_HXP final : public Korvat::IPluginBase,
                      public IProjectNotification2,
                      public IProjectStorageNotification,
                      public ICloseWindowNotification,
-                     public lx62::extension::ZHWSetupManager
+                     public lx62::extension::ZHWSetupManager,
+                     public lx62::extension::ZCustomPaneManager
 {
 public:
     // The instance with one reference for the caller: a new one when there is none, else the
@@ -200,6 +202,10 @@ private:
     {
     public:
         explicit RouterWindows(LX_HXP& owner) : owner(owner) {}
+        lx62::extension::ControlContainer* paneControls(int pane) override
+        {
+            return owner.paneContainer(pane);
+        }
         bool isInsertWindowOpen(int pane) override;
         bool isReverbWindowOpen() override;
         void closeReverbWindow() override;
@@ -211,6 +217,28 @@ private:
 
     LX_HXP();
     ~LX_HXP();
+
+    // ZCustomPaneManager: what the panes read of the service object.
+    ILXParmlink* paneParmlink() override { return parmlink.get(); }
+    ServiceFlags& paneFlags() override { return flags_; }
+    HostServices* paneServices() override { return hostServices.get(); }
+    HostSkinRegistry* paneSkins() override { return skinRegistry.get(); }
+    HostWindow* paneWindow(int slot) override;
+    void closePaneWindow(int slot) override { closeWindow(slot); }
+    void setPaneSetupTab(Korvat::int32 tab) override { setupTab = tab; }
+
+    // Idle steps of the panes (CustomPaneHost.cpp).
+    // Every pane of the host's input channels made anew for its index.
+    void rebuildPanes();
+    // Every pane of the host's input channels removed and forgotten.
+    void removePanes();
+    // The input table matched with the host's input channels by their ports: panes created,
+    // removed and the device inputs that lost their pane reset.
+    void createPanes();
+    // The insert editor of pane p opened, or closed when it is open.
+    void toggleInsertWindow(int pane);
+    // Control `tag` of every pane set to `value` (without notification) when it differs.
+    void setPaneControls(Korvat::int32 tag, Korvat::int32 value);
 
     // Adds a reference unless the object is already on its way out.
     bool tryAddRef();

@@ -3,6 +3,7 @@
 
 #include "interfaces/IHostClassManager.h"
 #include "interfaces/host/HostMemoryStream.h"
+#include "platform/text/Text.h"
 #include "standins/vst3host/HostClassManager.h"
 #include "standins/vst3host/MemoryStream.h"
 
@@ -34,7 +35,7 @@ DawHost::DawHost(DawHostOptions options)
       driverInfo(owned(new AudioDriverInfo(log_, widen(options.driver)))),
       deviceRegistry(owned(new DeviceRegistry(
           log_, [this](const TUID classId, std::string& name) { return makeDeviceEntry(classId, name); }))),
-      takeOverHook(owned(new TakeOverHook(log_)))
+      takeOverHook(owned(new TakeOverHook(log_))), panePreparer(owned(new PanePreparation(log_)))
 {
     services->add("classes", IHostClassManager::iid, static_cast<IHostClassManager*>(classes.get()));
     services->add("localisation", HostLocalisationRegistry::iid,
@@ -52,6 +53,10 @@ DawHost::DawHost(DawHostOptions options)
     services->addClass("stream", kHostMemoryStreamClassId, [] {
         return owned<FUnknown>(static_cast<IBStream*>(new lx62::vst3host::MemoryStream));
     });
+    services->addClass("portlist", HostPortList::iid,
+                       [] { return owned<FUnknown>(static_cast<HostPortList*>(new PortList)); });
+    services->add("panepreparation", HostPanePreparation::iid,
+                  static_cast<HostPanePreparation*>(panePreparer.get()));
     addControlClasses(*services);
     for (const std::string& name : options.withheld) {
         services->withhold(name);
@@ -72,6 +77,12 @@ DawHost::~DawHost()
     // Windows, device entries and handlers an extension left go before the modules that hold
     // their code.
     skinRegistry->windows().closeAll();
+    for (int32 i = 0; i < deviceRegistry->channels().countChildren(); ++i) {
+        if (auto* channel = dynamic_cast<MixerChannel*>(deviceRegistry->channels().getChild(i))) {
+            channel->removePane();
+        }
+    }
+    skinRegistry->views().discardAll();
     deviceRegistry->clear();
     idleHandlers->handlers.clear();
     actions->handlers.clear();
@@ -270,9 +281,32 @@ IPtr<FUnknown> DawHost::makeDeviceEntry(const TUID classId, std::string& name)
 
 void DawHost::addMixerChannel(const std::string& name, bool input)
 {
-    deviceRegistry->channels().add(owned<MixerFolder>(new MixerChannel(name, input)));
+    deviceRegistry->channels().add(owned<MixerFolder>(new MixerChannel(name, input, log_)));
     log_->add("mixer channel " + name + (input ? " (input)" : ""));
     notifyMixer(1);
+}
+
+void DawHost::addInputChannel(const std::string& name, const std::vector<std::u16string>& ports)
+{
+    deviceRegistry->channels().add(owned<MixerFolder>(new MixerChannel(name, true, log_, ports)));
+    std::string names;
+    for (const std::u16string& port : ports) {
+        names += (names.empty() ? "" : ", ") + lx62::text::utf16ToUtf8(port);
+    }
+    log_->add("mixer channel " + name + " (input: " + names + ")");
+    notifyMixer(1);
+}
+
+MixerChannel* DawHost::mixerChannel(const std::string& name)
+{
+    MixerFolder& channels = deviceRegistry->channels();
+    for (int32 i = 0; i < channels.countChildren(); ++i) {
+        auto* channel = dynamic_cast<MixerChannel*>(channels.getChild(i));
+        if (channel && name == channel->getName()) {
+            return channel;
+        }
+    }
+    return nullptr;
 }
 
 void DawHost::notifyMixer(int32 message)

@@ -110,6 +110,13 @@ public:
     Korvat::FUnknown* portRegistryObject() { return ports->asObject(); }
     // A channel added to the mixer's "Channels"; then the mixer tells its dependents (message 1).
     void addMixerChannel(const std::string& name, bool input);
+    // An input channel fed by (connected) ports of those names, added as above.
+    void addInputChannel(const std::string& name, const std::vector<std::u16string>& ports);
+    // The mixer channel of that name, or null.
+    MixerChannel* mixerChannel(const std::string& name);
+    // The views shown in panes, and the host's pane preparation.
+    ViewList& views() { return skinRegistry->views(); }
+    const PanePreparation& panePreparation() const { return *panePreparer; }
     void notifyMixer(Korvat::int32 message);
 
 private:
@@ -132,6 +139,7 @@ private:
     Korvat::IPtr<AudioDriverInfo> driverInfo;
     Korvat::IPtr<DeviceRegistry> deviceRegistry;
     Korvat::IPtr<TakeOverHook> takeOverHook;
+    Korvat::IPtr<PanePreparation> panePreparer;
     Korvat::IPtr<Korvat::IPluginFactory> extraFactory;
     std::shared_ptr<lx62::vst3host::Vst3Module> extensionModule;
     std::vector<std::shared_ptr<lx62::vst3host::Vst3Module>> pluginModules;

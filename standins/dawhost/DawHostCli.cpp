@@ -53,6 +53,8 @@ constexpr const char* kUsage =
     "  --close-at MS TEMPLATE while running: the person closes the window of TEMPLATE at MS ms\n"
     "  --driver-at MS NAME    while running: the host switches to driver NAME at MS ms\n"
     "  --follow               print the host's log as it is written, not at the end\n"
+    "  --channel PORTS        an input channel of the host mixer (\"Audio 1\", \"Audio 2\", ...) fed by\n"
+    "                         the ports named in PORTS, separated by commas (repeatable)\n"
     "  --png DIR              at the end, draw every open window and pane view from its skin\n"
     "                         template into DIR/<template>.png\n"
     "  --png-at MS DIR        while running: the same at MS ms (repeatable)\n"
@@ -97,6 +99,7 @@ struct Options
     std::vector<TimedStep> timeline;
     std::string pngFolder;
     bool show = false;
+    std::vector<std::vector<std::u16string>> channels;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err)
@@ -210,6 +213,23 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
                 return std::nullopt;
             }
             options.timeline.push_back(step);
+        } else if (arg == "--channel") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            std::vector<std::u16string> ports;
+            for (size_t start = 0; start <= text.size();) {
+                const size_t comma = std::min(text.find(',', start), text.size());
+                if (comma > start) {
+                    ports.push_back(text::utf8ToUtf16(text.substr(start, comma - start)));
+                }
+                start = comma + 1;
+            }
+            if (ports.empty()) {
+                err << "lx62-dawhost: --channel needs at least one port name\n";
+                return std::nullopt;
+            }
+            options.channels.push_back(std::move(ports));
         } else if (arg == "--follow") {
             options.follow = true;
         } else if (arg == "--png") {
@@ -445,6 +465,9 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
         DawHost host(options.host);
         if (options.follow) {
             host.log().setEcho([&out](const std::string& line) { out << line << std::endl; });
+        }
+        for (size_t i = 0; i < options.channels.size(); ++i) {
+            host.addInputChannel("Audio " + std::to_string(i + 1), options.channels[i]);
         }
         std::string error;
         if (!host.loadExtension(options.extension, error)) {

@@ -1,6 +1,7 @@
 #include "standins/dawhost/HostDevices.h"
 
 #include "extension/base/FTaggedValue.h"
+#include "interfaces/host/IViewBuilder.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -42,12 +43,96 @@ HostMixerFolder* MixerFolder::getChild(int32 index)
     return children[static_cast<size_t>(index)];
 }
 
+MixerChannel::MixerChannel(std::string name, bool input, std::shared_ptr<HostLog> log,
+                           const std::vector<std::u16string>& portNames)
+    : MixerFolder(std::move(name)), input(input), log(std::move(log))
+{
+    setPorts(portNames);
+}
+
+MixerChannel::~MixerChannel()
+{
+    dropView();
+}
+
 tresult MixerChannel::queryInterface(const TUID iid, void** obj)
 {
-    if (obj && answerInterface<HostChannelInputs>(this, iid, obj)) {
+    if (obj && (answerInterface<HostChannelInputs>(this, iid, obj) ||
+                answerInterface<HostChannelCustomPane>(this, iid, obj))) {
         return kResultOk;
     }
     return MixerFolder::queryInterface(iid, obj);
+}
+
+tresult MixerChannel::fillPorts(HostPortList* list)
+{
+    auto* ownList = dynamic_cast<PortList*>(list);
+    if (!ownList || ports.empty()) {
+        return kResultFalse;
+    }
+    for (const IPtr<ChannelPort>& port : ports) {
+        ownList->add(IPtr<HostPort>(port.get()));
+    }
+    return kResultOk;
+}
+
+void MixerChannel::setPorts(const std::vector<std::u16string>& portNames)
+{
+    for (const IPtr<ChannelPort>& port : ports) {
+        port->disconnect();
+    }
+    ports.clear();
+    for (const std::u16string& portName : portNames) {
+        ports.push_back(owned(new ChannelPort(portName, static_cast<HostChannelInputs*>(this))));
+    }
+}
+
+tresult MixerChannel::setPane(IPlugController* controller)
+{
+    if (!controller) {
+        return kInvalidArgument;
+    }
+    dropView();
+    pane = controller;
+    if (log) {
+        log->add("channel " + std::string(getName()) + " pane set");
+    }
+    // As the host shows the pane: its view comes from the controller's view builder.
+    if (IPtr<IViewBuilder> builder = queryInterfaceAs<IViewBuilder>(controller)) {
+        FUnknown* built = nullptr;
+        if (builder->createView("HardwareCustomPane", static_cast<HostChannelInputs*>(this), &built) ==
+                kResultOk &&
+            built) {
+            IPtr<FUnknown> held = owned(built);
+            view = dynamic_cast<StandInView*>(held.get());
+        }
+    }
+    if (log && !view) {
+        log->add("channel " + std::string(getName()) + " pane without a view");
+    }
+    return kResultOk;
+}
+
+tresult MixerChannel::removePane()
+{
+    if (!pane) {
+        return kResultFalse;
+    }
+    dropView();
+    // Held until the log line is written: the controller may go with the last reference.
+    IPtr<IPlugController> removed = std::move(pane);
+    if (log) {
+        log->add("channel " + std::string(getName()) + " pane removed");
+    }
+    return kResultOk;
+}
+
+void MixerChannel::dropView()
+{
+    if (view) {
+        IPtr<StandInView> dropped = std::move(view);
+        dropped->discard();
+    }
 }
 
 DeviceRegistry::DeviceRegistry(std::shared_ptr<HostLog> log, ClassMaker maker)

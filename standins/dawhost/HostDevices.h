@@ -4,6 +4,7 @@
 
 #include "interfaces/host/HostAttributeList.h"
 #include "interfaces/host/HostAudioDriverInfo.h"
+#include "interfaces/host/HostChannelCustomPane.h"
 #include "interfaces/host/HostChannelInputs.h"
 #include "interfaces/host/HostDeviceRegistry.h"
 #include "interfaces/host/HostMixerFolder.h"
@@ -14,6 +15,7 @@
 #include "interfaces/host/IPlugController.h"
 #include "sdk/base/FObject.h"
 #include "sdk/base/IPtr.h"
+#include "standins/dawhost/HostChannels.h"
 #include "standins/dawhost/HostLog.h"
 
 #include <cstdint>
@@ -77,21 +79,40 @@ private:
     std::vector<Korvat::IPtr<MixerFolder>> children;
 };
 
-// A channel of the host mixer: an input channel or another kind; it lists no ports. Host main
-// thread.
-class MixerChannel : public MixerFolder, public HostChannelInputs
+// A channel of the host mixer: an input channel or another kind, fed by ports (connected to it),
+// showing a custom pane: a controller set by an extension, whose view the channel asks of the
+// controller's IViewBuilder ("HardwareCustomPane"). Host main thread.
+class MixerChannel : public MixerFolder, public HostChannelInputs, public HostChannelCustomPane
 {
 public:
-    MixerChannel(std::string name, bool input) : MixerFolder(std::move(name)), input(input) {}
+    MixerChannel(std::string name, bool input, std::shared_ptr<HostLog> log = {},
+                 const std::vector<std::u16string>& portNames = {});
+    ~MixerChannel() override;
 
     Korvat::tresult queryInterface(const Korvat::TUID iid, void** obj) override;
     KORVAT_REFCOUNT_FROM(Korvat::FObject)
 
     bool isInputChannel() override { return input; }
-    Korvat::tresult fillPorts(HostPortList*) override { return Korvat::kResultFalse; }
+    // kResultOk with the channel's ports added to a list the host made; kResultFalse without ports.
+    Korvat::tresult fillPorts(HostPortList* list) override;
+
+    Korvat::tresult setPane(IPlugController* controller) override;
+    Korvat::tresult removePane() override;
+    IPlugController* getPane() override { return pane.get(); }
+
+    // The person feeds the channel from other ports (none: it has no ports).
+    void setPorts(const std::vector<std::u16string>& portNames);
+    // The view the pane shows, or null.
+    StandInView* paneView() const { return view.get(); }
 
 private:
+    void dropView();
+
     bool input;
+    std::shared_ptr<HostLog> log;
+    std::vector<Korvat::IPtr<ChannelPort>> ports;
+    Korvat::IPtr<IPlugController> pane;
+    Korvat::IPtr<StandInView> view;
 };
 
 // The host's devices: the mixer ("VST Mixer", with its "Channels") and the entries modules add

@@ -23,12 +23,18 @@ std::vector<std::string> skinTemplates(const std::string& skinXml)
     return names;
 }
 
-SkinRegistry::SkinRegistry(std::shared_ptr<HostLog> log) : log(log), windowList(log) {}
+SkinRegistry::SkinRegistry(std::shared_ptr<HostLog> log)
+    : log(log), windowList(log), viewList(log), preparation(owned(new ViewPreparation(log)))
+{
+}
 
 tresult SkinRegistry::queryInterface(const TUID iid, void** obj)
 {
     if (obj && answerInterface<HostSkinRegistry>(this, iid, obj)) {
         return kResultOk;
+    }
+    if (obj && iidEqual(iid, HostViewPreparation::iid)) {
+        return preparation->queryInterface(iid, obj);
     }
     return FObject::queryInterface(iid, obj);
 }
@@ -90,13 +96,30 @@ tresult SkinRegistry::createWindow(const char8* templateName, IPlugController* c
     return kResultFalse;
 }
 
-tresult SkinRegistry::createView(const char8* templateName, IPlugController*, FUnknown** view)
+tresult SkinRegistry::createView(const char8* templateName, IPlugController* controller, FUnknown** view)
 {
-    if (view) {
-        *view = nullptr;
+    if (!view || !templateName) {
+        return kInvalidArgument;
     }
-    log->add(std::string("skin createView ") + (templateName ? templateName : "") + " not offered");
-    return kNotImplemented;
+    *view = nullptr;
+    if (!hasTemplate(templateName)) {
+        log->add(std::string("skin createView ") + templateName + " refused: no such template");
+        return kResultFalse;
+    }
+    IPtr<StandInView> created = viewList.make(templateName, controller);
+    created->addRef();
+    *view = created.get();
+    return kResultOk;
+}
+
+bool SkinRegistry::hasTemplate(const std::string& templateName) const
+{
+    for (const auto& [name, skin] : skins) {
+        if (std::find(skin.templates.begin(), skin.templates.end(), templateName) != skin.templates.end()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const Skin* SkinRegistry::find(const std::string& fileName) const

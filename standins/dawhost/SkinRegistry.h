@@ -4,6 +4,7 @@
 #include "interfaces/host/HostSkinRegistry.h"
 #include "interfaces/host/HostSlots.h"
 #include "sdk/base/FObject.h"
+#include "standins/dawhost/HostChannels.h"
 #include "standins/dawhost/HostDevices.h"
 #include "standins/dawhost/HostLog.h"
 #include "standins/dawhost/KrfArchive.h"
@@ -28,8 +29,8 @@ struct Skin
 // The names of the templates of a skin description, in order.
 std::vector<std::string> skinTemplates(const std::string& skinXml);
 
-// Host main thread. Windows are made from the templates of the registered skins; views are not
-// offered yet.
+// Host main thread. Windows and pane views are made from the templates of the registered skins.
+// Asked for HostViewPreparation, it answers its view preparation.
 class SkinRegistry : public Korvat::FObject, public HostSkinRegistry
 {
 public:
@@ -50,7 +51,9 @@ public:
     Korvat::tresult createWindow(const Korvat::char8* templateName, IPlugController* controller,
                                  HostWindow** window) override;
     LX62_HOST_SLOT_UNUSED(9)
-    // kNotImplemented, logged.
+    // A view of a template of a registered skin for a pane, talking to `controller` (held by the
+    // view) and kept in the host's view list: kResultOk with one reference in *view; kResultFalse
+    // for a template no skin defines.
     Korvat::tresult createView(const Korvat::char8* templateName, IPlugController* controller,
                                Korvat::FUnknown** view) override;
 
@@ -59,11 +62,17 @@ public:
     // What to draw a template from: the art of the skin that defines it, or null.
     std::shared_ptr<const SkinArt> artFor(const std::string& templateName) const;
     WindowList& windows() { return windowList; }
+    ViewList& views() { return viewList; }
+    const ViewPreparation& viewPreparation() const { return *preparation; }
 
 private:
     std::shared_ptr<HostLog> log;
     std::map<std::string, Skin> skins;
     WindowList windowList;
+    ViewList viewList;
+    Korvat::IPtr<ViewPreparation> preparation;
+    // Whether a registered skin defines the template.
+    bool hasTemplate(const std::string& templateName) const;
 };
 
 } // namespace lx62::dawhost
