@@ -375,6 +375,12 @@ std::vector<HostScreens::Shown> shownNow(DawHost& host)
                 {window.get(), window->getTemplate(), window->getController(), window->getTitle(), true});
         }
     }
+    for (const IPtr<StandInView>& view : host.views().current()) {
+        if (view->isShown()) {
+            shown.push_back(
+                {view.get(), view->getTemplate(), view->controller(), view->getTemplate(), false});
+        }
+    }
     return shown;
 }
 

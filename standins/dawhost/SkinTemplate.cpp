@@ -392,15 +392,29 @@ bool readElement(const Node& node, SkinElement& element, std::string& error)
         }
     } else if (node.name == "Control") {
         element.type = SkinElement::Type::Control;
-        if (!reader.allow({"name", "kind", "rect", "bitmap", "title", "if", "page", "hidden"}) ||
-            !reader.text("name", element.name, true) || !reader.text("kind", element.kind, true) ||
-            !reader.text("bitmap", element.bitmap, false) || !reader.text("title", element.title, false) ||
-            !reader.flag("hidden", element.hidden)) {
+        std::string texts;
+        if (!reader.allow({"name", "kind", "rect", "bitmap", "title", "texts", "if", "page", "hidden"}) ||
+            !reader.text("texts", texts, false) || !reader.text("name", element.name, true) ||
+            !reader.text("kind", element.kind, true) || !reader.text("bitmap", element.bitmap, false) ||
+            !reader.text("title", element.title, false) || !reader.flag("hidden", element.hidden)) {
             return false;
         }
         static const std::set<std::string> kinds = {"onoff", "stepped", "text", "list", "matrix"};
         if (!kinds.contains(element.kind)) {
             return reader.fail("unknown control kind " + element.kind);
+        }
+        if (!texts.empty()) {
+            if (element.kind != "stepped") {
+                return reader.fail("only a stepped control takes texts");
+            }
+            for (size_t start = 0;;) {
+                const size_t bar = texts.find('|', start);
+                element.texts.push_back(texts.substr(start, bar == std::string::npos ? bar : bar - start));
+                if (bar == std::string::npos) {
+                    break;
+                }
+                start = bar + 1;
+            }
         }
         if (!reader.numbers("rect", numbers, 4, 0, kMaxSkinExtent, !element.hidden)) {
             return false;

@@ -47,6 +47,8 @@ struct SkinElement
     SkinRect rect;
     std::string bitmap;
     std::string title;
+    // The host's own texts for a stepped control's values, from its minimum on ("a|b|c").
+    std::vector<std::string> texts;
     // Shown only when the controller answers this feature name (IPlugController2).
     std::string feature;
     // Shown only while the template's "pageSelect" has this value; -1 on every page.

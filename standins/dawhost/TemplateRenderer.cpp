@@ -242,7 +242,8 @@ void walk(const SkinDescription& skin, const SkinTemplate& part, int ox, int oy,
 void drawCaption(cairo_t* cr, const TemplateLayout::Placed& placed)
 {
     const std::string& title = placed.element->title;
-    if (title.empty()) {
+    // An on/off control carries its title on its face (or beside it).
+    if (title.empty() || placed.element->kind == "onoff") {
         return;
     }
     const SkinRect& r = placed.rect;
@@ -370,14 +371,16 @@ void TemplateView::drawControl(cairo_t* cr, const TemplateLayout::Placed& placed
         setColour(cr, {0.08, 0.08, 0.08});
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-        if (!element.title.empty()) {
-            const double size = std::min(11.0, r.height - 6.0);
-            // A title that does not fit the button goes beside it.
-            if (textWidth(cr, element.title, size) <= r.width - 2) {
-                drawText(cr, element.title, r.x, r.y, r.width, r.height, size, on ? Colour{1, 1, 1} : kInk,
-                         Align::Centre, on);
-            }
+        double size = std::min(11.0, r.height - 6.0);
+        // A title too wide for the face in any readable size goes beside the button.
+        while (!element.title.empty() && size > 7 && textWidth(cr, element.title, size) > r.width - 3) {
+            size -= 0.5;
+        }
+        if (!element.title.empty() && textWidth(cr, element.title, size) <= r.width - 3) {
+            drawText(cr, element.title, r.x, r.y, r.width, r.height, size, on ? Colour{1, 1, 1} : kInk,
+                     Align::Centre, on);
         } else {
+            drawText(cr, element.title, r.x + r.width + 5, r.y, 140, r.height, 10, kCaption, Align::Left);
             // A small light: lit while on.
             const double d = std::min(r.width, r.height) * 0.36;
             cairo_arc(cr, r.x + r.width / 2.0, r.y + r.height / 2.0, d / 2, 0, 2 * M_PI);
@@ -406,10 +409,13 @@ void TemplateView::drawControl(cairo_t* cr, const TemplateLayout::Placed& placed
         return;
     }
     if (element.kind == "stepped") {
+        const std::string text = value >= low && value - low < int32(element.texts.size())
+                                     ? element.texts[size_t(value - low)]
+                                     : shown;
         drawField(cr, r, true);
         drawArrow(cr, r.x + 8, r.y + r.height / 2.0, 4, -1, value > low ? kCaption : kBorder);
         drawArrow(cr, r.x + r.width - 8, r.y + r.height / 2.0, 4, 1, value < high ? kCaption : kBorder);
-        drawText(cr, shown, r.x + 16, r.y, r.width - 32, r.height, std::min(11.0, r.height - 6.0), kInk,
+        drawText(cr, text, r.x + 16, r.y, r.width - 32, r.height, std::min(11.0, r.height - 6.0), kInk,
                  Align::Centre);
         return;
     }
