@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -59,7 +60,8 @@ constexpr const char* kUsage =
     "                         template into DIR/<template>.png\n"
     "  --png-at MS DIR        while running: the same at MS ms (repeatable)\n"
     "  --click-at MS TEMPLATE X Y\n"
-    "                         while running: the person clicks at (X, Y) in the shown template\n"
+    "                         while running: the person clicks at (X, Y) in the window or view of\n"
+    "                         TEMPLATE at MS ms, or once it is shown (clicks keep their order)\n"
     "  --show                 show the windows and pane views on the X display, where a person\n"
     "                         operates them with the mouse (runs until SIGTERM or SIGINT unless\n"
     "                         --run-for is given)\n";
@@ -409,6 +411,7 @@ void run(DawHost& host, const Options& options, HostScreens& screens)
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     };
     size_t next = 0;
+    std::deque<TimedStep> clicks;
     while (!stopRequested && (options.runForMs == 0 || elapsedMs() < options.runForMs)) {
         for (; next < options.timeline.size() && options.timeline[next].atMs <= elapsedMs(); ++next) {
             const TimedStep& step = options.timeline[next];
@@ -417,15 +420,7 @@ void run(DawHost& host, const Options& options, HostScreens& screens)
             } else if (step.kind == TimedStep::kPng) {
                 writePngs(host, screens, step.argument);
             } else if (step.kind == TimedStep::kClick) {
-                screens.sync(host.skins(), shownNow(host));
-                TemplateView* view = screens.find(step.argument);
-                if (!view) {
-                    host.log().add("no shown " + step.argument + " to click");
-                } else {
-                    const bool changed = view->press(step.x, step.y, 1);
-                    host.log().add("click " + step.argument + " " + std::to_string(step.x) + "," +
-                                   std::to_string(step.y) + (changed ? "" : " (nothing there)"));
-                }
+                clicks.push_back(step);
             } else if (step.kind == TimedStep::kClose) {
                 if (!host.windows().closeByPerson(step.argument)) {
                     host.log().add("no open window " + step.argument + " to close");
@@ -434,6 +429,19 @@ void run(DawHost& host, const Options& options, HostScreens& screens)
                 host.selectDriver(step.argument);
             }
         }
+        // A click waits for its template to be shown (the device may still be answering).
+        while (!clicks.empty()) {
+            const TimedStep& click = clicks.front();
+            screens.sync(host.skins(), shownNow(host));
+            TemplateView* view = screens.find(click.argument);
+            if (!view) {
+                break;
+            }
+            const bool changed = view->press(click.x, click.y, 1);
+            host.log().add("click " + click.argument + " " + std::to_string(click.x) + "," +
+                           std::to_string(click.y) + (changed ? "" : " (nothing there)"));
+            clicks.pop_front();
+        }
         host.idle();
         if (screens.hasDisplay()) {
             screens.sync(host.skins(), shownNow(host));
@@ -441,6 +449,9 @@ void run(DawHost& host, const Options& options, HostScreens& screens)
                 [&host](const std::string& templateName) { host.windows().closeByPerson(templateName); });
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(options.idleIntervalMs));
+    }
+    for (const TimedStep& click : clicks) {
+        host.log().add("no shown " + click.argument + " to click");
     }
     host.log().add(stopRequested ? "run stopped by a signal" : "run ended");
 }

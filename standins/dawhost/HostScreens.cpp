@@ -221,9 +221,14 @@ void HostScreens::pump(const std::function<void(const std::string& templateName)
         }
         Screen& screen = **found;
         if (event.type == ButtonPress) {
-            screen.view->press(event.xbutton.x, event.xbutton.y, int(event.xbutton.button));
+            const bool changed =
+                screen.view->press(event.xbutton.x, event.xbutton.y, int(event.xbutton.button));
+            log->add("person presses " + screen.shown.templateName + " " + std::to_string(event.xbutton.x) +
+                     "," + std::to_string(event.xbutton.y) + " button " +
+                     std::to_string(event.xbutton.button) + (changed ? "" : " (nothing there)"));
         } else if (event.type == ClientMessage && Atom(event.xclient.data.l[0]) == x11->deleteWindow) {
             if (screen.shown.window && closed) {
+                log->add("person closes " + screen.shown.templateName);
                 // The host closes the window; the next sync drops the screen.
                 closed(screen.shown.templateName);
                 break;

@@ -538,8 +538,18 @@ Surface TemplateView::render() const
                 drawStretched(cr, background, panel.rect);
             }
         }
-        for (const TemplateLayout::Placed& placed : shown.controls) {
-            drawControl(cr, placed);
+        for (size_t i = 0; i < shown.controls.size(); ++i) {
+            // A control a later one covers exactly is not seen (the skin stacks alternatives).
+            const SkinRect& r = shown.controls[i].rect;
+            const bool covered = std::any_of(shown.controls.begin() + long(i) + 1, shown.controls.end(),
+                                             [&](const TemplateLayout::Placed& later) {
+                                                 return later.rect.x == r.x && later.rect.y == r.y &&
+                                                        later.rect.width == r.width &&
+                                                        later.rect.height == r.height;
+                                             });
+            if (!covered) {
+                drawControl(cr, shown.controls[i]);
+            }
         }
         if (!popup.name.empty()) {
             drawPopup(cr, shown);
