@@ -102,6 +102,9 @@ TEST(SkinTemplateTest, HostileDescriptionsAreRefusedWithTheReason)
               "hidden=\"yes\"/></Template>"),
          "true or false"},
         {skin("<Template name=\"A\" size=\"1,1\"><Button/></Template>"), "unknown element <Button>"},
+        {skin("<Template name=\"A\" size=\"1,1\"><Control name=\"c\" kind=\"list\" rect=\"0,0,1,1\" "
+              "texts=\"a|b\"/></Template>"),
+         "only a stepped control takes texts"},
         {skin("<Template name=\"A\" size=\"1,1\" if=\"a&b\"/>"), "unknown entity"},
         {skin("<Template name=\"A\" size=\"1,1\" if=\"a<b\"/>"), "'<' inside"},
         {"<Skin name=\"unterminated/>", "unterminated attribute"},
@@ -129,6 +132,13 @@ TEST(SkinTemplateTest, EntitiesCommentsAndLinesAreRead)
     ASSERT_TRUE(skin) << error;
     EXPECT_EQ("a&b", skin->name);
     EXPECT_EQ("x<y", skin->templates.at(0).feature);
+
+    const auto stepped =
+        parseSkin("<Skin><Template name=\"A\" size=\"9,9\"><Control name=\"s\" kind=\"stepped\" "
+                  "rect=\"0,0,9,9\" texts=\"Off||On\"/></Template></Skin>",
+                  error);
+    ASSERT_TRUE(stepped) << error;
+    EXPECT_EQ((std::vector<std::string>{"Off", "", "On"}), stepped->templates.at(0).elements.at(0).texts);
 
     EXPECT_FALSE(parseSkin("<Skin>\n\n<Template name=\"A\" size=\"1\"/></Skin>", error));
     EXPECT_EQ(0u, error.find("line 3:")) << error;
