@@ -58,10 +58,13 @@ constexpr const char* kUsage =
     "                         the ports named in PORTS, separated by commas (repeatable)\n"
     "  --png DIR              at the end, draw every open window and pane view from its skin\n"
     "                         template into DIR/<template>.png\n"
-    "  --png-at MS DIR        while running: the same at MS ms (repeatable)\n"
+    "  --png-at MS DIR        while running: the same at MS ms, after the clicks given before it\n"
     "  --click-at MS TEMPLATE X Y\n"
     "                         while running: the person clicks at (X, Y) in the window or view of\n"
     "                         TEMPLATE at MS ms, or once it is shown (clicks keep their order)\n"
+    "  --type-at MS TEMPLATE X Y TEXT\n"
+    "                         the same, but the person types TEXT into the value at (X, Y) and\n"
+    "                         presses Return (as button 3 and the keys do on the display)\n"
     "  --show                 show the windows and pane views on the X display, where a person\n"
     "                         operates them with the mouse (runs until SIGTERM or SIGINT unless\n"
     "                         --run-for is given)\n";
@@ -76,11 +79,13 @@ struct TimedStep
         kClose,
         kDriver,
         kPng,
-        kClick
+        kClick,
+        kType
     } kind = kAction;
     std::string argument;
     int x = 0;
     int y = 0;
+    std::string text;
 };
 
 struct Options
@@ -238,13 +243,17 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
             if (!value(options.pngFolder)) {
                 return std::nullopt;
             }
-        } else if (arg == "--png-at" || arg == "--click-at") {
+        } else if (arg == "--png-at" || arg == "--click-at" || arg == "--type-at") {
             TimedStep step;
-            step.kind = arg == "--png-at" ? TimedStep::kPng : TimedStep::kClick;
+            step.kind = arg == "--png-at" ? TimedStep::kPng
+                                          : (arg == "--click-at" ? TimedStep::kClick : TimedStep::kType);
             if (!number(step.atMs) || !value(step.argument)) {
                 return std::nullopt;
             }
-            if (step.kind == TimedStep::kClick && (!number(step.x) || !number(step.y))) {
+            if (step.kind != TimedStep::kPng && (!number(step.x) || !number(step.y))) {
+                return std::nullopt;
+            }
+            if (step.kind == TimedStep::kType && !value(step.text)) {
                 return std::nullopt;
             }
             options.timeline.push_back(step);
@@ -268,7 +277,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
         options.runForMs = 0;
     }
     if (!options.timeline.empty() && options.runForMs < 0) {
-        err << "lx62-dawhost: --action-at, --close-at, --driver-at, --png-at and --click-at need --run-for\n";
+        err << "lx62-dawhost: --action-at, --close-at, --driver-at, --png-at, --click-at and --type-at need "
+               "--run-for\n";
         return std::nullopt;
     }
     std::stable_sort(options.timeline.begin(), options.timeline.end(),
@@ -417,9 +427,8 @@ void run(DawHost& host, const Options& options, HostScreens& screens)
             const TimedStep& step = options.timeline[next];
             if (step.kind == TimedStep::kAction) {
                 host.runSetupAction();
-            } else if (step.kind == TimedStep::kPng) {
-                writePngs(host, screens, step.argument);
-            } else if (step.kind == TimedStep::kClick) {
+            } else if (step.kind == TimedStep::kPng || step.kind == TimedStep::kClick ||
+                       step.kind == TimedStep::kType) {
                 clicks.push_back(step);
             } else if (step.kind == TimedStep::kClose) {
                 if (!host.windows().closeByPerson(step.argument)) {
@@ -432,26 +441,48 @@ void run(DawHost& host, const Options& options, HostScreens& screens)
         // A click waits for its template to be shown (the device may still be answering).
         while (!clicks.empty()) {
             const TimedStep& click = clicks.front();
+            if (click.kind == TimedStep::kPng) {
+                writePngs(host, screens, click.argument);
+                clicks.pop_front();
+                continue;
+            }
             screens.sync(host.skins(), shownNow(host));
             TemplateView* view = screens.find(click.argument);
             if (!view) {
                 break;
             }
-            const bool changed = view->press(click.x, click.y, 1);
-            host.log().add("click " + click.argument + " " + std::to_string(click.x) + "," +
-                           std::to_string(click.y) + (changed ? "" : " (nothing there)"));
+            const std::string where =
+                click.argument + " " + std::to_string(click.x) + "," + std::to_string(click.y);
+            if (click.kind == TimedStep::kType) {
+                // Button 3 opens the entry; the text and Return follow.
+                std::optional<TemplateView::Typed> typed;
+                if (view->press(click.x, click.y, 3) && view->entryOpen()) {
+                    view->typeText(click.text);
+                    typed = view->typeKey(TemplateView::Key::Enter);
+                }
+                host.log().add(typed ? typedLine(click.argument, *typed)
+                                     : "type " + where + " (nothing to type into)");
+            } else {
+                const bool changed = view->press(click.x, click.y, 1);
+                host.log().add("click " + where + (changed ? "" : " (nothing there)"));
+            }
             clicks.pop_front();
         }
         host.idle();
+        // The drawn views follow what the host shows, so none keeps a closed window's controller.
+        screens.sync(host.skins(), shownNow(host));
         if (screens.hasDisplay()) {
-            screens.sync(host.skins(), shownNow(host));
             screens.pump(
                 [&host](const std::string& templateName) { host.windows().closeByPerson(templateName); });
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(options.idleIntervalMs));
     }
     for (const TimedStep& click : clicks) {
-        host.log().add("no shown " + click.argument + " to click");
+        if (click.kind == TimedStep::kPng) {
+            continue;
+        }
+        host.log().add("no shown " + click.argument +
+                       (click.kind == TimedStep::kType ? " to type into" : " to click"));
     }
     host.log().add(stopRequested ? "run stopped by a signal" : "run ended");
 }
@@ -543,6 +574,8 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
         if (!options.pngFolder.empty() && !writePngs(host, screens, options.pngFolder)) {
             status = kFailed;
         }
+        // The extension's controllers go before the extension does.
+        screens.sync(host.skins(), {});
         host.stopExtension();
         host.releaseExtension();
         if (const Skin* skin = host.skins().find("lx62.krf")) {

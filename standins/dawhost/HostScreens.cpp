@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <cairo-xlib.h>
 
 #include <algorithm>
@@ -32,6 +33,13 @@ struct HostScreens::X11Link
         }
     }
 };
+
+std::string typedLine(const std::string& templateName, const TemplateView::Typed& typed)
+{
+    return "typed \"" + typed.text + "\" into " + templateName + " " + typed.control +
+           (typed.row >= 0 ? " row " + std::to_string(typed.row) : "") +
+           (typed.accepted ? ": taken" : ": refused");
+}
 
 HostScreens::HostScreens(std::shared_ptr<HostLog> log) : log(std::move(log)) {}
 
@@ -172,7 +180,7 @@ void HostScreens::openWindow(Screen& screen)
     const int h = std::max(1, screen.view->height());
     screen.window =
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, unsigned(w), unsigned(h), 0, 0, 0);
-    XSelectInput(display, screen.window, ExposureMask | ButtonPressMask | StructureNotifyMask);
+    XSelectInput(display, screen.window, ExposureMask | ButtonPressMask | KeyPressMask | StructureNotifyMask);
     XSetWMProtocols(display, screen.window, &x11->deleteWindow, 1);
     // Fixed size: the template's.
     XSizeHints* hints = XAllocSizeHints();
@@ -226,6 +234,30 @@ void HostScreens::pump(const std::function<void(const std::string& templateName)
             log->add("person presses " + screen.shown.templateName + " " + std::to_string(event.xbutton.x) +
                      "," + std::to_string(event.xbutton.y) + " button " +
                      std::to_string(event.xbutton.button) + (changed ? "" : " (nothing there)"));
+        } else if (event.type == KeyPress) {
+            char typed[16] = {};
+            KeySym symbol = 0;
+            const int count = XLookupString(&event.xkey, typed, sizeof(typed) - 1, &symbol, nullptr);
+            std::optional<TemplateView::Typed> done;
+            if (symbol == XK_Return || symbol == XK_KP_Enter) {
+                done = screen.view->typeKey(TemplateView::Key::Enter);
+            } else if (symbol == XK_BackSpace) {
+                screen.view->typeKey(TemplateView::Key::Backspace);
+            } else if (symbol == XK_Escape) {
+                screen.view->typeKey(TemplateView::Key::Escape);
+            } else if (count > 0) {
+                // Plain characters only: the key's Latin-1 text above ASCII is left out.
+                std::string text;
+                for (int i = 0; i < count; ++i) {
+                    if (static_cast<unsigned char>(typed[i]) < 0x80) {
+                        text.push_back(typed[i]);
+                    }
+                }
+                screen.view->typeText(text);
+            }
+            if (done) {
+                log->add(typedLine(screen.shown.templateName, *done));
+            }
         } else if (event.type == ClientMessage && Atom(event.xclient.data.l[0]) == x11->deleteWindow) {
             if (screen.shown.window && closed) {
                 log->add("person closes " + screen.shown.templateName);

@@ -15,6 +15,9 @@ namespace lx62::dawhost {
 
 class SkinRegistry;
 
+// The log line of a typed value: "typed "TEXT" into TEMPLATE CONTROL [row R]: taken|refused".
+std::string typedLine(const std::string& templateName, const TemplateView::Typed& typed);
+
 // Host main thread.
 class HostScreens
 {

@@ -554,6 +554,9 @@ Surface TemplateView::render() const
         if (!popup.name.empty()) {
             drawPopup(cr, shown);
         }
+        if (!entry.name.empty()) {
+            drawEntry(cr, shown);
+        }
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface.get());
@@ -579,6 +582,22 @@ bool TemplateView::pressControl(const TemplateLayout::Placed& placed, int x, int
     const auto [low, high] = range(control);
     const int32 value = control.value();
     const int step = button == 4 ? 1 : (button == 5 ? -1 : 0);
+    if (button == 3) {
+        int row = -1;
+        if (element.kind == "matrix") {
+            const int32 rows = control.getRowCount();
+            const int rowHeight = rows > 0 ? std::min(kMatrixRow, r.height / int(rows)) : 0;
+            row = rowHeight > 0 ? (y - r.y) / rowHeight : -1;
+            if (row < 0 || row >= rows) {
+                return false;
+            }
+        } else if (element.kind != "list" && element.kind != "stepped") {
+            return false;
+        }
+        popup = Popup{};
+        entry = Entry{element.name, row, {}};
+        return true;
+    }
     if (element.kind == "onoff") {
         if (button == 1) {
             control.userSetValue(value ? 0 : 1);
@@ -627,6 +646,11 @@ bool TemplateView::pressControl(const TemplateLayout::Placed& placed, int x, int
 bool TemplateView::press(int x, int y, int button)
 {
     const TemplateLayout shown = layout();
+    if (!entry.name.empty()) {
+        // A press elsewhere gives up the typing.
+        entry = Entry{};
+        return true;
+    }
     if (!popup.name.empty()) {
         const TemplateLayout::Placed* placed = shown.find(popup.name);
         if (placed && placed->control) {
@@ -657,6 +681,88 @@ bool TemplateView::press(int x, int y, int button)
         }
     }
     return false;
+}
+
+SkinRect TemplateView::entryRect(const TemplateLayout::Placed& placed, int row)
+{
+    const SkinRect& r = placed.rect;
+    if (row >= 0) {
+        const int32 rows = placed.control ? placed.control->getRowCount() : 0;
+        const int rowHeight = rows > 0 ? std::min(kMatrixRow, r.height / int(rows)) : kMatrixRow;
+        const int x = r.x + r.width * 55 / 100;
+        return {x, r.y + row * rowHeight, r.x + r.width - x, rowHeight};
+    }
+    if (r.height > 24) {
+        // A knob: the entry sits where its value text is.
+        return {r.x - 10, r.y + r.height - 4, r.width + 20, 16};
+    }
+    return r;
+}
+
+void TemplateView::drawEntry(cairo_t* cr, const TemplateLayout& layout) const
+{
+    const TemplateLayout::Placed* placed = layout.find(entry.name);
+    if (!placed || !placed->control) {
+        return;
+    }
+    const SkinRect r = entryRect(*placed, entry.row);
+    cairo_rectangle(cr, r.x + 0.5, r.y + 0.5, r.width - 1, r.height - 1);
+    setColour(cr, {0.02, 0.02, 0.02});
+    cairo_fill_preserve(cr);
+    setColour(cr, kAccent);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    const double size = std::min(11.0, r.height - 6.0);
+    drawText(cr, entry.text, r.x + 4, r.y, r.width - 8, r.height, size, {1, 1, 1}, Align::Left);
+    // The caret after the text.
+    const double caret = std::min(r.x + 4 + textWidth(cr, entry.text, size) + 1, r.x + r.width - 3.0);
+    cairo_rectangle(cr, std::round(caret), r.y + 3, 1, r.height - 6);
+    setColour(cr, {1, 1, 1});
+    cairo_fill(cr);
+}
+
+bool TemplateView::typeText(const std::string& text)
+{
+    if (entry.name.empty()) {
+        return false;
+    }
+    // A value's text is short; anything beyond a line is not kept.
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x20 && entry.text.size() < 64) {
+            entry.text.push_back(c);
+        }
+    }
+    return true;
+}
+
+std::optional<TemplateView::Typed> TemplateView::typeKey(Key key)
+{
+    if (entry.name.empty()) {
+        return std::nullopt;
+    }
+    if (key == Key::Backspace) {
+        // Whole UTF-8 characters go.
+        while (!entry.text.empty() && (static_cast<unsigned char>(entry.text.back()) & 0xC0) == 0x80) {
+            entry.text.pop_back();
+        }
+        if (!entry.text.empty()) {
+            entry.text.pop_back();
+        }
+        return std::nullopt;
+    }
+    const Entry typed = std::exchange(entry, Entry{});
+    if (key == Key::Escape) {
+        return std::nullopt;
+    }
+    Typed result{typed.name, typed.row, typed.text, false};
+    const TemplateLayout shown = layout();
+    const TemplateLayout::Placed* placed = shown.find(typed.name);
+    if (placed && placed->control) {
+        const std::u16string text = text::utf8ToUtf16(typed.text);
+        result.accepted = (typed.row >= 0 ? placed->control->userTypeRowText(typed.row, text)
+                                          : placed->control->userTypeText(text)) == kResultOk;
+    }
+    return result;
 }
 
 } // namespace lx62::dawhost

@@ -7,6 +7,7 @@
 #include "standins/dawhost/SkinArt.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,11 +67,39 @@ public:
     // The list whose texts are popped up, or empty.
     const std::string& openList() const { return popup.name; }
 
+    // Typing a value as text: button 3 on a list, a stepper or a knob, or on a matrix row, opens
+    // an entry over it; the host's text parser (the control's representation, or the matrix's
+    // definition for a row) decides what the typed text means.
+    enum class Key
+    {
+        Backspace,
+        Enter,
+        Escape
+    };
+    struct Typed
+    {
+        std::string control;
+        int row = -1;
+        std::string text;
+        bool accepted = false;
+    };
+    bool entryOpen() const { return !entry.name.empty(); }
+    // Appends UTF-8 text to the open entry; false when none is open.
+    bool typeText(const std::string& text);
+    // Enter hands the text over and tells what became of it; Escape closes the entry.
+    std::optional<Typed> typeKey(Key key);
+
 private:
     struct Popup
     {
         std::string name;
         int first = 0;
+    };
+    struct Entry
+    {
+        std::string name;
+        int row = -1;
+        std::string text;
     };
     struct PopupBox
     {
@@ -83,10 +112,14 @@ private:
     Korvat::IPtr<IPlugController> owner;
     const SkinTemplate* part = nullptr;
     Popup popup;
+    Entry entry;
 
     PopupBox popupBox(const TemplateLayout::Placed& placed, int count) const;
     void drawControl(cairo_t* cr, const TemplateLayout::Placed& placed) const;
     void drawPopup(cairo_t* cr, const TemplateLayout& layout) const;
+    void drawEntry(cairo_t* cr, const TemplateLayout& layout) const;
+    // Where the entry of a control (or of a matrix row) is drawn.
+    static SkinRect entryRect(const TemplateLayout::Placed& placed, int row);
     bool pressControl(const TemplateLayout::Placed& placed, int x, int y, int button);
 };
 

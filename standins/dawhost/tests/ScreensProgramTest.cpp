@@ -140,6 +140,13 @@ TEST_F(ScreensProgramTest, TheSetupWindowAndThePanesAreDrawnAndAPersonsClicksWri
     std::vector<std::string> arguments = {
         "--channel", "LX62 Input 1", "--channel",   "LX62 Input 5,LX62 Input 6",
         "--run-for", "4000",         "--action-at", "0"};
+    // The reverb page, a reverb time typed (and one the device cannot read), its picture.
+    const std::vector<std::string> reverbPage = {
+        "--click-at", "0",         kSetup,     "190",  "16",
+        "--type-at",  "0",         kSetup,     "40",   "88",
+        "3.0",        "--type-at", "0",        kSetup, "40",
+        "88",         "banana",    "--png-at", "0",    (folder / "reverb").string()};
+    arguments.insert(arguments.end(), reverbPage.begin(), reverbPage.end());
     for (const int* at : {kSettingsTab, kHpfField, kHpfRow120}) {
         const std::vector<std::string> step = click(at);
         arguments.insert(arguments.end(), step.begin(), step.end());
@@ -156,13 +163,17 @@ TEST_F(ScreensProgramTest, TheSetupWindowAndThePanesAreDrawnAndAPersonsClicksWri
             << lx62::kernel::testing::joinedLines(lines);
     }
     EXPECT_EQ(std::vector<int>(6, 4), hpfOnEveryInput()) << "\"hpf\" writes all six inputs";
+    EXPECT_TRUE(has(lines, std::string("typed \"3.0\" into ") + kSetup + " reverbTime: taken"));
+    EXPECT_TRUE(has(lines, std::string("typed \"banana\" into ") + kSetup + " reverbTime: refused"));
+    const std::optional<Picture> reverb = readPng(folder / "reverb" / (std::string(kSetup) + ".png"));
+    ASSERT_TRUE(reverb);
+    EXPECT_TRUE(accent(reverb->at(138, 16))) << "the reverb page's button is on";
 
     const std::optional<Picture> setup = readPng(folder / (std::string(kSetup) + ".png"));
     ASSERT_TRUE(setup);
     EXPECT_EQ(480, setup->width);
     EXPECT_EQ(360, setup->height);
-    EXPECT_TRUE(accent(setup->at(262, 16)))
-        << "the settings page's button is on";
+    EXPECT_TRUE(accent(setup->at(262, 16))) << "the settings page's button is on";
     EXPECT_FALSE(accent(setup->at(138, 16))) << "the reverb page's button is off";
 
     // Input 1 (mono) shows phantom power; inputs 5 and 6 (a pair) do not.

@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -289,7 +290,12 @@ public:
         *text = text_.c_str();
         return kResultOk;
     }
-    tresult setText(int32, const char8*, const char16*) override { return kResultOk; }
+    tresult setText(int32 row, const char8* attribute, const char16* text) override
+    {
+        typed.emplace_back(row, std::string(attribute), std::u16string(text));
+        return kResultOk;
+    }
+    std::vector<std::tuple<int32, std::string, std::u16string>> typed;
     tresult getState(int32 row, const char8*, uint8* state) override
     {
         *state = row == selected;
@@ -479,6 +485,52 @@ TEST_F(TemplateViewTest, AMatrixRowIsSelectedThroughItsDefinition)
     EXPECT_TRUE(view->press(150, 30 + 20 + 5, 1));
     EXPECT_EQ(1, matrix->selected);
     EXPECT_NE(before, pixel(view->render().get(), 110, 60)) << "the selected row is drawn marked";
+}
+
+TEST_F(TemplateViewTest, AValueIsTypedIntoAnEntryAndTheControlsParserDecides)
+{
+    using Key = TemplateView::Key;
+    const uint32_t before = pixel(view->render().get(), 60, 38);
+    EXPECT_TRUE(view->press(10, 36, 3));
+    ASSERT_TRUE(view->entryOpen());
+    EXPECT_NE(before, pixel(view->render().get(), 60, 38)) << "the entry is drawn over the list";
+    view->typeText("Roomy");
+    EXPECT_FALSE(view->typeKey(Key::Backspace));
+    const std::optional<TemplateView::Typed> typed = view->typeKey(Key::Enter);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ("choice", typed->control);
+    EXPECT_EQ("Room", typed->text);
+    EXPECT_TRUE(typed->accepted);
+    EXPECT_EQ(1, control("choice").value());
+    EXPECT_EQ((std::vector<std::pair<int32, int32>>{{4, 1}}), controller->heard);
+    EXPECT_FALSE(view->entryOpen());
+
+    // Text no parser takes changes nothing; Escape and a press elsewhere give the entry up.
+    view->press(10, 36, 3);
+    view->typeText("Cathedral");
+    EXPECT_FALSE(view->typeKey(Key::Enter)->accepted);
+    view->press(10, 36, 3);
+    view->typeText("Plate");
+    EXPECT_FALSE(view->typeKey(Key::Escape));
+    view->press(10, 36, 3);
+    EXPECT_TRUE(view->press(190, 110, 1));
+    EXPECT_FALSE(view->entryOpen());
+    EXPECT_FALSE(view->typeText("x"));
+    EXPECT_EQ(1, control("choice").value());
+    EXPECT_EQ(1u, controller->heard.size());
+
+    // Only values are typed: not into an on/off control or nothing.
+    EXPECT_FALSE(view->press(10, 10, 3));
+    EXPECT_FALSE(view->entryOpen());
+
+    // A matrix row's value goes to the matrix's definition.
+    controller->features = {"showB"};
+    control("pageSelect").setValue(1, 0);
+    EXPECT_TRUE(view->press(150, 30 + 20 + 5, 3));
+    view->typeText("-3");
+    EXPECT_EQ(1, view->typeKey(Key::Enter)->row);
+    EXPECT_EQ((std::vector<std::tuple<int32, std::string, std::u16string>>{{1, "value", u"-3"}}),
+              matrix->typed);
 }
 
 } // namespace
