@@ -2,6 +2,7 @@
 // decode only within their bytes, a bound template shows what the controller's features and page
 // let through, and a person's presses reach the host controls and their owner.
 #include "interfaces/host/IPlugController2.h"
+#include "interfaces/host/IPlugController3.h"
 #include "sdk/base/FObject.h"
 #include "sdk/base/IPtr.h"
 #include "standins/dawhost/HostControls.h"
@@ -232,18 +233,35 @@ TEST(SkinImageTest, BmpsDecodeInBothRowOrdersAndBadOnesAreRefused)
 
 // --- a bound template ------------------------------------------------------------------------
 
-// The extension's side of a window: controls by name, the features it answers, what it heard.
-class FakeController : public FObject, public IPlugController, public IPlugController2
+// The extension's side of a window: controls by name, the features it answers, what it heard,
+// and the controllers of its "hardware..." parts.
+class FakeController : public FObject,
+                       public IPlugController,
+                       public IPlugController2,
+                       public IPlugController3
 {
 public:
     tresult queryInterface(const TUID iid, void** obj) override
     {
         if (obj && (answerInterface<IPlugController>(this, iid, obj) ||
-                    answerInterface<IPlugController2>(this, iid, obj))) {
+                    answerInterface<IPlugController2>(this, iid, obj) ||
+                    answerInterface<IPlugController3>(this, iid, obj))) {
             return kResultOk;
         }
         return FObject::queryInterface(iid, obj);
     }
+    tresult getSubController(const char8* name, IPlugController** controller) override
+    {
+        auto found = parts.find(name);
+        if (found == parts.end()) {
+            return kResultFalse;
+        }
+        IPlugController* part = found->second.get();
+        part->addRef();
+        *controller = part;
+        return kResultOk;
+    }
+    std::map<std::string, IPtr<FakeController>> parts;
     KORVAT_REFCOUNT_FROM(FObject)
 
     tresult findControl(const char8* name, FUnknown** control) override
@@ -408,6 +426,31 @@ TEST_F(TemplateViewTest, FeaturesAndThePageSelectWhatIsShownAndNamesBindControls
     EXPECT_EQ(5u, alone.layout().controls.size());
     EXPECT_EQ(nullptr, alone.layout().find("power")->control);
     EXPECT_FALSE(TemplateView(art, "Nothing", controller).valid());
+}
+
+TEST(TemplateViewParts, AHardwarePartIsBoundToTheControllerItsOwnerGives)
+{
+    std::string error;
+    auto skin = parseSkin(R"(<Skin>
+  <Template name="W" size="100,100">
+    <View template="P" origin="0,0" name="hardwareInputs"/>
+    <View template="P" origin="0,50" name="other"/>
+  </Template>
+  <Template name="P" size="100,50"><Control name="gain" kind="stepped" rect="0,0,50,20"/></Template>
+</Skin>)",
+                          error);
+    ASSERT_TRUE(skin) << error;
+    IPtr<FakeController> owner = owned(new FakeController);
+    IPtr<FakeController> inputs = owned(new FakeController);
+    owner->parts["hardwareInputs"] = inputs;
+    HostControl& outer = owner->add("gain", ControlKind::Stepped, 1);
+    HostControl& inner = inputs->add("gain", ControlKind::Stepped, 2);
+    const TemplateView view(SkinArt::make(std::move(*skin), {}), "W", owner);
+    const TemplateLayout layout = view.layout();
+    ASSERT_EQ(2u, layout.controls.size());
+    EXPECT_EQ(&inner, layout.controls[0].control) << "the part asked of IPlugController3";
+    EXPECT_EQ(&outer, layout.controls[1].control) << "a part of another name stays with the owner";
+    EXPECT_EQ(50, layout.controls[1].rect.y);
 }
 
 TEST_F(TemplateViewTest, ValuesAreDrawnOnOffFacesAndKnobFrames)
