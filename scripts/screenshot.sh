@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 build=${LX62_BUILD_DIR:-build/default}
 cmake --preset default -B "$build" >/dev/null
 cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target mixer_app_screenshot lx62_dawhost_screens_test
-ctest --test-dir "$build" -R '^(mixer_app_screenshot|lx62_dawhost_screens_test)$' --output-on-failure >/dev/null
+ctest --test-dir "$build" -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test)$' --output-on-failure >/dev/null
 for view in panorel-lx62 panorel-lx62-setup panorel-lx62-about; do
     echo "$build/screenshots/$view.png"
     echo "$build/screenshots/$view-unplugged.png"
@@ -26,3 +26,4 @@ for page in "" reverb/; do
 done
 echo "$build/screenshots/dawhost/ZelvaneInputHardwareAndTavorin7StyleMixer.png"
 echo "$build/screenshots/dawhost/ZelvaneInputHardwareAndTavorin7StyleMixer-2.png"
+echo "$build/screenshots/dawhost/x11-display.png"

@@ -178,13 +178,25 @@ void HostScreens::openWindow(Screen& screen)
     ::Display* display = x11->display;
     const int w = std::max(1, screen.view->width());
     const int h = std::max(1, screen.view->height());
+    // Without a window manager nothing places them: host windows cascade from the top left, pane
+    // views stand in a row to their right, as a mixer's channels do.
+    int index = 0;
+    for (const auto& other : screens) {
+        if (other.get() != &screen && other->window && other->shown.window == screen.shown.window) {
+            ++index;
+        }
+    }
+    const int x = screen.shown.window ? 24 * index : 500 + 190 * index;
+    const int y = screen.shown.window ? 24 * index : 0;
     screen.window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, unsigned(w), unsigned(h), 0, 0, 0);
+        XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h), 0, 0, 0);
     XSelectInput(display, screen.window, ExposureMask | ButtonPressMask | KeyPressMask | StructureNotifyMask);
     XSetWMProtocols(display, screen.window, &x11->deleteWindow, 1);
     // Fixed size: the template's.
     XSizeHints* hints = XAllocSizeHints();
-    hints->flags = PMinSize | PMaxSize;
+    hints->flags = PMinSize | PMaxSize | PPosition;
+    hints->x = x;
+    hints->y = y;
     hints->min_width = hints->max_width = w;
     hints->min_height = hints->max_height = h;
     XSetWMNormalHints(display, screen.window, hints);

@@ -225,6 +225,46 @@ void pressAt(Display* display, ::Window window, int x, int y)
     XFlush(display);
 }
 
+std::optional<Picture> grabScreen(Display* display)
+{
+    const ::Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    if (!image) {
+        return std::nullopt;
+    }
+    Picture picture;
+    picture.width = attributes.width;
+    picture.height = attributes.height;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            picture.pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+void writePng(const Picture& picture, const std::filesystem::path& path)
+{
+    std::filesystem::create_directories(path.parent_path());
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < picture.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < picture.width; ++x) {
+            row[x] = picture.at(x, y);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+}
+
 void closeByWindowManager(Display* display, ::Window window)
 {
     XEvent event{};
@@ -269,6 +309,14 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(std::vector<int>(6, 0), hpfOnEveryInput());
+
+    // What the display shows: the setup window on its settings page, the pane to its right.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::optional<Picture> screen = grabScreen(display);
+    ASSERT_TRUE(screen);
+    writePng(*screen, std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "x11-display.png");
+    EXPECT_TRUE(accent(screen->at(262, 16))) << "the settings page's button is on";
+    EXPECT_NE(0u, screen->at(500 + 90, 150)) << "the pane is drawn";
 
     closeByWindowManager(display, window);
     EXPECT_TRUE(host.waitForLine(std::string("person closes ") + kSetup, seen, 10000));
