@@ -562,13 +562,14 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
             }
         }
         HostScreens screens(host.logShared());
-        if (options.show) {
-            if (!screens.openDisplay(error)) {
-                err << "lx62-dawhost: " << error << "\n";
-                status = kFailed;
-            }
+        // Without the display a shown run has nothing to show: the host closes at once.
+        bool showing = true;
+        if (options.show && !screens.openDisplay(error)) {
+            err << "lx62-dawhost: " << error << "\n";
+            status = kFailed;
+            showing = false;
         }
-        if (options.runForMs >= 0) {
+        if (options.runForMs >= 0 && showing) {
             run(host, options, screens);
         }
         if (!options.pngFolder.empty() && !writePngs(host, screens, options.pngFolder)) {

@@ -61,7 +61,8 @@ void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& show
     // Gone: the host no longer shows it.
     std::erase_if(screens, [&](const std::unique_ptr<Screen>& screen) {
         const bool stays = std::any_of(shown.begin(), shown.end(), [&](const Shown& one) {
-            return one.key == screen->shown.key && one.controller == screen->shown.controller;
+            return one.key == screen->shown.key && one.controller == screen->shown.controller &&
+                   one.templateName == screen->shown.templateName;
         });
         if (!stays) {
             if (screen->target) {
@@ -77,7 +78,8 @@ void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& show
     for (const Shown& one : shown) {
         const bool known =
             std::any_of(screens.begin(), screens.end(), [&](const std::unique_ptr<Screen>& screen) {
-                return screen->shown.key == one.key && screen->shown.controller == one.controller;
+                return screen->shown.key == one.key && screen->shown.controller == one.controller &&
+                       screen->shown.templateName == one.templateName;
             });
         if (known) {
             continue;
