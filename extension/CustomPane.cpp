@@ -463,6 +463,11 @@ bool ZCustomPaneManager::controlChanged(HostParameter* control, int32 tag, int32
         int32_t result = 0;
         if (!applyEffect(memory, v, type, result, element)) {
             control->reset(0);
+            // Whatever the host resets to, the control shows the insert the device has.
+            const Insert now = channelInsert(memory, element);
+            if (now.valid) {
+                setControlValue(control, now.position, false);
+            }
         }
         return false;
     }

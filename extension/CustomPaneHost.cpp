@@ -192,6 +192,7 @@ void LX_HXP::createPanes()
         }
     }
 
+    // Resets first: a pane removed from its channel below is forgotten with its controller.
     for (const Change& removal : removals) {
         if (paneContainer(removal.pane)) {
             // The input that lost its pane goes back to plain: phase, high-pass and send off, no
@@ -202,6 +203,8 @@ void LX_HXP::createPanes()
             }
             forgetPane(removal.pane);
         }
+    }
+    for (const Change& removal : removals) {
         if (removal.channel && ZCustomPaneController::from(removal.channel->getPane())) {
             removal.channel->removePane();
         }

@@ -508,7 +508,7 @@ tresult LX_HXP::windowClosed(HostWindow* window)
     if (slot == kSetupSlot) {
         setupControls = nullptr;
     } else if (slot == 1) {
-        // The editor's button shows it closed; the host is not told (it asked nothing).
+        // The editors' buttons show it closed; the host is not told (it asked nothing).
         lx62::extension::setTaggedControl(setupControls, lx62::extension::kTagEditReverb, 0, false);
         setPaneControls(lx62::extension::kPaneEditReverb, 0);
         if (flags_.reopenReverbWindow.exchange(false)) {

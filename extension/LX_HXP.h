@@ -226,6 +226,7 @@ private:
     HostWindow* paneWindow(int slot) override;
     void closePaneWindow(int slot) override { closeWindow(slot); }
     void setPaneSetupTab(Korvat::int32 tab) override { setupTab = tab; }
+    lx62::extension::ControlContainer* paneSetupControls() override { return setupControls; }
 
     // Idle steps of the panes (CustomPaneHost.cpp).
     // Every pane of the host's input channels made anew for its index.

@@ -5,9 +5,11 @@
 #include "platform/com/ServerRegistration.h"
 #include "platform/text/Text.h"
 #include "standins/dawhost/DawHost.h"
+#include "standins/dawhost/HostControls.h"
 #include "standins/dawhost/HostScreens.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <deque>
@@ -53,6 +55,15 @@ constexpr const char* kUsage =
     "  --action-at MS         while running: the menu action at MS ms (repeatable)\n"
     "  --close-at MS TEMPLATE while running: the person closes the window of TEMPLATE at MS ms\n"
     "  --driver-at MS NAME    while running: the host switches to driver NAME at MS ms\n"
+    "  --set-at MS TEMPLATE CONTROL VALUE\n"
+    "                         while running: the person sets the control of the open window of\n"
+    "                         TEMPLATE (or of the pane of the mixer channel of that name, e.g.\n"
+    "                         \"Audio 1\") to VALUE (a matrix: selects row VALUE)\n"
+    "  --type-at MS TEMPLATE CONTROL TEXT\n"
+    "                         while running: the person types TEXT into the control (a matrix:\n"
+    "                         \"ROW:TEXT\" into the row's value)\n"
+    "  --show-at MS TEMPLATE CONTROL\n"
+    "                         while running: log what the control shows (a matrix: its rows)\n"
     "  --follow               print the host's log as it is written, not at the end\n"
     "  --channel PORTS        an input channel of the host mixer (\"Audio 1\", \"Audio 2\", ...) fed by\n"
     "                         the ports named in PORTS, separated by commas (repeatable)\n"
@@ -62,7 +73,7 @@ constexpr const char* kUsage =
     "  --click-at MS TEMPLATE X Y\n"
     "                         while running: the person clicks at (X, Y) in the window or view of\n"
     "                         TEMPLATE at MS ms, or once it is shown (clicks keep their order)\n"
-    "  --type-at MS TEMPLATE X Y TEXT\n"
+    "  --enter-at MS TEMPLATE X Y TEXT\n"
     "                         the same, but the person types TEXT into the value at (X, Y) and\n"
     "                         presses Return (as button 3 and the keys do on the display)\n"
     "  --show                 show the windows and pane views on the X display, where a person\n"
@@ -78,11 +89,17 @@ struct TimedStep
         kAction,
         kClose,
         kDriver,
+        kSet,
+        kType,
+        kShow,
         kPng,
         kClick,
-        kType
+        kEnter
     } kind = kAction;
     std::string argument;
+    // A control step: the control's name and the value or text.
+    std::string control;
+    // A step at a place of a shown template.
     int x = 0;
     int y = 0;
     std::string text;
@@ -237,23 +254,41 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
                 return std::nullopt;
             }
             options.channels.push_back(std::move(ports));
+        } else if (arg == "--set-at" || arg == "--type-at" || arg == "--show-at") {
+            TimedStep step;
+            step.kind = arg == "--set-at" ? TimedStep::kSet
+                                          : (arg == "--type-at" ? TimedStep::kType : TimedStep::kShow);
+            if (!number(step.atMs) || !value(step.argument) || !value(step.control) ||
+                (step.kind != TimedStep::kShow && !value(step.text))) {
+                return std::nullopt;
+            }
+            if (step.kind == TimedStep::kSet) {
+                int parsedValue = 0;
+                const auto [end, error] =
+                    std::from_chars(step.text.data(), step.text.data() + step.text.size(), parsedValue);
+                if (error != std::errc() || end != step.text.data() + step.text.size()) {
+                    err << "lx62-dawhost: --set-at takes a whole number, not \"" << step.text << "\"\n";
+                    return std::nullopt;
+                }
+            }
+            options.timeline.push_back(step);
         } else if (arg == "--follow") {
             options.follow = true;
         } else if (arg == "--png") {
             if (!value(options.pngFolder)) {
                 return std::nullopt;
             }
-        } else if (arg == "--png-at" || arg == "--click-at" || arg == "--type-at") {
+        } else if (arg == "--png-at" || arg == "--click-at" || arg == "--enter-at") {
             TimedStep step;
             step.kind = arg == "--png-at" ? TimedStep::kPng
-                                          : (arg == "--click-at" ? TimedStep::kClick : TimedStep::kType);
+                                          : (arg == "--click-at" ? TimedStep::kClick : TimedStep::kEnter);
             if (!number(step.atMs) || !value(step.argument)) {
                 return std::nullopt;
             }
             if (step.kind != TimedStep::kPng && (!number(step.x) || !number(step.y))) {
                 return std::nullopt;
             }
-            if (step.kind == TimedStep::kType && !value(step.text)) {
+            if (step.kind == TimedStep::kEnter && !value(step.text)) {
                 return std::nullopt;
             }
             options.timeline.push_back(step);
@@ -277,7 +312,9 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
         options.runForMs = 0;
     }
     if (!options.timeline.empty() && options.runForMs < 0) {
-        err << "lx62-dawhost: --action-at, --close-at, --driver-at, --png-at, --click-at and --type-at need "
+        err << "lx62-dawhost: --action-at, --close-at, --driver-at, --set-at, --type-at, --show-at, "
+               "--png-at, "
+               "--click-at and --enter-at need "
                "--run-for\n";
         return std::nullopt;
     }
@@ -413,6 +450,8 @@ bool writePngs(DawHost& host, HostScreens& screens, const std::string& folder)
 
 // Idles at a fixed interval for `runForMs` (0: until a stop signal), taking the timed steps when
 // their time has come.
+void operateControl(DawHost& host, const TimedStep& step);
+
 void run(DawHost& host, const Options& options, HostScreens& screens)
 {
     using Clock = std::chrono::steady_clock;
@@ -428,14 +467,16 @@ void run(DawHost& host, const Options& options, HostScreens& screens)
             if (step.kind == TimedStep::kAction) {
                 host.runSetupAction();
             } else if (step.kind == TimedStep::kPng || step.kind == TimedStep::kClick ||
-                       step.kind == TimedStep::kType) {
+                       step.kind == TimedStep::kEnter) {
                 clicks.push_back(step);
             } else if (step.kind == TimedStep::kClose) {
                 if (!host.windows().closeByPerson(step.argument)) {
                     host.log().add("no open window " + step.argument + " to close");
                 }
-            } else {
+            } else if (step.kind == TimedStep::kDriver) {
                 host.selectDriver(step.argument);
+            } else {
+                operateControl(host, step);
             }
         }
         // A click waits for its template to be shown (the device may still be answering).
@@ -453,7 +494,7 @@ void run(DawHost& host, const Options& options, HostScreens& screens)
             }
             const std::string where =
                 click.argument + " " + std::to_string(click.x) + "," + std::to_string(click.y);
-            if (click.kind == TimedStep::kType) {
+            if (click.kind == TimedStep::kEnter) {
                 // Button 3 opens the entry; the text and Return follow.
                 std::optional<TemplateView::Typed> typed;
                 if (view->press(click.x, click.y, 3) && view->entryOpen()) {
@@ -482,9 +523,68 @@ void run(DawHost& host, const Options& options, HostScreens& screens)
             continue;
         }
         host.log().add("no shown " + click.argument +
-                       (click.kind == TimedStep::kType ? " to type into" : " to click"));
+                       (click.kind == TimedStep::kEnter ? " to type into" : " to click"));
     }
     host.log().add(stopRequested ? "run stopped by a signal" : "run ended");
+}
+
+// The person at a control of an open window: sets it, types into it or reads it, logged.
+void operateControl(DawHost& host, const TimedStep& step)
+{
+    const std::string what = step.control + " of " + step.argument;
+    IPlugController* controller = nullptr;
+    for (const IPtr<StandInWindow>& window : host.windows().current()) {
+        if (window->isOpen() && window->getTemplate() == step.argument) {
+            controller = window->getController();
+            break;
+        }
+    }
+    // Else the pane of the mixer channel of that name.
+    if (MixerChannel* channel = controller ? nullptr : host.mixerChannel(step.argument)) {
+        controller = channel->getPane();
+    }
+    FUnknown* found = nullptr;
+    HostControl* control = nullptr;
+    if (controller && controller->findControl(step.control.c_str(), &found) == kResultOk) {
+        control = HostControl::from(found);
+    }
+    if (!control) {
+        host.log().add("no control " + what);
+        return;
+    }
+    if (step.kind == TimedStep::kSet) {
+        int value = 0;
+        std::from_chars(step.text.data(), step.text.data() + step.text.size(), value);
+        const tresult answer = control->kind() == ControlKind::Matrix ? control->userSelectRow(value)
+                                                                      : control->userSetValue(value);
+        host.log().add("person sets " + what + " to " + step.text + ": answer " + std::to_string(answer));
+    } else if (step.kind == TimedStep::kType) {
+        tresult answer = kResultFalse;
+        const size_t colon = step.text.find(':');
+        if (control->kind() == ControlKind::Matrix) {
+            int row = -1;
+            const auto [end, error] = std::from_chars(step.text.data(), step.text.data() + colon, row);
+            if (colon != std::string::npos && error == std::errc() && end == step.text.data() + colon) {
+                answer = control->userTypeRowText(row, text::utf8ToUtf16(step.text.substr(colon + 1)));
+            }
+        } else {
+            answer = control->userTypeText(text::utf8ToUtf16(step.text));
+        }
+        host.log().add("person types \"" + step.text + "\" into " + what + ": answer " +
+                       std::to_string(answer));
+    }
+    if (control->kind() == ControlKind::Matrix) {
+        const std::vector<MatrixRow> rows = control->matrixRows();
+        for (size_t row = 0; row < rows.size(); ++row) {
+            host.log().add("control " + what + " row " + std::to_string(row) + " \"" +
+                           text::utf16ToUtf8(rows[row].name) + "\" \"" + text::utf16ToUtf8(rows[row].value) +
+                           "\"" + (rows[row].selected ? " selected" : ""));
+        }
+        return;
+    }
+    host.log().add("control " + what + " " + controlKindName(control->kind()) + " value " +
+                   std::to_string(control->value()) + " \"" + text::utf16ToUtf8(control->displayText()) +
+                   "\"");
 }
 
 } // namespace

@@ -169,12 +169,20 @@ tresult HostControl::setText(const char16* text, int32)
 tresult HostControl::setValue(int32 value, int32 notify)
 {
     value_ = value;
-    if (notify == 1 && owner_) {
-        // The owner may drop this control while it answers.
-        IPtr<HostControl> alive(this);
-        owner_->controlChanged(this, tag_);
+    if (notify == 1) {
+        tellOwner();
     }
     return kResultOk;
+}
+
+tresult HostControl::tellOwner()
+{
+    if (!owner_) {
+        return kResultOk;
+    }
+    // The owner may drop this control while it answers.
+    IPtr<HostControl> alive(this);
+    return owner_->controlChanged(this, tag_);
 }
 
 tresult HostControl::setMinimum(int32 minimum)
@@ -347,7 +355,8 @@ tresult HostControl::userSetValue(int32 value)
     }
     const int32 low = kind_ == ControlKind::OnOff ? 0 : minimum_;
     const int32 high = std::max(low, userMaximum());
-    return setValue(std::clamp(value, low, high), 1);
+    value_ = std::clamp(value, low, high);
+    return tellOwner();
 }
 
 tresult HostControl::userTypeText(const std::u16string& text)

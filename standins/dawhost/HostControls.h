@@ -169,7 +169,8 @@ public:
     std::vector<MatrixRow> matrixRows();
 
     // A person sets the value (kept in range: the list's texts, else minimum to maximum) and the
-    // owner hears it. kResultFalse when the control cannot take a value (text, matrix).
+    // owner hears it: the owner's answer (kResultOk without owner). kResultFalse when the control
+    // cannot take a value (text, matrix).
     Korvat::tresult userSetValue(Korvat::int32 value);
     // A person types a text: through the representation when there is one, else a list text
     // chooses its entry, else a number is taken as the value. kResultFalse when nothing takes it.
@@ -180,6 +181,8 @@ public:
     Korvat::tresult userTypeRowText(Korvat::int32 row, const std::u16string& text);
 
 private:
+    // IPlugController::controlChanged of the owner: its answer.
+    Korvat::tresult tellOwner();
     // The range a person's value is kept in.
     Korvat::int32 userMaximum() const;
 

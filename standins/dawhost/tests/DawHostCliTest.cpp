@@ -136,7 +136,7 @@ TEST(DawHostCli, BadArgumentsAreRefusedWithUsage)
           {"--run-for", "-1", LX62_EXTENSION_MODULE},
           {"--png-at", "5", "shots", LX62_EXTENSION_MODULE},
           {"--run-for", "10", "--click-at", "5", "AudioHardwareSetupPanel", "1", LX62_EXTENSION_MODULE},
-          {"--run-for", "10", "--type-at", "5", "AudioHardwareSetupPanel", "1", "2", LX62_EXTENSION_MODULE},
+          {"--run-for", "10", "--enter-at", "5", "AudioHardwareSetupPanel", "1", "2", LX62_EXTENSION_MODULE},
           {"--png"}}) {
         EXPECT_EQ(2, runHost(arguments).exitCode);
     }

@@ -142,10 +142,10 @@ TEST_F(ScreensProgramTest, TheSetupWindowAndThePanesAreDrawnAndAPersonsClicksWri
         "--run-for", "4000",         "--action-at", "0"};
     // The reverb page, a reverb time typed (and one the device cannot read), its picture.
     const std::vector<std::string> reverbPage = {
-        "--click-at", "0",         kSetup,     "190",  "16",
-        "--type-at",  "0",         kSetup,     "40",   "88",
-        "3.0",        "--type-at", "0",        kSetup, "40",
-        "88",         "banana",    "--png-at", "0",    (folder / "reverb").string()};
+        "--click-at", "0",          kSetup,     "190",  "16",
+        "--enter-at", "0",          kSetup,     "40",   "88",
+        "3.0",        "--enter-at", "0",        kSetup, "40",
+        "88",         "banana",     "--png-at", "0",    (folder / "reverb").string()};
     arguments.insert(arguments.end(), reverbPage.begin(), reverbPage.end());
     for (const int* at : {kSettingsTab, kHpfField, kHpfRow120}) {
         const std::vector<std::string> step = click(at);

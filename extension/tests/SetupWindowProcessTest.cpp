@@ -1,0 +1,88 @@
+// The hardware setup window in the stand-in brand host as a program, against the device emulator:
+// the menu action opens it bound to the device, and a person's changes reach the device.
+#include "platform/com/ServerRegistration.h"
+#include "platform/kernel/tests/ChildProcess.h"
+#include "standins/device/tests/DeviceProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lx62::device::testing::DeviceProcess;
+using lx62::kernel::testing::ChildProcess;
+using lx62::kernel::testing::joinedLines;
+
+constexpr const char* kSetup = "AudioHardwareSetupPanel";
+
+TEST(SetupWindowProcess, APersonSetsTheHighPassOfAllInputsAndAReverbLevelInTheRunningHost)
+{
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("setupprocess").c_str(), 1);
+    const std::string socket = lx62::device::testing::testSocketPath("setupprocess");
+    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+    // The extension loads the initial scene (the defaults) once the device answers.
+    ChildProcess host;
+    // The window opens once the device has answered; the person acts well after that.
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, {"--follow",
+                                                  "--run-for",
+                                                  "6000",
+                                                  "--action-at",
+                                                  "0",
+                                                  "--show-at",
+                                                  "4000",
+                                                  kSetup,
+                                                  "hpf",
+                                                  "--set-at",
+                                                  "4100",
+                                                  kSetup,
+                                                  "hpf",
+                                                  "4",
+                                                  "--type-at",
+                                                  "4200",
+                                                  kSetup,
+                                                  "reverbMatrix",
+                                                  "0:-6.0",
+                                                  "--set-at",
+                                                  "4300",
+                                                  kSetup,
+                                                  "reverbMatrix",
+                                                  "1",
+                                                  "--show-at",
+                                                  "4400",
+                                                  kSetup,
+                                                  "reverbMatrix",
+                                                  LX62_EXTENSION_MODULE}));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(host.waitForLine("terminate done", lines, 30000)) << joinedLines(lines);
+    EXPECT_EQ(0, host.waitForExit(5000).value_or(-1));
+    const auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("window AudioHardwareSetupPanel title \"Korvat LX62 Hardware Setup\""))
+        << joinedLines(lines);
+    EXPECT_TRUE(has("control hpf of AudioHardwareSetupPanel list value 2 \" 80Hz\"")) << joinedLines(lines);
+    EXPECT_TRUE(has("person sets hpf of AudioHardwareSetupPanel to 4: answer 0")) << joinedLines(lines);
+    EXPECT_TRUE(has("control hpf of AudioHardwareSetupPanel list value 4 \" 120Hz\"")) << joinedLines(lines);
+    EXPECT_TRUE(has("control reverbMatrix of AudioHardwareSetupPanel row 0 \" Mix 1 L/R\" \"-6.00\""))
+        << joinedLines(lines);
+    EXPECT_TRUE(has("control reverbMatrix of AudioHardwareSetupPanel row 1 \" Mix 2 L/R\" \"0.00\" selected"))
+        << joinedLines(lines);
+    for (int element = 0; element < 6; ++element) {
+        EXPECT_EQ("4", device.mustControl("get 4 " + std::to_string(element))) << "element " << element;
+    }
+    EXPECT_EQ("79", device.mustControl("get 79 0")) << "-6.00";
+    EXPECT_EQ("1", device.mustControl("get 37 0")) << "the reverb goes to mix 2";
+    device.stop();
+    lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
+    lx62::com::unregisterServer(LX62_USBBULK_MODULE);
+}
+
+} // namespace
