@@ -150,6 +150,19 @@ TEST_F(SetupManagerTest, UnknownTagsAndAcceptedControlsAnswerAsTheTableSays)
     EXPECT_TRUE(manager.flags.toggleReverbWindow.load());
 }
 
+TEST_F(SetupManagerTest, APanePageButtonWithoutAWindowAsksForOneOnThatPage)
+{
+    manager.selectSetupPage(1);
+    EXPECT_EQ(1, manager.setupTab);
+    EXPECT_TRUE(manager.flags.toggleSetupWindow.exchange(false));
+    manager.selectSetupPage(3);
+    EXPECT_EQ(1, manager.setupTab) << "no such page";
+    EXPECT_FALSE(manager.flags.toggleSetupWindow.load());
+    build();
+    EXPECT_EQ(1, control("pageSelect")->value());
+    EXPECT_EQ(1, control("pageSelect1")->value());
+}
+
 TEST_F(SetupManagerTest, TheControllerOutlivesNoneOfItsRegistrations)
 {
     build();
