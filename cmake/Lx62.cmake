@@ -93,6 +93,10 @@ function(lx62_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
                                           Threads::Threads lx62_warnings)
     target_compile_options(${name} PRIVATE -fPIC -fno-semantic-interposition)
+    # With the precompiled header, g++ 12 sees the string building of tests (a + b + c) as
+    # out-of-bounds copies that are not there.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-restrict
+                                           -Wno-stringop-overflow>)
     target_precompile_headers(${name} REUSE_FROM lx62_test_pch)
     lx62_export_folders(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     add_test(NAME ${name} COMMAND ${name})

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes screenshots of the mixer application's main window under Xvfb, running on the emulated
 # device: the mixer, setup and about views with the device plugged and unplugged, and an effect
-# window of each kind (channel strip, guitar amp, reverb) with the project's panels. Prints where
-# the PNGs are. Installs missing packages and builds first.
+# window of each kind (channel strip, guitar amp, reverb) with the project's panels; and the stand-in
+# brand host's hardware setup window (settings and reverb pages) and input panes (a mono input and
+# the pair 5/6). Prints where the PNGs are. Installs missing packages and builds first.
 #   LX62_BUILD_DIR   the build folder (default build/default)
 #   LX62_BUILD_JOBS  parallel build jobs (default 4)
 set -euo pipefail
@@ -11,8 +12,8 @@ cd "$(dirname "$0")/.."
 
 build=${LX62_BUILD_DIR:-build/default}
 cmake --preset default -B "$build" >/dev/null
-cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target mixer_app_screenshot
-ctest --test-dir "$build" -R '^mixer_app_screenshot$' --output-on-failure >/dev/null
+cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target mixer_app_screenshot lx62_dawhost_screens_test
+ctest --test-dir "$build" -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test)$' --output-on-failure >/dev/null
 for view in panorel-lx62 panorel-lx62-setup panorel-lx62-about; do
     echo "$build/screenshots/$view.png"
     echo "$build/screenshots/$view-unplugged.png"
@@ -20,3 +21,9 @@ done
 for kind in channel-strip guitar-amp reverb; do
     echo "$build/screenshots/effect-window-$kind.png"
 done
+for page in "" reverb/; do
+    echo "$build/screenshots/dawhost/${page}AudioHardwareSetupPanel.png"
+done
+echo "$build/screenshots/dawhost/ZelvaneInputHardwareAndTavorin7StyleMixer.png"
+echo "$build/screenshots/dawhost/ZelvaneInputHardwareAndTavorin7StyleMixer-2.png"
+echo "$build/screenshots/dawhost/x11-display.png"

@@ -89,6 +89,7 @@ public:
     void notifyPortRegistry(Korvat::int32 message);
 
     HostLog& log() { return *log_; }
+    std::shared_ptr<HostLog> logShared() const { return log_; }
     // Instances the class manager made and has not taken back.
     int32_t outstandingInstances() const { return classes->getOutstandingCount(); }
     Korvat::FUnknown* context();

@@ -6,11 +6,13 @@
 #include "platform/text/Text.h"
 #include "standins/dawhost/DawHost.h"
 #include "standins/dawhost/HostControls.h"
+#include "standins/dawhost/HostScreens.h"
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -70,7 +72,19 @@ constexpr const char* kUsage =
     "  --project-store-at MS FILE    while running: the active project is stored into FILE at MS ms\n"
     "  --project-close-at MS  while running: the active project closes at MS ms\n"
     "  --project-load-at MS FILE     while running: the project of FILE is loaded and activated\n"
-    "                         at MS ms (a damaged file is refused with a message, changing nothing)\n";
+    "                         at MS ms (a damaged file is refused with a message, changing nothing)\n"
+    "  --png DIR              at the end, draw every open window and pane view from its skin\n"
+    "                         template into DIR/<template>.png\n"
+    "  --png-at MS DIR        while running: the same at MS ms, after the clicks given before it\n"
+    "  --click-at MS TEMPLATE X Y\n"
+    "                         while running: the person clicks at (X, Y) in the window or view of\n"
+    "                         TEMPLATE at MS ms, or once it is shown (clicks keep their order)\n"
+    "  --enter-at MS TEMPLATE X Y TEXT\n"
+    "                         the same, but the person types TEXT into the value at (X, Y) and\n"
+    "                         presses Return (as button 3 and the keys do on the display)\n"
+    "  --show                 show the windows and pane views on the X display, where a person\n"
+    "                         operates them with the mouse (runs until SIGTERM or SIGINT unless\n"
+    "                         --run-for is given)\n";
 
 // A step the host takes at a time while it runs.
 struct TimedStep
@@ -86,11 +100,17 @@ struct TimedStep
         kShow,
         kProjectStore,
         kProjectClose,
-        kProjectLoad
+        kProjectLoad,
+        kPng,
+        kClick,
+        kEnter
     } kind = kAction;
     std::string argument;
     // A control step: the control's name and the value or text.
     std::string control;
+    // A step at a place of a shown template.
+    int x = 0;
+    int y = 0;
     std::string text;
 };
 
@@ -110,6 +130,8 @@ struct Options
     int idleIntervalMs = 20;
     bool follow = false;
     std::vector<TimedStep> timeline;
+    std::string pngFolder;
+    bool show = false;
     std::vector<std::vector<std::u16string>> channels;
     std::string newProject;
     std::string loadProject;
@@ -283,6 +305,26 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
             options.timeline.push_back(step);
         } else if (arg == "--follow") {
             options.follow = true;
+        } else if (arg == "--png") {
+            if (!value(options.pngFolder)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--png-at" || arg == "--click-at" || arg == "--enter-at") {
+            TimedStep step;
+            step.kind = arg == "--png-at" ? TimedStep::kPng
+                                          : (arg == "--click-at" ? TimedStep::kClick : TimedStep::kEnter);
+            if (!number(step.atMs) || !value(step.argument)) {
+                return std::nullopt;
+            }
+            if (step.kind != TimedStep::kPng && (!number(step.x) || !number(step.y))) {
+                return std::nullopt;
+            }
+            if (step.kind == TimedStep::kEnter && !value(step.text)) {
+                return std::nullopt;
+            }
+            options.timeline.push_back(step);
+        } else if (arg == "--show") {
+            options.show = true;
         } else if (!arg.empty() && arg[0] == '-') {
             err << "lx62-dawhost: unknown option " << arg << "\n";
             return std::nullopt;
@@ -297,9 +339,12 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
         err << "lx62-dawhost: no extension module\n";
         return std::nullopt;
     }
+    if (options.show && options.runForMs < 0) {
+        options.runForMs = 0;
+    }
     if (!options.timeline.empty() && options.runForMs < 0) {
-        err << "lx62-dawhost: --action-at, --close-at, --driver-at, --set-at, --type-at, --show-at and "
-               "--project-...-at need --run-for\n";
+        err << "lx62-dawhost: --action-at, --close-at, --driver-at, --set-at, --type-at, --show-at, "
+               "--png-at, --click-at, --enter-at and --project-...-at need --run-for\n";
         return std::nullopt;
     }
     std::stable_sort(options.timeline.begin(), options.timeline.end(),
@@ -398,6 +443,40 @@ private:
     };
 };
 
+// What the host shows now: its open windows and its pane views.
+std::vector<HostScreens::Shown> shownNow(DawHost& host)
+{
+    std::vector<HostScreens::Shown> shown;
+    for (const IPtr<StandInWindow>& window : host.windows().current()) {
+        if (window->isOpen()) {
+            shown.push_back(
+                {window.get(), window->getTemplate(), window->getController(), window->getTitle(), true});
+        }
+    }
+    for (const IPtr<StandInView>& view : host.views().current()) {
+        if (view->isShown()) {
+            shown.push_back(
+                {view.get(), view->getTemplate(), view->controller(), view->getTemplate(), false});
+        }
+    }
+    return shown;
+}
+
+bool writePngs(DawHost& host, HostScreens& screens, const std::string& folder)
+{
+    screens.sync(host.skins(), shownNow(host));
+    std::vector<std::string> written;
+    std::string error;
+    const bool done = screens.writePngs(folder, written, error);
+    for (const std::string& path : written) {
+        host.log().add("png " + path);
+    }
+    if (!done) {
+        host.log().add("png failed: " + error);
+    }
+    return done;
+}
+
 void operateControl(DawHost& host, const TimedStep& step);
 
 // A project step: false with a message on `err` when it could not be done (nothing changed then).
@@ -438,7 +517,7 @@ bool projectStep(DawHost& host, TimedStep::Kind kind, const std::string& file, s
 
 // Idles at a fixed interval for `runForMs` (0: until a stop signal), taking the timed steps when
 // their time has come. False when a project step failed.
-bool run(DawHost& host, const Options& options, std::ostream& err)
+bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostream& err)
 {
     bool done = true;
     using Clock = std::chrono::steady_clock;
@@ -447,11 +526,15 @@ bool run(DawHost& host, const Options& options, std::ostream& err)
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     };
     size_t next = 0;
+    std::deque<TimedStep> clicks;
     while (!stopRequested && (options.runForMs == 0 || elapsedMs() < options.runForMs)) {
         for (; next < options.timeline.size() && options.timeline[next].atMs <= elapsedMs(); ++next) {
             const TimedStep& step = options.timeline[next];
             if (step.kind == TimedStep::kAction) {
                 host.runSetupAction();
+            } else if (step.kind == TimedStep::kPng || step.kind == TimedStep::kClick ||
+                       step.kind == TimedStep::kEnter) {
+                clicks.push_back(step);
             } else if (step.kind == TimedStep::kClose) {
                 if (!host.windows().closeByPerson(step.argument)) {
                     host.log().add("no open window " + step.argument + " to close");
@@ -465,8 +548,51 @@ bool run(DawHost& host, const Options& options, std::ostream& err)
                 done = false;
             }
         }
+        // A click waits for its template to be shown (the device may still be answering).
+        while (!clicks.empty()) {
+            const TimedStep& click = clicks.front();
+            if (click.kind == TimedStep::kPng) {
+                writePngs(host, screens, click.argument);
+                clicks.pop_front();
+                continue;
+            }
+            screens.sync(host.skins(), shownNow(host));
+            TemplateView* view = screens.find(click.argument);
+            if (!view) {
+                break;
+            }
+            const std::string where =
+                click.argument + " " + std::to_string(click.x) + "," + std::to_string(click.y);
+            if (click.kind == TimedStep::kEnter) {
+                // Button 3 opens the entry; the text and Return follow.
+                std::optional<TemplateView::Typed> typed;
+                if (view->press(click.x, click.y, 3) && view->entryOpen()) {
+                    view->typeText(click.text);
+                    typed = view->typeKey(TemplateView::Key::Enter);
+                }
+                host.log().add(typed ? typedLine(click.argument, *typed)
+                                     : "type " + where + " (nothing to type into)");
+            } else {
+                const bool changed = view->press(click.x, click.y, 1);
+                host.log().add("click " + where + (changed ? "" : " (nothing there)"));
+            }
+            clicks.pop_front();
+        }
         host.idle();
+        // The drawn views follow what the host shows, so none keeps a closed window's controller.
+        screens.sync(host.skins(), shownNow(host));
+        if (screens.hasDisplay()) {
+            screens.pump(
+                [&host](const std::string& templateName) { host.windows().closeByPerson(templateName); });
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(options.idleIntervalMs));
+    }
+    for (const TimedStep& click : clicks) {
+        if (click.kind == TimedStep::kPng) {
+            continue;
+        }
+        host.log().add("no shown " + click.argument +
+                       (click.kind == TimedStep::kEnter ? " to type into" : " to click"));
     }
     host.log().add(stopRequested ? "run stopped by a signal" : "run ended");
     return done;
@@ -612,9 +738,22 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
             !projectStep(host, TimedStep::kProjectLoad, options.loadProject, err)) {
             status = kFailed;
         }
-        if (options.runForMs >= 0 && !run(host, options, err)) {
+        HostScreens screens(host.logShared());
+        // Without the display a shown run has nothing to show: the host closes at once.
+        bool showing = true;
+        if (options.show && !screens.openDisplay(error)) {
+            err << "lx62-dawhost: " << error << "\n";
+            status = kFailed;
+            showing = false;
+        }
+        if (options.runForMs >= 0 && showing && !run(host, options, screens, err)) {
             status = kFailed;
         }
+        if (!options.pngFolder.empty() && !writePngs(host, screens, options.pngFolder)) {
+            status = kFailed;
+        }
+        // The extension's controllers go before the extension does.
+        screens.sync(host.skins(), {});
         host.stopExtension();
         host.releaseExtension();
         if (const Skin* skin = host.skins().find("lx62.krf")) {

@@ -65,6 +65,14 @@ tresult SkinRegistry::registerSkin(void* module, const char16* fileName)
     skin.templates = skinTemplates(std::string(description->data.begin(), description->data.end()));
     log->add("skin " + *name + " items=" + std::to_string(skin.archive.getItems().size()) +
              " templates=" + std::to_string(skin.templates.size()));
+    std::vector<std::string> warnings;
+    skin.art = SkinArt::load(skin.archive, error, &warnings);
+    if (!skin.art) {
+        log->add("skin " + *name + " cannot be drawn: " + error);
+    }
+    for (const std::string& warning : warnings) {
+        log->add("skin " + *name + " " + warning);
+    }
     skins[*name] = std::move(skin);
     return kResultOk;
 }
@@ -118,6 +126,16 @@ const Skin* SkinRegistry::find(const std::string& fileName) const
 {
     auto found = skins.find(fileName);
     return found == skins.end() ? nullptr : &found->second;
+}
+
+std::shared_ptr<const SkinArt> SkinRegistry::artFor(const std::string& templateName) const
+{
+    for (const auto& [name, skin] : skins) {
+        if (skin.art && skin.art->description().find(templateName)) {
+            return skin.art;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace lx62::dawhost

@@ -8,6 +8,7 @@
 #include "standins/dawhost/HostDevices.h"
 #include "standins/dawhost/HostLog.h"
 #include "standins/dawhost/KrfArchive.h"
+#include "standins/dawhost/SkinArt.h"
 
 #include <map>
 #include <memory>
@@ -21,6 +22,8 @@ struct Skin
 {
     KrfArchive archive;
     std::vector<std::string> templates;
+    // Its layout and bitmaps to draw from; null when its skin.xml was refused (logged).
+    std::shared_ptr<const SkinArt> art;
 };
 
 // The names of the templates of a skin description, in order.
@@ -56,6 +59,8 @@ public:
 
     // Null when no skin of that file name was registered.
     const Skin* find(const std::string& fileName) const;
+    // What to draw a template from: the art of the skin that defines it, or null.
+    std::shared_ptr<const SkinArt> artFor(const std::string& templateName) const;
     WindowList& windows() { return windowList; }
     ViewList& views() { return viewList; }
     const ViewPreparation& viewPreparation() const { return *preparation; }

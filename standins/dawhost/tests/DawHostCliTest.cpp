@@ -133,11 +133,24 @@ TEST(DawHostCli, BadArgumentsAreRefusedWithUsage)
           {"--action-at", "10", LX62_EXTENSION_MODULE},
           {"--run-for", "10", "--idle-interval", "0", LX62_EXTENSION_MODULE},
           {"--run-for", "10", "--close-at", "5", LX62_EXTENSION_MODULE},
-          {"--run-for", "-1", LX62_EXTENSION_MODULE}}) {
+          {"--run-for", "-1", LX62_EXTENSION_MODULE},
+          {"--png-at", "5", "shots", LX62_EXTENSION_MODULE},
+          {"--run-for", "10", "--click-at", "5", "AudioHardwareSetupPanel", "1", LX62_EXTENSION_MODULE},
+          {"--run-for", "10", "--enter-at", "5", "AudioHardwareSetupPanel", "1", "2", LX62_EXTENSION_MODULE},
+          {"--png"}}) {
         EXPECT_EQ(2, runHost(arguments).exitCode);
     }
     const HostRun missing = runHost({"/nonexistent/lx62_extension.so"});
     EXPECT_EQ(1, missing.exitCode);
+}
+
+TEST(DawHostCli, ShowingWithoutADisplayFailsAndTheHostClosesAsUsual)
+{
+    ::unsetenv("DISPLAY");
+    const HostRun run = runHost({"--show", LX62_EXTENSION_MODULE});
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_TRUE(run.has("terminate done"));
+    EXPECT_FALSE(run.has("run ended"));
 }
 
 TEST(DawHostCli, RunsForAWhileTakingItsTimedStepsAndClosesAsUsual)

@@ -1,0 +1,291 @@
+#include "standins/dawhost/HostScreens.h"
+
+#include "standins/dawhost/SkinRegistry.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace lx62::dawhost {
+
+struct HostScreens::Screen
+{
+    Shown shown;
+    std::unique_ptr<TemplateView> view;
+    ::Window window = 0;
+    cairo_surface_t* target = nullptr;
+};
+
+struct HostScreens::X11Link
+{
+    ::Display* display = nullptr;
+    Atom deleteWindow = 0;
+
+    ~X11Link()
+    {
+        if (display) {
+            XCloseDisplay(display);
+        }
+    }
+};
+
+std::string typedLine(const std::string& templateName, const TemplateView::Typed& typed)
+{
+    return "typed \"" + typed.text + "\" into " + templateName + " " + typed.control +
+           (typed.row >= 0 ? " row " + std::to_string(typed.row) : "") +
+           (typed.accepted ? ": taken" : ": refused");
+}
+
+HostScreens::HostScreens(std::shared_ptr<HostLog> log) : log(std::move(log)) {}
+
+HostScreens::~HostScreens()
+{
+    for (auto& screen : screens) {
+        if (screen->target) {
+            cairo_surface_destroy(screen->target);
+        }
+        if (x11 && screen->window) {
+            XDestroyWindow(x11->display, screen->window);
+        }
+    }
+    screens.clear();
+}
+
+void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& shown)
+{
+    // Gone: the host no longer shows it.
+    std::erase_if(screens, [&](const std::unique_ptr<Screen>& screen) {
+        const bool stays = std::any_of(shown.begin(), shown.end(), [&](const Shown& one) {
+            return one.key == screen->shown.key && one.controller == screen->shown.controller &&
+                   one.templateName == screen->shown.templateName;
+        });
+        if (!stays) {
+            if (screen->target) {
+                cairo_surface_destroy(screen->target);
+            }
+            if (x11 && screen->window) {
+                XDestroyWindow(x11->display, screen->window);
+                XFlush(x11->display);
+            }
+        }
+        return !stays;
+    });
+    for (const Shown& one : shown) {
+        const bool known =
+            std::any_of(screens.begin(), screens.end(), [&](const std::unique_ptr<Screen>& screen) {
+                return screen->shown.key == one.key && screen->shown.controller == one.controller &&
+                       screen->shown.templateName == one.templateName;
+            });
+        if (known) {
+            continue;
+        }
+        std::shared_ptr<const SkinArt> art = skins.artFor(one.templateName);
+        if (!art) {
+            continue;
+        }
+        auto screen = std::make_unique<Screen>();
+        screen->shown = one;
+        screen->view = std::make_unique<TemplateView>(art, one.templateName, one.controller);
+        if (x11) {
+            openWindow(*screen);
+        }
+        screens.push_back(std::move(screen));
+    }
+    for (auto& screen : screens) {
+        // A window's title may come after it opened.
+        for (const Shown& one : shown) {
+            if (one.key == screen->shown.key && one.title != screen->shown.title) {
+                screen->shown.title = one.title;
+                if (x11 && screen->window) {
+                    XStoreName(x11->display, screen->window, one.title.c_str());
+                }
+            }
+        }
+    }
+}
+
+std::vector<TemplateView*> HostScreens::views() const
+{
+    std::vector<TemplateView*> out;
+    for (const auto& screen : screens) {
+        out.push_back(screen->view.get());
+    }
+    return out;
+}
+
+TemplateView* HostScreens::find(const std::string& templateName) const
+{
+    for (const auto& screen : screens) {
+        if (screen->view->templateName() == templateName) {
+            return screen->view.get();
+        }
+    }
+    return nullptr;
+}
+
+bool HostScreens::writePngs(const std::string& folder, std::vector<std::string>& written,
+                            std::string& error) const
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot make the folder " + folder + ": " + ec.message();
+        return false;
+    }
+    std::map<std::string, int> seen;
+    for (const auto& screen : screens) {
+        const std::string& name = screen->view->templateName();
+        const int count = ++seen[name];
+        const std::string file = count == 1 ? name + ".png" : name + "-" + std::to_string(count) + ".png";
+        const std::string path = (std::filesystem::path(folder) / file).string();
+        if (!screen->view->writePng(path, error)) {
+            return false;
+        }
+        written.push_back(path);
+    }
+    return true;
+}
+
+bool HostScreens::openDisplay(std::string& error)
+{
+    if (x11) {
+        return true;
+    }
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        error = "cannot open the X display (is DISPLAY set?)";
+        return false;
+    }
+    x11 = std::make_unique<X11Link>();
+    x11->display = display;
+    x11->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    for (auto& screen : screens) {
+        openWindow(*screen);
+    }
+    return true;
+}
+
+bool HostScreens::hasDisplay() const
+{
+    return x11 != nullptr;
+}
+
+void HostScreens::openWindow(Screen& screen)
+{
+    ::Display* display = x11->display;
+    const int w = std::max(1, screen.view->width());
+    const int h = std::max(1, screen.view->height());
+    // Without a window manager nothing places them: host windows cascade from the top left, pane
+    // views stand in a row to their right, as a mixer's channels do.
+    int index = 0;
+    for (const auto& other : screens) {
+        if (other.get() != &screen && other->window && other->shown.window == screen.shown.window) {
+            ++index;
+        }
+    }
+    const int x = screen.shown.window ? 24 * index : 500 + 190 * index;
+    const int y = screen.shown.window ? 24 * index : 0;
+    screen.window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h), 0, 0, 0);
+    XSelectInput(display, screen.window, ExposureMask | ButtonPressMask | KeyPressMask | StructureNotifyMask);
+    XSetWMProtocols(display, screen.window, &x11->deleteWindow, 1);
+    // Fixed size: the template's.
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = PMinSize | PMaxSize | PPosition;
+    hints->x = x;
+    hints->y = y;
+    hints->min_width = hints->max_width = w;
+    hints->min_height = hints->max_height = h;
+    XSetWMNormalHints(display, screen.window, hints);
+    XFree(hints);
+    const std::string title = screen.shown.title.empty() ? screen.shown.templateName : screen.shown.title;
+    XStoreName(display, screen.window, title.c_str());
+    XMapWindow(display, screen.window);
+    screen.target = cairo_xlib_surface_create(display, screen.window,
+                                              DefaultVisual(display, DefaultScreen(display)), w, h);
+    XFlush(display);
+    log->add("screen shows " + screen.shown.templateName);
+}
+
+void HostScreens::paint(Screen& screen)
+{
+    if (!screen.target) {
+        return;
+    }
+    const Surface image = screen.view->render();
+    cairo_t* cr = cairo_create(screen.target);
+    cairo_set_source_surface(cr, image.get(), 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(screen.target);
+}
+
+void HostScreens::pump(const std::function<void(const std::string& templateName)>& closed)
+{
+    if (!x11) {
+        return;
+    }
+    ::Display* display = x11->display;
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        auto found = std::find_if(screens.begin(), screens.end(), [&](const std::unique_ptr<Screen>& screen) {
+            return screen->window == event.xany.window;
+        });
+        if (found == screens.end()) {
+            continue;
+        }
+        Screen& screen = **found;
+        if (event.type == ButtonPress) {
+            const bool changed =
+                screen.view->press(event.xbutton.x, event.xbutton.y, int(event.xbutton.button));
+            log->add("person presses " + screen.shown.templateName + " " + std::to_string(event.xbutton.x) +
+                     "," + std::to_string(event.xbutton.y) + " button " +
+                     std::to_string(event.xbutton.button) + (changed ? "" : " (nothing there)"));
+        } else if (event.type == KeyPress) {
+            char typed[16] = {};
+            KeySym symbol = 0;
+            const int count = XLookupString(&event.xkey, typed, sizeof(typed) - 1, &symbol, nullptr);
+            std::optional<TemplateView::Typed> done;
+            if (symbol == XK_Return || symbol == XK_KP_Enter) {
+                done = screen.view->typeKey(TemplateView::Key::Enter);
+            } else if (symbol == XK_BackSpace) {
+                screen.view->typeKey(TemplateView::Key::Backspace);
+            } else if (symbol == XK_Escape) {
+                screen.view->typeKey(TemplateView::Key::Escape);
+            } else if (count > 0) {
+                // Plain characters only: the key's Latin-1 text above ASCII is left out.
+                std::string text;
+                for (int i = 0; i < count; ++i) {
+                    if (static_cast<unsigned char>(typed[i]) < 0x80) {
+                        text.push_back(typed[i]);
+                    }
+                }
+                screen.view->typeText(text);
+            }
+            if (done) {
+                log->add(typedLine(screen.shown.templateName, *done));
+            }
+        } else if (event.type == ClientMessage && Atom(event.xclient.data.l[0]) == x11->deleteWindow) {
+            if (screen.shown.window && closed) {
+                log->add("person closes " + screen.shown.templateName);
+                // The host closes the window; the next sync drops the screen.
+                closed(screen.shown.templateName);
+                break;
+            }
+        }
+    }
+    // Values change from the device too: every view is drawn again.
+    for (auto& screen : screens) {
+        paint(*screen);
+    }
+    XFlush(display);
+}
+
+} // namespace lx62::dawhost

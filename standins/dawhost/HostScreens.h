@@ -1,0 +1,72 @@
+// What the host shows of the extension: its open windows and pane views, each drawn from its
+// skin template, written as PNGs and, with a display, shown in X11 windows a person operates.
+#pragma once
+
+#include "interfaces/host/IPlugController.h"
+#include "standins/dawhost/HostLog.h"
+#include "standins/dawhost/TemplateRenderer.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lx62::dawhost {
+
+class SkinRegistry;
+
+// The log line of a typed value: "typed "TEXT" into TEMPLATE CONTROL [row R]: taken|refused".
+std::string typedLine(const std::string& templateName, const TemplateView::Typed& typed);
+
+// Host main thread.
+class HostScreens
+{
+public:
+    // One thing the host shows: a window or a view, told apart by `key` (the host's object).
+    struct Shown
+    {
+        const void* key = nullptr;
+        std::string templateName;
+        IPlugController* controller = nullptr;
+        std::string title;
+        bool window = true;
+    };
+
+    explicit HostScreens(std::shared_ptr<HostLog> log);
+    ~HostScreens();
+    HostScreens(const HostScreens&) = delete;
+    HostScreens& operator=(const HostScreens&) = delete;
+
+    // Keeps one drawn view per shown thing: made when it appears (from the skin that defines its
+    // template), dropped with its X11 window when it goes.
+    void sync(const SkinRegistry& skins, const std::vector<Shown>& shown);
+    // The drawn views, in the order they appeared.
+    std::vector<TemplateView*> views() const;
+    // The first drawn view of the template, or null.
+    TemplateView* find(const std::string& templateName) const;
+
+    // Every drawn view into `folder` as <template>.png (a second one of a template as
+    // <template>-2.png, ...); the paths in `written`. False with the reason on the first failure.
+    bool writePngs(const std::string& folder, std::vector<std::string>& written, std::string& error) const;
+
+    // Shows every view in a window of its own on the X display from now on.
+    bool openDisplay(std::string& error);
+    bool hasDisplay() const;
+    // Handles the display's events: a person's presses go to the views; a window the person
+    // closes is reported through `closed` (with its template, for host windows only). Then draws
+    // what changed.
+    void pump(const std::function<void(const std::string& templateName)>& closed);
+
+private:
+    struct Screen;
+    struct X11Link;
+
+    std::shared_ptr<HostLog> log;
+    std::vector<std::unique_ptr<Screen>> screens;
+    std::unique_ptr<X11Link> x11;
+
+    void openWindow(Screen& screen);
+    void paint(Screen& screen);
+};
+
+} // namespace lx62::dawhost

@@ -1,0 +1,126 @@
+// A skin template bound to an extension's controller: laid out, drawn with cairo, and operated
+// by a person's mouse.
+#pragma once
+
+#include "interfaces/host/IPlugController.h"
+#include "sdk/base/IPtr.h"
+#include "standins/dawhost/SkinArt.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lx62::dawhost {
+
+class HostControl;
+
+// The template's parts as shown now: which views and controls the controller's features and the
+// selected page let through, each control with the host control its name binds to (or none).
+struct TemplateLayout
+{
+    struct Panel
+    {
+        const SkinTemplate* part = nullptr;
+        SkinRect rect;
+    };
+    struct Placed
+    {
+        const SkinElement* element = nullptr;
+        SkinRect rect;
+        IPlugController* controller = nullptr;
+        HostControl* control = nullptr; // null: not bound
+    };
+    std::vector<Panel> panels;
+    std::vector<Placed> controls;
+    // Controllers of parts ("hardware..." views), kept while the layout lives.
+    std::vector<Korvat::IPtr<IPlugController>> subControllers;
+
+    // The shown control of that name, or null.
+    const Placed* find(const std::string& name) const;
+};
+
+// Host main thread: the controller is called, and the host controls are changed, from here.
+class TemplateView
+{
+public:
+    // Without a controller the template is drawn alone: every part shown, no control bound.
+    TemplateView(std::shared_ptr<const SkinArt> art, std::string templateName, IPlugController* controller);
+
+    const std::string& templateName() const { return name; }
+    IPlugController* controller() const { return owner.get(); }
+    // False when the skin has no such template (then nothing is drawn).
+    bool valid() const { return part != nullptr; }
+    int width() const;
+    int height() const;
+
+    TemplateLayout layout() const;
+    // The template as it looks now (an open list included).
+    Surface render() const;
+    bool writePng(const std::string& path, std::string& error) const;
+
+    // A person's mouse at (x, y): button 1 clicks (an on/off control toggles, a list pops its
+    // texts or steps, a stepper or knob steps down on its left half and up on its right, a matrix
+    // row is selected), 4 and 5 turn the wheel (up, down). True when the press changed something
+    // to be drawn again.
+    bool press(int x, int y, int button);
+    // The list whose texts are popped up, or empty.
+    const std::string& openList() const { return popup.name; }
+
+    // Typing a value as text: button 3 on a list, a stepper or a knob, or on a matrix row, opens
+    // an entry over it; the host's text parser (the control's representation, or the matrix's
+    // definition for a row) decides what the typed text means.
+    enum class Key
+    {
+        Backspace,
+        Enter,
+        Escape
+    };
+    struct Typed
+    {
+        std::string control;
+        int row = -1;
+        std::string text;
+        bool accepted = false;
+    };
+    bool entryOpen() const { return !entry.name.empty(); }
+    // Appends UTF-8 text to the open entry; false when none is open.
+    bool typeText(const std::string& text);
+    // Enter hands the text over and tells what became of it; Escape closes the entry.
+    std::optional<Typed> typeKey(Key key);
+
+private:
+    struct Popup
+    {
+        std::string name;
+        int first = 0;
+    };
+    struct Entry
+    {
+        std::string name;
+        int row = -1;
+        std::string text;
+    };
+    struct PopupBox
+    {
+        SkinRect rect;
+        int rows = 0;
+    };
+
+    std::shared_ptr<const SkinArt> art;
+    std::string name;
+    Korvat::IPtr<IPlugController> owner;
+    const SkinTemplate* part = nullptr;
+    Popup popup;
+    Entry entry;
+
+    PopupBox popupBox(const TemplateLayout::Placed& placed, int count) const;
+    void drawControl(cairo_t* cr, const TemplateLayout::Placed& placed) const;
+    void drawPopup(cairo_t* cr, const TemplateLayout& layout) const;
+    void drawEntry(cairo_t* cr, const TemplateLayout& layout) const;
+    // Where the entry of a control (or of a matrix row) is drawn.
+    static SkinRect entryRect(const TemplateLayout::Placed& placed, int row);
+    bool pressControl(const TemplateLayout::Placed& placed, int x, int y, int button);
+};
+
+} // namespace lx62::dawhost

@@ -1,0 +1,329 @@
+// lx62-dawhost drawing the extension's hardware setup window and input panes on the emulated
+// device: a person's clicks (scripted, or from the X server when the program shows its windows)
+// reach the device, and the PNGs are the screenshots of the setup window and the panes.
+#include "platform/com/ServerRegistration.h"
+#include "platform/kernel/tests/ChildProcess.h"
+#include "standins/device/tests/DeviceProcess.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+
+// Last: Xlib defines macros (None, Status, ...) that would break the test framework's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using lx62::device::testing::DeviceProcess;
+using lx62::kernel::testing::ChildProcess;
+
+constexpr const char* kSetup = "AudioHardwareSetupPanel";
+constexpr const char* kPane = "ZelvaneInputHardwareAndTavorin7StyleMixer";
+constexpr int kChHpfFreq = 4;
+
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t at(int x, int y) const { return pixels.at(size_t(y * width + x)) & 0xFFFFFFu; }
+};
+
+std::optional<Picture> readPng(const std::filesystem::path& path)
+{
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    std::optional<Picture> picture;
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+        picture.emplace();
+        picture->width = cairo_image_surface_get_width(image);
+        picture->height = cairo_image_surface_get_height(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        for (int y = 0; y < picture->height; ++y) {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image) + y * stride);
+            picture->pixels.insert(picture->pixels.end(), row, row + picture->width);
+        }
+    }
+    cairo_surface_destroy(image);
+    return picture;
+}
+
+// The accent colour of a switched-on button: blue and green well above red.
+bool accent(uint32_t rgb)
+{
+    const int r = int(rgb >> 16) & 255;
+    const int g = int(rgb >> 8) & 255;
+    const int b = int(rgb) & 255;
+    return b > r + 60 && g > r + 40;
+}
+
+class ScreensProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("dawhostscreens").c_str(), 1);
+        const std::string socket = lx62::device::testing::testSocketPath("dawhostscreens");
+        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+        ASSERT_TRUE(device.start(socket));
+        // A high-pass frequency the clicks below change: 80 Hz on every input.
+        for (int element = 0; element < 6; ++element) {
+            device.mustControl("set " + std::to_string(kChHpfFreq) + " " + std::to_string(element) + " 2");
+        }
+    }
+    void TearDown() override
+    {
+        device.stop();
+        lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
+        lx62::com::unregisterServer(LX62_USBBULK_MODULE);
+    }
+
+    std::vector<int> hpfOnEveryInput() const
+    {
+        std::vector<int> values;
+        for (int element = 0; element < 6; ++element) {
+            values.push_back(std::stoi(
+                device.mustControl("get " + std::to_string(kChHpfFreq) + " " + std::to_string(element))));
+        }
+        return values;
+    }
+
+    DeviceProcess device;
+};
+
+std::vector<std::string> readAll(ChildProcess& child, std::optional<int>& exitCode)
+{
+    std::vector<std::string> lines;
+    while (std::optional<std::string> line = child.readLine(30000)) {
+        lines.push_back(*line);
+    }
+    if (const std::optional<int> status = child.waitForExit(30000); status && WIFEXITED(*status)) {
+        exitCode = WEXITSTATUS(*status);
+    }
+    return lines;
+}
+
+bool has(const std::vector<std::string>& lines, const std::string& wanted)
+{
+    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+}
+
+// The settings page's "hpf" list: its place in the window, and the row of " 120Hz" (the fifth
+// text) in the list it pops below itself.
+constexpr int kSettingsTab[2] = {316, 16};
+constexpr int kHpfField[2] = {40, 72};
+constexpr int kHpfRow120[2] = {40, 83 + 4 * 16 + 8};
+constexpr int kHpfRow40[2] = {40, 83 + 8};
+
+TEST_F(ScreensProgramTest, TheSetupWindowAndThePanesAreDrawnAndAPersonsClicksWriteTheDevice)
+{
+    const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost";
+    std::filesystem::remove_all(folder);
+    auto click = [](const int* at) {
+        return std::vector<std::string>{"--click-at", "0", kSetup, std::to_string(at[0]),
+                                        std::to_string(at[1])};
+    };
+    std::vector<std::string> arguments = {
+        "--channel", "LX62 Input 1", "--channel",   "LX62 Input 5,LX62 Input 6",
+        "--run-for", "4000",         "--action-at", "0"};
+    // The reverb page, a reverb time typed (and one the device cannot read), its picture.
+    const std::vector<std::string> reverbPage = {
+        "--click-at", "0",          kSetup,     "190",  "16",
+        "--enter-at", "0",          kSetup,     "40",   "88",
+        "3.0",        "--enter-at", "0",        kSetup, "40",
+        "88",         "banana",     "--png-at", "0",    (folder / "reverb").string()};
+    arguments.insert(arguments.end(), reverbPage.begin(), reverbPage.end());
+    for (const int* at : {kSettingsTab, kHpfField, kHpfRow120}) {
+        const std::vector<std::string> step = click(at);
+        arguments.insert(arguments.end(), step.begin(), step.end());
+    }
+    arguments.insert(arguments.end(), {"--png", folder.string(), LX62_EXTENSION_MODULE});
+    ChildProcess host;
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, arguments));
+    std::optional<int> exitCode;
+    const std::vector<std::string> lines = readAll(host, exitCode);
+    EXPECT_EQ(0, exitCode);
+    for (const int* at : {kSettingsTab, kHpfField, kHpfRow120}) {
+        EXPECT_TRUE(has(lines, std::string("click ") + kSetup + " " + std::to_string(at[0]) + "," +
+                                   std::to_string(at[1])))
+            << lx62::kernel::testing::joinedLines(lines);
+    }
+    EXPECT_EQ(std::vector<int>(6, 4), hpfOnEveryInput()) << "\"hpf\" writes all six inputs";
+    EXPECT_TRUE(has(lines, std::string("typed \"3.0\" into ") + kSetup + " reverbTime: taken"));
+    EXPECT_TRUE(has(lines, std::string("typed \"banana\" into ") + kSetup + " reverbTime: refused"));
+    const std::optional<Picture> reverb = readPng(folder / "reverb" / (std::string(kSetup) + ".png"));
+    ASSERT_TRUE(reverb);
+    EXPECT_TRUE(accent(reverb->at(138, 16))) << "the reverb page's button is on";
+
+    const std::optional<Picture> setup = readPng(folder / (std::string(kSetup) + ".png"));
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(480, setup->width);
+    EXPECT_EQ(360, setup->height);
+    EXPECT_TRUE(accent(setup->at(262, 16))) << "the settings page's button is on";
+    EXPECT_FALSE(accent(setup->at(138, 16))) << "the reverb page's button is off";
+
+    // Input 1 (mono) shows phantom power; inputs 5 and 6 (a pair) do not.
+    const std::optional<Picture> mono = readPng(folder / (std::string(kPane) + ".png"));
+    const std::optional<Picture> pair = readPng(folder / (std::string(kPane) + "-2.png"));
+    ASSERT_TRUE(mono && pair);
+    EXPECT_EQ(180, mono->width);
+    EXPECT_EQ(300, mono->height);
+    EXPECT_EQ(mono->at(8 + 2, 24 + 2), pair->at(8 + 2, 24 + 2)) << "both have the phase button";
+    EXPECT_NE(mono->at(56 + 2, 24 + 2), pair->at(56 + 2, 24 + 2)) << "only the mono input has 48V";
+}
+
+// --- in a real window (under xvfb-run) -----------------------------------------------------------
+
+::Window findWindow(Display* display, const std::string& title)
+{
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    ::Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            if (XFetchName(display, children[i], &name) && name) {
+                found = title == name ? children[i] : 0;
+                XFree(name);
+            }
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return found;
+}
+
+void pressAt(Display* display, ::Window window, int x, int y)
+{
+    XEvent event{};
+    event.xbutton.type = ButtonPress;
+    event.xbutton.display = display;
+    event.xbutton.window = window;
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.button = Button1;
+    event.xbutton.same_screen = True;
+    XSendEvent(display, window, False, ButtonPressMask, &event);
+    XFlush(display);
+}
+
+std::optional<Picture> grabScreen(Display* display)
+{
+    const ::Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    if (!image) {
+        return std::nullopt;
+    }
+    Picture picture;
+    picture.width = attributes.width;
+    picture.height = attributes.height;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            picture.pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+void writePng(const Picture& picture, const std::filesystem::path& path)
+{
+    std::filesystem::create_directories(path.parent_path());
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < picture.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < picture.width; ++x) {
+            row[x] = picture.at(x, y);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+}
+
+void closeByWindowManager(Display* display, ::Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
+{
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
+    }
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(nullptr, display);
+    ChildProcess host;
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--show", "--run-for", "20000", "--action-at",
+                                                  "0", "--channel", "LX62 Input 1", LX62_EXTENSION_MODULE}));
+    std::vector<std::string> seen;
+    ASSERT_TRUE(host.waitForLine(std::string("screen shows ") + kSetup, seen, 20000))
+        << lx62::kernel::testing::joinedLines(seen);
+    ::Window window = 0;
+    for (int tries = 0; tries < 100 && !window; ++tries) {
+        window = findWindow(display, "Korvat LX62 Hardware Setup");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(0u, window) << "the setup window is on the display under its title";
+    EXPECT_NE(0u, findWindow(display, kPane)) << "the pane has a window of its own";
+
+    for (const int* at : {kSettingsTab, kHpfField, kHpfRow40}) {
+        pressAt(display, window, at[0], at[1]);
+        const std::string press = std::string("person presses ") + kSetup + " " + std::to_string(at[0]) +
+                                  "," + std::to_string(at[1]) + " button 1";
+        ASSERT_TRUE(host.waitForLine(press, seen, 10000)) << lx62::kernel::testing::joinedLines(seen);
+    }
+    // The device answers through the server's threads: wait for the six writes to land.
+    for (int tries = 0; tries < 100 && hpfOnEveryInput() != std::vector<int>(6, 0); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(std::vector<int>(6, 0), hpfOnEveryInput());
+
+    // What the display shows: the setup window on its settings page, the pane to its right.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::optional<Picture> screen = grabScreen(display);
+    ASSERT_TRUE(screen);
+    writePng(*screen, std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "x11-display.png");
+    EXPECT_TRUE(accent(screen->at(262, 16))) << "the settings page's button is on";
+    EXPECT_NE(0u, screen->at(500 + 90, 150)) << "the pane is drawn";
+
+    closeByWindowManager(display, window);
+    EXPECT_TRUE(host.waitForLine(std::string("person closes ") + kSetup, seen, 10000));
+    EXPECT_TRUE(host.waitForLine(std::string("window ") + kSetup + " closed", seen, 10000));
+    host.kill();
+    host.waitForExit(5000);
+    XCloseDisplay(display);
+}
+
+} // namespace
