@@ -349,24 +349,13 @@ tresult AttributeList::set(const char8* name, const FTaggedValue& value)
     if (!name) {
         return kInvalidArgument;
     }
+    // Objects and wide texts are not kept by this list.
     Value stored;
-    stored.kind = value.type();
-    switch (value.type()) {
-    case FTaggedValue::kInteger:
-        stored.integer = value.intValue;
-        break;
-    case FTaggedValue::kFloat:
-        stored.number = value.floatValue;
-        break;
-    case FTaggedValue::kText8:
-        stored.text = value.text8 ? value.text8 : "";
-        break;
-    default:
-        // Objects and wide texts are not kept by this list.
-        return kNotImplemented;
+    const tresult result = storeTaggedValue(value, false, stored);
+    if (result == kResultOk) {
+        values[name] = std::move(stored);
     }
-    values[name] = std::move(stored);
-    return kResultOk;
+    return result;
 }
 
 tresult AttributeList::setBinary(const char8* name, const void* data, uint32 size, bool)
@@ -375,7 +364,7 @@ tresult AttributeList::setBinary(const char8* name, const void* data, uint32 siz
         return kInvalidArgument;
     }
     Value stored;
-    stored.kind = 0xFFFF;
+    stored.kind = kBinaryKind;
     const auto* bytes = static_cast<const uint8_t*>(data);
     stored.bytes.assign(bytes, bytes + size);
     values[name] = std::move(stored);
@@ -385,39 +374,14 @@ tresult AttributeList::setBinary(const char8* name, const void* data, uint32 siz
 tresult AttributeList::get(const char8* name, FTaggedValue& value)
 {
     value.empty();
-    auto found = name ? values.find(name) : values.end();
-    if (found == values.end() || found->second.kind == 0xFFFF) {
-        return kResultFalse;
-    }
-    const Value& stored = found->second;
-    switch (stored.kind) {
-    case FTaggedValue::kInteger:
-        value.kind = FTaggedValue::kInteger;
-        value.intValue = stored.integer;
-        break;
-    case FTaggedValue::kFloat:
-        value.kind = FTaggedValue::kFloat;
-        value.floatValue = stored.number;
-        break;
-    default: {
-        // The caller owns the copy and frees it by emptying the value.
-        char* copy = static_cast<char*>(std::malloc(stored.text.size() + 1));
-        if (!copy) {
-            return kOutOfMemory;
-        }
-        std::memcpy(copy, stored.text.c_str(), stored.text.size() + 1);
-        value.kind = FTaggedValue::kText8 | FTaggedValue::kOwner;
-        value.text8 = copy;
-        break;
-    }
-    }
-    return kResultOk;
+    const auto found = name ? values.find(name) : values.end();
+    return found == values.end() ? kResultFalse : loadTaggedValue(found->second, value);
 }
 
 tresult AttributeList::getBinary(const char8* name, void* buffer, uint32 size)
 {
     auto found = name ? values.find(name) : values.end();
-    if (found == values.end() || found->second.kind != 0xFFFF || !buffer ||
+    if (found == values.end() || found->second.kind != kBinaryKind || !buffer ||
         size < found->second.bytes.size()) {
         return kResultFalse;
     }
@@ -428,7 +392,7 @@ tresult AttributeList::getBinary(const char8* name, void* buffer, uint32 size)
 uint32 AttributeList::getBinarySize(const char8* name)
 {
     auto found = name ? values.find(name) : values.end();
-    return found == values.end() || found->second.kind != 0xFFFF
+    return found == values.end() || found->second.kind != kBinaryKind
                ? 0
                : static_cast<uint32>(found->second.bytes.size());
 }

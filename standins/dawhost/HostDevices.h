@@ -17,6 +17,7 @@
 #include "sdk/base/IPtr.h"
 #include "standins/dawhost/HostChannels.h"
 #include "standins/dawhost/HostLog.h"
+#include "standins/dawhost/StoredValue.h"
 
 #include <cstdint>
 #include <functional>
@@ -270,16 +271,8 @@ public:
     void remove(const std::string& name);
     size_t size() const { return values.size(); }
 
-    // kind: an FTaggedValue kind, or kBinaryKind for a binary block.
-    static constexpr Korvat::uint16 kBinaryKind = 0xFFFF;
-    struct Value
-    {
-        Korvat::uint16 kind = 0;
-        Korvat::int64 integer = 0;
-        double number = 0;
-        std::string text;
-        std::vector<uint8_t> bytes;
-    };
+    static constexpr Korvat::uint16 kBinaryKind = StoredValue::kBinaryKind;
+    using Value = StoredValue;
     // Every value by name (a project file is written from them).
     const std::map<std::string, Value>& entries() const { return values; }
     void put(const std::string& name, Value value) { values[name] = std::move(value); }

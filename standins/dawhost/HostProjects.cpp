@@ -59,25 +59,9 @@ tresult StandInProject::setAttribute(const char8* key, const FTaggedValue& value
         return kInvalidArgument;
     }
     Attribute stored;
-    stored.kind = value.type();
-    switch (value.type()) {
-    case FTaggedValue::kInteger:
-        stored.integer = value.intValue;
-        break;
-    case FTaggedValue::kFloat:
-        stored.number = value.floatValue;
-        break;
-    case FTaggedValue::kText8:
-        stored.text = value.text8 ? value.text8 : "";
-        break;
-    case FTaggedValue::kObject:
-        if (!value.object) {
-            return kInvalidArgument;
-        }
-        stored.object = value.object;
-        break;
-    default:
-        return kNotImplemented;
+    const tresult result = storeTaggedValue(value, true, stored);
+    if (result != kResultOk) {
+        return result;
     }
     values[key] = std::move(stored);
     log->add("project \"" + name + "\" attribute " + key + " set");
@@ -88,40 +72,7 @@ tresult StandInProject::getAttribute(const char8* key, FTaggedValue& value)
 {
     value.empty();
     const auto found = key ? values.find(key) : values.end();
-    if (found == values.end()) {
-        return kResultFalse;
-    }
-    const Attribute& stored = found->second;
-    switch (stored.kind) {
-    case FTaggedValue::kInteger:
-        value.kind = FTaggedValue::kInteger;
-        value.intValue = stored.integer;
-        break;
-    case FTaggedValue::kFloat:
-        value.kind = FTaggedValue::kFloat;
-        value.floatValue = stored.number;
-        break;
-    case FTaggedValue::kText8: {
-        char* copy = static_cast<char*>(std::malloc(stored.text.size() + 1));
-        if (!copy) {
-            return kOutOfMemory;
-        }
-        std::memcpy(copy, stored.text.c_str(), stored.text.size() + 1);
-        value.kind = FTaggedValue::kText8 | FTaggedValue::kOwner;
-        value.text8 = copy;
-        break;
-    }
-    default:
-        if (stored.kind != FTaggedValue::kObject || !stored.object) {
-            return kResultFalse;
-        }
-        // The caller's copy holds a reference of its own.
-        stored.object->addRef();
-        value.kind = FTaggedValue::kObject | FTaggedValue::kOwner;
-        value.object = stored.object.get();
-        break;
-    }
-    return kResultOk;
+    return found == values.end() ? kResultFalse : loadTaggedValue(found->second, value);
 }
 
 tresult StandInProject::markChanged()

@@ -11,6 +11,7 @@
 #include "sdk/base/IPtr.h"
 #include "standins/dawhost/HostLog.h"
 #include "standins/dawhost/HostServiceObjects.h"
+#include "standins/dawhost/StoredValue.h"
 
 #include <cstdint>
 #include <map>
@@ -68,14 +69,7 @@ public:
     Korvat::tresult markChanged() override;
 
     // One stored value.
-    struct Attribute
-    {
-        Korvat::uint16 kind = 0; // FTaggedValue kind without the owner flag
-        Korvat::int64 integer = 0;
-        double number = 0;
-        std::string text;
-        Korvat::IPtr<Korvat::FUnknown> object;
-    };
+    using Attribute = StoredValue;
 
     const std::string& getName() const { return name; }
     HostProject* asProject() { return static_cast<HostProject*>(this); }
