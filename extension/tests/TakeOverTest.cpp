@@ -178,6 +178,14 @@ protected:
         EXPECT_EQ(1, application.releaseRequests());
         ASSERT_TRUE(idleUntil([&] { return service->flags().deviceIdentified.load(); }));
     }
+    // As above, and the setup window opened in idle.
+    void takeOverWithSetupWindow(Application& application)
+    {
+        ASSERT_NO_FATAL_FAILURE(takeOverFrom(application));
+        service->flags().toggleSetupWindow = true;
+        host->idle();
+        ASSERT_EQ(1u, windowsOf("AudioHardwareSetupPanel"));
+    }
 
     std::string prefix;
     std::string socket;
@@ -286,10 +294,7 @@ TEST_F(TakeOverTest, TerminatingGivesTheDeviceBack)
     lx62::device::testing::DeviceProcess device;
     ASSERT_TRUE(device.start(socket));
     Application application(prefix);
-    takeOverFrom(application);
-    service->flags().toggleSetupWindow = true;
-    host->idle();
-    ASSERT_EQ(1u, windowsOf("AudioHardwareSetupPanel"));
+    ASSERT_NO_FATAL_FAILURE(takeOverWithSetupWindow(application));
 
     EXPECT_EQ(kResultOk, service->terminate());
     EXPECT_EQ(0u, windowsOf("AudioHardwareSetupPanel"));
@@ -303,10 +308,7 @@ TEST_F(TakeOverTest, UnpluggingClosesTheWindowsAndGivesTheDeviceBackPluggingTake
     lx62::device::testing::DeviceProcess device;
     ASSERT_TRUE(device.start(socket));
     Application application(prefix);
-    takeOverFrom(application);
-    service->flags().toggleSetupWindow = true;
-    host->idle();
-    ASSERT_EQ(1u, windowsOf("AudioHardwareSetupPanel"));
+    ASSERT_NO_FATAL_FAILURE(takeOverWithSetupWindow(application));
 
     // The driver tells of the change on its own thread; the idle call acts.
     device.mustControl("unplug");
