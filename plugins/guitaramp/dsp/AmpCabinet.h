@@ -124,14 +124,17 @@ LX62_AMP_INLINE inline double speakerReflections(double x, const CabinetBlock& c
 // The second half: the low-pass section, the two equaliser sections and the resonant high-pass.
 LX62_AMP_INLINE inline double speakerFilters(double m, const CabinetBlock& c, SpeakerState& st)
 {
-    // The low-pass designs have b2 = b0, so b0 takes both outer inputs.
-    const double lp = limit(4.0 * (c.lowPass.b0 * (m + st.x2) + c.lowPass.b1 * st.x1 + c.lowPass.a1 * st.y1 +
-                                   c.lowPass.a2 * st.y2));
+    // The low-pass designs have b2 = b0, so b0 takes both outer inputs. Each sum takes the history
+    // first and the newest input last: the path from input to output is one multiply-add per section.
+    const double lp = limit(4.0 * ((c.lowPass.a2 * st.y2 + c.lowPass.b1 * st.x1 + c.lowPass.a1 * st.y1) +
+                                   c.lowPass.b0 * (m + st.x2)));
     // Section A's input history is the low-pass section's output history, B's is A's.
-    const double d = limit(4.0 * (c.sectionA.b0 * lp + c.sectionA.b1 * st.y1 + c.sectionA.b2 * st.y2 +
-                                  c.sectionA.a1 * st.yA1 + c.sectionA.a2 * st.yA2));
-    double r = limit(4.0 * (c.sectionB.b0 * d + c.sectionB.b1 * st.yA1 + c.sectionB.b2 * st.yA2 +
-                            c.sectionB.a1 * st.yB1 + c.sectionB.a2 * st.yB2));
+    const double d = limit(4.0 * ((c.sectionA.b2 * st.y2 + c.sectionA.a2 * st.yA2 + c.sectionA.b1 * st.y1 +
+                                   c.sectionA.a1 * st.yA1) +
+                                  c.sectionA.b0 * lp));
+    double r = limit(4.0 * ((c.sectionB.b2 * st.yA2 + c.sectionB.a2 * st.yB2 + c.sectionB.b1 * st.yA1 +
+                             c.sectionB.a1 * st.yB1) +
+                            c.sectionB.b0 * d));
     st.x2 = st.x1;
     st.x1 = m;
     st.y2 = st.y1;

@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace AmpDsp {
@@ -206,25 +207,36 @@ protected:
         const CabinetBlock cabinet = cabinet_;
         const double outputGain = current(Layout::kOutputGain);
         CabinetDelay& delay = delay_;
-        runSkewed(
-            count,
-            [&](int32_t i) __attribute__((always_inline)) { p[i] = preamp(x[i], offsets[stride * i]); },
-            [&](int32_t i) __attribute__((always_inline)) {
-                if (twice) {
-                    const double a = power((p[i] + previousPreamp) / 2.0, offsets[4 * i + 1]);
-                    const double b = power(p[i], offsets[4 * i + 2]);
-                    previousPreamp = p[i];
-                    v[i] = decimateFir(b, a, taps, history);
-                } else {
-                    v[i] = power(p[i], offsets[3 * i + 1]);
-                }
-            },
-            [&](int32_t i) __attribute__((always_inline)) {
-                const double s = speakerStage(limit(v[i] * outputGain * 0.25), cabinet, speaker, delay);
-                speaker.addOffset(offsets[stride * i + stride - 1]);
-                delay.advanceDelay();
-                y[i] = limit(s * outputTrim * 16.0);
-            });
+        // One loop for each rate factor: a branch in the loop body would part the instructions the
+        // compiler interleaves.
+        const auto run = [&](auto twiceTag) __attribute__((always_inline))
+        {
+            constexpr bool kTwice = decltype(twiceTag)::value;
+            runSkewed(
+                count,
+                [&](int32_t i) __attribute__((always_inline)) { p[i] = preamp(x[i], offsets[stride * i]); },
+                [&](int32_t i) __attribute__((always_inline)) {
+                    if constexpr (kTwice) {
+                        const double a = power((p[i] + previousPreamp) / 2.0, offsets[4 * i + 1]);
+                        const double b = power(p[i], offsets[4 * i + 2]);
+                        previousPreamp = p[i];
+                        v[i] = decimateFir(b, a, taps, history);
+                    } else {
+                        v[i] = power(p[i], offsets[3 * i + 1]);
+                    }
+                },
+                [&](int32_t i) __attribute__((always_inline)) {
+                    const double s = speakerStage(limit(v[i] * outputGain * 0.25), cabinet, speaker, delay);
+                    speaker.addOffset(offsets[stride * i + stride - 1]);
+                    delay.advanceDelay();
+                    y[i] = limit(s * outputTrim * 16.0);
+                });
+        };
+        if (twice) {
+            run(std::true_type{});
+        } else {
+            run(std::false_type{});
+        }
     }
 
     // Appends a delay line's samples (nothing without a buffer), for collectStateValues.

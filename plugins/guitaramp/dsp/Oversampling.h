@@ -52,6 +52,8 @@ LX62_AMP_INLINE inline double decimateFir(double newest, double older, const dou
     __m128d s1 = _mm_mul_pd(_mm_loadu_pd(taps + 2), _mm_load_pd(h + 2));
     __m128d s2 = _mm_mul_pd(_mm_loadu_pd(taps + 4), _mm_load_pd(h + 4));
     __m128d s3 = _mm_mul_pd(_mm_loadu_pd(taps + 6), _mm_load_pd(h + 6));
+    // Unrolled, so the filter does not split the engine's loop body.
+#pragma GCC unroll 4
     for (int32_t k = 8; k < kOversamplingTapCount; k += 8) {
         s0 = _mm_add_pd(s0, _mm_mul_pd(_mm_loadu_pd(taps + k), _mm_load_pd(h + k)));
         s1 = _mm_add_pd(s1, _mm_mul_pd(_mm_loadu_pd(taps + k + 2), _mm_load_pd(h + k + 2)));
