@@ -186,13 +186,17 @@ protected:
         return tenPowFortieth(static_cast<int16_t>(2 * (setting - 64)));
     }
 
-    // The lead's and the drive's chain over a chunk: preamp(v, offset) at the host rate, then
-    // power(v, offset) on the preamp's output (oversampled: on the midpoint of two samples and on
-    // the newer one, the pair decimated), then the cabinet. The offsets are drawn in that order,
-    // the power stage's twice when oversampled; the parts run skewed (runSkewed).
-    template <typename Preamp, typename Power>
+    // The lead's and the drive's chain over a chunk: preamp(v, offset) at the host rate, then the
+    // power stage on the preamp's output (oversampled: on the midpoint of two samples and on the
+    // newer one, the pair decimated), then the cabinet. The power stage is in two halves parted by
+    // its one-sample delay: powerFront(v, offset) answers the value the delay takes in and
+    // powerBack(delayed, offset) runs on the value it gives out; delayed is the delay's state. The
+    // offsets are drawn in that order, the power stage's twice when oversampled (each call's
+    // offset serves both of its halves); the four parts run skewed (runSkewed).
+    template <typename Preamp, typename PowerFront, typename PowerBack>
     LX62_AMP_INLINE void renderPreampPowerCabinet(const double* x, double* y, int32_t count, Preamp&& preamp,
-                                                  Power&& power, double& previousPreamp,
+                                                  PowerFront&& powerFront, PowerBack&& powerBack,
+                                                  double& delayed, double& previousPreamp,
                                                   OversamplingHistory& history, const double* taps,
                                                   SpeakerState& speaker, double outputTrim)
     {
@@ -203,6 +207,10 @@ protected:
         static_assert(4 * kChunk <= AmpNoise::kMaxBatch);
         noise_.fill<4 * kChunk>(offsets, stride * count);
         double p[kChunk];
+        // The power stage's delay line over the chunk: front[0] is the delay's state, front call j
+        // writes front[j + 1] and back call j reads front[j].
+        double front[2 * kChunk + 1];
+        front[0] = delayed;
         double v[kChunk];
         const CabinetBlock cabinet = cabinet_;
         const double outputGain = current(Layout::kOutputGain);
@@ -217,12 +225,20 @@ protected:
                 [&](int32_t i) __attribute__((always_inline)) { p[i] = preamp(x[i], offsets[stride * i]); },
                 [&](int32_t i) __attribute__((always_inline)) {
                     if constexpr (kTwice) {
-                        const double a = power((p[i] + previousPreamp) / 2.0, offsets[4 * i + 1]);
-                        const double b = power(p[i], offsets[4 * i + 2]);
+                        front[2 * i + 1] = powerFront((p[i] + previousPreamp) / 2.0, offsets[4 * i + 1]);
+                        front[2 * i + 2] = powerFront(p[i], offsets[4 * i + 2]);
                         previousPreamp = p[i];
+                    } else {
+                        front[i + 1] = powerFront(p[i], offsets[3 * i + 1]);
+                    }
+                },
+                [&](int32_t i) __attribute__((always_inline)) {
+                    if constexpr (kTwice) {
+                        const double a = powerBack(front[2 * i], offsets[4 * i + 1]);
+                        const double b = powerBack(front[2 * i + 1], offsets[4 * i + 2]);
                         v[i] = decimateFir(b, a, taps, history);
                     } else {
-                        v[i] = power(p[i], offsets[3 * i + 1]);
+                        v[i] = powerBack(front[i], offsets[3 * i + 1]);
                     }
                 },
                 [&](int32_t i) __attribute__((always_inline)) {
@@ -234,8 +250,10 @@ protected:
         };
         if (twice) {
             run(std::true_type{});
+            delayed = front[2 * count];
         } else {
             run(std::false_type{});
+            delayed = front[count];
         }
     }
 

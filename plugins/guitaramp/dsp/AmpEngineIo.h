@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -178,33 +179,45 @@ inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn,
     }
 }
 
-// Three parts of a chain over a chunk, each a sample behind the one before it: a(k), b(k - 1)
-// and c(k - 2) stand side by side, so the processor overlaps the parts' recurrences instead of
-// waiting for one sample's whole chain. b(i) runs after a(i), c(i) after b(i), and each part
-// sees its samples in order, so the values are those of the parts run one after the other.
-template <typename A, typename B, typename C>
-[[gnu::always_inline]] inline void runSkewed(int32_t count, A&& a, B&& b, C&& c)
+// The parts of a chain over a chunk, each a sample behind the one before it: part j runs sample
+// k - j beside part 0's sample k, so the processor overlaps the parts' recurrences instead of
+// waiting for one sample's whole chain (the loop body has no branch, so the compiler interleaves
+// the parts' instructions). Part j runs sample i after part j - 1 has, and each part sees its
+// samples in order, so the values are those of the parts run one after the other.
+template <size_t... J, typename... Parts>
+[[gnu::always_inline]] inline void runSkewedStep(int32_t k, std::index_sequence<J...>, Parts&... parts)
 {
-    if (count <= 0) {
-        return;
+    (parts(k - static_cast<int32_t>(J)), ...);
+}
+
+template <size_t... J, typename... Parts>
+[[gnu::always_inline]] inline void runSkewedEdgeStep(int32_t k, int32_t count, std::index_sequence<J...>,
+                                                     Parts&... parts)
+{
+    const auto runIfInChunk = [ k, count ](auto& part, int32_t lag) __attribute__((always_inline))
+    {
+        if (k - lag >= 0 && k - lag < count) {
+            part(k - lag);
+        }
+    };
+    (runIfInChunk(parts, static_cast<int32_t>(J)), ...);
+}
+
+template <typename... Parts> [[gnu::always_inline]] inline void runSkewed(int32_t count, Parts&&... parts)
+{
+    constexpr auto kLags = std::index_sequence_for<Parts...>{};
+    constexpr auto kParts = static_cast<int32_t>(sizeof...(Parts));
+    const int32_t fullFrom = kParts - 1;
+    int32_t k = 0;
+    for (; k < fullFrom && k < count + kParts - 1; ++k) {
+        runSkewedEdgeStep(k, count, kLags, parts...);
     }
-    a(0);
-    if (count > 1) {
-        a(1);
-        b(0);
+    for (; k < count; ++k) {
+        runSkewedStep(k, kLags, parts...);
     }
-    for (int32_t k = 2; k < count; ++k) {
-        a(k);
-        b(k - 1);
-        c(k - 2);
+    for (; k < count + kParts - 1; ++k) {
+        runSkewedEdgeStep(k, count, kLags, parts...);
     }
-    if (count > 1) {
-        b(count - 1);
-        c(count - 2);
-    } else {
-        b(0);
-    }
-    c(count - 1);
 }
 
 // The silent-input path: both outputs receive the channel sum, the engine's chain does not run.

@@ -240,17 +240,7 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
         s.compressor.prevOut += n[i];
         s.speaker.addOffset(n[i]);
     };
-    for (int32_t k = 0; k < count + 2; ++k) {
-        if (k < count) {
-            preamp(k);
-        }
-        if (k >= 1 && k <= count) {
-            power(k - 1);
-        }
-        if (k >= 2) {
-            output(k - 2);
-        }
-    }
+    runSkewed(count, preamp, power, output);
     s.pushPull0 = firstOf(pushPullState);
     s.pushPull1 = secondOf(pushPullState);
     st = s;

@@ -258,7 +258,8 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     const LadderValues thirdSection = ladder(kThird);
     const double finalHighPassRate = finalHighPass_;
     const PushPullLanes pushPull = pushPullLanes(pushPull_);
-    const auto power = [&](double v, double n) __attribute__((always_inline))
+    // Tubes, clipper, tone stack, voicing and filters, up to the push-pull delay.
+    const auto powerFront = [&](double v, double n) __attribute__((always_inline))
     {
         const DoublePair tubeOut = preampTubePairStage(
             pairOf(v, lowPassStage(powerDelay, lowPass2Rate, lowPass2)), tubeLanes, tubes);
@@ -274,9 +275,6 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         double t = limit(r * master * 2.0);
         t = firstOrderLadder(t, thirdSection, third);
         t = highPassStage(t, finalHighPassRate, finalHighPass);
-        const double u = pushPullDelay;
-        pushPullDelay = t;
-        const double out = pushPullPairStage(u, pushPull, pushPullState);
         tubes += pairOf(n, n);
         lowPass1 += n;
         powerHighPass += n;
@@ -289,13 +287,19 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         voicing2 += n;
         third += n;
         finalHighPass += n;
+        return t;
+    };
+    // The push-pull pair, on the delayed value.
+    const auto powerBack = [&](double u, double n) __attribute__((always_inline))
+    {
+        const double out = pushPullPairStage(u, pushPull, pushPullState);
         pushPullState += pairOf(n, n);
         return out;
     };
 
     SpeakerState speaker = st.speaker;
-    renderPreampPowerCabinet(x, y, count, preamp, power, previousPreamp, st.history, taps_, speaker,
-                             outputTrim_);
+    renderPreampPowerCabinet(x, y, count, preamp, powerFront, powerBack, pushPullDelay, previousPreamp,
+                             st.history, taps_, speaker, outputTrim_);
 
     st.preampTube = preampTube;
     st.preampHighPass = preampHighPass;

@@ -162,7 +162,8 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     const double feedbackGain = current(kPresenceFeedback) * 0.0625;
     const double direct = current(kPresenceDirect);
     const double feedbackLp = feedbackLp_;
-    const auto power = [&](double v, double nn) __attribute__((always_inline))
+    // Tubes, tone stack and filters, up to the presence delay.
+    const auto powerFront = [&](double v, double nn) __attribute__((always_inline))
     {
         const DoublePair ab = powerTubePairStage(pairOf(v, powerDelay), tubes, tubeStates);
         powerDelay = shelfStage(firstOf(ab), shelf, shelfState);
@@ -171,11 +172,6 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
         const double f = limit(c * master * 2.0);
         double g = highPassStage(f, highPassRate, highPass);
         g = lowPassStage(g, lowPassRate, lowPass);
-        const double h = presenceDelay;
-        presenceDelay = g;
-        const double m = limit(feedback * feedbackGain + h * direct);
-        const double out = pushPullPairStage(m, pushPull, pushPullState);
-        feedback = limit(feedback + (out - feedback) * feedbackLp + nn);
         tubeStates += pairOf(nn, nn);
         shelfState += nn;
         tone.i1 += nn;
@@ -184,13 +180,21 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
         tone.lp2 += nn;
         highPass += nn;
         lowPass += nn;
+        return g;
+    };
+    // The presence feedback and the push-pull pair, on the delayed value.
+    const auto powerBack = [&](double h, double nn) __attribute__((always_inline))
+    {
+        const double m = limit(feedback * feedbackGain + h * direct);
+        const double out = pushPullPairStage(m, pushPull, pushPullState);
+        feedback = limit(feedback + (out - feedback) * feedbackLp + nn);
         pushPullState += pairOf(nn, nn);
         return out;
     };
 
     SpeakerState speaker = st.speaker;
-    renderPreampPowerCabinet(x, y, count, preamp, power, previousPreamp, st.history, taps_, speaker,
-                             outputTrim_);
+    renderPreampPowerCabinet(x, y, count, preamp, powerFront, powerBack, presenceDelay, previousPreamp,
+                             st.history, taps_, speaker, outputTrim_);
 
     st.inputFilter = inputState;
     st.preampTube = preampTubeState;

@@ -472,24 +472,36 @@ TEST(AmpBlockOutputs, BothChannelsSideBySideGiveTheSampleBySampleValues)
 }
 #endif
 
+// Runs runSkewed over count samples with parts parts and answers the calls made, as (part, index).
+template <size_t... Part>
+std::vector<std::pair<int32_t, int32_t>> skewedCalls(int32_t count, std::index_sequence<Part...>)
+{
+    std::vector<std::pair<int32_t, int32_t>> calls;
+    const auto part = [&calls](int32_t which) {
+        return [&calls, which](int32_t i) { calls.emplace_back(which, i); };
+    };
+    AmpDsp::runSkewed(count, part(static_cast<int32_t>(Part))...);
+    return calls;
+}
+
 TEST(AmpSkewedParts, EverySampleRunsThroughEachPartOnceAndInOrder)
 {
     // The parts run a sample apart: each must see every index once, in order, and only after
     // the part before it has produced that index, for every chunk length up to a full chunk.
-    for (int32_t count : {0, 1, 2, 3, 4, 7, AmpDsp::kChunk}) {
-        std::vector<std::pair<int32_t, int32_t>> calls; // part, index
-        AmpDsp::runSkewed(
-            count, [&](int32_t i) { calls.emplace_back(0, i); }, [&](int32_t i) { calls.emplace_back(1, i); },
-            [&](int32_t i) { calls.emplace_back(2, i); });
-        ASSERT_EQ(calls.size(), static_cast<size_t>(3 * count)) << count;
-        std::vector<int32_t> next(3, 0);
-        for (const auto& [part, index] : calls) {
-            EXPECT_EQ(index, next[static_cast<size_t>(part)]) << "count " << count << " part " << part;
-            if (part > 0) {
-                EXPECT_LT(index, next[static_cast<size_t>(part - 1)])
-                    << "count " << count << " part " << part;
+    for (int32_t parts : {3, 4}) {
+        for (int32_t count : {0, 1, 2, 3, 4, 7, AmpDsp::kChunk}) {
+            const auto calls = parts == 3 ? skewedCalls(count, std::make_index_sequence<3>{})
+                                          : skewedCalls(count, std::make_index_sequence<4>{});
+            ASSERT_EQ(calls.size(), static_cast<size_t>(parts * count)) << parts << " parts, count " << count;
+            std::vector<int32_t> next(static_cast<size_t>(parts), 0);
+            for (const auto& [part, index] : calls) {
+                EXPECT_EQ(index, next[static_cast<size_t>(part)]) << "count " << count << " part " << part;
+                if (part > 0) {
+                    EXPECT_LT(index, next[static_cast<size_t>(part - 1)])
+                        << "count " << count << " part " << part;
+                }
+                ++next[static_cast<size_t>(part)];
             }
-            ++next[static_cast<size_t>(part)];
         }
     }
 }
