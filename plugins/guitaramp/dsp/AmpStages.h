@@ -409,18 +409,39 @@ LX62_AMP_INLINE inline double tubePosition(double grid)
     return limit(256.0 * grid) * 128.0;
 }
 
-// The look-up position of a tube's grid value, shifted by half the span: 512 u + 128, so it lies
-// in 0..256 and truncation is the floor. tubePosition(2 b gain + bias) + 128 up to rounding, with
-// the powers of two and the shift moved onto the constants.
-LX62_AMP_INLINE inline double tubeGridPosition(double b, double gain, double bias)
-{
-    return clampTo(b * (65536.0 * gain) + (32768.0 * bias + 128.0), 0.0, 256.0);
-}
-
-// tubePosition(2 b gain + e + bias) + 128, the same way.
+// The look-up position of a tube's grid value e + 2 b gain + bias (b limited to -1..1), shifted by
+// half the span: 512 u + 128, so it lies in 0..256 and truncation is the floor.
+// tubePosition(2 b gain + e + bias) + 128 up to rounding, with the powers of two and the shift
+// moved onto the constants.
 LX62_AMP_INLINE inline double tubeGridPosition(double b, double gain, double e, double bias)
 {
     return clampTo(b * (65536.0 * gain) + 32768.0 * e + (32768.0 * bias + 128.0), 0.0, 256.0);
+}
+
+// The same position without e, from the doubled grid value d = 2 b before b's limit: the
+// position is monotone in b, so b's limit and the position's merge into one limit on the position,
+// between its values at b = -1 and b = 1. Where b is within its limits d/2 is b exactly, and past
+// them the position is the end b's limit gives, so the values are those of the two limits.
+struct TubeGrid
+{
+    double halfGain; // 32768 gain
+    double offset;   // 32768 bias + 128
+    double low;
+    double high;
+};
+
+inline TubeGrid tubeGrid(double gain, double bias)
+{
+    const double g = 65536.0 * gain;
+    const double offset = 32768.0 * bias + 128.0;
+    const double atLow = clampTo(offset - g, 0.0, 256.0);
+    const double atHigh = clampTo(g + offset, 0.0, 256.0);
+    return {0.5 * g, offset, atLow < atHigh ? atLow : atHigh, atLow < atHigh ? atHigh : atLow};
+}
+
+LX62_AMP_INLINE inline double tubeGridFromDoubled(double d, const TubeGrid& grid)
+{
+    return clampTo(d * grid.halfGain + grid.offset, grid.low, grid.high);
 }
 
 // tubeCurveAt(a - 128) for a grid position a in 0..256: no sign to correct before the index.
@@ -454,29 +475,34 @@ LX62_AMP_INLINE inline double biasPathAt(double w, const BiasPath& p)
     return clampTo((w + p.off) * p.k, p.low, p.high);
 }
 
+// A tube's output: its rest level and the curve's level both lie in -1..0 (every tube curve runs
+// from -32768 to 0), so rest - level lies in -1..1 and needs no limit; the same holds for the
+// differences and sums of two levels below.
 LX62_AMP_INLINE inline double preampTubeStage(double x, const PreampTubeRecord& r, double& s, bool halfInput)
 {
-    const double b = limit((s * r.fb + (halfInput ? x / 2.0 : x)) / 2.0);
-    const double u = tubeGridPosition(b, r.gainIn, r.bias);
-    const double y = limit(r.rest - tubeCurveAtGrid(u, *r.curve));
+    const double d = s * r.fb + (halfInput ? x / 2.0 : x);
+    const double u = tubeGridFromDoubled(d, tubeGrid(r.gainIn, r.bias));
+    const double y = r.rest - tubeCurveAtGrid(u, *r.curve);
     s = limit(s + (y - s) * r.lp);
     return y;
 }
 
 LX62_AMP_INLINE inline double powerTubeStage(double x, const PowerTubeRecord& r, double& s)
 {
-    const double b = limit((x - s) / 2.0);
-    const double u = tubeGridPosition(b, r.gainIn, r.bias);
-    const double y = limit(r.rest - tubeCurveAtGrid(u, *r.curve));
+    const double d = x - s;
+    const double b = limit(d / 2.0);
+    const double u = tubeGridFromDoubled(d, tubeGrid(r.gainIn, r.bias));
+    const double y = r.rest - tubeCurveAtGrid(u, *r.curve);
     s = limit(s + (b + limit01((b + r.off) * r.k)) * r.rate);
     return y;
 }
 
 LX62_AMP_INLINE inline double powerTubeStageB(double x, const PowerTubeRecord& r, double& s)
 {
-    const double b = limit((x - s) / 2.0);
-    const double u = tubeGridPosition(b, r.gainIn, r.bias);
-    const double y = limit(r.rest - tubeCurveAtGrid(u, *r.curve));
+    const double d = x - s;
+    const double b = limit(d / 2.0);
+    const double u = tubeGridFromDoubled(d, tubeGrid(r.gainIn, r.bias));
+    const double y = r.rest - tubeCurveAtGrid(u, *r.curve);
     s = limit(s + b * r.k + 2.0 * limit01(b + r.off) * r.k2);
     return y;
 }
@@ -485,15 +511,17 @@ LX62_AMP_INLINE inline double pushPullStage(double x, const PushPullRecord& r, d
 {
     // The bias paths start from the unlimited grid values, beside their limits.
     const BiasPath p = biasPath(r.off, r.k);
-    const double w1 = -(s0 + x) * 0.5;
+    const double d1 = -(s0 + x);
+    const double w1 = d1 * 0.5;
     const double g1 = limit(w1);
-    const double u1 = tubeGridPosition(g1, r.gainIn, r.bias1);
+    const double u1 = tubeGridFromDoubled(d1, tubeGrid(r.gainIn, r.bias1));
     s0 = limit(s0 + (g1 + biasPathAt(w1, p)) * r.rate);
-    const double w2 = (x - s1) * 0.5;
+    const double d2 = x - s1;
+    const double w2 = d2 * 0.5;
     const double g2 = limit(w2);
-    const double u2 = tubeGridPosition(g2, r.gainIn, r.bias2);
+    const double u2 = tubeGridFromDoubled(d2, tubeGrid(r.gainIn, r.bias2));
     s1 = limit(s1 + (g2 + biasPathAt(w2, p)) * r.rate);
-    return limit(tubeCurveAtGrid(u1, *r.curve) - tubeCurveAtGrid(u2, *r.curve));
+    return tubeCurveAtGrid(u1, *r.curve) - tubeCurveAtGrid(u2, *r.curve);
 }
 
 // --- The push-pull pair, both halves side by side --------------------------------------------------
@@ -566,8 +594,10 @@ LX62_AMP_INLINE inline const double* gridSteps(const TubeCurve& curve)
 struct PushPullLanes
 {
     DoublePair inputSign; // -1 for the first half, +1 for the second
-    DoublePair gain;      // the grid position's gain and offset (tubeGridPosition)
+    DoublePair halfGain;  // the grid position (tubeGrid)
     DoublePair offset;
+    DoublePair gridLow;
+    DoublePair gridHigh;
     DoublePair biasOff; // the bias path (biasPath)
     DoublePair biasK;
     DoublePair biasLow;
@@ -580,10 +610,13 @@ struct PushPullLanes
 inline PushPullLanes pushPullLanes(const PushPullRecord& r)
 {
     const BiasPath p = biasPath(r.off, r.k);
-    const double gain = 65536.0 * r.gainIn;
+    const TubeGrid g1 = tubeGrid(r.gainIn, r.bias1);
+    const TubeGrid g2 = tubeGrid(r.gainIn, r.bias2);
     return {pairOf(-1.0, 1.0),
-            pairOf(gain, gain),
-            pairOf(32768.0 * r.bias1 + 128.0, 32768.0 * r.bias2 + 128.0),
+            pairOf(g1.halfGain, g2.halfGain),
+            pairOf(g1.offset, g2.offset),
+            pairOf(g1.low, g2.low),
+            pairOf(g1.high, g2.high),
             pairOf(p.off, p.off),
             pairOf(p.k, p.k),
             pairOf(p.low, p.low),
@@ -598,20 +631,23 @@ inline PushPullLanes pushPullLanes(const PushPullRecord& r)
 LX62_AMP_INLINE inline double pushPullPairStage(double x, const PushPullLanes& c, DoublePair& s)
 {
     const DoublePair one = pairOf(1.0, 1.0);
-    const DoublePair w = (c.inputSign * x - s) * 0.5;
+    const DoublePair d = c.inputSign * x - s;
+    const DoublePair w = d * 0.5;
     const DoublePair g = clampPair(w, -one, one);
-    const DoublePair u = clampPair(g * c.gain + c.offset, pairOf(0.0, 0.0), pairOf(256.0, 256.0));
+    const DoublePair u = clampPair(d * c.halfGain + c.offset, c.gridLow, c.gridHigh);
     s = clampPair(s + (g + clampPair((w + c.biasOff) * c.biasK, c.biasLow, c.biasHigh)) * c.rate, -one, one);
     const DoublePair y = curvePairAtGrid(u, c.levels, c.steps, c.levels, c.steps);
-    return limit(firstOf(y) - secondOf(y));
+    return firstOf(y) - secondOf(y);
 }
 
 // Two tube stages of one kind side by side, lane 0 and lane 1 each with its own record: a power
 // stage's two tubes run beside each other where a delay parts them.
 struct TubeLanes
 {
-    DoublePair gain; // the grid position's gain and offset (tubeGridPosition)
+    DoublePair halfGain; // the grid position (tubeGrid)
     DoublePair offset;
+    DoublePair gridLow;
+    DoublePair gridHigh;
     DoublePair rest;
     DoublePair feedback; // the preamp tube's feedback, or the power tube's bias offset
     DoublePair k;        // the power tube's bias slope (0 for preamp tubes)
@@ -622,48 +658,63 @@ struct TubeLanes
     const double* steps1;
 };
 
+// The grid columns of two tubes' lanes.
+inline void setTubeGrids(TubeLanes& lanes, const TubeGrid& g0, const TubeGrid& g1)
+{
+    lanes.halfGain = pairOf(g0.halfGain, g1.halfGain);
+    lanes.offset = pairOf(g0.offset, g1.offset);
+    lanes.gridLow = pairOf(g0.low, g1.low);
+    lanes.gridHigh = pairOf(g0.high, g1.high);
+}
+
 inline TubeLanes preampTubeLanes(const PreampTubeRecord& r0, const PreampTubeRecord& r1)
 {
-    return {pairOf(65536.0 * r0.gainIn, 65536.0 * r1.gainIn),
-            pairOf(32768.0 * r0.bias + 128.0, 32768.0 * r1.bias + 128.0),
-            pairOf(r0.rest, r1.rest),
-            pairOf(r0.fb, r1.fb),
-            pairOf(0.0, 0.0),
-            pairOf(r0.lp, r1.lp),
-            gridLevels(*r0.curve),
-            gridSteps(*r0.curve),
-            gridLevels(*r1.curve),
-            gridSteps(*r1.curve)};
+    TubeLanes lanes = {{},
+                       {},
+                       {},
+                       {},
+                       pairOf(r0.rest, r1.rest),
+                       pairOf(r0.fb, r1.fb),
+                       pairOf(0.0, 0.0),
+                       pairOf(r0.lp, r1.lp),
+                       gridLevels(*r0.curve),
+                       gridSteps(*r0.curve),
+                       gridLevels(*r1.curve),
+                       gridSteps(*r1.curve)};
+    setTubeGrids(lanes, tubeGrid(r0.gainIn, r0.bias), tubeGrid(r1.gainIn, r1.bias));
+    return lanes;
 }
 
 inline TubeLanes powerTubeLanes(const PowerTubeRecord& r0, const PowerTubeRecord& r1)
 {
-    return {pairOf(65536.0 * r0.gainIn, 65536.0 * r1.gainIn),
-            pairOf(32768.0 * r0.bias + 128.0, 32768.0 * r1.bias + 128.0),
-            pairOf(r0.rest, r1.rest),
-            pairOf(r0.off, r1.off),
-            pairOf(r0.k, r1.k),
-            pairOf(r0.rate, r1.rate),
-            gridLevels(*r0.curve),
-            gridSteps(*r0.curve),
-            gridLevels(*r1.curve),
-            gridSteps(*r1.curve)};
+    TubeLanes lanes = {{},
+                       {},
+                       {},
+                       {},
+                       pairOf(r0.rest, r1.rest),
+                       pairOf(r0.off, r1.off),
+                       pairOf(r0.k, r1.k),
+                       pairOf(r0.rate, r1.rate),
+                       gridLevels(*r0.curve),
+                       gridSteps(*r0.curve),
+                       gridLevels(*r1.curve),
+                       gridSteps(*r1.curve)};
+    setTubeGrids(lanes, tubeGrid(r0.gainIn, r0.bias), tubeGrid(r1.gainIn, r1.bias));
+    return lanes;
 }
 
-// The tube's output from its limited grid value b, as the scalar stages give it.
-LX62_AMP_INLINE inline DoublePair tubePairOutput(DoublePair b, const TubeLanes& c)
+// The tube's output from its doubled grid value d (tubeGrid), as the scalar stages give it.
+LX62_AMP_INLINE inline DoublePair tubePairOutput(DoublePair d, const TubeLanes& c)
 {
-    const DoublePair one = pairOf(1.0, 1.0);
-    const DoublePair u = clampPair(b * c.gain + c.offset, pairOf(0.0, 0.0), pairOf(256.0, 256.0));
-    return clampPair(c.rest - curvePairAtGrid(u, c.levels0, c.steps0, c.levels1, c.steps1), -one, one);
+    const DoublePair u = clampPair(d * c.halfGain + c.offset, c.gridLow, c.gridHigh);
+    return c.rest - curvePairAtGrid(u, c.levels0, c.steps0, c.levels1, c.steps1);
 }
 
 // preampTubeStage (without the halved input) on both lanes.
 LX62_AMP_INLINE inline DoublePair preampTubePairStage(DoublePair x, const TubeLanes& c, DoublePair& s)
 {
     const DoublePair one = pairOf(1.0, 1.0);
-    const DoublePair b = clampPair((s * c.feedback + x) * 0.5, -one, one);
-    const DoublePair y = tubePairOutput(b, c);
+    const DoublePair y = tubePairOutput(s * c.feedback + x, c);
     s = clampPair(s + (y - s) * c.rate, -one, one);
     return y;
 }
@@ -672,8 +723,9 @@ LX62_AMP_INLINE inline DoublePair preampTubePairStage(DoublePair x, const TubeLa
 LX62_AMP_INLINE inline DoublePair powerTubePairStage(DoublePair x, const TubeLanes& c, DoublePair& s)
 {
     const DoublePair one = pairOf(1.0, 1.0);
-    const DoublePair b = clampPair((x - s) * 0.5, -one, one);
-    const DoublePair y = tubePairOutput(b, c);
+    const DoublePair d = x - s;
+    const DoublePair b = clampPair(d * 0.5, -one, one);
+    const DoublePair y = tubePairOutput(d, c);
     s = clampPair(s + (b + clampPair((b + c.feedback) * c.k, pairOf(0.0, 0.0), one)) * c.rate, -one, one);
     return y;
 }
@@ -688,13 +740,13 @@ LX62_AMP_INLINE inline PushPullOutput pushPullStageB(double x, double modulation
     const double g1 = limit(w1);
     const double u1 = tubeGridPosition(g1, r.gain1, e, r.bias1);
     s0 = limit(s0 + (g1 + biasPathAt(w1, p1)) * r.rate);
-    const double c1 = limit(-1.0 - tubeCurveAtGrid(u1, *r.curve));
+    const double c1 = -1.0 - tubeCurveAtGrid(u1, *r.curve);
     const double w2 = (x - s1) * 0.5;
     const double g2 = limit(w2);
     const double u2 = tubeGridPosition(g2, r.gain2, e, r.bias2);
     s1 = limit(s1 + (g2 + biasPathAt(w2, p2)) * r.rate);
-    const double c2 = limit(-1.0 - tubeCurveAtGrid(u2, *r.curve));
-    return {limit(c2 - c1), limit((c1 + c2) * 0.25)};
+    const double c2 = -1.0 - tubeCurveAtGrid(u2, *r.curve);
+    return {c2 - c1, (c1 + c2) * 0.25};
 }
 
 // The B form's record laid out for pushPullPairStageB, worked out once per chunk.
@@ -741,11 +793,10 @@ LX62_AMP_INLINE inline PushPullOutput pushPullPairStageB(double x, double modula
     const DoublePair u =
         clampPair(g * c.gain + pairOf(e, e) + c.offset, pairOf(0.0, 0.0), pairOf(256.0, 256.0));
     s = clampPair(s + (g + clampPair((w + c.biasOff) * c.biasK, c.biasLow, c.biasHigh)) * c.rate, -one, one);
-    const DoublePair y =
-        clampPair(-one - curvePairAtGrid(u, c.levels, c.steps, c.levels, c.steps), -one, one);
+    const DoublePair y = -one - curvePairAtGrid(u, c.levels, c.steps, c.levels, c.steps);
     const double c1 = firstOf(y);
     const double c2 = secondOf(y);
-    return {limit(c2 - c1), limit((c1 + c2) * 0.25)};
+    return {c2 - c1, (c1 + c2) * 0.25};
 }
 
 LX62_AMP_INLINE inline double toneStackStage(double x, const ToneStackCoefs& c, ToneStackState& st)

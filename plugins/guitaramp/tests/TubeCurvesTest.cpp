@@ -79,4 +79,16 @@ TEST(TubeCurves, LevelsAndStepsAreTheEntriesScaled)
     }
 }
 
+// The tube stages give rest - level and the differences of two levels without a limit: that holds
+// only while every entry lies in -32768..0.
+TEST(TubeCurves, StayWithinTheRangeTheStagesRelyOn)
+{
+    for (const KnownCurve& k : kCurves) {
+        for (int32_t i = 0; i < 257; ++i) {
+            EXPECT_GE(k.curve->values[i], -32768) << k.name << " " << i;
+            EXPECT_LE(k.curve->values[i], 0) << k.name << " " << i;
+        }
+    }
+}
+
 } // namespace
