@@ -112,7 +112,7 @@ LX62_AMP_INLINE inline double speakerReflections(double x, const CabinetBlock& c
     const double a = delay.readDelay(c.delay1);
     const double b = delay.readDelay(c.delay2);
 
-    const double g = limit((a + b) * c.refl * 0.5);
+    const double g = limit((a + b) * (c.refl * 0.5));
     const double h = limit(st.refl + (g - st.refl) * c.reflRate);
     const double l = limit(st.refl + c.apCoef * (st.ap - h));
     st.refl = h;
@@ -121,20 +121,24 @@ LX62_AMP_INLINE inline double speakerReflections(double x, const CabinetBlock& c
     return limit((c.direct * x + l) * 2.0);
 }
 
+LX62_AMP_INLINE inline BiquadCoefs quadrupled(const BiquadCoefs& c)
+{
+    return {4.0 * c.b0, 4.0 * c.b1, 4.0 * c.b2, 4.0 * c.a1, 4.0 * c.a2};
+}
+
 // The second half: the low-pass section, the two equaliser sections and the resonant high-pass.
 LX62_AMP_INLINE inline double speakerFilters(double m, const CabinetBlock& c, SpeakerState& st)
 {
     // The low-pass designs have b2 = b0, so b0 takes both outer inputs. Each sum takes the history
     // first and the newest input last: the path from input to output is one multiply-add per section.
-    const double lp = limit(4.0 * ((c.lowPass.a2 * st.y2 + c.lowPass.b1 * st.x1 + c.lowPass.a1 * st.y1) +
-                                   c.lowPass.b0 * (m + st.x2)));
+    // The sums' factor 4 sits on the coefficients (the same values: a power of two).
+    const BiquadCoefs l = quadrupled(c.lowPass);
+    const BiquadCoefs a = quadrupled(c.sectionA);
+    const BiquadCoefs b = quadrupled(c.sectionB);
+    const double lp = limit((l.a2 * st.y2 + l.b1 * st.x1 + l.a1 * st.y1) + l.b0 * (m + st.x2));
     // Section A's input history is the low-pass section's output history, B's is A's.
-    const double d = limit(4.0 * ((c.sectionA.b2 * st.y2 + c.sectionA.a2 * st.yA2 + c.sectionA.b1 * st.y1 +
-                                   c.sectionA.a1 * st.yA1) +
-                                  c.sectionA.b0 * lp));
-    double r = limit(4.0 * ((c.sectionB.b2 * st.yA2 + c.sectionB.a2 * st.yB2 + c.sectionB.b1 * st.yA1 +
-                             c.sectionB.a1 * st.yB1) +
-                            c.sectionB.b0 * d));
+    const double d = limit((a.b2 * st.y2 + a.a2 * st.yA2 + a.b1 * st.y1 + a.a1 * st.yA1) + a.b0 * lp);
+    double r = limit((b.b2 * st.yA2 + b.a2 * st.yB2 + b.b1 * st.yA1 + b.a1 * st.yB1) + b.b0 * d);
     st.x2 = st.x1;
     st.x1 = m;
     st.y2 = st.y1;
@@ -145,7 +149,7 @@ LX62_AMP_INLINE inline double speakerFilters(double m, const CabinetBlock& c, Sp
     st.yB1 = r;
 
     // Resonant high-pass in state-variable form.
-    r = limit(r - 2.0 * (st.band * c.damp + st.low * 0.5));
+    r = limit(r - (st.band * (2.0 * c.damp) + st.low));
     st.band = limit(r * c.resRate + st.band);
     st.low = limit(st.band * c.resRate + st.low);
     return r;

@@ -213,7 +213,9 @@ protected:
         front[0] = delayed;
         double v[kChunk];
         const CabinetBlock cabinet = cabinet_;
-        const double outputGain = current(Layout::kOutputGain);
+        // Powers of two moved onto the constants: the same products, one multiplication fewer.
+        const double outputGain = current(Layout::kOutputGain) * 0.25;
+        const double outputGain16 = outputTrim * 16.0;
         CabinetDelay& delay = delay_;
         // One loop for each rate factor: a branch in the loop body would part the instructions the
         // compiler interleaves.
@@ -242,10 +244,10 @@ protected:
                     }
                 },
                 [&](int32_t i) __attribute__((always_inline)) {
-                    const double s = speakerStage(limit(v[i] * outputGain * 0.25), cabinet, speaker, delay);
+                    const double s = speakerStage(limit(v[i] * outputGain), cabinet, speaker, delay);
                     speaker.addOffset(offsets[stride * i + stride - 1]);
                     delay.advanceDelay();
-                    y[i] = limit(s * outputTrim * 16.0);
+                    y[i] = limit(s * outputGain16);
                 });
         };
         if (twice) {

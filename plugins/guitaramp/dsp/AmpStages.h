@@ -801,12 +801,15 @@ LX62_AMP_INLINE inline PushPullOutput pushPullPairStageB(double x, double modula
 
 LX62_AMP_INLINE inline double toneStackStage(double x, const ToneStackCoefs& c, ToneStackState& st)
 {
-    const double g = x + st.i1 * c.ts0 + st.i2 * c.ts1;
-    const double h = limit(2.0 * (g * c.ts2 + st.i1 * c.ts3 + st.i2 * c.ts4));
+    // The sums are ordered so that the input reaches the output through as few steps as can be:
+    // the states' terms first, the input's last; the factor 2 sits on the coefficients, and the two
+    // mixes' terms in h are gathered onto one coefficient.
+    const double g = (st.i1 * c.ts0 + st.i2 * c.ts1) + x;
+    const double h = limit((st.i1 * (2.0 * c.ts3) + st.i2 * (2.0 * c.ts4)) + g * (2.0 * c.ts2));
     st.i2 = st.i2 + st.i1;
     st.i1 = st.i1 + g;
     const double m = limit(st.lp1 + (h - st.lp1) * c.lpRate);
-    const double o = limit((x - h) * c.loMix + (h - st.lp1) * c.hiMix);
+    const double o = limit((x * c.loMix - st.lp1 * c.hiMix) + h * (c.hiMix - c.loMix));
     const double xs = limit(x - o);
     const double r = st.lp2 + (xs - st.lp2) * c.hiRate;
     const double y = limit(o + (st.lp2 - xs) * c.shelfMix);

@@ -172,8 +172,9 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
     const CoefPair dcBlock = dcBlock_;
     const SagCompressorRecord compressor = compressor_;
     const CabinetBlock cabinet = cabinet_;
-    const double inputTrim = inputTrim_;
-    const double outputTrim = outputTrim_;
+    // Powers of two moved onto the constants: the same products, one multiplication fewer.
+    const double inputGain = inputTrim_ * 16.0;
+    const double outputGain16 = outputTrim_ * 16.0;
     const double highPassRate = highPassRate_;
     const double sagRate = sagRate_;
     const double feedbackLp = feedbackLp_;
@@ -182,7 +183,7 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
     // fb * gain * 1/16 as fb * (gain / 16): the same product, one multiplication fewer.
     const double feedbackGain = current(kPresenceFeedback) * 0.0625;
     const double direct = current(kPresenceDirect);
-    const double outputGain = current(kOutputGain);
+    const double outputGain2 = current(kOutputGain) * 2.0;
     CabinetDelay& delay = delay_;
     // The chain in three parts, each over the whole chunk: one loop over all of it would not fit
     // the processor's window of instructions in flight, so one sample's chain would wait for the
@@ -194,7 +195,7 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
     // Preamp tube, gain ladders and the second tube.
     const auto preamp = [&](int32_t i) __attribute__((always_inline))
     {
-        const double c = limit((x[i] + n[i]) * inputTrim * 16.0);
+        const double c = limit((x[i] + n[i]) * inputGain);
         const double d = preampTubeStage(c, preampTube, s.preampTube, false);
         const double delayedD = s.preampOut;
         s.preampOut = n[i] + d;
@@ -230,9 +231,9 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
     const auto output = [&](int32_t i) __attribute__((always_inline))
     {
         const double o = sagCompressorStage(b[i], compressor, s.compressor);
-        const double w = limit(o * outputGain * 2.0);
+        const double w = limit(o * outputGain2);
         const double v = speakerStage(w, cabinet, s.speaker, delay);
-        y[i] = limit(v * outputTrim * 16.0);
+        y[i] = limit(v * outputGain16);
         delay.advanceDelay();
         s.compressor.lpState += n[i];
         s.compressor.env += n[i];

@@ -208,14 +208,15 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     double preampLowPass = st.preampLowPass;
     double previousPreamp = st.previousPreamp;
     const PreampTubeRecord tube1 = tube1_;
-    const double inputTrim = inputTrim_;
+    // Powers of two moved onto the constants: the same products, one multiplication fewer.
+    const double inputGain = inputTrim_ * 16.0;
     const double preampHighPassRate = preampHighPass_;
     const double preampLowPassRate = preampLowPass_;
     const LadderValues g1 = ladder(kGain1);
     const LadderValues g2 = ladder(kGain2);
     const auto preamp = [&](double v, double n) __attribute__((always_inline))
     {
-        const double c = limit((v + n) * inputTrim * 16.0);
+        const double c = limit((v + n) * inputGain);
         const double d = preampTubeStage(c, tube1, preampTube, false);
         double e = highPassStage(d, preampHighPassRate, preampHighPass, 0.5);
         e = firstOrderLadder(e, g1, gain1);
@@ -254,7 +255,7 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     const ToneStackCoefs toneCoefs = toneStack_;
     const LadderValues v1 = ladder(kVoicing1);
     const LadderValues v2 = ladder(kVoicing2);
-    const double master = current(kMasterGain);
+    const double masterGain = current(kMasterGain) * 2.0;
     const LadderValues thirdSection = ladder(kThird);
     const double finalHighPassRate = finalHighPass_;
     const PushPullLanes pushPull = pushPullLanes(pushPull_);
@@ -272,7 +273,7 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         c = toneStackStage(c, toneCoefs, tone);
         double r = firstOrderLadder(c, v1, voicing1);
         r = firstOrderLadder(r, v2, voicing2);
-        double t = limit(r * master * 2.0);
+        double t = limit(r * masterGain);
         t = firstOrderLadder(t, thirdSection, third);
         t = highPassStage(t, finalHighPassRate, finalHighPass);
         tubes += pairOf(n, n);

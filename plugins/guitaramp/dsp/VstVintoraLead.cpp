@@ -113,7 +113,8 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     double previousPreamp = st.previousPreamp;
     const InputFilterCoefs filter = inputFilter_;
     const PreampTubeRecord preampTube = preampTube_;
-    const double inputTrim = inputTrim_;
+    // Powers of two moved onto the constants: the same products, one multiplication fewer.
+    const double inputGain = inputTrim_ * 16.0;
     const double dcRate = dcRate_;
     const double dryWeight = current(kDryWeight);
     const double tubeWeight = current(kTubeWeight);
@@ -122,7 +123,7 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     const LadderValues g2 = ladder(kGain2);
     const auto preamp = [&](double v, double nn) __attribute__((always_inline))
     {
-        const double c = limit((v + nn) * inputTrim * 16.0);
+        const double c = limit((v + nn) * inputGain);
         double d = inputFilter(c, filter, inputState);
         d = preampTubeStage(d, preampTube, preampTubeState, true);
         const double e = limit(c * dryWeight + d * tubeWeight);
@@ -154,7 +155,7 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     const TubeLanes tubes = powerTubeLanes(powerTubeA_, powerTubeB_);
     const CoefPair shelf = shelf_;
     const ToneStackCoefs toneCoefs = toneStack_;
-    const double master = current(kMasterGain);
+    const double masterGain = current(kMasterGain) * 2.0;
     const double highPassRate = highPassRate_;
     const double lowPassRate = lowPassRate_;
     const PushPullLanes pushPull = pushPullLanes(pushPull_);
@@ -169,7 +170,7 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
         powerDelay = shelfStage(firstOf(ab), shelf, shelfState);
         double c = secondOf(ab);
         c = toneStackStage(c, toneCoefs, tone);
-        const double f = limit(c * master * 2.0);
+        const double f = limit(c * masterGain);
         double g = highPassStage(f, highPassRate, highPass);
         g = lowPassStage(g, lowPassRate, lowPass);
         tubeStates += pairOf(nn, nn);
