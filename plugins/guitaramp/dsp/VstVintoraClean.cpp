@@ -40,11 +40,6 @@ constexpr float kDistortionTable[5][kDistortionColumns] = {
 constexpr double kOutputStageGain = 0.390625;
 constexpr double kClipGain = 0.103515625;
 
-double signOf(double x)
-{
-    return static_cast<double>((x > 0.0) - (x < 0.0));
-}
-
 } // namespace
 
 namespace AmpDsp {
@@ -218,8 +213,10 @@ void VstVintoraClean::updateEngineParameter(double fs, int32_t index)
     }
 }
 
-// The chain, one part at a time over the chunk. Each part adds the sample's anti-denormal offset
-// to its own states once it has run; no part reads another part's states.
+// The chain in parts, each part a sample behind the one before it (runSkewed), so the processor
+// overlaps the parts' recurrences. Each part adds the sample's anti-denormal offset to its own
+// states once it has run; no part reads another part's states. The values are those of the parts
+// run one after the other over the chunk.
 LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, int32_t count)
 {
     // The states in a local: the delay lines' and the output's stores cannot reach it, so the
@@ -239,9 +236,11 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
     const double offset = current(kChorusOffset);
     const double smoothing = current(kDelaySmoothing);
     const double speed = current(kLfoSpeed);
+    const double inputGain = inputTrim_ * 16.0;
     double chorusDelay[kChunk];
-    for (int32_t i = 0; i < count; ++i) {
-        const double c = dcBlockStage(limit(inputTrim_ * 16.0 * x[i]), dcBlock_, st.dcBlock);
+    const auto input = [&](int32_t i) __attribute__((always_inline))
+    {
+        const double c = dcBlockStage(limit(inputGain * x[i]), dcBlock_, st.dcBlock);
         a[i] = shelfStage(c, d.shelf, st.shelf);
         st.dcBlock += n[i];
         st.shelf += n[i];
@@ -257,99 +256,110 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
         ch.lfo += n[i];
         ch.mod += n[i];
         ch.cmp += n[i];
-    }
+    };
     // Pre-gain, soft clip and the distortion input filter; the distortion path works on the
     // previous sample's value.
-    const double preGain = current(kPreGain);
-    for (int32_t i = 0; i < count; ++i) {
-        const double f = limit(a[i] * preGain * 256.0);
+    const double preGain = current(kPreGain) * 256.0;
+    const auto distortionInput = [&](int32_t i) __attribute__((always_inline))
+    {
+        const double f = limit(a[i] * preGain);
         const double g = inputFilter(softClip(f), d.inputFilter, st.distortionInput);
         b[i] = st.distortionDelay;
         st.distortionDelay = g + n[i];
         a[i] = g;
         st.distortionInput += n[i];
-    }
+    };
     // The distortion's sag.
-    for (int32_t i = 0; i < count; ++i) {
+    const auto sag = [&](int32_t i) __attribute__((always_inline))
+    {
         const double h = b[i];
         const double c0 = limit01((h - d.threshold) * d.sagGain);
         st.sag = limit(st.sag + (c0 - st.sag) * sagRate_);
         b[i] = limit(h - st.sag * (1.0 + h));
         st.sag += n[i];
-    }
+    };
     // Drive with its feedback; y holds the level the saturation gain applies to.
-    for (int32_t i = 0; i < count; ++i) {
+    const double drive = d.drive * 256.0;
+    const auto driveStage = [&](int32_t i) __attribute__((always_inline))
+    {
         const double level = b[i];
-        double f = limit(level * d.drive * 256.0);
+        const double f = limit(level * drive);
         // Below 1e-100 the square is far under f's last bit (f - f^2/2 is f), and squaring the
-        // anti-denormal offsets of a silent input would make denormals.
-        if (absValue(f) > 1e-100) {
-            f = limit(f - signOf(f) * f * f / 2.0);
-        }
+        // anti-denormal offsets of a silent input would make denormals: such an f goes in as 0.
+        const double squared = absValue(f) > 1e-100 ? f : 0.0;
+        const double e = limit(f - absValue(squared) * squared * 0.5);
         y[i] = level;
-        b[i] = limit(level + f * d.feedback) * d.scale;
-    }
+        b[i] = limit(level + e * d.feedback) * d.scale;
+    };
     // The saturation curve at the driven level, and the post gain.
-    const double postGain = current(kPostGain);
-    for (int32_t i = 0; i < count; ++i) {
+    const double postGain = current(kPostGain) * 16.0;
+    const auto saturation = [&](int32_t i) __attribute__((always_inline))
+    {
         const double k = limit((absValue(b[i]) - 0.5) * 2.0);
         const double l = limit(tubeLookup(k, saturationCurve) * y[i]);
-        b[i] = limit(l * postGain * 16.0);
-    }
+        b[i] = limit(l * postGain);
+    };
     // The distortion output filter, then the undistorted (mix 0) or the distorted path (mix -1).
     const double mix = current(kDistortionMix);
-    for (int32_t i = 0; i < count; ++i) {
+    const auto distortionOutput = [&](int32_t i) __attribute__((always_inline))
+    {
         const double l = inputFilter(b[i], distortionOutput_, st.distortionOutput);
         st.distortionOutput += n[i];
         a[i] = limit((a[i] + (a[i] - l) * mix) * 0.5);
-    }
-    for (int32_t i = 0; i < count; ++i) {
+    };
+    const auto toneStack = [&](int32_t i) __attribute__((always_inline))
+    {
         a[i] = toneStackStage(a[i], toneStack_, st.toneStack);
         st.toneStack.i1 += n[i];
         st.toneStack.i2 += n[i];
         st.toneStack.lp1 += n[i];
         st.toneStack.lp2 += n[i];
-    }
+    };
     // The VOLUME/PRESENCE ladder, the post-volume filter and the output high-pass.
     const double volumeGain = current(kVolumeGain);
     const LadderValues v = ladder(kVolumeLadder);
-    for (int32_t i = 0; i < count; ++i) {
+    const auto volume = [&](int32_t i) __attribute__((always_inline))
+    {
         const double r = firstOrderLadder(a[i] * volumeGain, v, st.volume);
         const double t = inputFilter(r, postVolume_, st.postVolume);
         const double u = highPassStage(t, outputHighPass_, st.outputHighPass);
-        a[i] = limit(u * kOutputStageGain * 256.0);
+        a[i] = limit(u * (kOutputStageGain * 256.0));
         st.volume += n[i];
         st.postVolume += n[i];
         st.outputHighPass += n[i];
-    }
+    };
     // The output stage's clipping and OUTPUT.
-    const double output = current(kOutputGain);
-    for (int32_t i = 0; i < count; ++i) {
+    const double output = current(kOutputGain) * 0.25;
+    const auto clip = [&](int32_t i) __attribute__((always_inline))
+    {
         double w = softClipHalf(a[i]);
         w = highPassStage(w, clipHighPass_, st.clipHighPass1);
         w = highPassStage(w, clipHighPass_, st.clipHighPass2);
-        const double c2 = limit(w * kClipGain * 256.0);
+        const double c2 = limit(w * (kClipGain * 256.0));
         const double q = limit01((absValue(c2) - 0.9375) * 4.0);
-        w = c2 - signOf(c2) * q * q / 2.0;
-        a[i] = limit(w * output * 0.25);
+        w = c2 - std::copysign(q * q * 0.5, c2);
+        a[i] = limit(w * output);
         st.clipHighPass1 += n[i];
         st.clipHighPass2 += n[i];
-    }
+    };
     // The speaker.
-    for (int32_t i = 0; i < count; ++i) {
+    const auto reflections = [&](int32_t i) __attribute__((always_inline))
+    {
         a[i] = speakerReflections(a[i], cabinet_, st.speaker, delay_);
         delay_.advanceDelay();
         st.speaker.addReflectionOffset(n[i]);
-    }
-    for (int32_t i = 0; i < count; ++i) {
+    };
+    const auto speaker = [&](int32_t i) __attribute__((always_inline))
+    {
         a[i] = speakerFilters(a[i], cabinet_, st.speaker);
         st.speaker.addFilterOffset(n[i]);
-    }
+    };
     // The modulated delay, its low-pass and high-pass, and the dry/wet mix.
     const BiquadCoefs& lp = chorusLowPass_;
-    const double wet = current(kWetGain);
-    const double dry = current(kDryGain);
-    for (int32_t i = 0; i < count; ++i) {
+    const double wet = current(kWetGain) * 16.0;
+    const double dry = current(kDryGain) * 16.0;
+    const auto chorus = [&](int32_t i) __attribute__((always_inline))
+    {
         const double h = chorusDelay[i];
         const auto j = static_cast<int32_t>(h); // h is never negative
         chorusLine_.writeDelay(0, a[i]);
@@ -357,19 +367,21 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
         const double y1 = chorusLine_.readDelay(j + chorusBaseDelay_ + 1);
         const double r = limit(y0 + (h - j) * (y1 - y0));
         chorusLine_.advanceDelay();
-        const double v = limit(2.0 * (lp.b0 * (r + ch.x2) + lp.b1 * ch.x1 + lp.a1 * ch.y1 + lp.a2 * ch.y2));
+        const double w = limit(2.0 * (lp.b0 * (r + ch.x2) + lp.b1 * ch.x1 + lp.a1 * ch.y1 + lp.a2 * ch.y2));
         ch.x2 = ch.x1;
         ch.x1 = r;
         ch.y2 = ch.y1;
-        ch.y1 = v;
-        const double chorus = highPassStage(v, chorusHighPass_, ch.highPass);
-        y[i] = limit((chorus * wet + a[i] * dry) * 16.0);
+        ch.y1 = w;
+        const double c = highPassStage(w, chorusHighPass_, ch.highPass);
+        y[i] = limit(c * wet + a[i] * dry);
         ch.x1 += n[i];
         ch.x2 += n[i];
         ch.y1 += n[i];
         ch.y2 += n[i];
         ch.highPass += n[i];
-    }
+    };
+    runSkewed(count, input, distortionInput, sag, driveStage, saturation, distortionOutput, toneStack, volume,
+              clip, reflections, speaker, chorus);
     state_ = st;
 }
 
