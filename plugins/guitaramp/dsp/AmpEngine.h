@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -186,69 +187,115 @@ protected:
         return tenPowFortieth(static_cast<int16_t>(2 * (setting - 64)));
     }
 
-    // The lead's and the drive's chain over a chunk: preamp(v, offset) at the host rate, then the
-    // power stage on the preamp's output (oversampled: on the midpoint of two samples and on the
-    // newer one, the pair decimated), then the cabinet. The power stage is in two halves parted by
-    // its one-sample delay: powerFront(v, offset) answers the value the delay takes in and
-    // powerBack(delayed, offset) runs on the value it gives out; delayed is the delay's state. The
-    // offsets are drawn in that order, the power stage's twice when oversampled (each call's
-    // offset serves both of its halves); the four parts run skewed (runSkewed).
-    template <typename Preamp, typename PowerFront, typename PowerBack>
-    LX62_AMP_INLINE void renderPreampPowerCabinet(const double* x, double* y, int32_t count, Preamp&& preamp,
-                                                  PowerFront&& powerFront, PowerBack&& powerBack,
-                                                  double& delayed, double& previousPreamp,
-                                                  OversamplingHistory& history, const double* taps,
-                                                  SpeakerState& speaker, double outputTrim)
+    // The lead's and the drive's chain over a chunk: the preamp at the host rate, then the power
+    // stage on the preamp's output (oversampled: on the midpoint of two samples and on the newer
+    // one, the pair decimated), then the cabinet. The preamp and the power stage's front half are
+    // chains of parts, part(v, offset) each answering the next one's input; the power stage's
+    // front answers the value its one-sample delay takes in and powerBack(delayed, offset) runs on
+    // the value the delay gives out; delayed is the delay's state. The offsets are drawn in that
+    // order, the power stage's twice when oversampled (each call's offset serves all its parts).
+    // Every part runs skewed (runSkewed), each over its own states.
+    template <typename... PreampParts, typename... FrontParts, typename PowerBack>
+    LX62_AMP_INLINE void
+    renderPreampPowerCabinet(const double* x, double* y, int32_t count, std::tuple<PreampParts&...> preamp,
+                             std::tuple<FrontParts&...> powerFront, PowerBack&& powerBack, double& delayed,
+                             double& previousPreamp, OversamplingHistory& history, const double* taps,
+                             SpeakerState& speaker, double outputTrim)
     {
+        constexpr auto kPreampParts = static_cast<int32_t>(sizeof...(PreampParts));
+        constexpr auto kFrontParts = static_cast<int32_t>(sizeof...(FrontParts));
         const bool twice = factor_ == 2.0;
         // Per sample: the preamp's offset, the power stage's (two when oversampled), the cabinet's.
         const int32_t stride = twice ? 4 : 3;
         double offsets[AmpNoise::kMaxBatch];
         static_assert(4 * kChunk <= AmpNoise::kMaxBatch);
         noise_.fill<4 * kChunk>(offsets, stride * count);
-        double p[kChunk];
-        // The power stage's delay line over the chunk: front[0] is the delay's state, front call j
-        // writes front[j + 1] and back call j reads front[j].
-        double front[2 * kChunk + 1];
+        // Each preamp part's outputs; the last part's are the power stage's inputs.
+        double preampValues[kPreampParts][kChunk];
+        const double* p = preampValues[kPreampParts - 1];
+        // Each front part's outputs, one per power call. The last part's are the power stage's delay
+        // line over the chunk: its entry 0 is the delay's state, call j writes entry j + 1 and back
+        // call j reads entry j.
+        double frontValues[kFrontParts][2 * kChunk + 1];
+        double* front = frontValues[kFrontParts - 1];
         front[0] = delayed;
+        double r[kChunk];
         double v[kChunk];
         const CabinetBlock cabinet = cabinet_;
         // Powers of two moved onto the constants: the same products, one multiplication fewer.
         const double outputGain = current(Layout::kOutputGain) * 0.25;
         const double outputGain16 = outputTrim * 16.0;
         CabinetDelay& delay = delay_;
+        const auto preampPart = [&](auto k) __attribute__((always_inline))
+        {
+            constexpr int32_t kPart = decltype(k)::value;
+            return [&](int32_t i) __attribute__((always_inline))
+            {
+                const double in = kPart == 0 ? x[i] : preampValues[kPart > 0 ? kPart - 1 : 0][i];
+                preampValues[kPart][i] = std::get<kPart>(preamp)(in, offsets[stride * i]);
+            };
+        };
         // One loop for each rate factor: a branch in the loop body would part the instructions the
         // compiler interleaves.
         const auto run = [&](auto twiceTag) __attribute__((always_inline))
         {
             constexpr bool kTwice = decltype(twiceTag)::value;
-            runSkewed(
-                count,
-                [&](int32_t i) __attribute__((always_inline)) { p[i] = preamp(x[i], offsets[stride * i]); },
-                [&](int32_t i) __attribute__((always_inline)) {
-                    if constexpr (kTwice) {
-                        front[2 * i + 1] = powerFront((p[i] + previousPreamp) / 2.0, offsets[4 * i + 1]);
-                        front[2 * i + 2] = powerFront(p[i], offsets[4 * i + 2]);
+            constexpr int32_t kCalls = kTwice ? 2 : 1;
+            // The last front part writes one entry further on, into the delay line.
+            const auto frontPart = [&](auto k) __attribute__((always_inline))
+            {
+                constexpr int32_t kPart = decltype(k)::value;
+                constexpr int32_t kShift = kPart == kFrontParts - 1 ? 1 : 0;
+                return [&](int32_t i) __attribute__((always_inline))
+                {
+#pragma GCC unroll 2
+                    for (int32_t c = 0; c < kCalls; ++c) {
+                        const int32_t j = kCalls * i + c;
+                        double in = 0.0;
+                        if constexpr (kPart == 0) {
+                            in = kTwice && c == 0 ? (p[i] + previousPreamp) / 2.0 : p[i];
+                        } else {
+                            in = frontValues[kPart - 1][j];
+                        }
+                        frontValues[kPart][j + kShift] =
+                            std::get<kPart>(powerFront)(in, offsets[stride * i + 1 + c]);
+                    }
+                    if constexpr (kPart == 0 && kTwice) {
                         previousPreamp = p[i];
-                    } else {
-                        front[i + 1] = powerFront(p[i], offsets[3 * i + 1]);
                     }
-                },
-                [&](int32_t i) __attribute__((always_inline)) {
-                    if constexpr (kTwice) {
-                        const double a = powerBack(front[2 * i], offsets[4 * i + 1]);
-                        const double b = powerBack(front[2 * i + 1], offsets[4 * i + 2]);
-                        v[i] = decimateFir(b, a, taps, history);
-                    } else {
-                        v[i] = powerBack(front[i], offsets[3 * i + 1]);
-                    }
-                },
-                [&](int32_t i) __attribute__((always_inline)) {
-                    const double s = speakerStage(limit(v[i] * outputGain), cabinet, speaker, delay);
-                    speaker.addOffset(offsets[stride * i + stride - 1]);
-                    delay.advanceDelay();
-                    y[i] = limit(s * outputGain16);
-                });
+                };
+            };
+            const auto back = [&](int32_t i) __attribute__((always_inline))
+            {
+                if constexpr (kTwice) {
+                    const double a = powerBack(front[2 * i], offsets[4 * i + 1]);
+                    const double b = powerBack(front[2 * i + 1], offsets[4 * i + 2]);
+                    v[i] = decimateFir(b, a, taps, history);
+                } else {
+                    v[i] = powerBack(front[i], offsets[3 * i + 1]);
+                }
+            };
+            const auto reflections = [&](int32_t i) __attribute__((always_inline))
+            {
+                r[i] = speakerReflections(limit(v[i] * outputGain), cabinet, speaker, delay);
+                speaker.addReflectionOffset(offsets[stride * i + stride - 1]);
+                delay.advanceDelay();
+            };
+            const auto filters = [&](int32_t i) __attribute__((always_inline))
+            {
+                const double s = speakerFilters(r[i], cabinet, speaker);
+                speaker.addFilterOffset(offsets[stride * i + stride - 1]);
+                y[i] = limit(s * outputGain16);
+            };
+            [&]<int32_t... P, int32_t... F>(std::integer_sequence<int32_t, P...>,
+                                            std::integer_sequence<int32_t, F...>)
+                __attribute__((always_inline))
+            {
+                runSkewed(count, preampPart(std::integral_constant<int32_t, P>{})...,
+                          frontPart(std::integral_constant<int32_t, F>{})..., back, reflections, filters);
+            }
+            (std::make_integer_sequence<int32_t, kPreampParts>{},
+             std::make_integer_sequence<int32_t, kFrontParts>{});
         };
         if (twice) {
             run(std::true_type{});
@@ -292,7 +339,10 @@ private:
     static constexpr double kSmootherFrequency = 4.547284088;
     static constexpr double kSmootherMinStep = 1.2e-7;
 
-    Engine& engine() { return static_cast<Engine&>(*this); }
+    Engine& engine()
+    {
+        return static_cast<Engine&>(*this);
+    }
 
     static bool validBlock(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut)
     {

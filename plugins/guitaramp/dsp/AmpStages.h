@@ -640,6 +640,42 @@ LX62_AMP_INLINE inline double pushPullPairStage(double x, const PushPullLanes& c
     return firstOf(y) - secondOf(y);
 }
 
+// pushPullPairStage(limit(f * gain + rest)) for a feedback value f, on the shortest path from f
+// to the output: the grid position comes straight from f, with the input's limit to -1..1 taken
+// as a limit on the position (the position is A m + B in the limited input m, A the lane's signed
+// half gain and B its offset less the state's share, so m's limits give A [-1, 1] + B). The
+// states move as in the plain stage; the output differs from it only by rounding.
+struct FeedbackPushPull
+{
+    DoublePair positionPerInput; // A
+    DoublePair spread;           // |A|
+};
+
+inline FeedbackPushPull feedbackPushPull(const PushPullLanes& c)
+{
+    const DoublePair a = c.inputSign * c.halfGain;
+    return {a, pairOf(a[0] < 0.0 ? -a[0] : a[0], a[1] < 0.0 ? -a[1] : a[1])};
+}
+
+LX62_AMP_INLINE inline double pushPullPairStageOnFeedback(double f, double gain, double rest,
+                                                          const PushPullLanes& c, const FeedbackPushPull& fc,
+                                                          DoublePair& s)
+{
+    const DoublePair one = pairOf(1.0, 1.0);
+    const DoublePair b = c.offset - s * c.halfGain;
+    const DoublePair low = clampPair(b - fc.spread, c.gridLow, c.gridHigh);
+    const DoublePair high = clampPair(b + fc.spread, c.gridLow, c.gridHigh);
+    const DoublePair u =
+        clampPair(pairOf(f, f) * (fc.positionPerInput * gain) + (fc.positionPerInput * rest + b), low, high);
+    const double m = limit(f * gain + rest);
+    const DoublePair d = c.inputSign * m - s;
+    const DoublePair w = d * 0.5;
+    const DoublePair g = clampPair(w, -one, one);
+    s = clampPair(s + (g + clampPair((w + c.biasOff) * c.biasK, c.biasLow, c.biasHigh)) * c.rate, -one, one);
+    const DoublePair y = curvePairAtGrid(u, c.levels, c.steps, c.levels, c.steps);
+    return firstOf(y) - secondOf(y);
+}
+
 // Two tube stages of one kind side by side, lane 0 and lane 1 each with its own record: a power
 // stage's two tubes run beside each other where a delay parts them.
 struct TubeLanes

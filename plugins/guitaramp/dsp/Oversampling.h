@@ -8,10 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace AmpDsp {
 
 inline constexpr int32_t kOversamplingTapCount = 32;
@@ -46,29 +42,22 @@ LX62_AMP_INLINE inline double decimateFir(double newest, double older, const dou
     h[1] = older;
     h[kOversamplingTapCount] = newest;
     h[kOversamplingTapCount + 1] = older;
-#if defined(__SSE2__)
-    // Four partial sums of pairs; h starts on an even index, so every pair is aligned.
-    __m128d s0 = _mm_mul_pd(_mm_loadu_pd(taps), _mm_load_pd(h));
-    __m128d s1 = _mm_mul_pd(_mm_loadu_pd(taps + 2), _mm_load_pd(h + 2));
-    __m128d s2 = _mm_mul_pd(_mm_loadu_pd(taps + 4), _mm_load_pd(h + 4));
-    __m128d s3 = _mm_mul_pd(_mm_loadu_pd(taps + 6), _mm_load_pd(h + 6));
-    // Unrolled, so the filter does not split the engine's loop body.
-#pragma GCC unroll 4
-    for (int32_t k = 8; k < kOversamplingTapCount; k += 8) {
-        s0 = _mm_add_pd(s0, _mm_mul_pd(_mm_loadu_pd(taps + k), _mm_load_pd(h + k)));
-        s1 = _mm_add_pd(s1, _mm_mul_pd(_mm_loadu_pd(taps + k + 2), _mm_load_pd(h + k + 2)));
-        s2 = _mm_add_pd(s2, _mm_mul_pd(_mm_loadu_pd(taps + k + 4), _mm_load_pd(h + k + 4)));
-        s3 = _mm_add_pd(s3, _mm_mul_pd(_mm_loadu_pd(taps + k + 6), _mm_load_pd(h + k + 6)));
-    }
-    const __m128d s = _mm_add_pd(_mm_add_pd(s0, s1), _mm_add_pd(s2, s3));
-    const double sum = _mm_cvtsd_f64(_mm_add_sd(s, _mm_unpackhi_pd(s, s)));
-#else
-    double part[4] = {};
-    for (int32_t k = 0; k < kOversamplingTapCount; ++k) {
-        part[k & 3] += taps[k] * h[k];
-    }
-    const double sum = (part[0] + part[1]) + (part[2] + part[3]);
-#endif
+    // Four partial sums of four taps each: one AVX register each where the processor has them,
+    // two SSE registers each otherwise (generic vectors, so every build of the engines has them).
+    // Vectors alias their elements.
+    using Quad = double __attribute__((vector_size(32), aligned(8)));
+    const Quad* t = reinterpret_cast<const Quad*>(taps);
+    const Quad* v = reinterpret_cast<const Quad*>(h);
+    Quad s0 = t[0] * v[0];
+    Quad s1 = t[1] * v[1];
+    Quad s2 = t[2] * v[2];
+    Quad s3 = t[3] * v[3];
+    s0 += t[4] * v[4];
+    s1 += t[5] * v[5];
+    s2 += t[6] * v[6];
+    s3 += t[7] * v[7];
+    const Quad q = (s0 + s1) + (s2 + s3);
+    const double sum = (q[0] + q[2]) + (q[1] + q[3]);
     return limit(sum);
 }
 

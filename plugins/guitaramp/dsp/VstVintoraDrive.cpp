@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <tuple>
 
 using namespace AmpDsp;
 
@@ -299,8 +300,8 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     };
 
     SpeakerState speaker = st.speaker;
-    renderPreampPowerCabinet(x, y, count, preamp, powerFront, powerBack, pushPullDelay, previousPreamp,
-                             st.history, taps_, speaker, outputTrim_);
+    renderPreampPowerCabinet(x, y, count, std::tie(preamp), std::tie(powerFront), powerBack, pushPullDelay,
+                             previousPreamp, st.history, taps_, speaker, outputTrim_);
 
     st.preampTube = preampTube;
     st.preampHighPass = preampHighPass;

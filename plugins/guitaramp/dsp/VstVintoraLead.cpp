@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <tuple>
 
 using namespace AmpDsp;
 
@@ -121,12 +122,19 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     const double dcWeight = current(kDcWeight);
     const LadderValues g1 = ladder(kGain1);
     const LadderValues g2 = ladder(kGain2);
-    const auto preamp = [&](double v, double nn) __attribute__((always_inline))
+    // Input, input filter and the first tube.
+    const auto preampTubeStep = [&](double v, double nn) __attribute__((always_inline))
     {
         const double c = limit((v + nn) * inputGain);
         double d = inputFilter(c, filter, inputState);
         d = preampTubeStage(d, preampTube, preampTubeState, true);
-        const double e = limit(c * dryWeight + d * tubeWeight);
+        inputState += nn;
+        preampTubeState += nn;
+        return limit(c * dryWeight + d * tubeWeight);
+    };
+    // The DC path, the gain ladders and the preamp's one-sample delay.
+    const auto preampGain = [&](double e, double nn) __attribute__((always_inline))
+    {
         double f = limit(dc + (e - dc) * dcRate + nn);
         dc = f;
         f = f * dcWeight;
@@ -134,8 +142,6 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
         const double h = firstOrderLadder(g, g2, gain2) + f;
         const double out = preampOut;
         preampOut = limit(h) + nn;
-        inputState += nn;
-        preampTubeState += nn;
         gain1 += nn;
         gain2 += nn;
         return out;
@@ -163,18 +169,22 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     const double feedbackGain = current(kPresenceFeedback) * 0.0625;
     const double direct = current(kPresenceDirect);
     const double feedbackLp = feedbackLp_;
+    const double feedbackKeep = 1.0 - feedbackLp_;
+    const FeedbackPushPull feedbackPath = feedbackPushPull(pushPull);
     // Tubes, tone stack and filters, up to the presence delay.
-    const auto powerFront = [&](double v, double nn) __attribute__((always_inline))
+    const auto powerTubes = [&](double v, double nn) __attribute__((always_inline))
     {
         const DoublePair ab = powerTubePairStage(pairOf(v, powerDelay), tubes, tubeStates);
         powerDelay = shelfStage(firstOf(ab), shelf, shelfState);
-        double c = secondOf(ab);
-        c = toneStackStage(c, toneCoefs, tone);
-        const double f = limit(c * masterGain);
-        double g = highPassStage(f, highPassRate, highPass);
-        g = lowPassStage(g, lowPassRate, lowPass);
         tubeStates += pairOf(nn, nn);
         shelfState += nn;
+        return secondOf(ab);
+    };
+    const auto powerTone = [&](double c, double nn) __attribute__((always_inline))
+    {
+        const double f = limit(toneStackStage(c, toneCoefs, tone) * masterGain);
+        double g = highPassStage(f, highPassRate, highPass);
+        g = lowPassStage(g, lowPassRate, lowPass);
         tone.i1 += nn;
         tone.i2 += nn;
         tone.lp1 += nn;
@@ -186,15 +196,17 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     // The presence feedback and the push-pull pair, on the delayed value.
     const auto powerBack = [&](double h, double nn) __attribute__((always_inline))
     {
-        const double m = limit(feedback * feedbackGain + h * direct);
-        const double out = pushPullPairStage(m, pushPull, pushPullState);
-        feedback = limit(feedback + (out - feedback) * feedbackLp + nn);
+        const double out = pushPullPairStageOnFeedback(feedback, feedbackGain, h * direct, pushPull,
+                                                       feedbackPath, pushPullState);
+        // feedback + (out - feedback) lp as out lp + feedback (1 - lp): the output's path is one step.
+        feedback = limit(out * feedbackLp + (feedback * feedbackKeep + nn));
         pushPullState += pairOf(nn, nn);
         return out;
     };
 
     SpeakerState speaker = st.speaker;
-    renderPreampPowerCabinet(x, y, count, preamp, powerFront, powerBack, presenceDelay, previousPreamp,
+    renderPreampPowerCabinet(x, y, count, std::tie(preampTubeStep, preampGain),
+                             std::tie(powerTubes, powerTone), powerBack, presenceDelay, previousPreamp,
                              st.history, taps_, speaker, outputTrim_);
 
     st.inputFilter = inputState;
