@@ -30,10 +30,15 @@ namespace AmpDsp {
 // A NaN comes out as the upper bound, so one bad input sample never stays in a state. On x86 this
 // is exactly one minsd and one maxsd (their NaN rule is that one): the compiler would otherwise
 // branch on the signal, and in a saturating amp clipping is too frequent and too irregular to
-// predict.
+// predict. GCC writes the VEX form in the AVX builds of the engines (any of 32 registers with
+// AVX-512), the SSE form elsewhere.
 LX62_AMP_INLINE inline double clampTo(double v, double lo, double hi)
 {
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__clang__)
+    asm("%vminsd %1, %d0" : "+v"(v) : "vm"(hi));
+    asm("%vmaxsd %1, %d0" : "+v"(v) : "vm"(lo));
+    return v;
+#elif defined(__x86_64__) || defined(__i386__)
     asm("minsd %1, %0" : "+x"(v) : "xm"(hi));
     asm("maxsd %1, %0" : "+x"(v) : "xm"(lo));
     return v;

@@ -215,18 +215,24 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     const double preampLowPassRate = preampLowPass_;
     const LadderValues g1 = ladder(kGain1);
     const LadderValues g2 = ladder(kGain2);
-    const auto preamp = [&](double v, double n) __attribute__((always_inline))
+    // Input, the first tube and its high-pass.
+    const auto preampTubeStep = [&](double v, double n) __attribute__((always_inline))
     {
         const double c = limit((v + n) * inputGain);
         const double d = preampTubeStage(c, tube1, preampTube, false);
-        double e = highPassStage(d, preampHighPassRate, preampHighPass, 0.5);
+        const double e = highPassStage(d, preampHighPassRate, preampHighPass, 0.5);
+        preampTube += n;
+        preampHighPass += n;
+        return e;
+    };
+    // The gain ladders, the preamp's one-sample delay and its low-pass.
+    const auto preampGain = [&](double e, double n) __attribute__((always_inline))
+    {
         e = firstOrderLadder(e, g1, gain1);
         e = firstOrderLadder(e, g2, gain2);
         const double delayed = ladderOut;
         ladderOut = e;
         const double out = lowPassStage(delayed, preampLowPassRate, preampLowPass);
-        preampTube += n;
-        preampHighPass += n;
         gain1 += n;
         gain2 += n;
         preampLowPass += n;
@@ -234,8 +240,8 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     };
 
     // Power stage.
-    // The two tubes side by side (the delay between them parts them).
-    DoublePair tubes = pairOf(st.tube2, st.tube3);
+    double tube2 = st.tube2;
+    double tube3 = st.tube3;
     double lowPass1 = st.lowPass1;
     double powerHighPass = st.powerHighPass;
     double powerDelay = st.powerDelay;
@@ -247,9 +253,11 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     double finalHighPass = st.finalHighPass;
     double pushPullDelay = st.pushPullDelay;
     DoublePair pushPullState = pairOf(st.pushPull0, st.pushPull1);
-    const TubeLanes tubeLanes = preampTubeLanes(tube2_, tube3_);
-    const double clipGain = clipGain_;
-    const double clipLevel = clipLevel_;
+    const PreampTubeRecord tube2Record = tube2_;
+    const PreampTubeRecord tube3Record = tube3_;
+    // 2 min(b gain, level) as min(b 2 gain, 2 level): the same values.
+    const double clipGain = clipGain_ * 2.0;
+    const double clipLevel = clipLevel_ * 2.0;
     const double lowPass1Rate = lowPass1_;
     const double powerHighPassRate = powerHighPass_;
     const double lowPass2Rate = lowPass2_;
@@ -260,26 +268,29 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     const LadderValues thirdSection = ladder(kThird);
     const double finalHighPassRate = finalHighPass_;
     const PushPullLanes pushPull = pushPullLanes(pushPull_);
-    // Tubes, clipper, tone stack, voicing and filters, up to the push-pull delay.
-    const auto powerFront = [&](double v, double n) __attribute__((always_inline))
+    // The second tube, its clipper and filters: they feed the third tube through the power
+    // stage's inner one-sample delay, whose output this part answers.
+    const auto secondTube = [&](double v, double n) __attribute__((always_inline))
     {
-        const DoublePair tubeOut = preampTubePairStage(
-            pairOf(v, lowPassStage(powerDelay, lowPass2Rate, lowPass2)), tubeLanes, tubes);
-        double b = firstOf(tubeOut);
-        b = limit(2.0 * std::min(b * clipGain, clipLevel));
+        double b = preampTubeStage(v, tube2Record, tube2, false);
+        b = limit(std::min(b * clipGain, clipLevel));
         b = lowPassStage(b, lowPass1Rate, lowPass1);
         b = highPassStage(b, powerHighPassRate, powerHighPass);
+        const double delayed = powerDelay;
         powerDelay = b;
-        double c = secondOf(tubeOut);
-        c = toneStackStage(c, toneCoefs, tone);
-        double r = firstOrderLadder(c, v1, voicing1);
-        r = firstOrderLadder(r, v2, voicing2);
-        double t = limit(r * masterGain);
-        t = firstOrderLadder(t, thirdSection, third);
-        t = highPassStage(t, finalHighPassRate, finalHighPass);
-        tubes += pairOf(n, n);
+        tube2 += n;
         lowPass1 += n;
         powerHighPass += n;
+        return delayed;
+    };
+    // The third tube on the delayed value, the tone stack and the voicing.
+    const auto thirdTube = [&](double delayed, double n) __attribute__((always_inline))
+    {
+        const double c =
+            preampTubeStage(lowPassStage(delayed, lowPass2Rate, lowPass2), tube3Record, tube3, false);
+        double r = firstOrderLadder(toneStackStage(c, toneCoefs, tone), v1, voicing1);
+        r = firstOrderLadder(r, v2, voicing2);
+        tube3 += n;
         lowPass2 += n;
         tone.i1 += n;
         tone.i2 += n;
@@ -287,6 +298,14 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         tone.lp2 += n;
         voicing1 += n;
         voicing2 += n;
+        return r;
+    };
+    // MASTER, the third section and the final high-pass, up to the push-pull delay.
+    const auto powerOutput = [&](double r, double n) __attribute__((always_inline))
+    {
+        double t = limit(r * masterGain);
+        t = firstOrderLadder(t, thirdSection, third);
+        t = highPassStage(t, finalHighPassRate, finalHighPass);
         third += n;
         finalHighPass += n;
         return t;
@@ -300,7 +319,8 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     };
 
     SpeakerState speaker = st.speaker;
-    renderPreampPowerCabinet(x, y, count, std::tie(preamp), std::tie(powerFront), powerBack, pushPullDelay,
+    renderPreampPowerCabinet(x, y, count, std::tie(preampTubeStep, preampGain),
+                             std::tie(secondTube, thirdTube, powerOutput), powerBack, pushPullDelay,
                              previousPreamp, st.history, taps_, speaker, outputTrim_);
 
     st.preampTube = preampTube;
@@ -310,12 +330,12 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     st.ladderOut = ladderOut;
     st.preampLowPass = preampLowPass;
     st.previousPreamp = previousPreamp;
-    st.tube2 = firstOf(tubes);
+    st.tube2 = tube2;
     st.lowPass1 = lowPass1;
     st.powerHighPass = powerHighPass;
     st.powerDelay = powerDelay;
     st.lowPass2 = lowPass2;
-    st.tube3 = secondOf(tubes);
+    st.tube3 = tube3;
     st.toneStack = tone;
     st.voicing1 = voicing1;
     st.voicing2 = voicing2;
