@@ -81,8 +81,9 @@ private:
     std::array<float, 4> values_{};
 };
 
-// Samples an engine renders at a time when its coefficients stand still.
-inline constexpr int32_t kChunk = 64;
+// Samples an engine renders at a time when its coefficients stand still: a host's whole block
+// as a rule, so the skewed parts' first and last steps are few beside the full ones.
+inline constexpr int32_t kChunk = 256;
 
 #if defined(__SSE2__)
 // The outputs of count samples with the left and right channel side by side: the bypass mix, the

@@ -13,7 +13,7 @@ namespace AmpDsp {
 // s * multiplier[k] + increment[k].
 inline constexpr uint32_t kNoiseMultiplier = 1103515245u;
 inline constexpr uint32_t kNoiseIncrement = 12345u;
-inline constexpr int32_t kNoiseMaxBatch = 256;
+inline constexpr int32_t kNoiseMaxBatch = 1024;
 
 struct NoiseJumps
 {
