@@ -396,7 +396,8 @@ LX62_AMP_INLINE inline double tubeCurveAt(double v, const TubeCurve& curve)
     const int32_t i = t - (v < static_cast<double>(t) ? 1 : 0);
     const size_t j = static_cast<size_t>(curve.centre + i);
     // The step is the difference of two exact levels, so this is y0 + (y1 - y0)(v - i) exactly.
-    return curve.levels[j] + curve.steps[j] * (v - i);
+    const double* point = curve.points + 2 * j;
+    return point[0] + point[1] * (v - i);
 }
 
 // The curve at u, linearly interpolated: the curve's centre is at 0 and one entry is 1/512 of u.
@@ -454,7 +455,8 @@ LX62_AMP_INLINE inline double tubeCurveAtGrid(double a, const TubeCurve& curve)
 {
     const auto t = static_cast<int32_t>(a);
     const size_t j = static_cast<size_t>(curve.centre - kTubeCurveCentre + t);
-    return curve.levels[j] + curve.steps[j] * (a - t);
+    const double* point = curve.points + 2 * j;
+    return point[0] + point[1] * (a - t);
 }
 
 // The push-pull half's bias path limit01((limit(w) + off) k), k >= 0 as in every model, without
@@ -563,10 +565,9 @@ LX62_AMP_INLINE inline DoublePair clampPair(DoublePair v, DoublePair lo, DoubleP
 #endif
 }
 
-// tubeCurveAtGrid on both lanes, each with its own curve (levels and steps already shifted, so a
+// tubeCurveAtGrid on both lanes, each with its own curve (its points already shifted, so a
 // grid position's truncation is the index).
-LX62_AMP_INLINE inline DoublePair curvePairAtGrid(DoublePair a, const double* levels0, const double* steps0,
-                                                  const double* levels1, const double* steps1)
+LX62_AMP_INLINE inline DoublePair curvePairAtGrid(DoublePair a, const double* points0, const double* points1)
 {
 #if defined(__SSE2__) && defined(__x86_64__)
     const __m128i t = _mm_cvttpd_epi32(a);
@@ -574,25 +575,23 @@ LX62_AMP_INLINE inline DoublePair curvePairAtGrid(DoublePair a, const double* le
     const auto both = static_cast<uint64_t>(_mm_cvtsi128_si64(t));
     const auto j0 = static_cast<size_t>(static_cast<uint32_t>(both));
     const auto j1 = static_cast<size_t>(both >> 32);
-    const DoublePair level = _mm_loadh_pd(_mm_load_sd(levels0 + j0), levels1 + j1);
-    const DoublePair step = _mm_loadh_pd(_mm_load_sd(steps0 + j0), steps1 + j1);
+    const DoublePair point0 = _mm_load_pd(points0 + 2 * j0);
+    const DoublePair point1 = _mm_load_pd(points1 + 2 * j1);
+    const DoublePair level = _mm_unpacklo_pd(point0, point1);
+    const DoublePair step = _mm_unpackhi_pd(point0, point1);
     return level + step * fraction;
 #else
     const auto t0 = static_cast<int32_t>(a[0]);
     const auto t1 = static_cast<int32_t>(a[1]);
-    return pairOf(levels0[t0] + steps0[t0] * (a[0] - t0), levels1[t1] + steps1[t1] * (a[1] - t1));
+    return pairOf(points0[2 * t0] + points0[2 * t0 + 1] * (a[0] - t0),
+                  points1[2 * t1] + points1[2 * t1 + 1] * (a[1] - t1));
 #endif
 }
 
-// A curve's levels and steps from the first entry of the shifted grid (index 0 at position 0).
-LX62_AMP_INLINE inline const double* gridLevels(const TubeCurve& curve)
+// A curve's points from the first entry of the shifted grid (index 0 at position 0).
+LX62_AMP_INLINE inline const double* gridPoints(const TubeCurve& curve)
 {
-    return curve.levels + (curve.centre - kTubeCurveCentre);
-}
-
-LX62_AMP_INLINE inline const double* gridSteps(const TubeCurve& curve)
-{
-    return curve.steps + (curve.centre - kTubeCurveCentre);
+    return curve.points + 2 * (curve.centre - kTubeCurveCentre);
 }
 
 // A push-pull record laid out for pushPullPairStage, worked out once per chunk.
@@ -608,8 +607,7 @@ struct PushPullLanes
     DoublePair biasLow;
     DoublePair biasHigh;
     DoublePair rate;
-    const double* levels;
-    const double* steps;
+    const double* points;
 };
 
 inline PushPullLanes pushPullLanes(const PushPullRecord& r)
@@ -627,8 +625,7 @@ inline PushPullLanes pushPullLanes(const PushPullRecord& r)
             pairOf(p.low, p.low),
             pairOf(p.high, p.high),
             pairOf(r.rate, r.rate),
-            gridLevels(*r.curve),
-            gridSteps(*r.curve)};
+            gridPoints(*r.curve)};
 }
 
 // pushPullStage with its states s0, s1 as the lanes of s. The first half's -(s0 + x) is
@@ -641,7 +638,7 @@ LX62_AMP_INLINE inline double pushPullPairStage(double x, const PushPullLanes& c
     const DoublePair g = clampPair(w, -one, one);
     const DoublePair u = clampPair(d * c.halfGain + c.offset, c.gridLow, c.gridHigh);
     s = clampPair(s + (g + clampPair((w + c.biasOff) * c.biasK, c.biasLow, c.biasHigh)) * c.rate, -one, one);
-    const DoublePair y = curvePairAtGrid(u, c.levels, c.steps, c.levels, c.steps);
+    const DoublePair y = curvePairAtGrid(u, c.points, c.points);
     return firstOf(y) - secondOf(y);
 }
 
@@ -677,7 +674,7 @@ LX62_AMP_INLINE inline double pushPullPairStageOnFeedback(double f, double gain,
     const DoublePair w = d * 0.5;
     const DoublePair g = clampPair(w, -one, one);
     s = clampPair(s + (g + clampPair((w + c.biasOff) * c.biasK, c.biasLow, c.biasHigh)) * c.rate, -one, one);
-    const DoublePair y = curvePairAtGrid(u, c.levels, c.steps, c.levels, c.steps);
+    const DoublePair y = curvePairAtGrid(u, c.points, c.points);
     return firstOf(y) - secondOf(y);
 }
 
@@ -693,10 +690,8 @@ struct TubeLanes
     DoublePair feedback; // the preamp tube's feedback, or the power tube's bias offset
     DoublePair k;        // the power tube's bias slope (0 for preamp tubes)
     DoublePair rate;     // the preamp tube's low-pass, or the power tube's state rate
-    const double* levels0;
-    const double* steps0;
-    const double* levels1;
-    const double* steps1;
+    const double* points0;
+    const double* points1;
 };
 
 // The grid columns of two tubes' lanes.
@@ -718,10 +713,8 @@ inline TubeLanes preampTubeLanes(const PreampTubeRecord& r0, const PreampTubeRec
                        pairOf(r0.fb, r1.fb),
                        pairOf(0.0, 0.0),
                        pairOf(r0.lp, r1.lp),
-                       gridLevels(*r0.curve),
-                       gridSteps(*r0.curve),
-                       gridLevels(*r1.curve),
-                       gridSteps(*r1.curve)};
+                       gridPoints(*r0.curve),
+                       gridPoints(*r1.curve)};
     setTubeGrids(lanes, tubeGrid(r0.gainIn, r0.bias), tubeGrid(r1.gainIn, r1.bias));
     return lanes;
 }
@@ -736,10 +729,8 @@ inline TubeLanes powerTubeLanes(const PowerTubeRecord& r0, const PowerTubeRecord
                        pairOf(r0.off, r1.off),
                        pairOf(r0.k, r1.k),
                        pairOf(r0.rate, r1.rate),
-                       gridLevels(*r0.curve),
-                       gridSteps(*r0.curve),
-                       gridLevels(*r1.curve),
-                       gridSteps(*r1.curve)};
+                       gridPoints(*r0.curve),
+                       gridPoints(*r1.curve)};
     setTubeGrids(lanes, tubeGrid(r0.gainIn, r0.bias), tubeGrid(r1.gainIn, r1.bias));
     return lanes;
 }
@@ -748,7 +739,7 @@ inline TubeLanes powerTubeLanes(const PowerTubeRecord& r0, const PowerTubeRecord
 LX62_AMP_INLINE inline DoublePair tubePairOutput(DoublePair d, const TubeLanes& c)
 {
     const DoublePair u = clampPair(d * c.halfGain + c.offset, c.gridLow, c.gridHigh);
-    return c.rest - curvePairAtGrid(u, c.levels0, c.steps0, c.levels1, c.steps1);
+    return c.rest - curvePairAtGrid(u, c.points0, c.points1);
 }
 
 // preampTubeStage (without the halved input) on both lanes.
@@ -802,8 +793,7 @@ struct PushPullLanesB
     DoublePair biasHigh;
     DoublePair rate;
     double depth;
-    const double* levels;
-    const double* steps;
+    const double* points;
 };
 
 inline PushPullLanesB pushPullLanesB(const PushPullRecordB& r)
@@ -819,8 +809,7 @@ inline PushPullLanesB pushPullLanesB(const PushPullRecordB& r)
             pairOf(p1.high, p2.high),
             pairOf(r.rate, r.rate),
             r.depth,
-            gridLevels(*r.curve),
-            gridSteps(*r.curve)};
+            gridPoints(*r.curve)};
 }
 
 // pushPullStageB with its states s0, s1 as the lanes of s.
@@ -834,7 +823,7 @@ LX62_AMP_INLINE inline PushPullOutput pushPullPairStageB(double x, double modula
     const DoublePair u =
         clampPair(g * c.gain + pairOf(e, e) + c.offset, pairOf(0.0, 0.0), pairOf(256.0, 256.0));
     s = clampPair(s + (g + clampPair((w + c.biasOff) * c.biasK, c.biasLow, c.biasHigh)) * c.rate, -one, one);
-    const DoublePair y = -one - curvePairAtGrid(u, c.levels, c.steps, c.levels, c.steps);
+    const DoublePair y = -one - curvePairAtGrid(u, c.points, c.points);
     const double c1 = firstOf(y);
     const double c2 = secondOf(y);
     return {c2 - c1, (c1 + c2) * 0.25};

@@ -72,11 +72,11 @@ constexpr int16_t kSaturation[kSaturationCurveLength] = {
     333, 333, 332, 332, 332, 332, 331, 331, 331, 330, 330, 330, 329, 329, 329, 328,
     328,
 };
-constexpr TubeCurveLevels<kSaturationCurveLength> kLevels(kSaturation);
+constexpr TubeCurvePoints<kSaturationCurveLength> kPoints(kSaturation);
 
 } // namespace
 
 const TubeCurve saturationCurve = {kSaturation, kSaturationCurveLength, kSaturationCurveCentre,
-                                   kLevels.levels, kLevels.steps, -1.0, 1.0};
+                                   kPoints.points, -1.0, 1.0};
 
 } // namespace AmpDsp

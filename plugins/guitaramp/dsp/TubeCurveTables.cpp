@@ -25,7 +25,7 @@ constexpr int16_t kCurveA[kTubeCurveLength] = {
     -7, -6, -5, -5, -4, -3, -3, -2, -2, -1, -1, -1, 0, 0, 0, 0,
     0,
 };
-constexpr TubeCurveLevels<kTubeCurveLength> kLevelsA(kCurveA);
+constexpr TubeCurvePoints<kTubeCurveLength> kPointsA(kCurveA);
 
 // lead first power tube
 constexpr int16_t kCurveB[kTubeCurveLength] = {
@@ -47,7 +47,7 @@ constexpr int16_t kCurveB[kTubeCurveLength] = {
     -242, -226, -210, -194, -179, -163, -148, -133, -117, -102, -87, -73, -58, -43, -29, -14,
     0,
 };
-constexpr TubeCurveLevels<kTubeCurveLength> kLevelsB(kCurveB);
+constexpr TubeCurvePoints<kTubeCurveLength> kPointsB(kCurveB);
 
 // lead push-pull stage
 constexpr int16_t kCurveC[kTubeCurveLength] = {
@@ -69,7 +69,7 @@ constexpr int16_t kCurveC[kTubeCurveLength] = {
     -161, -144, -128, -112, -98, -84, -72, -60, -50, -40, -32, -25, -19, -14, -11, -9,
     -8,
 };
-constexpr TubeCurveLevels<kTubeCurveLength> kLevelsC(kCurveC);
+constexpr TubeCurvePoints<kTubeCurveLength> kPointsC(kCurveC);
 
 // crunch preamp tube
 constexpr int16_t kCurveD[kTubeCurveLength] = {
@@ -91,7 +91,7 @@ constexpr int16_t kCurveD[kTubeCurveLength] = {
     -5, -5, -5, -5, -5, -5, -5, -5, -5, -5, -5, -5, -5, -5, -5, -5,
     -5,
 };
-constexpr TubeCurveLevels<kTubeCurveLength> kLevelsD(kCurveD);
+constexpr TubeCurvePoints<kTubeCurveLength> kPointsD(kCurveD);
 
 // crunch push-pull stage
 constexpr int16_t kCurveE[kTubeCurveLength] = {
@@ -113,7 +113,7 @@ constexpr int16_t kCurveE[kTubeCurveLength] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0,
 };
-constexpr TubeCurveLevels<kTubeCurveLength> kLevelsE(kCurveE);
+constexpr TubeCurvePoints<kTubeCurveLength> kPointsE(kCurveE);
 
 // drive push-pull stage
 constexpr int16_t kCurveF[kTubeCurveLength] = {
@@ -135,21 +135,21 @@ constexpr int16_t kCurveF[kTubeCurveLength] = {
     -35, -33, -31, -29, -27, -26, -24, -23, -22, -20, -20, -19, -18, -18, -17, -17,
     -17,
 };
-constexpr TubeCurveLevels<kTubeCurveLength> kLevelsF(kCurveF);
+constexpr TubeCurvePoints<kTubeCurveLength> kPointsF(kCurveF);
 
 } // namespace
 
-const TubeCurve tubeCurveA = {kCurveA, kTubeCurveLength, kTubeCurveCentre, kLevelsA.levels,
-                               kLevelsA.steps, -0.25, 0.25};
-const TubeCurve tubeCurveB = {kCurveB, kTubeCurveLength, kTubeCurveCentre, kLevelsB.levels,
-                               kLevelsB.steps, -0.25, 0.25};
-const TubeCurve tubeCurveC = {kCurveC, kTubeCurveLength, kTubeCurveCentre, kLevelsC.levels,
-                               kLevelsC.steps, -0.25, 0.25};
-const TubeCurve tubeCurveD = {kCurveD, kTubeCurveLength, kTubeCurveCentre, kLevelsD.levels,
-                               kLevelsD.steps, -0.25, 0.25};
-const TubeCurve tubeCurveE = {kCurveE, kTubeCurveLength, kTubeCurveCentre, kLevelsE.levels,
-                               kLevelsE.steps, -0.25, 0.25};
-const TubeCurve tubeCurveF = {kCurveF, kTubeCurveLength, kTubeCurveCentre, kLevelsF.levels,
-                               kLevelsF.steps, -0.25, 0.25};
+const TubeCurve tubeCurveA = {kCurveA, kTubeCurveLength, kTubeCurveCentre, kPointsA.points,
+                               -0.25, 0.25};
+const TubeCurve tubeCurveB = {kCurveB, kTubeCurveLength, kTubeCurveCentre, kPointsB.points,
+                               -0.25, 0.25};
+const TubeCurve tubeCurveC = {kCurveC, kTubeCurveLength, kTubeCurveCentre, kPointsC.points,
+                               -0.25, 0.25};
+const TubeCurve tubeCurveD = {kCurveD, kTubeCurveLength, kTubeCurveCentre, kPointsD.points,
+                               -0.25, 0.25};
+const TubeCurve tubeCurveE = {kCurveE, kTubeCurveLength, kTubeCurveCentre, kPointsE.points,
+                               -0.25, 0.25};
+const TubeCurve tubeCurveF = {kCurveF, kTubeCurveLength, kTubeCurveCentre, kPointsF.points,
+                               -0.25, 0.25};
 
 } // namespace AmpDsp

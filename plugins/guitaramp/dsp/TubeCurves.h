@@ -17,25 +17,28 @@ struct TubeCurve
     const int16_t* values;
     int32_t length;
     int32_t centre;
-    const double* levels;
-    const double* steps; // 0 after the last entry
-    double lowest;       // the look-up input of the first entry, -centre/512
-    double highest;      // and of the last, (length - 1 - centre)/512
+    // Entry i's level and step side by side at points[2 i] and points[2 i + 1] (16-byte aligned):
+    // a look-up reads both with one load. The step after the last entry is 0.
+    const double* points;
+    double lowest;  // the look-up input of the first entry, -centre/512
+    double highest; // and of the last, (length - 1 - centre)/512
+
+    double level(int32_t i) const { return points[2 * i]; }
+    double step(int32_t i) const { return points[2 * i + 1]; }
 };
 
 // The levels and steps of a table, worked out by the compiler.
-template <int32_t N> struct TubeCurveLevels
+template <int32_t N> struct TubeCurvePoints
 {
-    double levels[N] = {};
-    double steps[N] = {};
+    alignas(16) double points[2 * N] = {};
 
-    constexpr explicit TubeCurveLevels(const int16_t (&values)[N])
+    constexpr explicit TubeCurvePoints(const int16_t (&values)[N])
     {
         for (int32_t i = 0; i < N; ++i) {
-            levels[i] = values[i] / 32768.0;
+            points[2 * i] = values[i] / 32768.0;
         }
         for (int32_t i = 0; i < N; ++i) {
-            steps[i] = i + 1 < N ? levels[i + 1] - levels[i] : 0.0;
+            points[2 * i + 1] = i + 1 < N ? points[2 * i + 2] - points[2 * i] : 0.0;
         }
     }
 };

@@ -102,12 +102,12 @@ def main():
     for row in range(0, LENGTH, 16):
         out.append("    " + ", ".join(str(v) for v in values[row : row + 16]) + ",")
     out.append("};")
-    out.append("constexpr TubeCurveLevels<kSaturationCurveLength> kLevels(kSaturation);")
+    out.append("constexpr TubeCurvePoints<kSaturationCurveLength> kPoints(kSaturation);")
     out.append("")
     out.append("} // namespace")
     out.append("")
     out.append("const TubeCurve saturationCurve = {kSaturation, kSaturationCurveLength, kSaturationCurveCentre,")
-    out.append(f"                                   kLevels.levels, kLevels.steps, {-CENTRE / 512}, {(LENGTH - 1 - CENTRE) / 512}}};")
+    out.append(f"                                   kPoints.points, {-CENTRE / 512}, {(LENGTH - 1 - CENTRE) / 512}}};")
     out.append("")
     out.append("} // namespace AmpDsp")
     with open("SaturationCurveTable.cpp", "w") as f:

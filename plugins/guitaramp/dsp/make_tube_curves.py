@@ -112,13 +112,13 @@ def main():
         for row in range(0, LENGTH, 16):
             out.append("    " + ", ".join(str(v) for v in values[row : row + 16]) + ",")
         out.append("};")
-        out.append(f"constexpr TubeCurveLevels<kTubeCurveLength> kLevels{name}(kCurve{name});")
+        out.append(f"constexpr TubeCurvePoints<kTubeCurveLength> kPoints{name}(kCurve{name});")
         out.append("")
     out.append("} // namespace")
     out.append("")
     for name in KNOWN:
-        out.append(f"const TubeCurve tubeCurve{name} = {{kCurve{name}, kTubeCurveLength, kTubeCurveCentre, kLevels{name}.levels,")
-        out.append(f"                               kLevels{name}.steps, {-CENTRE / 512}, {(LENGTH - 1 - CENTRE) / 512}}};")
+        out.append(f"const TubeCurve tubeCurve{name} = {{kCurve{name}, kTubeCurveLength, kTubeCurveCentre, kPoints{name}.points,")
+        out.append(f"                               {-CENTRE / 512}, {(LENGTH - 1 - CENTRE) / 512}}};")
     out.append("")
     out.append("} // namespace AmpDsp")
     with open("TubeCurveTables.cpp", "w") as f:

@@ -62,8 +62,8 @@ TEST(TubeLookup, ALongerCurveIsReadOverItsOwnLength)
     for (int32_t i = 0; i < 1025; ++i) {
         values[i] = static_cast<int16_t>(i - 512);
     }
-    static const TubeCurveLevels<1025> levels(values);
-    const TubeCurve curve = {values, 1025, 512, levels.levels, levels.steps, -1.0, 1.0};
+    static const TubeCurvePoints<1025> points(values);
+    const TubeCurve curve = {values, 1025, 512, points.points, -1.0, 1.0};
     EXPECT_DOUBLE_EQ(tubeLookup(0.9, curve), 460.8 / 32768.0);
     EXPECT_DOUBLE_EQ(tubeLookup(-0.9, curve), -460.8 / 32768.0);
     EXPECT_EQ(tubeLookup(1.0, curve), 512.0 / 32768.0);

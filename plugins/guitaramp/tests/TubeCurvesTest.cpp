@@ -70,8 +70,8 @@ TEST(TubeCurves, LevelsAndStepsAreTheEntriesScaled)
     for (const KnownCurve& k : kCurves) {
         const TubeCurve& c = *k.curve;
         for (int32_t i = 0; i < 257; ++i) {
-            EXPECT_EQ(c.levels[i], c.values[i] / 32768.0) << k.name << " " << i;
-            EXPECT_EQ(c.steps[i], i < 256 ? (c.values[i + 1] - c.values[i]) / 32768.0 : 0.0)
+            EXPECT_EQ(c.level(i), c.values[i] / 32768.0) << k.name << " " << i;
+            EXPECT_EQ(c.step(i), i < 256 ? (c.values[i + 1] - c.values[i]) / 32768.0 : 0.0)
                 << k.name << " " << i;
         }
         EXPECT_EQ(c.lowest, -0.25);
