@@ -283,15 +283,20 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         powerHighPass += n;
         return delayed;
     };
-    // The third tube on the delayed value, the tone stack and the voicing.
+    // The third tube on the delayed value.
     const auto thirdTube = [&](double delayed, double n) __attribute__((always_inline))
     {
         const double c =
             preampTubeStage(lowPassStage(delayed, lowPass2Rate, lowPass2), tube3Record, tube3, false);
-        double r = firstOrderLadder(toneStackStage(c, toneCoefs, tone), v1, voicing1);
-        r = firstOrderLadder(r, v2, voicing2);
         tube3 += n;
         lowPass2 += n;
+        return c;
+    };
+    // The tone stack and the voicing.
+    const auto voicing = [&](double c, double n) __attribute__((always_inline))
+    {
+        double r = firstOrderLadder(toneStackStage(c, toneCoefs, tone), v1, voicing1);
+        r = firstOrderLadder(r, v2, voicing2);
         tone.i1 += n;
         tone.i2 += n;
         tone.lp1 += n;
@@ -320,7 +325,7 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
 
     SpeakerState speaker = st.speaker;
     renderPreampPowerCabinet(x, y, count, std::tie(preampTubeStep, preampGain),
-                             std::tie(secondTube, thirdTube, powerOutput), powerBack, pushPullDelay,
+                             std::tie(secondTube, thirdTube, voicing, powerOutput), powerBack, pushPullDelay,
                              previousPreamp, st.history, taps_, speaker, outputTrim_);
 
     st.preampTube = preampTube;
