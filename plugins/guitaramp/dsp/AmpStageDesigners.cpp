@@ -147,6 +147,7 @@ PreampTubeRecord preampTubeCoefs(double fs, const PreampTube& tube, const TubeCu
     r.bias = (op.index - curve.centre) / 32768.0;
     r.rest = entry(curve, op.index) / 32768.0;
     r.curve = &curve;
+    r.grid = tubeGrid(r.gainIn, r.bias);
     return r;
 }
 
@@ -162,6 +163,7 @@ PowerTubeRecord powerTubeCoefs(double fs, const PowerTube& tube, const TubeCurve
     r.bias = (op.index - curve.centre) / 32768.0;
     r.rest = entry(curve, op.index) / 32768.0;
     r.curve = &curve;
+    r.grid = tubeGrid(r.gainIn, r.bias);
     return r;
 }
 
@@ -178,6 +180,7 @@ PowerTubeRecord powerTubeCoefsB(double fs, const PowerTubeB& tube, const TubeCur
     r.bias = (op.index - curve.centre) / 32768.0;
     r.rest = entry(curve, op.index) / 32768.0;
     r.curve = &curve;
+    r.grid = tubeGrid(r.gainIn, r.bias);
     return r;
 }
 

@@ -127,6 +127,28 @@ struct PreampTube
     double gainDb;
 };
 
+// A tube's grid position (tubeGridPosition without e) from the doubled grid value d = 2 b
+// before b's limit: the
+// position is monotone in b, so b's limit and the position's merge into one limit on the position,
+// between its values at b = -1 and b = 1. Where b is within its limits d/2 is b exactly, and past
+// them the position is the end b's limit gives, so the values are those of the two limits.
+struct TubeGrid
+{
+    double halfGain; // 32768 gain
+    double offset;   // 32768 bias + 128
+    double low;
+    double high;
+};
+
+inline TubeGrid tubeGrid(double gain, double bias)
+{
+    const double g = 65536.0 * gain;
+    const double offset = 32768.0 * bias + 128.0;
+    const double atLow = clampTo(offset - g, 0.0, 256.0);
+    const double atHigh = clampTo(g + offset, 0.0, 256.0);
+    return {0.5 * g, offset, atLow < atHigh ? atLow : atHigh, atLow < atHigh ? atHigh : atLow};
+}
+
 struct PreampTubeRecord
 {
     double gainIn = 0.0;
@@ -135,6 +157,7 @@ struct PreampTubeRecord
     double bias = 0.0;
     double rest = 0.0;
     const TubeCurve* curve = &tubeCurveA;
+    TubeGrid grid = tubeGrid(0.0, 0.0); // tubeGrid(gainIn, bias), set with them by the designer
 };
 
 struct PowerTube
@@ -164,6 +187,7 @@ struct PowerTubeRecord
     double bias = 0.0;
     double rest = 0.0;
     const TubeCurve* curve = &tubeCurveA;
+    TubeGrid grid = tubeGrid(0.0, 0.0); // tubeGrid(gainIn, bias), set with them by the designer
 };
 
 struct PushPullTube
@@ -424,27 +448,6 @@ LX62_AMP_INLINE inline double tubeGridPosition(double b, double gain, double e, 
     return clampTo(b * (65536.0 * gain) + 32768.0 * e + (32768.0 * bias + 128.0), 0.0, 256.0);
 }
 
-// The same position without e, from the doubled grid value d = 2 b before b's limit: the
-// position is monotone in b, so b's limit and the position's merge into one limit on the position,
-// between its values at b = -1 and b = 1. Where b is within its limits d/2 is b exactly, and past
-// them the position is the end b's limit gives, so the values are those of the two limits.
-struct TubeGrid
-{
-    double halfGain; // 32768 gain
-    double offset;   // 32768 bias + 128
-    double low;
-    double high;
-};
-
-inline TubeGrid tubeGrid(double gain, double bias)
-{
-    const double g = 65536.0 * gain;
-    const double offset = 32768.0 * bias + 128.0;
-    const double atLow = clampTo(offset - g, 0.0, 256.0);
-    const double atHigh = clampTo(g + offset, 0.0, 256.0);
-    return {0.5 * g, offset, atLow < atHigh ? atLow : atHigh, atLow < atHigh ? atHigh : atLow};
-}
-
 LX62_AMP_INLINE inline double tubeGridFromDoubled(double d, const TubeGrid& grid)
 {
     return clampTo(d * grid.halfGain + grid.offset, grid.low, grid.high);
@@ -488,7 +491,7 @@ LX62_AMP_INLINE inline double biasPathAt(double w, const BiasPath& p)
 LX62_AMP_INLINE inline double preampTubeStage(double x, const PreampTubeRecord& r, double& s, bool halfInput)
 {
     const double d = s * r.fb + (halfInput ? x / 2.0 : x);
-    const double u = tubeGridFromDoubled(d, tubeGrid(r.gainIn, r.bias));
+    const double u = tubeGridFromDoubled(d, r.grid);
     const double y = r.rest - tubeCurveAtGrid(u, *r.curve);
     s = limit(s + (y - s) * r.lp);
     return y;
@@ -498,7 +501,7 @@ LX62_AMP_INLINE inline double powerTubeStage(double x, const PowerTubeRecord& r,
 {
     const double d = x - s;
     const double b = limit(d / 2.0);
-    const double u = tubeGridFromDoubled(d, tubeGrid(r.gainIn, r.bias));
+    const double u = tubeGridFromDoubled(d, r.grid);
     const double y = r.rest - tubeCurveAtGrid(u, *r.curve);
     s = limit(s + (b + limit01((b + r.off) * r.k)) * r.rate);
     return y;
@@ -508,7 +511,7 @@ LX62_AMP_INLINE inline double powerTubeStageB(double x, const PowerTubeRecord& r
 {
     const double d = x - s;
     const double b = limit(d / 2.0);
-    const double u = tubeGridFromDoubled(d, tubeGrid(r.gainIn, r.bias));
+    const double u = tubeGridFromDoubled(d, r.grid);
     const double y = r.rest - tubeCurveAtGrid(u, *r.curve);
     s = limit(s + b * r.k + 2.0 * limit01(b + r.off) * r.k2);
     return y;
@@ -715,7 +718,7 @@ inline TubeLanes preampTubeLanes(const PreampTubeRecord& r0, const PreampTubeRec
                        pairOf(r0.lp, r1.lp),
                        gridPoints(*r0.curve),
                        gridPoints(*r1.curve)};
-    setTubeGrids(lanes, tubeGrid(r0.gainIn, r0.bias), tubeGrid(r1.gainIn, r1.bias));
+    setTubeGrids(lanes, r0.grid, r1.grid);
     return lanes;
 }
 
@@ -731,7 +734,7 @@ inline TubeLanes powerTubeLanes(const PowerTubeRecord& r0, const PowerTubeRecord
                        pairOf(r0.rate, r1.rate),
                        gridPoints(*r0.curve),
                        gridPoints(*r1.curve)};
-    setTubeGrids(lanes, tubeGrid(r0.gainIn, r0.bias), tubeGrid(r1.gainIn, r1.bias));
+    setTubeGrids(lanes, r0.grid, r1.grid);
     return lanes;
 }
 

@@ -164,8 +164,10 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
 {
     SignalState& st = state_;
     SignalState s = st;
-    const PreampTubeRecord preampTube = preampTube_;
-    const PowerTubeRecord secondTube = secondTube_;
+    // The tube records are read where the stages need them, not copied: their values would hold
+    // registers the loop needs more.
+    const PreampTubeRecord& preampTube = preampTube_;
+    const PowerTubeRecord& secondTube = secondTube_;
     const ToneStackCoefs toneCoefs = toneStack_;
     const PushPullLanesB pushPull = pushPullLanesB(pushPull_);
     DoublePair pushPullState = pairOf(s.pushPull0, s.pushPull1);

@@ -208,7 +208,9 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     double ladderOut = st.ladderOut;
     double preampLowPass = st.preampLowPass;
     double previousPreamp = st.previousPreamp;
-    const PreampTubeRecord tube1 = tube1_;
+    // The tube records are read where the stages need them, not copied: their values would hold
+    // registers the loop needs more.
+    const PreampTubeRecord& tube1 = tube1_;
     // Powers of two moved onto the constants: the same products, one multiplication fewer.
     const double inputGain = inputTrim_ * 16.0;
     const double preampHighPassRate = preampHighPass_;
@@ -253,8 +255,9 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     double finalHighPass = st.finalHighPass;
     double pushPullDelay = st.pushPullDelay;
     DoublePair pushPullState = pairOf(st.pushPull0, st.pushPull1);
-    const PreampTubeRecord tube2Record = tube2_;
-    const PreampTubeRecord tube3Record = tube3_;
+    // Read where needed, as tube1.
+    const PreampTubeRecord& tube2Record = tube2_;
+    const PreampTubeRecord& tube3Record = tube3_;
     // 2 min(b gain, level) as min(b 2 gain, 2 level): the same values.
     const double clipGain = clipGain_ * 2.0;
     const double clipLevel = clipLevel_ * 2.0;
