@@ -184,42 +184,47 @@ inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn,
 // The parts of a chain over a chunk, each a sample behind the one before it: part j runs sample
 // k - j beside part 0's sample k, so the processor overlaps the parts' recurrences instead of
 // waiting for one sample's whole chain (the loop body has no branch, so the compiler interleaves
-// the parts' instructions). Part j runs sample i after part j - 1 has, and each part sees its
-// samples in order, so the values are those of the parts run one after the other.
+// the parts' instructions). Before that loop each part runs alone over the samples it has before
+// the next part starts, and after it over those it has left: short loops, so the chunk's edges add
+// little code. Part j runs sample i after part j - 1 has, and each part sees its samples in
+// order, so the values are those of the parts run one after the other.
 template <size_t... J, typename... Parts>
 [[gnu::always_inline]] inline void runSkewedStep(int32_t k, std::index_sequence<J...>, Parts&... parts)
 {
     (parts(k - static_cast<int32_t>(J)), ...);
 }
 
-template <size_t... J, typename... Parts>
-[[gnu::always_inline]] inline void runSkewedEdgeStep(int32_t k, int32_t count, std::index_sequence<J...>,
-                                                     Parts&... parts)
-{
-    const auto runIfInChunk = [ k, count ](auto& part, int32_t lag) __attribute__((always_inline))
-    {
-        if (k - lag >= 0 && k - lag < count) {
-            part(k - lag);
-        }
-    };
-    (runIfInChunk(parts, static_cast<int32_t>(J)), ...);
-}
-
 template <typename... Parts> [[gnu::always_inline]] inline void runSkewed(int32_t count, Parts&&... parts)
 {
     constexpr auto kLags = std::index_sequence_for<Parts...>{};
     constexpr auto kParts = static_cast<int32_t>(sizeof...(Parts));
-    const int32_t fullFrom = kParts - 1;
-    int32_t k = 0;
-    for (; k < fullFrom && k < count + kParts - 1; ++k) {
-        runSkewedEdgeStep(k, count, kLags, parts...);
+    // Part j runs samples kParts - 1 - j .. count - 1 - j in the loop.
+    const auto lead = [count](auto& part, int32_t lag) __attribute__((always_inline))
+    {
+        const int32_t end = kParts - 1 - lag < count ? kParts - 1 - lag : count;
+        for (int32_t i = 0; i < end; ++i) {
+            part(i);
+        }
+    };
+    const auto tail = [count](auto& part, int32_t lag) __attribute__((always_inline))
+    {
+        for (int32_t i = (count > kParts - 1 ? count : kParts - 1) - lag; i < count; ++i) {
+            part(i);
+        }
+    };
+    [&]<size_t... J>(std::index_sequence<J...>) __attribute__((always_inline))
+    {
+        (lead(parts, static_cast<int32_t>(J)), ...);
     }
-    for (; k < count; ++k) {
+    (kLags);
+    for (int32_t k = kParts - 1; k < count; ++k) {
         runSkewedStep(k, kLags, parts...);
     }
-    for (; k < count + kParts - 1; ++k) {
-        runSkewedEdgeStep(k, count, kLags, parts...);
+    [&]<size_t... J>(std::index_sequence<J...>) __attribute__((always_inline))
+    {
+        (tail(parts, static_cast<int32_t>(J)), ...);
     }
+    (kLags);
 }
 
 // The silent-input path: both outputs receive the channel sum, the engine's chain does not run.

@@ -488,10 +488,11 @@ TEST(AmpSkewedParts, EverySampleRunsThroughEachPartOnceAndInOrder)
 {
     // The parts run a sample apart: each must see every index once, in order, and only after
     // the part before it has produced that index, for every chunk length up to a full chunk.
-    for (int32_t parts : {3, 4}) {
-        for (int32_t count : {0, 1, 2, 3, 4, 7, AmpDsp::kChunk}) {
-            const auto calls = parts == 3 ? skewedCalls(count, std::make_index_sequence<3>{})
-                                          : skewedCalls(count, std::make_index_sequence<4>{});
+    for (int32_t parts : {1, 3, 9}) {
+        for (int32_t count : {0, 1, 2, 3, 4, 7, 8, 9, 10, AmpDsp::kChunk}) {
+            const auto calls = parts == 1   ? skewedCalls(count, std::make_index_sequence<1>{})
+                               : parts == 3 ? skewedCalls(count, std::make_index_sequence<3>{})
+                                            : skewedCalls(count, std::make_index_sequence<9>{});
             ASSERT_EQ(calls.size(), static_cast<size_t>(parts * count)) << parts << " parts, count " << count;
             std::vector<int32_t> next(static_cast<size_t>(parts), 0);
             for (const auto& [part, index] : calls) {
