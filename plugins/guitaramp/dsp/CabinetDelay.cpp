@@ -24,12 +24,16 @@ int32_t CabinetDelay::allocateDelay(int32_t n)
     }
     length_ = length;
     mask_ = static_cast<uint32_t>(length - 1);
+    line_ = buffer_.get();
+    writeSlot_ = 0;
     return 0;
 }
 
 void CabinetDelay::freeDelay()
 {
     buffer_.reset();
+    line_ = silent_;
+    writeSlot_ = 1;
     length_ = 0;
     mask_ = 0;
     write_ = 0;

@@ -12,6 +12,11 @@ namespace AmpDsp {
 class CabinetDelay
 {
 public:
+    CabinetDelay() = default;
+    // The line may point into the object itself (a line without a buffer), so it stays where it is.
+    CabinetDelay(const CabinetDelay&) = delete;
+    CabinetDelay& operator=(const CabinetDelay&) = delete;
+
     // Longest line: 2^24 samples (128 MiB), far more than any sample rate needs.
     static constexpr int32_t kMaxLength = 1 << 24;
 
@@ -24,17 +29,15 @@ public:
     // Zeroes the buffer and the write index.
     void clearDelay();
 
+    // Without a buffer both go to the two-slot silent line (mask 0): writes to slot 1, reads from
+    // slot 0, which stays 0. So neither asks whether there is a buffer: the sample loops that use
+    // them have no branch.
     void writeDelay(int32_t offset, double value)
     {
-        if (length_ > 0) {
-            buffer_[static_cast<uint32_t>(offset + write_) & mask_] = value;
-        }
+        line_[(static_cast<uint32_t>(offset + write_) & mask_) + writeSlot_] = value;
     }
 
-    double readDelay(int32_t offset) const
-    {
-        return length_ > 0 ? buffer_[static_cast<uint32_t>(offset + write_) & mask_] : 0.0;
-    }
+    double readDelay(int32_t offset) const { return line_[static_cast<uint32_t>(offset + write_) & mask_]; }
 
     void advanceDelay() { write_ = static_cast<int32_t>(static_cast<uint32_t>(write_ - 1) & mask_); }
 
@@ -44,6 +47,9 @@ public:
 
 private:
     std::unique_ptr<double[]> buffer_;
+    double silent_[2] = {0.0, 0.0};
+    double* line_ = silent_; // buffer_, or silent_ without one
+    uint32_t writeSlot_ = 1; // 0 with a buffer
     int32_t length_ = 0;
     uint32_t mask_ = 0;
     int32_t write_ = 0;
