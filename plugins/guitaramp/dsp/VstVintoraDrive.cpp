@@ -258,9 +258,10 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     // Read where needed, as tube1.
     const PreampTubeRecord& tube2Record = tube2_;
     const PreampTubeRecord& tube3Record = tube3_;
-    // 2 min(b gain, level) as min(b 2 gain, 2 level): the same values.
+    // limit(2 min(b gain, level)) as one limit of b 2 gain with the lower of 2 level and 1: the
+    // same values.
     const double clipGain = clipGain_ * 2.0;
-    const double clipLevel = clipLevel_ * 2.0;
+    const double clipCeiling = std::min(clipLevel_ * 2.0, 1.0);
     const double lowPass1Rate = lowPass1_;
     const double powerHighPassRate = powerHighPass_;
     const double lowPass2Rate = lowPass2_;
@@ -276,7 +277,7 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     const auto secondTube = [&](double v, double n) __attribute__((always_inline))
     {
         double b = preampTubeStage(v, tube2Record, tube2, false);
-        b = limit(std::min(b * clipGain, clipLevel));
+        b = clampTo(b * clipGain, -1.0, clipCeiling);
         b = lowPassStage(b, lowPass1Rate, lowPass1);
         b = highPassStage(b, powerHighPassRate, powerHighPass);
         const double delayed = powerDelay;
