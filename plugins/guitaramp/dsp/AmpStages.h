@@ -597,6 +597,31 @@ LX62_AMP_INLINE inline const double* gridPoints(const TubeCurve& curve)
     return curve.points + 2 * (curve.centre - kTubeCurveCentre);
 }
 
+// A push-pull pair's bias paths (biasPath) and state rate, one lane per half.
+struct PushPullBiasLanes
+{
+    DoublePair off;
+    DoublePair k;
+    DoublePair low;
+    DoublePair high;
+    DoublePair rate;
+};
+
+inline PushPullBiasLanes pushPullBiasLanes(const BiasPath& p1, const BiasPath& p2, double rate)
+{
+    return {pairOf(p1.off, p2.off), pairOf(p1.k, p2.k), pairOf(p1.low, p2.low), pairOf(p1.high, p2.high),
+            pairOf(rate, rate)};
+}
+
+// The halves' new states from their unlimited grid values w and the limited ones g, as the scalar
+// stages give them.
+LX62_AMP_INLINE inline DoublePair pushPullPairState(DoublePair s, DoublePair w, DoublePair g,
+                                                    const PushPullBiasLanes& b)
+{
+    const DoublePair one = pairOf(1.0, 1.0);
+    return clampPair(s + (g + clampPair((w + b.off) * b.k, b.low, b.high)) * b.rate, -one, one);
+}
+
 // A push-pull record laid out for pushPullPairStage, worked out once per chunk.
 struct PushPullLanes
 {
@@ -605,11 +630,7 @@ struct PushPullLanes
     DoublePair offset;
     DoublePair gridLow;
     DoublePair gridHigh;
-    DoublePair biasOff; // the bias path (biasPath)
-    DoublePair biasK;
-    DoublePair biasLow;
-    DoublePair biasHigh;
-    DoublePair rate;
+    PushPullBiasLanes bias;
     const double* points;
 };
 
@@ -618,16 +639,8 @@ inline PushPullLanes pushPullLanes(const PushPullRecord& r)
     const BiasPath p = biasPath(r.off, r.k);
     const TubeGrid g1 = tubeGrid(r.gainIn, r.bias1);
     const TubeGrid g2 = tubeGrid(r.gainIn, r.bias2);
-    return {pairOf(-1.0, 1.0),
-            pairOf(g1.halfGain, g2.halfGain),
-            pairOf(g1.offset, g2.offset),
-            pairOf(g1.low, g2.low),
-            pairOf(g1.high, g2.high),
-            pairOf(p.off, p.off),
-            pairOf(p.k, p.k),
-            pairOf(p.low, p.low),
-            pairOf(p.high, p.high),
-            pairOf(r.rate, r.rate),
+    return {pairOf(-1.0, 1.0),      pairOf(g1.halfGain, g2.halfGain), pairOf(g1.offset, g2.offset),
+            pairOf(g1.low, g2.low), pairOf(g1.high, g2.high),         pushPullBiasLanes(p, p, r.rate),
             gridPoints(*r.curve)};
 }
 
@@ -640,7 +653,7 @@ LX62_AMP_INLINE inline double pushPullPairStage(double x, const PushPullLanes& c
     const DoublePair w = d * 0.5;
     const DoublePair g = clampPair(w, -one, one);
     const DoublePair u = clampPair(d * c.halfGain + c.offset, c.gridLow, c.gridHigh);
-    s = clampPair(s + (g + clampPair((w + c.biasOff) * c.biasK, c.biasLow, c.biasHigh)) * c.rate, -one, one);
+    s = pushPullPairState(s, w, g, c.bias);
     const DoublePair y = curvePairAtGrid(u, c.points, c.points);
     return firstOf(y) - secondOf(y);
 }
@@ -676,7 +689,7 @@ LX62_AMP_INLINE inline double pushPullPairStageOnFeedback(double f, double gain,
     const DoublePair d = c.inputSign * m - s;
     const DoublePair w = d * 0.5;
     const DoublePair g = clampPair(w, -one, one);
-    s = clampPair(s + (g + clampPair((w + c.biasOff) * c.biasK, c.biasLow, c.biasHigh)) * c.rate, -one, one);
+    s = pushPullPairState(s, w, g, c.bias);
     const DoublePair y = curvePairAtGrid(u, c.points, c.points);
     return firstOf(y) - secondOf(y);
 }
@@ -790,11 +803,7 @@ struct PushPullLanesB
     DoublePair inputSign; // -1 for the first half, +1 for the second
     DoublePair gain;
     DoublePair offset;
-    DoublePair biasOff;
-    DoublePair biasK;
-    DoublePair biasLow;
-    DoublePair biasHigh;
-    DoublePair rate;
+    PushPullBiasLanes bias;
     double depth;
     const double* points;
 };
@@ -806,11 +815,7 @@ inline PushPullLanesB pushPullLanesB(const PushPullRecordB& r)
     return {pairOf(-1.0, 1.0),
             pairOf(65536.0 * r.gain1, 65536.0 * r.gain2),
             pairOf(32768.0 * r.bias1 + 128.0, 32768.0 * r.bias2 + 128.0),
-            pairOf(p1.off, p2.off),
-            pairOf(p1.k, p2.k),
-            pairOf(p1.low, p2.low),
-            pairOf(p1.high, p2.high),
-            pairOf(r.rate, r.rate),
+            pushPullBiasLanes(p1, p2, r.rate),
             r.depth,
             gridPoints(*r.curve)};
 }
@@ -825,7 +830,7 @@ LX62_AMP_INLINE inline PushPullOutput pushPullPairStageB(double x, double modula
     const DoublePair g = clampPair(w, -one, one);
     const DoublePair u =
         clampPair(g * c.gain + pairOf(e, e) + c.offset, pairOf(0.0, 0.0), pairOf(256.0, 256.0));
-    s = clampPair(s + (g + clampPair((w + c.biasOff) * c.biasK, c.biasLow, c.biasHigh)) * c.rate, -one, one);
+    s = pushPullPairState(s, w, g, c.bias);
     const DoublePair y = -one - curvePairAtGrid(u, c.points, c.points);
     const double c1 = firstOf(y);
     const double c2 = secondOf(y);

@@ -357,6 +357,30 @@ TEST(PushPull, TheLanesGiveTheScalarStage)
     }
 }
 
+// The lead's presence loop takes the push-pull grid straight from the feedback value: the states
+// move to the bit as in the plain stage on limit(f gain + rest), and the output differs only by
+// rounding, also where that limit and the grid's ends clip.
+TEST(PushPull, TheFeedbackFormGivesThePlainStageOnTheLimitedInput)
+{
+    PushPullRecord r = pushPullCoefs(2.0 * kFs, {224.947372, -0.333, -0.005928, 0.41, 15.0}, tubeCurveC);
+    r.rate = 0.3; // drives the states to their limits
+    const PushPullLanes lanes = pushPullLanes(r);
+    const FeedbackPushPull feedback = feedbackPushPull(lanes);
+    DoublePair plain = pairOf(0.0, 0.0);
+    DoublePair fed = pairOf(0.0, 0.0);
+    for (size_t n = 0; n < 400; ++n) {
+        // Feedback values and direct parts whose sum runs well past -1..1.
+        const double f = 0.9 * std::sin(0.31 * static_cast<double>(n));
+        const double rest = 1.5 * std::sin(0.07 * static_cast<double>(n));
+        const double gain = n < 200 ? 0.4 : 2.5;
+        const double expected = pushPullPairStage(limit(f * gain + rest), lanes, plain);
+        const double got = pushPullPairStageOnFeedback(f, gain, rest, lanes, feedback, fed);
+        ASSERT_NEAR(got, expected, 1e-12) << n;
+        ASSERT_EQ(firstOf(fed), firstOf(plain)) << n;
+        ASSERT_EQ(secondOf(fed), secondOf(plain)) << n;
+    }
+}
+
 // The same for the B form: its two gains and bias slopes per lane, and the modulation.
 TEST(PushPull, TheLanesGiveTheScalarStageB)
 {
