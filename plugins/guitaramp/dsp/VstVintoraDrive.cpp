@@ -194,7 +194,7 @@ void VstVintoraDrive::updateEngineParameter(double fs, int32_t index)
 }
 
 // The chain over a chunk, its states and coefficients held in locals (registers, not the engine's
-// memory, from one sample to the next); its three parts run skewed. The values are those of the
+// memory, from one sample to the next); its parts run skewed. The values are those of the
 // stages run sample by sample.
 LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, int32_t count)
 {
@@ -328,7 +328,12 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     };
 
     SpeakerState speaker = st.speaker;
-    renderPreampPowerCabinet(x, y, count, std::tie(preampTubeStep, preampGain),
+    // The preamp runs as one part (in two it was slower).
+    const auto preamp = [&](double v, double n) __attribute__((always_inline))
+    {
+        return preampGain(preampTubeStep(v, n), n);
+    };
+    renderPreampPowerCabinet(x, y, count, std::tie(preamp),
                              std::tie(secondTube, thirdTube, voicing, powerOutput), powerBack, pushPullDelay,
                              previousPreamp, st.history, taps_, speaker, outputTrim_);
 
