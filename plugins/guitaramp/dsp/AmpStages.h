@@ -694,8 +694,8 @@ LX62_AMP_INLINE inline double pushPullPairStageOnFeedback(double f, double gain,
     return firstOf(y) - secondOf(y);
 }
 
-// Two tube stages of one kind side by side, lane 0 and lane 1 each with its own record: a power
-// stage's two tubes run beside each other where a delay parts them.
+// A power stage's two tubes side by side, lane 0 and lane 1 each with its own record, where a
+// delay parts them.
 struct TubeLanes
 {
     DoublePair halfGain; // the grid position (tubeGrid)
@@ -703,68 +703,25 @@ struct TubeLanes
     DoublePair gridLow;
     DoublePair gridHigh;
     DoublePair rest;
-    DoublePair feedback; // the preamp tube's feedback, or the power tube's bias offset
-    DoublePair k;        // the power tube's bias slope (0 for preamp tubes)
-    DoublePair rate;     // the preamp tube's low-pass, or the power tube's state rate
+    DoublePair off;  // the bias path's offset
+    DoublePair k;    // and its slope
+    DoublePair rate; // the state's rate
     const double* points0;
     const double* points1;
 };
 
-// The grid columns of two tubes' lanes.
-inline void setTubeGrids(TubeLanes& lanes, const TubeGrid& g0, const TubeGrid& g1)
-{
-    lanes.halfGain = pairOf(g0.halfGain, g1.halfGain);
-    lanes.offset = pairOf(g0.offset, g1.offset);
-    lanes.gridLow = pairOf(g0.low, g1.low);
-    lanes.gridHigh = pairOf(g0.high, g1.high);
-}
-
-inline TubeLanes preampTubeLanes(const PreampTubeRecord& r0, const PreampTubeRecord& r1)
-{
-    TubeLanes lanes = {{},
-                       {},
-                       {},
-                       {},
-                       pairOf(r0.rest, r1.rest),
-                       pairOf(r0.fb, r1.fb),
-                       pairOf(0.0, 0.0),
-                       pairOf(r0.lp, r1.lp),
-                       gridPoints(*r0.curve),
-                       gridPoints(*r1.curve)};
-    setTubeGrids(lanes, r0.grid, r1.grid);
-    return lanes;
-}
-
 inline TubeLanes powerTubeLanes(const PowerTubeRecord& r0, const PowerTubeRecord& r1)
 {
-    TubeLanes lanes = {{},
-                       {},
-                       {},
-                       {},
-                       pairOf(r0.rest, r1.rest),
-                       pairOf(r0.off, r1.off),
-                       pairOf(r0.k, r1.k),
-                       pairOf(r0.rate, r1.rate),
-                       gridPoints(*r0.curve),
-                       gridPoints(*r1.curve)};
-    setTubeGrids(lanes, r0.grid, r1.grid);
-    return lanes;
-}
-
-// The tube's output from its doubled grid value d (tubeGrid), as the scalar stages give it.
-LX62_AMP_INLINE inline DoublePair tubePairOutput(DoublePair d, const TubeLanes& c)
-{
-    const DoublePair u = clampPair(d * c.halfGain + c.offset, c.gridLow, c.gridHigh);
-    return c.rest - curvePairAtGrid(u, c.points0, c.points1);
-}
-
-// preampTubeStage (without the halved input) on both lanes.
-LX62_AMP_INLINE inline DoublePair preampTubePairStage(DoublePair x, const TubeLanes& c, DoublePair& s)
-{
-    const DoublePair one = pairOf(1.0, 1.0);
-    const DoublePair y = tubePairOutput(s * c.feedback + x, c);
-    s = clampPair(s + (y - s) * c.rate, -one, one);
-    return y;
+    return {pairOf(r0.grid.halfGain, r1.grid.halfGain),
+            pairOf(r0.grid.offset, r1.grid.offset),
+            pairOf(r0.grid.low, r1.grid.low),
+            pairOf(r0.grid.high, r1.grid.high),
+            pairOf(r0.rest, r1.rest),
+            pairOf(r0.off, r1.off),
+            pairOf(r0.k, r1.k),
+            pairOf(r0.rate, r1.rate),
+            gridPoints(*r0.curve),
+            gridPoints(*r1.curve)};
 }
 
 // powerTubeStage on both lanes.
@@ -773,8 +730,9 @@ LX62_AMP_INLINE inline DoublePair powerTubePairStage(DoublePair x, const TubeLan
     const DoublePair one = pairOf(1.0, 1.0);
     const DoublePair d = x - s;
     const DoublePair b = clampPair(d * 0.5, -one, one);
-    const DoublePair y = tubePairOutput(d, c);
-    s = clampPair(s + (b + clampPair((b + c.feedback) * c.k, pairOf(0.0, 0.0), one)) * c.rate, -one, one);
+    const DoublePair u = clampPair(d * c.halfGain + c.offset, c.gridLow, c.gridHigh);
+    const DoublePair y = c.rest - curvePairAtGrid(u, c.points0, c.points1);
+    s = clampPair(s + (b + clampPair((b + c.off) * c.k, pairOf(0.0, 0.0), one)) * c.rate, -one, one);
     return y;
 }
 

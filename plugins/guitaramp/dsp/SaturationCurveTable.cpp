@@ -76,7 +76,6 @@ constexpr TubeCurvePoints<kSaturationCurveLength> kPoints(kSaturation);
 
 } // namespace
 
-const TubeCurve saturationCurve = {kSaturation, kSaturationCurveLength, kSaturationCurveCentre,
-                                   kPoints.points, -1.0, 1.0};
+const TubeCurve saturationCurve = tubeCurveOf(kSaturation, kPoints, kSaturationCurveCentre);
 
 } // namespace AmpDsp

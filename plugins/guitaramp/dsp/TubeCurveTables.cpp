@@ -139,17 +139,11 @@ constexpr TubeCurvePoints<kTubeCurveLength> kPointsF(kCurveF);
 
 } // namespace
 
-const TubeCurve tubeCurveA = {kCurveA, kTubeCurveLength, kTubeCurveCentre, kPointsA.points,
-                               -0.25, 0.25};
-const TubeCurve tubeCurveB = {kCurveB, kTubeCurveLength, kTubeCurveCentre, kPointsB.points,
-                               -0.25, 0.25};
-const TubeCurve tubeCurveC = {kCurveC, kTubeCurveLength, kTubeCurveCentre, kPointsC.points,
-                               -0.25, 0.25};
-const TubeCurve tubeCurveD = {kCurveD, kTubeCurveLength, kTubeCurveCentre, kPointsD.points,
-                               -0.25, 0.25};
-const TubeCurve tubeCurveE = {kCurveE, kTubeCurveLength, kTubeCurveCentre, kPointsE.points,
-                               -0.25, 0.25};
-const TubeCurve tubeCurveF = {kCurveF, kTubeCurveLength, kTubeCurveCentre, kPointsF.points,
-                               -0.25, 0.25};
+const TubeCurve tubeCurveA = tubeCurveOf(kCurveA, kPointsA, kTubeCurveCentre);
+const TubeCurve tubeCurveB = tubeCurveOf(kCurveB, kPointsB, kTubeCurveCentre);
+const TubeCurve tubeCurveC = tubeCurveOf(kCurveC, kPointsC, kTubeCurveCentre);
+const TubeCurve tubeCurveD = tubeCurveOf(kCurveD, kPointsD, kTubeCurveCentre);
+const TubeCurve tubeCurveE = tubeCurveOf(kCurveE, kPointsE, kTubeCurveCentre);
+const TubeCurve tubeCurveF = tubeCurveOf(kCurveF, kPointsF, kTubeCurveCentre);
 
 } // namespace AmpDsp

@@ -43,6 +43,13 @@ template <int32_t N> struct TubeCurvePoints
     }
 };
 
+// A table's record: its look-up range follows from its length and centre.
+template <int32_t N>
+constexpr TubeCurve tubeCurveOf(const int16_t (&values)[N], const TubeCurvePoints<N>& points, int32_t centre)
+{
+    return {values, N, centre, points.points, -centre / 512.0, (N - 1 - centre) / 512.0};
+}
+
 // Known at every 32nd entry only; the rest is authored (TubeCurveTables.cpp, written by
 // make_tube_curves.py, which says how).
 extern const TubeCurve tubeCurveA; // lead preamp and second power tube, crunch second tube, drive tubes

@@ -106,8 +106,7 @@ def main():
     out.append("")
     out.append("} // namespace")
     out.append("")
-    out.append("const TubeCurve saturationCurve = {kSaturation, kSaturationCurveLength, kSaturationCurveCentre,")
-    out.append(f"                                   kPoints.points, {-CENTRE / 512}, {(LENGTH - 1 - CENTRE) / 512}}};")
+    out.append("const TubeCurve saturationCurve = tubeCurveOf(kSaturation, kPoints, kSaturationCurveCentre);")
     out.append("")
     out.append("} // namespace AmpDsp")
     with open("SaturationCurveTable.cpp", "w") as f:

@@ -117,8 +117,7 @@ def main():
     out.append("} // namespace")
     out.append("")
     for name in KNOWN:
-        out.append(f"const TubeCurve tubeCurve{name} = {{kCurve{name}, kTubeCurveLength, kTubeCurveCentre, kPoints{name}.points,")
-        out.append(f"                               {-CENTRE / 512}, {(LENGTH - 1 - CENTRE) / 512}}};")
+        out.append(f"const TubeCurve tubeCurve{name} = tubeCurveOf(kCurve{name}, kPoints{name}, kTubeCurveCentre);")
     out.append("")
     out.append("} // namespace AmpDsp")
     with open("TubeCurveTables.cpp", "w") as f:

@@ -63,7 +63,7 @@ TEST(TubeLookup, ALongerCurveIsReadOverItsOwnLength)
         values[i] = static_cast<int16_t>(i - 512);
     }
     static const TubeCurvePoints<1025> points(values);
-    const TubeCurve curve = {values, 1025, 512, points.points, -1.0, 1.0};
+    const TubeCurve curve = tubeCurveOf(values, points, 512);
     EXPECT_DOUBLE_EQ(tubeLookup(0.9, curve), 460.8 / 32768.0);
     EXPECT_DOUBLE_EQ(tubeLookup(-0.9, curve), -460.8 / 32768.0);
     EXPECT_EQ(tubeLookup(1.0, curve), 512.0 / 32768.0);
@@ -404,50 +404,31 @@ TEST(PushPull, TheLanesGiveTheScalarStageB)
     }
 }
 
-// Two tubes of a kind side by side, each lane with its own record and curve, give the scalar
-// stages to the bit, clipped inputs and a NaN included.
-TEST(TubePair, TheLanesGiveTheScalarStages)
+// A power stage's two tubes side by side, each lane with its own record and curve, give the scalar
+// stage to the bit, clipped inputs and a NaN included.
+TEST(TubePair, TheLanesGiveTheScalarStage)
 {
     const std::vector<double> inputs = {
         0.0, 1e-9, 0.3, -0.7, 1.0, 1.0, -1.0, -1.0, 0.05, std::numeric_limits<double>::quiet_NaN(), -0.2};
     const auto input = [&](size_t n, double phase) {
         return n < inputs.size() ? inputs[n] : std::sin(phase * static_cast<double>(n));
     };
-    {
-        const PreampTubeRecord r0 = preampTubeCoefs(kFs, {2.0, -0.394, 86.3922119140625, -8.0}, tubeCurveA);
-        const PreampTubeRecord r1 = preampTubeCoefs(kFs, {35.3, -0.262, 400.0, 3.0}, tubeCurveD);
-        const TubeLanes lanes = preampTubeLanes(r0, r1);
-        double s0 = 0.0;
-        double s1 = 0.0;
-        DoublePair s = pairOf(0.0, 0.0);
-        for (size_t n = 0; n < 300; ++n) {
-            const double x0 = input(n, 0.37);
-            const double x1 = input(n, 0.11) * 0.9;
-            const DoublePair y = preampTubePairStage(pairOf(x0, x1), lanes, s);
-            ASSERT_EQ(firstOf(y), preampTubeStage(x0, r0, s0, false)) << n;
-            ASSERT_EQ(secondOf(y), preampTubeStage(x1, r1, s1, false)) << n;
-            ASSERT_EQ(firstOf(s), s0) << n;
-            ASSERT_EQ(secondOf(s), s1) << n;
-        }
-    }
-    {
-        const PowerTubeRecord r0 =
-            powerTubeCoefs(2.0 * kFs, {6.68, -0.768, 1.0, 0.367, 4.98925}, tubeCurveB, 0.0);
-        PowerTubeRecord r1 = powerTubeCoefs(2.0 * kFs, {35.3, -0.262, 1.0, 0.367, 7.9868}, tubeCurveA, 0.0);
-        r1.rate = 0.4; // drives the state to its limits
-        const TubeLanes lanes = powerTubeLanes(r0, r1);
-        double s0 = 0.0;
-        double s1 = 0.0;
-        DoublePair s = pairOf(0.0, 0.0);
-        for (size_t n = 0; n < 300; ++n) {
-            const double x0 = input(n, 0.29);
-            const double x1 = input(n, 0.05);
-            const DoublePair y = powerTubePairStage(pairOf(x0, x1), lanes, s);
-            ASSERT_EQ(firstOf(y), powerTubeStage(x0, r0, s0)) << n;
-            ASSERT_EQ(secondOf(y), powerTubeStage(x1, r1, s1)) << n;
-            ASSERT_EQ(firstOf(s), s0) << n;
-            ASSERT_EQ(secondOf(s), s1) << n;
-        }
+    const PowerTubeRecord r0 =
+        powerTubeCoefs(2.0 * kFs, {6.68, -0.768, 1.0, 0.367, 4.98925}, tubeCurveB, 0.0);
+    PowerTubeRecord r1 = powerTubeCoefs(2.0 * kFs, {35.3, -0.262, 1.0, 0.367, 7.9868}, tubeCurveA, 0.0);
+    r1.rate = 0.4; // drives the state to its limits
+    const TubeLanes lanes = powerTubeLanes(r0, r1);
+    double s0 = 0.0;
+    double s1 = 0.0;
+    DoublePair s = pairOf(0.0, 0.0);
+    for (size_t n = 0; n < 300; ++n) {
+        const double x0 = input(n, 0.29);
+        const double x1 = input(n, 0.05);
+        const DoublePair y = powerTubePairStage(pairOf(x0, x1), lanes, s);
+        ASSERT_EQ(firstOf(y), powerTubeStage(x0, r0, s0)) << n;
+        ASSERT_EQ(secondOf(y), powerTubeStage(x1, r1, s1)) << n;
+        ASSERT_EQ(firstOf(s), s0) << n;
+        ASSERT_EQ(secondOf(s), s1) << n;
     }
 }
 
