@@ -9,9 +9,15 @@
 //
 // Initialisation is counted per thread (CoInitialize answers S_OK the first time on a thread,
 // S_FALSE after that, whatever the apartment flag). Activation also works on a thread that never
-// initialised, so the count only decides when modules are unloaded: CoFreeUnusedLibraries, and
-// the CoUninitialize that brings the process's count back to zero, unload every module whose
-// DllCanUnloadNow answers S_OK. A module without DllCanUnloadNow stays loaded.
+// initialised, so the count only decides when modules are unloaded: the CoUninitialize that
+// brings the process's count back to zero unloads every module whose DllCanUnloadNow answers
+// S_OK. A module without DllCanUnloadNow stays loaded.
+//
+// CoFreeUnusedLibrariesEx unloads a module only once it has answered S_OK for the whole delay,
+// unused all the while: the thread that released a module's last object is still running the
+// module's code (the end of Release) just after the count fell to zero, so unloading at the first
+// S_OK could pull the code from under it. The first call that finds a module unused starts its
+// delay; a later call past the delay unloads it; being used, or answering S_FALSE, starts it over.
 //
 // Every program and module links its own copy of this runtime (static library): modules loaded
 // through one copy are unloaded through that copy.
@@ -34,7 +40,12 @@ void CoUninitialize();
 // asking for anything but IUnknown.
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID iid, void** object);
+// The delay in milliseconds; INFINITE: the default, ten minutes; 0: at once, for callers that
+// know no other thread is running the modules' code.
+void CoFreeUnusedLibrariesEx(DWORD unloadDelay, DWORD reserved);
+// CoFreeUnusedLibrariesEx with the default delay.
 void CoFreeUnusedLibraries();
+inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
 
 // Memory handed between modules and their clients; the receiver frees it with CoTaskMemFree.
 void* CoTaskMemAlloc(size_t size);

@@ -6,6 +6,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -76,7 +77,7 @@ void CoUninitialize()
         last = --gProcessInitCount == 0;
     }
     if (last)
-        lx62::com::ModuleTable::instance().freeUnused();
+        lx62::com::ModuleTable::instance().freeUnused(std::chrono::milliseconds::zero());
 }
 
 namespace {
@@ -133,7 +134,14 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
     });
 }
 
+void CoFreeUnusedLibrariesEx(DWORD unloadDelay, DWORD /*reserved*/)
+{
+    constexpr std::chrono::milliseconds kDefaultDelay = std::chrono::minutes(10);
+    lx62::com::ModuleTable::instance().freeUnused(
+        unloadDelay == INFINITE ? kDefaultDelay : std::chrono::milliseconds(unloadDelay));
+}
+
 void CoFreeUnusedLibraries()
 {
-    lx62::com::ModuleTable::instance().freeUnused();
+    CoFreeUnusedLibrariesEx(INFINITE, 0);
 }

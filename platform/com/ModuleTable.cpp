@@ -52,6 +52,7 @@ HRESULT ModuleTable::use(const std::string& path,
             entry = modules_.emplace(path, module).first;
         }
         ++entry->second.busy;
+        entry->second.unusedSince.reset();
     }
 
     struct Done
@@ -67,14 +68,22 @@ HRESULT ModuleTable::use(const std::string& path,
     return body(entry->second.getClassObject);
 }
 
-void ModuleTable::freeUnused()
+void ModuleTable::freeUnused(std::chrono::milliseconds delay)
 {
     std::vector<void*> unloaded;
     {
         std::lock_guard lock(mutex_);
+        const auto now = std::chrono::steady_clock::now();
         for (auto it = modules_.begin(); it != modules_.end();) {
             Module& module = it->second;
-            if (module.busy == 0 && module.canUnloadNow && module.canUnloadNow() == S_OK) {
+            if (module.busy != 0 || !module.canUnloadNow || module.canUnloadNow() != S_OK) {
+                module.unusedSince.reset();
+                ++it;
+                continue;
+            }
+            if (!module.unusedSince)
+                module.unusedSince = now;
+            if (now - *module.unusedSince >= delay) {
                 unloaded.push_back(module.handle);
                 it = modules_.erase(it);
             } else {

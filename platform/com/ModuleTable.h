@@ -3,9 +3,11 @@
 
 #include "platform/com/InprocServer.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace lx62::com {
@@ -21,8 +23,9 @@ public:
     // Loads the module at `path` (once) and runs `body` with its DllGetClassObject. A class
     // factory does not keep its module loaded, so whatever is done with one belongs in `body`.
     HRESULT use(const std::string& path, const std::function<HRESULT(DllGetClassObjectFunction)>& body);
-    // Unloads every module that is not busy and whose DllCanUnloadNow answers S_OK.
-    void freeUnused();
+    // Unloads every module that has been found unused (not busy, DllCanUnloadNow answering S_OK)
+    // by calls spanning at least `delay`; the first such call starts the module's delay.
+    void freeUnused(std::chrono::milliseconds delay);
 
 private:
     struct Module
@@ -31,6 +34,8 @@ private:
         DllGetClassObjectFunction getClassObject = nullptr;
         DllCanUnloadNowFunction canUnloadNow = nullptr;
         int busy = 0;
+        // When a call first found the module unused, since when it has not been used.
+        std::optional<std::chrono::steady_clock::time_point> unusedSince;
     };
 
     std::recursive_mutex mutex_;

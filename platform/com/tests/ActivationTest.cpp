@@ -196,7 +196,7 @@ TEST_F(Activation, EachKindOfBrokenRegistrationGivesItsError)
         EXPECT_EQ(c.expected, hr) << c.what;
         EXPECT_EQ(nullptr, object) << c.what;
     }
-    CoFreeUnusedLibraries();
+    CoFreeUnusedLibrariesEx(0, 0);
     EXPECT_FALSE(isLoaded(LX62_TEST_MODULE_WITHOUT_EXPORT));
     EXPECT_FALSE(isLoaded(LX62_TEST_SERVER));
 }
@@ -220,7 +220,7 @@ TEST_F(Activation, ModuleStaysWhileUsedAndGoesAtTheLastUninitialize)
     ComPtr<ITestAdder> adder;
     ASSERT_EQ(S_OK,
               CoCreateInstance(CLSID_TestAdder, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(adder.put())));
-    CoFreeUnusedLibraries();
+    CoFreeUnusedLibrariesEx(0, 0);
     EXPECT_TRUE(isLoaded(LX62_TEST_SERVER)) << "unloaded under a live object";
 
     ComPtr<IClassFactory> factory;
@@ -228,7 +228,7 @@ TEST_F(Activation, ModuleStaysWhileUsedAndGoesAtTheLastUninitialize)
               CoGetClassObject(CLSID_TestAdder, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(factory.put())));
     EXPECT_EQ(S_OK, factory->LockServer(1));
     adder = nullptr;
-    CoFreeUnusedLibraries();
+    CoFreeUnusedLibrariesEx(0, 0);
     EXPECT_TRUE(isLoaded(LX62_TEST_SERVER)) << "unloaded while locked";
 
     // Creating through the factory the caller holds; aggregation is refused on the way.
@@ -253,33 +253,68 @@ TEST_F(Activation, ModuleStaysWhileUsedAndGoesAtTheLastUninitialize)
     EXPECT_FALSE(isLoaded(LX62_TEST_SERVER)) << "the last CoUninitialize left an unused module loaded";
 }
 
+TEST_F(Activation, UnusedModuleWaitsOutTheUnloadDelay)
+{
+    registerClass(CLSID_TestAdder, LX62_TEST_SERVER);
+    {
+        ComPtr<ITestAdder> adder;
+        ASSERT_EQ(S_OK,
+                  CoCreateInstance(CLSID_TestAdder, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(adder.put())));
+    }
+    CoFreeUnusedLibraries(); // starts the default delay of ten minutes
+    CoFreeUnusedLibrariesEx(60'000, 0);
+    EXPECT_TRUE(isLoaded(LX62_TEST_SERVER)) << "unloaded before its delay was out";
+
+    // Used again: its delay starts over, so a long delay still keeps it after a short wait.
+    {
+        ComPtr<ITestAdder> adder;
+        ASSERT_EQ(S_OK,
+                  CoCreateInstance(CLSID_TestAdder, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(adder.put())));
+    }
+    CoFreeUnusedLibrariesEx(50, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    CoFreeUnusedLibrariesEx(60'000, 0);
+    EXPECT_TRUE(isLoaded(LX62_TEST_SERVER)) << "a use did not start the delay over";
+    CoFreeUnusedLibrariesEx(50, 0);
+    EXPECT_FALSE(isLoaded(LX62_TEST_SERVER)) << "not unloaded once unused past its delay";
+}
+
 TEST_F(Activation, CreatingWhileAnotherThreadUnloadsIsSafe)
 {
+    // Rounds of creation on four threads against a thread that keeps freeing with a short delay;
+    // between rounds the module is left unused until it has been unloaded, so that every round
+    // loads it anew while the unloading thread runs.
     registerClass(CLSID_TestAdder, LX62_TEST_SERVER);
     std::atomic<bool> stop{false};
     std::atomic<int> failures{0};
     std::thread unloader([&] {
-        while (!stop)
-            CoFreeUnusedLibraries();
+        while (!stop) {
+            CoFreeUnusedLibrariesEx(100, 0);
+            std::this_thread::yield();
+        }
     });
-    std::vector<std::thread> creators;
-    for (int t = 0; t < 4; ++t) {
-        creators.emplace_back([&, t] {
-            for (int i = 0; i < 200; ++i) {
-                ComPtr<ITestAdder> adder;
-                int32_t sum = 0;
-                if (FAILED(CoCreateInstance(CLSID_TestAdder, nullptr, CLSCTX_INPROC_SERVER,
-                                            IID_PPV_ARGS(adder.put()))) ||
-                    FAILED(adder->Add(t, i, &sum)) || sum != t + i)
-                    ++failures;
-            }
-        });
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::thread> creators;
+        for (int t = 0; t < 4; ++t) {
+            creators.emplace_back([&, t] {
+                for (int i = 0; i < 100; ++i) {
+                    ComPtr<ITestAdder> adder;
+                    int32_t sum = 0;
+                    if (FAILED(CoCreateInstance(CLSID_TestAdder, nullptr, CLSCTX_INPROC_SERVER,
+                                                IID_PPV_ARGS(adder.put()))) ||
+                        FAILED(adder->Add(t, i, &sum)) || sum != t + i)
+                        ++failures;
+                }
+            });
+        }
+        for (auto& creator : creators)
+            creator.join();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (isLoaded(LX62_TEST_SERVER) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(isLoaded(LX62_TEST_SERVER)) << "round " << round << ": never unloaded";
     }
-    for (auto& creator : creators)
-        creator.join();
     stop = true;
     unloader.join();
     EXPECT_EQ(0, failures.load());
-    CoFreeUnusedLibraries();
-    EXPECT_FALSE(isLoaded(LX62_TEST_SERVER));
 }

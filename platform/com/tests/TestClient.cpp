@@ -56,7 +56,7 @@ int main(int argc, char** argv)
                 std::printf("loaded %d\n", isLoaded(modulePath));
         }
     }
-    CoFreeUnusedLibraries();
+    CoFreeUnusedLibrariesEx(0, 0);
     if (modulePath)
         std::printf("loaded-after-free %d\n", isLoaded(modulePath));
     CoUninitialize();

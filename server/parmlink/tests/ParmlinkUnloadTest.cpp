@@ -117,13 +117,13 @@ TEST(ParmlinkUnload, ATeardownFromACallbackKeepsTheModuleLoadedUntilItsThreadHas
     ASSERT_TRUE(gHeld) << "the object was not torn down";
     // (On failure the thread stays held: letting it return into an unloaded module would crash.)
     ASSERT_EQ(S_FALSE, moduleCanUnloadNow()) << "unloadable while its teardown thread still runs its code";
-    CoFreeUnusedLibraries();
+    CoFreeUnusedLibrariesEx(0, 0);
     EXPECT_TRUE(isLoaded());
 
     gLetGo = true;
     gLetGo.notify_all();
     while (isLoaded() && std::chrono::steady_clock::now() < deadline) {
-        CoFreeUnusedLibraries();
+        CoFreeUnusedLibrariesEx(0, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_FALSE(isLoaded()) << "the module was never unloaded";

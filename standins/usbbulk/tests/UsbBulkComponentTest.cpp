@@ -72,7 +72,7 @@ protected:
         port_ = nullptr;
         device_ = nullptr;
         root_ = nullptr;
-        CoFreeUnusedLibraries();
+        CoFreeUnusedLibrariesEx(0, 0);
     }
 
     void createRoot()
