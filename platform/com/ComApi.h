@@ -40,12 +40,12 @@ void CoUninitialize();
 // asking for anything but IUnknown.
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID iid, void** object);
+inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
 // The delay in milliseconds; INFINITE: the default, ten minutes; 0: at once, for callers that
 // know no other thread is running the modules' code.
 void CoFreeUnusedLibrariesEx(DWORD unloadDelay, DWORD reserved);
 // CoFreeUnusedLibrariesEx with the default delay.
 void CoFreeUnusedLibraries();
-inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
 
 // Memory handed between modules and their clients; the receiver frees it with CoTaskMemFree.
 void* CoTaskMemAlloc(size_t size);
