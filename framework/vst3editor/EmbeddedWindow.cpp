@@ -146,6 +146,14 @@ public:
             x11_->warpPointer(x, y);
         }
     }
+    // A field open in an editor shown in a host's X window takes the X keyboard; a headless
+    // parent's keys come through the view (onKeyDown), as the host forwards them.
+    void keyboardFocus(HWND top) override
+    {
+        if (x11_ && !headlessOf(top)) {
+            x11_->keyboardFocus(top);
+        }
+    }
     bool processEvents(int) override
     {
         Desktop& desktop = Desktop::instance();
@@ -176,12 +184,6 @@ public:
                 case Linux::HeadlessInput::kWheel:
                     desktop.moveMouse(r.left + input.x, r.top + input.y);
                     desktop.wheel(input.value);
-                    break;
-                case Linux::HeadlessInput::kKeyDown:
-                    desktop.pressKey(input.value);
-                    break;
-                case Linux::HeadlessInput::kKeyUp:
-                    desktop.releaseKey(input.value);
                     break;
                 case Linux::HeadlessInput::kDropFiles:
                     dropFiles(parent, r.left + input.x, r.top + input.y, input.value);

@@ -6,6 +6,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <cairo.h>
@@ -231,6 +232,65 @@ public:
     std::function<void(int32, int32)> onResize;
 };
 
+namespace {
+
+// The keys a host forwards as VST3 virtual keys, with their characters.
+struct KeyRow
+{
+    KeySym sym;
+    int16_t key;
+    char16_t character;
+};
+constexpr KeyRow kKeyRows[] = {
+    {XK_BackSpace, 1, 8},  {XK_Tab, 2, 9},       {XK_Return, 4, 13}, {XK_Escape, 6, 27},
+    {XK_space, 7, 32},     {XK_End, 9, 0},       {XK_Home, 10, 0},   {XK_Left, 11, 0},
+    {XK_Up, 12, 0},        {XK_Right, 13, 0},    {XK_Down, 14, 0},   {XK_Page_Up, 15, 0},
+    {XK_Page_Down, 16, 0}, {XK_KP_Enter, 19, 3}, {XK_Insert, 21, 0}, {XK_Delete, 22, 127},
+};
+
+// An X11 key event as a VST3 key event: the character (as the modifiers make it) and the VST3
+// virtual key.
+bool vst3Key(XKeyEvent& event, char16_t& character, int16_t& virtualKey)
+{
+    const KeySym sym = XLookupKeysym(&event, 0);
+    for (const KeyRow& row : kKeyRows) {
+        if (row.sym == sym) {
+            virtualKey = row.key;
+            character = row.character;
+            return true;
+        }
+    }
+    char text[8] = {};
+    KeySym shifted = 0;
+    const int n = XLookupString(&event, text, sizeof text, &shifted, nullptr);
+    const auto c = static_cast<unsigned char>(text[0]);
+    if (n == 1 && c >= 0x20 && c < 0x7F) {
+        virtualKey = 0;
+        character = static_cast<char16_t>(c);
+        return true;
+    }
+    return false;
+}
+
+// The key symbol a keyboard sends for a VST3 key; 0 when it has none.
+KeySym keySymOf(char16_t character, int16_t virtualKey)
+{
+    for (const KeyRow& row : kKeyRows) {
+        if (virtualKey != 0 ? row.key == virtualKey : (row.character == character && character != 0)) {
+            return row.sym;
+        }
+    }
+    return virtualKey == 0 && character >= 0x20 && character < 0x7F ? static_cast<KeySym>(character) : 0;
+}
+
+int16_t vst3Modifiers(unsigned int state)
+{
+    return static_cast<int16_t>(((state & ShiftMask) ? 1 : 0) | ((state & Mod1Mask) ? 2 : 0) |
+                                ((state & ControlMask) ? 8 : 0));
+}
+
+} // namespace
+
 // The host's top-level X11 window the editor embeds in.
 class EditorHost::Window
 {
@@ -316,6 +376,27 @@ public:
             XSendEvent(display, target, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
         }
         XFlush(display);
+    }
+
+    // A key of the keyboard as the X server delivers it: to the window that holds the keyboard
+    // focus (the host's window when none does: where a window manager puts a person's keys),
+    // passed up to the nearest window that listens. A key on the shifted level comes with Shift.
+    void sendKey(KeySym sym, bool press)
+    {
+        const KeyCode code = XKeysymToKeycode(display, sym);
+        if (!code) {
+            return;
+        }
+        const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != sym &&
+                             XkbKeycodeToKeysym(display, code, 0, 1) == sym;
+        const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+        if (shifted && press) {
+            sendKeyEvent(shift, true, 0);
+        }
+        sendKeyEvent(code, press, shifted ? ShiftMask : 0);
+        if (shifted && !press) {
+            sendKeyEvent(shift, false, ShiftMask);
+        }
     }
 
     // A drag and drop of files from this window onto the editor's, as X clients do it (XDND
@@ -407,6 +488,27 @@ private:
         bool dropped = false;
     } drop;
 
+    void sendKeyEvent(KeyCode code, bool press, unsigned int state)
+    {
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (focus == None || focus == PointerRoot) {
+            focus = window;
+        }
+        XEvent e{};
+        e.xkey.type = press ? KeyPress : KeyRelease;
+        e.xkey.display = display;
+        e.xkey.window = focus;
+        e.xkey.root = DefaultRootWindow(display);
+        e.xkey.time = CurrentTime;
+        e.xkey.keycode = code;
+        e.xkey.state = state;
+        e.xkey.same_screen = True;
+        XSendEvent(display, focus, True, press ? KeyPressMask : KeyReleaseMask, &e);
+        XFlush(display);
+    }
+
     Atom atom(const char* name) const { return XInternAtom(display, name, False); }
 
     long awareVersion(::Window w) const
@@ -483,46 +585,6 @@ private:
         XFlush(display);
     }
 };
-
-namespace {
-
-// An X11 key as a VST3 key event: the character and the VST3 virtual key.
-bool vst3Key(KeySym sym, char16_t& character, int16_t& virtualKey)
-{
-    struct Row
-    {
-        KeySym sym;
-        int16_t key;
-        char16_t character;
-    };
-    static constexpr Row rows[] = {
-        {XK_BackSpace, 1, 8},  {XK_Tab, 2, 9},       {XK_Return, 4, 13}, {XK_Escape, 6, 27},
-        {XK_space, 7, 32},     {XK_End, 9, 0},       {XK_Home, 10, 0},   {XK_Left, 11, 0},
-        {XK_Up, 12, 0},        {XK_Right, 13, 0},    {XK_Down, 14, 0},   {XK_Page_Up, 15, 0},
-        {XK_Page_Down, 16, 0}, {XK_KP_Enter, 19, 3}, {XK_Insert, 21, 0}, {XK_Delete, 22, 127},
-    };
-    for (const Row& row : rows) {
-        if (row.sym == sym) {
-            virtualKey = row.key;
-            character = row.character;
-            return true;
-        }
-    }
-    if (sym >= 0x20 && sym < 0x7F) {
-        virtualKey = 0;
-        character = static_cast<char16_t>(sym);
-        return true;
-    }
-    return false;
-}
-
-int16_t vst3Modifiers(unsigned int state)
-{
-    return static_cast<int16_t>(((state & ShiftMask) ? 1 : 0) | ((state & Mod1Mask) ? 2 : 0) |
-                                ((state & ControlMask) ? 8 : 0));
-}
-
-} // namespace
 
 std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent parent, std::string& error)
 {
@@ -608,6 +670,7 @@ void EditorHost::runOnce(int timeoutMs)
         onExtra = [] {};
     }
     frame_->runOnce(timeoutMs, extra, onExtra);
+    forwardWindowKeys();
 }
 
 void EditorHost::run(int milliseconds)
@@ -781,14 +844,6 @@ void EditorHost::drag(int fromX, int fromY, int toX, int toY, int steps, int but
     run(20);
 }
 
-void EditorHost::typeKey(int windowsKey)
-{
-    if (frame_ && !window_) {
-        frame_->input.push_back({Linux::HeadlessInput::kKeyDown, 0, 0, windowsKey});
-        frame_->input.push_back({Linux::HeadlessInput::kKeyUp, 0, 0, windowsKey});
-    }
-}
-
 tresult EditorHost::keyDown(char16_t key, int16_t virtualKey, int16_t modifiers)
 {
     return view_ ? view_->onKeyDown(key, virtualKey, modifiers) : kResultFalse;
@@ -797,6 +852,57 @@ tresult EditorHost::keyDown(char16_t key, int16_t virtualKey, int16_t modifiers)
 tresult EditorHost::keyUp(char16_t key, int16_t virtualKey, int16_t modifiers)
 {
     return view_ ? view_->onKeyUp(key, virtualKey, modifiers) : kResultFalse;
+}
+
+void EditorHost::forward(char16_t key, int16_t virtualKey, int16_t modifiers, bool down)
+{
+    const tresult result = down ? keyDown(key, virtualKey, modifiers) : keyUp(key, virtualKey, modifiers);
+    forwarded_.push_back({virtualKey, down, result});
+}
+
+void EditorHost::keyboardDown(char16_t key, int16_t virtualKey, int16_t modifiers)
+{
+    if (!window_) {
+        forward(key, virtualKey, modifiers, true);
+    } else if (const KeySym sym = keySymOf(key, virtualKey)) {
+        window_->sendKey(sym, true);
+    }
+}
+
+void EditorHost::keyboardUp(char16_t key, int16_t virtualKey, int16_t modifiers)
+{
+    if (!window_) {
+        forward(key, virtualKey, modifiers, false);
+    } else if (const KeySym sym = keySymOf(key, virtualKey)) {
+        window_->sendKey(sym, false);
+    }
+}
+
+std::vector<EditorHost::ForwardedKey> EditorHost::takeForwardedKeys()
+{
+    std::vector<ForwardedKey> out;
+    out.swap(forwarded_);
+    return out;
+}
+
+void EditorHost::forwardWindowKeys()
+{
+    if (!window_ || !view_) {
+        return;
+    }
+    XEvent e;
+    while (view_ && XCheckMaskEvent(window_->display, KeyPressMask | KeyReleaseMask, &e)) {
+        forwardKeyEvent(e);
+    }
+}
+
+void EditorHost::forwardKeyEvent(XEvent& event)
+{
+    char16_t character = 0;
+    int16_t virtualKey = 0;
+    if (view_ && vst3Key(event.xkey, character, virtualKey)) {
+        forward(character, virtualKey, vst3Modifiers(event.xkey.state), event.type == KeyPress);
+    }
 }
 
 int EditorHost::lastCursor() const
@@ -821,16 +927,7 @@ void EditorHost::runWindow(const std::function<void()>& tick, int milliseconds)
             } else if (e.type == DestroyNotify && e.xdestroywindow.window == window_->window) {
                 window_->closed = true;
             } else if (e.type == KeyPress || e.type == KeyRelease) {
-                char16_t character = 0;
-                int16_t virtualKey = 0;
-                if (vst3Key(XLookupKeysym(&e.xkey, 0), character, virtualKey)) {
-                    const int16_t modifiers = vst3Modifiers(e.xkey.state);
-                    if (e.type == KeyPress) {
-                        view_->onKeyDown(character, virtualKey, modifiers);
-                    } else {
-                        view_->onKeyUp(character, virtualKey, modifiers);
-                    }
-                }
+                forwardKeyEvent(e);
             }
         }
         if (tick) {

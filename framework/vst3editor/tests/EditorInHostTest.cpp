@@ -1,6 +1,7 @@
 // The test editor plug-in in the stand-in host, headless: the editor opens in the host's parent,
-// paints what an offscreen render of the same editor shows, turns a knob drag, keys and right
-// clicks into the host's edits and context menus, and closes and reopens without leftovers.
+// paints what an offscreen render of the same editor shows, turns a knob drag, keys (also typed
+// into a value field) and right clicks into the host's edits and context menus, and closes and
+// reopens without leftovers.
 #include "framework/core/parameters/ZParameterStorageBase.h"
 #include "framework/core/tests/testplugin/TestGainParameters.h"
 #include "framework/gui/gdiplus/ZGdiplusToken.h"
@@ -263,29 +264,106 @@ TEST_F(EditorInHost, KeysStepTheFocusedKnobAndTheRightClickOpensTheHostsMenu)
     finder->release();
 }
 
-TEST_F(EditorInHost, AValueTypedIntoTheBoxIsAGestureOfItsOwn)
+// VST3 virtual keys of the editing keys.
+constexpr int16_t kBackSpace = 1;
+constexpr int16_t kReturn = 4;
+constexpr int16_t kEscape = 6;
+constexpr int16_t kEnd = 9;
+constexpr int16_t kHome = 10;
+constexpr int16_t kLeft = 11;
+constexpr int16_t kRight = 13;
+constexpr int16_t kDelete = 22;
+
+// One key of a typed sequence: a character (virtual key 0) or an editing key.
+struct Stroke
 {
-    const int x = (TestEditor::kValueBox.left + TestEditor::kValueBox.right) / 2;
-    const int y = (TestEditor::kValueBox.top + TestEditor::kValueBox.bottom) / 2;
-    editor->mouseMove(x, y);
-    for (int i = 0; i < 2; ++i) {
-        editor->mouseDown(x, y);
-        editor->mouseUp(x, y);
+    char16_t character = 0;
+    int16_t virtualKey = 0;
+};
+
+std::vector<Stroke> text(const char* typed)
+{
+    std::vector<Stroke> strokes;
+    for (const char* c = typed; *c; ++c) {
+        strokes.push_back({static_cast<char16_t>(*c), 0});
     }
-    editor->run(100);
-    EXPECT_EQ(editor->pixel(x, y), 0xFFFFFFu) << "the field is open";
-    takeEdits();
-    editor->typeKey(0x30); // '0'
-    editor->typeKey(0x0D); // Return
-    editor->run(150);
-    const std::vector<Edit> edits = takeEdits();
-    ASSERT_EQ(edits.size(), 3u);
-    EXPECT_EQ(edits[0].call, "beginEdit");
-    EXPECT_EQ(edits[1].call, "performEdit");
-    EXPECT_EQ(edits[1].id, 2u);
-    EXPECT_EQ(edits[1].value, 0.0);
-    EXPECT_EQ(edits[2].call, "endEdit") << "no release ends a typed value: the idle after it does";
-    EXPECT_EQ(edits[2].id, 2u);
+    return strokes;
+}
+
+std::vector<Stroke> operator+(std::vector<Stroke> a, const std::vector<Stroke>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<Stroke> keys(std::initializer_list<int16_t> virtualKeys)
+{
+    std::vector<Stroke> strokes;
+    for (const int16_t key : virtualKeys) {
+        strokes.push_back({0, key});
+    }
+    return strokes;
+}
+
+TEST_F(EditorInHost, KeysTheHostForwardsEditTheOpenFieldAndReturnCommitsOneGesture)
+{
+    const ZRect box = TestEditor::kValueBox;
+    const int x = (box.left + box.right) / 2;
+    const int y = (box.top + box.bottom) / 2;
+    const auto fieldOpen = [this, &box] { return editor->pixel(box.left + 1, box.top + 1) == 0xFFFFFFu; };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Stroke> strokes;
+        double committed; // -1: nothing reaches the host
+    };
+    // The field opens with its text selected; each case leaves "0" or "1" only when every
+    // editing key did its part (otherwise the text is invalid and nothing is committed).
+    const std::vector<Case> cases = {
+        {"typed and Return", text("1") + keys({kReturn}), 1.0},
+        {"Escape cancels", text("0") + keys({kEscape}), -1},
+        {"Home, Delete", text("x0") + keys({kHome, kDelete, kReturn}), 0.0},
+        {"BackSpace", text("1x") + keys({kBackSpace, kReturn}), 1.0},
+        {"Left, Delete", text("0x") + keys({kLeft, kDelete, kReturn}), 0.0},
+        {"Home, Right, BackSpace", text("x1") + keys({kHome, kRight, kBackSpace, kReturn}), 1.0},
+        {"Home, End, BackSpace", text("0x") + keys({kHome, kEnd, kBackSpace, kReturn}), 0.0},
+    };
+    double value = plugin->getController()->getParamNormalized(2);
+    for (const Case& c : cases) {
+        editor->mouseMove(x, y);
+        for (int i = 0; i < 2; ++i) {
+            editor->mouseDown(x, y);
+            editor->mouseUp(x, y);
+        }
+        editor->run(100);
+        ASSERT_TRUE(fieldOpen()) << c.what << ": a double click opens the field";
+        takeEdits();
+        for (const Stroke& stroke : c.strokes) {
+            EXPECT_EQ(editor->keyDown(stroke.character, stroke.virtualKey), kResultTrue)
+                << c.what << ": the open field takes every key";
+            editor->keyUp(stroke.character, stroke.virtualKey);
+        }
+        editor->run(100);
+        EXPECT_FALSE(fieldOpen()) << c.what << ": Return and Escape close the field";
+        const std::vector<Edit> edits = takeEdits();
+        if (c.committed < 0) {
+            EXPECT_TRUE(edits.empty()) << c.what;
+            EXPECT_EQ(plugin->getController()->getParamNormalized(2), value) << c.what;
+            continue;
+        }
+        ASSERT_EQ(edits.size(), 3u) << c.what << ": one gesture";
+        EXPECT_EQ(edits[0].call, "beginEdit");
+        EXPECT_EQ(edits[1].call, "performEdit");
+        EXPECT_EQ(edits[1].id, 2u);
+        EXPECT_EQ(edits[1].value, c.committed) << c.what;
+        EXPECT_EQ(edits[2].call, "endEdit") << c.what << ": the release of Return ends it";
+        EXPECT_EQ(edits[2].id, 2u);
+        value = c.committed;
+        EXPECT_EQ(plugin->getController()->getParamNormalized(2), value) << c.what;
+    }
+    EXPECT_EQ(editor->keyDown(u'1', 0), kResultFalse) << "with the field closed a digit goes nowhere";
+    editor->keyUp(u'1', 0);
 }
 
 // The drop zone as the editor shows it after taking `name`, drawn offscreen in this process.

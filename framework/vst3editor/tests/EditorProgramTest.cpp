@@ -1,6 +1,6 @@
 // lx62-vst3host edit on the test editor plug-in, as a person or a script uses it: headless with
 // scripted input and a PNG, and shown in a real X11 window (this program runs under Xvfb) with
-// the input coming from the X server.
+// the mouse and keys coming from the X server.
 #include "standins/vst3host/tests/RunProgram.h"
 
 #include <cairo.h>
@@ -51,6 +51,21 @@ std::vector<std::string> editArgs(const std::filesystem::path& png, bool show)
                                   "drop:60,60," + droppedName,
                                   "--input",
                                   "drop:40,110,/nonexistent.wav," + droppedName,
+                                  // A double click opens the value box's field; typed and
+                                  // committed with Return (in a real window through the X
+                                  // server to the field's window, which holds the keyboard).
+                                  "--input",
+                                  "click:250,110",
+                                  "--input",
+                                  "click:250,110",
+                                  "--input",
+                                  "type:x1",
+                                  "--input",
+                                  "key:10",
+                                  "--input",
+                                  "key:22",
+                                  "--input",
+                                  "key:4",
                                   "--png",
                                   png.string()};
     if (show) {
@@ -76,6 +91,11 @@ void expectEditsAndPicture(const HostTest::ProgramResult& result, const std::fil
     EXPECT_NE(out.find("contextMenu 0 at 60,50"), std::string::npos) << out;
     EXPECT_NE(out.find("  drop at 60,60: refused"), std::string::npos) << out;
     EXPECT_NE(out.find("  drop at 40,110: taken"), std::string::npos) << out;
+    // "x1", Home, Delete, Return: the value 1 as one gesture of its own.
+    const size_t typedBegin = out.find("beginEdit 2");
+    ASSERT_NE(typedBegin, std::string::npos) << out;
+    EXPECT_EQ(out.find("performEdit 2 1.000000", typedBegin), out.find("performEdit 2", typedBegin)) << out;
+    EXPECT_NE(out.find("endEdit 2", typedBegin), std::string::npos) << out;
     // The zone shows the name now: light text on it.
     bool text = false;
     for (int x = 22; x < 120 && !text; ++x) {
