@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Korvat::Vst {
@@ -22,6 +24,12 @@ using lx62::window::Desktop;
 
 constexpr const char16_t* kClassName = u"Lx62EmbeddedParent";
 int classUseCount = 0;
+
+// How many embedded windows have a host that lends no run loop, and the thread that opened them
+// (the module's windows belong to one thread, the host's user-interface thread). Atomic: a host
+// may call its controller timers from another thread, which then leaves the windows alone.
+std::atomic<int> windowsWithoutLoop{0};
+std::atomic<std::thread::id> loopThread{};
 
 LRESULT parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -317,6 +325,17 @@ EmbeddedWindow::EmbeddedWindow(void* parent, IPlugFrame* plugFrame, int32 width,
         if (display.connectionNumber() >= 0) {
             runLoop_->registerEventHandler(pump_, display.connectionNumber());
         }
+    } else if (window_) {
+        withoutLoop_ = true;
+        loopThread = std::this_thread::get_id();
+        ++windowsWithoutLoop;
+    }
+}
+
+void EmbeddedWindow::runWithoutHostLoop()
+{
+    if (windowsWithoutLoop.load() > 0 && std::this_thread::get_id() == loopThread.load()) {
+        Pump::run();
     }
 }
 
@@ -330,6 +349,9 @@ EmbeddedWindow::~EmbeddedWindow()
         pump_->release();
     }
     ModuleDisplay& display = ModuleDisplay::instance();
+    if (withoutLoop_) {
+        --windowsWithoutLoop;
+    }
     if (window_) {
         DestroyWindow(window_);
         if (headless_) {

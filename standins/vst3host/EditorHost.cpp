@@ -31,12 +31,12 @@ class EditorHost::Frame final : public FObject,
                                 public Linux::IHeadlessDrop
 {
 public:
-    explicit Frame(bool headless) : headless(headless) {}
+    Frame(bool headless, bool runLoop) : headless(headless), offersRunLoop(runLoop) {}
 
     tresult queryInterface(const TUID iid, void** obj) override
     {
         if (obj && (answerInterface<IPlugFrame>(this, iid, obj) ||
-                    answerInterface<Linux::IRunLoop>(this, iid, obj) ||
+                    (offersRunLoop && answerInterface<Linux::IRunLoop>(this, iid, obj)) ||
                     (headless && answerInterface<Linux::IHeadlessParent>(this, iid, obj)) ||
                     (headless && answerInterface<Linux::IHeadlessDrop>(this, iid, obj)))) {
             return kResultOk;
@@ -218,6 +218,8 @@ public:
     };
 
     bool headless;
+    bool offersRunLoop;
+    Clock::time_point nextControllerTimer{};
     std::vector<Watch> fds;
     std::vector<Timer> timers;
     std::vector<uint32> image;
@@ -586,7 +588,7 @@ private:
     }
 };
 
-std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent parent, std::string& error)
+std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent parent, std::string& error, Loop loop)
 {
     Vst::IEditController* controller = plugin.getController();
     if (!controller) {
@@ -608,7 +610,7 @@ std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent pare
     host->view_ = view;
     ViewRect size;
     view->getSize(&size);
-    host->frame_ = new Frame(parent == Parent::kHeadless);
+    host->frame_ = new Frame(parent == Parent::kHeadless, loop == Loop::kRunLoop);
     host->frame_->resize(std::max(1, size.getWidth()), std::max(1, size.getHeight()));
     void* parentWindow = nullptr;
     if (parent == Parent::kX11) {
@@ -669,7 +671,20 @@ void EditorHost::runOnce(int timeoutMs)
         extra = ConnectionNumber(window_->display);
         onExtra = [] {};
     }
-    frame_->runOnce(timeoutMs, extra, onExtra);
+    if (frame_->offersRunLoop) {
+        frame_->runOnce(timeoutMs, extra, onExtra);
+    } else {
+        // The host's user-interface timer: the controller's timer call every 20 ms.
+        constexpr auto kPeriod = std::chrono::milliseconds(20);
+        const auto now = Clock::now();
+        const auto untilTimer = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::max(frame_->nextControllerTimer - now, Clock::duration::zero()));
+        frame_->runOnce(std::min(timeoutMs, static_cast<int>(untilTimer.count())), extra, onExtra);
+        if (Clock::now() >= frame_->nextControllerTimer) {
+            frame_->nextControllerTimer = Clock::now() + kPeriod;
+            plugin_->idle();
+        }
+    }
     forwardWindowKeys();
 }
 

@@ -31,9 +31,19 @@ public:
         kX11,      // a window on the X display named by DISPLAY
     };
 
+    // How the host lets the editor's windows work: through the run loop its plug frame offers,
+    // or (a host without one) only through its controller timer calls (IControllerTimer, every
+    // 20 ms of the loop below).
+    enum class Loop
+    {
+        kRunLoop,
+        kControllerTimer,
+    };
+
     // Null with the reason when the controller offers no editor, the view refuses the window
     // type or (X11) there is no display.
-    static std::unique_ptr<EditorHost> open(PluginInstance& plugin, Parent parent, std::string& error);
+    static std::unique_ptr<EditorHost> open(PluginInstance& plugin, Parent parent, std::string& error,
+                                            Loop loop = Loop::kRunLoop);
     ~EditorHost();
     EditorHost(const EditorHost&) = delete;
     EditorHost& operator=(const EditorHost&) = delete;

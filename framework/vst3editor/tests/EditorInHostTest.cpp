@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -364,6 +365,43 @@ TEST_F(EditorInHost, KeysTheHostForwardsEditTheOpenFieldAndReturnCommitsOneGestu
     }
     EXPECT_EQ(editor->keyDown(u'1', 0), kResultFalse) << "with the field closed a digit goes nowhere";
     editor->keyUp(u'1', 0);
+}
+
+TEST_F(EditorInHost, WithoutAHostRunLoopTheEditorWorksInTheHostsTimerCallsOnItsThread)
+{
+    editor.reset();
+    std::string error;
+    editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error, EditorHost::Loop::kControllerTimer);
+    ASSERT_TRUE(editor) << error;
+    EXPECT_EQ(editor->timerCount(), 0u) << "no run loop to register with";
+    EXPECT_EQ(editor->eventHandlerCount(), 0u);
+    editor->run(120);
+    EXPECT_FALSE(editor->takePresented().empty()) << "painted from the host's timer calls";
+    EXPECT_EQ(editor->pixel(5, 5), rgb(TestEditor::kBackground));
+    takeEdits();
+
+    // A timer call from another thread leaves the windows (and the queued press) alone.
+    editor->mouseMove(60, 90);
+    editor->mouseDown(60, 90);
+    std::thread([this] { plugin->idle(); }).join();
+    EXPECT_TRUE(takeEdits().empty());
+
+    for (int i = 1; i <= 8; ++i) {
+        editor->run(20);
+        editor->mouseMove(60, 90 - 5 * i);
+    }
+    editor->run(20);
+    editor->mouseUp(60, 50);
+    editor->run(100);
+    const std::vector<Edit> edits = takeEdits();
+    ASSERT_GE(edits.size(), 3u) << "the press and the moves were read on the host's thread";
+    EXPECT_EQ(edits.front().call, "beginEdit");
+    EXPECT_EQ(edits.back().call, "endEdit");
+    const double value = plugin->getController()->getParamNormalized(0);
+    EXPECT_GT(value, 0.0);
+    // The idle timer ran: the knob shows the value the host holds.
+    const int barTop = TestEditor::kKnobA.bottom - static_cast<int>(value * TestEditor::kKnobA.height() + 0.5);
+    EXPECT_EQ(editor->pixel(60, barTop), rgb(TestEditor::kKnobBar));
 }
 
 // The drop zone as the editor shows it after taking `name`, drawn offscreen in this process.
