@@ -1,13 +1,19 @@
 // lx62-vst3host edit on the test editor plug-in, as a person or a script uses it: headless with
 // scripted input and a PNG, and shown in a real X11 window (this program runs under Xvfb) with
 // the mouse and keys coming from the X server.
+#include "standins/vst3host/EditorHost.h"
+#include "standins/vst3host/PluginInstance.h"
+#include "standins/vst3host/Vst3Module.h"
 #include "standins/vst3host/tests/RunProgram.h"
 
+#include <X11/Xlib.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -125,6 +131,88 @@ TEST(EditorProgram, InARealWindowTheMouseComesFromTheXServer)
     const auto folder = HostTest::workFolder("editor_program_x11");
     const auto png = folder / "editor-x11.png";
     expectEditsAndPicture(HostTest::runProgram(editArgs(png, true), folder), png);
+}
+
+// The editor in this process, in a real window: the X keyboard focus while a value field is open.
+TEST(EditorInXWindow, AnOpenFieldHoldsTheKeyboardUntilItClosesOrAnotherWindowTakesIt)
+{
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
+    }
+    using lx62::vst3host::EditorHost;
+    std::string error;
+    std::shared_ptr<lx62::vst3host::Vst3Module> module = lx62::vst3host::Vst3Module::load(kBundle, error);
+    ASSERT_TRUE(module) << error;
+    auto plugin = lx62::vst3host::PluginInstance::create(module, error);
+    ASSERT_TRUE(plugin) << error;
+    auto editor = EditorHost::open(*plugin, EditorHost::Parent::kX11, error);
+    ASSERT_TRUE(editor) << error;
+    Display* probe = XOpenDisplay(nullptr);
+    ASSERT_NE(probe, nullptr);
+    const auto focus = [probe] {
+        ::Window w = None;
+        int revert = 0;
+        XGetInputFocus(probe, &w, &revert);
+        return w;
+    };
+    const auto waitFor = [&](const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!condition() && std::chrono::steady_clock::now() < end) {
+            editor->run(20);
+        }
+        return condition();
+    };
+    const auto fieldOpen = [&] {
+        std::string ignored;
+        const auto png = std::filesystem::temp_directory_path() / "lx62-field-probe.png";
+        // The box (220, 102)-(280, 118) is white while its field is open.
+        return editor->savePng(png.string(), ignored) && editor->pixel(221, 103) == 0xFFFFFFu;
+    };
+    const auto openField = [&] {
+        editor->mouseMove(250, 110);
+        for (int i = 0; i < 2; ++i) {
+            editor->mouseDown(250, 110);
+            editor->mouseUp(250, 110);
+        }
+    };
+    const auto typed = [&plugin] {
+        std::string all;
+        for (const std::string& line : plugin->getHandler().log()) {
+            all += line + "\n";
+        }
+        return all;
+    };
+    editor->run(100);
+    const ::Window before = focus();
+
+    openField();
+    ASSERT_TRUE(waitFor([&] { return focus() != before; })) << "the field's window takes the keyboard";
+    EXPECT_TRUE(fieldOpen());
+    editor->keyboardDown(u'1', 0);
+    editor->keyboardUp(u'1', 0);
+    editor->keyboardDown(0, 4); // Return
+    editor->keyboardUp(0, 4);
+    EXPECT_TRUE(waitFor([&] { return typed().find("endEdit 2") != std::string::npos; })) << typed();
+    EXPECT_NE(typed().find("performEdit 2 1.000000"), std::string::npos) << typed();
+    EXPECT_TRUE(editor->takeForwardedKeys().empty()) << "the keys went to the field's window, not the host";
+    EXPECT_TRUE(waitFor([&] { return focus() == before; })) << "the keyboard goes back where it was";
+
+    // Another client takes the keyboard: the field closes without its text. (First a pause
+    // longer than the double-click time, so that the next two clicks are a double click.)
+    editor->run(600);
+    openField();
+    ASSERT_TRUE(waitFor([&] { return fieldOpen() && focus() != before; }));
+    editor->keyboardDown(u'0', 0);
+    editor->keyboardUp(u'0', 0);
+    editor->run(60);
+    XSetInputFocus(probe, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XFlush(probe);
+    EXPECT_TRUE(waitFor([&] { return !fieldOpen(); })) << "losing the keyboard closes the field";
+    editor->run(60);
+    EXPECT_EQ(typed().find("performEdit 2 0.000000"), std::string::npos) << typed();
+    EXPECT_EQ(plugin->getController()->getParamNormalized(2), 1.0);
+    XCloseDisplay(probe);
+    editor.reset();
 }
 
 } // namespace
