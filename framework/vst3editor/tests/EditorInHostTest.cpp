@@ -371,7 +371,8 @@ TEST_F(EditorInHost, WithoutAHostRunLoopTheEditorWorksInTheHostsTimerCallsOnItsT
 {
     editor.reset();
     std::string error;
-    editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error, EditorHost::Loop::kControllerTimer);
+    editor =
+        EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error, EditorHost::Loop::kControllerTimer);
     ASSERT_TRUE(editor) << error;
     EXPECT_EQ(editor->timerCount(), 0u) << "no run loop to register with";
     EXPECT_EQ(editor->eventHandlerCount(), 0u);
@@ -400,7 +401,8 @@ TEST_F(EditorInHost, WithoutAHostRunLoopTheEditorWorksInTheHostsTimerCallsOnItsT
     const double value = plugin->getController()->getParamNormalized(0);
     EXPECT_GT(value, 0.0);
     // The idle timer ran: the knob shows the value the host holds.
-    const int barTop = TestEditor::kKnobA.bottom - static_cast<int>(value * TestEditor::kKnobA.height() + 0.5);
+    const int barTop =
+        TestEditor::kKnobA.bottom - static_cast<int>(value * TestEditor::kKnobA.height() + 0.5);
     EXPECT_EQ(editor->pixel(60, barTop), rgb(TestEditor::kKnobBar));
 }
 
