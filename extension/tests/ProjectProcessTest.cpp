@@ -1,9 +1,13 @@
 // A project's whole round in real processes: the stand-in brand host lx62-dawhost with the
 // extension module against the device emulator stores its project into a file, closes it and
 // loads it again; the device gets the stored scene back, an effect change after storing marks the
-// project changed once, and a damaged file is refused without touching the device.
+// project changed once, and a damaged file is refused without touching the device. A project
+// file whose stored scene the device would not take restores nothing, and the person is told.
+#include "extension/base/FTaggedValue.h"
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "standins/dawhost/HostDevices.h"
+#include "standins/dawhost/HostProjects.h"
 #include "standins/device/tests/DeviceProcess.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +125,58 @@ TEST(ProjectProcess, StoreCloseLoadRestoresTheDeviceAndADamagedFileChangesNothin
     const std::optional<int> status = host.waitForExit(kStepMs);
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(1, WEXITSTATUS(*status)) << "a project step failed";
+    lx62::kernel::testing::removeProcessHome(*home);
+}
+
+TEST(ProjectProcess, AStoredSceneThatIsNotRestoredIsToldToThePerson)
+{
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+    const auto home = lx62::kernel::testing::makeProcessHome(
+        "projectprocess", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_TRUE(home);
+    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("projectprocess").c_str(), 1);
+    const std::string socket = lx62::device::testing::testSocketPath("projectprocess");
+    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+
+    // A project file another program wrote: its "LX62" record holds bytes of no scene.
+    const std::string damaged = (home->root / "damaged-scene.lx62p").string();
+    {
+        using namespace Korvat;
+        IPtr<lx62::dawhost::StandInProject> project =
+            owned(new lx62::dawhost::StandInProject(std::make_shared<lx62::dawhost::HostLog>(), "damaged"));
+        IPtr<lx62::dawhost::AttributeList> list = owned(new lx62::dawhost::AttributeList);
+        const std::vector<uint8_t> scene(3000, 0x5A);
+        list->setBinary("Parmlink", scene.data(), static_cast<uint32>(scene.size()), true);
+        lx62::dawhost::StoredValue record;
+        record.kind = FTaggedValue::kObject;
+        record.object = static_cast<HostAttributeList*>(list.get());
+        project->putAttribute("LX62", std::move(record));
+        const std::vector<uint8_t> bytes = lx62::dawhost::writeProjectBytes(*project);
+        std::ofstream(damaged, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    ChildProcess host;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--run-for", "0", "--action-at", "0",
+                                                  "--project-load-at", "3000", damaged, LX62_EXTENSION_MODULE}));
+    ASSERT_TRUE(waitForPrefix(host, "window AudioHardwareSetupPanel open", lines)) << joinedLines(lines);
+    device.mustControl("set 14 0 99");
+
+    ASSERT_TRUE(waitForPrefix(host, "project activated \"damaged\"", lines)) << joinedLines(lines);
+    ASSERT_TRUE(waitForPrefix(host, "person warned: The LX62 mixer settings stored in this project could not "
+                                    "be restored",
+                              lines))
+        << joinedLines(lines);
+    EXPECT_EQ("99", device.mustControl("get 14 0")) << "the device keeps its state";
+
+    ::kill(host.pid(), SIGTERM);
+    const std::optional<int> status = host.waitForExit(kStepMs);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(1, WEXITSTATUS(*status)) << "the project's mixer state was not restored";
     lx62::kernel::testing::removeProcessHome(*home);
 }
 

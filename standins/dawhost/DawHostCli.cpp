@@ -37,7 +37,7 @@ constexpr const char* kUsage =
     "  --name TEXT            the host's name (default Tavorin)\n"
     "  --version TEXT         the host's version text (default \"Version 7.0.3\")\n"
     "  --without SERVICE      do not offer a service: localisation, skin, idle, action, update, port,\n"
-    "                         project, state, classes (repeatable)\n"
+    "                         project, state, classes, message (repeatable)\n"
     "  --refuse-terminate N   the application state refuses termination N times\n"
     "  --register MODULE      register an in-process COM server first (Parmlink_LX62, lx62_usbbulk)\n"
     "  --idle N               idle calls while the extension runs (default 1)\n"
@@ -756,6 +756,10 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
         screens.sync(host.skins(), {});
         host.stopExtension();
         host.releaseExtension();
+        // The person had to be told that something the host asked for was not done.
+        if (host.messageBox().warnings() > 0) {
+            status = kFailed;
+        }
         if (const Skin* skin = host.skins().find("lx62.krf")) {
             std::string templates;
             for (const std::string& name : skin->templates) {
