@@ -355,7 +355,8 @@ TEST_F(ProjectHooksTest, AStoredSceneTheDeviceWouldNotTakeChangesNothingAndThePe
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             const Bytes bytes = lx62::dawhost::writeProjectBytes(*projectWithScene("damaged", damaged.bytes));
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
         }
         std::string error;
         IPtr<StandInProject> project = projects().load(path, error);
@@ -370,8 +371,9 @@ TEST_F(ProjectHooksTest, AStoredSceneTheDeviceWouldNotTakeChangesNothingAndThePe
         EXPECT_EQ(++warnings, host->messageBox().warnings()) << "the person is told once";
         projects().close(project);
     }
-    EXPECT_EQ(static_cast<size_t>(warnings), host->log().count("person warned: The LX62 mixer settings stored "
-                                                               "in this project could not be restored"));
+    EXPECT_EQ(static_cast<size_t>(warnings),
+              host->log().count("person warned: The LX62 mixer settings stored "
+                                "in this project could not be restored"));
 }
 
 // The setup window's page comes back with the project; a page the window does not have opens it
@@ -400,7 +402,8 @@ TEST_F(ProjectHooksTest, AStoredSetupPageOutsideTheWindowOpensTheFirstPage)
         {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             const Bytes bytes = lx62::dawhost::writeProjectBytes(*project);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
         }
         IPtr<StandInProject> loaded = projects().load(path, error);
         ASSERT_TRUE(loaded) << error;

@@ -161,14 +161,16 @@ TEST(ProjectProcess, AStoredSceneThatIsNotRestoredIsToldToThePerson)
 
     ChildProcess host;
     std::vector<std::string> lines;
-    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--run-for", "0", "--action-at", "0",
-                                                  "--project-load-at", "3000", damaged, LX62_EXTENSION_MODULE}));
+    ASSERT_TRUE(
+        host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--run-for", "0", "--action-at", "0",
+                                          "--project-load-at", "3000", damaged, LX62_EXTENSION_MODULE}));
     ASSERT_TRUE(waitForPrefix(host, "window AudioHardwareSetupPanel open", lines)) << joinedLines(lines);
     device.mustControl("set 14 0 99");
 
     ASSERT_TRUE(waitForPrefix(host, "project activated \"damaged\"", lines)) << joinedLines(lines);
-    ASSERT_TRUE(waitForPrefix(host, "person warned: The LX62 mixer settings stored in this project could not "
-                                    "be restored",
+    ASSERT_TRUE(waitForPrefix(host,
+                              "person warned: The LX62 mixer settings stored in this project could not "
+                              "be restored",
                               lines))
         << joinedLines(lines);
     EXPECT_EQ("99", device.mustControl("get 14 0")) << "the device keeps its state";

@@ -79,11 +79,13 @@ TEST(WindowStates, RecordsOfOtherShapesReadAsFarAsTheyGo)
         // A page the window does not have would show it empty: the first page instead.
         {"a page past the last", [&](AttributeList& list) { integer(list, "WindowHWSetupTab", 3); }, true, -1,
          0, untouched},
-        {"page 7", [&](AttributeList& list) { integer(list, "WindowHWSetupTab", 7); }, true, -1, 0, untouched},
+        {"page 7", [&](AttributeList& list) { integer(list, "WindowHWSetupTab", 7); }, true, -1, 0,
+         untouched},
         {"page -1", [&](AttributeList& list) { integer(list, "WindowHWSetupTab", -1); }, true, -1, 0,
          untouched},
-        {"a page beyond 32 bits", [&](AttributeList& list) { integer(list, "WindowHWSetupTab", (1LL << 32) + 1); },
-         true, -1, 0, untouched},
+        {"a page beyond 32 bits",
+         [&](AttributeList& list) { integer(list, "WindowHWSetupTab", (1LL << 32) + 1); }, true, -1, 0,
+         untouched},
         {"two entries of eleven, no page",
          [&](AttributeList& list) {
              integer(list, "WindowState-Size", 2);
