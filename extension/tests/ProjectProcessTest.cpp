@@ -161,9 +161,10 @@ TEST(ProjectProcess, AStoredSceneThatIsNotRestoredIsToldToThePerson)
 
     ChildProcess host;
     std::vector<std::string> lines;
-    ASSERT_TRUE(
-        host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--run-for", "0", "--action-at", "0",
-                                          "--project-load-at", "3000", damaged, LX62_EXTENSION_MODULE}));
+    const std::filesystem::path shots = home->root / "shots";
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM,
+                           {"--follow", "--run-for", "0", "--action-at", "0", "--project-load-at", "3000",
+                            damaged, "--png", shots.string(), LX62_EXTENSION_MODULE}));
     ASSERT_TRUE(waitForPrefix(host, "window AudioHardwareSetupPanel open", lines)) << joinedLines(lines);
     device.mustControl("set 14 0 99");
 
@@ -179,6 +180,7 @@ TEST(ProjectProcess, AStoredSceneThatIsNotRestoredIsToldToThePerson)
     const std::optional<int> status = host.waitForExit(kStepMs);
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(1, WEXITSTATUS(*status)) << "the project's mixer state was not restored";
+    EXPECT_TRUE(std::filesystem::exists(shots / "message.png")) << "the host's message box is drawn";
     lx62::kernel::testing::removeProcessHome(*home);
 }
 

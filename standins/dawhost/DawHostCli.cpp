@@ -74,7 +74,8 @@ constexpr const char* kUsage =
     "  --project-load-at MS FILE     while running: the project of FILE is loaded and activated\n"
     "                         at MS ms (a damaged file is refused with a message, changing nothing)\n"
     "  --png DIR              at the end, draw every open window and pane view from its skin\n"
-    "                         template into DIR/<template>.png\n"
+    "                         template into DIR/<template>.png, and every message box not\n"
+    "                         answered into DIR/message.png\n"
     "  --png-at MS DIR        while running: the same at MS ms, after the clicks given before it\n"
     "  --click-at MS TEMPLATE X Y\n"
     "                         while running: the person clicks at (X, Y) in the window or view of\n"
@@ -465,6 +466,7 @@ std::vector<HostScreens::Shown> shownNow(DawHost& host)
 bool writePngs(DawHost& host, HostScreens& screens, const std::string& folder)
 {
     screens.sync(host.skins(), shownNow(host));
+    screens.followMessages(host.messageBox().texts());
     std::vector<std::string> written;
     std::string error;
     const bool done = screens.writePngs(folder, written, error);
@@ -579,6 +581,7 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
             clicks.pop_front();
         }
         host.idle();
+        screens.followMessages(host.messageBox().texts());
         // The drawn views follow what the host shows, so none keeps a closed window's controller.
         screens.sync(host.skins(), shownNow(host));
         if (screens.hasDisplay()) {

@@ -235,8 +235,8 @@ tresult MessageBox::warn(const char16* text)
     if (!text) {
         return kInvalidArgument;
     }
-    ++count;
-    log->add("person warned: " + lx62::text::utf16ToUtf8(text));
+    texts_.push_back(lx62::text::utf16ToUtf8(text));
+    log->add("person warned: " + texts_.back());
     return kResultOk;
 }
 

@@ -329,8 +329,8 @@ private:
     int refusals;
 };
 
-// The message box: a warning is what the person would read in the host's box ("person warned:
-// TEXT" in the log); the host keeps count. Host main thread.
+// The message box: a warning is what the person reads in the host's box (drawn by HostScreens;
+// "person warned: TEXT" in the log); the host keeps them. Host main thread.
 class MessageBox : public Korvat::FObject, public HostMessageBox
 {
 public:
@@ -342,11 +342,13 @@ public:
 
     Korvat::tresult warn(const Korvat::char16* text) override;
 
-    int warnings() const { return count; }
+    int warnings() const { return static_cast<int>(texts_.size()); }
+    // Every warning given, in order.
+    const std::vector<std::string>& texts() const { return texts_; }
 
 private:
     std::shared_ptr<HostLog> log;
-    int count = 0;
+    std::vector<std::string> texts_;
 };
 
 } // namespace lx62::dawhost
