@@ -7,11 +7,11 @@
 #include "protocol/SysExLayout.h"
 #include "standins/dawhost/HostControls.h"
 #include "standins/dawhost/HostProjects.h"
+#include "standins/dawhost/tests/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +22,8 @@ using lx62::dawhost::AttributeList;
 using lx62::dawhost::HostLog;
 using lx62::dawhost::ProjectList;
 using lx62::dawhost::StandInProject;
+using lx62::dawhost::testing::projectWithScene;
+using lx62::dawhost::testing::writeProjectWithScene;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -129,19 +131,6 @@ protected:
         EXPECT_EQ(kResultOk, list.getBinary(name, bytes.data(), static_cast<uint32>(bytes.size())));
         return bytes;
     }
-    // A project as another program (or a hostile one) could have written it.
-    static IPtr<StandInProject> projectWithScene(const std::string& name, const Bytes& scene)
-    {
-        IPtr<StandInProject> project = owned(new StandInProject(std::make_shared<HostLog>(), name));
-        IPtr<AttributeList> list = owned(new AttributeList);
-        list->setBinary("Parmlink", scene.data(), static_cast<uint32>(scene.size()), true);
-        StandInProject::Attribute attribute;
-        attribute.kind = FTaggedValue::kObject;
-        attribute.object = static_cast<HostAttributeList*>(list.get());
-        project->putAttribute("LX62", std::move(attribute));
-        return project;
-    }
-
     std::filesystem::path folder;
 };
 
@@ -248,10 +237,11 @@ TEST_F(ProjectHooksTest, AnEffectChangeAfterStoringMarksTheProjectChangedOnceAPh
 TEST_F(ProjectHooksTest, AStoredSceneOfAnotherSizeCountsAsChanged)
 {
     const Bytes scene = currentScene();
-    Bytes padded(32 + 16, 0);
+    constexpr size_t kForeignSection = 32 + 16;
+    Bytes padded(kForeignSection + scene.size(), 0);
     std::memcpy(padded.data(), "Foreign", 7);
     padded[28] = 16;
-    padded.insert(padded.end(), scene.begin(), scene.end());
+    std::copy(scene.begin(), scene.end(), padded.begin() + kForeignSection);
     IPtr<StandInProject> project = projectWithScene("other", padded);
     projects().reopen(project);
     idleThroughActivation();
@@ -352,12 +342,7 @@ TEST_F(ProjectHooksTest, AStoredSceneTheDeviceWouldNotTakeChangesNothingAndThePe
     for (const auto& damaged : cases) {
         SCOPED_TRACE(damaged.what);
         const std::string path = file("damaged.lx62p");
-        {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            const Bytes bytes = lx62::dawhost::writeProjectBytes(*projectWithScene("damaged", damaged.bytes));
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        }
+        writeProjectWithScene(path, "damaged", damaged.bytes);
         std::string error;
         IPtr<StandInProject> project = projects().load(path, error);
         ASSERT_TRUE(project) << error;
@@ -399,12 +384,7 @@ TEST_F(ProjectHooksTest, AStoredSetupPageOutsideTheWindowOpensTheFirstPage)
         SCOPED_TRACE("stored page " + std::to_string(stored));
         setInteger("WindowHWSetupTab", stored);
         const std::string path = file("page.lx62p");
-        {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            const Bytes bytes = lx62::dawhost::writeProjectBytes(*project);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        }
+        ASSERT_TRUE(lx62::dawhost::writeProjectFile(*project, path, error)) << error;
         IPtr<StandInProject> loaded = projects().load(path, error);
         ASSERT_TRUE(loaded) << error;
         idleThroughActivation();

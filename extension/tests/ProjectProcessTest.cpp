@@ -3,11 +3,9 @@
 // loads it again; the device gets the stored scene back, an effect change after storing marks the
 // project changed once, and a damaged file is refused without touching the device. A project
 // file whose stored scene the device would not take restores nothing, and the person is told.
-#include "extension/base/FTaggedValue.h"
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
-#include "standins/dawhost/HostDevices.h"
-#include "standins/dawhost/HostProjects.h"
+#include "standins/dawhost/tests/ProjectFiles.h"
 #include "standins/device/tests/DeviceProcess.h"
 
 #include <gtest/gtest.h>
@@ -143,21 +141,7 @@ TEST(ProjectProcess, AStoredSceneThatIsNotRestoredIsToldToThePerson)
 
     // A project file another program wrote: its "LX62" record holds bytes of no scene.
     const std::string damaged = (home->root / "damaged-scene.lx62p").string();
-    {
-        using namespace Korvat;
-        IPtr<lx62::dawhost::StandInProject> project =
-            owned(new lx62::dawhost::StandInProject(std::make_shared<lx62::dawhost::HostLog>(), "damaged"));
-        IPtr<lx62::dawhost::AttributeList> list = owned(new lx62::dawhost::AttributeList);
-        const std::vector<uint8_t> scene(3000, 0x5A);
-        list->setBinary("Parmlink", scene.data(), static_cast<uint32>(scene.size()), true);
-        lx62::dawhost::StoredValue record;
-        record.kind = FTaggedValue::kObject;
-        record.object = static_cast<HostAttributeList*>(list.get());
-        project->putAttribute("LX62", std::move(record));
-        const std::vector<uint8_t> bytes = lx62::dawhost::writeProjectBytes(*project);
-        std::ofstream(damaged, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    lx62::dawhost::testing::writeProjectWithScene(damaged, "damaged", std::vector<uint8_t>(3000, 0x5A));
 
     ChildProcess host;
     std::vector<std::string> lines;

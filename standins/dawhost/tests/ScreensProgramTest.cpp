@@ -1,12 +1,11 @@
 // lx62-dawhost drawing the extension's hardware setup window and input panes on the emulated
 // device: a person's clicks (scripted, or from the X server when the program shows its windows)
-// reach the device, and the PNGs are the screenshots of the setup window and the panes.
-#include "extension/base/FTaggedValue.h"
+// reach the device, and the PNGs are the screenshots of the setup window and the panes. A warning
+// of the extension is the host's message box, which the person answers.
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
-#include "standins/dawhost/HostDevices.h"
-#include "standins/dawhost/HostProjects.h"
 #include "standins/dawhost/HostScreens.h"
+#include "standins/dawhost/tests/ProjectFiles.h"
 #include "standins/device/tests/DeviceProcess.h"
 
 #include <cairo.h>
@@ -16,7 +15,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -341,21 +339,8 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonReadsTheMessageBoxAndAnswersIt)
     const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost";
     std::filesystem::create_directories(folder);
     const std::filesystem::path damaged = folder / "damaged-scene.lx62p";
-    {
-        using namespace Korvat;
-        IPtr<lx62::dawhost::StandInProject> project =
-            owned(new lx62::dawhost::StandInProject(std::make_shared<lx62::dawhost::HostLog>(), "damaged"));
-        IPtr<lx62::dawhost::AttributeList> list = owned(new lx62::dawhost::AttributeList);
-        const std::vector<uint8_t> scene(3000, 0x5A);
-        list->setBinary("Parmlink", scene.data(), static_cast<uint32>(scene.size()), true);
-        lx62::dawhost::StoredValue record;
-        record.kind = FTaggedValue::kObject;
-        record.object = static_cast<HostAttributeList*>(list.get());
-        project->putAttribute("LX62", std::move(record));
-        const std::vector<uint8_t> bytes = lx62::dawhost::writeProjectBytes(*project);
-        std::ofstream(damaged, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    lx62::dawhost::testing::writeProjectWithScene(damaged.string(), "damaged",
+                                                  std::vector<uint8_t>(3000, 0x5A));
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(nullptr, display);
     ChildProcess host;
