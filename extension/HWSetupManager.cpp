@@ -3,6 +3,7 @@
 #include "extension/DeviceMemory.h"
 #include "extension/HWSetup.h"
 #include "extension/WidenedText.h"
+#include "extension/WindowStates.h"
 #include "interfaces/host/HostListControl.h"
 #include "interfaces/host/HostMatrixControl.h"
 #include "interfaces/host/HostValueControl.h"
@@ -20,7 +21,7 @@ using namespace Korvat;
 
 namespace {
 
-constexpr int kPageButtons = 3;
+constexpr int kPageButtons = kSetupPageCount;
 constexpr int32 kPageSelectMaximum = 4;
 constexpr uint16_t kHighPassElements = 6;
 constexpr uint16_t kInputLevelElement = 2;

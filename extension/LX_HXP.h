@@ -287,6 +287,11 @@ private:
     // Idle steps 5 and 6.
     void loadProjectEntry();
     void activateProjectEntry();
+    // The entry's scene into the image and the device, the inputs' effects released first; false,
+    // with nothing changed, when the device memory would not send it.
+    bool restoreScene(const ProjectEntry& entry);
+    // Tells the person through the host's message box (when the host has one).
+    void warnPerson(const char16_t* text);
 
     std::atomic<Korvat::uint32> refCount{1};
     UsbObserver usbObserver{*this};

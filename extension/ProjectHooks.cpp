@@ -8,6 +8,7 @@
 #include "extension/WindowStates.h"
 #include "extension/base/FTaggedValue.h"
 #include "interfaces/host/HostAttributeList.h"
+#include "interfaces/host/HostMessageBox.h"
 #include "interfaces/host/HostProjectAttributes.h"
 
 using namespace Korvat;
@@ -48,19 +49,28 @@ constexpr int32_t kAmpKind = 1;
 constexpr int32_t kInputCount = 6;
 // The project's scene goes to the image and the device, without a store.
 constexpr uint32_t kSceneToDevice = 2;
-constexpr uint32_t kSceneToImageOnly = 0;
 
-// Whether the device memory would take `scene`: read into a fresh, unconnected one, so that a
-// damaged or hostile project changes nothing, not even the effects released before the restore.
-bool sceneLoads(const uint8_t* scene, uint32_t size)
+// Whether the device memory would send `scene`: tried in a fresh, unconnected one with the send
+// the restore makes, so that the trial makes every check the send makes (the scene reads whole
+// and fits one bulk write). A scene that would be refused thus changes nothing, not even the
+// effects released before the restore.
+bool sceneWouldSend(const uint8_t* scene, uint32_t size)
 {
     if (!scene || size == 0) {
         return false;
     }
     ComPtr<ILXParmlink> scratch;
-    return lx62::extension::createParmlink(scratch.put()) &&
-           scratch->setCurrentScene(scene, size, kSceneToImageOnly) == S_OK;
+    if (!lx62::extension::createParmlink(scratch.put())) {
+        return false;
+    }
+    // Unconnected, it has no device to hand the scene to: every check before that passed.
+    const HRESULT tried = scratch->setCurrentScene(scene, size, kSceneToDevice);
+    return tried == S_OK || tried == kParmlinkNotSent;
 }
+
+constexpr const char16_t* kSceneNotRestored =
+    u"The LX62 mixer settings stored in this project could not be restored: the stored scene is "
+    u"damaged or is not one the LX62 takes. The LX62 keeps its present settings.";
 
 } // namespace
 
@@ -214,25 +224,41 @@ void LX_HXP::loadProjectEntry()
     }
 }
 
+bool LX_HXP::restoreScene(const ProjectEntry& entry)
+{
+    // Nothing changes unless the scene will be sent.
+    if (!sceneWouldSend(entry.scene.get(), entry.size)) {
+        return false;
+    }
+    int32_t result = 0;
+    for (int32_t input = 0; input < kInputCount; ++input) {
+        lx62::extension::applyEffect(parmlink.get(), kReleaseEffect, kChannelStripKind, result, input);
+        lx62::extension::applyEffect(parmlink.get(), kReleaseEffect, kAmpKind, result, input);
+    }
+    // Only a device gone meanwhile refuses it now.
+    const bool sent = parmlink->setCurrentScene(entry.scene.get(), entry.size, kSceneToDevice) == S_OK;
+    if (flags_.olderHostBuild) {
+        for (int32_t input = 0; input < kInputCount; ++input) {
+            lx62::extension::applyEffect(parmlink.get(), kReleaseEffect, kAmpKind, result, input);
+        }
+    }
+    return sent;
+}
+
+void LX_HXP::warnPerson(const char16_t* text)
+{
+    if (IPtr<HostMessageBox> box = hostService<HostMessageBox>(hostServices)) {
+        box->warn(text);
+    }
+}
+
 void LX_HXP::activateProjectEntry()
 {
     const auto found = currentProject ? projectEntries.find(currentProject.get()) : projectEntries.end();
     if (found != projectEntries.end()) {
         const ProjectEntry& entry = found->second;
-        // Nothing reaches the device unless the whole scene reads.
-        if (parmlink && sceneLoads(entry.scene.get(), entry.size)) {
-            int32_t result = 0;
-            for (int32_t input = 0; input < kInputCount; ++input) {
-                lx62::extension::applyEffect(parmlink.get(), kReleaseEffect, kChannelStripKind, result,
-                                             input);
-                lx62::extension::applyEffect(parmlink.get(), kReleaseEffect, kAmpKind, result, input);
-            }
-            parmlink->setCurrentScene(entry.scene.get(), entry.size, kSceneToDevice);
-            if (flags_.olderHostBuild) {
-                for (int32_t input = 0; input < kInputCount; ++input) {
-                    lx62::extension::applyEffect(parmlink.get(), kReleaseEffect, kAmpKind, result, input);
-                }
-            }
+        if (parmlink && !restoreScene(entry)) {
+            warnPerson(kSceneNotRestored);
         }
         for (int i = 0; i < kWindowCount; ++i) {
             if (isWindowOpen(i) == (entry.windowFlags[static_cast<size_t>(i)] != 0)) {

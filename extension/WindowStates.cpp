@@ -80,7 +80,8 @@ bool readWindowStates(HostAttributeList* list, WindowOpenFlags& open, int32_t& c
         result = true;
     }
     if (const auto tab = readInteger(list, kSetupTabName)) {
-        page = tab->has_value() ? static_cast<int32_t>(**tab) : 0;
+        // A page the window does not have would show it empty.
+        page = tab->has_value() && **tab >= 0 && **tab < kSetupPageCount ? static_cast<int32_t>(**tab) : 0;
         result = true;
     }
     return result;

@@ -2,8 +2,9 @@
 # Takes screenshots of the mixer application's main window under Xvfb, running on the emulated
 # device: the mixer, setup and about views with the device plugged and unplugged, and an effect
 # window of each kind (channel strip, guitar amp, reverb) with the project's panels; and the stand-in
-# brand host's hardware setup window (settings and reverb pages) and input panes (a mono input and
-# the pair 5/6). Prints where the PNGs are. Installs missing packages and builds first.
+# brand host's hardware setup window (settings and reverb pages), input panes (a mono input and
+# the pair 5/6) and its message box telling the person a project's mixer state was not restored.
+# Prints where the PNGs are. Installs missing packages and builds first.
 #   LX62_BUILD_DIR   the build folder (default build/default)
 #   LX62_BUILD_JOBS  parallel build jobs (default 4)
 set -euo pipefail
@@ -27,3 +28,4 @@ done
 echo "$build/screenshots/dawhost/ZelvaneInputHardwareAndTavorin7StyleMixer.png"
 echo "$build/screenshots/dawhost/ZelvaneInputHardwareAndTavorin7StyleMixer-2.png"
 echo "$build/screenshots/dawhost/x11-display.png"
+echo "$build/screenshots/dawhost/x11-message.png"

@@ -4,7 +4,10 @@
 #include "extension/ProjectHooks.h"
 #include "extension/base/FTaggedValue.h"
 #include "extension/tests/DeviceHostFixture.h"
+#include "protocol/SysExLayout.h"
+#include "standins/dawhost/HostControls.h"
 #include "standins/dawhost/HostProjects.h"
+#include "standins/dawhost/tests/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,8 @@ using lx62::dawhost::AttributeList;
 using lx62::dawhost::HostLog;
 using lx62::dawhost::ProjectList;
 using lx62::dawhost::StandInProject;
+using lx62::dawhost::testing::projectWithScene;
+using lx62::dawhost::testing::writeProjectWithScene;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -126,19 +131,6 @@ protected:
         EXPECT_EQ(kResultOk, list.getBinary(name, bytes.data(), static_cast<uint32>(bytes.size())));
         return bytes;
     }
-    // A project as another program (or a hostile one) could have written it.
-    static IPtr<StandInProject> projectWithScene(const std::string& name, const Bytes& scene)
-    {
-        IPtr<StandInProject> project = owned(new StandInProject(std::make_shared<HostLog>(), name));
-        IPtr<AttributeList> list = owned(new AttributeList);
-        list->setBinary("Parmlink", scene.data(), static_cast<uint32>(scene.size()), true);
-        StandInProject::Attribute attribute;
-        attribute.kind = FTaggedValue::kObject;
-        attribute.object = static_cast<HostAttributeList*>(list.get());
-        project->putAttribute("LX62", std::move(attribute));
-        return project;
-    }
-
     std::filesystem::path folder;
 };
 
@@ -199,6 +191,7 @@ TEST_F(ProjectHooksTest, AProjectStoredClosedAndLoadedRestoresTheSceneAndTheWind
     EXPECT_EQ(40, device.value(kFxRevTime, 0));
     EXPECT_EQ(90, imageValue(kChSendFxBusLevel, 0));
     EXPECT_TRUE(service->isWindowOpen(kReverbSlot)) << "open when stored: opened again";
+    EXPECT_EQ(0, host->messageBox().warnings()) << "restored: nothing to tell";
 
     // A project stored with the editor closed closes an editor opened before it became active.
     service->flags().toggleReverbWindow = true;
@@ -244,10 +237,11 @@ TEST_F(ProjectHooksTest, AnEffectChangeAfterStoringMarksTheProjectChangedOnceAPh
 TEST_F(ProjectHooksTest, AStoredSceneOfAnotherSizeCountsAsChanged)
 {
     const Bytes scene = currentScene();
-    Bytes padded(32 + 16, 0);
+    constexpr size_t kForeignSection = 32 + 16;
+    Bytes padded(kForeignSection + scene.size(), 0);
     std::memcpy(padded.data(), "Foreign", 7);
     padded[28] = 16;
-    padded.insert(padded.end(), scene.begin(), scene.end());
+    std::copy(scene.begin(), scene.end(), padded.begin() + kForeignSection);
     IPtr<StandInProject> project = projectWithScene("other", padded);
     projects().reopen(project);
     idleThroughActivation();
@@ -303,9 +297,10 @@ TEST_F(ProjectHooksTest, WithAnOlderHostBuildNoAmpRemainsAssignedAfterTheRestore
     }
 }
 
-// The scene of a project is read in full before anything reaches the device: a damaged or
-// hostile one changes neither the device nor the image, nor releases an effect.
-TEST_F(ProjectHooksTest, ADamagedSceneInAProjectChangesNothing)
+// The scene of a project file is tried in full, with every check its send makes, before anything
+// reaches the device: one that would be refused changes neither the device nor the image, nor
+// releases an effect, and the person is told that the mixer state was not restored.
+TEST_F(ProjectHooksTest, AStoredSceneTheDeviceWouldNotTakeChangesNothingAndThePersonIsTold)
 {
     int32_t patch = 0;
     ASSERT_TRUE(lx62::extension::applyEffect(service->getParmlink(), 2, 0, patch, 1)) << "a strip on input 2";
@@ -322,8 +317,14 @@ TEST_F(ProjectHooksTest, ADamagedSceneInAProjectChangesNothing)
     }
     Bytes cutData = scene;
     cutData.resize(scene.size() - 40);
-    Bytes oversized = scene;
-    oversized.resize(lx62::extension::kMaxStoredSceneSize + 1, 0);
+    // Whole scenes, read past their end by nobody, but too large for the device's one bulk write.
+    const auto padded = [&](size_t size) {
+        Bytes bytes = scene;
+        bytes.resize(size, 0);
+        return bytes;
+    };
+    const size_t bulkLimit = lx62::protocol::sysex::bulk::kMaxDataSize;
+    ASSERT_LT(scene.size(), bulkLimit);
     const struct
     {
         const char* what;
@@ -332,21 +333,76 @@ TEST_F(ProjectHooksTest, ADamagedSceneInAProjectChangesNothing)
         {"cut in half", Bytes(scene.begin(), scene.begin() + static_cast<std::ptrdiff_t>(scene.size() / 2))},
         {"end of its data cut", cutData},
         {"bytes of no scene", garbage},
-        {"larger than any scene", oversized},
+        {"one byte more than one bulk write", padded(bulkLimit + 1)},
+        {"as large as a stored scene may be", padded(lx62::extension::kMaxStoredSceneSize)},
+        {"larger than any scene", padded(lx62::extension::kMaxStoredSceneSize + 1)},
         {"empty", Bytes{}},
     };
+    int warnings = host->messageBox().warnings();
     for (const auto& damaged : cases) {
         SCOPED_TRACE(damaged.what);
-        device.mustControl("log clear");
-        IPtr<StandInProject> project = projectWithScene("damaged", damaged.bytes);
-        projects().reopen(project);
+        const std::string path = file("damaged.lx62p");
+        writeProjectWithScene(path, "damaged", damaged.bytes);
+        std::string error;
+        IPtr<StandInProject> project = projects().load(path, error);
+        ASSERT_TRUE(project) << error;
         idleThroughActivation();
         EXPECT_EQ(66, device.value(kChSendFxBusLevel, 4));
         EXPECT_EQ(66, imageValue(kChSendFxBusLevel, 4));
         EXPECT_EQ(scene, currentScene());
         EXPECT_EQ(stripPre, device.value(kChFxInsPrePatch, 1)) << "the strip is not released";
         EXPECT_EQ(stripPost, device.value(kChFxInsPostPatch, 1));
+        EXPECT_EQ(stripPre, imageValue(kChFxInsPrePatch, 1));
+        EXPECT_EQ(++warnings, host->messageBox().warnings()) << "the person is told once";
         projects().close(project);
+    }
+    EXPECT_EQ(static_cast<size_t>(warnings),
+              host->log().count("person warned: The LX62 mixer settings stored "
+                                "in this project could not be restored"));
+}
+
+// The setup window's page comes back with the project; a page the window does not have opens it
+// on the first page, not empty.
+TEST_F(ProjectHooksTest, AStoredSetupPageOutsideTheWindowOpensTheFirstPage)
+{
+    IPtr<StandInProject> project = projects().create("song");
+    idleThroughActivation();
+    std::string error;
+    ASSERT_TRUE(projects().store(project, file("song.lx62p"), error)) << error;
+    projects().close(project);
+    AttributeList* list = storedList(*project);
+    ASSERT_NE(nullptr, list);
+    const auto setInteger = [&](const char* name, int64 value) {
+        FTaggedValue tagged;
+        tagged.kind = FTaggedValue::kInteger;
+        tagged.intValue = value;
+        list->set(name, tagged);
+    };
+    setInteger("WindowState-0", 1);
+
+    for (const int64 stored : {1, 2, 7, -1, 3}) {
+        SCOPED_TRACE("stored page " + std::to_string(stored));
+        setInteger("WindowHWSetupTab", stored);
+        const std::string path = file("page.lx62p");
+        ASSERT_TRUE(lx62::dawhost::writeProjectFile(*project, path, error)) << error;
+        IPtr<StandInProject> loaded = projects().load(path, error);
+        ASSERT_TRUE(loaded) << error;
+        idleThroughActivation();
+        ASSERT_TRUE(idleUntil([&] { return service->isWindowOpen(0); })) << "open when stored";
+        const auto windows = windowsTitled("Korvat LX62 Hardware Setup");
+        ASSERT_EQ(1u, windows.size());
+        const int32 shown = stored >= 0 && stored < 3 ? static_cast<int32>(stored) : 0;
+        const auto control = [&](const char* name) -> int32 {
+            FUnknown* found = nullptr;
+            if (windows[0]->getController()->findControl(name, &found) != kResultOk) {
+                return -1;
+            }
+            return lx62::dawhost::HostControl::from(found)->value();
+        };
+        EXPECT_EQ(shown, control("pageSelect"));
+        EXPECT_EQ(1, control(("pageSelect" + std::to_string(shown)).c_str())) << "its button is lit";
+        projects().close(loaded);
+        ASSERT_TRUE(idleUntil([&] { return !service->isWindowOpen(0); }));
     }
 }
 

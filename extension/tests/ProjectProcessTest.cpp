@@ -1,9 +1,11 @@
 // A project's whole round in real processes: the stand-in brand host lx62-dawhost with the
 // extension module against the device emulator stores its project into a file, closes it and
 // loads it again; the device gets the stored scene back, an effect change after storing marks the
-// project changed once, and a damaged file is refused without touching the device.
+// project changed once, and a damaged file is refused without touching the device. A project
+// file whose stored scene the device would not take restores nothing, and the person is told.
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "standins/dawhost/tests/ProjectFiles.h"
 #include "standins/device/tests/DeviceProcess.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,48 @@ TEST(ProjectProcess, StoreCloseLoadRestoresTheDeviceAndADamagedFileChangesNothin
     const std::optional<int> status = host.waitForExit(kStepMs);
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(1, WEXITSTATUS(*status)) << "a project step failed";
+    lx62::kernel::testing::removeProcessHome(*home);
+}
+
+TEST(ProjectProcess, AStoredSceneThatIsNotRestoredIsToldToThePerson)
+{
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+    const auto home = lx62::kernel::testing::makeProcessHome(
+        "projectprocess", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_TRUE(home);
+    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("projectprocess").c_str(), 1);
+    const std::string socket = lx62::device::testing::testSocketPath("projectprocess");
+    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+
+    // A project file another program wrote: its "LX62" record holds bytes of no scene.
+    const std::string damaged = (home->root / "damaged-scene.lx62p").string();
+    lx62::dawhost::testing::writeProjectWithScene(damaged, "damaged", std::vector<uint8_t>(3000, 0x5A));
+
+    ChildProcess host;
+    std::vector<std::string> lines;
+    const std::filesystem::path shots = home->root / "shots";
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM,
+                           {"--follow", "--run-for", "0", "--action-at", "0", "--project-load-at", "3000",
+                            damaged, "--png", shots.string(), LX62_EXTENSION_MODULE}));
+    ASSERT_TRUE(waitForPrefix(host, "window AudioHardwareSetupPanel open", lines)) << joinedLines(lines);
+    device.mustControl("set 14 0 99");
+
+    ASSERT_TRUE(waitForPrefix(host, "project activated \"damaged\"", lines)) << joinedLines(lines);
+    ASSERT_TRUE(waitForPrefix(host,
+                              "person warned: The LX62 mixer settings stored in this project could not "
+                              "be restored",
+                              lines))
+        << joinedLines(lines);
+    EXPECT_EQ("99", device.mustControl("get 14 0")) << "the device keeps its state";
+
+    ::kill(host.pid(), SIGTERM);
+    const std::optional<int> status = host.waitForExit(kStepMs);
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(1, WEXITSTATUS(*status)) << "the project's mixer state was not restored";
+    EXPECT_TRUE(std::filesystem::exists(shots / "message.png")) << "the host's message box is drawn";
     lx62::kernel::testing::removeProcessHome(*home);
 }
 

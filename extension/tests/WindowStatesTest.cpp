@@ -72,7 +72,19 @@ TEST(WindowStates, RecordsOfOtherShapesReadAsFarAsTheyGo)
     };
     const std::vector<Case> cases = {
         {"no record", [](AttributeList&) {}, false, -1, -1, untouched},
-        {"only the page", [&](AttributeList& list) { integer(list, "WindowHWSetupTab", 2); }, true, -1, 2,
+        {"only the page", [&](AttributeList& list) { integer(list, "WindowHWSetupTab", 1); }, true, -1, 1,
+         untouched},
+        {"the last page", [&](AttributeList& list) { integer(list, "WindowHWSetupTab", 2); }, true, -1, 2,
+         untouched},
+        // A page the window does not have would show it empty: the first page instead.
+        {"a page past the last", [&](AttributeList& list) { integer(list, "WindowHWSetupTab", 3); }, true, -1,
+         0, untouched},
+        {"page 7", [&](AttributeList& list) { integer(list, "WindowHWSetupTab", 7); }, true, -1, 0,
+         untouched},
+        {"page -1", [&](AttributeList& list) { integer(list, "WindowHWSetupTab", -1); }, true, -1, 0,
+         untouched},
+        {"a page beyond 32 bits",
+         [&](AttributeList& list) { integer(list, "WindowHWSetupTab", (1LL << 32) + 1); }, true, -1, 0,
          untouched},
         {"two entries of eleven, no page",
          [&](AttributeList& list) {

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Generates the display tables of the device parameters: server/model/DisplayTables.cpp.
+"""Generates the display tables of the device parameters: server/model/DisplayTables.cpp, and the
+release times the device shows: protocol/ReleaseTexts.h (shared with the channel-strip plug-in,
+which derives its release law from them, so that the device, the mixer and the plug-in agree).
 
 Most tables are exact scales (levels, gains, offsets). Where the device's tables are known only at
 some rows, the full table is authored here once from those rows:
@@ -8,7 +10,9 @@ some rows, the full table is authored here once from those rows:
 - amp output: 40 * log10(v / 127) dB, one decimal;
 - reverb filter and reverb low frequency: the 1/6-octave series (R20) from 20 Hz, shown with two
   significant digits; the filter's row 51 is the device's "7.0k";
-- attack and release: geometric interpolation between the known rows;
+- attack and release: geometric interpolation between the known rows; the release's rows 28, 100,
+  164, 200 and 250 are those the channel strip's law gives, and only 164 (100.1 ms) differs from
+  the interpolation (100.0);
 - initial delay and reverb balance: linear interpolation between the known rows.
 Every known row is asserted below. Run it after a change and check in the output:
 
@@ -21,6 +25,9 @@ from decimal import ROUND_HALF_UP, Decimal
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUT = ROOT / "server/model/DisplayTables.cpp"
+SHARED_OUT = ROOT / "protocol/ReleaseTexts.h"
+# Tables written to SHARED_OUT and referred to from the server's: name -> C++ name of the array.
+SHARED = {"Release": "lx62::protocol::kReleaseTexts"}
 
 R40 = [100, 106, 112, 118, 125, 132, 140, 150, 160, 170, 180, 190, 200, 212, 224, 236, 250, 265, 280, 300,
        315, 335, 355, 375, 400, 425, 450, 475, 500, 530, 560, 600, 630, 670, 710, 750, 800, 850, 900, 950]
@@ -119,6 +126,17 @@ def attack_text(ms):
     return f"{ms:.3f}" if ms < 10 else f"{ms:.2f}"
 
 
+RELEASE_LAW_ROWS = {28: "10.0", 100: "33.9", 164: "100.1", 200: "184.0", 250: "428.8", 300: "999.0"}
+
+
+def release_entries():
+    rows = interpolate(known([(24, "9.3"), (25, "9.5"), (93, "30.1"), (162, "96.7"), (231, "310.9"),
+                              (299, "982.2"), (300, "999.0")]), 24, 300, lambda y: f"{y:.1f}", True)
+    for index, text in RELEASE_LAW_ROWS.items():
+        rows[index - 24] = text
+    return rows
+
+
 # name, first index, entries, unit, unit appended to the text, parameters
 TABLES = [
     ("Switch", 0, ["Off", "On"], "", False,
@@ -139,9 +157,7 @@ TABLES = [
     ("Attack", 57, interpolate(known([(57, "0.092"), (58, "0.095"), (113, "0.491"), (170, "2.710"),
                                       (227, "14.95"), (282, "77.64"), (283, "80.00")]),
                                57, 283, attack_text, True), "ms", False, [45, 83]),
-    ("Release", 24, interpolate(known([(24, "9.3"), (25, "9.5"), (93, "30.1"), (162, "96.7"), (231, "310.9"),
-                                       (299, "982.2"), (300, "999.0")]),
-                                24, 300, lambda y: f"{y:.1f}", True), "ms", False, [46, 84]),
+    ("Release", 24, release_entries(), "ms", False, [46, 84]),
     ("Ratio", 0, ratio_entries(), "", False, [47, 85]),
     ("Knee", 0, ["Soft", "Middle", "Hard"], "", False, [48, 86]),
     ("ThresholdOffset", 0, steps(0, 200, 0.2, "%.2f", -20.0), "dB", False, [49, 87]),
@@ -190,6 +206,8 @@ KNOWN = {
     "ThresholdOffset": {0: "-20.00", 100: "0.00", 200: "20.00"},
     "MakeupOffset": {0: "0.000", 200: "1.000"},
     "CompressorDrive": {0: "0.00", 200: "10.00"},
+    "Release": {24: "9.3", 25: "9.5", 93: "30.1", 162: "96.7", 231: "310.9", 299: "982.2", 300: "999.0",
+                **RELEASE_LAW_ROWS},
     "Frequency": {0: "16.0", 1: "17.0", 31: "95.0", 62: "560.0", 93: "3.35k", 123: "19.0k", 124: "20.0k"},
     "Gain": {0: "-18.0", 180: "0.0", 360: "18.0"},
     "Q": {0: "0.50", 1: "0.53", 15: "1.19", 30: "2.83", 45: "6.73", 59: "15.10", 60: "16.00"},
@@ -214,6 +232,8 @@ def check(tables):
     for name, _, entries, _, _, params in tables:
         if len(set(entries)) != len(entries):
             sys.exit(f"{name} has equal entries")
+        if name in SHARED and any(float(b) <= float(a) for a, b in zip(entries, entries[1:])):
+            sys.exit(f"{name} does not rise")
         for p in params:
             if p in seen:
                 sys.exit(f"parameter {p} in {seen[p]} and {name}")
@@ -234,24 +254,20 @@ def main():
            "// clang-format off",
            '#include "server/model/DisplayTable.h"',
            "",
+           '#include "protocol/ReleaseTimes.h"',
+           "",
            "namespace lx62::server {",
            "",
            "namespace {"]
     for name, first, entries, *_ in TABLES:
+        if name in SHARED:
+            continue
         out.append("")
-        out.append(f"const char* const k{name}[] = {{")
-        line = "   "
-        for text in entries:
-            item = " " + c_string(text) + ","
-            if len(line) + len(item) > 110:
-                out.append(line)
-                line = "   "
-            line += item
-        out.append(line)
-        out.append("};")
+        out += array_lines(f"const char* const k{name}[]", entries)
     out += ["", "} // namespace", "", "const DisplayTable kDisplayTables[] = {"]
     for name, first, entries, unit, append, _ in TABLES:
-        out.append(f"    {{\"{name}\", {first}, {len(entries)}, k{name}, \"{unit}\", {'true' if append else 'false'}}},")
+        array = SHARED.get(name, f"k{name}")
+        out.append(f"    {{\"{name}\", {first}, {len(entries)}, {array}, \"{unit}\", {'true' if append else 'false'}}},")
     out += ["};", "", "const int8_t kDisplayTableOfParam[kParamCount] = {"]
     index_of = {}
     for i, (_, _, _, _, _, params) in enumerate(TABLES):
@@ -269,6 +285,38 @@ def main():
         out.append("    " + ", ".join(values[i:i + 8]) + ",")
     out += ["};", "", "} // namespace lx62::server", ""]
     OUT.write_text("\n".join(out), encoding="utf-8")
+    write_release_texts(dict((t[0], t) for t in TABLES)["Release"])
+
+
+def array_lines(declaration, entries):
+    lines = [declaration + " = {"]
+    line = "   "
+    for text in entries:
+        item = " " + c_string(text) + ","
+        if len(line) + len(item) > 110:
+            lines.append(line)
+            line = "   "
+        line += item
+    return lines + [line, "};"]
+
+
+def write_release_texts(table):
+    _, first, entries, *_ = table
+    out = ["// Generated by server/tools/gen_display_tables.py, which says how the table was made.",
+           "// Do not edit by hand; protocol/ReleaseTimes.h reads it.",
+           "// clang-format off",
+           "#pragma once",
+           "",
+           "#include <cstdint>",
+           "",
+           "namespace lx62::protocol {",
+           "",
+           f"inline constexpr int32_t kReleaseFirstValue = {first};",
+           f"inline constexpr int32_t kReleaseLastValue = {first + len(entries) - 1};",
+           ""]
+    out += array_lines(f"inline constexpr const char* kReleaseTexts[{len(entries)}]", entries)
+    out += ["", "} // namespace lx62::protocol", ""]
+    SHARED_OUT.write_text("\n".join(out), encoding="utf-8")
 
 
 if __name__ == "__main__":

@@ -32,6 +32,7 @@ DawHost::DawHost(DawHostOptions options)
       actions(owned(new ActionRegistry(log_))), ports(owned(new PortRegistry(log_))),
       projects(owned(new ProjectRegistry(log_))), updates(owned(new DependencyHandler(log_))),
       state(owned(new ApplicationState(log_, options.terminationRefusals))),
+      messages(owned(new MessageBox(log_))),
       driverInfo(owned(new AudioDriverInfo(log_, widen(options.driver)))),
       deviceRegistry(owned(new DeviceRegistry(
           log_, [this](const TUID classId, std::string& name) { return makeDeviceEntry(classId, name); }))),
@@ -48,6 +49,7 @@ DawHost::DawHost(DawHostOptions options)
     services->add("port", HostPortRegistry::iid, static_cast<HostPortRegistry*>(ports.get()));
     services->add("project", HostProjectRegistry::iid, static_cast<HostProjectRegistry*>(projects.get()));
     services->add("state", HostApplicationState::iid, static_cast<HostApplicationState*>(state.get()));
+    services->add("message", HostMessageBox::iid, static_cast<HostMessageBox*>(messages.get()));
     services->add("driver", HostAudioDriverInfo::iid, static_cast<HostAudioDriverInfo*>(driverInfo.get()));
     services->add("devices", HostDeviceRegistry::iid, static_cast<HostDeviceRegistry*>(deviceRegistry.get()));
     services->add("takeover", HostTakeOverHook::iid, static_cast<HostTakeOverHook*>(takeOverHook.get()));

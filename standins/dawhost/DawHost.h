@@ -29,7 +29,7 @@ struct DawHostOptions
     std::string name = "Tavorin";
     std::string version = "Version 7.0.3";
     // Services the host does not offer: "localisation", "skin", "idle", "action", "update",
-    // "port", "project", "state", "classes", "stream".
+    // "port", "project", "state", "classes", "stream", "message".
     std::vector<std::string> withheld;
     // How many times the host's state refuses an extension's termination before allowing it.
     int terminationRefusals = 0;
@@ -40,8 +40,9 @@ struct DawHostOptions
 // The host context (handed to the extension and to plug-ins) answers HostApplicationInfo,
 // HostServices and IHostApplication. The services: the class manager (every class of every loaded
 // module by "UID" = its 32-digit id), the localisation, skin, idle, action, port and project
-// registries, the change notifications, the application state, the audio driver information, the
-// device list (with the mixer "VST Mixer") and the take-over hook; windows from skin templates.
+// registries, the change notifications, the application state, the message box, the audio driver
+// information, the device list (with the mixer "VST Mixer") and the take-over hook; windows from
+// skin templates.
 //
 // Host main thread only, like the host it stands in for.
 class DawHost
@@ -101,6 +102,7 @@ public:
     const PortRegistry& portRegistry() const { return *ports; }
     const ProjectRegistry& projectRegistry() const { return *projects; }
     DependencyHandler& dependencies() { return *updates; }
+    const MessageBox& messageBox() const { return *messages; }
     DeviceRegistry& devices() { return *deviceRegistry; }
     WindowList& windows() { return skinRegistry->windows(); }
     // Device entries of classes not in a loaded module come from this factory (an extension built
@@ -139,6 +141,7 @@ private:
     Korvat::IPtr<ProjectRegistry> projects;
     Korvat::IPtr<DependencyHandler> updates;
     Korvat::IPtr<ApplicationState> state;
+    Korvat::IPtr<MessageBox> messages;
     Korvat::IPtr<AudioDriverInfo> driverInfo;
     Korvat::IPtr<DeviceRegistry> deviceRegistry;
     Korvat::IPtr<TakeOverHook> takeOverHook;

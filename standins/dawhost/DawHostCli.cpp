@@ -37,7 +37,7 @@ constexpr const char* kUsage =
     "  --name TEXT            the host's name (default Tavorin)\n"
     "  --version TEXT         the host's version text (default \"Version 7.0.3\")\n"
     "  --without SERVICE      do not offer a service: localisation, skin, idle, action, update, port,\n"
-    "                         project, state, classes (repeatable)\n"
+    "                         project, state, classes, message (repeatable)\n"
     "  --refuse-terminate N   the application state refuses termination N times\n"
     "  --register MODULE      register an in-process COM server first (Parmlink_LX62, lx62_usbbulk)\n"
     "  --idle N               idle calls while the extension runs (default 1)\n"
@@ -74,7 +74,8 @@ constexpr const char* kUsage =
     "  --project-load-at MS FILE     while running: the project of FILE is loaded and activated\n"
     "                         at MS ms (a damaged file is refused with a message, changing nothing)\n"
     "  --png DIR              at the end, draw every open window and pane view from its skin\n"
-    "                         template into DIR/<template>.png\n"
+    "                         template into DIR/<template>.png, and every message box not\n"
+    "                         answered into DIR/message.png\n"
     "  --png-at MS DIR        while running: the same at MS ms, after the clicks given before it\n"
     "  --click-at MS TEMPLATE X Y\n"
     "                         while running: the person clicks at (X, Y) in the window or view of\n"
@@ -465,6 +466,7 @@ std::vector<HostScreens::Shown> shownNow(DawHost& host)
 bool writePngs(DawHost& host, HostScreens& screens, const std::string& folder)
 {
     screens.sync(host.skins(), shownNow(host));
+    screens.followMessages(host.messageBox().texts());
     std::vector<std::string> written;
     std::string error;
     const bool done = screens.writePngs(folder, written, error);
@@ -579,6 +581,7 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
             clicks.pop_front();
         }
         host.idle();
+        screens.followMessages(host.messageBox().texts());
         // The drawn views follow what the host shows, so none keeps a closed window's controller.
         screens.sync(host.skins(), shownNow(host));
         if (screens.hasDisplay()) {
@@ -756,6 +759,10 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
         screens.sync(host.skins(), {});
         host.stopExtension();
         host.releaseExtension();
+        // The person had to be told that something the host asked for was not done.
+        if (host.messageBox().warnings() > 0) {
+            status = kFailed;
+        }
         if (const Skin* skin = host.skins().find("lx62.krf")) {
             std::string templates;
             for (const std::string& name : skin->templates) {

@@ -489,7 +489,18 @@ bool ProjectList::store(StandInProject* project, const std::string& path, std::s
         return false;
     }
     project->notifyStoring();
-    const std::vector<uint8_t> bytes = writeProjectBytes(*project);
+    size_t size = 0;
+    if (!writeProjectFile(*project, path, error, &size)) {
+        return false;
+    }
+    log->add("project stored \"" + project->getName() + "\" (" + std::to_string(size) + " bytes)");
+    return true;
+}
+
+bool writeProjectFile(const StandInProject& project, const std::string& path, std::string& error,
+                      size_t* size)
+{
+    const std::vector<uint8_t> bytes = writeProjectBytes(project);
     const std::string temporary = path + ".part" + std::to_string(::getpid());
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
@@ -508,7 +519,9 @@ bool ProjectList::store(StandInProject* project, const std::string& path, std::s
         error = "cannot write " + path + ": " + ec.message();
         return false;
     }
-    log->add("project stored \"" + project->getName() + "\" (" + std::to_string(bytes.size()) + " bytes)");
+    if (size) {
+        *size = bytes.size();
+    }
     return true;
 }
 

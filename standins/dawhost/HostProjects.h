@@ -101,6 +101,10 @@ private:
 std::vector<uint8_t> writeProjectBytes(const StandInProject& project);
 Korvat::IPtr<StandInProject> readProjectBytes(const std::vector<uint8_t>& bytes, std::shared_ptr<HostLog> log,
                                               std::string& error);
+// The project's bytes into the file at `path`, written beside it and renamed over it, so that no
+// half-written file remains. False with the reason; `size` (when given) the bytes written.
+bool writeProjectFile(const StandInProject& project, const std::string& path, std::string& error,
+                      size_t* size = nullptr);
 
 // The host's projects; at most one is active. Each step tells the project registry's
 // notifications, in the order the brand's host does. Host main thread.

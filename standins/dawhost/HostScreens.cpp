@@ -1,5 +1,6 @@
 #include "standins/dawhost/HostScreens.h"
 
+#include "standins/dawhost/MessageView.h"
 #include "standins/dawhost/SkinRegistry.h"
 
 #include <X11/Xlib.h>
@@ -13,18 +14,84 @@
 
 namespace lx62::dawhost {
 
+namespace {
+
+// A window of the display with a cairo surface over it, of a fixed size.
+struct Shell
+{
+    ::Window window = 0;
+    cairo_surface_t* target = nullptr;
+};
+
+void paintShell(const Shell& shell, const Surface& image)
+{
+    if (!shell.target) {
+        return;
+    }
+    cairo_t* cr = cairo_create(shell.target);
+    cairo_set_source_surface(cr, image.get(), 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(shell.target);
+}
+
+} // namespace
+
 struct HostScreens::Screen
 {
     Shown shown;
     std::unique_ptr<TemplateView> view;
-    ::Window window = 0;
-    cairo_surface_t* target = nullptr;
+    Shell shell;
+};
+
+struct HostScreens::Message
+{
+    MessageView view;
+    Shell shell;
 };
 
 struct HostScreens::X11Link
 {
     ::Display* display = nullptr;
     Atom deleteWindow = 0;
+
+    Shell open(int x, int y, int w, int h, const std::string& title) const
+    {
+        Shell shell;
+        shell.window =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h), 0, 0, 0);
+        XSelectInput(display, shell.window,
+                     ExposureMask | ButtonPressMask | KeyPressMask | StructureNotifyMask);
+        XSetWMProtocols(display, shell.window, const_cast<Atom*>(&deleteWindow), 1);
+        XSizeHints* hints = XAllocSizeHints();
+        hints->flags = PMinSize | PMaxSize | PPosition;
+        hints->x = x;
+        hints->y = y;
+        hints->min_width = hints->max_width = w;
+        hints->min_height = hints->max_height = h;
+        XSetWMNormalHints(display, shell.window, hints);
+        XFree(hints);
+        XStoreName(display, shell.window, title.c_str());
+        XMapWindow(display, shell.window);
+        shell.target = cairo_xlib_surface_create(display, shell.window,
+                                                 DefaultVisual(display, DefaultScreen(display)), w, h);
+        XFlush(display);
+        return shell;
+    }
+
+    void close(Shell& shell) const
+    {
+        if (shell.target) {
+            cairo_surface_destroy(shell.target);
+            shell.target = nullptr;
+        }
+        if (shell.window) {
+            XDestroyWindow(display, shell.window);
+            XFlush(display);
+            shell.window = 0;
+        }
+    }
 
     ~X11Link()
     {
@@ -45,15 +112,16 @@ HostScreens::HostScreens(std::shared_ptr<HostLog> log) : log(std::move(log)) {}
 
 HostScreens::~HostScreens()
 {
-    for (auto& screen : screens) {
-        if (screen->target) {
-            cairo_surface_destroy(screen->target);
+    if (x11) {
+        for (auto& screen : screens) {
+            x11->close(screen->shell);
         }
-        if (x11 && screen->window) {
-            XDestroyWindow(x11->display, screen->window);
+        for (auto& message : messages) {
+            x11->close(message->shell);
         }
     }
     screens.clear();
+    messages.clear();
 }
 
 void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& shown)
@@ -64,14 +132,8 @@ void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& show
             return one.key == screen->shown.key && one.controller == screen->shown.controller &&
                    one.templateName == screen->shown.templateName;
         });
-        if (!stays) {
-            if (screen->target) {
-                cairo_surface_destroy(screen->target);
-            }
-            if (x11 && screen->window) {
-                XDestroyWindow(x11->display, screen->window);
-                XFlush(x11->display);
-            }
+        if (!stays && x11) {
+            x11->close(screen->shell);
         }
         return !stays;
     });
@@ -101,8 +163,8 @@ void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& show
         for (const Shown& one : shown) {
             if (one.key == screen->shown.key && one.title != screen->shown.title) {
                 screen->shown.title = one.title;
-                if (x11 && screen->window) {
-                    XStoreName(x11->display, screen->window, one.title.c_str());
+                if (x11 && screen->shell.window) {
+                    XStoreName(x11->display, screen->shell.window, one.title.c_str());
                 }
             }
         }
@@ -148,7 +210,43 @@ bool HostScreens::writePngs(const std::string& folder, std::vector<std::string>&
         }
         written.push_back(path);
     }
+    for (size_t i = 0; i < messages.size(); ++i) {
+        const std::string file = i == 0 ? "message.png" : "message-" + std::to_string(i + 1) + ".png";
+        const std::string path = (std::filesystem::path(folder) / file).string();
+        if (!messages[i]->view.writePng(path, error)) {
+            return false;
+        }
+        written.push_back(path);
+    }
     return true;
+}
+
+void HostScreens::followMessages(const std::vector<std::string>& given)
+{
+    for (; messagesFollowed < given.size(); ++messagesFollowed) {
+        auto message = std::make_unique<Message>(Message{MessageView(given[messagesFollowed]), {}});
+        if (x11) {
+            openMessageWindow(*message);
+        }
+        messages.push_back(std::move(message));
+    }
+}
+
+size_t HostScreens::messageCount() const
+{
+    return messages.size();
+}
+
+void HostScreens::openMessageWindow(Message& message)
+{
+    // In front of the host's windows, each further one a little lower.
+    int index = 0;
+    for (const auto& other : messages) {
+        index += other.get() != &message && other->shell.window ? 1 : 0;
+    }
+    message.shell = x11->open(180 + 24 * index, 160 + 24 * index, message.view.width(), message.view.height(),
+                              kMessageTitle);
+    log->add("screen shows the message box");
 }
 
 bool HostScreens::openDisplay(std::string& error)
@@ -167,6 +265,9 @@ bool HostScreens::openDisplay(std::string& error)
     for (auto& screen : screens) {
         openWindow(*screen);
     }
+    for (auto& message : messages) {
+        openMessageWindow(*message);
+    }
     return true;
 }
 
@@ -177,53 +278,21 @@ bool HostScreens::hasDisplay() const
 
 void HostScreens::openWindow(Screen& screen)
 {
-    ::Display* display = x11->display;
     const int w = std::max(1, screen.view->width());
     const int h = std::max(1, screen.view->height());
     // Without a window manager nothing places them: host windows cascade from the top left, pane
     // views stand in a row to their right, as a mixer's channels do.
     int index = 0;
     for (const auto& other : screens) {
-        if (other.get() != &screen && other->window && other->shown.window == screen.shown.window) {
+        if (other.get() != &screen && other->shell.window && other->shown.window == screen.shown.window) {
             ++index;
         }
     }
     const int x = screen.shown.window ? 24 * index : 500 + 190 * index;
     const int y = screen.shown.window ? 24 * index : 0;
-    screen.window =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h), 0, 0, 0);
-    XSelectInput(display, screen.window, ExposureMask | ButtonPressMask | KeyPressMask | StructureNotifyMask);
-    XSetWMProtocols(display, screen.window, &x11->deleteWindow, 1);
-    // Fixed size: the template's.
-    XSizeHints* hints = XAllocSizeHints();
-    hints->flags = PMinSize | PMaxSize | PPosition;
-    hints->x = x;
-    hints->y = y;
-    hints->min_width = hints->max_width = w;
-    hints->min_height = hints->max_height = h;
-    XSetWMNormalHints(display, screen.window, hints);
-    XFree(hints);
     const std::string title = screen.shown.title.empty() ? screen.shown.templateName : screen.shown.title;
-    XStoreName(display, screen.window, title.c_str());
-    XMapWindow(display, screen.window);
-    screen.target = cairo_xlib_surface_create(display, screen.window,
-                                              DefaultVisual(display, DefaultScreen(display)), w, h);
-    XFlush(display);
+    screen.shell = x11->open(x, y, w, h, title);
     log->add("screen shows " + screen.shown.templateName);
-}
-
-void HostScreens::paint(Screen& screen)
-{
-    if (!screen.target) {
-        return;
-    }
-    const Surface image = screen.view->render();
-    cairo_t* cr = cairo_create(screen.target);
-    cairo_set_source_surface(cr, image.get(), 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(screen.target);
 }
 
 void HostScreens::pump(const std::function<void(const std::string& templateName)>& closed)
@@ -235,8 +304,11 @@ void HostScreens::pump(const std::function<void(const std::string& templateName)
     while (XPending(display)) {
         XEvent event;
         XNextEvent(display, &event);
+        if (messageEvent(event)) {
+            continue;
+        }
         auto found = std::find_if(screens.begin(), screens.end(), [&](const std::unique_ptr<Screen>& screen) {
-            return screen->window == event.xany.window;
+            return screen->shell.window == event.xany.window;
         });
         if (found == screens.end()) {
             continue;
@@ -283,9 +355,40 @@ void HostScreens::pump(const std::function<void(const std::string& templateName)
     }
     // Values change from the device too: every view is drawn again.
     for (auto& screen : screens) {
-        paint(*screen);
+        paintShell(screen->shell, screen->view->render());
+    }
+    for (auto& message : messages) {
+        paintShell(message->shell, message->view.render());
     }
     XFlush(display);
+}
+
+bool HostScreens::messageEvent(const XEvent& event)
+{
+    const auto found =
+        std::find_if(messages.begin(), messages.end(), [&](const std::unique_ptr<Message>& message) {
+            return message->shell.window == event.xany.window;
+        });
+    if (found == messages.end()) {
+        return false;
+    }
+    const Message& message = **found;
+    bool answered = false;
+    if (event.type == ButtonPress) {
+        answered = event.xbutton.button == Button1 && message.view.press(event.xbutton.x, event.xbutton.y);
+    } else if (event.type == KeyPress) {
+        XKeyEvent key = event.xkey;
+        const KeySym symbol = XLookupKeysym(&key, 0);
+        answered = symbol == XK_Return || symbol == XK_KP_Enter || symbol == XK_Escape;
+    } else if (event.type == ClientMessage) {
+        answered = Atom(event.xclient.data.l[0]) == x11->deleteWindow;
+    }
+    if (answered) {
+        log->add("person answers the message box");
+        x11->close((*found)->shell);
+        messages.erase(found);
+    }
+    return true;
 }
 
 } // namespace lx62::dawhost

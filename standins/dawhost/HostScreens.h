@@ -1,5 +1,6 @@
 // What the host shows of the extension: its open windows and pane views, each drawn from its
-// skin template, written as PNGs and, with a display, shown in X11 windows a person operates.
+// skin template, and the host's message boxes, written as PNGs and, with a display, shown in X11
+// windows a person operates.
 #pragma once
 
 #include "interfaces/host/IPlugController.h"
@@ -10,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+union _XEvent; // Xlib's XEvent
 
 namespace lx62::dawhost {
 
@@ -46,8 +49,16 @@ public:
     TemplateView* find(const std::string& templateName) const;
 
     // Every drawn view into `folder` as <template>.png (a second one of a template as
-    // <template>-2.png, ...); the paths in `written`. False with the reason on the first failure.
+    // <template>-2.png, ...), and every message box not answered as message.png (message-2.png,
+    // ...); the paths in `written`. False with the reason on the first failure.
     bool writePngs(const std::string& folder, std::vector<std::string>& written, std::string& error) const;
+
+    // A message box for each of the host's warnings (`given`, all so far, in order) not shown
+    // before: on the display until the person answers it (OK, Return, Escape, or closing it);
+    // without a display it stays, for the PNGs.
+    void followMessages(const std::vector<std::string>& given);
+    // The message boxes not answered yet.
+    size_t messageCount() const;
 
     // Shows every view in a window of its own on the X display from now on.
     bool openDisplay(std::string& error);
@@ -57,16 +68,25 @@ public:
     // what changed.
     void pump(const std::function<void(const std::string& templateName)>& closed);
 
+    // The title of the host's message boxes.
+    static constexpr const char* kMessageTitle = "Tavorin";
+
 private:
     struct Screen;
+    struct Message;
     struct X11Link;
 
     std::shared_ptr<HostLog> log;
     std::vector<std::unique_ptr<Screen>> screens;
+    std::vector<std::unique_ptr<Message>> messages;
+    size_t messagesFollowed = 0;
     std::unique_ptr<X11Link> x11;
 
     void openWindow(Screen& screen);
-    void paint(Screen& screen);
+    void openMessageWindow(Message& message);
+    // A person's event at a message box: answered when the press is on OK, the key Return or
+    // Escape, or the box is closed. False for an event of another window.
+    bool messageEvent(const ::_XEvent& event);
 };
 
 } // namespace lx62::dawhost

@@ -1,5 +1,7 @@
 #include "standins/dawhost/HostServiceObjects.h"
 
+#include "platform/text/Text.h"
+
 namespace lx62::dawhost {
 
 using namespace Korvat;
@@ -218,6 +220,24 @@ bool ApplicationState::mayTerminate()
         return false;
     }
     return true;
+}
+
+tresult MessageBox::queryInterface(const TUID iid, void** obj)
+{
+    if (obj && answerInterface<HostMessageBox>(this, iid, obj)) {
+        return kResultOk;
+    }
+    return FObject::queryInterface(iid, obj);
+}
+
+tresult MessageBox::warn(const char16* text)
+{
+    if (!text) {
+        return kInvalidArgument;
+    }
+    texts_.push_back(lx62::text::utf16ToUtf8(text));
+    log->add("person warned: " + texts_.back());
+    return kResultOk;
 }
 
 } // namespace lx62::dawhost

@@ -1,12 +1,13 @@
 // The stand-in brand host's smaller services: its application info, the service locator, the
-// registries of idle handlers, menu actions, ports and projects, the change notifications and the
-// application state. Each records what it is told in the host's log.
+// registries of idle handlers, menu actions, ports and projects, the change notifications, the
+// application state and the message box. Each records what it is told in the host's log.
 #pragma once
 
 #include "interfaces/host/HostActionRegistry.h"
 #include "interfaces/host/HostApplicationInfo.h"
 #include "interfaces/host/HostApplicationState.h"
 #include "interfaces/host/HostIdleRegistry.h"
+#include "interfaces/host/HostMessageBox.h"
 #include "interfaces/host/HostPort.h"
 #include "interfaces/host/HostPortRegistry.h"
 #include "interfaces/host/HostProjectRegistry.h"
@@ -326,6 +327,28 @@ public:
 private:
     std::shared_ptr<HostLog> log;
     int refusals;
+};
+
+// The message box: a warning is what the person reads in the host's box (drawn by HostScreens;
+// "person warned: TEXT" in the log); the host keeps them. Host main thread.
+class MessageBox : public Korvat::FObject, public HostMessageBox
+{
+public:
+    explicit MessageBox(std::shared_ptr<HostLog> log) : log(std::move(log)) {}
+
+    Korvat::tresult queryInterface(const Korvat::TUID iid, void** obj) override;
+    KORVAT_REFCOUNT_FROM(Korvat::FObject)
+    KORVAT_CLASS_NAME("MessageBox", Korvat::FObject)
+
+    Korvat::tresult warn(const Korvat::char16* text) override;
+
+    int warnings() const { return static_cast<int>(texts_.size()); }
+    // Every warning given, in order.
+    const std::vector<std::string>& texts() const { return texts_; }
+
+private:
+    std::shared_ptr<HostLog> log;
+    std::vector<std::string> texts_;
 };
 
 } // namespace lx62::dawhost

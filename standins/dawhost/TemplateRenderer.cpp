@@ -4,6 +4,7 @@
 #include "interfaces/host/IPlugController3.h"
 #include "platform/text/Text.h"
 #include "standins/dawhost/HostControls.h"
+#include "standins/dawhost/HostLook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,84 +15,8 @@ using namespace Korvat;
 
 namespace {
 
-// The house look of the suite's dark windows.
-struct Colour
-{
-    double r, g, b;
-};
-constexpr Colour kWindow{0.118, 0.118, 0.118};
-constexpr Colour kField{0.07, 0.07, 0.07};
-constexpr Colour kBorder{0.29, 0.29, 0.29};
-constexpr Colour kFace{0.282, 0.282, 0.282};
-constexpr Colour kAccent{0.063, 0.608, 0.745};
-constexpr Colour kInk{0.86, 0.86, 0.86};
-constexpr Colour kDim{0.55, 0.55, 0.55};
-constexpr Colour kCaption{0.72, 0.72, 0.72};
 constexpr int kPopupRow = 16;
 constexpr int kMatrixRow = 20;
-
-void setColour(cairo_t* cr, Colour c, double alpha = 1.0)
-{
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-enum class Align
-{
-    Left,
-    Centre,
-    Right
-};
-
-// One line of text inside a box, cut off at the box.
-void drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h, double size,
-              Colour colour, Align align, bool bold = false)
-{
-    if (text.empty() || w <= 0 || h <= 0) {
-        return;
-    }
-    cairo_save(cr);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_clip(cr);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, text.c_str(), &extents);
-    cairo_font_extents_t font;
-    cairo_font_extents(cr, &font);
-    double left = x;
-    if (align == Align::Centre) {
-        left = x + (w - extents.x_advance) / 2;
-    } else if (align == Align::Right) {
-        left = x + w - extents.x_advance;
-    }
-    left = std::max(left, x);
-    const double baseline = y + (h + font.ascent - font.descent) / 2;
-    setColour(cr, colour);
-    cairo_move_to(cr, std::round(left), std::round(baseline));
-    cairo_show_text(cr, text.c_str());
-    cairo_restore(cr);
-}
-
-double textWidth(cairo_t* cr, const std::string& text, double size)
-{
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, text.c_str(), &extents);
-    return extents.x_advance;
-}
 
 // Part (sx, sy, sw, sh) of an image scaled into (dx, dy, dw, dh).
 void drawPart(cairo_t* cr, cairo_surface_t* image, double sx, double sy, double sw, double sh, double dx,
@@ -565,13 +490,7 @@ Surface TemplateView::render() const
 
 bool TemplateView::writePng(const std::string& path, std::string& error) const
 {
-    const Surface image = render();
-    const cairo_status_t status = cairo_surface_write_to_png(image.get(), path.c_str());
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = "cannot write " + path + ": " + cairo_status_to_string(status);
-        return false;
-    }
-    return true;
+    return writeImagePng(render().get(), path, error);
 }
 
 bool TemplateView::pressControl(const TemplateLayout::Placed& placed, int x, int y, int button)

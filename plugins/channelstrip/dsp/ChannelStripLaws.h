@@ -20,7 +20,8 @@ double gainFromStep(int32_t step);
 double qFromIndex(int32_t index);
 // ms.
 double attackFromIndex(int32_t index);
-// ms, 0.1 ms resolution.
+// ms: from step 24 up the times the device shows for its steps (0.1 ms resolution); below, a
+// geometric run from 6.2 ms at step 0 (0.01 ms resolution).
 double releaseFromIndex(int32_t index);
 // 1 to 3000; 3000 stands for an infinite ratio.
 double ratioFromIndex(int32_t index);

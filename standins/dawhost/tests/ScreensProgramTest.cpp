@@ -1,8 +1,11 @@
 // lx62-dawhost drawing the extension's hardware setup window and input panes on the emulated
 // device: a person's clicks (scripted, or from the X server when the program shows its windows)
-// reach the device, and the PNGs are the screenshots of the setup window and the panes.
+// reach the device, and the PNGs are the screenshots of the setup window and the panes. A warning
+// of the extension is the host's message box, which the person answers.
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "standins/dawhost/HostScreens.h"
+#include "standins/dawhost/tests/ProjectFiles.h"
 #include "standins/device/tests/DeviceProcess.h"
 
 #include <cairo.h>
@@ -321,6 +324,65 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
     closeByWindowManager(display, window);
     EXPECT_TRUE(host.waitForLine(std::string("person closes ") + kSetup, seen, 10000));
     EXPECT_TRUE(host.waitForLine(std::string("window ") + kSetup + " closed", seen, 10000));
+    host.kill();
+    host.waitForExit(5000);
+    XCloseDisplay(display);
+}
+
+// A project whose stored mixer state the device would not take: the host's message box tells the
+// person, on the display, until the person answers it.
+TEST_F(ScreensProgramTest, InARealWindowAPersonReadsTheMessageBoxAndAnswersIt)
+{
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
+    }
+    const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path damaged = folder / "damaged-scene.lx62p";
+    lx62::dawhost::testing::writeProjectWithScene(damaged.string(), "damaged",
+                                                  std::vector<uint8_t>(3000, 0x5A));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(nullptr, display);
+    ChildProcess host;
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM,
+                           {"--follow", "--show", "--run-for", "20000", "--action-at", "0",
+                            "--project-load-at", "1000", damaged.string(), LX62_EXTENSION_MODULE}));
+    std::vector<std::string> seen;
+    ASSERT_TRUE(host.waitForLine("screen shows the message box", seen, 20000))
+        << lx62::kernel::testing::joinedLines(seen);
+    ::Window box = 0;
+    for (int tries = 0; tries < 100 && !box; ++tries) {
+        box = findWindow(display, lx62::dawhost::HostScreens::kMessageTitle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(0u, box) << "the message box is on the display under the host's name";
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display, box, &attributes));
+
+    // What the display shows: the box in front, its text and OK button drawn.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::optional<Picture> screen = grabScreen(display);
+    ASSERT_TRUE(screen);
+    writePng(*screen, folder / "x11-message.png");
+    int inked = 0;
+    for (int x = attributes.x + 64; x < attributes.x + attributes.width - 20; ++x) {
+        const int r = int(screen->at(x, attributes.y + 29) >> 16) & 255;
+        inked += r > 150 ? 1 : 0;
+    }
+    EXPECT_GT(inked, 20) << "the first line of the text is drawn";
+
+    // Pressing beside the OK button leaves the box; pressing OK answers it.
+    pressAt(display, box, 40, attributes.height - 20);
+    pressAt(display, box, attributes.width - 20 - 42, attributes.height - 16 - 13);
+    ASSERT_TRUE(host.waitForLine("person answers the message box", seen, 10000))
+        << lx62::kernel::testing::joinedLines(seen);
+    EXPECT_EQ(1, std::count_if(seen.begin(), seen.end(),
+                               [](const std::string& line) { return line.rfind("person answers", 0) == 0; }));
+    for (int tries = 0; tries < 100 && findWindow(display, lx62::dawhost::HostScreens::kMessageTitle);
+         ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(0u, findWindow(display, lx62::dawhost::HostScreens::kMessageTitle)) << "the box is gone";
     host.kill();
     host.waitForExit(5000);
     XCloseDisplay(display);

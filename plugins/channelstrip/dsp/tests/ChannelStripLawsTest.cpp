@@ -113,16 +113,17 @@ TEST(ChannelStripLaws, QAndAttackFollowTheirFormulas)
     }
 }
 
-TEST(ChannelStripLaws, ReleaseTableRisesByJustUnderTwoPercent)
+TEST(ChannelStripLaws, ReleaseTimesRiseByAboutTwoPercent)
 {
     for (int32_t i = 1; i < kReleaseCount; ++i) {
         const double previous = releaseFromIndex(i - 1);
         const double value = releaseFromIndex(i);
-        EXPECT_LT(value / previous, 1.02) << i;
-        EXPECT_GE(value / previous, 1.01 - 1e-12) << i;
-        // 0.1 ms resolution from 10 ms up, 0.01 ms below.
-        const double scale = value >= 10.0 ? 10.0 : 100.0;
-        EXPECT_NEAR(value * scale, std::round(value * scale), 1e-9) << i;
+        // The device's 0.1 ms from its first step (24) up, 0.01 ms below.
+        const double resolution = i >= 24 ? 0.1 : 0.01;
+        EXPECT_NEAR(value / resolution, std::round(value / resolution), 1e-9) << i;
+        EXPECT_GT(value, previous) << i;
+        // Under 2 %, give or take the resolution.
+        EXPECT_LT(value, previous * 1.02 + resolution) << i;
     }
 }
 

@@ -9,7 +9,9 @@
 #include "platform/com/Com.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ServerRegistration.h"
+#include "platform/com/TaskMemory.h"
 #include "plugins/channelstrip/chunks/ChStripChunkFile.h"
+#include "plugins/channelstrip/dsp/ChannelStripLaws.h"
 #include "plugins/channelstrip/dsp/ChannelStripParameters.h"
 #include "plugins/channelstrip/library/VLRD_Library.h"
 #include "plugins/channelstrip/plugin/ChStripParameters.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -292,6 +295,38 @@ TEST_P(ChStripHostTest, ParametersAndTexts)
     String128 text{};
     ASSERT_EQ(kResultOk, controller->getParamStringByValue(kCsKnee, 1.0, text));
     EXPECT_EQ("Hard", toUtf8(text));
+}
+
+// One table of release times: on every step the compressor runs with the time the device memory
+// shows (and the mixer with it), and the plug-in's own text says the same.
+TEST_P(ChStripHostTest, ReleaseTimesAreTheDevicesOnEveryStep)
+{
+    ComPtr<ILXParmlink> shown;
+    ASSERT_EQ(S_OK, CoCreateInstance(PARMLINK_CLSID, nullptr, CLSCTX_INPROC_SERVER, IID_ILXParmlink,
+                                     shown.putVoid()));
+    ASSERT_EQ(S_OK, shown->initialize());
+    constexpr uint16_t kFxCompRelease = 46;
+    IEditController* controller = plugin->getController();
+    const ChannelStripStepRange range = kChannelStripStepRanges[kCsRelease];
+    int differing = 0;
+    for (int step = range.minimum; step <= range.maximum; ++step) {
+        lx62::com::TaskMemory<char16_t> text;
+        ASSERT_EQ(S_OK, shown->valueToText(kFxCompRelease, 0, step, text.put())) << step;
+        const std::string device = toUtf8(text.get());
+        char ms[16] = {};
+        std::snprintf(ms, sizeof ms, "%.1f", ChannelStripLaws::releaseFromIndex(step));
+        String128 own{};
+        ASSERT_EQ(kResultOk,
+                  controller->getParamStringByValue(kCsRelease, normalized(kCsRelease, step), own));
+        std::string plugin = toUtf8(own);
+        plugin.erase(0, plugin.find_first_not_of(' '));
+        if (device != ms || device != plugin) {
+            ++differing;
+            ADD_FAILURE() << "step " << step << ": device " << device << " ms, compressor " << ms
+                          << " ms, plug-in text " << plugin;
+        }
+    }
+    EXPECT_EQ(0, differing) << "of " << range.maximum - range.minimum + 1 << " steps";
 }
 
 TEST_P(ChStripHostTest, StateRoundTripWritesTheDeviceAndItsMorphData)
