@@ -100,7 +100,8 @@ TEST_F(ArtgenFixture, KnobPointerSweepsFromLowerLeftToLowerRight)
     auto dark = [&](int frame, int x, int y) {
         return PngImage::green(image.pixel(x, frame * 21 + y)) < 100;
     };
-    // Frame 0 at -135 degrees points down-left, frame 2 straight up, frame 4 at +135 down-right.
+    // Frame 0 at 45 degrees from straight down points down-left, frame 2 straight up, frame 4 at 315
+    // down-right.
     EXPECT_TRUE(dark(0, 6, 14));
     EXPECT_FALSE(dark(0, 14, 14));
     EXPECT_FALSE(dark(0, 10, 4));
@@ -360,8 +361,8 @@ TEST(ArtTableErrors, RejectWithLineAndReason)
         {"a\t4\t4\t1\tbutton\tglyph=spiral\n", "unknown glyph \"spiral\""},
         {"a\t9\t9\t1\tpanel\tlabel=1,2,big,#ffffff,text\n", "\"big\" is not a whole number"},
         {"a\t9\t9\t1\tpanel\trect=1,2,3\n", "needs 5 comma-separated fields"},
-        {"a\t4\t6\t1\tmeter\tsegments=4\n", "4 segments do not fit 6 rows"},
-        {"a\t4\t4\t1\tknob\tfrom=abc\n", "must be a number"},
+        {"a\t4\t6\t1\tmeter\tsegments=4\n", "4 segments do not fit 6 pixels"},
+        {"a\t4\t4\t1\tknob\tstart=abc\n", "must be a number"},
     };
     for (const Case& c : cases) {
         const std::string out = ArtgenProcess::freshFolder("errors");
