@@ -246,7 +246,7 @@ void drawReverbGrid(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, c
         line(cr, x0 + len, y0, x0 + len + depth, y0 - depth);
         cairo_stroke(cr);
         Finish::print(canvas, x0 - 4, y0 - rise - 12, "dB", 6.5, true, ink.label, 2);
-        Finish::print(canvas, x0 + len + 10, y0 + 5, "TIME", 6.5, true, ink.label, 0, 1);
+        Finish::print(canvas, x0 + len + 4, y0 + 15, "TIME", 6.5, true, ink.label, 2, 1);
         Finish::print(canvas, x0 + len + depth + 6, y0 - depth - 3, "20k Hz", 7, false, ink.label, 0);
     });
 }
