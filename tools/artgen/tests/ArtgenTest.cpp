@@ -444,6 +444,18 @@ TEST(ArtTableErrors, RejectWithLineAndReason)
         {"a\t9\t9\t1\tpanel\trect=1,2,3\n", "needs 5 comma-separated fields"},
         {"a\t4\t6\t1\tmeter\tsegments=4\n", "4 segments do not fit 6 pixels"},
         {"a\t4\t4\t1\tknob\tstart=abc\n", "must be a number"},
+        {"a\t4\t4\t1\tmeter\tdirection=left\n", "direction=... must be up, down or right"},
+        {"a\t4\t4\t1\tgraph\tplot=pie\n", "plot=... must be eq, comp or reverb"},
+        {"a\t80\t75\t2\tgraph\tplot=comp\n", "the comp graph background is 80 x 75, one frame"},
+        {"a\t504\t372\t3\tgraph\tplot=reverb\n", "with 9 frames, one per zoom span"},
+        {"a\t4\t4\t1\tcrop\tfrom=b\n", "from=... must name an image of the table"},
+        {"b\t4\t4\t1\tpanel\na\t4\t4\t1\tcrop\tfrom=b\tat=1,0\n", "the crop runs outside its source image"},
+        {"a\t4\t4\t1\tplate\tvariants=#ff0000,red\n", "\"red\" is not a colour"},
+        {"a\t20\t8\t4\tsegswitch\tzones=0:10,10:20\tlabels=A,B\n", "three frames per zone"},
+        {"a\t20\t8\t1\tsegswitch\tzones=0-10\n", "zones=... lists left:right pixel ranges"},
+        {"a\t20\t8\t1\thandle\tbody=0,0,10,8\tvalue=1,1,5\n", "needs 4 comma-separated fields"},
+        {"a\t20\t8\t2\twell\ttexts=A,B,C\n", "texts=... names 3 texts for 2 frames"},
+        {"a\t20\t8\t1\tplate\tprint=1,1,8,#ffffff,x,Hi\n", "print alignment must be l, c or r"},
     };
     for (const Case& c : cases) {
         const std::string out = ArtgenProcess::freshFolder("errors");
