@@ -78,8 +78,16 @@ bool VLRD_FolderCollection::locateFolder() const
 
 void VLRD_FolderCollection::scan(std::vector<std::unique_ptr<VLRD_Data>>& out)
 {
+    refusals_.clear();
     if (locateFolder())
         scanFolder(0, folder_, out);
+}
+
+void VLRD_FolderCollection::refuse(const fs::path& path, const std::string& reason)
+{
+    const fs::path inside = path.lexically_relative(folder_);
+    const bool shown = !inside.empty() && inside != ".";
+    refusals_.push_back("\"" + (shown ? inside : path).string() + "\": " + reason);
 }
 
 namespace {
@@ -97,32 +105,50 @@ void VLRD_FolderCollection::scanFolder(int depth, const fs::path& folder,
 {
     std::error_code error;
     fs::directory_iterator it(folder, error);
-    if (error)
+    if (error) {
+        refuse(folder, "the folder cannot be read (" + error.message() + ")");
         return;
+    }
     // The listing order of a directory is the file system's: gather first, sort by name.
     std::vector<fs::directory_entry> entries;
     for (; it != fs::directory_iterator(); it.increment(error)) {
-        if (error)
+        if (error) {
+            refuse(folder, "the folder could not be read to its end (" + error.message() + ")");
             break;
+        }
         entries.push_back(*it);
     }
     std::sort(entries.begin(), entries.end(),
               [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
     for (const fs::directory_entry& entry : entries) {
         std::error_code kindError;
-        if (entry.is_regular_file(kindError) && hasVldExtension(entry.path())) {
+        const bool isFile = entry.is_regular_file(kindError);
+        if (hasVldExtension(entry.path()) && !isFile && !entry.is_directory(kindError)) {
+            refuse(entry.path(), "not a file that can be read (" +
+                                     (kindError ? kindError.message() : std::string("a device, pipe or socket")) + ")");
+        } else if (isFile && hasVldExtension(entry.path())) {
             const std::uintmax_t size = entry.file_size(kindError);
-            if (kindError || size > kMaxMorphFileSize)
+            if (kindError) {
+                refuse(entry.path(), "its size cannot be read (" + kindError.message() + ")");
                 continue;
+            }
+            if (size > kMaxMorphFileSize) {
+                refuse(entry.path(), std::to_string(size) + " bytes, too large for morph data (one 512-byte block)");
+                continue;
+            }
             std::ifstream in(entry.path(), std::ios::binary);
-            if (!in)
+            if (!in) {
+                refuse(entry.path(), "the file cannot be opened for reading");
                 continue;
+            }
             auto data = std::make_unique<VLRD_Data>();
             std::vector<uint8_t>& bytes =
                 data->setFileData(entry.path().stem().string(), static_cast<uint32_t>(size));
             in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-            if (static_cast<std::uintmax_t>(in.gcount()) != size)
-                continue; // changed while read: left out rather than half read
+            if (static_cast<std::uintmax_t>(in.gcount()) != size || in.peek() != std::char_traits<char>::eof()) {
+                refuse(entry.path(), "the file changed while it was read");
+                continue; // left out rather than half read
+            }
             out.push_back(std::move(data));
         } else if (entry.is_directory(kindError) && depth < 1) {
             auto data = std::make_unique<VLRD_Data>();
@@ -143,8 +169,11 @@ void VLRD_Manager::load()
     current_ = nullptr;
     flat_.clear();
     top_.clear();
-    if (collection_)
+    refusals_.clear();
+    if (collection_) {
         collection_->scan(top_);
+        refusals_ = collection_->refusals();
+    }
     std::sort(top_.begin(), top_.end(), [](const auto& a, const auto& b) { return a->isLessThan(*b); });
     rebuildFlatList();
 }

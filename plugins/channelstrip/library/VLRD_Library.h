@@ -52,6 +52,8 @@ class VLRD_Collection
 public:
     virtual ~VLRD_Collection() = default;
     virtual void scan(std::vector<std::unique_ptr<VLRD_Data>>& out) = 0;
+    // Why the last scan left files or folders out, one line each ("<path>": reason).
+    virtual const std::vector<std::string>& refusals() const = 0;
 };
 
 // The library folder of this user: <documents>/Zelvane/VLRD, where <documents> is the XDG
@@ -64,13 +66,16 @@ class VLRD_FolderCollection : public VLRD_Collection
 public:
     explicit VLRD_FolderCollection(std::filesystem::path folder) : folder_(std::move(folder)) {}
     void scan(std::vector<std::unique_ptr<VLRD_Data>>& out) override;
+    const std::vector<std::string>& refusals() const override { return refusals_; }
     bool locateFolder() const;
 
 private:
     void scanFolder(int depth, const std::filesystem::path& folder,
                     std::vector<std::unique_ptr<VLRD_Data>>& out);
+    void refuse(const std::filesystem::path& path, const std::string& reason);
 
     std::filesystem::path folder_;
+    std::vector<std::string> refusals_;
 };
 
 // What the library needs of the device side (the strip's storage).
@@ -110,6 +115,8 @@ public:
     // The device side's result (0 sent .. 4 no device); 4 without a device side.
     virtual int sendToDevice(const char* name, const uint8_t* block, int size);
     std::vector<std::unique_ptr<VLRD_Data>>& topLevel() { return top_; }
+    // The files and folders the last load left out, each with its reason.
+    const std::vector<std::string>& getRefusals() const { return refusals_; }
 
 private:
     void flatten(int32_t depth, const std::vector<VLRD_Data*>& list);
@@ -119,6 +126,7 @@ private:
     std::unique_ptr<VLRD_Collection> collection_;
     std::vector<std::unique_ptr<VLRD_Data>> top_;
     std::vector<VLRD_Select> flat_;
+    std::vector<std::string> refusals_;
     VLRD_Data* current_ = nullptr;
 };
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -125,6 +129,57 @@ TEST_F(VLRD_LibraryTest, SendsAChosenFileAndMissingFolderIsEmpty)
     none.load();
     EXPECT_TRUE(none.getFlatList().empty());
     EXPECT_EQ(4, none.sendToDevice("x", basic->getData().data(), 512));
+}
+
+// Files the library cannot or must not read are left out, each with its reason; what can be read
+// is listed as before.
+TEST_F(VLRD_LibraryTest, LeavesOutWhatItCannotReadAndSaysWhy)
+{
+    writeFile(folder / "locked.vld", block());
+    fs::permissions(folder / "locked.vld", fs::perms::none);
+    ASSERT_EQ(0, ::mkfifo((folder / "pipe.vld").c_str(), 0600));
+    fs::create_symlink(folder / "nowhere.vld", folder / "dangling.vld");
+    fs::create_symlink("/dev/zero", folder / "zero.vld");
+    writeFile(folder / "Closed" / "inside.vld", block());
+    fs::permissions(folder / "Closed", fs::perms::none);
+    manager->load();
+    fs::permissions(folder / "Closed", fs::perms::owner_all);
+
+    struct Case
+    {
+        const char* file;
+        const char* reason; // part of the message
+    };
+    // Root reads through permissions: the locked file and folder count only for other users.
+    const bool permissionsHold = ::geteuid() != 0;
+    std::vector<Case> cases = {
+        {"huge.vld", "4097 bytes, too large for morph data"},
+        {"pipe.vld", "not a file that can be read"},
+        {"dangling.vld", "not a file that can be read"},
+        {"zero.vld", "not a file that can be read"},
+    };
+    if (permissionsHold) {
+        cases.push_back({"locked.vld", "the file cannot be opened for reading"});
+        cases.push_back({"Closed", "the folder cannot be read"});
+    }
+    const std::vector<std::string>& refusals = manager->getRefusals();
+    for (const Case& c : cases) {
+        const std::string head = std::string("\"") + c.file + "\": ";
+        const bool found = std::any_of(refusals.begin(), refusals.end(), [&](const std::string& line) {
+            return line.rfind(head, 0) == 0 && line.find(c.reason) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << c.file;
+    }
+    EXPECT_EQ(cases.size(), refusals.size());
+    // The readable rest is listed as ever.
+    EXPECT_NE(nullptr, manager->findByName("01 Basic"));
+    EXPECT_NE(nullptr, manager->findByName("b"));
+    for (const char* absent : {"huge", "pipe", "dangling", "zero"})
+        EXPECT_EQ(nullptr, manager->findByName(absent)) << absent;
+    if (permissionsHold) {
+        EXPECT_EQ(nullptr, manager->findByName("locked"));
+        EXPECT_EQ(nullptr, manager->findByName("inside"));
+    }
 }
 
 TEST(VLRD_LibraryFolder, FollowsTheXdgDocumentsFolder)
