@@ -261,9 +261,17 @@ HRESULT STDMETHODCALLTYPE FakeParmlink::getMorphingTable(uint8_t**, uint32_t*)
     return E_FAIL;
 }
 
-HRESULT STDMETHODCALLTYPE FakeParmlink::setMorphingTable(const MorphTableRecord*)
+HRESULT STDMETHODCALLTYPE FakeParmlink::setMorphingTable(const MorphTableRecord* records)
 {
-    return E_FAIL;
+    if (FAILED(morphingTableResult_) || records == nullptr) {
+        return FAILED(morphingTableResult_) ? morphingTableResult_ : E_POINTER;
+    }
+    size_t count = 0;
+    while (records[count].param != 0xFFFF) {
+        ++count;
+    }
+    log("setMorphingTable " + std::to_string(count));
+    return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE FakeParmlink::reserved()

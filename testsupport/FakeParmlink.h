@@ -166,6 +166,9 @@ public:
     void setSceneChunk(std::vector<uint8_t> chunk);
     std::vector<uint8_t> sceneChunk() const;
     void setSceneLoadResult(HRESULT result) { sceneLoadResult_ = result; }
+    // What setMorphingTable answers (E_FAIL unless set); a success logs "setMorphingTable <records>"
+    // with the record count before the terminator (param 0xFFFF).
+    void setMorphingTableResult(HRESULT result) { morphingTableResult_ = result; }
     // What checkEffectResource answers for (kind, element); Fits unless set.
     void setEffectResource(uint16_t kind, uint16_t element, HRESULT result);
 
@@ -189,7 +192,7 @@ public:
     // The device-side calls in order: "connect", "disconnect", "startMeters", "stopMeters",
     // "command <type> <length> <payload as hex>", "set <param>/<element>=<value>", "clearModified",
     // "check <kind>/<element>", "assign <kind>/<element>/<point>", "release <kind>/<element>",
-    // "setCurrentScene <size> <send mode>".
+    // "setCurrentScene <size> <send mode>", "setMorphingTable <records>".
     std::vector<std::string> calls() const;
     // Forgets the calls and the writes.
     void clearLog();
@@ -230,6 +233,7 @@ private:
     std::vector<uint8_t> sceneChunk_;
     std::map<Key, HRESULT> effectResources_;
     HRESULT sceneLoadResult_ = S_OK;
+    HRESULT morphingTableResult_ = E_FAIL;
     std::atomic<int32_t> sampleRate_{48000};
     std::atomic<HRESULT> connectResult_{S_OK};
 };

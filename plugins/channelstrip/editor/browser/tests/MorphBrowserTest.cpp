@@ -1,0 +1,665 @@
+// The morph-data browser inside a hover-layer editor of the channel strip's size, driven the way
+// the VST3 view drives an editor (mouse, wheel and keys into the editor, the view's idle moving the
+// captured pane): opening on the loaded file, scrolling by buttons, track, thumb and wheel with the
+// hold timing, folder navigation, OK and Cancel, keys; and the chosen morph data applied to the
+// strip's effect only when the device takes it.
+#include "framework/gui/canvas/ZBitmap.h"
+#include "framework/gui/controls/ZButton.h"
+#include "framework/gui/gdiplus/ZGdiplusToken.h"
+#include "framework/gui/panes/ZOldGuiEditor.h"
+#include "framework/gui/tests/EditorHostProbe.h"
+#include "framework/gui/tests/PixelCanvas.h"
+#include "framework/gui/tests/TestFrame.h"
+#include "framework/gui/windows/ZWinGDIEventImp.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/window/Desktop.h"
+#include "plugins/channelstrip/chunks/ChStripChunkFile.h"
+#include "plugins/channelstrip/dsp/ChannelStripParameters.h"
+#include "plugins/channelstrip/editor/browser/ChStripMorphApply.h"
+#include "plugins/channelstrip/editor/browser/ZXKM_FileDialog.h"
+#include "plugins/channelstrip/library/VLRD_Library.h"
+#include "plugins/channelstrip/plugin/ZChannel_StripEffect.h"
+#include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
+#include "plugins/channelstrip/plugin/ZKvpPluginFactory.h"
+#include "testsupport/FakeParmlink.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lx62::chstrip {
+namespace {
+
+namespace fs = std::filesystem;
+using lx62::com::ComPtr;
+using lx62::gui::test::EditorHost;
+using lx62::testsupport::FakeParmlink;
+using lx62::window::Desktop;
+
+constexpr int32_t kNameButtonTag = 30011;
+constexpr ZPoint kNameButton{400, 15};
+constexpr ZPoint kOk{390, 288};
+constexpr ZPoint kCancel{460, 288};
+constexpr ZPoint kTop{527, 52};
+constexpr ZPoint kBottom{527, 265};
+constexpr ZPoint kUp{527, 67};
+constexpr ZPoint kDown{527, 250};
+constexpr int kRowPitch = 19; // the list's click rows: int(227 / 12 + 0.5)
+constexpr uint16_t kAttackDeviceId = 45; // the device ids of parameters 1 and 20
+constexpr uint16_t kMorphDeviceId = 54;
+
+// A row of the list, clicked at x (the folder icon and indent take x below 338).
+ZPoint row(int visibleRow, int x = 400)
+{
+    return ZPoint{x, 45 + visibleRow * kRowPitch + kRowPitch / 2};
+}
+
+// Morph data whose Attack column (steps 57 to 283) runs from `attack` up, so files tell apart in
+// the effect.
+std::vector<uint8_t> morphFile(int attack)
+{
+    int16_t table[kMorphTableSize];
+    std::copy(kBasicMorphTable, kBasicMorphTable + kMorphTableSize, table);
+    for (int r = 0; r < kMorphBlockRows; ++r)
+        table[r * kMorphColumns] = int16_t(attack + r);
+    std::vector<uint8_t> block(kMorphBlockSize, 0);
+    writeMorphBlock(table, block.data(), kMorphBlockSize);
+    return block;
+}
+
+void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The library the tests browse: Factory (30 files), User (2 files), then two top-level files,
+// and two that are not morph data.
+//   collapsed: Factory, User, 01 Basic, Broken, Short, Warm
+//   Factory open: Factory, F00 .. F29, User, 01 Basic, Broken, Short, Warm (36 rows)
+fs::path makeLibrary(const std::string& tag)
+{
+    const fs::path folder = fs::temp_directory_path() / ("lx62_browser_" + tag + "_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    for (int i = 0; i < 30; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%02d.vld", i);
+        writeFile(folder / "Factory" / name, morphFile(100 + i));
+    }
+    writeFile(folder / "User" / "Mine.vld", morphFile(180));
+    writeFile(folder / "User" / "Yours.vld", morphFile(190));
+    writeFile(folder / "01 Basic.vld", morphFile(60));
+    writeFile(folder / "Warm.vld", morphFile(200));
+    std::vector<uint8_t> broken = morphFile(210);
+    std::memcpy(broken.data(), "VLRX", 4);
+    writeFile(folder / "Broken.vld", broken);
+    std::vector<uint8_t> shortened = morphFile(220);
+    shortened.pop_back();
+    writeFile(folder / "Short.vld", shortened);
+    return folder;
+}
+
+// The editor's side of the browser: the name button opens it, its broadcast closes it, and OK
+// applies the choice to the effect (when there is one) as the strip's editor does.
+class BrowserEditor : public ZOldHoverGuiEditor
+{
+public:
+    BrowserEditor(ZEditorWrapper* wrapper, VLRD_Manager* manager) : ZOldHoverGuiEditor(wrapper), manager_(manager)
+    {
+        setSize(560, 315);
+    }
+
+    void onOpen() override
+    {
+        setBackground("vlcs_bak.png");
+        nameButton = new ZClickButton(this, ZRect{314, 6, 531, 27}, kNameButtonTag);
+        addControlToBackground(nameButton);
+        browser = createMorphBrowser(*this, manager_);
+        addControlToBackgroundHover(browser);
+    }
+    void valueChanged(int32_t tag, float value) override
+    {
+        ZOldHoverGuiEditor::valueChanged(tag, value);
+        if (tag == kNameButtonTag && !browser->isShown()) {
+            loadedAtOpen = manager_->getCurrent();
+            nameButton->setMouseEnabled(false);
+            browser->show();
+        } else if (tag == kMorphBrowserTag && browser->isShown()) {
+            nameButton->setMouseEnabled(true);
+            browser->hide();
+            closes.push_back(browser->getResult());
+            if (effect && browser->getResult())
+                applied.push_back(applyChosenMorphData(*manager_, *effect, loadedAtOpen, 0.0f));
+        }
+    }
+    // The name button hands the keys to the open browser.
+    bool keyDown(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time) override
+    {
+        if (getFocusPane() == nameButton && browser->isShown())
+            setFocusPane(browser);
+        return ZOldHoverGuiEditor::keyDown(event, character, modifiers, keyCode, time);
+    }
+
+    ZClickButton* nameButton = nullptr;
+    ZXKM_FileDialog* browser = nullptr;
+    ZChannel_StripEffect* effect = nullptr;
+    VLRD_Data* loadedAtOpen = nullptr;
+    std::vector<bool> closes;
+    std::vector<int> applied;
+
+private:
+    VLRD_Manager* manager_;
+};
+
+class MorphBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        desktop().reset();
+        desktop().useClock(&clock_);
+        frame_ = lx62::gui::test::openTestFrame(u"BrowserFrame", 0, 0, 560, 315);
+        ASSERT_NE(frame_, nullptr);
+        input_ = std::make_unique<ZWinGDIEventImp>(frame_);
+        event_ = std::make_unique<ZEvent>(input_.get());
+        event_->setDoubleClickTime(500);
+        host_ = std::make_unique<EditorHost>(LX62_THIS_MODULE, frame_);
+        folder_ = makeLibrary(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        manager_ = std::make_unique<VLRD_Manager>(nullptr, std::make_unique<VLRD_FolderCollection>(folder_));
+        manager_->load();
+        openEditor();
+    }
+    void TearDown() override
+    {
+        if (editor_)
+            editor_->close();
+        editor_.reset();
+        event_.reset();
+        input_.reset();
+        desktop().reset();
+        fs::remove_all(folder_);
+    }
+    void openEditor()
+    {
+        editor_ = std::make_unique<BrowserEditor>(host_.get(), manager_.get());
+        editor_->open(ZPoint{});
+        browser_ = editor_->browser;
+    }
+    static Desktop& desktop() { return Desktop::instance(); }
+
+    // Input as the VST3 view hands it over; `now_` is the event time.
+    bool press(ZPoint p, int buttons = 1) { return editor_->mouseDown(*event_, p, buttons, 0, now_); }
+    void release(ZPoint p) { editor_->mouseUp(*event_, p, 0, 0, now_); }
+    void click(ZPoint p)
+    {
+        press(p);
+        release(p);
+        now_ += 1000; // past the double-click time
+    }
+    void doubleClick(ZPoint p)
+    {
+        press(p);
+        release(p);
+        now_ += 100;
+        press(p);
+        release(p);
+        now_ += 1000;
+    }
+    // The view's idle at time `at`: the captured pane's move, then the editor's idle.
+    void idleAt(ZPoint p, uint32_t at)
+    {
+        now_ = at;
+        if (editor_->getCapturePane())
+            editor_->mouseMoved(*event_, p, 1, 0, now_);
+        editor_->idle(*event_, p, 0, 0, now_);
+    }
+    bool wheel(ZPoint p, int distance)
+    {
+        idleAt(p, now_ + 30);
+        return editor_->mouseWheel(*event_, p, distance, now_);
+    }
+    bool key(int code)
+    {
+        const bool taken = editor_->keyDown(*event_, 0, 0, code, now_);
+        editor_->keyUp(*event_, 0, 0, code, now_);
+        now_ += 50;
+        return taken;
+    }
+    void openBrowser()
+    {
+        click(kNameButton);
+        ASSERT_TRUE(browser_->isShown());
+    }
+    VLRD_Data* file(const char* name) { return manager_->findByName(name); }
+    VLRD_Data* folder(const char* name)
+    {
+        for (auto& entry : manager_->topLevel())
+            if (entry->isFolder() && entry->getName() == name)
+                return entry.get();
+        return nullptr;
+    }
+    int currentIndex() const { return browser_->indexOf(browser_->getCurrent()); }
+
+    ZGdiplusToken gdiplus_;
+    lx62::window::ScriptedClock clock_{5000};
+    HWND frame_ = nullptr;
+    std::unique_ptr<ZWinGDIEventImp> input_;
+    std::unique_ptr<ZEvent> event_;
+    std::unique_ptr<EditorHost> host_;
+    fs::path folder_;
+    std::unique_ptr<VLRD_Manager> manager_;
+    std::unique_ptr<BrowserEditor> editor_;
+    ZXKM_FileDialog* browser_ = nullptr;
+    uint32_t now_ = 100000;
+};
+
+TEST_F(MorphBrowserTest, OpensOnTheLoadedFileInItsOpenedFolderCentred)
+{
+    EXPECT_FALSE(browser_->isShown());
+    manager_->setCurrent(file("F20"));
+    openBrowser();
+    EXPECT_TRUE(folder("Factory")->isExpanded());
+    EXPECT_EQ(file("F20"), browser_->getSelectedFile());
+    EXPECT_TRUE(browser_->isSelectionLoaded());
+    // Row 21 of 36, scrolled so that it sits in the middle of the 12 rows.
+    EXPECT_EQ(21, currentIndex());
+    EXPECT_EQ(15, browser_->getFirstRow());
+    EXPECT_FALSE(editor_->nameButton->isMouseEnabled());
+
+    // OK cannot be pressed on the loaded file; Cancel closes without a result.
+    EXPECT_FALSE(press(kOk));
+    release(kOk);
+    EXPECT_TRUE(browser_->isShown());
+    click(kCancel);
+    EXPECT_FALSE(browser_->isShown());
+    EXPECT_EQ(std::vector<bool>{false}, editor_->closes);
+    EXPECT_EQ(file("F20"), manager_->getCurrent());
+    EXPECT_TRUE(editor_->nameButton->isMouseEnabled());
+}
+
+TEST_F(MorphBrowserTest, AShortListNeverScrolls)
+{
+    openBrowser();
+    EXPECT_EQ(6, int(manager_->getFlatList().size()));
+    EXPECT_EQ(browser_->partRect(ZXKM_FileDialog::kTrack), browser_->thumbRect());
+    EXPECT_FALSE(wheel(row(2), -3));
+    EXPECT_FALSE(press(ZPoint{527, 150})); // the thumb fills the track and does not drag
+    release(ZPoint{527, 150});
+    for (ZPoint button : {kDown, kBottom, kUp, kTop}) {
+        press(button);
+        idleAt(button, now_ + 1000);
+        release(button);
+        EXPECT_EQ(0, browser_->getFirstRow());
+    }
+}
+
+TEST_F(MorphBrowserTest, HoldingDownScrollsAtOnceAfterHalfASecondThenEvery150Milliseconds)
+{
+    openBrowser();
+    click(row(0, 322)); // the folder icon opens Factory
+    ASSERT_EQ(36, int(manager_->getFlatList().size()));
+    const uint32_t t0 = now_;
+    EXPECT_TRUE(press(kDown));
+    EXPECT_EQ(ZXKM_FileDialog::kDown, browser_->getPressedPart());
+    struct Step
+    {
+        uint32_t at;
+        int firstRow;
+    };
+    for (const Step& s : {Step{0, 1}, Step{30, 1}, Step{499, 1}, Step{500, 2}, Step{649, 2}, Step{650, 3},
+                          Step{799, 3}, Step{800, 4}, Step{950, 5}}) {
+        idleAt(kDown, t0 + s.at);
+        EXPECT_EQ(s.firstRow, browser_->getFirstRow()) << "at " << s.at << " ms";
+    }
+    release(kDown); // steps were taken: no further one
+    EXPECT_EQ(5, browser_->getFirstRow());
+
+    // At the end: the press does nothing and the release tries one more row, still nothing.
+    click(kBottom);
+    EXPECT_EQ(24, browser_->getFirstRow());
+    press(kDown);
+    idleAt(kDown, now_ + 700);
+    release(kDown);
+    EXPECT_EQ(24, browser_->getFirstRow());
+    click(kTop);
+    EXPECT_EQ(0, browser_->getFirstRow());
+    click(kUp);
+    EXPECT_EQ(0, browser_->getFirstRow());
+
+    // Leaving the button while held cancels it.
+    press(kDown);
+    EXPECT_EQ(1, browser_->getFirstRow());
+    editor_->mouseMoved(*event_, ZPoint{500, 250}, 1, 0, now_ + 10);
+    EXPECT_EQ(-1, browser_->getPressedPart());
+    idleAt(ZPoint{500, 250}, now_ + 1000);
+    release(ZPoint{500, 250});
+    EXPECT_EQ(1, browser_->getFirstRow());
+}
+
+TEST_F(MorphBrowserTest, TrackPagesThumbDragsWheelScrolls)
+{
+    openBrowser();
+    click(row(0, 322));
+    const ZRect track = browser_->partRect(ZXKM_FileDialog::kTrack);
+    ZRect thumb = browser_->thumbRect();
+    // 12 of 36 rows: a third of the 167-pixel track, at its top.
+    EXPECT_EQ(track.top, thumb.top);
+    EXPECT_EQ(55, thumb.height());
+
+    // Below the thumb: a page at the press, the next after 500 ms, where it stops at the end.
+    const ZPoint belowThumb{527, 235};
+    press(belowThumb);
+    EXPECT_EQ(12, browser_->getFirstRow());
+    idleAt(belowThumb, now_ + 500);
+    EXPECT_EQ(24, browser_->getFirstRow());
+    idleAt(belowThumb, now_ + 150); // the thumb has reached the point: no more pages
+    release(belowThumb);
+    EXPECT_EQ(24, browser_->getFirstRow());
+    thumb = browser_->thumbRect();
+    EXPECT_EQ(track.bottom, thumb.bottom);
+
+    // Above the thumb: one page up.
+    const ZPoint aboveThumb{527, 80};
+    press(aboveThumb);
+    release(aboveThumb);
+    EXPECT_EQ(12, browser_->getFirstRow());
+
+    // The thumb follows the drag: 24 rows over 112 pixels of travel.
+    thumb = browser_->thumbRect();
+    const ZPoint grip{527, thumb.top + 5};
+    EXPECT_TRUE(press(grip));
+    editor_->mouseMoved(*event_, ZPoint{527, grip.y + 28}, 1, 0, now_ + 20);
+    EXPECT_EQ(12 + 24 * 28 / 112, browser_->getFirstRow());
+    editor_->mouseMoved(*event_, ZPoint{527, grip.y - 200}, 1, 0, now_ + 40);
+    EXPECT_EQ(0, browser_->getFirstRow());
+    release(ZPoint{527, grip.y - 200});
+
+    // The wheel over the list or the track; not over the buttons.
+    EXPECT_TRUE(wheel(row(3), -2));
+    EXPECT_EQ(2, browser_->getFirstRow());
+    EXPECT_TRUE(wheel(ZPoint{527, 150}, 1));
+    EXPECT_EQ(1, browser_->getFirstRow());
+    EXPECT_FALSE(wheel(kOk, -1));
+    EXPECT_TRUE(wheel(row(3), 5));
+    EXPECT_EQ(0, browser_->getFirstRow());
+    EXPECT_FALSE(wheel(row(3), 5));
+}
+
+TEST_F(MorphBrowserTest, ClicksSelectToggleFoldersAndDoubleClickChooses)
+{
+    manager_->setCurrent(file("Warm"));
+    openBrowser();
+    EXPECT_EQ(5, currentIndex());
+    // A click on a folder's name selects it; on its icon it opens; a double click right of the
+    // icon closes it again.
+    click(row(1));
+    EXPECT_EQ(folder("User"), browser_->getCurrent());
+    EXPECT_EQ(nullptr, browser_->getSelectedFile());
+    EXPECT_FALSE(folder("User")->isExpanded());
+    click(row(1, 322));
+    EXPECT_TRUE(folder("User")->isExpanded());
+    EXPECT_EQ(8, int(manager_->getFlatList().size()));
+    doubleClick(row(1));
+    EXPECT_FALSE(folder("User")->isExpanded());
+    // OK stays up with a folder selected.
+    EXPECT_FALSE(press(kOk));
+    release(kOk);
+    EXPECT_TRUE(browser_->isShown());
+
+    // A double click on the loaded file does nothing; on another file it chooses it.
+    doubleClick(row(5));
+    EXPECT_TRUE(browser_->isShown());
+    EXPECT_EQ(file("Warm"), browser_->getSelectedFile());
+    doubleClick(row(2));
+    EXPECT_FALSE(browser_->isShown());
+    EXPECT_EQ(std::vector<bool>{true}, editor_->closes);
+    EXPECT_EQ(file("01 Basic"), manager_->getCurrent());
+
+    // Opened again: the result starts over; a file and OK choose it.
+    openBrowser();
+    EXPECT_FALSE(browser_->getResult());
+    click(row(5));
+    EXPECT_TRUE(press(kOk));
+    EXPECT_EQ(ZXKM_FileDialog::kOk, browser_->getPressedPart());
+    release(kOk);
+    EXPECT_EQ((std::vector<bool>{true, true}), editor_->closes);
+    EXPECT_EQ(file("Warm"), manager_->getCurrent());
+}
+
+TEST_F(MorphBrowserTest, KeysMoveOpenCloseChooseAndCancel)
+{
+    openBrowser();
+    EXPECT_EQ(nullptr, browser_->getCurrent());
+    EXPECT_FALSE(key(ZControl::kKeyArrowDown)); // nothing current: not taken
+    click(row(0));
+    EXPECT_TRUE(key(ZXKM_FileDialog::kKeyRight)); // opens Factory
+    ASSERT_EQ(36, int(manager_->getFlatList().size()));
+
+    struct Case
+    {
+        int from;
+        int keyCode;
+        int to;
+        int firstRow; // after the move, from a list scrolled to the top
+    };
+    const Case cases[] = {
+        {0, ZControl::kKeyArrowUp, 0, 0},      // past the top: unchanged
+        {0, ZControl::kKeyPageUp, 0, 0},       // a page stops at the first entry
+        {0, ZControl::kKeyArrowDown, 1, 0},    //
+        {11, ZControl::kKeyArrowDown, 12, 1},  // left the bottom: scrolled by the minimum
+        {0, ZControl::kKeyPageDown, 12, 1},    //
+        {30, ZControl::kKeyPageDown, 35, 24},  // past the end: the last entry, made visible
+        {35, ZControl::kKeyArrowDown, 35, 24}, // past the end: unchanged, made visible
+        {5, ZControl::kKeyPageUp, 0, 0},       //
+    };
+    for (const Case& c : cases) {
+        browser_->scrollToTop();
+        browser_->setCurrent(browser_->nodeAt(c.from));
+        EXPECT_TRUE(key(c.keyCode)) << c.from << " key " << c.keyCode;
+        EXPECT_EQ(c.to, currentIndex()) << c.from << " key " << c.keyCode;
+        EXPECT_EQ(c.firstRow, browser_->getFirstRow()) << c.from << " key " << c.keyCode;
+    }
+
+    // Left closes the current folder; on a file it is not taken.
+    browser_->setCurrent(folder("Factory"));
+    EXPECT_TRUE(key(ZXKM_FileDialog::kKeyLeft));
+    EXPECT_FALSE(folder("Factory")->isExpanded());
+    browser_->setCurrent(file("Warm"));
+    EXPECT_FALSE(key(ZXKM_FileDialog::kKeyLeft));
+    // Enter on a file chooses it; Return on the loaded file is taken without effect.
+    EXPECT_TRUE(key(ZXKM_FileDialog::kKeyEnter));
+    EXPECT_FALSE(browser_->isShown());
+    EXPECT_EQ(file("Warm"), manager_->getCurrent());
+    openBrowser();
+    EXPECT_TRUE(key(ZXKM_FileDialog::kKeyReturn));
+    EXPECT_TRUE(browser_->isShown());
+    // Escape cancels.
+    EXPECT_TRUE(key(ZXKM_FileDialog::kKeyEscape));
+    EXPECT_FALSE(browser_->isShown());
+    EXPECT_EQ((std::vector<bool>{true, false}), editor_->closes);
+}
+
+// The browser as drawn into the editor: the dialog's artwork, the highlighted row in the Part's
+// colour, the thumb; and a picture of it for people.
+TEST_F(MorphBrowserTest, DrawsItsListPartsAndThumb)
+{
+    manager_->setCurrent(file("F03"));
+    openBrowser();
+    lx62::gui::test::PixelCanvas pixels(560, 315);
+    editor_->redrawAll(pixels.canvas(), now_);
+    // The highlighted row (F03 is row 4 at the top of the list) in (113, 234, 255).
+    const int highlightTop = 45 + 4 * 19;
+    EXPECT_EQ(0xFF71EAFFu, pixels.pixel(515, highlightTop + 2));
+    // The thumb in (140, 152, 167) inside its 1-pixel inset, at the track's top.
+    EXPECT_EQ(0xFF8C98A7u, pixels.pixel(527, 77));
+    const char* work = std::getenv("LX62_TEST_WORK");
+    const fs::path out = fs::path(work ? work : fs::temp_directory_path().string()) / "chstrip-browser.png";
+    fs::create_directories(out.parent_path());
+    EXPECT_EQ(Gdiplus::Ok, Gdiplus::GdipSaveImageToFile(pixels.surface().getImage(),
+                                                        reinterpret_cast<const Gdiplus::WCHAR*>(out.u16string().c_str()),
+                                                        &Gdiplus::PngEncoderClsid, nullptr));
+}
+
+// ---- applying the chosen morph data ------------------------------------------------------------
+
+// The strip's effect and storage as the module makes them, with its library over the test's folder
+// and a device memory whose morph-table answer the test sets.
+class MorphApplyTest : public MorphBrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        MorphBrowserTest::SetUp();
+        // The storage reads <documents>/Zelvane/VLRD when it is built.
+        documents_ = folder_.string() + "_documents";
+        fs::create_directories(documents_ / "Zelvane");
+        fs::create_directory_symlink(folder_, documents_ / "Zelvane" / "VLRD");
+        ::setenv("XDG_DOCUMENTS_DIR", documents_.c_str(), 1);
+        effect_.reset(static_cast<ZChannel_StripEffect*>(factory_.createEffect(nullptr)));
+        factory_.createParameterStorage(effect_.get(), 2);
+        effect_->installCore(factory_.createPluginCore(effect_.get()));
+        ::unsetenv("XDG_DOCUMENTS_DIR");
+        strip_ = dynamic_cast<ZChannel_StripStorage*>(effect_->getParameterStorage());
+        ASSERT_NE(nullptr, strip_);
+        library_ = strip_->getLibrary();
+        device_ = lx62::com::make<FakeParmlink>();
+        device_->setRange(kAttackDeviceId, 57, 283);
+        device_->setRange(kMorphDeviceId, 0, 120);
+        strip_->setFallbackProvider(device_.get());
+
+        // The editor over the strip's own library, with "01 Basic" loaded.
+        editor_->close();
+        editor_ = std::make_unique<BrowserEditor>(host_.get(), library_);
+        editor_->open(ZPoint{});
+        editor_->effect = effect_.get();
+        browser_ = editor_->browser;
+        library_->setCurrent(library_->findByName("01 Basic"));
+        effect_->readMorphBlock(library_->getCurrent()->getData().data(), kMorphBlockSize);
+        effect_->setMorphName("01 Basic");
+    }
+    void TearDown() override
+    {
+        strip_->setFallbackProvider(nullptr);
+        editor_->close();
+        editor_.reset();
+        effect_.reset();
+        fs::remove_all(documents_);
+        MorphBrowserTest::TearDown();
+    }
+    // Attack of row 0 as the effect holds it.
+    int attackRow0() const { return effect_->getTableValue(0, 0); }
+
+    ZKvpPluginFactory factory_{ChannelStripLayout::Stereo};
+    std::unique_ptr<ZChannel_StripEffect> effect_;
+    ZChannel_StripStorage* strip_ = nullptr;
+    VLRD_Manager* library_ = nullptr;
+    ComPtr<FakeParmlink> device_;
+    fs::path documents_;
+};
+
+// Browse and apply: the device takes "Warm" and the effect loads it; every refusal (codes 1 to 4)
+// leaves the effect's table and name and the library's loaded entry as they were.
+TEST_F(MorphApplyTest, ChosenMorphDataLoadsOnlyWhenTheDeviceTakesIt)
+{
+    struct Case
+    {
+        const char* file;
+        HRESULT device; // what the device memory answers
+        bool linked;
+        int result;
+    };
+    const Case cases[] = {
+        {"Short", S_OK, true, kMorphBadSize},       {"Broken", S_OK, true, kMorphBadMagic},
+        {"Warm", E_FAIL, true, kMorphDeviceFailed}, {"Warm", S_OK, false, kMorphNoProvider},
+        {"Warm", S_OK, true, kMorphSent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        device_->setMorphingTableResult(c.device);
+        strip_->setFallbackProvider(c.linked ? device_.get() : nullptr);
+        device_->clearLog();
+        VLRD_Data* before = library_->getCurrent();
+        openBrowser();
+        const int rowOfFile = browser_->indexOf(library_->findByName(c.file)) - browser_->getFirstRow();
+        doubleClick(row(rowOfFile));
+        ASSERT_FALSE(browser_->isShown());
+        ASSERT_EQ(c.result, editor_->applied.back());
+        if (c.result == kMorphSent) {
+            EXPECT_STREQ("Warm", effect_->getMorphName());
+            EXPECT_EQ(200, attackRow0());
+            EXPECT_EQ(library_->findByName("Warm"), library_->getCurrent());
+            EXPECT_EQ(std::vector<std::string>{"setMorphingTable 413"}, device_->calls());
+        } else {
+            EXPECT_STREQ("01 Basic", effect_->getMorphName());
+            EXPECT_EQ(60, attackRow0());
+            EXPECT_EQ(before, library_->getCurrent());
+            const std::string message = morphApplyMessage(c.result, c.file);
+            EXPECT_NE(std::string::npos, message.find(std::string("\"") + c.file + "\" was not loaded"));
+        }
+    }
+    // The applied morph data moves the parameters at the Morph position (row 0's Attack).
+    EXPECT_EQ(200, int(strip_->getLoadedPlain(kCsAttack)));
+}
+
+// The device's morph name selects the library file of exactly that name and loads it into the
+// effect; a name that only begins a file's name, differs in case, or is empty loads nothing.
+TEST_F(MorphApplyTest, TheDeviceNameLoadsOnlyTheFileOfThatName)
+{
+    class NamedDevice : public VLRD_Device
+    {
+    public:
+        void readMorphName(char buffer[256]) override { std::strncpy(buffer, name.c_str(), 255); }
+        void readMorphId(uint8_t buffer[4]) override { std::memset(buffer, 0, 4); }
+        int sendMorphData(const char*, const uint8_t*, int) override { return kMorphDeviceFailed; }
+        std::string name;
+    } device;
+    VLRD_Manager manager(&device, std::make_unique<VLRD_FolderCollection>(folder_));
+    manager.load();
+
+    struct Case
+    {
+        const char* deviceName;
+        const char* current; // the library's current entry afterwards; null: none
+        const char* effectName;
+        int attack;
+    };
+    const Case cases[] = {
+        {"Warm", "Warm", "Warm", 200},   {"F07", "F07", "F07", 107}, {"F0", nullptr, "F07", 107},
+        {"warm", nullptr, "F07", 107},   {"", nullptr, "F07", 107},  {"Mine", "Mine", "Mine", 180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deviceName);
+        device.name = c.deviceName;
+        refreshMorphName(manager, effect_.get());
+        EXPECT_EQ(c.current ? manager.findByName(c.current) : nullptr, manager.getCurrent());
+        EXPECT_STREQ(c.effectName, effect_->getMorphName());
+        EXPECT_EQ(c.attack, attackRow0());
+    }
+    // A device name with no file collapses the tree.
+    for (auto& entry : manager.topLevel())
+        if (entry->isFolder())
+            entry->setExpanded(1);
+    device.name = "Nothing";
+    refreshMorphName(manager, effect_.get());
+    for (auto& entry : manager.topLevel())
+        EXPECT_FALSE(entry->isExpanded()) << entry->getName();
+}
+
+} // namespace
+} // namespace lx62::chstrip
+
+// The framework's factory accessor needs the module's creator; the test is the stereo build.
+ZKvpFactory* createKvpPluginFactory()
+{
+    return new lx62::chstrip::ZKvpPluginFactory(ChannelStripLayout::Stereo);
+}
