@@ -1,6 +1,6 @@
 // The channel-strip modules in the stand-in host against the emulator: parameters and texts, the
-// Morph knob moving the device's morph position and values, a morph-data file of the library sent
-// to the device, a restored state reaching the device (morph position, values, morph data), and a
+// Morph knob moving the device's morph position and values, a morph-data file of the library applied
+// as the editor applies it (to the device first; a broken file changes nothing), a restored state reaching the device (morph position, values, morph data), and a
 // panel change coming back to the host as an edit.
 #include "framework/core/vst/ZVst3ControllerWrapper.h"
 #include "interfaces/IControllerTimer.h"
@@ -13,9 +13,11 @@
 #include "plugins/channelstrip/chunks/ChStripChunkFile.h"
 #include "plugins/channelstrip/dsp/ChannelStripLaws.h"
 #include "plugins/channelstrip/dsp/ChannelStripParameters.h"
+#include "plugins/channelstrip/editor/browser/ChStripMorphApply.h"
 #include "plugins/channelstrip/library/VLRD_Library.h"
 #include "plugins/channelstrip/plugin/ChStripParameters.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripEffect.h"
+#include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/PluginInstance.h"
@@ -135,7 +137,7 @@ protected:
         ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
         ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
         // The user's morph-data library, read when the plug-in builds its storage: one file
-        // whose rows differ from the device's own.
+        // whose rows differ from the device's own, and the same rows without their VLRD mark.
         documents =
             std::filesystem::temp_directory_path() /
             ("lx62_chstrip_host_" + std::to_string(::getpid()) + "_" + socket.substr(socket.rfind('/') + 1));
@@ -147,6 +149,9 @@ protected:
         uint8_t block[kMorphBlockSize] = {};
         writeMorphBlock(warmTable, block, kMorphBlockSize);
         std::ofstream(documents / "Zelvane" / "VLRD" / "Warm.vld", std::ios::binary)
+            .write(reinterpret_cast<const char*>(block), kMorphBlockSize);
+        std::memcpy(block, "VLRX", 4);
+        std::ofstream(documents / "Zelvane" / "VLRD" / "Broken.vld", std::ios::binary)
             .write(reinterpret_cast<const char*>(block), kMorphBlockSize);
         ::setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
         std::string error;
@@ -429,7 +434,7 @@ TEST_P(ChStripHostTest, MorphMovesTheDeviceMorphPositionAndValues)
 // What the editor's browser does when the user picks a file and confirms: the library sends the
 // file's block to the device, the hub takes block and name and morphs again. The device then
 // holds the file's name and rows, and its morph-controlled values follow the new rows.
-TEST_P(ChStripHostTest, ALibraryFileChosenIsSentToTheDevice)
+TEST_P(ChStripHostTest, ALibraryFileChosenGoesToTheDeviceFirst)
 {
     createMemory();
     const uint16_t unit = 2;
@@ -442,16 +447,12 @@ TEST_P(ChStripHostTest, ALibraryFileChosenIsSentToTheDevice)
     ZChannel_StripEffect* strip = nullptr;
     VLRD_Manager* library = nullptr;
     ASSERT_NO_FATAL_FAILURE(reachTheHub(strip, library));
-    ASSERT_EQ(1u, library->getFlatList().size());
+    ASSERT_EQ(2u, library->getFlatList().size());
     VLRD_Data* chosen = library->findByName("Warm");
     ASSERT_NE(nullptr, chosen);
     library->setCurrent(chosen);
     ASSERT_EQ(kMorphBlockSize, int(chosen->getSize()));
-    ASSERT_EQ(0, library->sendToDevice(chosen->getName().c_str(), chosen->getData().data(),
-                                       int(chosen->getSize())));
-    strip->readMorphBlock(chosen->getData().data(), int(chosen->getSize()));
-    strip->setMorphName(chosen->getName().c_str());
-    strip->morph(kCsMorph, float(controller->getParamNormalized(kCsMorph)));
+    ASSERT_EQ(0, applyChosenMorphData(*library, *strip, nullptr, float(controller->getParamNormalized(kCsMorph))));
 
     syncDevice();
     EXPECT_EQ("Warm", deviceMorphName(unit));
@@ -476,6 +477,16 @@ TEST_P(ChStripHostTest, ALibraryFileChosenIsSentToTheDevice)
     ASSERT_TRUE(readChunkFile(byteOrderProbe(), stream, readError, content)) << readError.text;
     EXPECT_STREQ("Warm", content.name);
     EXPECT_EQ(warmTable[5 * kMorphColumns], content.table[5 * kMorphColumns]);
+
+    // The broken file never reaches the device, and the strip keeps what it loaded.
+    library->setCurrent(library->findByName("Broken"));
+    EXPECT_EQ(kMorphBadMagic, applyChosenMorphData(*library, *strip, chosen, 0.0f));
+    syncDevice();
+    EXPECT_EQ("Warm", deviceMorphName(unit));
+    EXPECT_STREQ("Warm", strip->getMorphName());
+    EXPECT_EQ(chosen, library->getCurrent());
+    EXPECT_EQ(30, deviceValue(kFxMorphValue, unit));
+    EXPECT_EQ(warmTable[2 * kMorphColumns], deviceValue(45, unit));
 }
 
 TEST_P(ChStripHostTest, ABrokenStateChangesNothing)
