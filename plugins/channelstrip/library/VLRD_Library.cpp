@@ -124,8 +124,9 @@ void VLRD_FolderCollection::scanFolder(int depth, const fs::path& folder,
         std::error_code kindError;
         const bool isFile = entry.is_regular_file(kindError);
         if (hasVldExtension(entry.path()) && !isFile && !entry.is_directory(kindError)) {
-            refuse(entry.path(), "not a file that can be read (" +
-                                     (kindError ? kindError.message() : std::string("a device, pipe or socket")) + ")");
+            refuse(entry.path(),
+                   "not a file that can be read (" +
+                       (kindError ? kindError.message() : std::string("a device, pipe or socket")) + ")");
         } else if (isFile && hasVldExtension(entry.path())) {
             const std::uintmax_t size = entry.file_size(kindError);
             if (kindError) {
@@ -133,7 +134,8 @@ void VLRD_FolderCollection::scanFolder(int depth, const fs::path& folder,
                 continue;
             }
             if (size > kMaxMorphFileSize) {
-                refuse(entry.path(), std::to_string(size) + " bytes, too large for morph data (one 512-byte block)");
+                refuse(entry.path(),
+                       std::to_string(size) + " bytes, too large for morph data (one 512-byte block)");
                 continue;
             }
             std::ifstream in(entry.path(), std::ios::binary);
@@ -145,7 +147,8 @@ void VLRD_FolderCollection::scanFolder(int depth, const fs::path& folder,
             std::vector<uint8_t>& bytes =
                 data->setFileData(entry.path().stem().string(), static_cast<uint32_t>(size));
             in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-            if (static_cast<std::uintmax_t>(in.gcount()) != size || in.peek() != std::char_traits<char>::eof()) {
+            if (static_cast<std::uintmax_t>(in.gcount()) != size ||
+                in.peek() != std::char_traits<char>::eof()) {
                 refuse(entry.path(), "the file changed while it was read");
                 continue; // left out rather than half read
             }

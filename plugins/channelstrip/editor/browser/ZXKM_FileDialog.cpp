@@ -6,6 +6,7 @@
 #include "plugins/channelstrip/library/VLRD_Library.h"
 
 #include <algorithm>
+#include <string>
 
 namespace lx62::chstrip {
 
@@ -17,7 +18,8 @@ constexpr int kFontBold = 1;
 
 } // namespace
 
-ZXKM_FileDialog::ZXKM_FileDialog(ZGuiEditor* owner, const ZRect& rect, int32_t tag) : ZControl(owner, rect, tag)
+ZXKM_FileDialog::ZXKM_FileDialog(ZGuiEditor* owner, const ZRect& rect, int32_t tag)
+    : ZControl(owner, rect, tag)
 {
     // The browser carries no value: a control-click must not broadcast a "reset" that closes it.
     setResetClickEnabled(false);
@@ -86,6 +88,14 @@ void ZXKM_FileDialog::refresh()
 {
     if (!manager_) {
         return;
+    }
+    // What the library left out, and why, shows when the mouse rests on the browser.
+    std::string leftOut;
+    for (const std::string& refusal : manager_->getRefusals()) {
+        leftOut += (leftOut.empty() ? "Not listed:\n" : "\n") + refusal;
+    }
+    if (!leftOut.empty() || *getTooltipText() != '\0') {
+        setTooltipText(leftOut.c_str());
     }
     VLRD_Data* entry = manager_->getCurrent();
     currentFile_ = entry && !entry->isFolder() ? entry : nullptr;
@@ -321,7 +331,8 @@ void ZXKM_FileDialog::drawList(ZCanvas& canvas)
             canvas.setFont("Arial", fontSize_, kFontPlain);
         }
         const int32_t x = list.left + indent_ + iconWidth + row.depth * (indent_ / 2 - 1 + fontSize_);
-        canvas.drawText(row.entry->getName().c_str(), ZRect{x, top, list.right, rowRect.bottom}, kAlignLeftMiddle);
+        canvas.drawText(row.entry->getName().c_str(), ZRect{x, top, list.right, rowRect.bottom},
+                        kAlignLeftMiddle);
     }
 }
 
@@ -349,7 +360,8 @@ void ZXKM_FileDialog::drawParts(ZCanvas& canvas)
 
 // ---- mouse -------------------------------------------------------------------------------------
 
-bool ZXKM_FileDialog::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+bool ZXKM_FileDialog::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers,
+                                  uint32_t time)
 {
     pressPoint_ = point;
     lastPoint_ = point;
@@ -566,7 +578,8 @@ bool ZXKM_FileDialog::onKeyDown(ZEvent&, char, int, int keyCode, uint32_t)
 
 bool ZXKM_FileDialog::onKeyRepeat(ZEvent&, char, int, int keyCode, uint32_t)
 {
-    if (keyCode != kKeyPageDown && keyCode != kKeyPageUp && keyCode != kKeyArrowUp && keyCode != kKeyArrowDown) {
+    if (keyCode != kKeyPageDown && keyCode != kKeyPageUp && keyCode != kKeyArrowUp &&
+        keyCode != kKeyArrowDown) {
         return false;
     }
     return takeKey(keyCode);
@@ -616,7 +629,10 @@ bool ZXKM_FileDialog::moveCurrent(int keyCode)
     const int32_t n = count();
     const int32_t index = indexOf(getCurrent());
     const bool page = keyCode == kKeyPageDown || keyCode == kKeyPageUp;
-    const int32_t delta = keyCode == kKeyPageDown ? rows_ : keyCode == kKeyPageUp ? -rows_ : keyCode == kKeyArrowUp ? -1 : 1;
+    const int32_t delta = keyCode == kKeyPageDown  ? rows_
+                          : keyCode == kKeyPageUp  ? -rows_
+                          : keyCode == kKeyArrowUp ? -1
+                                                   : 1;
     int32_t target = index + delta;
     bool ranPast = false;
     if (target < 0 || target >= n) {
@@ -644,13 +660,16 @@ ZXKM_FileDialog* createMorphBrowser(ZGuiEditor& editor, VLRD_Manager* manager)
     browser->setTextColor(ZColor{0, 0, 0});
     browser->setHighlightColor(ZColor{113, 234, 255});
     browser->setPart(ZXKM_FileDialog::kOk, editor.getBitmap("vlcs_nsw_ok.png"), 3, ZRect{361, 279, 423, 298});
-    browser->setPart(ZXKM_FileDialog::kCancel, editor.getBitmap("vlcs_nsw_ccl.png"), 2, ZRect{431, 280, 491, 297});
+    browser->setPart(ZXKM_FileDialog::kCancel, editor.getBitmap("vlcs_nsw_ccl.png"), 2,
+                     ZRect{431, 280, 491, 297});
     browser->setPart(ZXKM_FileDialog::kList, nullptr, 0, ZRect{319, 45, 520, 272});
     browser->setVisibleRows(12);
     browser->setPart(ZXKM_FileDialog::kTop, editor.getBitmap("vlcs_nsw_top.png"), 2, ZRect{520, 45, 535, 59});
-    browser->setPart(ZXKM_FileDialog::kBottom, editor.getBitmap("vlcs_nsw_btm.png"), 2, ZRect{520, 258, 535, 272});
+    browser->setPart(ZXKM_FileDialog::kBottom, editor.getBitmap("vlcs_nsw_btm.png"), 2,
+                     ZRect{520, 258, 535, 272});
     browser->setPart(ZXKM_FileDialog::kUp, editor.getBitmap("vlcs_nsw_up.png"), 2, ZRect{520, 60, 535, 74});
-    browser->setPart(ZXKM_FileDialog::kDown, editor.getBitmap("vlcs_nsw_dwn.png"), 2, ZRect{520, 243, 535, 257});
+    browser->setPart(ZXKM_FileDialog::kDown, editor.getBitmap("vlcs_nsw_dwn.png"), 2,
+                     ZRect{520, 243, 535, 257});
     browser->setPart(ZXKM_FileDialog::kTrack, nullptr, 0, ZRect{520, 75, 535, 242});
     browser->setThumbStyle(1, 1, 140, 152, 167);
     browser->setFolderIcon(editor.getBitmap("vlcs_nsw_fld.png"), ZRect{0, 0, 9, 8}, 2, 10);

@@ -70,7 +70,7 @@ public:
     // Null clears both; a folder becomes the current folder, a file the current file.
     void setCurrent(VLRD_Data* node);
     // The library's current entry becomes the current file, its folder opens, and it is scrolled
-    // into view.
+    // into view. The files the library left out become the browser's tooltip, with the reasons.
     void refresh();
     void ensureVisible();
     bool scrollToTop();

@@ -1,7 +1,7 @@
 // The channel-strip modules in the stand-in host against the emulator: parameters and texts, the
 // Morph knob moving the device's morph position and values, a morph-data file of the library applied
-// as the editor applies it (to the device first; a broken file changes nothing), a restored state reaching the device (morph position, values, morph data), and a
-// panel change coming back to the host as an edit.
+// as the editor applies it (to the device first; a broken file changes nothing), a restored state reaching
+// the device (morph position, values, morph data), and a panel change coming back to the host as an edit.
 #include "framework/core/vst/ZVst3ControllerWrapper.h"
 #include "interfaces/IControllerTimer.h"
 #include "interfaces/ILXParmlink.h"
@@ -452,7 +452,8 @@ TEST_P(ChStripHostTest, ALibraryFileChosenGoesToTheDeviceFirst)
     ASSERT_NE(nullptr, chosen);
     library->setCurrent(chosen);
     ASSERT_EQ(kMorphBlockSize, int(chosen->getSize()));
-    ASSERT_EQ(0, applyChosenMorphData(*library, *strip, nullptr, float(controller->getParamNormalized(kCsMorph))));
+    ASSERT_EQ(
+        0, applyChosenMorphData(*library, *strip, nullptr, float(controller->getParamNormalized(kCsMorph))));
 
     syncDevice();
     EXPECT_EQ("Warm", deviceMorphName(unit));

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,7 +54,7 @@ constexpr ZPoint kTop{527, 52};
 constexpr ZPoint kBottom{527, 265};
 constexpr ZPoint kUp{527, 67};
 constexpr ZPoint kDown{527, 250};
-constexpr int kRowPitch = 19; // the list's click rows: int(227 / 12 + 0.5)
+constexpr int kRowPitch = 19;            // the list's click rows: int(227 / 12 + 0.5)
 constexpr uint16_t kAttackDeviceId = 45; // the device ids of parameters 1 and 20
 constexpr uint16_t kMorphDeviceId = 54;
 
@@ -84,12 +85,13 @@ void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes)
 }
 
 // The library the tests browse: Factory (30 files), User (2 files), then two top-level files,
-// and two that are not morph data.
+// two that are not morph data, and two the library does not read (too large, a pipe).
 //   collapsed: Factory, User, 01 Basic, Broken, Short, Warm
 //   Factory open: Factory, F00 .. F29, User, 01 Basic, Broken, Short, Warm (36 rows)
 fs::path makeLibrary(const std::string& tag)
 {
-    const fs::path folder = fs::temp_directory_path() / ("lx62_browser_" + tag + "_" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("lx62_browser_" + tag + "_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     for (int i = 0; i < 30; ++i) {
         char name[16];
@@ -106,6 +108,8 @@ fs::path makeLibrary(const std::string& tag)
     std::vector<uint8_t> shortened = morphFile(220);
     shortened.pop_back();
     writeFile(folder / "Short.vld", shortened);
+    writeFile(folder / "Huge.vld", std::vector<uint8_t>(5000, 'V'));
+    ::mkfifo((folder / "Pipe.vld").c_str(), 0600);
     return folder;
 }
 
@@ -114,7 +118,8 @@ fs::path makeLibrary(const std::string& tag)
 class BrowserEditor : public ZOldHoverGuiEditor
 {
 public:
-    BrowserEditor(ZEditorWrapper* wrapper, VLRD_Manager* manager) : ZOldHoverGuiEditor(wrapper), manager_(manager)
+    BrowserEditor(ZEditorWrapper* wrapper, VLRD_Manager* manager)
+        : ZOldHoverGuiEditor(wrapper), manager_(manager)
     {
         setSize(560, 315);
     }
@@ -285,6 +290,19 @@ TEST_F(MorphBrowserTest, OpensOnTheLoadedFileInItsOpenedFolderCentred)
     EXPECT_EQ(std::vector<bool>{false}, editor_->closes);
     EXPECT_EQ(file("F20"), manager_->getCurrent());
     EXPECT_TRUE(editor_->nameButton->isMouseEnabled());
+}
+
+// What the library did not read stays out of the list; the browser's tooltip says why.
+TEST_F(MorphBrowserTest, TellsWhatTheLibraryLeftOut)
+{
+    openBrowser();
+    EXPECT_EQ(nullptr, file("Huge"));
+    EXPECT_EQ(nullptr, file("Pipe"));
+    const std::string tooltip = browser_->getTooltipText();
+    EXPECT_EQ(0u, tooltip.rfind("Not listed:\n", 0)) << tooltip;
+    EXPECT_NE(std::string::npos, tooltip.find("\"Huge.vld\": 5000 bytes, too large for morph data"))
+        << tooltip;
+    EXPECT_NE(std::string::npos, tooltip.find("\"Pipe.vld\": not a file that can be read")) << tooltip;
 }
 
 TEST_F(MorphBrowserTest, AShortListNeverScrolls)
@@ -505,9 +523,10 @@ TEST_F(MorphBrowserTest, DrawsItsListPartsAndThumb)
     const char* work = std::getenv("LX62_TEST_WORK");
     const fs::path out = fs::path(work ? work : fs::temp_directory_path().string()) / "chstrip-browser.png";
     fs::create_directories(out.parent_path());
-    EXPECT_EQ(Gdiplus::Ok, Gdiplus::GdipSaveImageToFile(pixels.surface().getImage(),
-                                                        reinterpret_cast<const Gdiplus::WCHAR*>(out.u16string().c_str()),
-                                                        &Gdiplus::PngEncoderClsid, nullptr));
+    EXPECT_EQ(Gdiplus::Ok,
+              Gdiplus::GdipSaveImageToFile(pixels.surface().getImage(),
+                                           reinterpret_cast<const Gdiplus::WCHAR*>(out.u16string().c_str()),
+                                           &Gdiplus::PngEncoderClsid, nullptr));
 }
 
 // ---- applying the chosen morph data ------------------------------------------------------------
@@ -634,8 +653,8 @@ TEST_F(MorphApplyTest, TheDeviceNameLoadsOnlyTheFileOfThatName)
         int attack;
     };
     const Case cases[] = {
-        {"Warm", "Warm", "Warm", 200},   {"F07", "F07", "F07", 107}, {"F0", nullptr, "F07", 107},
-        {"warm", nullptr, "F07", 107},   {"", nullptr, "F07", 107},  {"Mine", "Mine", "Mine", 180},
+        {"Warm", "Warm", "Warm", 200}, {"F07", "F07", "F07", 107}, {"F0", nullptr, "F07", 107},
+        {"warm", nullptr, "F07", 107}, {"", nullptr, "F07", 107},  {"Mine", "Mine", "Mine", 180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deviceName);
