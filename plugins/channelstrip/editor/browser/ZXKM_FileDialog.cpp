@@ -380,6 +380,7 @@ bool ZXKM_FileDialog::onMouseDown(ZEvent& event, const ZPoint& point, int button
             break;
         }
     }
+    const int32_t hit = pressed_;
     switch (pressed_) {
     case kList:
         return listClick(point, buttons);
@@ -399,7 +400,7 @@ bool ZXKM_FileDialog::onMouseDown(ZEvent& event, const ZPoint& point, int button
     default:
         break;
     }
-    if (pressed_ == kOk || pressed_ == kCancel || (pressed_ >= kTop && pressed_ <= kDown)) {
+    if (hit == kOk || hit == kCancel || (hit >= kTop && hit <= kDown)) {
         setDirty(true);
     }
     if (pressed_ < 0) {

@@ -520,6 +520,30 @@ TEST_F(MorphBrowserTest, DrawsItsListPartsAndThumb)
     EXPECT_EQ(0xFF71EAFFu, pixels.pixel(515, highlightTop + 2));
     // The thumb in (140, 152, 167) inside its 1-pixel inset, at the track's top.
     EXPECT_EQ(0xFF8C98A7u, pixels.pixel(527, 77));
+    // OK in its three frames: disabled on the loaded file, enabled on another, pressed.
+    const auto okPicture = [&] {
+        editor_->redrawAll(pixels.canvas(), now_);
+        std::vector<uint32_t> area;
+        for (int y = 279; y < 298; ++y)
+            for (int x = 361; x < 423; ++x)
+                area.push_back(pixels.pixel(x, y));
+        return area;
+    };
+    const std::vector<uint32_t> disabled = okPicture();
+    click(row(5));
+    const std::vector<uint32_t> enabled = okPicture();
+    ASSERT_TRUE(press(kOk));
+    const std::vector<uint32_t> pressed = okPicture();
+    EXPECT_NE(disabled, enabled);
+    EXPECT_NE(enabled, pressed);
+    EXPECT_NE(disabled, pressed);
+    editor_->mouseMoved(*event_, ZPoint{300, 100}, 1, 0, now_); // leaving OK cancels it
+    release(ZPoint{300, 100});
+    EXPECT_TRUE(browser_->isShown());
+    EXPECT_EQ(enabled, okPicture());
+    browser_->setCurrent(file("F03"));
+    editor_->redrawAll(pixels.canvas(), now_);
+
     const char* work = std::getenv("LX62_TEST_WORK");
     const fs::path out = fs::path(work ? work : fs::temp_directory_path().string()) / "chstrip-browser.png";
     fs::create_directories(out.parent_path());
