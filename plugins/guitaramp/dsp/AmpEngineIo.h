@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/core/dsp/CLevelMeter.h"
+#include "plugins/guitaramp/dsp/AmpSmoothedCoefs.h"
 
 #include <array>
 #include <cmath>
@@ -85,19 +86,21 @@ private:
 // as a rule, so the skewed parts' first and last steps are few beside the full ones.
 inline constexpr int32_t kChunk = 256;
 
+// The outputs of count samples: the bypass mix (mix[k] for sample k: 0 processed, 1 dry), the
+// outputs' smallest values written as 0, and the peaks (a NaN is passed over, as peakOf does).
+// Each sample's inputs are read before its outputs are written.
 #if defined(__SSE2__)
-// The outputs of count samples with the left and right channel side by side: the bypass mix, the
-// outputs' smallest values written as 0, and the peaks (a NaN is passed over, as peakOf does:
-// maxpd gives its second operand when either is NaN). The values are those of the lines above
-// in runAmpBlock's portable form. Each sample's inputs are read before its outputs are written.
+// The left and right channel side by side (maxpd gives its second operand when either is NaN);
+// the values are those of the portable form below.
+template <typename Mix>
 inline void mixOutputs(const float* inL, const float* inR, float* outL, float* outR, const double* y,
-                       int32_t count, double mix, __m128d& peakIn, __m128d& peakOut)
+                       int32_t count, const Mix& mix, __m128d& peakIn, __m128d& peakOut)
 {
     const __m128d sign = _mm_set1_pd(-0.0);
     const __m128d smallest = _mm_set1_pd(kSmallestOutput);
-    const __m128d dryGain = _mm_set1_pd(mix);
-    const double wetGain = 1.0 - mix;
     for (int32_t k = 0; k < count; ++k) {
+        const __m128d dryGain = _mm_set1_pd(mix[k]);
+        const double wetGain = 1.0 - mix[k];
         const __m128d lr = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(inL + k), _mm_load_ss(inR + k)));
         peakIn = _mm_max_pd(_mm_andnot_pd(sign, lr), peakIn);
         const __m128d out = _mm_add_pd(_mm_mul_pd(dryGain, lr), _mm_set1_pd(wetGain * y[k]));
@@ -109,6 +112,31 @@ inline void mixOutputs(const float* inL, const float* inR, float* outL, float* o
         _mm_store_ss(outL + k, f);
     }
 }
+
+inline void mixOutputs(const float* inL, const float* inR, float* outL, float* outR, const double* y,
+                       int32_t count, double mix, __m128d& peakIn, __m128d& peakOut)
+{
+    mixOutputs(inL, inR, outL, outR, y, count, StandingValue{mix}, peakIn, peakOut);
+}
+#else
+template <typename Mix>
+inline void mixOutputs(const float* inL, const float* inR, float* outL, float* outR, const double* y,
+                       int32_t count, const Mix& mix, double (&peaks)[4])
+{
+    for (int32_t k = 0; k < count; ++k) {
+        const double l = inL[k];
+        const double r = inR[k];
+        peaks[kMeterInputLeft] = peakOf(peaks[kMeterInputLeft], l);
+        peaks[kMeterInputRight] = peakOf(peaks[kMeterInputRight], r);
+        const double w = (1.0 - mix[k]) * y[k];
+        const double yl = mix[k] * l + w;
+        const double yr = mix[k] * r + w;
+        peaks[kMeterOutputLeft] = peakOf(peaks[kMeterOutputLeft], yl);
+        peaks[kMeterOutputRight] = peakOf(peaks[kMeterOutputRight], yr);
+        outR[k] = toOutput(yr);
+        outL[k] = toOutput(yl);
+    }
+}
 #endif
 
 // One block of an engine: reads channel 0 and channel lastIn (the same buffer for one input) and
@@ -117,11 +145,13 @@ inline void mixOutputs(const float* inL, const float* inR, float* outL, float* o
 // channels. With one output and two inputs the output is the left mix. Input and output buffers
 // may be the same.
 //
-// The engine renders sample by sample (renderSample, which steps its smoothers first) while its
-// coefficients glide, and otherwise a chunk at a time (renderChunk, with the coefficients as they
-// stand). An engine whose chain is long may run each part of it over the whole chunk before the
-// next, so the processor can overlap the samples; either way the operations and values are those
-// of the sample-by-sample path.
+// The engine renders a chunk at a time: while its coefficients glide, a chunk of at most
+// kGlideChunk samples, their values for each sample worked out first (glide, then
+// renderGlidingChunk); while they stand, a chunk of at most kChunk samples on the coefficients as
+// they are (renderChunk). For comparing it can render sample by sample (renderSample, which steps
+// the smoothers first). An engine whose chain is long may run each part of it over the whole
+// chunk before the next, so the processor can overlap the samples; whichever way, the operations
+// and values are those of the sample-by-sample path.
 template <typename Engine>
 inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut,
                         AmpMeters& meters, Engine& engine)
@@ -137,7 +167,19 @@ inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn,
 #if defined(__SSE2__)
     __m128d peakIn = _mm_setzero_pd(); // left, right
     __m128d peakOut = _mm_setzero_pd();
+    const auto mix = [&](int32_t i, int32_t count, const auto& mixes) {
+        mixOutputs(inL + i, inR + i, outL + i, outR + i, y, count, mixes, peakIn, peakOut);
+    };
+#else
+    const auto mix = [&](int32_t i, int32_t count, const auto& mixes) {
+        mixOutputs(inL + i, inR + i, outL + i, outR + i, y, count, mixes, peaks);
+    };
 #endif
+    const auto ampInputs = [&](int32_t i, int32_t count) {
+        for (int32_t k = 0; k < count; ++k) {
+            x[k] = static_cast<double>(inL[i + k]) + static_cast<double>(inR[i + k]);
+        }
+    };
     int32_t i = 0;
     while (i < frames) {
         int32_t count = 1;
@@ -145,32 +187,20 @@ inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn,
             const double l = inL[i];
             const double r = inR[i];
             y[0] = engine.renderSample(l + r);
+            mix(i, count, StandingValue{engine.bypassMix()});
+        } else if (engine.gliding()) {
+            count = frames - i < Engine::kGlideChunk ? frames - i : Engine::kGlideChunk;
+            engine.glide(count);
+            ampInputs(i, count);
+            engine.renderGlidingChunk(x, y, count);
+            mix(i, count, engine.glidingBypassMix());
         } else {
             count = frames - i < kChunk ? frames - i : kChunk;
-            for (int32_t k = 0; k < count; ++k) {
-                x[k] = static_cast<double>(inL[i + k]) + static_cast<double>(inR[i + k]);
-            }
+            ampInputs(i, count);
             engine.renderChunk(x, y, count);
+            mix(i, count, StandingValue{engine.bypassMix()});
         }
-        const double mix = engine.bypassMix();
-#if defined(__SSE2__)
-        mixOutputs(inL + i, inR + i, outL + i, outR + i, y, count, mix, peakIn, peakOut);
         i += count;
-#else
-        for (int32_t k = 0; k < count; ++k, ++i) {
-            const double l = inL[i];
-            const double r = inR[i];
-            peaks[kMeterInputLeft] = peakOf(peaks[kMeterInputLeft], l);
-            peaks[kMeterInputRight] = peakOf(peaks[kMeterInputRight], r);
-            const double w = (1.0 - mix) * y[k];
-            const double yl = mix * l + w;
-            const double yr = mix * r + w;
-            peaks[kMeterOutputLeft] = peakOf(peaks[kMeterOutputLeft], yl);
-            peaks[kMeterOutputRight] = peakOf(peaks[kMeterOutputRight], yr);
-            outR[i] = toOutput(yr);
-            outL[i] = toOutput(yl);
-        }
-#endif
     }
 #if defined(__SSE2__)
     _mm_storeu_pd(peaks + kMeterInputLeft, peakIn);
