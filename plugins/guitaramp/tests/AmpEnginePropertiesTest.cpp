@@ -438,7 +438,7 @@ TEST(AmpBlockOutputs, BothChannelsSideBySideGiveTheSampleBySampleValues)
         __m128d peakIn = _mm_setzero_pd();
         __m128d peakOut = _mm_setzero_pd();
         AmpDsp::mixOutputs(inL.data(), inR.data(), outL.data(), outR.data(), y.data(),
-                           static_cast<int32_t>(y.size()), mix, peakIn, peakOut);
+                           static_cast<int32_t>(y.size()), AmpDsp::StandingValue{mix}, peakIn, peakOut);
         double peaks[4] = {};
         for (size_t k = 0; k < y.size(); ++k) {
             const double l = inL[k];
@@ -471,6 +471,38 @@ TEST(AmpBlockOutputs, BothChannelsSideBySideGiveTheSampleBySampleValues)
     }
 }
 #endif
+
+// The amp inputs of a chunk: the channel sums, and whether all are finite; one infinite or NaN
+// sample at any place of a chunk of any length (both lanes, and the odd last sample) is found,
+// while the largest and the smallest floats pass.
+TEST(AmpBlockInputs, SumsAndFindsANonFiniteSampleAnywhere)
+{
+    const float bads[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()};
+    for (int32_t count = 1; count <= 6; ++count) {
+        std::vector<float> l(static_cast<size_t>(count), 0.5f);
+        std::vector<float> r(static_cast<size_t>(count), -0.25f);
+        l[0] = std::numeric_limits<float>::max();
+        r[0] = std::numeric_limits<float>::max();
+        r[static_cast<size_t>(count - 1)] = -std::numeric_limits<float>::denorm_min();
+        std::vector<double> x(static_cast<size_t>(count));
+        EXPECT_TRUE(AmpDsp::sumInputs(l.data(), r.data(), x.data(), count)) << count;
+        for (size_t k = 0; k < x.size(); ++k) {
+            EXPECT_EQ(x[k], static_cast<double>(l[k]) + static_cast<double>(r[k])) << count << " " << k;
+        }
+        for (size_t at = 0; at < x.size(); ++at) {
+            for (float bad : bads) {
+                for (std::vector<float>* channel : {&l, &r}) {
+                    const float kept = (*channel)[at];
+                    (*channel)[at] = bad;
+                    EXPECT_FALSE(AmpDsp::sumInputs(l.data(), r.data(), x.data(), count))
+                        << count << " " << at << " " << bad;
+                    (*channel)[at] = kept;
+                }
+            }
+        }
+    }
+}
 
 // Runs runSkewed over count samples with parts parts and answers the calls made, as (part, index).
 template <size_t... Part>
