@@ -206,7 +206,9 @@ TYPED_TEST(AmpEngineProperties, FullBypassMixPassesTheInput)
 TYPED_TEST(AmpEngineProperties, SmoothingEndsWhenEveryCoefficientHasArrived)
 {
     EngineRig<TypeParam> rig(48000.0);
-    for (const auto& [index, value] : Model<TypeParam>::settings().back().parameters) {
+    // The settings kept: a loop over a member of the temporary list would outlive it.
+    const std::vector<Setting> settings = Model<TypeParam>::settings();
+    for (const auto& [index, value] : settings.back().parameters) {
         rig.set(index, value);
     }
     rig.setBypass(0.3);
