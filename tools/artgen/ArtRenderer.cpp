@@ -324,14 +324,61 @@ void drawKnob(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
     const Rgba pointer = args.colour("pointer", Rgba::hex(0x1a1a1a));
     const double from = args.number("from", -135, -360, 360);
     const double to = args.number("to", 135, -360, 360);
+    // Optional dressing around the body: a scale of `ticks` marks, the value drawn as an arc
+    // over a dim track, and a drop shadow below and right (light from the top left). The ring
+    // they stand on takes `ring` pixels off the body's radius.
+    const bool dressed = args.has("arc") || args.has("ticks") || args.has("shadow");
+    const int ticks = args.integer("ticks", 0, 0, 64);
+    const Rgba tickColour = args.colour("tickcolour", Rgba::hex(0x9aa3b0));
+    const Rgba arc = args.colour("arc", Rgba::hex(0x30a0f0));
+    const Rgba track = args.colour("track", Rgba::hex(0x0c0e12));
+    const bool shadow = args.integer("shadow", 0, 0, 1) != 0;
+    const double ring = dressed ? args.number("ring", std::min(row.width, row.height) * 0.16, 1, 100) : 0.0;
 
     const double cx = row.width / 2.0;
     const double cy = row.height / 2.0;
-    const double radius = std::min(row.width, row.height) / 2.0 - 0.5;
+    const double outer = std::min(row.width, row.height) / 2.0 - 0.5;
+    const double radius = outer - ring;
     cairo_t* cr = canvas.cr();
+    // Angles count clockwise from straight up; cairo's count clockwise from the right.
+    const auto cairoAngle = [](double degrees) { return (degrees - 90) * kPi / 180; };
     forEachFrame(canvas, row, [&](int frame) {
         const double t = row.frames > 1 ? static_cast<double>(frame) / (row.frames - 1) : 0.0;
         const double angle = (from + (to - from) * t) * kPi / 180;
+
+        if (dressed) {
+            const double band = ring * 0.35;
+            const double middle = outer - band / 2 - 0.5;
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_width(cr, band);
+            cairo_arc(cr, cx, cy, middle, cairoAngle(from), cairoAngle(to));
+            canvas.setColour(track);
+            cairo_stroke(cr);
+            if (args.has("arc") && t > 0) {
+                cairo_arc(cr, cx, cy, middle, cairoAngle(from), cairoAngle(from + (to - from) * t));
+                canvas.setColour(arc);
+                cairo_stroke(cr);
+            }
+            for (int i = 0; i < ticks; ++i) {
+                const double at = ticks > 1 ? (from + (to - from) * i / (ticks - 1)) * kPi / 180 : angle;
+                const double inner = outer - band - ring * 0.45;
+                cairo_move_to(cr, cx + std::sin(at) * inner, cy - std::cos(at) * inner);
+                cairo_line_to(cr, cx + std::sin(at) * (outer - band - 1.5), cy - std::cos(at) * (outer - band - 1.5));
+                cairo_set_line_width(cr, 1);
+                canvas.setColour(tickColour);
+                cairo_stroke(cr);
+            }
+            if (shadow) {
+                cairo_pattern_t* soft = cairo_pattern_create_radial(cx + 2, cy + 3, radius * 0.8, cx + 2, cy + 3,
+                                                                    radius + 3);
+                cairo_pattern_add_color_stop_rgba(soft, 0, 0, 0, 0, 0.55);
+                cairo_pattern_add_color_stop_rgba(soft, 1, 0, 0, 0, 0);
+                cairo_arc(cr, cx + 2, cy + 3, radius + 3, 0, 2 * kPi);
+                cairo_set_source(cr, soft);
+                cairo_fill(cr);
+                cairo_pattern_destroy(soft);
+            }
+        }
 
         cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
         canvas.setColour(edge);

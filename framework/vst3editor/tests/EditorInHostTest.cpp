@@ -1,10 +1,12 @@
 // The test editor plug-in in the stand-in host, headless: the editor opens in the host's parent,
-// paints what an offscreen render of the same editor shows, turns a knob drag, keys and right
-// clicks into the host's edits and context menus, and closes and reopens without leftovers.
+// paints what an offscreen render of the same editor shows (the artwork of its own module), turns
+// a knob drag, keys and right clicks into the host's edits and context menus, and closes and
+// reopens without leftovers. Two modules with an image of the same name each draw their own.
 #include "framework/core/parameters/ZParameterStorageBase.h"
 #include "framework/core/tests/testplugin/TestGainParameters.h"
 #include "framework/gui/gdiplus/ZGdiplusToken.h"
 #include "framework/gui/gdiplus/ZOnscreenCanvas.h"
+#include "framework/gui/gdiplus/ZWinGDIPlusBitmapImp.h"
 #include "framework/gui/gdiplus/ZWinGDIPlusOffscreenCanvasImp.h"
 #include "framework/gui/panes/ZEditorWrapper.h"
 #include "framework/vst3editor/tests/editorplugin/TestEditor.h"
@@ -15,10 +17,15 @@
 #include "standins/vst3host/Vst3Module.h"
 #include "standins/vst3host/tests/RunProgram.h"
 
+#include "platform/com/InprocServer.h"
+
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -30,10 +37,51 @@ using lx62::vst3host::Vst3Module;
 using testeditor::TestEditor;
 
 const std::string kBundle = LX62_TEST_EDITOR_BUNDLE;
+const std::string kBrassBundle = LX62_TEST_EDITOR_BRASS_BUNDLE;
+const std::string kArt = LX62_TEST_EDITOR_ART_DIR;
+const std::string kBrassArt = LX62_TEST_EDITOR_BRASS_ART_DIR;
 
 uint32_t rgb(const ZColor& c)
 {
     return static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
+}
+
+// One of the generated images, as the build drew it.
+class ArtImage
+{
+public:
+    explicit ArtImage(const std::string& path) : image_(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~ArtImage() { cairo_surface_destroy(image_); }
+    ArtImage(const ArtImage&) = delete;
+    ArtImage& operator=(const ArtImage&) = delete;
+    bool ok() const { return cairo_surface_status(image_) == CAIRO_STATUS_SUCCESS; }
+    // Premultiplied 0xAARRGGBB.
+    uint32_t argb(int x, int y) const
+    {
+        cairo_surface_flush(image_);
+        const auto* row = cairo_image_surface_get_data(image_) + y * cairo_image_surface_get_stride(image_);
+        return reinterpret_cast<const uint32_t*>(row)[x];
+    }
+
+private:
+    cairo_surface_t* image_;
+};
+
+// The frame of the knob strip a dial of `rect` shows for `value`, compared where the strip is
+// opaque (its corners show the background): the number of pixels that differ from it.
+int knobFrameDifferences(const EditorHost& editor, const ZRect& rect, const ArtImage& strip, double value)
+{
+    const int frame = static_cast<int>(std::lround(value * (TestEditor::kKnobFrames - 1)));
+    int differences = 0;
+    for (int y = 0; y < rect.height(); ++y) {
+        for (int x = 0; x < rect.width(); ++x) {
+            const uint32_t art = strip.argb(x, frame * rect.height() + y);
+            if (art >> 24 == 0xFF && editor.pixel(rect.left + x, rect.top + y) != (art & 0xFFFFFFu)) {
+                ++differences;
+            }
+        }
+    }
+    return differences;
 }
 
 struct Edit
@@ -79,10 +127,17 @@ public:
     void updateParameter(int32_t) override {}
     void resizeEditor(int32_t, int32_t) override {}
     void hostHook() override {}
-    ZBitmapImp* createBitmapImp(const char*) override { return nullptr; }
+    // The artwork is compiled into this program too.
+    ZBitmapImp* createBitmapImp(const char* name) override
+    {
+        return new ZWinGDIPlusBitmapImp(getModuleInstance(), name);
+    }
     ZMatrixMenuImp* createMatrixMenuImp() override { return nullptr; }
     ZTextEditImp* createTextEditImp() override { return nullptr; }
-    HINSTANCE getModuleInstance() override { return nullptr; }
+    HINSTANCE getModuleInstance() override
+    {
+        return lx62::com::moduleFromAddress(reinterpret_cast<const void*>(&rgb));
+    }
     HWND getWindowHandle() override { return nullptr; }
 
 private:
@@ -92,10 +147,14 @@ private:
 // Loaded once and kept, as a host keeps a module it uses: what the module keeps for its lifetime
 // (font and GDI stock caches) stays reachable, so LeakSanitizer reports only what opening and
 // closing editors leave behind.
-std::shared_ptr<Vst3Module> sharedModule(std::string& error)
+std::shared_ptr<Vst3Module> sharedModule(const std::string& bundle, std::string& error)
 {
-    static auto* kept = new std::shared_ptr<Vst3Module>(Vst3Module::load(kBundle, error));
-    return *kept;
+    static auto* kept = new std::map<std::string, std::shared_ptr<Vst3Module>>();
+    std::shared_ptr<Vst3Module>& module = (*kept)[bundle];
+    if (!module) {
+        module = Vst3Module::load(bundle, error);
+    }
+    return module;
 }
 
 class EditorInHost : public ::testing::Test
@@ -104,7 +163,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        module = sharedModule(error);
+        module = sharedModule(kBundle, error);
         ASSERT_TRUE(module) << error;
         plugin = PluginInstance::create(module, error);
         ASSERT_TRUE(plugin) << error;
@@ -179,8 +238,12 @@ TEST_F(EditorInHost, OpensInTheHostsParentAndPaintsWhatAnOffscreenRenderShows)
     EXPECT_GT(compared, 0);
     local.close();
 
-    EXPECT_EQ(editor->pixel(5, 5), rgb(TestEditor::kBackground));
-    EXPECT_EQ(editor->pixel(250, 60), rgb(TestEditor::kPlainColor));
+    // The pictures are the module's artwork.
+    const ArtImage back(kArt + "/back.png");
+    const ArtImage badge(kArt + "/badge.png");
+    ASSERT_TRUE(back.ok() && badge.ok());
+    EXPECT_EQ(editor->pixel(5, 5), back.argb(5, 5) & 0xFFFFFFu);
+    EXPECT_EQ(editor->pixel(250, 60), badge.argb(30, 40) & 0xFFFFFFu);
     std::string error;
     const auto png = HostTest::workFolder("editor_in_host") / "test-editor.png";
     EXPECT_TRUE(editor->savePng(png.string(), error)) << error;
@@ -211,12 +274,11 @@ TEST_F(EditorInHost, AKnobDragIsOneGestureWithTheValuesTheKnobShows)
     EXPECT_GT(last, 0.0);
     EXPECT_LE(last, 1.0);
     EXPECT_DOUBLE_EQ(plugin->getController()->getParamNormalized(0), last) << "the host holds the last value";
-    // The knob's bar shows the value: its top edge sits where the value puts it.
-    const int barTop = TestEditor::kKnobA.bottom - static_cast<int>(last * TestEditor::kKnobA.height() + 0.5);
-    EXPECT_EQ(editor->pixel(60, barTop), rgb(TestEditor::kKnobBar));
-    if (barTop - 1 >= TestEditor::kKnobA.top) {
-        EXPECT_EQ(editor->pixel(60, barTop - 1), rgb(TestEditor::kKnobBack));
-    }
+    // The dial shows the frame of its strip that the value picks.
+    const ArtImage strip(kArt + "/knob.png");
+    ASSERT_TRUE(strip.ok());
+    EXPECT_EQ(knobFrameDifferences(*editor, TestEditor::kKnobA, strip, last), 0);
+    EXPECT_GT(knobFrameDifferences(*editor, TestEditor::kKnobA, strip, 0.0), 0);
 }
 
 TEST_F(EditorInHost, KeysStepTheFocusedKnobAndTheRightClickOpensTheHostsMenu)
@@ -282,10 +344,12 @@ TEST_F(EditorInHost, AValueTypedIntoTheBoxIsAGestureOfItsOwn)
     ASSERT_EQ(edits.size(), 3u);
     EXPECT_EQ(edits[0].call, "beginEdit");
     EXPECT_EQ(edits[1].call, "performEdit");
-    EXPECT_EQ(edits[1].id, 2u);
-    EXPECT_EQ(edits[1].value, 0.0);
+    EXPECT_EQ(edits[1].id, 0u);
+    EXPECT_NEAR(edits[1].value, (0.0 - testgain::kGainMinimum) / (testgain::kGainMaximum - testgain::kGainMinimum),
+                1e-5)
+        << "0 dB";
     EXPECT_EQ(edits[2].call, "endEdit") << "no release ends a typed value: the idle after it does";
-    EXPECT_EQ(edits[2].id, 2u);
+    EXPECT_EQ(edits[2].id, 0u);
 }
 
 // The drop zone as the editor shows it after taking `name`, drawn offscreen in this process.
@@ -380,8 +444,44 @@ TEST_F(EditorInHost, ClosesAndReopensWithoutLeftovers)
         editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error);
         ASSERT_TRUE(editor) << error;
         editor->run(80);
-        EXPECT_EQ(editor->pixel(5, 5), rgb(TestEditor::kBackground)) << "round " << round;
+        EXPECT_EQ(editor->pixel(5, 5), ArtImage(kArt + "/back.png").argb(5, 5) & 0xFFFFFFu) << "round " << round;
     }
+}
+
+// Two plug-in modules in one process, each with an image named "knob": each editor draws the
+// knob of its own module.
+TEST(EditorModules, EachModuleFindsItsOwnImagesByName)
+{
+    struct Opened
+    {
+        std::shared_ptr<Vst3Module> module;
+        std::unique_ptr<PluginInstance> plugin;
+        std::unique_ptr<EditorHost> editor;
+    };
+    std::vector<Opened> opened;
+    for (const std::string& bundle : {kBundle, kBrassBundle}) {
+        std::string error;
+        Opened one;
+        one.module = sharedModule(bundle, error);
+        ASSERT_TRUE(one.module) << error;
+        one.plugin = PluginInstance::create(one.module, error);
+        ASSERT_TRUE(one.plugin) << error;
+        one.editor = EditorHost::open(*one.plugin, EditorHost::Parent::kHeadless, error);
+        ASSERT_TRUE(one.editor) << error;
+        opened.push_back(std::move(one));
+    }
+    for (Opened& one : opened) {
+        one.editor->run(80);
+    }
+    const ArtImage steel(kArt + "/knob.png");
+    const ArtImage brass(kBrassArt + "/knob.png");
+    ASSERT_TRUE(steel.ok() && brass.ok());
+    const double value = opened[0].plugin->getController()->getParamNormalized(0);
+    ASSERT_EQ(value, opened[1].plugin->getController()->getParamNormalized(0));
+    EXPECT_EQ(knobFrameDifferences(*opened[0].editor, TestEditor::kKnobA, steel, value), 0);
+    EXPECT_GT(knobFrameDifferences(*opened[0].editor, TestEditor::kKnobA, brass, value), 100);
+    EXPECT_EQ(knobFrameDifferences(*opened[1].editor, TestEditor::kKnobA, brass, value), 0);
+    EXPECT_GT(knobFrameDifferences(*opened[1].editor, TestEditor::kKnobA, steel, value), 100);
 }
 
 } // namespace

@@ -13,18 +13,25 @@ namespace {
 
 const std::string kBundle = LX62_TEST_EDITOR_BUNDLE;
 const std::string kHost = LX62_VST3HOST_PROGRAM;
+const std::string kArt = LX62_TEST_EDITOR_ART_DIR;
 
-// 0xRRGGBB of a PNG's pixel.
-uint32_t pngPixel(const std::filesystem::path& path, int x, int y)
+// 0xAARRGGBB of a PNG's pixel (premultiplied).
+uint32_t pngArgb(const std::filesystem::path& path, int x, int y)
 {
     cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
     uint32_t colour = 0xFFFFFFFFu;
     if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
         const auto* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
-        colour = reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+        colour = reinterpret_cast<const uint32_t*>(row)[x];
     }
     cairo_surface_destroy(image);
     return colour;
+}
+
+// 0xRRGGBB of a PNG's pixel.
+uint32_t pngPixel(const std::filesystem::path& path, int x, int y)
+{
+    return pngArgb(path, x, y) & 0xFFFFFFu;
 }
 
 std::vector<std::string> editArgs(const std::filesystem::path& png, bool show)
@@ -66,10 +73,10 @@ void expectEditsAndPicture(const HostTest::ProgramResult& result, const std::fil
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::string& out = result.out;
     const size_t begin = out.find("beginEdit 1");
-    const size_t last = out.find("performEdit 1 0.400000");
+    const size_t last = out.find("performEdit 1 1.000000");
     const size_t end = out.find("endEdit 1", begin);
     ASSERT_NE(begin, std::string::npos) << out;
-    EXPECT_NE(last, std::string::npos) << "40 of 80 pixels up, linear: 0.4\n" << out;
+    EXPECT_NE(last, std::string::npos) << "40 of 80 pixels up, linear, on two positions: the second\n" << out;
     EXPECT_LT(last, end);
     EXPECT_NE(out.find("  key down 14: taken"), std::string::npos) << out;
     EXPECT_NE(out.find("endEdit 0"), std::string::npos) << "the key step is a gesture of its own";
@@ -84,10 +91,21 @@ void expectEditsAndPicture(const HostTest::ProgramResult& result, const std::fil
         }
     }
     EXPECT_TRUE(text) << "the dropped file's name is shown";
-    // The second knob's bar: 40 % of 80 pixels from the bottom (y 100) up to y 68.
-    EXPECT_EQ(pngPixel(png, 160, 70), 0xE68C1Eu);
-    EXPECT_EQ(pngPixel(png, 160, 66), 0x464646u);
-    EXPECT_EQ(pngPixel(png, 250, 60), 0x285AC8u);
+    // The second dial (120..200 x 20..100) shows the last frame of the module's 61-frame strip
+    // (1.0), wherever the strip is opaque; the badge is the module's.
+    const auto strip = std::filesystem::path(kArt) / "knob.png";
+    int compared = 0;
+    for (int y = 0; y < 80; y += 3) {
+        for (int x = 0; x < 80; x += 3) {
+            const uint32_t art = pngArgb(strip, x, 60 * 80 + y);
+            if (art >> 24 == 0xFF) {
+                ASSERT_EQ(pngPixel(png, 120 + x, 20 + y), art & 0xFFFFFFu) << x << "," << y;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 300);
+    EXPECT_EQ(pngPixel(png, 250, 60), pngPixel(std::filesystem::path(kArt) / "badge.png", 30, 40));
 }
 
 TEST(EditorProgram, HeadlessScriptedInputReachesTheHostAndThePicture)
