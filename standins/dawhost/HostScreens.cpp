@@ -1,5 +1,6 @@
 #include "standins/dawhost/HostScreens.h"
 
+#include "standins/dawhost/EmbeddedEditor.h"
 #include "standins/dawhost/SkinRegistry.h"
 
 #include <X11/Xlib.h>
@@ -16,9 +17,12 @@ namespace lx62::dawhost {
 struct HostScreens::Screen
 {
     Shown shown;
+    std::shared_ptr<const SkinArt> art;
     std::unique_ptr<TemplateView> view;
     ::Window window = 0;
     cairo_surface_t* target = nullptr;
+    // Go before the window they are shown in.
+    std::vector<std::unique_ptr<EmbeddedEditor>> editors;
 };
 
 struct HostScreens::X11Link
@@ -46,6 +50,7 @@ HostScreens::HostScreens(std::shared_ptr<HostLog> log) : log(std::move(log)) {}
 HostScreens::~HostScreens()
 {
     for (auto& screen : screens) {
+        screen->editors.clear();
         if (screen->target) {
             cairo_surface_destroy(screen->target);
         }
@@ -65,6 +70,7 @@ void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& show
                    one.templateName == screen->shown.templateName;
         });
         if (!stays) {
+            screen->editors.clear();
             if (screen->target) {
                 cairo_surface_destroy(screen->target);
             }
@@ -90,10 +96,12 @@ void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& show
         }
         auto screen = std::make_unique<Screen>();
         screen->shown = one;
+        screen->art = art;
         screen->view = std::make_unique<TemplateView>(art, one.templateName, one.controller);
         if (x11) {
             openWindow(*screen);
         }
+        embedViews(*screen);
         screens.push_back(std::move(screen));
     }
     for (auto& screen : screens) {
@@ -128,6 +136,176 @@ TemplateView* HostScreens::find(const std::string& templateName) const
     return nullptr;
 }
 
+void HostScreens::embedViews(Screen& screen)
+{
+    screen.editors.clear();
+    const SkinTemplate* part = screen.art->description().find(screen.shown.templateName);
+    if (!part || !screen.shown.controller) {
+        return;
+    }
+    for (const SkinElement& element : part->elements) {
+        if (element.type != SkinElement::Type::View || element.name.empty() || !element.templateName.empty()) {
+            continue;
+        }
+        std::unique_ptr<EmbeddedEditor> editor =
+            EmbeddedEditor::open(screen.shown.controller, screen.shown.templateName, element.name, element.rect.x,
+                                 element.rect.y, screen.window, log);
+        if (editor) {
+            editor->setResizeListener([this, &screen] { sizeWindow(screen); });
+            screen.editors.push_back(std::move(editor));
+        }
+    }
+    sizeWindow(screen);
+}
+
+void HostScreens::screenSize(const Screen& screen, int& width, int& height)
+{
+    width = std::max(1, screen.view->width());
+    height = std::max(1, screen.view->height());
+    for (const auto& editor : screen.editors) {
+        width = std::max(width, editor->x() + editor->width());
+        height = std::max(height, editor->y() + editor->height());
+    }
+}
+
+void HostScreens::sizeWindow(Screen& screen)
+{
+    if (!x11 || !screen.window) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    screenSize(screen, w, h);
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = w;
+    hints->min_height = hints->max_height = h;
+    XSetWMNormalHints(x11->display, screen.window, hints);
+    XFree(hints);
+    XResizeWindow(x11->display, screen.window, unsigned(w), unsigned(h));
+    cairo_xlib_surface_set_size(screen.target, w, h);
+    XFlush(x11->display);
+}
+
+Surface HostScreens::render(const Screen& screen, bool withEditors)
+{
+    const Surface drawn = screen.view->render();
+    if (screen.editors.empty()) {
+        return drawn;
+    }
+    int w = 0;
+    int h = 0;
+    screenSize(screen, w, h);
+    Surface whole(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), cairo_surface_destroy);
+    cairo_t* cr = cairo_create(whole.get());
+    // Where neither the template nor an editor reaches, the window's own grey.
+    cairo_set_source_rgb(cr, 0.118, 0.118, 0.118);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, drawn.get(), 0, 0);
+    cairo_paint(cr);
+    if (withEditors) {
+        for (const auto& editor : screen.editors) {
+            editor->compose(cr);
+        }
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(whole.get());
+    return whole;
+}
+
+void HostScreens::idle()
+{
+    for (auto& screen : screens) {
+        for (auto& editor : screen->editors) {
+            editor->idle();
+        }
+    }
+}
+
+HostScreens::Screen* HostScreens::first(const std::string& templateName) const
+{
+    for (const auto& screen : screens) {
+        if (screen->view->templateName() == templateName) {
+            return screen.get();
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+EmbeddedEditor* editorAt(const std::vector<std::unique_ptr<EmbeddedEditor>>& editors, int x, int y)
+{
+    for (const auto& editor : editors) {
+        if (editor->contains(x, y)) {
+            return editor.get();
+        }
+    }
+    return nullptr;
+}
+
+std::string place(const std::string& templateName, int x, int y)
+{
+    return templateName + " " + std::to_string(x) + "," + std::to_string(y);
+}
+
+} // namespace
+
+bool HostScreens::click(const std::string& templateName, int x, int y, std::string& logLine)
+{
+    Screen* screen = first(templateName);
+    if (!screen) {
+        return false;
+    }
+    if (EmbeddedEditor* editor = editorAt(screen->editors, x, y)) {
+        editor->click(x, y, 1);
+        logLine = "click " + place(templateName, x, y) + " (editor)";
+        return true;
+    }
+    const bool changed = screen->view->press(x, y, 1);
+    logLine = "click " + place(templateName, x, y) + (changed ? "" : " (nothing there)");
+    return true;
+}
+
+bool HostScreens::drag(const std::string& templateName, int fromX, int fromY, int toX, int toY,
+                       std::string& logLine)
+{
+    Screen* screen = first(templateName);
+    if (!screen) {
+        return false;
+    }
+    EmbeddedEditor* editor = editorAt(screen->editors, fromX, fromY);
+    if (editor) {
+        editor->drag(fromX, fromY, toX, toY);
+    }
+    logLine = "drag " + place(templateName, fromX, fromY) + " to " + std::to_string(toX) + "," +
+              std::to_string(toY) + (editor ? " (editor)" : " (nothing there)");
+    return true;
+}
+
+bool HostScreens::enter(const std::string& templateName, int x, int y, const std::string& text,
+                        std::string& logLine)
+{
+    Screen* screen = first(templateName);
+    if (!screen) {
+        return false;
+    }
+    if (EmbeddedEditor* editor = editorAt(screen->editors, x, y)) {
+        editor->enter(x, y, text);
+        logLine = "typed \"" + text + "\" into the editor of " + place(templateName, x, y);
+        return true;
+    }
+    // Button 3 opens the entry; the text and Return follow.
+    TemplateView& view = *screen->view;
+    std::optional<TemplateView::Typed> typed;
+    if (view.press(x, y, 3) && view.entryOpen()) {
+        view.typeText(text);
+        typed = view.typeKey(TemplateView::Key::Enter);
+    }
+    logLine = typed ? typedLine(templateName, *typed) : "type " + place(templateName, x, y) + " (nothing to type into)";
+    return true;
+}
+
 bool HostScreens::writePngs(const std::string& folder, std::vector<std::string>& written,
                             std::string& error) const
 {
@@ -143,7 +321,10 @@ bool HostScreens::writePngs(const std::string& folder, std::vector<std::string>&
         const int count = ++seen[name];
         const std::string file = count == 1 ? name + ".png" : name + "-" + std::to_string(count) + ".png";
         const std::string path = (std::filesystem::path(folder) / file).string();
-        if (!screen->view->writePng(path, error)) {
+        const Surface image = render(*screen, true);
+        const cairo_status_t status = cairo_surface_write_to_png(image.get(), path.c_str());
+        if (status != CAIRO_STATUS_SUCCESS) {
+            error = "cannot write " + path + ": " + cairo_status_to_string(status);
             return false;
         }
         written.push_back(path);
@@ -166,6 +347,8 @@ bool HostScreens::openDisplay(std::string& error)
     x11->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     for (auto& screen : screens) {
         openWindow(*screen);
+        // The editors move into the window.
+        embedViews(*screen);
     }
     return true;
 }
@@ -178,8 +361,9 @@ bool HostScreens::hasDisplay() const
 void HostScreens::openWindow(Screen& screen)
 {
     ::Display* display = x11->display;
-    const int w = std::max(1, screen.view->width());
-    const int h = std::max(1, screen.view->height());
+    int w = 0;
+    int h = 0;
+    screenSize(screen, w, h);
     // Without a window manager nothing places them: host windows cascade from the top left, pane
     // views stand in a row to their right, as a mixer's channels do.
     int index = 0;
@@ -192,7 +376,8 @@ void HostScreens::openWindow(Screen& screen)
     const int y = screen.shown.window ? 24 * index : 0;
     screen.window =
         XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h), 0, 0, 0);
-    XSelectInput(display, screen.window, ExposureMask | ButtonPressMask | KeyPressMask | StructureNotifyMask);
+    XSelectInput(display, screen.window,
+                 ExposureMask | ButtonPressMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask);
     XSetWMProtocols(display, screen.window, &x11->deleteWindow, 1);
     // Fixed size: the template's.
     XSizeHints* hints = XAllocSizeHints();
@@ -217,7 +402,8 @@ void HostScreens::paint(Screen& screen)
     if (!screen.target) {
         return;
     }
-    const Surface image = screen.view->render();
+    // The editors' own windows show them.
+    const Surface image = render(screen, false);
     cairo_t* cr = cairo_create(screen.target);
     cairo_set_source_surface(cr, image.get(), 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -248,6 +434,11 @@ void HostScreens::pump(const std::function<void(const std::string& templateName)
             log->add("person presses " + screen.shown.templateName + " " + std::to_string(event.xbutton.x) +
                      "," + std::to_string(event.xbutton.y) + " button " +
                      std::to_string(event.xbutton.button) + (changed ? "" : " (nothing there)"));
+        } else if ((event.type == KeyPress || event.type == KeyRelease) && !screen.editors.empty() &&
+                   !screen.view->entryOpen()) {
+            // The window's keys go to the editor it shows, as hosts forward them.
+            screen.editors.front()->forwardKey(XLookupKeysym(&event.xkey, 0), event.xkey.state,
+                                               event.type == KeyPress);
         } else if (event.type == KeyPress) {
             char typed[16] = {};
             KeySym symbol = 0;

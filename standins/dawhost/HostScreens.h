@@ -1,5 +1,6 @@
 // What the host shows of the extension: its open windows and pane views, each drawn from its
-// skin template, written as PNGs and, with a display, shown in X11 windows a person operates.
+// skin template with the plug-in editors its controller builds for the template's named views
+// inside, written as PNGs and, with a display, shown in X11 windows a person operates.
 #pragma once
 
 #include "interfaces/host/IPlugController.h"
@@ -45,6 +46,15 @@ public:
     // The first drawn view of the template, or null.
     TemplateView* find(const std::string& templateName) const;
 
+    // Runs the embedded editors' timers and input; call it from the host's loop.
+    void idle();
+    // The person at a point of the first screen of the template (clicks with button 1, a drag, a
+    // value typed with Return): inside an embedded editor the editor takes it, elsewhere the drawn
+    // template. The log line of what happened; false when the template is not shown.
+    bool click(const std::string& templateName, int x, int y, std::string& logLine);
+    bool drag(const std::string& templateName, int fromX, int fromY, int toX, int toY, std::string& logLine);
+    bool enter(const std::string& templateName, int x, int y, const std::string& text, std::string& logLine);
+
     // Every drawn view into `folder` as <template>.png (a second one of a template as
     // <template>-2.png, ...); the paths in `written`. False with the reason on the first failure.
     bool writePngs(const std::string& folder, std::vector<std::string>& written, std::string& error) const;
@@ -67,6 +77,14 @@ private:
 
     void openWindow(Screen& screen);
     void paint(Screen& screen);
+    // The template's named views that the controller builds as plug-in editors, attached.
+    void embedViews(Screen& screen);
+    // The template's size, grown to hold its editors.
+    static void screenSize(const Screen& screen, int& width, int& height);
+    void sizeWindow(Screen& screen);
+    // The template on the window's size, with what its editors show or with their places empty.
+    static Surface render(const Screen& screen, bool withEditors);
+    Screen* first(const std::string& templateName) const;
 };
 
 } // namespace lx62::dawhost

@@ -3,6 +3,7 @@
 #include "sdk/base/FObject.h"
 #include "sdk/vst/IEditController.h"
 #include "standins/vst3host/PluginInstance.h"
+#include "standins/vst3host/X11Keys.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -244,20 +245,23 @@ public:
             XCloseDisplay(display);
         }
     }
-    bool open(int w, int h, std::string& error)
+    // A top-level window, or inside the host's window `place.x11Window` at the place.
+    bool open(int w, int h, const EditorPlace& place, std::string& error)
     {
         display = XOpenDisplay(nullptr);
         if (!display) {
             error = "cannot open the X display (is DISPLAY set?)";
             return false;
         }
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
-                                     static_cast<unsigned>(std::max(1, w)),
+        const ::Window parent = place.x11Window ? static_cast<::Window>(place.x11Window) : DefaultRootWindow(display);
+        window = XCreateSimpleWindow(display, parent, place.x, place.y, static_cast<unsigned>(std::max(1, w)),
                                      static_cast<unsigned>(std::max(1, h)), 0, 0, 0);
         XSelectInput(display, window, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
-        deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-        XSetWMProtocols(display, window, &deleteWindow, 1);
-        XStoreName(display, window, "lx62-vst3host editor");
+        if (!place.x11Window) {
+            deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+            XSetWMProtocols(display, window, &deleteWindow, 1);
+            XStoreName(display, window, "lx62-vst3host editor");
+        }
         XMapWindow(display, window);
         XFlush(display);
         return true;
@@ -484,45 +488,6 @@ private:
     }
 };
 
-namespace {
-
-// An X11 key as a VST3 key event: the character and the VST3 virtual key.
-bool vst3Key(KeySym sym, char16_t& character, int16_t& virtualKey)
-{
-    struct Row
-    {
-        KeySym sym;
-        int16_t key;
-        char16_t character;
-    };
-    static constexpr Row rows[] = {
-        {XK_BackSpace, 1, 8},  {XK_Tab, 2, 9},       {XK_Return, 4, 13}, {XK_Escape, 6, 27},
-        {XK_space, 7, 32},     {XK_End, 9, 0},       {XK_Home, 10, 0},   {XK_Left, 11, 0},
-        {XK_Up, 12, 0},        {XK_Right, 13, 0},    {XK_Down, 14, 0},   {XK_Page_Up, 15, 0},
-        {XK_Page_Down, 16, 0}, {XK_KP_Enter, 19, 3}, {XK_Insert, 21, 0}, {XK_Delete, 22, 127},
-    };
-    for (const Row& row : rows) {
-        if (row.sym == sym) {
-            virtualKey = row.key;
-            character = row.character;
-            return true;
-        }
-    }
-    if (sym >= 0x20 && sym < 0x7F) {
-        virtualKey = 0;
-        character = static_cast<char16_t>(sym);
-        return true;
-    }
-    return false;
-}
-
-int16_t vst3Modifiers(unsigned int state)
-{
-    return static_cast<int16_t>(((state & ShiftMask) ? 1 : 0) | ((state & Mod1Mask) ? 2 : 0) |
-                                ((state & ControlMask) ? 8 : 0));
-}
-
-} // namespace
 
 std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent parent, std::string& error)
 {
@@ -536,26 +501,41 @@ std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent pare
         error = "the plug-in's controller offers no editor";
         return nullptr;
     }
+    return attach(view, parent, error);
+}
+
+std::unique_ptr<EditorHost> EditorHost::attach(IPlugView* view, Parent parent, std::string& error, const EditorPlace& place)
+{
+    if (!view) {
+        error = "no view";
+        return nullptr;
+    }
     if (view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultTrue) {
         view->release();
         error = "the editor does not take an X11 window";
         return nullptr;
     }
     std::unique_ptr<EditorHost> host(new EditorHost());
-    host->plugin_ = &plugin;
     host->view_ = view;
     ViewRect size;
     view->getSize(&size);
     host->frame_ = new Frame(parent == Parent::kHeadless);
     host->frame_->resize(std::max(1, size.getWidth()), std::max(1, size.getHeight()));
+    EditorHost* self = host.get();
+    host->frame_->onResize = [self](int32 w, int32 h) {
+        if (self->window_) {
+            self->window_->resize(w, h);
+        }
+        if (self->resized_) {
+            self->resized_(w, h);
+        }
+    };
     void* parentWindow = nullptr;
     if (parent == Parent::kX11) {
         host->window_ = std::make_unique<Window>();
-        if (!host->window_->open(size.getWidth(), size.getHeight(), error)) {
+        if (!host->window_->open(size.getWidth(), size.getHeight(), place, error)) {
             return nullptr;
         }
-        Window* window = host->window_.get();
-        host->frame_->onResize = [window](int32 w, int32 h) { window->resize(w, h); };
         parentWindow = reinterpret_cast<void*>(static_cast<uintptr_t>(host->window_->window));
     }
     view->setFrame(host->frame_);
@@ -565,6 +545,11 @@ std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent pare
     }
     host->runOnce(0);
     return host;
+}
+
+void EditorHost::setResizeListener(std::function<void(int, int)> listener)
+{
+    resized_ = std::move(listener);
 }
 
 EditorHost::~EditorHost()
@@ -637,25 +622,42 @@ uint32_t EditorHost::pixel(int x, int y) const
     return frame_->image[static_cast<size_t>(y * frame_->width + x)] & 0xFFFFFFu;
 }
 
+bool EditorHost::readWindow(std::string& error) const
+{
+    if (!window_ || !frame_) {
+        return true;
+    }
+    XSync(window_->display, False);
+    XImage* shot = XGetImage(window_->display, window_->window, 0, 0, static_cast<unsigned>(frame_->width),
+                             static_cast<unsigned>(frame_->height), AllPlanes, ZPixmap);
+    if (!shot) {
+        error = "cannot read the window's pixels";
+        return false;
+    }
+    for (int y = 0; y < frame_->height; ++y) {
+        for (int x = 0; x < frame_->width; ++x) {
+            frame_->image[static_cast<size_t>(y * frame_->width + x)] =
+                0xFF000000u | static_cast<uint32_t>(XGetPixel(shot, x, y) & 0xFFFFFF);
+        }
+    }
+    XDestroyImage(shot);
+    return true;
+}
+
+std::vector<uint32_t> EditorHost::pixels() const
+{
+    std::string error;
+    if (!frame_ || !readWindow(error)) {
+        return {};
+    }
+    return frame_->image;
+}
+
 bool EditorHost::savePng(const std::string& path, std::string& error) const
 {
-    if (window_ && frame_) {
-        // What the X server shows in the host's window, the embedded editor included.
-        XSync(window_->display, False);
-        XImage* shot =
-            XGetImage(window_->display, window_->window, 0, 0, static_cast<unsigned>(frame_->width),
-                      static_cast<unsigned>(frame_->height), AllPlanes, ZPixmap);
-        if (!shot) {
-            error = "cannot read the window's pixels";
-            return false;
-        }
-        for (int y = 0; y < frame_->height; ++y) {
-            for (int x = 0; x < frame_->width; ++x) {
-                frame_->image[static_cast<size_t>(y * frame_->width + x)] =
-                    0xFF000000u | static_cast<uint32_t>(XGetPixel(shot, x, y) & 0xFFFFFF);
-            }
-        }
-        XDestroyImage(shot);
+    // In a real window: what the X server shows in it, the embedded editor included.
+    if (!readWindow(error)) {
+        return false;
     }
     if (!frame_ || frame_->image.empty()) {
         error = "no image";
@@ -823,8 +825,8 @@ void EditorHost::runWindow(const std::function<void()>& tick, int milliseconds)
             } else if (e.type == KeyPress || e.type == KeyRelease) {
                 char16_t character = 0;
                 int16_t virtualKey = 0;
-                if (vst3Key(XLookupKeysym(&e.xkey, 0), character, virtualKey)) {
-                    const int16_t modifiers = vst3Modifiers(e.xkey.state);
+                if (vst3KeyFromX(XLookupKeysym(&e.xkey, 0), character, virtualKey)) {
+                    const int16_t modifiers = vst3ModifiersFromX(e.xkey.state);
                     if (e.type == KeyPress) {
                         view_->onKeyDown(character, virtualKey, modifiers);
                     } else {
