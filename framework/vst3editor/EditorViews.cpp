@@ -4,6 +4,7 @@
 #include "framework/core/vst/ZPJVst3ControllerWrapper.h"
 #include "framework/core/vst/ZVst3ControllerWrapper.h"
 #include "framework/gui/panes/ZGuiEditor.h"
+#include "framework/vst3editor/EmbeddedWindow.h"
 #include "framework/vst3editor/ZVst3EditorViewWrapper.h"
 #include "framework/vstgui/CView.h"
 #include "sdk/vst/vstgui/EditorTimer.h"
@@ -91,6 +92,7 @@ void installEditorViews()
 {
     VSTGUI::EditorTimer::setFactory(makeTimer);
     ZVst3ControllerWrapper::setEditorViewMaker(makeView);
+    ZVst3ControllerWrapper::setHostTimerHook(&EmbeddedWindow::runWithoutHostLoop);
 }
 
 } // namespace Korvat::Vst

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Korvat::Vst {
@@ -22,6 +24,12 @@ using lx62::window::Desktop;
 
 constexpr const char16_t* kClassName = u"Lx62EmbeddedParent";
 int classUseCount = 0;
+
+// How many embedded windows have a host that lends no run loop, and the thread that opened them
+// (the module's windows belong to one thread, the host's user-interface thread). Atomic: a host
+// may call its controller timers from another thread, which then leaves the windows alone.
+std::atomic<int> windowsWithoutLoop{0};
+std::atomic<std::thread::id> loopThread{};
 
 LRESULT parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -146,6 +154,14 @@ public:
             x11_->warpPointer(x, y);
         }
     }
+    // A field open in an editor shown in a host's X window takes the X keyboard; a headless
+    // parent's keys come through the view (onKeyDown), as the host forwards them.
+    void keyboardFocus(HWND top) override
+    {
+        if (x11_ && !headlessOf(top)) {
+            x11_->keyboardFocus(top);
+        }
+    }
     bool processEvents(int) override
     {
         Desktop& desktop = Desktop::instance();
@@ -176,12 +192,6 @@ public:
                 case Linux::HeadlessInput::kWheel:
                     desktop.moveMouse(r.left + input.x, r.top + input.y);
                     desktop.wheel(input.value);
-                    break;
-                case Linux::HeadlessInput::kKeyDown:
-                    desktop.pressKey(input.value);
-                    break;
-                case Linux::HeadlessInput::kKeyUp:
-                    desktop.releaseKey(input.value);
                     break;
                 case Linux::HeadlessInput::kDropFiles:
                     dropFiles(parent, r.left + input.x, r.top + input.y, input.value);
@@ -315,6 +325,17 @@ EmbeddedWindow::EmbeddedWindow(void* parent, IPlugFrame* plugFrame, int32 width,
         if (display.connectionNumber() >= 0) {
             runLoop_->registerEventHandler(pump_, display.connectionNumber());
         }
+    } else if (window_) {
+        withoutLoop_ = true;
+        loopThread = std::this_thread::get_id();
+        ++windowsWithoutLoop;
+    }
+}
+
+void EmbeddedWindow::runWithoutHostLoop()
+{
+    if (windowsWithoutLoop.load() > 0 && std::this_thread::get_id() == loopThread.load()) {
+        Pump::run();
     }
 }
 
@@ -328,6 +349,9 @@ EmbeddedWindow::~EmbeddedWindow()
         pump_->release();
     }
     ModuleDisplay& display = ModuleDisplay::instance();
+    if (withoutLoop_) {
+        --windowsWithoutLoop;
+    }
     if (window_) {
         DestroyWindow(window_);
         if (headless_) {

@@ -2,7 +2,8 @@
 // desktop that the frame's window is a child of. It shows inside the host's X11 window (the
 // "X11EmbedWindowID" parent), or, when the host's window has no display, presents its pixels
 // to the host's headless parent and takes the input queued there. The host's run loop drives
-// the module's window messages and timers.
+// the module's window messages and timers; a host that lends none drives them through its timer
+// calls to the controllers (runWithoutHostLoop), on the thread that opened the window.
 #pragma once
 
 #include "platform/window/Window.h"
@@ -36,16 +37,20 @@ public:
     void pump();
     bool isHeadless() const { return headless_ != nullptr; }
     bool hasDisplay() const;
+    bool hasHostRunLoop() const { return runLoop_ != nullptr; }
+
+    // The windows' work (display input, due messages and timers) for the embedded windows whose
+    // host lends no run loop, when called on the thread that opened them; nothing otherwise.
+    static void runWithoutHostLoop();
 
 private:
     class Pump;
-    class DisplayWatch;
 
     HWND window_ = nullptr;
     Linux::IRunLoop* runLoop_ = nullptr;
     Linux::IHeadlessParent* headless_ = nullptr;
     Pump* pump_ = nullptr;
-    DisplayWatch* watch_ = nullptr;
+    bool withoutLoop_ = false;
 };
 
 } // namespace Korvat::Vst

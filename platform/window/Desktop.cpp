@@ -157,6 +157,17 @@ WPARAM mouseKeys()
     return flags;
 }
 
+HWND moveFocus(HWND window)
+{
+    State& s = State::instance();
+    HWND previous = s.focus;
+    s.focus = window;
+    if (s.display && topLevelOf(previous) != topLevelOf(window)) {
+        s.display->keyboardFocus(topLevelOf(window));
+    }
+    return previous;
+}
+
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     State& s = State::instance();

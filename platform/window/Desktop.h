@@ -52,6 +52,9 @@ public:
     virtual void present(HWND topLevel, const RECT& area) = 0;
     virtual void setCursorShape(HCURSOR cursor, bool visible) = 0;
     virtual void warpPointer(int x, int y) = 0;
+    // The top-level window whose tree now holds the keyboard focus (null: none). A window shown
+    // inside another program's window takes the display's keyboard while it holds the focus.
+    virtual void keyboardFocus(HWND) {}
     // Turns pending display events into desktop input; waits up to `timeout` ms (-1: for ever)
     // when there are none. False when the display is gone.
     virtual bool processEvents(int timeout) = 0;

@@ -103,6 +103,9 @@ bool shown(HWND window);
 // Topmost, deepest shown window under a screen point.
 HWND windowAt(POINT point);
 WPARAM mouseKeys();
+// Makes `window` (null: none) the focus window and tells the display where the keyboard goes;
+// answers the window that had the focus.
+HWND moveFocus(HWND window);
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Invalidates a rectangle of a window (client coordinates) and of the children it overlaps.
 void invalidate(HWND window, const RECT& area, bool erase);

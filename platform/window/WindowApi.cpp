@@ -76,7 +76,7 @@ void finishDestroy(HWND window)
                    s.timers.end());
     dropMessagesFor(window);
     if (s.focus == window) {
-        s.focus = nullptr;
+        detail::moveFocus(nullptr);
     }
     if (s.tracked == window) {
         s.tracked = nullptr;
@@ -245,8 +245,7 @@ BOOL DestroyWindow(HWND window)
         ReleaseCapture();
     }
     if (s.focus && (s.focus == window || IsChild(window, s.focus))) {
-        HWND losing = s.focus;
-        s.focus = nullptr;
+        HWND losing = detail::moveFocus(nullptr);
         SendMessageW(losing, WM_KILLFOCUS, 0, 0);
     }
     if ((window->style & WS_VISIBLE) && window->parent) {
@@ -983,7 +982,7 @@ HWND SetFocus(HWND window)
     if (previous == window) {
         return previous;
     }
-    s.focus = window;
+    detail::moveFocus(window);
     if (detail::isLive(previous)) {
         SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     }

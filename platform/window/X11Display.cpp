@@ -127,6 +127,11 @@ unsigned int cursorFontShape(uintptr_t id)
     }
 }
 
+// What an embedded window hears; keys only while it holds the keyboard focus.
+constexpr long kEmbeddedInput =
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | LeaveWindowMask;
+constexpr long kEmbeddedFocusInput = kEmbeddedInput | KeyPressMask | KeyReleaseMask | FocusChangeMask;
+
 } // namespace
 
 struct X11Display::Impl
@@ -146,6 +151,10 @@ struct X11Display::Impl
     std::map<unsigned int, Cursor> cursors;
     Cursor blank = 0;
     Cursor current = 0;
+    // The embedded window that took the keyboard focus, and where the focus was before.
+    ::Window focusHolder = 0;
+    ::Window focusBefore = None;
+    int revertBefore = RevertToParent;
 
     // Drag and drop from other X clients (XDND, versions 3 to 5): only file lists
     // ("text/uri-list") are taken, and only their regular local files.
@@ -329,6 +338,38 @@ struct X11Display::Impl
         sendStatus(dragFiles.active() && dragFiles.moveTo(drag.x, drag.y));
     }
 
+    bool viewable(::Window w) const
+    {
+        XWindowAttributes attributes{};
+        return w != None && w != PointerRoot && XGetWindowAttributes(display, w, &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
+    // Hands the keyboard back to where it was before an embedded window took it (or to the
+    // host's window when that is gone).
+    void releaseFocus(::Window hostWindow)
+    {
+        const ::Window holder = focusHolder;
+        if (!holder) {
+            return;
+        }
+        focusHolder = 0;
+        XSelectInput(display, holder, kEmbeddedInput);
+        ::Window now = None;
+        int revert = 0;
+        XGetInputFocus(display, &now, &revert);
+        if (now == holder) {
+            if (focusBefore == PointerRoot) {
+                XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+            } else if (viewable(focusBefore)) {
+                XSetInputFocus(display, focusBefore, revertBefore, CurrentTime);
+            } else if (viewable(hostWindow)) {
+                XSetInputFocus(display, hostWindow, RevertToParent, CurrentTime);
+            }
+        }
+        XFlush(display);
+    }
+
     HWND windowOf(::Window w) const
     {
         for (const auto& [hwnd, s] : shown) {
@@ -445,10 +486,9 @@ void X11Display::windowShown(HWND top)
     const auto embedded = impl_->embedParents.find(top);
     if (embedded != impl_->embedParents.end()) {
         s.window = XCreateSimpleWindow(d, embedded->second, 0, 0, width, height, 0, 0, 0);
-        // No keys: they go on to the host's window, and the host hands them to the editor.
-        XSelectInput(d, s.window,
-                     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                         StructureNotifyMask | LeaveWindowMask);
+        // No keys: they go on to the host's window, and the host hands them to the editor, except
+        // while the window holds the keyboard focus (keyboardFocus).
+        XSelectInput(d, s.window, kEmbeddedInput);
         if (impl_->current) {
             XDefineCursor(d, s.window, impl_->current);
         }
@@ -504,6 +544,10 @@ void X11Display::windowHidden(HWND top)
     }
     if (it->second.target) {
         cairo_surface_destroy(it->second.target);
+    }
+    if (impl_->focusHolder == it->second.window) {
+        // The server hands the focus to the parent (the host's window) when the window goes.
+        impl_->focusHolder = 0;
     }
     XDestroyWindow(impl_->display, it->second.window);
     impl_->shown.erase(it);
@@ -570,6 +614,35 @@ void X11Display::warpPointer(int x, int y)
 {
     XWarpPointer(impl_->display, 0, DefaultRootWindow(impl_->display), 0, 0, 0, 0, x, y);
     XFlush(impl_->display);
+}
+
+void X11Display::keyboardFocus(HWND top)
+{
+    Display* d = impl_->display;
+    const auto embedded = top ? impl_->embedParents.find(top) : impl_->embedParents.end();
+    const auto shown = top ? impl_->shown.find(top) : impl_->shown.end();
+    if (embedded == impl_->embedParents.end() || shown == impl_->shown.end()) {
+        ::Window host = None;
+        for (const auto& [hwnd, s] : impl_->shown) {
+            if (s.window == impl_->focusHolder && impl_->embedParents.count(hwnd)) {
+                host = impl_->embedParents[hwnd];
+            }
+        }
+        impl_->releaseFocus(host);
+        return;
+    }
+    const ::Window w = shown->second.window;
+    if (impl_->focusHolder == w || !impl_->viewable(w)) {
+        return;
+    }
+    if (impl_->focusHolder) {
+        impl_->releaseFocus(embedded->second);
+    }
+    XGetInputFocus(d, &impl_->focusBefore, &impl_->revertBefore);
+    XSelectInput(d, w, kEmbeddedFocusInput);
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    impl_->focusHolder = w;
+    XFlush(d);
 }
 
 bool X11Display::processEvents(int timeout)
@@ -648,6 +721,19 @@ bool X11Display::processEvents(int timeout)
             }
             break;
         }
+        case FocusOut:
+            // Another client took the keyboard (not our own hand-back, which forgets the holder
+            // first): the window's focus goes, as when a click elsewhere takes it on Windows.
+            if (e.xfocus.window == impl_->focusHolder && e.xfocus.detail != NotifyInferior &&
+                (e.xfocus.mode == NotifyNormal || e.xfocus.mode == NotifyWhileGrabbed)) {
+                impl_->focusHolder = 0;
+                XSelectInput(d, e.xfocus.window, kEmbeddedInput);
+                HWND focus = GetFocus();
+                if (focus && detail::topLevelOf(focus) == hwnd) {
+                    SetFocus(nullptr);
+                }
+            }
+            break;
         case ClientMessage:
             if (e.xclient.format != 32) {
                 break;

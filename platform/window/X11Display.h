@@ -33,6 +33,10 @@ public:
     void present(HWND topLevel, const RECT& area) override;
     void setCursorShape(HCURSOR cursor, bool visible) override;
     void warpPointer(int x, int y) override;
+    // An embedded window takes the X keyboard focus while its tree holds the desktop's focus
+    // (a text field open in an editor) and hands it back to where it was afterwards; a window
+    // that loses it to another client loses the desktop's focus too.
+    void keyboardFocus(HWND topLevel) override;
     bool processEvents(int timeout) override;
 
 private:

@@ -56,9 +56,9 @@ struct HeadlessInput
         kMouseMove = 1,
         kButtonDown = 2, // value: 1 left, 2 right, 4 middle
         kButtonUp = 3,
-        kWheel = 4,   // value: notches, positive away from the user
-        kKeyDown = 5, // value: a Windows virtual key
-        kKeyUp = 6,
+        kWheel = 4, // value: notches, positive away from the user
+        // 5 and 6 are not used: keys reach an editor through its view (onKeyDown, onKeyUp), as
+        // the host forwards them.
         kDropFiles = 7, // value: the number of paths, read through IHeadlessDrop
     };
     int32 type = 0;
@@ -67,8 +67,8 @@ struct HeadlessInput
     int32 value = 0;
 };
 
-// A parent window without a display: the editor presents its pixels to it and takes the input
-// the host queued for it. User-interface thread only.
+// A parent window without a display: the editor presents its pixels to it and takes the mouse
+// input the host queued for it. User-interface thread only.
 class IHeadlessParent : public FUnknown
 {
 public:

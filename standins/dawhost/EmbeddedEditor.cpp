@@ -4,6 +4,7 @@
 #include "sdk/base/IPlugView.h"
 #include "standins/vst3host/X11Keys.h"
 
+#include <X11/Xlib.h>
 #include <cairo.h>
 
 namespace lx62::dawhost {
@@ -128,24 +129,26 @@ void EmbeddedEditor::enter(int px, int py, const std::string& text)
         host_->mouseUp(px - x_, py - y_);
     }
     host_->run(kSettleMs);
+    // A person's keys: headless the host forwards them to the view; in a shown window they go to
+    // the window that holds the keyboard (the open field's).
     for (const char c : text) {
         const auto unit = static_cast<char16_t>(static_cast<unsigned char>(c));
-        host_->keyDown(unit, 0);
-        host_->keyUp(unit, 0);
+        host_->keyboardDown(unit, 0);
+        host_->keyboardUp(unit, 0);
     }
-    host_->keyDown(kReturn, kReturnKey);
-    host_->keyUp(kReturn, kReturnKey);
+    host_->keyboardDown(kReturn, kReturnKey);
+    host_->keyboardUp(kReturn, kReturnKey);
     host_->run(kSettleMs);
 }
 
-bool EmbeddedEditor::forwardKey(unsigned long keySym, unsigned int state, bool press)
+bool EmbeddedEditor::forwardKey(::_XEvent& keyEvent, bool press)
 {
     char16_t character = 0;
     int16_t virtualKey = 0;
-    if (!vst3host::vst3KeyFromX(keySym, character, virtualKey)) {
+    if (!vst3host::vst3KeyFromX(keyEvent, character, virtualKey)) {
         return false;
     }
-    const int16_t modifiers = vst3host::vst3ModifiersFromX(state);
+    const int16_t modifiers = vst3host::vst3ModifiersFromX(keyEvent.xkey.state);
     if (press) {
         host_->keyDown(character, virtualKey, modifiers);
     } else {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+union _XEvent;
+
 namespace lx62::dawhost {
 
 // Host main thread.
@@ -47,8 +49,8 @@ public:
     void click(int px, int py, int button);
     void drag(int fromX, int fromY, int toX, int toY);
     void enter(int px, int py, const std::string& text);
-    // A key from the display (press or release); false when the key is none a host forwards.
-    bool forwardKey(unsigned long keySym, unsigned int state, bool press);
+    // A key event of the display (press or release); false when the key is none a host forwards.
+    bool forwardKey(::_XEvent& keyEvent, bool press);
 
 private:
     EmbeddedEditor(std::unique_ptr<vst3host::EditorHost> host, std::string templateName, std::string viewName,

@@ -437,8 +437,7 @@ void HostScreens::pump(const std::function<void(const std::string& templateName)
         } else if ((event.type == KeyPress || event.type == KeyRelease) && !screen.editors.empty() &&
                    !screen.view->entryOpen()) {
             // The window's keys go to the editor it shows, as hosts forward them.
-            screen.editors.front()->forwardKey(XLookupKeysym(&event.xkey, 0), event.xkey.state,
-                                               event.type == KeyPress);
+            screen.editors.front()->forwardKey(event, event.type == KeyPress);
         } else if (event.type == KeyPress) {
             char typed[16] = {};
             KeySym symbol = 0;

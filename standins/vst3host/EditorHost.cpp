@@ -7,6 +7,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <cairo.h>
@@ -31,12 +32,12 @@ class EditorHost::Frame final : public FObject,
                                 public Linux::IHeadlessDrop
 {
 public:
-    explicit Frame(bool headless) : headless(headless) {}
+    Frame(bool headless, bool runLoop) : headless(headless), offersRunLoop(runLoop) {}
 
     tresult queryInterface(const TUID iid, void** obj) override
     {
         if (obj && (answerInterface<IPlugFrame>(this, iid, obj) ||
-                    answerInterface<Linux::IRunLoop>(this, iid, obj) ||
+                    (offersRunLoop && answerInterface<Linux::IRunLoop>(this, iid, obj)) ||
                     (headless && answerInterface<Linux::IHeadlessParent>(this, iid, obj)) ||
                     (headless && answerInterface<Linux::IHeadlessDrop>(this, iid, obj)))) {
             return kResultOk;
@@ -218,6 +219,8 @@ public:
     };
 
     bool headless;
+    bool offersRunLoop;
+    Clock::time_point nextControllerTimer{};
     std::vector<Watch> fds;
     std::vector<Timer> timers;
     std::vector<uint32> image;
@@ -231,6 +234,7 @@ public:
     int32 cursor = 0;
     std::function<void(int32, int32)> onResize;
 };
+
 
 // The host's top-level X11 window the editor embeds in.
 class EditorHost::Window
@@ -253,7 +257,8 @@ public:
             error = "cannot open the X display (is DISPLAY set?)";
             return false;
         }
-        const ::Window parent = place.x11Window ? static_cast<::Window>(place.x11Window) : DefaultRootWindow(display);
+        const ::Window parent =
+            place.x11Window ? static_cast<::Window>(place.x11Window) : DefaultRootWindow(display);
         window = XCreateSimpleWindow(display, parent, place.x, place.y, static_cast<unsigned>(std::max(1, w)),
                                      static_cast<unsigned>(std::max(1, h)), 0, 0, 0);
         XSelectInput(display, window, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
@@ -320,6 +325,27 @@ public:
             XSendEvent(display, target, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
         }
         XFlush(display);
+    }
+
+    // A key of the keyboard as the X server delivers it: to the window that holds the keyboard
+    // focus (the host's window when none does: where a window manager puts a person's keys),
+    // passed up to the nearest window that listens. A key on the shifted level comes with Shift.
+    void sendKey(KeySym sym, bool press)
+    {
+        const KeyCode code = XKeysymToKeycode(display, sym);
+        if (!code) {
+            return;
+        }
+        const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != sym &&
+                             XkbKeycodeToKeysym(display, code, 0, 1) == sym;
+        const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+        if (shifted && press) {
+            sendKeyEvent(shift, true, 0);
+        }
+        sendKeyEvent(code, press, shifted ? ShiftMask : 0);
+        if (shifted && !press) {
+            sendKeyEvent(shift, false, ShiftMask);
+        }
     }
 
     // A drag and drop of files from this window onto the editor's, as X clients do it (XDND
@@ -411,6 +437,27 @@ private:
         bool dropped = false;
     } drop;
 
+    void sendKeyEvent(KeyCode code, bool press, unsigned int state)
+    {
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (focus == None || focus == PointerRoot) {
+            focus = window;
+        }
+        XEvent e{};
+        e.xkey.type = press ? KeyPress : KeyRelease;
+        e.xkey.display = display;
+        e.xkey.window = focus;
+        e.xkey.root = DefaultRootWindow(display);
+        e.xkey.time = CurrentTime;
+        e.xkey.keycode = code;
+        e.xkey.state = state;
+        e.xkey.same_screen = True;
+        XSendEvent(display, focus, True, press ? KeyPressMask : KeyReleaseMask, &e);
+        XFlush(display);
+    }
+
     Atom atom(const char* name) const { return XInternAtom(display, name, False); }
 
     long awareVersion(::Window w) const
@@ -488,8 +535,7 @@ private:
     }
 };
 
-
-std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent parent, std::string& error)
+std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent parent, std::string& error, Loop loop)
 {
     Vst::IEditController* controller = plugin.getController();
     if (!controller) {
@@ -501,10 +547,11 @@ std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent pare
         error = "the plug-in's controller offers no editor";
         return nullptr;
     }
-    return attach(view, parent, error);
+    return attach(view, parent, error, {}, loop == Loop::kRunLoop ? nullptr : &plugin);
 }
 
-std::unique_ptr<EditorHost> EditorHost::attach(IPlugView* view, Parent parent, std::string& error, const EditorPlace& place)
+std::unique_ptr<EditorHost> EditorHost::attach(IPlugView* view, Parent parent, std::string& error,
+                                               const EditorPlace& place, PluginInstance* timerPlugin)
 {
     if (!view) {
         error = "no view";
@@ -516,10 +563,11 @@ std::unique_ptr<EditorHost> EditorHost::attach(IPlugView* view, Parent parent, s
         return nullptr;
     }
     std::unique_ptr<EditorHost> host(new EditorHost());
+    host->plugin_ = timerPlugin;
     host->view_ = view;
     ViewRect size;
     view->getSize(&size);
-    host->frame_ = new Frame(parent == Parent::kHeadless);
+    host->frame_ = new Frame(parent == Parent::kHeadless, timerPlugin == nullptr);
     host->frame_->resize(std::max(1, size.getWidth()), std::max(1, size.getHeight()));
     EditorHost* self = host.get();
     host->frame_->onResize = [self](int32 w, int32 h) {
@@ -592,7 +640,21 @@ void EditorHost::runOnce(int timeoutMs)
         extra = ConnectionNumber(window_->display);
         onExtra = [] {};
     }
-    frame_->runOnce(timeoutMs, extra, onExtra);
+    if (frame_->offersRunLoop) {
+        frame_->runOnce(timeoutMs, extra, onExtra);
+    } else {
+        // The host's user-interface timer: the controller's timer call every 20 ms.
+        constexpr auto kPeriod = std::chrono::milliseconds(20);
+        const auto now = Clock::now();
+        const auto untilTimer = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::max(frame_->nextControllerTimer - now, Clock::duration::zero()));
+        frame_->runOnce(std::min(timeoutMs, static_cast<int>(untilTimer.count())), extra, onExtra);
+        if (Clock::now() >= frame_->nextControllerTimer) {
+            frame_->nextControllerTimer = Clock::now() + kPeriod;
+            plugin_->idle();
+        }
+    }
+    forwardWindowKeys();
 }
 
 void EditorHost::run(int milliseconds)
@@ -783,14 +845,6 @@ void EditorHost::drag(int fromX, int fromY, int toX, int toY, int steps, int but
     run(20);
 }
 
-void EditorHost::typeKey(int windowsKey)
-{
-    if (frame_ && !window_) {
-        frame_->input.push_back({Linux::HeadlessInput::kKeyDown, 0, 0, windowsKey});
-        frame_->input.push_back({Linux::HeadlessInput::kKeyUp, 0, 0, windowsKey});
-    }
-}
-
 tresult EditorHost::keyDown(char16_t key, int16_t virtualKey, int16_t modifiers)
 {
     return view_ ? view_->onKeyDown(key, virtualKey, modifiers) : kResultFalse;
@@ -799,6 +853,57 @@ tresult EditorHost::keyDown(char16_t key, int16_t virtualKey, int16_t modifiers)
 tresult EditorHost::keyUp(char16_t key, int16_t virtualKey, int16_t modifiers)
 {
     return view_ ? view_->onKeyUp(key, virtualKey, modifiers) : kResultFalse;
+}
+
+void EditorHost::forward(char16_t key, int16_t virtualKey, int16_t modifiers, bool down)
+{
+    const tresult result = down ? keyDown(key, virtualKey, modifiers) : keyUp(key, virtualKey, modifiers);
+    forwarded_.push_back({virtualKey, down, result});
+}
+
+void EditorHost::keyboardDown(char16_t key, int16_t virtualKey, int16_t modifiers)
+{
+    if (!window_) {
+        forward(key, virtualKey, modifiers, true);
+    } else if (const KeySym sym = keySymFromVst3(key, virtualKey)) {
+        window_->sendKey(sym, true);
+    }
+}
+
+void EditorHost::keyboardUp(char16_t key, int16_t virtualKey, int16_t modifiers)
+{
+    if (!window_) {
+        forward(key, virtualKey, modifiers, false);
+    } else if (const KeySym sym = keySymFromVst3(key, virtualKey)) {
+        window_->sendKey(sym, false);
+    }
+}
+
+std::vector<EditorHost::ForwardedKey> EditorHost::takeForwardedKeys()
+{
+    std::vector<ForwardedKey> out;
+    out.swap(forwarded_);
+    return out;
+}
+
+void EditorHost::forwardWindowKeys()
+{
+    if (!window_ || !view_) {
+        return;
+    }
+    XEvent e;
+    while (view_ && XCheckMaskEvent(window_->display, KeyPressMask | KeyReleaseMask, &e)) {
+        forwardKeyEvent(e);
+    }
+}
+
+void EditorHost::forwardKeyEvent(XEvent& event)
+{
+    char16_t character = 0;
+    int16_t virtualKey = 0;
+    if (view_ && vst3KeyFromX(event, character, virtualKey)) {
+        forward(character, virtualKey, vst3ModifiersFromX(event.xkey.state), event.type == KeyPress);
+    }
 }
 
 int EditorHost::lastCursor() const
@@ -823,16 +928,7 @@ void EditorHost::runWindow(const std::function<void()>& tick, int milliseconds)
             } else if (e.type == DestroyNotify && e.xdestroywindow.window == window_->window) {
                 window_->closed = true;
             } else if (e.type == KeyPress || e.type == KeyRelease) {
-                char16_t character = 0;
-                int16_t virtualKey = 0;
-                if (vst3KeyFromX(XLookupKeysym(&e.xkey, 0), character, virtualKey)) {
-                    const int16_t modifiers = vst3ModifiersFromX(e.xkey.state);
-                    if (e.type == KeyPress) {
-                        view_->onKeyDown(character, virtualKey, modifiers);
-                    } else {
-                        view_->onKeyUp(character, virtualKey, modifiers);
-                    }
-                }
+                forwardKeyEvent(e);
             }
         }
         if (tick) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+union _XEvent;
+
 namespace lx62::vst3host {
 
 class PluginInstance;
@@ -38,12 +40,24 @@ public:
         kX11,      // a window on the X display named by DISPLAY
     };
 
+    // How the host lets the editor's windows work: through the run loop its plug frame offers,
+    // or (a host without one) only through its controller timer calls (IControllerTimer, every
+    // 20 ms of the loop below).
+    enum class Loop
+    {
+        kRunLoop,
+        kControllerTimer,
+    };
+
     // Null with the reason when the controller offers no editor, the view refuses the window
     // type or (X11) there is no display.
-    static std::unique_ptr<EditorHost> open(PluginInstance& plugin, Parent parent, std::string& error);
-    // The same for a view the host already has (one reference taken over, released on failure).
+    static std::unique_ptr<EditorHost> open(PluginInstance& plugin, Parent parent, std::string& error,
+                                            Loop loop = Loop::kRunLoop);
+    // The same for a view the host already has (one reference taken over, released on failure),
+    // optionally at a place in a window of the host's own. With `timerPlugin` the host offers no
+    // run loop and calls that plug-in's controller timer instead.
     static std::unique_ptr<EditorHost> attach(Korvat::IPlugView* view, Parent parent, std::string& error,
-                                              const EditorPlace& place = {});
+                                              const EditorPlace& place = {}, PluginInstance* timerPlugin = nullptr);
     ~EditorHost();
     EditorHost(const EditorHost&) = delete;
     EditorHost& operator=(const EditorHost&) = delete;
@@ -87,12 +101,24 @@ public:
     // took them, comes back in takeDropResults once the editor has handled the drop.
     void dropFiles(int x, int y, const std::vector<std::string>& paths);
     std::vector<bool> takeDropResults();
-    // A key pressed and released on the editor's own window (a Windows virtual key), as a text
-    // field the editor opened takes it; headless only.
-    void typeKey(int windowsKey);
     // Keys go to the view, as a host forwards them (VST3 key, virtual key, modifiers).
     Korvat::tresult keyDown(char16_t key, int16_t virtualKey, int16_t modifiers = 0);
     Korvat::tresult keyUp(char16_t key, int16_t virtualKey, int16_t modifiers = 0);
+    // A person's keyboard (VST3 key, virtual key, modifiers: 1 shift). Headless the host forwards
+    // the key to the view; in a real window it is an X key event to the window that holds the
+    // X keyboard focus: the host's window, which forwards it to the view, or the editor's own
+    // window while that has taken the focus (a text field open in it).
+    void keyboardDown(char16_t key, int16_t virtualKey, int16_t modifiers = 0);
+    void keyboardUp(char16_t key, int16_t virtualKey, int16_t modifiers = 0);
+    // The keys the host forwarded to the view since the last take, with the view's answers
+    // (virtual key, key down or up, result).
+    struct ForwardedKey
+    {
+        int16_t virtualKey = 0;
+        bool down = false;
+        Korvat::tresult result = 0;
+    };
+    std::vector<ForwardedKey> takeForwardedKeys();
     int lastCursor() const;
 
     // --- Real window --------------------------------------------------------------------------
@@ -105,11 +131,18 @@ private:
     class Frame;
     class Window;
     EditorHost() = default;
+    // The host's window: its key events go to the view.
+    void forwardWindowKeys();
+    void forwardKeyEvent(::_XEvent& event);
+    void forward(char16_t key, int16_t virtualKey, int16_t modifiers, bool down);
 
+    // The plug-in whose controller timer the host calls when it offers no run loop.
+    PluginInstance* plugin_ = nullptr;
     Korvat::IPlugView* view_ = nullptr;
     Frame* frame_ = nullptr;
     std::unique_ptr<Window> window_;
     std::function<void(int, int)> resized_;
+    std::vector<ForwardedKey> forwarded_;
 
     // In a real window: the frame's image becomes what the X server shows.
     bool readWindow(std::string& error) const;

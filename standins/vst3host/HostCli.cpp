@@ -672,6 +672,7 @@ struct InputStep
     std::string kind;
     std::vector<long> numbers;
     std::vector<std::string> paths; // drop
+    std::string text;               // type
 };
 
 InputStep parseInputStep(const std::string& text)
@@ -684,6 +685,15 @@ InputStep parseInputStep(const std::string& text)
     const size_t colon = text.find(':');
     InputStep step;
     step.kind = text.substr(0, colon);
+    if (step.kind == "type" && colon != std::string::npos) {
+        // type:TEXT: printable ASCII, each character a key of the keyboard.
+        step.text = text.substr(colon + 1);
+        if (step.text.empty() || step.text.size() > 255 ||
+            std::any_of(step.text.begin(), step.text.end(), [](char c) { return c < 0x20 || c > 0x7E; })) {
+            throw UsageError("bad input step \"" + text + "\"");
+        }
+        return step;
+    }
     if (step.kind == "drop" && colon != std::string::npos) {
         // drop:X,Y,PATH[,PATH...]: the paths are the host's to check no further; the editor's
         // window layer takes only regular local files.
@@ -741,14 +751,20 @@ void runInputStep(EditorHost& editor, const InputStep& step, std::ostream& out)
         editor.run(80);
         editor.wheel(static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]));
     } else if (step.kind == "key" || step.kind == "keydown") {
-        const tresult down = editor.keyDown(character(), vkey(), modifiers());
-        out << text::format("  key down %d: %s\n", vkey(), down == kResultTrue ? "taken" : "not taken");
+        editor.keyboardDown(character(), vkey(), modifiers());
         if (step.kind == "key") {
             editor.run(30);
-            editor.keyUp(character(), vkey(), modifiers());
+            editor.keyboardUp(character(), vkey(), modifiers());
         }
     } else if (step.kind == "keyup") {
-        editor.keyUp(character(), vkey(), modifiers());
+        editor.keyboardUp(character(), vkey(), modifiers());
+    } else if (step.kind == "type") {
+        for (const char c : step.text) {
+            editor.keyboardDown(static_cast<char16_t>(c), 0);
+            editor.run(10);
+            editor.keyboardUp(static_cast<char16_t>(c), 0);
+            editor.run(10);
+        }
     } else if (step.kind == "wait") {
         editor.run(static_cast<int>(std::max(0L, n[0])));
     } else if (step.kind == "drop") {
@@ -759,6 +775,14 @@ void runInputStep(EditorHost& editor, const InputStep& step, std::ostream& out)
         }
     }
     editor.run(40);
+    // The keys that reached the host (headless, or its window holding the keyboard): what the
+    // view answered. Keys the editor's own window took never pass the host.
+    for (const EditorHost::ForwardedKey& key : editor.takeForwardedKeys()) {
+        if (key.down) {
+            out << text::format("  key down %d: %s\n", key.virtualKey,
+                                key.result == kResultTrue ? "taken" : "not taken");
+        }
+    }
 }
 
 int editCommand(const std::string& bundle, const Options& options, std::ostream& out, std::ostream& err)
@@ -872,7 +896,8 @@ std::string usage()
            "  lx62-vst3host edit <bundle> [--input STEP]... [--png FILE] [--show] [--seconds S]\n"
            "      [--knob-mode 0|1|2]  opens the plug-in's editor (headless unless --show) with the\n"
            "      processor running; STEP: move:X,Y down:X,Y[,B] up:X,Y[,B] click:X,Y[,B] rclick:X,Y\n"
-           "      drag:X1,Y1,X2,Y2[,B] wheel:X,Y,N key:VKEY[,CHAR[,MODS]] keydown:.. keyup:.. wait:MS\n"
+           "      drag:X1,Y1,X2,Y2[,B] wheel:X,Y,N key:VKEY[,CHAR[,MODS]] keydown:.. keyup:.. type:TEXT\n"
+           "      wait:MS\n"
            "      drop:X,Y,PATH[,PATH...] (files dropped onto the editor)\n"
            "      (B: 1 left, 2 right, 4 middle; VKEY a VST3 virtual key, 12 up, 14 down)\n"
            "  lx62-vst3host process <bundle> [--in FILE | --sine HZ[,AMP] | --silence] [--seconds S]\n"

@@ -184,6 +184,7 @@ tresult ZVst3ControllerWrapper::setParamNormalizedGeneric(ParamID id, ParamValue
 
 namespace {
 ZVst3ControllerWrapper::EditorViewMaker editorViewMaker = nullptr;
+ZVst3ControllerWrapper::HostTimerHook hostTimerHook = nullptr;
 } // namespace
 
 IPlugView* ZVst3ControllerWrapper::createView(FIDString name)
@@ -198,6 +199,11 @@ IPlugView* ZVst3ControllerWrapper::createView(FIDString name)
 void ZVst3ControllerWrapper::setEditorViewMaker(EditorViewMaker maker)
 {
     editorViewMaker = maker;
+}
+
+void ZVst3ControllerWrapper::setHostTimerHook(HostTimerHook hook)
+{
+    hostTimerHook = hook;
 }
 
 // --- IConnectionPoint --------------------------------------------------------------------------
@@ -303,6 +309,10 @@ tresult ZVst3ControllerWrapper::getXmlRepresentationStream(RepresentationInfo& i
 
 void ZVst3ControllerWrapper::onTimer()
 {
+    // The framework's own timer runs inside the windows' work already.
+    if (hostTimerHook && !inFrameworkTimer) {
+        hostTimerHook();
+    }
     gestures.onTimer();
 }
 
@@ -311,7 +321,9 @@ VSTGUI::CMessageResult ZVst3ControllerWrapper::notify(VSTGUI::CBaseObject*, cons
     if (message != VSTGUI::kMsgTimer) {
         return VSTGUI::kMessageUnknown;
     }
+    inFrameworkTimer = true;
     onTimer();
+    inFrameworkTimer = false;
     return VSTGUI::kMessageNotified;
 }
 

@@ -43,6 +43,11 @@ public:
     // framework's editor views install it; without one the controller offers no view.
     using EditorViewMaker = IPlugView* (*)(ZVst3ControllerWrapper& controller);
     static void setEditorViewMaker(EditorViewMaker maker);
+    // Runs at every host timer call (IControllerTimer) before the controller's own work: the GUI
+    // framework lets the editor windows of a host without a run loop work there, on the host's
+    // user-interface thread.
+    using HostTimerHook = void (*)();
+    static void setHostTimerHook(HostTimerHook hook);
 
     // The clock answers milliseconds (the gestures' idle close); tests inject their own.
     explicit ZVst3ControllerWrapper(std::function<uint32_t()> clock = ZEditGestures::steadyTicks);
@@ -145,6 +150,7 @@ private:
     ZEffect* effect = nullptr;
     ZParameterStorageBase* storage = nullptr;
     std::unique_ptr<VSTGUI::EditorTimer> editTimer;
+    bool inFrameworkTimer = false;
     int32 channelCount = 1;
     uint8 inSetParam = 0;
     std::vector<float> snapshot;

@@ -208,14 +208,19 @@ float ZDial::angleDragValue(ZEvent&, const ZPoint& point, int, int, uint32_t)
     return limitNormalized(r);
 }
 
+int32_t ZDial::linearDragSteps(int32_t pixels) const
+{
+    return pixels;
+}
+
 float ZDial::linearDragValue(ZEvent&, const ZPoint& point, int, int, uint32_t)
 {
     if (point == lastPoint_) {
         return getValue();
     }
     pixelTravel_ += (lastPoint_.y - point.y) + (point.x - lastPoint_.x);
-    const float r = limitNormalized(
-        stepValue(startValue_, pixelTravel_, dragSensitivity_ * (fine_ ? kFineFactor : 1.0f)));
+    const float r = limitNormalized(stepValue(startValue_, linearDragSteps(pixelTravel_),
+                                              dragSensitivity_ * (fine_ ? kFineFactor : 1.0f)));
     // Rebase at the ends, so that turning back moves the value at once.
     if ((r >= 1.0f && pixelTravel_ > 0) || (r <= 0.0f && pixelTravel_ < 0)) {
         startValue_ = r;

@@ -92,6 +92,9 @@ protected:
     // Angle travel for a press outside the range: a press in the dead zone must come back into
     // the range before the value moves.
     int32_t overshoot(const ZPoint& point) const;
+    // The steps a linear drag makes for the pixels moved since it started (right plus up): one
+    // per pixel here; a knob that needs several pixels per step divides.
+    virtual int32_t linearDragSteps(int32_t pixels) const;
     const ZVectorToDegree& vector() const { return vector_; }
 
 private:

@@ -45,16 +45,44 @@ void ZMultiTextView::onIdle(ZEvent&, const ZPoint&, int, int, uint32_t time)
         lastHold_ = time;
     }
     if (candidate != shownTag_) {
-        for (int i = 0; i < getChildCount(); ++i) {
-            ZPane* child = getChild(i);
-            if (candidate != kNoTag && child->getTag() == candidate) {
-                child->show();
-            } else {
-                child->hide();
-            }
-        }
-        setDirty(true);
+        showTag(candidate);
     }
     state_ = state;
-    shownTag_ = candidate;
+}
+
+void ZMultiTextView::showTag(int32_t tag)
+{
+    for (int i = 0; i < getChildCount(); ++i) {
+        ZPane* child = getChild(i);
+        if (tag != kNoTag && child->getTag() == tag) {
+            child->show();
+        } else {
+            child->hide();
+        }
+    }
+    setDirty(true);
+    shownTag_ = tag;
+}
+
+void ZMultiTextView::showChild(ZPane* child)
+{
+    if (child && !containsChild(child)) {
+        return;
+    }
+    bool changed = false;
+    for (int i = 0; i < getChildCount(); ++i) {
+        ZPane* each = getChild(i);
+        if (each == child && !each->isVisible()) {
+            each->show();
+            changed = true;
+        } else if (each != child && each->isVisible()) {
+            each->hide();
+            changed = true;
+        }
+    }
+    const int32_t tag = child ? child->getTag() : kNoTag;
+    if (changed || tag != shownTag_) {
+        setDirty(true);
+    }
+    shownTag_ = tag;
 }

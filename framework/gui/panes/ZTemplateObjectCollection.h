@@ -80,7 +80,7 @@ template <class T> class ZTemplatePaneCollection : public ZTemplateObjectCollect
 {
 public:
     // The first element from `start` on with the tag; null when the start is outside the list.
-    T* findByTag(int32_t tag, int start) const
+    T* findByTag(int32_t tag, int start = 0) const
     {
         if (start < 0 || start >= this->count()) {
             return nullptr;

@@ -155,6 +155,37 @@ TEST_F(DialTest, LinearModeCountsPixelsAndRebasesAtTheEnds)
     EXPECT_FALSE(dial.mouseMoved(event, {0, 0}, 0, 0, time));
 }
 
+// A knob that takes three pixels per step, as a subclass builds it on the linear drag.
+class CoarseDial : public ZAnimDial
+{
+public:
+    using ZAnimDial::ZAnimDial;
+
+protected:
+    int32_t linearDragSteps(int32_t pixels) const override { return pixels / 3; }
+};
+
+TEST(LinearDragSteps, ASubclassDecidesHowManyPixelsMakeAStep)
+{
+    EchoEditor editor;
+    CoarseDial dial{&editor, kKnob, 1};
+    editor.attach(dial);
+    HeadlessEvent event;
+    uint32_t time = 5000;
+    dial.setValue(0.5f);
+    dial.mouseDown(event, kCentre, 1, 0, time += 30);
+    struct Move
+    {
+        ZPoint to;
+        float value;
+    };
+    for (const Move& m : {Move{{120, 68}, 0.5f}, Move{{120, 67}, 0.51f}, Move{{122, 66}, 0.52f},
+                          Move{{120, 300}, 0.0f}, Move{{120, 297}, 0.01f}}) {
+        dial.mouseMoved(event, m.to, 1, 0, time += 30);
+        EXPECT_FLOAT_EQ(dial.getValue(), m.value) << m.to.x << "," << m.to.y;
+    }
+}
+
 TEST_F(DialTest, TheGrabZoneLiesOppositeTheValueInTheShiftedFrame)
 {
     dial.setMode(0);

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lx62::gui::test {
 namespace {
@@ -114,6 +116,99 @@ TEST(MultiTextView, FollowsTheDragAtOnceAndTheHoverAfterTheRestDelay)
     idle(10700);
     EXPECT_FALSE(pan.isVisible()) << "over no control the text goes";
     EXPECT_EQ(view.getShownTag(), ZPane::kNoTag);
+}
+
+// A text view built on the protected operations the way value-box editors use them: a box whose
+// value was just typed stays for 2000 ms while the mouse rests over nothing or its own control;
+// otherwise the view follows the mouse at once.
+class StickyTextView : public ZMultiTextView
+{
+public:
+    static constexpr uint32_t kStickyTime = 2000;
+    using ZMultiTextView::ZMultiTextView;
+
+    void popupClosed(ZPane* box)
+    {
+        sticky_ = box;
+        stickyStart_ = 0;
+    }
+    void onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override
+    {
+        if (sticky_) {
+            setRestDelay(kStickyTime);
+            if (stickyStart_ == 0) {
+                stickyStart_ = time;
+            }
+            ZPane* capture = getEditor()->getCapturePane();
+            ZPane* hover = getEditor()->getHoverPane();
+            const int32_t tag = sticky_->getTag();
+            const bool held = capture ? capture->getTag() == tag : (!hover || hover->getTag() == tag);
+            if (time <= stickyStart_ + kStickyTime && held) {
+                showChild(sticky_);
+                return;
+            }
+            sticky_ = nullptr;
+            resetLastChangeTime();
+        } else {
+            setRestDelay(0);
+        }
+        ZMultiTextView::onIdle(event, point, buttons, modifiers, time);
+    }
+
+private:
+    ZPane* sticky_ = nullptr;
+    uint32_t stickyStart_ = 0;
+};
+
+TEST(MultiTextView, ASubclassHoldsOneChildShownAndSetsTheRestDelay)
+{
+    RecordingEditor editor;
+    StickyTextView view(&editor);
+    ProbePane gain(&editor, {0, 0, 40, 12}, 1);
+    ProbePane pan(&editor, {0, 0, 40, 12}, 2);
+    view.addChild(&gain);
+    view.addChild(&pan);
+    ProbePane panKnob(&editor, {}, 2);
+    HeadlessEvent event;
+    auto idle = [&](uint32_t time) { view.onIdle(event, {}, 0, 0, time); };
+    auto shown = [&] { return std::pair{gain.isVisible(), pan.isVisible()}; };
+
+    editor.setHoverPane(&panKnob);
+    idle(1000);
+    EXPECT_EQ(view.getRestDelay(), 0u);
+    EXPECT_EQ(shown(), std::pair(false, true)) << "rest delay 0: the hovered text at once";
+
+    struct Step
+    {
+        uint32_t time;
+        ZPane* hover;
+        std::pair<bool, bool> shown;
+        int32_t shownTag;
+        uint32_t restDelay;
+    };
+    // The typed box (gain) stays over nothing for 2000 ms, then the view follows the mouse.
+    view.popupClosed(&gain);
+    for (const Step& step : std::vector<Step>{{2000, nullptr, {true, false}, 1, 2000},
+                                              {3999, nullptr, {true, false}, 1, 2000},
+                                              {4001, nullptr, {false, false}, ZPane::kNoTag, 0},
+                                              {4002, &panKnob, {false, true}, 2, 0}}) {
+        editor.setHoverPane(step.hover);
+        idle(step.time);
+        EXPECT_EQ(shown(), step.shown) << step.time;
+        EXPECT_EQ(view.getShownTag(), step.shownTag) << step.time;
+        if (step.time != 4001) {
+            EXPECT_EQ(view.getRestDelay(), step.restDelay) << step.time;
+        }
+    }
+    // Moving onto another control ends it at once: the last-change time starts over.
+    editor.setHoverPane(nullptr);
+    view.popupClosed(&gain);
+    idle(5000);
+    EXPECT_EQ(shown(), std::pair(true, false));
+    editor.setHoverPane(&panKnob);
+    idle(5030);
+    EXPECT_EQ(shown(), std::pair(false, true));
+    EXPECT_EQ(view.getShownTag(), 2);
 }
 
 } // namespace

@@ -15,6 +15,54 @@ int clampCoordinate(int value)
     return std::clamp(value, -65536, 65535);
 }
 
+// The virtual key of a framework key code; 0 for a key that only carries its character.
+WPARAM virtualKeyOf(int keyCode)
+{
+    switch (keyCode) {
+    case 1:
+        return VK_BACK;
+    case 2:
+        return VK_CLEAR;
+    case 3:
+        return VK_DELETE;
+    case 4:
+        return VK_END;
+    case 5: // enter on the numeric pad
+    case 12:
+        return VK_RETURN;
+    case 6:
+        return VK_ESCAPE;
+    case 8:
+        return VK_HOME;
+    case 9:
+        return VK_INSERT;
+    case 10:
+        return VK_NEXT;
+    case 11:
+        return VK_PRIOR;
+    case 13:
+        return VK_SPACE;
+    case 14:
+        return VK_TAB;
+    case 15:
+        return VK_LEFT;
+    case 16:
+        return VK_UP;
+    case 17:
+        return VK_RIGHT;
+    case 18:
+        return VK_DOWN;
+    default:
+        return 0;
+    }
+}
+
+// What a key's character message carries: text, and BackSpace (the field deletes on it).
+bool typesCharacter(unsigned char c)
+{
+    return c == VK_BACK || (c >= 0x20 && c != 0x7F);
+}
+
 } // namespace
 
 ZWinTextEditImp::ZWinTextEditImp(HWND frame) : frame_(frame) {}
@@ -61,6 +109,44 @@ void ZWinTextEditImp::getText(char* buffer, int32_t length)
 bool ZWinTextEditImp::isOpen()
 {
     return field_ && IsWindow(field_);
+}
+
+bool ZWinTextEditImp::onKeyDown(ZEvent&, char character, int, int keyCode, uint32_t)
+{
+    return typeKey(character, keyCode, false);
+}
+
+bool ZWinTextEditImp::onKeyRepeat(ZEvent&, char character, int, int keyCode, uint32_t)
+{
+    return typeKey(character, keyCode, true);
+}
+
+bool ZWinTextEditImp::onKeyUp(ZEvent&, char, int, int keyCode, uint32_t)
+{
+    if (!isOpen()) {
+        return false;
+    }
+    if (const WPARAM key = virtualKeyOf(keyCode)) {
+        SendMessageW(field_, WM_KEYUP, key, static_cast<LPARAM>(1 | (1u << 30) | (1u << 31)));
+    }
+    return true;
+}
+
+bool ZWinTextEditImp::typeKey(char character, int keyCode, bool repeat)
+{
+    if (!isOpen()) {
+        return false;
+    }
+    HWND field = field_;
+    if (const WPARAM key = virtualKeyOf(keyCode)) {
+        SendMessageW(field, WM_KEYDOWN, key, repeat ? (1 | (1 << 30)) : 1);
+    }
+    // Return and Escape close the field: their characters go nowhere.
+    const auto c = static_cast<unsigned char>(character);
+    if (IsWindow(field) && typesCharacter(c)) {
+        SendMessageW(field, WM_CHAR, static_cast<WPARAM>(c), 1);
+    }
+    return true;
 }
 
 bool ZWinTextEditImp::open(ZEvent& event, const ZPoint&, int, int, uint32_t)

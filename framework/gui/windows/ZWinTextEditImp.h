@@ -1,6 +1,10 @@
 // The value box's text field over the window layer: an EDIT child of the frame window laid over
 // the control while the user types. The subclassing form takes Return (commit), Escape and the
 // loss of focus (cancel) from the field and hands them to the owner's closePopup.
+//
+// Keys reach the field two ways: from the display when the field's window holds the keyboard
+// focus, and through the editor (the host's view key calls) as the framework's key records,
+// which the field takes as the key and character messages the display would have sent.
 #pragma once
 
 #include "framework/gui/text/ZTextEdit.h"
@@ -28,6 +32,10 @@ public:
     // With commit the field's text is taken first. Answers false.
     bool close(bool commit) override;
     bool isOpen() override;
+    // While open, every key is the field's (answered handled), as the keyboard focus is.
+    bool onKeyDown(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time) override;
+    bool onKeyRepeat(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time) override;
+    bool onKeyUp(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time) override;
 
     HWND getFieldWindow() const { return field_; }
 
@@ -35,6 +43,8 @@ protected:
     HWND getFrame() const { return frame_; }
 
 private:
+    bool typeKey(char character, int keyCode, bool repeat);
+
     HWND frame_;
     HWND field_ = nullptr;
     HFONT font_ = nullptr;

@@ -1,7 +1,8 @@
 // The test editor plug-in in the stand-in host, headless: the editor opens in the host's parent,
 // paints what an offscreen render of the same editor shows (the artwork of its own module), turns
-// a knob drag, keys and right clicks into the host's edits and context menus, and closes and
-// reopens without leftovers. Two modules with an image of the same name each draw their own.
+// a knob drag, keys (also typed into a value field) and right clicks into the host's edits and
+// context menus, and closes and reopens without leftovers. Two modules with an image of the same
+// name each draw their own.
 #include "framework/core/parameters/ZParameterStorageBase.h"
 #include "framework/core/tests/testplugin/TestGainParameters.h"
 #include "framework/gui/gdiplus/ZGdiplusToken.h"
@@ -26,6 +27,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -325,31 +328,148 @@ TEST_F(EditorInHost, KeysStepTheFocusedKnobAndTheRightClickOpensTheHostsMenu)
     finder->release();
 }
 
-TEST_F(EditorInHost, AValueTypedIntoTheBoxIsAGestureOfItsOwn)
+// VST3 virtual keys of the editing keys.
+constexpr int16_t kBackSpace = 1;
+constexpr int16_t kReturn = 4;
+constexpr int16_t kEscape = 6;
+constexpr int16_t kEnd = 9;
+constexpr int16_t kHome = 10;
+constexpr int16_t kLeft = 11;
+constexpr int16_t kRight = 13;
+constexpr int16_t kDelete = 22;
+
+// One key of a typed sequence: a character (virtual key 0) or an editing key.
+struct Stroke
 {
-    const int x = (TestEditor::kValueBox.left + TestEditor::kValueBox.right) / 2;
-    const int y = (TestEditor::kValueBox.top + TestEditor::kValueBox.bottom) / 2;
-    editor->mouseMove(x, y);
-    for (int i = 0; i < 2; ++i) {
-        editor->mouseDown(x, y);
-        editor->mouseUp(x, y);
+    char16_t character = 0;
+    int16_t virtualKey = 0;
+};
+
+std::vector<Stroke> text(const char* typed)
+{
+    std::vector<Stroke> strokes;
+    for (const char* c = typed; *c; ++c) {
+        strokes.push_back({static_cast<char16_t>(*c), 0});
     }
-    editor->run(100);
-    EXPECT_EQ(editor->pixel(x, y), 0xFFFFFFu) << "the field is open";
+    return strokes;
+}
+
+std::vector<Stroke> operator+(std::vector<Stroke> a, const std::vector<Stroke>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<Stroke> keys(std::initializer_list<int16_t> virtualKeys)
+{
+    std::vector<Stroke> strokes;
+    for (const int16_t key : virtualKeys) {
+        strokes.push_back({0, key});
+    }
+    return strokes;
+}
+
+TEST_F(EditorInHost, KeysTheHostForwardsEditTheOpenFieldAndReturnCommitsOneGesture)
+{
+    const ZRect box = TestEditor::kValueBox;
+    const int x = (box.left + box.right) / 2;
+    const int y = (box.top + box.bottom) / 2;
+    // The field is white; its text starts at the left.
+    const auto fieldOpen = [this, &box] { return editor->pixel(box.right - 2, box.top + 1) == 0xFFFFFFu; };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Stroke> strokes;
+        std::optional<double> committed; // the gain in dB; none: nothing reaches the host
+    };
+    // The field opens with its text selected; each case leaves a number only when every editing
+    // key did its part (otherwise the text is invalid and nothing is committed).
+    const std::vector<Case> cases = {
+        {"typed and Return", text("5.5") + keys({kReturn}), 5.5},
+        {"Escape cancels", text("0") + keys({kEscape}), std::nullopt},
+        {"Home, Delete", text("x0") + keys({kHome, kDelete, kReturn}), 0.0},
+        {"BackSpace", text("1x") + keys({kBackSpace, kReturn}), 1.0},
+        {"Left, Delete", text("0x") + keys({kLeft, kDelete, kReturn}), 0.0},
+        {"Home, Right, BackSpace", text("x1") + keys({kHome, kRight, kBackSpace, kReturn}), 1.0},
+        {"Home, End, BackSpace", text("0x") + keys({kHome, kEnd, kBackSpace, kReturn}), 0.0},
+    };
+    const auto normalized = [](double decibels) {
+        return (decibels - testgain::kGainMinimum) / (testgain::kGainMaximum - testgain::kGainMinimum);
+    };
+    double value = plugin->getController()->getParamNormalized(0);
+    for (const Case& c : cases) {
+        editor->mouseMove(x, y);
+        for (int i = 0; i < 2; ++i) {
+            editor->mouseDown(x, y);
+            editor->mouseUp(x, y);
+        }
+        editor->run(100);
+        ASSERT_TRUE(fieldOpen()) << c.what << ": a double click opens the field";
+        takeEdits();
+        for (const Stroke& stroke : c.strokes) {
+            EXPECT_EQ(editor->keyDown(stroke.character, stroke.virtualKey), kResultTrue)
+                << c.what << ": the open field takes every key";
+            editor->keyUp(stroke.character, stroke.virtualKey);
+        }
+        editor->run(100);
+        EXPECT_FALSE(fieldOpen()) << c.what << ": Return and Escape close the field";
+        const std::vector<Edit> edits = takeEdits();
+        if (!c.committed) {
+            EXPECT_TRUE(edits.empty()) << c.what;
+            EXPECT_EQ(plugin->getController()->getParamNormalized(0), value) << c.what;
+            continue;
+        }
+        ASSERT_EQ(edits.size(), 3u) << c.what << ": one gesture";
+        EXPECT_EQ(edits[0].call, "beginEdit");
+        EXPECT_EQ(edits[1].call, "performEdit");
+        EXPECT_EQ(edits[1].id, 0u);
+        EXPECT_NEAR(edits[1].value, normalized(*c.committed), 1e-5) << c.what;
+        EXPECT_EQ(edits[2].call, "endEdit") << c.what << ": the release of Return ends it";
+        EXPECT_EQ(edits[2].id, 0u);
+        value = plugin->getController()->getParamNormalized(0);
+        EXPECT_NEAR(value, normalized(*c.committed), 1e-5) << c.what;
+    }
+    EXPECT_EQ(editor->keyDown(u'1', 0), kResultFalse) << "with the field closed a digit goes nowhere";
+    editor->keyUp(u'1', 0);
+}
+
+TEST_F(EditorInHost, WithoutAHostRunLoopTheEditorWorksInTheHostsTimerCallsOnItsThread)
+{
+    editor.reset();
+    std::string error;
+    editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error, EditorHost::Loop::kControllerTimer);
+    ASSERT_TRUE(editor) << error;
+    EXPECT_EQ(editor->timerCount(), 0u) << "no run loop to register with";
+    EXPECT_EQ(editor->eventHandlerCount(), 0u);
+    editor->run(120);
+    EXPECT_FALSE(editor->takePresented().empty()) << "painted from the host's timer calls";
+    EXPECT_EQ(editor->pixel(5, 5), ArtImage(kArt + "/back.png").argb(5, 5) & 0xFFFFFFu);
     takeEdits();
-    editor->typeKey(0x30); // '0'
-    editor->typeKey(0x0D); // Return
-    editor->run(150);
+
+    // A timer call from another thread leaves the windows (and the queued press) alone.
+    editor->mouseMove(60, 90);
+    editor->mouseDown(60, 90);
+    std::thread([this] { plugin->idle(); }).join();
+    EXPECT_TRUE(takeEdits().empty());
+
+    for (int i = 1; i <= 8; ++i) {
+        editor->run(20);
+        editor->mouseMove(60, 90 - 5 * i);
+    }
+    editor->run(20);
+    editor->mouseUp(60, 50);
+    editor->run(100);
     const std::vector<Edit> edits = takeEdits();
-    ASSERT_EQ(edits.size(), 3u);
-    EXPECT_EQ(edits[0].call, "beginEdit");
-    EXPECT_EQ(edits[1].call, "performEdit");
-    EXPECT_EQ(edits[1].id, 0u);
-    EXPECT_NEAR(edits[1].value, (0.0 - testgain::kGainMinimum) / (testgain::kGainMaximum - testgain::kGainMinimum),
-                1e-5)
-        << "0 dB";
-    EXPECT_EQ(edits[2].call, "endEdit") << "no release ends a typed value: the idle after it does";
-    EXPECT_EQ(edits[2].id, 0u);
+    ASSERT_GE(edits.size(), 3u) << "the press and the moves were read on the host's thread";
+    EXPECT_EQ(edits.front().call, "beginEdit");
+    EXPECT_EQ(edits.back().call, "endEdit");
+    const double value = plugin->getController()->getParamNormalized(0);
+    EXPECT_GT(value, 0.0);
+    // The idle timer ran: the dial shows the value the host holds.
+    const ArtImage strip(kArt + "/knob.png");
+    ASSERT_TRUE(strip.ok());
+    EXPECT_EQ(knobFrameDifferences(*editor, TestEditor::kKnobA, strip, value), 0);
 }
 
 // The drop zone as the editor shows it after taking `name`, drawn offscreen in this process.

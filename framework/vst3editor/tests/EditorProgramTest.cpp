@@ -1,13 +1,19 @@
 // lx62-vst3host edit on the test editor plug-in, as a person or a script uses it: headless with
 // scripted input and a PNG, and shown in a real X11 window (this program runs under Xvfb) with
-// the input coming from the X server.
+// the mouse and keys coming from the X server.
+#include "standins/vst3host/EditorHost.h"
+#include "standins/vst3host/PluginInstance.h"
+#include "standins/vst3host/Vst3Module.h"
 #include "standins/vst3host/tests/RunProgram.h"
 
+#include <X11/Xlib.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -58,6 +64,21 @@ std::vector<std::string> editArgs(const std::filesystem::path& png, bool show)
                                   "drop:60,60," + droppedName,
                                   "--input",
                                   "drop:40,110,/nonexistent.wav," + droppedName,
+                                  // A double click opens the value box's field; typed and
+                                  // committed with Return (in a real window through the X
+                                  // server to the field's window, which holds the keyboard).
+                                  "--input",
+                                  "click:250,110",
+                                  "--input",
+                                  "click:250,110",
+                                  "--input",
+                                  "type:x5.5",
+                                  "--input",
+                                  "key:10",
+                                  "--input",
+                                  "key:22",
+                                  "--input",
+                                  "key:4",
                                   "--png",
                                   png.string()};
     if (show) {
@@ -83,6 +104,13 @@ void expectEditsAndPicture(const HostTest::ProgramResult& result, const std::fil
     EXPECT_NE(out.find("contextMenu 0 at 60,50"), std::string::npos) << out;
     EXPECT_NE(out.find("  drop at 60,60: refused"), std::string::npos) << out;
     EXPECT_NE(out.find("  drop at 40,110: taken"), std::string::npos) << out;
+    // "x5.5", Home, Delete, Return: the gain of 5.5 dB (of -24 to 12 dB) as one gesture of its own.
+    const size_t typed = out.find("performEdit 0 0.819444");
+    ASSERT_NE(typed, std::string::npos) << out;
+    const size_t typedBegin = out.rfind("beginEdit 0", typed);
+    ASSERT_NE(typedBegin, std::string::npos) << out;
+    EXPECT_EQ(out.find("performEdit", typedBegin), typed) << out;
+    EXPECT_NE(out.find("endEdit 0", typed), std::string::npos) << out;
     // The zone shows the name now: light text on it.
     bool text = false;
     for (int x = 22; x < 120 && !text; ++x) {
@@ -123,6 +151,90 @@ TEST(EditorProgram, InARealWindowTheMouseComesFromTheXServer)
     const auto folder = HostTest::workFolder("editor_program_x11");
     const auto png = folder / "editor-x11.png";
     expectEditsAndPicture(HostTest::runProgram(editArgs(png, true), folder), png);
+}
+
+// The editor in this process, in a real window: the X keyboard focus while a value field is open.
+TEST(EditorInXWindow, AnOpenFieldHoldsTheKeyboardUntilItClosesOrAnotherWindowTakesIt)
+{
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
+    }
+    using lx62::vst3host::EditorHost;
+    std::string error;
+    std::shared_ptr<lx62::vst3host::Vst3Module> module = lx62::vst3host::Vst3Module::load(kBundle, error);
+    ASSERT_TRUE(module) << error;
+    auto plugin = lx62::vst3host::PluginInstance::create(module, error);
+    ASSERT_TRUE(plugin) << error;
+    auto editor = EditorHost::open(*plugin, EditorHost::Parent::kX11, error);
+    ASSERT_TRUE(editor) << error;
+    Display* probe = XOpenDisplay(nullptr);
+    ASSERT_NE(probe, nullptr);
+    const auto focus = [probe] {
+        ::Window w = None;
+        int revert = 0;
+        XGetInputFocus(probe, &w, &revert);
+        return w;
+    };
+    const auto waitFor = [&](const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!condition() && std::chrono::steady_clock::now() < end) {
+            editor->run(20);
+        }
+        return condition();
+    };
+    const auto fieldOpen = [&] {
+        std::string ignored;
+        const auto png = std::filesystem::temp_directory_path() / "lx62-field-probe.png";
+        // The box (220, 102)-(280, 118) is white while its field is open (its text at the left).
+        return editor->savePng(png.string(), ignored) && editor->pixel(278, 103) == 0xFFFFFFu;
+    };
+    const auto openField = [&] {
+        editor->mouseMove(250, 110);
+        for (int i = 0; i < 2; ++i) {
+            editor->mouseDown(250, 110);
+            editor->mouseUp(250, 110);
+        }
+    };
+    const auto typed = [&plugin] {
+        std::string all;
+        for (const std::string& line : plugin->getHandler().log()) {
+            all += line + "\n";
+        }
+        return all;
+    };
+    editor->run(100);
+    const ::Window before = focus();
+
+    openField();
+    ASSERT_TRUE(waitFor([&] { return focus() != before; })) << "the field's window takes the keyboard";
+    EXPECT_TRUE(fieldOpen());
+    for (const char16_t c : std::u16string(u"5.5")) {
+        editor->keyboardDown(c, 0);
+        editor->keyboardUp(c, 0);
+    }
+    editor->keyboardDown(0, 4); // Return
+    editor->keyboardUp(0, 4);
+    EXPECT_TRUE(waitFor([&] { return typed().find("endEdit 0") != std::string::npos; })) << typed();
+    EXPECT_NE(typed().find("performEdit 0 0.819444"), std::string::npos) << "5.5 dB\n" << typed();
+    EXPECT_TRUE(editor->takeForwardedKeys().empty()) << "the keys went to the field's window, not the host";
+    EXPECT_TRUE(waitFor([&] { return focus() == before; })) << "the keyboard goes back where it was";
+
+    // Another client takes the keyboard: the field closes without its text. (First a pause
+    // longer than the double-click time, so that the next two clicks are a double click.)
+    editor->run(600);
+    openField();
+    ASSERT_TRUE(waitFor([&] { return fieldOpen() && focus() != before; }));
+    editor->keyboardDown(u'0', 0);
+    editor->keyboardUp(u'0', 0);
+    editor->run(60);
+    XSetInputFocus(probe, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XFlush(probe);
+    EXPECT_TRUE(waitFor([&] { return !fieldOpen(); })) << "losing the keyboard closes the field";
+    editor->run(60);
+    EXPECT_EQ(typed().find("performEdit 0 0.666667"), std::string::npos) << typed();
+    EXPECT_NEAR(plugin->getController()->getParamNormalized(0), 29.5 / 36.0, 1e-6);
+    XCloseDisplay(probe);
+    editor.reset();
 }
 
 } // namespace

@@ -196,6 +196,39 @@ TEST_F(InputTest, KeysGoToTheFocusAndTranslateIntoCharacters)
     EXPECT_EQ(received(WM_KILLFOCUS, inner_).size(), 1u);
 }
 
+// A display that records which top-level window it is told holds the keyboard.
+class FocusRecordingDisplay final : public DisplayBackend
+{
+public:
+    void windowShown(HWND) override {}
+    void windowHidden(HWND) override {}
+    void windowChanged(HWND) override {}
+    void present(HWND, const RECT&) override {}
+    void setCursorShape(HCURSOR, bool) override {}
+    void warpPointer(int, int) override {}
+    void keyboardFocus(HWND top) override { told.push_back(top); }
+    bool processEvents(int) override { return true; }
+
+    std::vector<HWND> told;
+};
+
+TEST_F(InputTest, TheDisplayHearsWhenTheKeyboardMovesToAnotherTopLevelWindow)
+{
+    FocusRecordingDisplay display;
+    desktop().attachDisplay(&display);
+    HWND other = topLevel(400, 100, 100, 100);
+    SetFocus(inner_);
+    SetFocus(top_);
+    SetFocus(inner_);
+    SetFocus(other);
+    DestroyWindow(other);
+    SetFocus(inner_);
+    DestroyWindow(inner_);
+    desktop().attachDisplay(nullptr);
+    EXPECT_EQ(display.told, (std::vector<HWND>{top_, other, nullptr, top_, nullptr}))
+        << "moves inside one window's tree are not told; a destroyed focus window lets the keyboard go";
+}
+
 TEST_F(InputTest, ClassCursorShowsThroughSetCursorAndSetCursorPosMovesTheMouse)
 {
     HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
