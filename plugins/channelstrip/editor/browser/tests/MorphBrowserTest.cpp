@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -505,6 +506,63 @@ TEST_F(MorphBrowserTest, KeysMoveOpenCloseChooseAndCancel)
     EXPECT_TRUE(key(ZXKM_FileDialog::kKeyEscape));
     EXPECT_FALSE(browser_->isShown());
     EXPECT_EQ((std::vector<bool>{true, false}), editor_->closes);
+}
+
+// Any mix of presses, drags, holds, wheel steps and keys leaves the browser consistent: the first
+// row within the list, the thumb within the track, the current node in the library.
+TEST_F(MorphBrowserTest, StaysConsistentUnderAnyInput)
+{
+    openBrowser();
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    const int keys[] = {5, 6, 10, 11, 12, 15, 16, 17, 18};
+    lx62::gui::test::PixelCanvas pixels(560, 315);
+    for (int step = 0; step < 3000; ++step) {
+        if (!browser_->isShown())
+            openBrowser();
+        const ZPoint p{311 + int(next(232)), 37 + int(next(269))};
+        switch (next(6)) {
+        case 0:
+            click(p);
+            break;
+        case 1:
+            doubleClick(p);
+            break;
+        case 2:
+            press(p);
+            idleAt(p, now_ + next(1200));
+            editor_->mouseMoved(*event_, ZPoint{p.x, p.y + int(next(80)) - 40}, 1, 0, now_ + 10);
+            release(p);
+            now_ += 1000;
+            break;
+        case 3:
+            wheel(p, int(next(9)) - 4);
+            break;
+        default:
+            key(keys[next(9)]);
+            break;
+        }
+        const int count = int(manager_->getFlatList().size());
+        ASSERT_GE(browser_->getFirstRow(), 0) << step;
+        ASSERT_LE(browser_->getFirstRow(), std::max(count - browser_->getVisibleRows(), 0)) << step;
+        const ZRect track = browser_->partRect(ZXKM_FileDialog::kTrack);
+        const ZRect thumb = browser_->thumbRect();
+        ASSERT_TRUE(thumb.top >= track.top && thumb.bottom <= track.bottom && thumb.height() >= 7) << step;
+        if (VLRD_Data* current = browser_->getCurrent()) {
+            ASSERT_TRUE(browser_->parentOf(current) ||
+                        std::any_of(manager_->topLevel().begin(), manager_->topLevel().end(),
+                                    [&](const auto& top) { return top.get() == current; }))
+                << step;
+        }
+        if (step % 100 == 0)
+            editor_->redrawAll(pixels.canvas(), now_);
+    }
+    // The walk went through folders and both ways out.
+    EXPECT_GT(std::count(editor_->closes.begin(), editor_->closes.end(), true), 10);
+    EXPECT_GT(std::count(editor_->closes.begin(), editor_->closes.end(), false), 10);
 }
 
 // The browser as drawn into the editor: the dialog's artwork, the highlighted row in the Part's
