@@ -255,8 +255,12 @@ VLRD_Data* VLRD_Manager::findDeviceEntry()
     name[255] = '\0';
     uint8_t id[4] = {};
     device_->readMorphId(id);
-    // The device's name is complete: only a file of exactly that name is its morph data.
-    return findByName(name);
+    // The device's name is complete: only a file of exactly that name, whose block carries the
+    // device's morph id, is its morph data.
+    VLRD_Data* entry = findByName(name);
+    if (!entry || entry->getSize() < 20 || std::memcmp(entry->getData().data() + 16, id, sizeof id) != 0)
+        return nullptr;
+    return entry;
 }
 
 int VLRD_Manager::sendToDevice(const char* name, const uint8_t* block, int size)

@@ -107,7 +107,8 @@ public:
     // begins with the first n characters. An empty name finds nothing.
     virtual VLRD_Data* findByNamePrefix(const std::string& name, size_t n,
                                         std::vector<std::unique_ptr<VLRD_Data>>& list);
-    // The file whose name is exactly the device's morph name, or null.
+    // The file whose name is exactly the device's morph name and whose block carries the device's
+    // morph id (bytes 16 to 19), or null.
     virtual VLRD_Data* findDeviceEntry();
     virtual void rebuildFlatList();
     virtual void collapseTree() { collapseAll(top_); }

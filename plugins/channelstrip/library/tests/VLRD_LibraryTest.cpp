@@ -37,13 +37,14 @@ class FakeDevice : public VLRD_Device
 {
 public:
     void readMorphName(char buffer[256]) override { std::strncpy(buffer, name.c_str(), 255); }
-    void readMorphId(uint8_t buffer[4]) override { std::memset(buffer, 0, 4); }
+    void readMorphId(uint8_t buffer[4]) override { std::memcpy(buffer, id, 4); }
     int sendMorphData(const char* sentName, const uint8_t*, int size) override
     {
         sent = sentName;
         return size == kMorphBlockSize ? 0 : 1;
     }
     std::string name;
+    uint8_t id[4] = {};
     std::string sent;
 };
 
@@ -110,6 +111,10 @@ TEST_F(VLRD_LibraryTest, FindsNamesExactlyFirst)
     device.name = "01 Basic";
     ASSERT_NE(nullptr, manager->findDeviceEntry());
     EXPECT_EQ("01 Basic", manager->findDeviceEntry()->getName());
+    // The same name with another morph id is other morph data.
+    std::memcpy(device.id, "0001", 4);
+    EXPECT_EQ(nullptr, manager->findDeviceEntry());
+    std::memset(device.id, 0, 4);
     device.name = "";
     EXPECT_EQ(nullptr, manager->findDeviceEntry());
     device.name = "01 Bas";

@@ -712,17 +712,19 @@ TEST_F(MorphApplyTest, ChosenMorphDataLoadsOnlyWhenTheDeviceTakesIt)
     EXPECT_EQ(200, int(strip_->getLoadedPlain(kCsAttack)));
 }
 
-// The device's morph name selects the library file of exactly that name and loads it into the
-// effect; a name that only begins a file's name, differs in case, or is empty loads nothing.
+// The device's morph name selects the library file of exactly that name (and the device's morph
+// id) and loads it into the effect; a name that only begins a file's name, differs in case, is
+// empty, or comes with another id loads nothing.
 TEST_F(MorphApplyTest, TheDeviceNameLoadsOnlyTheFileOfThatName)
 {
     class NamedDevice : public VLRD_Device
     {
     public:
         void readMorphName(char buffer[256]) override { std::strncpy(buffer, name.c_str(), 255); }
-        void readMorphId(uint8_t buffer[4]) override { std::memset(buffer, 0, 4); }
+        void readMorphId(uint8_t buffer[4]) override { std::memcpy(buffer, id, 4); }
         int sendMorphData(const char*, const uint8_t*, int) override { return kMorphDeviceFailed; }
         std::string name;
+        uint8_t id[4] = {};
     } device;
     VLRD_Manager manager(&device, std::make_unique<VLRD_FolderCollection>(folder_));
     manager.load();
@@ -730,17 +732,22 @@ TEST_F(MorphApplyTest, TheDeviceNameLoadsOnlyTheFileOfThatName)
     struct Case
     {
         const char* deviceName;
-        const char* current; // the library's current entry afterwards; null: none
+        const char* deviceId; // the files carry id 0
+        const char* current;  // the library's current entry afterwards; null: none
         const char* effectName;
         int attack;
     };
     const Case cases[] = {
-        {"Warm", "Warm", "Warm", 200}, {"F07", "F07", "F07", 107}, {"F0", nullptr, "F07", 107},
-        {"warm", nullptr, "F07", 107}, {"", nullptr, "F07", 107},  {"Mine", "Mine", "Mine", 180},
+        {"Warm", "", "Warm", "Warm", 200},      {"F07", "", "F07", "F07", 107},
+        {"F0", "", nullptr, "F07", 107},        {"warm", "", nullptr, "F07", 107},
+        {"", "", nullptr, "F07", 107},          {"Mine", "", "Mine", "Mine", 180},
+        {"Warm", "0001", nullptr, "Mine", 180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deviceName);
         device.name = c.deviceName;
+        std::memset(device.id, 0, 4);
+        std::memcpy(device.id, c.deviceId, std::strlen(c.deviceId));
         refreshMorphName(manager, effect_.get());
         EXPECT_EQ(c.current ? manager.findByName(c.current) : nullptr, manager.getCurrent());
         EXPECT_STREQ(c.effectName, effect_->getMorphName());
