@@ -263,15 +263,15 @@ HRESULT STDMETHODCALLTYPE FakeParmlink::getMorphingTable(uint8_t**, uint32_t*)
 
 HRESULT STDMETHODCALLTYPE FakeParmlink::setMorphingTable(const MorphTableRecord* records)
 {
-    if (FAILED(morphingTableResult_) || records == nullptr) {
-        return FAILED(morphingTableResult_) ? morphingTableResult_ : E_POINTER;
+    if (records == nullptr) {
+        return E_POINTER;
     }
     size_t count = 0;
     while (records[count].param != 0xFFFF) {
         ++count;
     }
     log("setMorphingTable " + std::to_string(count));
-    return S_OK;
+    return morphingTableResult_;
 }
 
 HRESULT STDMETHODCALLTYPE FakeParmlink::reserved()

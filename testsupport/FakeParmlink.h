@@ -166,7 +166,7 @@ public:
     void setSceneChunk(std::vector<uint8_t> chunk);
     std::vector<uint8_t> sceneChunk() const;
     void setSceneLoadResult(HRESULT result) { sceneLoadResult_ = result; }
-    // What setMorphingTable answers (E_FAIL unless set); a success logs "setMorphingTable <records>"
+    // What setMorphingTable answers (E_FAIL unless set); every call logs "setMorphingTable <records>"
     // with the record count before the terminator (param 0xFFFF).
     void setMorphingTableResult(HRESULT result) { morphingTableResult_ = result; }
     // What checkEffectResource answers for (kind, element); Fits unless set.

@@ -186,7 +186,10 @@ int ZChannel_StripStorage::sendMorphData(const char* name, const uint8_t* block,
                                uint16_t(unit * 9 + r), 0});
         }
     records.push_back({kMorphTableEnd, 0, 0, 0, 0});
-    return SUCCEEDED(provider->setMorphingTable(records.data())) ? kMorphSent : kMorphDeviceFailed;
+    // Not sent (the device is away): the device memory holds the data all the same and replays it
+    // when the device is back, so it counts as taken; only a refusal leaves the memory as it was.
+    const HRESULT result = provider->setMorphingTable(records.data());
+    return SUCCEEDED(result) || result == kParmlinkNotSent ? kMorphSent : kMorphDeviceFailed;
 }
 
 void ZChannel_StripStorage::readMorphName(char buffer[256])

@@ -137,7 +137,8 @@ protected:
         ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
         ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
         // The user's morph-data library, read when the plug-in builds its storage: one file
-        // whose rows differ from the device's own, and the same rows without their VLRD mark.
+        // whose rows differ from the device's own, a copy of it, and the same rows without their
+        // VLRD mark.
         documents =
             std::filesystem::temp_directory_path() /
             ("lx62_chstrip_host_" + std::to_string(::getpid()) + "_" + socket.substr(socket.rfind('/') + 1));
@@ -149,6 +150,8 @@ protected:
         uint8_t block[kMorphBlockSize] = {};
         writeMorphBlock(warmTable, block, kMorphBlockSize);
         std::ofstream(documents / "Zelvane" / "VLRD" / "Warm.vld", std::ios::binary)
+            .write(reinterpret_cast<const char*>(block), kMorphBlockSize);
+        std::ofstream(documents / "Zelvane" / "VLRD" / "Cool.vld", std::ios::binary) // the same rows
             .write(reinterpret_cast<const char*>(block), kMorphBlockSize);
         std::memcpy(block, "VLRX", 4);
         std::ofstream(documents / "Zelvane" / "VLRD" / "Broken.vld", std::ios::binary)
@@ -447,7 +450,7 @@ TEST_P(ChStripHostTest, ALibraryFileChosenGoesToTheDeviceFirst)
     ZChannel_StripEffect* strip = nullptr;
     VLRD_Manager* library = nullptr;
     ASSERT_NO_FATAL_FAILURE(reachTheHub(strip, library));
-    ASSERT_EQ(2u, library->getFlatList().size());
+    ASSERT_EQ(3u, library->getFlatList().size());
     VLRD_Data* chosen = library->findByName("Warm");
     ASSERT_NE(nullptr, chosen);
     library->setCurrent(chosen);
@@ -488,6 +491,25 @@ TEST_P(ChStripHostTest, ALibraryFileChosenGoesToTheDeviceFirst)
     EXPECT_EQ(chosen, library->getCurrent());
     EXPECT_EQ(30, deviceValue(kFxMorphValue, unit));
     EXPECT_EQ(warmTable[2 * kMorphColumns], deviceValue(45, unit));
+
+    // With the device away the device memory still takes the data (and replays it when the device
+    // is back): the strip loads it too, so the name it shows and the table it holds agree.
+    device.mustControl("unplug");
+    for (int attempt = 0; attempt < 2000 && memory->isConnected() == S_OK; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(S_FALSE, memory->isConnected());
+    library->setCurrent(library->findByName("Cool"));
+    EXPECT_EQ(kMorphSent, applyChosenMorphData(*library, *strip, chosen, 0.0f));
+    EXPECT_STREQ("Cool", strip->getMorphName());
+    std::string imageName;
+    for (uint16_t i = 0; i < 255; ++i) {
+        int32_t byte = 0;
+        ASSERT_EQ(S_OK, memory->getValue(kMorphSystemName, unit, &byte, i));
+        if ((byte & 0xFF) == 0)
+            break;
+        imageName.push_back(char(byte & 0xFF));
+    }
+    EXPECT_EQ("Cool", imageName);
 }
 
 TEST_P(ChStripHostTest, ABrokenStateChangesNothing)

@@ -679,13 +679,19 @@ TEST_F(MorphApplyTest, ChosenMorphDataLoadsOnlyWhenTheDeviceTakesIt)
         bool linked;
         int result;
     };
+    // The device memory answers "not sent" while the device is away: it keeps the data and replays
+    // it when the device is back, so the strip follows it.
     const Case cases[] = {
         {"Short", S_OK, true, kMorphBadSize},       {"Broken", S_OK, true, kMorphBadMagic},
         {"Warm", E_FAIL, true, kMorphDeviceFailed}, {"Warm", S_OK, false, kMorphNoProvider},
-        {"Warm", S_OK, true, kMorphSent},
+        {"Warm", S_OK, true, kMorphSent},           {"Warm", kParmlinkNotSent, true, kMorphSent},
     };
+    VLRD_Data* basic = library_->getCurrent();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
+        library_->setCurrent(basic);
+        effect_->readMorphBlock(basic->getData().data(), kMorphBlockSize);
+        effect_->setMorphName("01 Basic");
         device_->setMorphingTableResult(c.device);
         strip_->setFallbackProvider(c.linked ? device_.get() : nullptr);
         device_->clearLog();
@@ -699,6 +705,8 @@ TEST_F(MorphApplyTest, ChosenMorphDataLoadsOnlyWhenTheDeviceTakesIt)
             EXPECT_STREQ("Warm", effect_->getMorphName());
             EXPECT_EQ(200, attackRow0());
             EXPECT_EQ(library_->findByName("Warm"), library_->getCurrent());
+            // The applied morph data moves the parameters at the Morph position (row 0's Attack).
+            EXPECT_EQ(200, int(strip_->getLoadedPlain(kCsAttack)));
             EXPECT_EQ(std::vector<std::string>{"setMorphingTable 413"}, device_->calls());
         } else {
             EXPECT_STREQ("01 Basic", effect_->getMorphName());
@@ -708,8 +716,6 @@ TEST_F(MorphApplyTest, ChosenMorphDataLoadsOnlyWhenTheDeviceTakesIt)
             EXPECT_NE(std::string::npos, message.find(std::string("\"") + c.file + "\" was not loaded"));
         }
     }
-    // The applied morph data moves the parameters at the Morph position (row 0's Attack).
-    EXPECT_EQ(200, int(strip_->getLoadedPlain(kCsAttack)));
 }
 
 // The device's morph name selects the library file of exactly that name (and the device's morph
