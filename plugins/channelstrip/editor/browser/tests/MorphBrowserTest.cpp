@@ -1,8 +1,8 @@
 // The morph-data browser inside a hover-layer editor of the channel strip's size, driven the way
-// the VST3 view drives an editor (mouse, wheel and keys into the editor, the view's idle moving the
-// captured pane): opening on the loaded file, scrolling by buttons, track, thumb and wheel with the
-// hold timing, folder navigation, OK and Cancel, keys; and the chosen morph data applied to the
-// strip's effect only when the device takes it.
+// the VST3 view drives an editor (mouse, wheel and keys into the editor, keys as VST3 virtual keys
+// translated by the view's control, the view's idle moving the captured pane): opening on the loaded file,
+// scrolling by buttons, track, thumb and wheel with the hold timing, folder navigation, OK and Cancel, keys;
+// and the chosen morph data applied to the strip's effect only when the device takes it.
 #include "framework/gui/canvas/ZBitmap.h"
 #include "framework/gui/controls/ZButton.h"
 #include "framework/gui/gdiplus/ZGdiplusToken.h"
@@ -11,6 +11,7 @@
 #include "framework/gui/tests/PixelCanvas.h"
 #include "framework/gui/tests/TestFrame.h"
 #include "framework/gui/windows/ZWinGDIEventImp.h"
+#include "framework/vst3editor/ZVst3ControlWrapper.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/window/Desktop.h"
@@ -58,6 +59,20 @@ constexpr ZPoint kDown{527, 250};
 constexpr int kRowPitch = 19;            // the list's click rows: int(227 / 12 + 0.5)
 constexpr uint16_t kAttackDeviceId = 45; // the device ids of parameters 1 and 20
 constexpr uint16_t kMorphDeviceId = 54;
+
+// VST3 virtual keys.
+enum VirtualKey : uint8_t
+{
+    kVkReturn = 4,
+    kVkEscape = 6,
+    kVkLeft = 11,
+    kVkUp = 12,
+    kVkRight = 13,
+    kVkDown = 14,
+    kVkPageUp = 15,
+    kVkPageDown = 16,
+    kVkEnter = 19,
+};
 
 // A row of the list, clicked at x (the folder icon and indent take x below 338).
 ZPoint row(int visibleRow, int x = 400)
@@ -234,10 +249,14 @@ protected:
         idleAt(p, now_ + 30);
         return editor_->mouseWheel(*event_, p, distance, now_);
     }
-    bool key(int code)
+    // A key as a VST3 host hands it to the view (a virtual key, no character), turned into the
+    // editor's key record by the view's control.
+    bool key(uint8_t virtualKey)
     {
-        const bool taken = editor_->keyDown(*event_, 0, 0, code, now_);
-        editor_->keyUp(*event_, 0, 0, code, now_);
+        const Korvat::Vst::ZVst3ControlWrapper::EditorKey k =
+            Korvat::Vst::ZVst3ControlWrapper::translateKey(VstKeyCode{0, virtualKey, 0});
+        const bool taken = editor_->keyDown(*event_, k.character, k.modifiers, k.keyCode, now_);
+        editor_->keyUp(*event_, k.character, k.modifiers, k.keyCode, now_);
         now_ += 50;
         return taken;
     }
@@ -459,51 +478,51 @@ TEST_F(MorphBrowserTest, KeysMoveOpenCloseChooseAndCancel)
 {
     openBrowser();
     EXPECT_EQ(nullptr, browser_->getCurrent());
-    EXPECT_FALSE(key(ZControl::kKeyArrowDown)); // nothing current: not taken
+    EXPECT_FALSE(key(kVkDown)); // nothing current: not taken
     click(row(0));
-    EXPECT_TRUE(key(ZXKM_FileDialog::kKeyRight)); // opens Factory
+    EXPECT_TRUE(key(kVkRight)); // opens Factory
     ASSERT_EQ(36, int(manager_->getFlatList().size()));
 
     struct Case
     {
         int from;
-        int keyCode;
+        uint8_t virtualKey;
         int to;
         int firstRow; // after the move, from a list scrolled to the top
     };
     const Case cases[] = {
-        {0, ZControl::kKeyArrowUp, 0, 0},      // past the top: unchanged
-        {0, ZControl::kKeyPageUp, 0, 0},       // a page stops at the first entry
-        {0, ZControl::kKeyArrowDown, 1, 0},    //
-        {11, ZControl::kKeyArrowDown, 12, 1},  // left the bottom: scrolled by the minimum
-        {0, ZControl::kKeyPageDown, 12, 1},    //
-        {30, ZControl::kKeyPageDown, 35, 24},  // past the end: the last entry, made visible
-        {35, ZControl::kKeyArrowDown, 35, 24}, // past the end: unchanged, made visible
-        {5, ZControl::kKeyPageUp, 0, 0},       //
+        {0, kVkUp, 0, 0},          // past the top: unchanged
+        {0, kVkPageUp, 0, 0},      // a page stops at the first entry
+        {0, kVkDown, 1, 0},        //
+        {11, kVkDown, 12, 1},      // left the bottom: scrolled by the minimum
+        {0, kVkPageDown, 12, 1},   //
+        {30, kVkPageDown, 35, 24}, // past the end: the last entry, made visible
+        {35, kVkDown, 35, 24},     // past the end: unchanged, made visible
+        {5, kVkPageUp, 0, 0},      //
     };
     for (const Case& c : cases) {
         browser_->scrollToTop();
         browser_->setCurrent(browser_->nodeAt(c.from));
-        EXPECT_TRUE(key(c.keyCode)) << c.from << " key " << c.keyCode;
-        EXPECT_EQ(c.to, currentIndex()) << c.from << " key " << c.keyCode;
-        EXPECT_EQ(c.firstRow, browser_->getFirstRow()) << c.from << " key " << c.keyCode;
+        EXPECT_TRUE(key(c.virtualKey)) << c.from << " key " << int(c.virtualKey);
+        EXPECT_EQ(c.to, currentIndex()) << c.from << " key " << int(c.virtualKey);
+        EXPECT_EQ(c.firstRow, browser_->getFirstRow()) << c.from << " key " << int(c.virtualKey);
     }
 
     // Left closes the current folder; on a file it is not taken.
     browser_->setCurrent(folder("Factory"));
-    EXPECT_TRUE(key(ZXKM_FileDialog::kKeyLeft));
+    EXPECT_TRUE(key(kVkLeft));
     EXPECT_FALSE(folder("Factory")->isExpanded());
     browser_->setCurrent(file("Warm"));
-    EXPECT_FALSE(key(ZXKM_FileDialog::kKeyLeft));
+    EXPECT_FALSE(key(kVkLeft));
     // Enter on a file chooses it; Return on the loaded file is taken without effect.
-    EXPECT_TRUE(key(ZXKM_FileDialog::kKeyEnter));
+    EXPECT_TRUE(key(kVkEnter));
     EXPECT_FALSE(browser_->isShown());
     EXPECT_EQ(file("Warm"), manager_->getCurrent());
     openBrowser();
-    EXPECT_TRUE(key(ZXKM_FileDialog::kKeyReturn));
+    EXPECT_TRUE(key(kVkReturn));
     EXPECT_TRUE(browser_->isShown());
     // Escape cancels.
-    EXPECT_TRUE(key(ZXKM_FileDialog::kKeyEscape));
+    EXPECT_TRUE(key(kVkEscape));
     EXPECT_FALSE(browser_->isShown());
     EXPECT_EQ((std::vector<bool>{true, false}), editor_->closes);
 }
@@ -518,7 +537,8 @@ TEST_F(MorphBrowserTest, StaysConsistentUnderAnyInput)
         seed = seed * 1103515245u + 12345u;
         return (seed >> 8) % range;
     };
-    const int keys[] = {5, 6, 10, 11, 12, 15, 16, 17, 18};
+    const uint8_t keys[] = {kVkReturn, kVkEscape, kVkLeft,     kVkUp,   kVkRight,
+                            kVkDown,   kVkPageUp, kVkPageDown, kVkEnter};
     lx62::gui::test::PixelCanvas pixels(560, 315);
     for (int step = 0; step < 3000; ++step) {
         if (!browser_->isShown())
@@ -771,9 +791,3 @@ TEST_F(MorphApplyTest, TheDeviceNameLoadsOnlyTheFileOfThatName)
 
 } // namespace
 } // namespace lx62::chstrip
-
-// The framework's factory accessor needs the module's creator; the test is the stereo build.
-ZKvpFactory* createKvpPluginFactory()
-{
-    return new lx62::chstrip::ZKvpPluginFactory(ChannelStripLayout::Stereo);
-}
