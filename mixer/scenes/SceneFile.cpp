@@ -40,17 +40,6 @@ void writePassThrough(QXmlStreamWriter& writer, const QString& name, int value, 
         writer.writeAttribute(name, QString::number(value));
 }
 
-// Strict base64: foreign characters or a wrong length refuse the element.
-std::optional<QByteArray> decodeExact(const QString& text, qint64 expected)
-{
-    const auto result =
-        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!result || result.decoded.size() != expected ||
-        text.size() != base64Length(static_cast<int>(expected)))
-        return std::nullopt;
-    return result.decoded;
-}
-
 bool fail(QXmlStreamReader& reader, const QString& what)
 {
     if (!reader.hasError())
@@ -58,98 +47,146 @@ bool fail(QXmlStreamReader& reader, const QString& what)
     return false;
 }
 
-// A decimal attribute in [low, high]; a missing one gives fallback (or fails when there is none).
-bool readNumber(QXmlStreamReader& reader, const QString& name, int low, int high, std::optional<int> fallback,
-                int& out)
+// A decimal attribute as the format reads it: a missing one gives `absent`, text that is not a
+// number gives 0.
+int numberAttribute(const QXmlStreamReader& reader, const QString& name, int absent)
 {
     const QXmlStreamAttributes attributes = reader.attributes();
-    if (!attributes.hasAttribute(name)) {
-        if (!fallback)
-            return fail(reader, QStringLiteral("missing attribute %1").arg(name));
-        out = *fallback;
-        return true;
-    }
+    if (!attributes.hasAttribute(name))
+        return absent;
     bool ok = false;
     const int value = attributes.value(name).toInt(&ok);
-    if (!ok || value < low || value > high)
-        return fail(reader, QStringLiteral("attribute %1 out of range").arg(name));
-    out = value;
+    return ok ? value : 0;
+}
+
+// A size no scene file holds: it could only make the reader allocate what the file says.
+bool sizeAttribute(QXmlStreamReader& reader, const QString& name, int high, int& out)
+{
+    out = numberAttribute(reader, name, 0);
+    if (out < 0 || out > high)
+        return fail(reader, QStringLiteral("%1 out of range").arg(name));
     return true;
 }
 
-bool expectChild(QXmlStreamReader& reader, const QString& name)
+// The character data right after the start tag: the block's base64 text. The reader is left on
+// the first child or on the element's end.
+QString readLeadingText(QXmlStreamReader& reader)
 {
-    if (!reader.readNextStartElement() || reader.name() != name)
-        return fail(reader, QStringLiteral("expected %1").arg(name));
-    return true;
-}
-
-bool readStatusText(QXmlStreamReader& reader, QString& text)
-{
-    text = reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-    return !reader.hasError();
-}
-
-// Block text, then exactly the three status children.
-bool readRecordBody(QXmlStreamReader& reader, SceneRecord& record, int size)
-{
-    reader.readNext();
-    if (!reader.isCharacters() || reader.isWhitespace())
-        return fail(reader, QStringLiteral("scene block missing"));
-    const auto block = decodeExact(reader.text().toString(), size);
-    if (!block)
-        return fail(reader, QStringLiteral("scene block does not match its size"));
-    record.block = *block;
-
     QString text;
-    int columns = 0;
-    int rows = 0;
-    if (!expectChild(reader, QStringLiteral("MuteStatus")) ||
-        !readNumber(reader, QStringLiteral("ChSz"), 0, kMaxStatusDimension, 0, columns) ||
-        !readNumber(reader, QStringLiteral("OutChSz"), 0, kMaxStatusDimension, 0, rows) ||
-        !readStatusText(reader, text))
-        return fail(reader, QStringLiteral("bad MuteStatus"));
-    if (!text.isEmpty()) {
-        const auto bytes = decodeExact(text, qint64{columns} * rows);
-        if (!bytes)
-            return fail(reader, QStringLiteral("MuteStatus does not match its size"));
-        const AdaptedStatus adapted = adaptMuteStatus(*bytes, columns, rows);
-        record.muteStatus = adapted.bytes;
-        record.muteColumns = adapted.columns;
-        record.muteRows = adapted.rows;
+    for (;;) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Characters)
+            text += reader.text();
+        else if (token != QXmlStreamReader::Comment && token != QXmlStreamReader::ProcessingInstruction)
+            return text;
+    }
+}
+
+// The child elements of the element being read, the first of which may be where the reader stands.
+class Children
+{
+public:
+    explicit Children(QXmlStreamReader& reader)
+        : m_reader(reader), m_pending(reader.isStartElement()), m_ended(!reader.isStartElement())
+    {
+    }
+    // Stands on the next child's start; false once the element (or the document) has ended.
+    bool next()
+    {
+        if (m_ended)
+            return false;
+        if (m_pending) {
+            m_pending = false;
+            return true;
+        }
+        m_ended = !m_reader.readNextStartElement();
+        return !m_ended;
     }
 
-    const auto readChannel = [&](const QString& name, std::optional<QByteArray>& status, int& count) {
-        int declared = 0;
-        if (!expectChild(reader, name) ||
-            !readNumber(reader, QStringLiteral("ChSz"), 0, kMaxStatusDimension, 0, declared) ||
-            !readStatusText(reader, text))
-            return fail(reader, QStringLiteral("bad %1").arg(name));
-        if (text.isEmpty())
-            return true;
-        const auto bytes = decodeExact(text, declared);
-        if (!bytes)
-            return fail(reader, QStringLiteral("%1 does not match its size").arg(name));
-        const AdaptedStatus adapted = adaptChannelStatus(*bytes, declared);
-        status = adapted.bytes;
-        count = adapted.columns;
-        return true;
-    };
-    if (!readChannel(QStringLiteral("FxInsPosStatus"), record.fxInsPosStatus, record.fxInsPosCount) ||
-        !readChannel(QStringLiteral("ChFxTypeStatus"), record.chFxTypeStatus, record.chFxTypeCount))
+private:
+    QXmlStreamReader& m_reader;
+    bool m_pending;
+    bool m_ended;
+};
+
+QString statusText(QXmlStreamReader& reader)
+{
+    return reader.readElementText(QXmlStreamReader::SkipChildElements);
+}
+
+bool readMuteStatus(QXmlStreamReader& reader, SceneRecord& record)
+{
+    int columns = 0;
+    int rows = 0;
+    if (!sizeAttribute(reader, QStringLiteral("ChSz"), kMaxStatusDimension, columns) ||
+        !sizeAttribute(reader, QStringLiteral("OutChSz"), kMaxStatusDimension, rows))
         return false;
-    if (reader.readNextStartElement())
-        return fail(reader, QStringLiteral("unexpected element in scene"));
+    const QString text = statusText(reader);
+    if (text.isEmpty())
+        return true;
+    const AdaptedStatus adapted = adaptMuteStatus(decodeBlock(text, columns * rows), columns, rows);
+    record.muteStatus = adapted.bytes;
+    record.muteColumns = adapted.columns;
+    record.muteRows = adapted.rows;
+    return true;
+}
+
+bool readChannelStatus(QXmlStreamReader& reader, std::optional<QByteArray>& status, int& count)
+{
+    int declared = 0;
+    if (!sizeAttribute(reader, QStringLiteral("ChSz"), kMaxStatusDimension, declared))
+        return false;
+    const QString text = statusText(reader);
+    if (text.isEmpty())
+        return true;
+    const AdaptedStatus adapted = adaptChannelStatus(decodeBlock(text, declared), declared);
+    status = adapted.bytes;
+    count = adapted.columns;
+    return true;
+}
+
+// The block, then the statuses: the first child is taken as the mute status and the second as the
+// insert points only when they carry those names (a child of another name is passed over, and the
+// scene goes without that status); of the children after them, each effect-type status is read
+// and the last one counts.
+bool readRecordBody(QXmlStreamReader& reader, SceneRecord& record, int size)
+{
+    record.block = decodeBlock(readLeadingText(reader), size);
+    if (reader.hasError())
+        return false;
+
+    Children children(reader);
+    const auto readNamed = [&](const QString& name, const auto& read) {
+        if (!children.next())
+            return true;
+        if (reader.name() != name) {
+            reader.skipCurrentElement();
+            return true;
+        }
+        return read();
+    };
+    if (!readNamed(QStringLiteral("MuteStatus"), [&] { return readMuteStatus(reader, record); }) ||
+        !readNamed(QStringLiteral("FxInsPosStatus"),
+                   [&] { return readChannelStatus(reader, record.fxInsPosStatus, record.fxInsPosCount); }))
+        return false;
+    while (children.next()) {
+        if (reader.name() != QLatin1String("ChFxTypeStatus")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        record.chFxTypeStatus.reset();
+        record.chFxTypeCount = 0;
+        if (!readChannelStatus(reader, record.chFxTypeStatus, record.chFxTypeCount))
+            return false;
+    }
     return !reader.hasError();
 }
 
-bool readPassThrough(QXmlStreamReader& reader, SceneRecord& record, std::optional<int> fallback)
+void readPassThrough(const QXmlStreamReader& reader, SceneRecord& record)
 {
-    constexpr int low = std::numeric_limits<int>::min();
-    constexpr int high = std::numeric_limits<int>::max();
-    return readNumber(reader, QStringLiteral("IO"), low, high, fallback, record.io) &&
-           readNumber(reader, QStringLiteral("ChStripPatch"), low, high, fallback, record.chStripPatch) &&
-           readNumber(reader, QStringLiteral("ExtFX"), low, high, fallback, record.extFx);
+    record.io = numberAttribute(reader, QStringLiteral("IO"), SceneRecord::kAbsent);
+    record.chStripPatch = numberAttribute(reader, QStringLiteral("ChStripPatch"), SceneRecord::kAbsent);
+    record.extFx = numberAttribute(reader, QStringLiteral("ExtFX"), SceneRecord::kAbsent);
 }
 
 } // namespace
@@ -157,6 +194,17 @@ bool readPassThrough(QXmlStreamReader& reader, SceneRecord& record, std::optiona
 int base64Length(int bytes)
 {
     return (bytes + 2) / 3 * 4;
+}
+
+QByteArray decodeBlock(const QString& text, int size)
+{
+    // Qt's default decoding passes over every character outside the alphabet.
+    QByteArray bytes = QByteArray::fromBase64(text.toUtf8());
+    if (bytes.size() > size)
+        bytes.truncate(size);
+    else
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return bytes;
 }
 
 void writeSceneElements(QXmlStreamWriter& writer, const SceneFileContent& content)
@@ -221,12 +269,14 @@ std::optional<int> parseCurrentScene(const QString& text)
 bool readSceneElement(QXmlStreamReader& reader, SceneRecord& record)
 {
     record = SceneRecord{};
+    record.number = numberAttribute(reader, QStringLiteral("No"), 0);
+    if (record.number < 0 || record.number > kCurrentSceneEntry)
+        return fail(reader, QStringLiteral("scene number out of range"));
     int size = 0;
-    if (!readNumber(reader, QStringLiteral("No"), kFirstScene, kLastScene, std::nullopt, record.number) ||
-        !readNumber(reader, QStringLiteral("sz"), 1, kMaxBlockSize, std::nullopt, size) ||
-        !readPassThrough(reader, record, SceneRecord::kAbsent))
+    if (!sizeAttribute(reader, QStringLiteral("sz"), kMaxBlockSize, size))
         return false;
     record.name = reader.attributes().value(QStringLiteral("name")).toString();
+    readPassThrough(reader, record);
     return readRecordBody(reader, record, size);
 }
 
@@ -236,8 +286,10 @@ bool readCurrentDataElement(QXmlStreamReader& reader, SceneRecord& record)
     record.number = kCurrentSceneEntry;
     record.name = QStringLiteral("Current Scene");
     int size = 0;
-    return readNumber(reader, QStringLiteral("sz"), 1, kMaxBlockSize, std::nullopt, size) &&
-           readPassThrough(reader, record, SceneRecord::kAbsent) && readRecordBody(reader, record, size);
+    if (!sizeAttribute(reader, QStringLiteral("sz"), kMaxBlockSize, size))
+        return false;
+    readPassThrough(reader, record);
+    return readRecordBody(reader, record, size);
 }
 
 bool readSceneDataElement(QXmlStreamReader& reader, SceneFileContent& content)
@@ -250,7 +302,9 @@ bool readSceneDataElement(QXmlStreamReader& reader, SceneFileContent& content)
         SceneRecord record;
         if (!readSceneElement(reader, record))
             return false;
-        content.scenes[static_cast<std::size_t>(record.number)] = std::move(record);
+        // "Initial Data" and the current scene are not a file's to fill: such a scene is passed over.
+        if (record.number >= kFirstScene && record.number <= kLastScene)
+            content.scenes[static_cast<std::size_t>(record.number)] = std::move(record);
     }
     return !reader.hasError();
 }

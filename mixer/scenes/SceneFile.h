@@ -1,8 +1,14 @@
 // The scene file ".LX62" and the scene elements of the settings file: writer and reader.
 //
-// Everything read comes from outside (files opened by the user, the command line, a second start),
-// so the reader checks every number against its bounds and fails the whole document on anything it
-// does not expect; callers parse into a SceneFileContent and commit only when the read succeeded.
+// The reader reads what the format's reading rules read: base64 passes over characters outside its
+// alphabet (line breaks among them) and is cut or filled with zero bytes to the declared size, a
+// missing attribute reads as 0 (the pass-through values as absent), a number that does not parse
+// as 0, statuses in another order or repeated are taken as the format takes them. Everything read
+// comes from outside (files opened by the user, the command line, a second start), so what no
+// reading can hold (a document that is not well-formed or is cut short, sizes and scene numbers
+// beyond their bounds, entity declarations) fails the whole document; callers parse into a
+// SceneFileContent and commit only when the read succeeded. A block read here is still checked
+// (isSceneChunk) before it is ever sent.
 #pragma once
 
 #include "mixer/scenes/SceneRecord.h"
@@ -45,6 +51,9 @@ struct SceneReadResult
 
 // Number of base64 characters of n bytes.
 int base64Length(int bytes);
+// The base64 text's bytes, characters outside the alphabet passed over, cut or filled with zero
+// bytes to exactly `size`.
+QByteArray decodeBlock(const QString& text, int size);
 
 // The whole ".LX62" document.
 QByteArray writeSceneFile(const SceneFileContent& content);
@@ -60,10 +69,11 @@ SceneReadResult readSceneFileAt(const QString& path);
 std::optional<QByteArray> readBoundedFile(const QString& path, QString* error);
 
 // The reader stands on the start of "Scene" / "CurrentData" and is left on its end. False (with the
-// reader's error raised) when the element is out of bounds or malformed.
+// reader's error raised) when a size or the scene number is out of bounds or the XML is damaged.
 bool readSceneElement(QXmlStreamReader& reader, SceneRecord& record);
 bool readCurrentDataElement(QXmlStreamReader& reader, SceneRecord& record);
-// The reader stands on "SceneData"; each "Scene" goes into content.scenes.
+// The reader stands on "SceneData"; each "Scene" numbered 1 to 20 goes into content.scenes (a later
+// one of the same number replaces an earlier one), other numbers (0, 21) are passed over.
 bool readSceneDataElement(QXmlStreamReader& reader, SceneFileContent& content);
 // The text of "CurrentScene": a scene number 1..20, or nullopt.
 std::optional<int> parseCurrentScene(const QString& text);

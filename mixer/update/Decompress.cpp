@@ -5,17 +5,26 @@
 #include <QMutex>
 
 #include <minizip/unzip.h>
+#include <zlib.h>
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int kBlockSize = 8192;
 constexpr int kNameBuffer = 512;
+constexpr uLong kEncryptedFlag = 0x1; // general purpose bit 0
 
 QMutex& limitsLock()
 {
@@ -170,157 +179,164 @@ bool Decompress::makePath(const QString& target, const QString& entryName)
     return true;
 }
 
-bool Decompress::extract(const QString& archivePath, const QString& target, QStringList& files)
+// One entry of the archive's list, judged before anything is written.
+struct Decompress::PlannedEntry
 {
-    const Limits limits = Decompress::limits();
-    m_error.clear();
-    files.clear();
-    bool failed = false;
-    auto refuse = [&](const QString& entry) {
-        m_error = tr("Failed to extract.\nThe file %1 holds an entry that may not be extracted (%2).")
-                      .arg(archivePath, entry);
-        failed = true;
+    enum Kind
+    {
+        Target, // a folder entry naming the target itself ("./")
+        Folder,
+        File,
     };
-    auto tooLarge = [&] {
-        m_error = tr("Failed to extract.\nThe file %1 unpacks to more data than allowed.").arg(archivePath);
-        failed = true;
-    };
+    unz64_file_pos position{};
+    Kind kind = Target;
+    QString name; // relative to the target
+    quint64 size = 0;
+    quint32 crc = 0;
+};
 
-    ArchiveCloser archive{unzOpen64(QFile::encodeName(archivePath).constData())};
-    if (archive.file == nullptr && isEmptyArchive(archivePath)) {
-        emit progress(0, 0);
-        return !isCanceled();
+namespace {
+
+qint64 freeBytes(const QString& folder)
+{
+    struct statvfs info
+    {
+    };
+    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0) {
+        return -1;
     }
+    return static_cast<qint64>(std::min<unsigned long long>(
+        static_cast<unsigned long long>(info.f_bavail) * info.f_frsize, std::numeric_limits<qint64>::max()));
+}
+
+} // namespace
+
+bool Decompress::refuse(const QString& archivePath, const QString& entry)
+{
+    m_error = tr("Failed to extract.\nThe file %1 holds an entry that may not be extracted (%2).")
+                  .arg(archivePath, entry);
+    return false;
+}
+
+bool Decompress::tooLarge(const QString& archivePath)
+{
+    m_error = tr("Failed to extract.\nThe file %1 unpacks to more data than allowed.").arg(archivePath);
+    return false;
+}
+
+bool Decompress::planEntries(void* archiveFile, const QString& archivePath, const QString& target,
+                             const Limits& limits, std::vector<PlannedEntry>& plan)
+{
+    const auto archive = static_cast<unzFile>(archiveFile);
     unz_global_info64 global{};
-    if (archive.file == nullptr || unzGetGlobalInfo64(archive.file, &global) != UNZ_OK) {
-        failed = true;
-    } else if (static_cast<qint64>(global.number_entry) > limits.maxEntries) {
-        tooLarge();
+    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) {
+        return false;
     }
-
-    const int total = static_cast<int>(std::min<ZPOS64_T>(global.number_entry, INT_MAX));
-    qint64 written = 0;
-    int processed = 0;
-    if (!failed) {
-        emit progress(0, total);
+    if (static_cast<qint64>(global.number_entry) > limits.maxEntries) {
+        return tooLarge(archivePath);
     }
-    int status = failed ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(archive.file);
-    if (status != UNZ_OK && status != UNZ_END_OF_LIST_OF_FILE) {
-        failed = true;
-    }
-    QByteArray buffer(kBlockSize, Qt::Uninitialized);
-    while (status == UNZ_OK && !failed && !isCanceled()) {
+    quint64 declared = 0;
+    for (int status = unzGoToFirstFile(archive); status != UNZ_END_OF_LIST_OF_FILE;
+         status = unzGoToNextFile(archive)) {
+        if (status != UNZ_OK) {
+            // 0xFFFF entries is also how an archive without the zip64 record says "count them":
+            // its list then ends where the next entry does not read.
+            if (global.number_entry == 0xFFFF && plan.size() >= 0xFFFF) {
+                break;
+            }
+            return false;
+        }
         unz_file_info64 info{};
         char rawName[kNameBuffer] = {};
-        if (unzGetCurrentFileInfo64(archive.file, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) !=
-            UNZ_OK) {
-            failed = true;
-            break;
+        PlannedEntry entry;
+        if (unzGetCurrentFileInfo64(archive, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) !=
+                UNZ_OK ||
+            unzGetFilePos64(archive, &entry.position) != UNZ_OK) {
+            return false;
         }
         const QByteArray nameBytes(
             rawName, static_cast<qsizetype>(std::min<uLong>(info.size_filename, sizeof rawName)));
         const QString rawText = QString::fromUtf8(nameBytes);
         if (info.size_filename >= sizeof rawName || nameBytes.contains('\0')) {
-            refuse(rawText);
-            break;
+            return refuse(archivePath, rawText);
         }
-        if (++processed > limits.maxEntries) {
-            tooLarge();
-            break;
+        if (static_cast<qint64>(plan.size()) >= limits.maxEntries) {
+            return tooLarge(archivePath);
         }
-        const QString name = safeEntryName(rawText);
-        if (name.isEmpty()) {
+        entry.name = safeEntryName(rawText);
+        entry.size = info.uncompressed_size;
+        entry.crc = static_cast<quint32>(info.crc);
+        if (entry.name.isEmpty()) {
             // A folder entry like "./" names the target itself; any other empty name is refused.
             if (!namesTarget(rawText)) {
-                refuse(rawText);
-                break;
+                return refuse(archivePath, rawText);
             }
-        } else if (isLinkEntry(info)) {
-            refuse(rawText);
-            break;
-        } else if (name.endsWith(QLatin1Char('/'))) {
-            if (!makePath(target, name)) {
-                m_error = tr("Could not create directory.");
-                failed = true;
-                break;
-            }
+            entry.kind = PlannedEntry::Target;
+        } else if (isLinkEntry(info) || (info.flag & kEncryptedFlag) != 0) {
+            // Encrypted data read without its key would be written as if it were the file.
+            return refuse(archivePath, rawText);
+        } else if (entry.name.endsWith(QLatin1Char('/'))) {
+            entry.kind = PlannedEntry::Folder;
         } else {
-            if (static_cast<qint64>(info.uncompressed_size) > limits.maxTotalBytes - written) {
-                tooLarge();
-                break;
+            entry.kind = PlannedEntry::File;
+            const quint64 compressed = std::min<quint64>(info.compressed_size, quint64(1) << 40);
+            declared += entry.size;
+            if (entry.size > std::max<quint64>(kRatioFloor, compressed * limits.maxRatio) ||
+                declared > static_cast<quint64>(limits.maxTotalBytes)) {
+                return tooLarge(archivePath);
             }
-            if (!makePath(target, name)) {
-                m_error = tr("Could not create directory.");
-                failed = true;
-                break;
-            }
-            if (unzOpenCurrentFile(archive.file) != UNZ_OK) {
-                failed = true;
-                break;
-            }
-            const QString local = target + name;
-            // Never through an existing name or link: each entry makes a new file.
-            FdCloser out{::open(QFile::encodeName(local).constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
-            if (out.fd < 0) {
-                m_error = errnoText(errno) + QStringLiteral(": ") + local;
-                failed = true;
-                unzCloseCurrentFile(archive.file);
-                break;
-            }
-            qint64 entryBytes = 0;
-            const qint64 ratioLimit =
-                std::max<qint64>(kRatioFloor, static_cast<qint64>(info.compressed_size) * limits.maxRatio);
-            bool entryFailed = false;
-            for (;;) {
-                if (isCanceled()) {
-                    entryFailed = true;
-                    break;
-                }
-                const int read = unzReadCurrentFile(archive.file, buffer.data(), kBlockSize);
-                if (read < 0) {
-                    entryFailed = true;
-                    failed = true;
-                    break;
-                }
-                if (read == 0) {
-                    break;
-                }
-                entryBytes += read;
-                written += read;
-                if (entryBytes > ratioLimit || written > limits.maxTotalBytes) {
-                    tooLarge();
-                    entryFailed = true;
-                    break;
-                }
-                if (!writeAll(out.fd, buffer.constData(), read)) {
-                    m_error = errnoText(errno) + QStringLiteral(": ") + local;
-                    entryFailed = true;
-                    failed = true;
-                    break;
-                }
-            }
-            const bool closed = ::close(out.fd) == 0;
-            out.fd = -1;
-            // A damaged entry shows only here, when its checksum does not match.
-            const int closeStatus = unzCloseCurrentFile(archive.file);
-            if (!entryFailed && (!closed || closeStatus != UNZ_OK)) {
-                if (!closed) {
-                    m_error = tr("Failed to write file (%1).").arg(local);
-                }
-                entryFailed = true;
-                failed = true;
-            }
-            if (entryFailed) {
-                QFile::remove(local);
-                break;
-            }
-            files << local;
         }
-        emit progress(processed, total);
-        status = unzGoToNextFile(archive.file);
-        if (status != UNZ_OK && status != UNZ_END_OF_LIST_OF_FILE) {
+        plan.push_back(std::move(entry));
+    }
+
+    const auto archiveSize = static_cast<quint64>(std::max<qint64>(QFileInfo(archivePath).size(), 0));
+    if (declared >
+        std::max<quint64>(kRatioFloor, archiveSize * static_cast<quint64>(limits.maxPackageRatio))) {
+        return tooLarge(archivePath);
+    }
+    const qint64 available = freeBytes(target);
+    if (available >= 0 && static_cast<qint64>(declared) > available - limits.keepFreeBytes) {
+        m_error = tr("Failed to extract.\nThere is not enough free space on the disk for the contents of the "
+                     "file %1.")
+                      .arg(archivePath);
+        return false;
+    }
+    return true;
+}
+
+bool Decompress::extract(const QString& archivePath, const QString& target, QStringList& files)
+{
+    m_error.clear();
+    files.clear();
+    ArchiveCloser archive{unzOpen64(QFile::encodeName(archivePath).constData())};
+    if (archive.file == nullptr && isEmptyArchive(archivePath)) {
+        emit progress(0, 0);
+        return !isCanceled();
+    }
+
+    // The whole list first: a package that cannot be extracted as a whole is refused at once.
+    std::vector<PlannedEntry> plan;
+    bool failed = archive.file == nullptr || !planEntries(archive.file, archivePath, target, limits(), plan);
+    const int total = static_cast<int>(std::min<size_t>(plan.size(), INT_MAX));
+    if (!failed) {
+        emit progress(0, total);
+    }
+    QByteArray buffer(kBlockSize, Qt::Uninitialized);
+    int processed = 0;
+    for (const PlannedEntry& entry : plan) {
+        if (failed || isCanceled()) {
+            break;
+        }
+        if (unzGoToFilePos64(archive.file, &entry.position) != UNZ_OK) {
             failed = true;
+        } else if (entry.kind == PlannedEntry::Folder && !makePath(target, entry.name)) {
+            m_error = tr("Could not create directory.");
+            failed = true;
+        } else if (entry.kind == PlannedEntry::File &&
+                   !extractFile(archive.file, entry.name, entry.size, entry.crc, target, buffer, files)) {
+            failed = true;
+        } else {
+            emit progress(++processed, total);
         }
     }
 
@@ -335,4 +351,71 @@ bool Decompress::extract(const QString& archivePath, const QString& target, QStr
         m_error = tr("Failed to extract.\nThe file %1 is corrupted. Try to download again.").arg(archivePath);
     }
     return false;
+}
+
+// The current entry into target + name: exactly `size` bytes whose checksum is `crc`, or no file.
+bool Decompress::extractFile(void* archiveFile, const QString& name, quint64 size, quint32 crc,
+                             const QString& target, QByteArray& buffer, QStringList& files)
+{
+    const auto archive = static_cast<unzFile>(archiveFile);
+    if (!makePath(target, name)) {
+        m_error = tr("Could not create directory.");
+        return false;
+    }
+    if (unzOpenCurrentFile(archive) != UNZ_OK) {
+        return false;
+    }
+    const QString local = target + name;
+    // Never through an existing name or link: each entry makes a new file.
+    FdCloser out{::open(QFile::encodeName(local).constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
+    if (out.fd < 0) {
+        m_error = errnoText(errno) + QStringLiteral(": ") + local;
+        unzCloseCurrentFile(archive);
+        return false;
+    }
+    quint64 written = 0;
+    uLong checksum = ::crc32(0L, Z_NULL, 0);
+    bool ok = true;
+    for (;;) {
+        if (isCanceled()) {
+            ok = false;
+            break;
+        }
+        const int read = unzReadCurrentFile(archive, buffer.data(), kBlockSize);
+        if (read <= 0) {
+            ok = read == 0;
+            break;
+        }
+        written += static_cast<quint64>(read);
+        // More than the entry declared is damage (and would pass every bound checked before).
+        if (written > size) {
+            ok = false;
+            break;
+        }
+        checksum =
+            ::crc32(checksum, reinterpret_cast<const Bytef*>(buffer.constData()), static_cast<uInt>(read));
+        if (!writeAll(out.fd, buffer.constData(), read)) {
+            m_error = errnoText(errno) + QStringLiteral(": ") + local;
+            ok = false;
+            break;
+        }
+    }
+    const bool closed = ::close(out.fd) == 0;
+    out.fd = -1;
+    const int closeStatus = unzCloseCurrentFile(archive);
+    if (ok && !closed) {
+        m_error = tr("Failed to write file (%1).").arg(local);
+        ok = false;
+    }
+    // The end of every entry: its bytes must be the declared size and checksum.
+    if (ok && (closeStatus != UNZ_OK || written != size || static_cast<quint32>(checksum) != crc)) {
+        ok = false;
+    }
+    if (!ok) {
+        QFile::remove(local);
+        return false;
+    }
+    files << local;
+    return true;
 }

@@ -1,8 +1,11 @@
 // Extracts one zip archive (minizip) into a folder and keeps everything inside it: names that are
-// absolute, climb out with "..", or hide either behind "\" are refused, and so are link entries.
-// Files are written with no execute permission, never through an existing path, and the amounts
-// are capped so that an archive cannot fill the disk (entry count, total size, compression ratio).
-// Runs on an extraction thread; the cancel flag may be set from any thread.
+// absolute, climb out with "..", or hide either behind "\" are refused, and so are link entries and
+// encrypted ones. The whole entry list is read and judged before the first file is written: what
+// the archive declares must fit the entry count, a size bound set by the archive's own size, each
+// entry's compression ratio and the free space of the target's disk. Each entry must then hold
+// exactly its declared size and checksum. Files are written with no execute permission, never
+// through an existing path. Runs on an extraction thread; the cancel flag may be set from any
+// thread.
 #pragma once
 
 #include <QObject>
@@ -10,6 +13,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <vector>
 
 class Decompress : public QObject
 {
@@ -22,6 +26,11 @@ public:
         qint64 maxTotalBytes = qint64(8) << 30;
         // How much larger than its compressed data an entry may grow, once past kRatioFloor bytes.
         qint64 maxRatio = 500;
+        // How much larger than the archive file the whole package may grow, once past kRatioFloor
+        // bytes. Installers and firmware packages unpack to a few times their size.
+        qint64 maxPackageRatio = 50;
+        // Room that stays free on the target's disk after the package is extracted.
+        qint64 keepFreeBytes = qint64(64) << 20;
     };
     static constexpr qint64 kRatioFloor = qint64(1) << 20;
 
@@ -45,6 +54,18 @@ signals:
     void progress(int unzipped, int total);
 
 private:
+    struct PlannedEntry;
+    // Reads and judges the whole entry list (names, kinds, declared sizes against the limits and the
+    // free space of target's disk); false, with the error text set where there is one to say, when
+    // the package may not be extracted.
+    bool planEntries(void* archive, const QString& archivePath, const QString& target, const Limits& limits,
+                     std::vector<PlannedEntry>& plan);
+    // The current entry into target + its name, holding exactly its declared size and checksum.
+    bool extractFile(void* archive, const QString& name, quint64 size, quint32 crc, const QString& target,
+                     QByteArray& buffer, QStringList& files);
+    bool refuse(const QString& archivePath, const QString& entry);
+    bool tooLarge(const QString& archivePath);
+
     std::atomic<bool> m_cancel{false};
     QString m_error;
 };

@@ -17,14 +17,6 @@ QString FirmUpdater::confirmationText()
     return text;
 }
 
-void FirmUpdater::run()
-{
-    if (!confirm(confirmationText())) {
-        return;
-    }
-    verifyAndStart();
-}
-
 void FirmUpdater::startVerified()
 {
     QPointer<FirmUpdater> alive(this);

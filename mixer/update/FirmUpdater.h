@@ -13,7 +13,6 @@ class FirmUpdater : public Launcher
 public:
     FirmUpdater(QWidget* parent, const QString& path, const QMap<int, int>& groups);
 
-    void run() override;
     // The confirmation shown before the updater starts (built once per run of the application).
     static QString confirmationText();
 
@@ -24,6 +23,7 @@ public slots:
     void process_err();
 
 protected:
+    QString confirmation() const override { return confirmationText(); }
     void startVerified() override;
 
 private:

@@ -132,7 +132,11 @@ void FtpClient::start(Command command, const QUrl& url, QFile* file)
         m_size = -1;
     }
     m_control = std::make_shared<Control>();
-    const QByteArray address = url.toEncoded();
+    // A user and password in the address (it comes from the update list) are not used: the login
+    // is anonymous whatever the list says.
+    QUrl anonymous = url;
+    anonymous.setUserInfo(QString());
+    const QByteArray address = anonymous.toEncoded();
     m_worker = std::thread([this, command, address, file, control = m_control] {
         Job job{this, file, control};
         char errorBuffer[CURL_ERROR_SIZE] = {};

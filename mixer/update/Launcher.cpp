@@ -61,7 +61,7 @@ bool Launcher::verifyFile(const QString& path)
     return false;
 }
 
-void Launcher::verifyAndStart()
+void Launcher::run()
 {
     const QString path = m_path;
     const QByteArray key = UpdateSettings::publicKey();
@@ -87,7 +87,9 @@ void Launcher::verifyAndStart()
             return;
         }
         m_verified = *identity;
-        startVerified();
+        if (confirm(confirmation())) {
+            startVerified();
+        }
     });
     worker->start();
 }

@@ -1,6 +1,7 @@
-// The update action that starts what a package brought: it asks the user, checks the file's
-// detached signature against the update key (off the GUI thread), and only then starts it. A
-// refused signature and a failed start are both shown to the user. GUI thread only.
+// The update action that starts what a package brought: it checks the file's detached signature
+// against the update key (off the GUI thread), asks the user only about a file that verified, and
+// then starts it. A refused signature and a failed start are both shown to the user; a file that
+// does not verify is never put to the user as something to confirm. GUI thread only.
 #pragma once
 
 #include "mixer/update/SignatureCheck.h"
@@ -19,6 +20,10 @@ public:
     Launcher(QWidget* parent, const QString& path, const QMap<int, int>& groups);
     ~Launcher() override;
 
+    // Verifies, then asks, then starts (startVerified); ends with finished(false) when the file is
+    // refused or the user does not continue.
+    void run() override;
+
     const QString& path() const { return m_path; }
     const QMap<int, int>& groups() const { return m_groups; }
 
@@ -29,8 +34,9 @@ public:
     bool verifyFile(const QString& path);
 
 protected:
-    // Checks the signature on a worker thread, then calls startVerified() or ends the action.
-    void verifyAndStart();
+    // The question put to the user once the file has verified (rich text).
+    virtual QString confirmation() const = 0;
+    // Starts the verified and confirmed file.
     virtual void startVerified() = 0;
     // Makes the verified file executable, provided it is still the file that was verified.
     bool prepareExecutable();

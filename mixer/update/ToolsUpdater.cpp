@@ -28,14 +28,6 @@ QStringList ToolsUpdater::commandFor(const QString& path)
     return {path};
 }
 
-void ToolsUpdater::run()
-{
-    if (!confirm(confirmationText(m_name))) {
-        return;
-    }
-    verifyAndStart();
-}
-
 void ToolsUpdater::startVerified()
 {
     QPointer<ToolsUpdater> alive(this);

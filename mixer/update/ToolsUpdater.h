@@ -15,8 +15,6 @@ class ToolsUpdater : public Launcher
 public:
     ToolsUpdater(QWidget* parent, const QString& path, const QMap<int, int>& groups, const QString& name);
 
-    void run() override;
-
     const QString& name() const { return m_name; }
     // The confirmation for a package name, as rich text with the name escaped.
     static QString confirmationText(const QString& name);
@@ -26,6 +24,7 @@ public:
     SpawnedProcess* process() const { return m_process; }
 
 protected:
+    QString confirmation() const override { return confirmationText(m_name); }
     void startVerified() override;
 
 private:

@@ -3,6 +3,7 @@
 // count, and a data section with the values.
 #pragma once
 
+#include "protocol/ChunkFormat.h"
 #include "protocol/ParamDescriptor.h"
 
 #include <cstddef>
@@ -16,21 +17,14 @@ using namespace lx62::protocol;
 
 class MemoryModel;
 
-enum class ChunkResult
-{
-    Ok,
-    NotFound,       // a section missing, or an "END_CHUNK" section reached first
-    BadId,          // an id above the last in a chunk that lists ids only
-    BadFormat,      // bad marker or width, data or a section running past its end
-    BufferTooSmall, // writing: the buffer cannot take the chunk
-};
+using protocol::ChunkResult;
 
 // Stateless; the model is guarded by its owner.
 class SceneChunk
 {
 public:
-    static constexpr uint32_t kVersion = 10100;
-    static constexpr size_t kHeaderSize = 32;
+    static constexpr uint32_t kVersion = protocol::chunk::kVersion;
+    static constexpr size_t kHeaderSize = protocol::chunk::kHeaderSize;
 
     // Bytes of the chunk for a list: two headers, the format entries and the values.
     static uint32_t size(ParamList list);
@@ -38,8 +32,8 @@ public:
     static ChunkResult write(const MemoryModel& model, std::span<uint8_t> buffer, std::string_view name,
                              ParamList list, size_t* written = nullptr);
     // Loads the named chunk into the model (Clamp, notifying, rules run; no partner writes). The
-    // buffer is outside input: nothing outside it is read, and a chunk that is rejected leaves the
-    // model as it was.
+    // buffer is outside input: it is walked by the protocol's ChunkReader, the reader the mixer's
+    // scene check uses too, and a chunk that is rejected leaves the model as it was.
     static ChunkResult read(MemoryModel& model, std::span<const uint8_t> buffer, std::string_view name);
 };
 

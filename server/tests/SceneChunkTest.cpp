@@ -57,6 +57,11 @@ public:
         big16(format_, word);
         return *this;
     }
+    ChunkBuilder& formatByte(uint8_t byte)
+    {
+        format_.push_back(byte);
+        return *this;
+    }
     ChunkBuilder& value(int32_t v, size_t width)
     {
         for (size_t i = 0; i < width; ++i) {
@@ -398,6 +403,14 @@ TEST(SceneChunk, HostileChunksLeaveTheImageUnchanged)
     late.param(param::FxRevDiff, 1, 1).value(5, 1).param(param::FxRevHpf, 2, 1).value(1, 1);
     EXPECT_EQ(SceneChunk::read(m.model, late.chunk(), "CurrentScene"), ChunkResult::BadFormat);
     expectUntouched(m, before, "partial");
+    // A list of 16-bit words with a byte left over was cut somewhere: not a whole chunk either.
+    for (uint8_t dangling : {0x00, 0x80, 0x0C}) {
+        ChunkBuilder odd;
+        odd.param(param::FxRevDiff, 1, 1).formatByte(dangling).value(5, 1);
+        EXPECT_EQ(SceneChunk::read(m.model, odd.chunk(), "CurrentScene"), ChunkResult::BadFormat)
+            << +dangling;
+        expectUntouched(m, before, "dangling byte");
+    }
 
     // Random damage never reads outside the buffer, and a refused chunk changes nothing.
     std::mt19937 random(11);

@@ -183,6 +183,54 @@ TEST_F(Scenes, HostileFilesChangeNothing)
     }
 }
 
+// A file the format reads opens (base64 in lines, sizes that cut or fill the block), and a block cut
+// short by its size is kept but never sent: neither on opening nor on a later recall.
+TEST_F(Scenes, FilesTheFormatReadsOpenAndOnlyWholeChunksReachTheDevice)
+{
+    SceneMemory source(fake.get(), nullptr, &fxStatus);
+    fake->setSceneChunk(chunk(0xB3));
+    ASSERT_TRUE(source.storeScene(2, QStringLiteral("filled")));
+    fake->setSceneChunk(chunk(0xC4));
+    ASSERT_TRUE(source.storeScene(3, QStringLiteral("cut")));
+    const QString path = dir.filePath(QStringLiteral("edited.LX62"));
+    ASSERT_TRUE(source.writeFile(path, nullptr));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+
+    const QByteArray base64 = bytesOf(chunk(0xB3)).toBase64();
+    QByteArray lines = "\n";
+    for (qsizetype at = 0; at < base64.size(); at += 76)
+        lines += base64.mid(at, 76) + "\r\n";
+    const auto edit = [&bytes](const QByteArray& from, const QByteArray& to) {
+        ASSERT_EQ(bytes.count(from), 1) << from.toStdString();
+        bytes.replace(from, to);
+    };
+    edit(">" + base64 + "<", ">" + lines + "<");
+    edit("name=\"filled\" sz=\"96\"", "name=\"filled\" sz=\"99\"");
+    edit("name=\"cut\" sz=\"96\"", "name=\"cut\" sz=\"90\"");
+    edit("<CurrentData sz=\"96\"", "<CurrentData sz=\"95\"");
+    file.resize(0);
+    file.write(bytes);
+    file.close();
+
+    SceneMemory scenes(fake.get(), nullptr, &fxStatus);
+    fake->clearLog();
+    ASSERT_TRUE(scenes.importFile(nullptr, path, false));
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(fake->calls().empty()) << "the cut current data released nothing and was not sent";
+    EXPECT_EQ(scenes.sceneName(3), QStringLiteral("cut"));
+    EXPECT_EQ(scenes.scene(3).block, bytesOf(chunk(0xC4)).left(90));
+
+    const QByteArray filled = bytesOf(chunk(0xB3)) + QByteArray(3, '\0');
+    EXPECT_EQ(scenes.scene(2).block, filled);
+    ASSERT_TRUE(scenes.recallScene(2));
+    EXPECT_EQ(bytesOf(fake->sceneChunk()), filled);
+    fake->clearLog();
+    EXPECT_FALSE(scenes.recallScene(3));
+    EXPECT_TRUE(fake->calls().empty());
+}
+
 TEST_F(Scenes, FailedSaveLeavesTheOldFile)
 {
     if (::geteuid() == 0)

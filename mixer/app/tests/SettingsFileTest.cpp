@@ -161,8 +161,9 @@ TEST_F(SettingsFileTest, FilesOverTheSizeBoundAreRefusedUnread)
 
 TEST_F(SettingsFileTest, ElementsNotUnderstoodAreWrittenBackUnchanged)
 {
+    // A scene numbered beyond the memories: the scene reader refuses it, so it is kept as it came.
     const QByteArray scene =
-        "<SceneData>\n  <Scene No=\"1\" a=\"x &amp; y\"><Name> </Name><D>&lt;1&gt;</D><?pi data?>"
+        "<SceneData>\n  <Scene No=\"99\" a=\"x &amp; y\"><Name> </Name><D>&lt;1&gt;</D><?pi data?>"
         "<!-- c --><E><![CDATA[a]]]]><![CDATA[>b]]></E></Scene>\n</SceneData>";
     const QByteArray unknownInDev = "<FX7 x=\"1\"/>";
     const QByteArray unknownInRoot = "<Later v=\"2\"><Deep><Dev>not the section</Dev></Deep></Later>";

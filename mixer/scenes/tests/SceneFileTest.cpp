@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace lx62::scenes;
@@ -115,7 +117,132 @@ TEST(SceneFile, WritesOnlyUsedScenesInOrderWithBase64Length)
     EXPECT_FALSE(text.contains(QStringLiteral("CurrentScene")));
 }
 
-// Each hostile variant of the fixture is refused as a whole: the caller then changes nothing.
+// What the format's reading rules read is read, each variant of the fixture as the rules take it.
+TEST(SceneFile, VariantsTheFormatReadsAreRead)
+{
+    const QByteArray good = fixture("two_scenes.LX62");
+    const auto replaced = [&good](const char* from, const char* to) {
+        QByteArray bytes = good;
+        EXPECT_TRUE(bytes.contains(from)) << from;
+        return bytes.replace(from, to);
+    };
+    const char* const drumsStatuses =
+        "<MuteStatus ChSz=\"8\" OutChSz=\"2\">AQEBAQEBAQEBAQEBAQEBAQ==</MuteStatus>\n"
+        "            <FxInsPosStatus ChSz=\"6\">AAAAAAAA</FxInsPosStatus>\n"
+        "            <ChFxTypeStatus ChSz=\"6\">AAAAAAAA</ChFxTypeStatus>";
+    const auto drums = [](const SceneFileContent& content) -> const SceneRecord& {
+        static const SceneRecord none;
+        return content.scenes[3] ? *content.scenes[3] : none;
+    };
+    const QByteArray ones(16, char{1});
+    using Check = std::function<void(const SceneFileContent&)>;
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        Check check;
+    } cases[] = {
+        {"line breaks and characters outside the alphabet", replaced(">AAECAw==<", ">\n  AA\r\nE*C-A w==\n<"),
+         [&](const SceneFileContent& c) { EXPECT_EQ(drums(c).block.toHex(), "00010203"); }},
+        {"a shorter sz cuts the block", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"2\" cvtSz=\"8\""),
+         [&](const SceneFileContent& c) { EXPECT_EQ(drums(c).block.toHex(), "0001"); }},
+        {"a longer sz fills with zero bytes", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"7\" cvtSz=\"8\""),
+         [&](const SceneFileContent& c) { EXPECT_EQ(drums(c).block.toHex(), "00010203000000"); }},
+        {"no block text: zero bytes", replaced(">AAECAw==<", "><"),
+         [&](const SceneFileContent& c) {
+             EXPECT_EQ(drums(c).block.toHex(), "00000000");
+             EXPECT_EQ(drums(c).muteStatus, ones) << "the statuses still read";
+         }},
+        {"missing sz: an empty scene", replaced("sz=\"4\" ", ""),
+         [&](const SceneFileContent& c) {
+             ASSERT_TRUE(c.scenes[3]);
+             EXPECT_TRUE(c.scenes[3]->isEmpty());
+             EXPECT_EQ(c.scenes[3]->name, "Drums");
+         }},
+        {"sz that is not a number reads as 0", replaced("sz=\"4\" ", "sz=\"4x\" "),
+         [&](const SceneFileContent& c) { EXPECT_TRUE(drums(c).isEmpty()); }},
+        {"missing name", replaced(" name=\"Drums\"", ""),
+         [&](const SceneFileContent& c) { EXPECT_EQ(drums(c).name, ""); }},
+        {"missing scene number: no memory of its own", replaced("No=\"3\" ", ""),
+         [&](const SceneFileContent& c) {
+             EXPECT_FALSE(c.scenes[3]);
+             EXPECT_TRUE(c.scenes[7]) << "the next scene still reads";
+         }},
+        {"scene number that is not a number", replaced("No=\"3\" ", "No=\"three\" "),
+         [&](const SceneFileContent& c) { EXPECT_FALSE(c.scenes[3]); }},
+        {"scene number 21 is not a memory a file fills", replaced("No=\"3\" ", "No=\"21\" "),
+         [&](const SceneFileContent& c) {
+             EXPECT_FALSE(c.scenes[3]);
+             EXPECT_EQ(c.currentData->block, "LX62");
+         }},
+        {"pass-through value that is not a number reads as 0", replaced("IO=\"1\"", "IO=\"one\""),
+         [&](const SceneFileContent& c) {
+             EXPECT_EQ(c.scenes[7]->io, 0);
+             EXPECT_EQ(c.scenes[7]->chStripPatch, 2);
+         }},
+        {"missing mute rows: no mute status", replaced(" OutChSz=\"2\">AQEB", ">AQEB"),
+         [&](const SceneFileContent& c) {
+             EXPECT_FALSE(drums(c).muteStatus);
+             EXPECT_EQ(drums(c).fxInsPosStatus, QByteArray(6, char{0}));
+         }},
+        {"mute status of another size is decoded to its shape",
+         replaced("ChSz=\"8\" OutChSz=\"2\">AQEB", "ChSz=\"8\" OutChSz=\"3\">AQEB"),
+         [&](const SceneFileContent& c) { EXPECT_EQ(drums(c).muteStatus, ones); }},
+        {"a repeated scene: the last one counts",
+         replaced("<Scene No=\"7\" name=\"Vocals\"",
+                  "<Scene No=\"3\" name=\"Bass\" sz=\"1\" cvtSz=\"4\">/w==</Scene><Scene No=\"7\" "
+                  "name=\"Vocals\""),
+         [&](const SceneFileContent& c) {
+             EXPECT_EQ(drums(c).name, "Bass");
+             EXPECT_EQ(drums(c).block.toHex(), "ff");
+             EXPECT_FALSE(drums(c).muteStatus) << "nothing of the first one stays";
+         }},
+        {"a repeated effect-type status: the last one counts",
+         replaced("<ChFxTypeStatus ChSz=\"6\">AAAAAAAA</ChFxTypeStatus>\n        </Scene>",
+                  "<ChFxTypeStatus ChSz=\"6\">AAAAAAAA</ChFxTypeStatus><ChFxTypeStatus ChSz=\"2\">AgM=</"
+                  "ChFxTypeStatus>\n        </Scene>"),
+         [&](const SceneFileContent& c) {
+             EXPECT_EQ(drums(c).chFxTypeStatus, QByteArray::fromHex("020301010101"));
+         }},
+        {"statuses in another order: each read where the format looks for it",
+         replaced(drumsStatuses, "<FxInsPosStatus ChSz=\"6\">AAAAAAAA</FxInsPosStatus>"
+                                 "<MuteStatus ChSz=\"8\" OutChSz=\"2\">AQEBAQEBAQEBAQEBAQEBAQ==</MuteStatus>"
+                                 "<ChFxTypeStatus ChSz=\"6\">AQEBAQEB</ChFxTypeStatus>"),
+         [&](const SceneFileContent& c) {
+             EXPECT_EQ(drums(c).block.toHex(), "00010203");
+             EXPECT_FALSE(drums(c).muteStatus);
+             EXPECT_FALSE(drums(c).fxInsPosStatus);
+             EXPECT_EQ(drums(c).chFxTypeStatus, QByteArray(6, char{1}));
+         }},
+        {"missing statuses", replaced(drumsStatuses, ""),
+         [&](const SceneFileContent& c) {
+             EXPECT_EQ(drums(c).block.toHex(), "00010203");
+             EXPECT_FALSE(drums(c).muteStatus);
+             EXPECT_FALSE(drums(c).chFxTypeStatus);
+         }},
+        {"an element after the statuses",
+         replaced("</ChFxTypeStatus>\n        </Scene>", "</ChFxTypeStatus><X/></Scene>"),
+         [&](const SceneFileContent& c) { EXPECT_EQ(drums(c).chFxTypeStatus, QByteArray(6, char{0})); }},
+        {"an empty scene",
+         replaced("<Scene No=\"7\"", "<Scene No=\"4\" name=\"Empty\" sz=\"0\" cvtSz=\"0\"/><Scene No=\"7\""),
+         [&](const SceneFileContent& c) {
+             ASSERT_TRUE(c.scenes[4]);
+             EXPECT_TRUE(c.scenes[4]->isEmpty());
+             EXPECT_EQ(c.scenes[4]->name, "Empty");
+             EXPECT_TRUE(c.scenes[7]);
+         }},
+        {"current data without sz", replaced("<CurrentData sz=\"4\" ", "<CurrentData "),
+         [&](const SceneFileContent& c) { EXPECT_TRUE(c.currentData->isEmpty()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SceneReadResult read = readSceneFile(c.bytes);
+        ASSERT_TRUE(read.ok) << read.error.toStdString();
+        c.check(read.content);
+    }
+}
+
+// What no reading can hold is refused as a whole: the caller then changes nothing.
 TEST(SceneFile, HostileDocumentsAreRefused)
 {
     const QByteArray good = fixture("two_scenes.LX62");
@@ -132,28 +259,15 @@ TEST(SceneFile, HostileDocumentsAreRefused)
     } cases[] = {
         {"truncated XML", good.left(good.size() / 2)},
         {"truncated before the root ends", good.left(good.lastIndexOf("</LX62File>"))},
-        {"base64 shorter than sz", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"5\" cvtSz=\"8\"")},
-        {"base64 longer than sz", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"2\" cvtSz=\"8\"")},
-        {"base64 with foreign characters", replaced("AAECAw==", "AA*CAw==")},
         {"sz of 2 GB", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"2000000000\" cvtSz=\"8\"")},
-        {"sz not a number", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"4x\" cvtSz=\"8\"")},
         {"negative sz", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"-4\" cvtSz=\"8\"")},
         {"scene number 50", replaced("No=\"3\"", "No=\"50\"")},
-        {"scene number 0", replaced("No=\"3\"", "No=\"0\"")},
-        {"scene number 21", replaced("No=\"3\"", "No=\"21\"")},
-        {"missing scene number", replaced("No=\"3\" ", "")},
-        {"missing sz", replaced("sz=\"4\" ", "")},
-        {"missing block text", replaced(">AAECAw==<", "><")},
-        {"missing MuteStatus",
-         replaced("<MuteStatus ChSz=\"8\" OutChSz=\"2\">AQEBAQEBAQEBAQEBAQEBAQ==</MuteStatus>", "")},
-        {"missing ChFxTypeStatus", replaced("<ChFxTypeStatus ChSz=\"6\">AAAAAAAA</ChFxTypeStatus>", "")},
+        {"negative scene number", replaced("No=\"3\"", "No=\"-1\"")},
         {"mute shape overflowing 32 bits",
          replaced("ChSz=\"8\" OutChSz=\"2\"", "ChSz=\"1073741825\" OutChSz=\"16\"")},
-        {"mute status of the wrong size", replaced("ChSz=\"8\" OutChSz=\"2\"", "ChSz=\"8\" OutChSz=\"3\"")},
+        {"mute rows beyond any mixer", replaced("ChSz=\"8\" OutChSz=\"2\"", "ChSz=\"8\" OutChSz=\"65\"")},
         {"negative channel count", replaced("<FxInsPosStatus ChSz=\"6\">", "<FxInsPosStatus ChSz=\"-6\">")},
-        {"pass-through not a number", replaced("IO=\"1\"", "IO=\"one\"")},
-        {"extra element in a scene",
-         replaced("</ChFxTypeStatus>\n        </Scene>", "</ChFxTypeStatus><X/></Scene>")},
+        {"damaged XML inside a scene", replaced("</MuteStatus>", "</Mute>")},
         {"entity declarations", replaced("<!DOCTYPE LX62>", "<!DOCTYPE LX62 [<!ENTITY a \"aaaaaaaa\">]>")},
         {"undeclared entity", replaced("Drums", "&a;")},
         {"another root", replaced("LX62File", "LX63File")},

@@ -186,6 +186,131 @@ TEST_F(Extract, BombsAreStoppedByTheLimits)
     }
 }
 
+// Every entry must hold what the archive declares of it; one that does not is damage, found at the
+// end of that entry at the latest, and the files written before it do not stay.
+TEST_F(Extract, EntriesMustHoldTheirDeclaredSizeAndChecksum)
+{
+    const QByteArray ten = "0123456789";
+    const QString corrupted = QStringLiteral("is corrupted");
+    const struct
+    {
+        const char* what;
+        ZipEntry entry;
+        QString error;
+    } cases[] = {
+        {"4 GiB declared, 10 bytes held", lyingEntry("big.bin", ten, qint64(4) << 30),
+         QStringLiteral("more data than allowed")},
+        {"20 bytes declared, 10 held", lyingEntry("short.bin", ten, 20), corrupted},
+        {"10 bytes declared, 20 held", lyingEntry("long.bin", ten + ten, 10), corrupted},
+        {"nothing declared, 10 bytes held", lyingEntry("empty.bin", ten, 0), corrupted},
+        {"another checksum", lyingEntry("crc.bin", ten, 10, 0x12345678u), corrupted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString zip = archive(QStringLiteral("Lying.zip"), {fileEntry("first.txt", "whole"), c.entry});
+        {
+            Extraction run(zip);
+            EXPECT_TRUE(run.thread.extractedFiles().isEmpty());
+            EXPECT_TRUE(run.thread.errorText().contains(c.error)) << run.thread.errorText().toStdString();
+        }
+        EXPECT_EQ(tree(downloads), QStringList{"Lying.zip"}) << "nothing half done stays";
+        QFile::remove(zip);
+    }
+}
+
+// An encrypted entry read without its key is not the file: it is refused, not written as data.
+TEST_F(Extract, EncryptedEntriesAreRefused)
+{
+    ZipEntry encrypted = fileEntry("setup.run", "#!/bin/sh\necho secret\n");
+    encrypted.password = "key";
+    const QString locked = archive(QStringLiteral("Locked.zip"), {encrypted});
+    // Marked encrypted while its bytes are plain: read as they are, they would pass every check.
+    QByteArray marked = [&] {
+        const QString path = archive(QStringLiteral("Marked.zip"), {fileEntry("setup.run", "#!/bin/sh\n")});
+        return readFile(path);
+    }();
+    // The flag word: 6 bytes into the local header, 8 into the central one.
+    for (const auto& [signature, offset] :
+         {std::pair{QByteArray("PK\x03\x04", 4), 6}, std::pair{QByteArray("PK\x01\x02", 4), 8}}) {
+        const qsizetype flags = marked.indexOf(signature) + offset;
+        ASSERT_GE(flags, offset);
+        marked[flags] = static_cast<char>(marked[flags] | 1);
+    }
+    QFile out(downloads + QStringLiteral("/Marked.zip"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(marked);
+    out.close();
+
+    for (const QString& zip : {locked, out.fileName()}) {
+        SCOPED_TRACE(zip.toStdString());
+        Extraction run(zip);
+        EXPECT_TRUE(run.thread.extractedFiles().isEmpty());
+        EXPECT_TRUE(run.thread.errorText().contains(QStringLiteral("may not be extracted (setup.run)")))
+            << run.thread.errorText().toStdString();
+    }
+    EXPECT_EQ(tree(downloads), (QStringList{"Locked.zip", "Marked.zip"}));
+}
+
+// What a package may unpack to is bound by its own size and by the free space, and judged before
+// anything is written.
+TEST_F(Extract, PackagesAreBoundByTheirSizeAndTheFreeSpace)
+{
+    // Four entries of about 100:1, each well within the ratio allowed for one entry.
+    QList<ZipEntry> entries;
+    for (int n = 0; n < 4; ++n) {
+        QByteArray data(4 << 20, '\0');
+        for (int i = n; i < data.size(); i += 384) {
+            data[i] = static_cast<char>((i * 2654435761u) >> 13);
+        }
+        entries << fileEntry(QByteArray("part") + QByteArray::number(n), data);
+    }
+    const QString amplified = archive(QStringLiteral("Amplified.zip"), entries);
+    ASSERT_LT(QFileInfo(amplified).size() * Decompress::Limits().maxPackageRatio, qint64(16) << 20);
+    {
+        Extraction run(amplified);
+        EXPECT_TRUE(run.thread.extractedFiles().isEmpty());
+        EXPECT_TRUE(run.thread.errorText().contains(QStringLiteral("more data than allowed")))
+            << run.thread.errorText().toStdString();
+    }
+    EXPECT_EQ(tree(downloads), QStringList{"Amplified.zip"});
+    QFile::remove(amplified);
+
+    const QString small =
+        archive(QStringLiteral("Small.zip"), {fileEntry("setup.run", QByteArray(5000, 'x'))});
+    Decompress::Limits keepEverythingFree;
+    keepEverythingFree.keepFreeBytes = qint64(1) << 62;
+    Decompress::setLimits(keepEverythingFree);
+    {
+        Extraction run(small);
+        EXPECT_TRUE(run.thread.extractedFiles().isEmpty());
+        EXPECT_EQ(run.thread.errorText(),
+                  QStringLiteral("Failed to extract.\nThere is not enough free space on the disk for the "
+                                 "contents of the file %1.")
+                      .arg(small));
+    }
+    EXPECT_EQ(tree(downloads), QStringList{"Small.zip"});
+    Decompress::setLimits(Decompress::Limits());
+    Extraction run(small);
+    EXPECT_EQ(run.thread.extractedFiles(), QStringList{downloads + QStringLiteral("/Small/setup.run")});
+}
+
+// 65,535 is the largest count the end record holds without the zip64 record, and also the value
+// that tells a reader to count for itself: such an archive is read to its last entry.
+TEST_F(Extract, AnArchiveOfExactly65535EntriesIsRead)
+{
+    QList<ZipEntry> entries(65534, folderEntry("./"));
+    entries << fileEntry("setup.run", "#!/bin/sh\n");
+    const QString zip = archive(QStringLiteral("Many.zip"), entries);
+    const QByteArray bytes = readFile(zip);
+    ASSERT_TRUE(bytes.mid(bytes.size() - 22, 4) == QByteArray("PK\x05\x06", 4));
+    EXPECT_EQ(bytes.mid(bytes.size() - 22 + 10, 2), QByteArray("\xff\xff", 2)) << "the count field is full";
+    EXPECT_FALSE(bytes.contains(QByteArray("PK\x06\x06", 4))) << "no zip64 record";
+
+    Extraction run(zip);
+    EXPECT_TRUE(run.thread.errorText().isEmpty()) << run.thread.errorText().toStdString();
+    EXPECT_EQ(run.thread.extractedFiles(), QStringList{downloads + QStringLiteral("/Many/setup.run")});
+}
+
 TEST_F(Extract, DamagedArchivesSayTheyAreCorrupted)
 {
     const QByteArray data(200000, 'z');

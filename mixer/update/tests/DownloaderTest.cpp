@@ -153,6 +153,25 @@ TEST_F(Downloads, HttpAndFtpFilesArriveWholeWithProgressAndNoLeftovers)
     EXPECT_TRUE(ftp.commands().contains("RETR LX62Firm.zip"));
 }
 
+// The update list's address may name a user and a password: the login is anonymous all the same.
+TEST_F(Downloads, FtpLogsInAnonymouslyWhateverTheAddressCarries)
+{
+    const QByteArray body = pattern(4096);
+    ftp.addFile(QStringLiteral("/pkg/LX62Firm.zip"), FtpFile{body});
+    QUrl url(ftp.url(QStringLiteral("/pkg/LX62Firm.zip")));
+    url.setUserName(QStringLiteral("maker"));
+    url.setPassword(QStringLiteral("s3cret"));
+    auto action = download(url.toString());
+    ASSERT_TRUE(run(*action).ok);
+    EXPECT_EQ(readFile(action->downloadedFile()), body);
+    const QStringList commands = ftp.commands();
+    EXPECT_TRUE(commands.contains(QStringLiteral("USER anonymous"))) << commands.join(u'|').toStdString();
+    for (const QString& command : commands) {
+        EXPECT_FALSE(command.contains(QStringLiteral("maker"))) << command.toStdString();
+        EXPECT_FALSE(command.contains(QStringLiteral("s3cret"))) << command.toStdString();
+    }
+}
+
 TEST_F(Downloads, TwoDownloadsShareOneDialogAndCancelTogether)
 {
     const QByteArray first = pattern(400 * 1024);

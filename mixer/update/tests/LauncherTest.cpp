@@ -183,13 +183,13 @@ TEST_F(Launch, WithoutAValidSignatureNothingStartsAndTheUserIsTold)
         EXPECT_FALSE(QFile::exists(record)) << "nothing was started";
         EXPECT_NE(modeOf(path) & 0111, 0111u);
         EXPECT_EQ(services.closes, 0);
+        // The file is checked before the person is asked: nobody confirms what is then refused.
         const QList<ShownBox> boxes = ui.boxes();
-        ASSERT_EQ(boxes.size(), 4) << "a confirmation and a refusal for each launcher";
-        for (int i : {1, 3}) {
-            EXPECT_EQ(boxes[i].icon, QMessageBox::Critical);
-            EXPECT_EQ(boxes[i].text,
-                      "The signature of setup.run could not be verified, so it was not started.\n"
-                      "Download the update again.");
+        ASSERT_EQ(boxes.size(), 2) << "a refusal for each launcher, and no confirmation";
+        for (const ShownBox& box : boxes) {
+            EXPECT_EQ(box.icon, QMessageBox::Critical);
+            EXPECT_EQ(box.text, "The signature of setup.run could not be verified, so it was not started.\n"
+                                "Download the update again.");
         }
         QFile::remove(path);
         QFile::remove(path + QStringLiteral(".real"));
@@ -212,6 +212,32 @@ TEST_F(Launch, CancelInTheConfirmationStartsNothing)
     EXPECT_FALSE(QFile::exists(record));
     EXPECT_EQ(ui.boxes().size(), 2) << "only the confirmations";
     EXPECT_EQ(services.closes, 0);
+}
+
+// The question comes after the check, so the file may change while it is open: what was checked
+// is what starts, or nothing does.
+TEST_F(Launch, AFileChangedWhileTheQuestionIsOpenDoesNotStart)
+{
+    const QString path = installer(QStringLiteral("setup.run"));
+    ui.setHandler([&path](QDialog& dialog) {
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        if (box == nullptr || box->icon() != QMessageBox::NoIcon) {
+            return -1;
+        }
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::Append));
+        file.write("touch /tmp/owned\n");
+        file.close();
+        return UiRecorder::click(*box, QStringLiteral("Continue")) ? 0 : -1;
+    });
+    ToolsUpdater tools(&about, path, {}, QStringLiteral("Tools"));
+    EXPECT_EQ(run(tools), false);
+    QTest::qWait(100);
+    EXPECT_FALSE(QFile::exists(record)) << "nothing was started";
+    EXPECT_EQ(services.closes, 0);
+    ASSERT_EQ(ui.boxes().size(), 2);
+    EXPECT_EQ(ui.boxes()[1].icon, QMessageBox::Critical);
+    EXPECT_EQ(ui.boxes()[1].text, "setup.run could not be started (the file changed after it was checked).");
 }
 
 TEST_F(Launch, TheFirmwareUpdaterSucceedsWithANonZeroExitCode)
