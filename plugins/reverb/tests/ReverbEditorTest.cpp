@@ -9,7 +9,6 @@
 #include "sdk/vst/IParameterFinder.h"
 #include "standins/vst3host/EditorHost.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
-#include "standins/vst3host/tests/RunProgram.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -235,6 +235,17 @@ protected:
         return back.ok() && differences(back, kHeaderLeft, kHeaderTop, 200, kHeaderHeight, kHeaderLeft, kHeaderTop) == 0;
     }
 
+    // For people: build/<dir>/screenshots/reverb/<type>-<what>.png.
+    void saveScreenshot(const std::string& what)
+    {
+        const char* const names[] = {"hall", "room", "plate"};
+        const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "reverb";
+        std::filesystem::create_directories(folder);
+        std::string error;
+        EXPECT_TRUE(editor->savePng((folder / (std::string(names[type()]) + "-" + what + ".png")).string(), error))
+            << error;
+    }
+
     void click(int x, int y)
     {
         editor->mouseMove(x, y);
@@ -274,11 +285,7 @@ TEST_P(ReverbEditorTest, OpensInItsTypesLookAtFourSecondsWithTheBoxOpen)
     const PngImage about(kArt + "/ksnr_bak_vr.png");
     EXPECT_GT(differences(about, 100, 150, 300, 200, 100, 150), 0);
 
-    std::string error;
-    const auto png = HostTest::workFolder("reverb_editor") / (std::string(GetParam().bundle).substr(
-                                                                  std::string(GetParam().bundle).rfind('/') + 1) +
-                                                              ".png");
-    EXPECT_TRUE(editor->savePng(png.string(), error)) << error;
+    saveScreenshot("open-4s");
 }
 
 TEST_P(ReverbEditorTest, ZoomButtonsMenuWheelAndTheirEnds)
@@ -351,6 +358,22 @@ TEST_P(ReverbEditorTest, HandlesDraggedToTheirTracksEndsSetTheRangeEnds)
         EXPECT_NEAR(expected, plugin->getController()->getParamNormalized(c.tag), 1e-6);
         EXPECT_TRUE(device.waitForValue(kDeviceIds[c.tag], 0, c.expected)) << "the edit reaches the device";
     }
+}
+
+// The Initial Delay handle always works on the 0..500 ms axis: while it is held the graph, its
+// grid and the menu show 500 ms, and the chosen span comes back with the release.
+TEST_P(ReverbEditorTest, HoldingTheInitialDelayHandleShowsHalfASecond)
+{
+    hostSets(reverb::kInitialDelay, normalizedOf(reverb::kInitialDelay, 60));
+    const auto at = findHandle(reverb::kInitialDelay, 13 + 36, 30 + 331 + 5, 2, 0, 150);
+    ASSERT_TRUE(at);
+    editor->mouseMove(at->first, at->second);
+    editor->mouseDown(at->first, at->second);
+    editor->mouseMove(at->first + 1, at->second);
+    ASSERT_TRUE(waitFor([&] { return menuShows(0); })) << "500 ms while held";
+    saveScreenshot("initial-delay-held");
+    editor->mouseUp(at->first + 1, at->second);
+    EXPECT_TRUE(waitFor([&] { return menuShows(4); })) << "4 s again";
 }
 
 TEST_P(ReverbEditorTest, ADeviceChangeMovesItsHandle)
@@ -439,6 +462,7 @@ TEST_P(ReverbEditorTest, ZoomAndBoxSurviveClosingAndReopening)
     EXPECT_TRUE(waitFor([&] { return menuShows(7); })) << "25 s again";
     EXPECT_TRUE(headerShowsBackground()) << "still closed";
     EXPECT_NE(parameterAt(336, 36), reverb::kReverbTime);
+    saveScreenshot("closed-25s");
 }
 
 TEST_P(ReverbEditorTest, TheAboutBoxOpensOnItsAreaAndClosesOnAnyClick)
