@@ -4,6 +4,7 @@
 // delivers it, edits reach the device, device changes move the handles, and the view state
 // survives closing and reopening the editor.
 #include "interfaces/IControllerTimer.h"
+#include "platform/kernel/tests/ChildProcess.h"
 #include "plugins/reverb/plugin/ReverbPlugin.h"
 #include "plugins/reverb/plugin/ZKvpPluginFactory.h"
 #include "sdk/vst/IParameterFinder.h"
@@ -13,9 +14,11 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -475,6 +478,61 @@ TEST_P(ReverbEditorTest, TheAboutBoxOpensOnItsAreaAndClosesOnAnyClick)
     click(300, 300);
     EXPECT_TRUE(waitFor([&] { return differences(about, 100, 150, 300, 200, 100, 150) > 0; }));
     EXPECT_TRUE(menuShows(4));
+}
+
+// The brand host's reverb window (opened from an input pane) shows the editor of the device's
+// reverb type inside its drawn window, and a handle dragged there reaches the device.
+TEST(ReverbEditorInTheBrandHost, TheReverbWindowShowsTheDevicesTypeAndItsHandleReachesTheDevice)
+{
+    using lx62::kernel::testing::ChildProcess;
+    using lx62::kernel::testing::joinedLines;
+    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("reverbeditor").c_str(), 1);
+    const std::string socket = lx62::device::testing::testSocketPath("reverbeditor-brand");
+    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+    lx62::device::testing::DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+    // The hall reverb (the device's first type) with Diffusion 0.
+    device.mustControl("set 65 0 0");
+    device.mustControl("set 67 0 0");
+
+    // The window: a 26-pixel header, the editor below it. The Diffusion handle at 0 starts at the
+    // left end of its track; dragged past the right end it gives 10.
+    const std::string window = "ZelvaneVstEditor55";
+    constexpr int kTop = 26;
+    const int x = 13 + 126 + 40;
+    const int y = kTop + 30 + 122 + 5;
+    const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "reverb" / "brandhost";
+    std::filesystem::remove_all(folder);
+    ChildProcess host;
+    ASSERT_TRUE(host.start("/usr/bin/env",
+                           {"-u", "DISPLAY", LX62_DAWHOST_PROGRAM, "--follow", "--effect-module",
+                            LX62_REVERB_HALL_BUNDLE, "--effect-module", LX62_REVERB_ROOM_BUNDLE, "--effect-module",
+                            LX62_REVERB_PLATE_BUNDLE, "--channel", "LX62 Input 1", "--run-for", "7000", "--set-at",
+                            "2500", "Audio 1", "editReverb", "1", "--drag-at", "4000", window, std::to_string(x),
+                            std::to_string(y), std::to_string(x + 370), std::to_string(y), "--png-at", "5000",
+                            folder.string(), "--close-at", "6000", window, LX62_EXTENSION_MODULE}));
+    std::vector<std::string> lines;
+    const auto saw = [&](const std::string& wanted) {
+        return std::find(lines.begin(), lines.end(), wanted) != lines.end() || host.waitForLine(wanted, lines, 20000).has_value();
+    };
+    EXPECT_TRUE(saw("view editor of " + window + " attached at 0,26 (530 x 450)")) << joinedLines(lines);
+    EXPECT_TRUE(device.waitForValue(67, 0, 10)) << "the dragged handle reached the device";
+    ASSERT_TRUE(saw("png " + (folder / window).string() + ".png")) << joinedLines(lines);
+    EXPECT_TRUE(saw("window " + window + " closed")) << joinedLines(lines);
+    EXPECT_TRUE(saw("view editor of " + window + " removed")) << joinedLines(lines);
+    EXPECT_EQ(0, host.waitForExit(20000));
+
+    const PngImage picture((folder / (window + ".png")).string());
+    const PngImage back(kArt + "/Back_Hall.png");
+    ASSERT_TRUE(picture.ok() && back.ok());
+    for (const auto& [px, py] : {std::pair{5, 60}, std::pair{5, 300}, std::pair{100, 420}}) {
+        EXPECT_EQ(back.pixel(px, py), picture.pixel(px, kTop + py)) << "the hall's background at " << px << "," << py;
+    }
+    device.stop();
+    lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
+    lx62::com::unregisterServer(LX62_USBBULK_MODULE);
 }
 
 const Module kModules[] = {
