@@ -11,7 +11,6 @@
 #include "standins/vst3host/EditorHost.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,34 +25,21 @@
 #include <thread>
 #include <vector>
 
+// Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
+#include "standins/dawhost/tests/ScreenPictures.h"
+
 namespace {
 
 using namespace Korvat;
 using namespace Korvat::Vst;
+using lx62::dawhost::testing::Picture;
+using lx62::dawhost::testing::readPng;
 using lx62::vst3host::EditorHost;
 using lx62::vst3host::testing::LinkedPluginTest;
 
 const std::string kArt = LX62_REVERB_ART_DIR;
 
-// One of the module's images as the build drew it; pixels premultiplied 0xAARRGGBB.
-class PngImage
-{
-public:
-    explicit PngImage(const std::string& path) : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~PngImage() { cairo_surface_destroy(surface_); }
-    PngImage(const PngImage&) = delete;
-    PngImage& operator=(const PngImage&) = delete;
-    bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
-    uint32_t pixel(int x, int y) const
-    {
-        const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
-        return reinterpret_cast<const uint32_t*>(row)[x];
-    }
-    static int alpha(uint32_t p) { return static_cast<int>(p >> 24); }
 
-private:
-    cairo_surface_t* surface_;
-};
 constexpr auto kPatience = std::chrono::seconds(10);
 
 struct Module
@@ -202,14 +188,18 @@ protected:
     }
 
     // Pixels of `rect` (editor coordinates) that differ from the image at the source point, where
-    // the image is opaque.
-    int differences(const PngImage& image, int left, int top, int width, int height, int sourceX, int sourceY)
+    // the image is opaque; every pixel without the image.
+    int differences(const std::optional<Picture>& image, int left, int top, int width, int height, int sourceX,
+                    int sourceY)
     {
+        if (!image) {
+            return width * height;
+        }
         int count = 0;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const uint32_t art = image.pixel(sourceX + x, sourceY + y);
-                if (PngImage::alpha(art) == 255 && editor->pixel(left + x, top + y) != (art & 0xFFFFFFu)) {
+                const uint32_t art = image->argb(sourceX + x, sourceY + y);
+                if (art >> 24 == 0xFF && editor->pixel(left + x, top + y) != (art & 0xFFFFFFu)) {
                     ++count;
                 }
             }
@@ -220,22 +210,42 @@ protected:
     // The zoom menu shows its frame of the build's type.
     bool menuShows(int zoom)
     {
-        const PngImage strip(kArt + "/Zoom_text.png");
-        return strip.ok() && differences(strip, kMenuLeft, kMenuTop, kMenuWidth, kFrameHeight, 0,
+        const std::optional<Picture> strip = readPng(kArt + "/Zoom_text.png");
+        return strip.has_value() && differences(strip, kMenuLeft, kMenuTop, kMenuWidth, kFrameHeight, 0,
                                          (type() * kZoomCount + zoom) * kFrameHeight) == 0;
+    }
+
+    // The same through what the X server shows in a real window.
+    bool menuShowsOnScreen(int zoom)
+    {
+        const std::optional<Picture> strip = readPng(kArt + "/Zoom_text.png");
+        const std::vector<uint32_t> shown = editor->pixels();
+        if (!strip || shown.size() != 530u * 450u) {
+            return false;
+        }
+        for (int y = 0; y < kFrameHeight; ++y) {
+            for (int x = 0; x < kMenuWidth; ++x) {
+                const uint32_t art = strip->argb(x, (type() * kZoomCount + zoom) * kFrameHeight + y);
+                if (art >> 24 == 0xFF &&
+                    (shown[static_cast<size_t>((kMenuTop + y) * 530 + kMenuLeft + x)] & 0xFFFFFFu) != (art & 0xFFFFFFu)) {
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     // The header of the open box, or the background where a closed box leaves it.
     bool headerShowsOpenBox()
     {
-        const PngImage header(kArt + "/Type_open.png");
-        return header.ok() &&
+        const std::optional<Picture> header = readPng(kArt + "/Type_open.png");
+        return header.has_value() &&
                differences(header, kHeaderLeft, kHeaderTop, 200, kHeaderHeight, 0, type() * kHeaderHeight) == 0;
     }
     bool headerShowsBackground()
     {
-        const PngImage back(kArt + "/" + GetParam().background);
-        return back.ok() && differences(back, kHeaderLeft, kHeaderTop, 200, kHeaderHeight, kHeaderLeft, kHeaderTop) == 0;
+        const std::optional<Picture> back = readPng(kArt + "/" + GetParam().background);
+        return back.has_value() && differences(back, kHeaderLeft, kHeaderTop, 200, kHeaderHeight, kHeaderLeft, kHeaderTop) == 0;
     }
 
     // For people: build/<dir>/screenshots/reverb/<type>-<what>.png.
@@ -272,20 +282,20 @@ TEST_P(ReverbEditorTest, OpensInItsTypesLookAtFourSecondsWithTheBoxOpen)
 {
     EXPECT_EQ(530, editor->width());
     EXPECT_EQ(450, editor->height());
-    const PngImage back(kArt + "/" + GetParam().background);
-    ASSERT_TRUE(back.ok());
+    const std::optional<Picture> back = readPng(kArt + "/" + GetParam().background);
+    ASSERT_TRUE(back.has_value());
     // The left margin beside the graph and the strip under it are the type's background.
     EXPECT_EQ(0, differences(back, 0, 40, 12, 300, 0, 40));
     EXPECT_EQ(0, differences(back, 20, 404, 150, 5, 20, 404));
     EXPECT_TRUE(menuShows(4)) << "4 s";
     EXPECT_TRUE(headerShowsOpenBox());
     // The zoom buttons and the box's panel show their type's variant.
-    const PngImage zoomOut(kArt + "/ZoomOut.png");
+    const std::optional<Picture> zoomOut = readPng(kArt + "/ZoomOut.png");
     EXPECT_EQ(0, differences(zoomOut, 484, 387, 17, 15, 0, type() * 30));
-    const PngImage panel(kArt + "/ParaBox_open.png");
+    const std::optional<Picture> panel = readPng(kArt + "/ParaBox_open.png");
     EXPECT_EQ(0, differences(panel, 215, 25, 90, 5, 0, type() * 92));
     // The about picture is hidden.
-    const PngImage about(kArt + "/ksnr_bak_vr.png");
+    const std::optional<Picture> about = readPng(kArt + "/ksnr_bak_vr.png");
     EXPECT_GT(differences(about, 100, 150, 300, 200, 100, 150), 0);
 
     saveScreenshot("open-4s");
@@ -470,14 +480,44 @@ TEST_P(ReverbEditorTest, ZoomAndBoxSurviveClosingAndReopening)
 
 TEST_P(ReverbEditorTest, TheAboutBoxOpensOnItsAreaAndClosesOnAnyClick)
 {
-    const PngImage about(kArt + "/ksnr_bak_vr.png");
-    ASSERT_TRUE(about.ok());
+    const std::optional<Picture> about = readPng(kArt + "/ksnr_bak_vr.png");
+    ASSERT_TRUE(about.has_value());
     click(40, 12);
     ASSERT_TRUE(waitFor([&] { return differences(about, 100, 150, 300, 200, 100, 150) == 0; }));
     EXPECT_FALSE(lastPerformed(takeEdits(), reverb::kDiffusion));
     click(300, 300);
     EXPECT_TRUE(waitFor([&] { return differences(about, 100, 150, 300, 200, 100, 150) > 0; }));
     EXPECT_TRUE(menuShows(4));
+}
+
+// A real window on the X display (run under xvfb-run): the X server shows the editor, and the whole
+// screen is kept for people (build/<dir>/screenshots/reverb/x11-display-<type>.png).
+TEST_P(ReverbEditorTest, InARealWindowTheXServerShowsTheEditor)
+{
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "needs an X display";
+    }
+    editor.reset();
+    std::string error;
+    editor = EditorHost::open(*plugin, EditorHost::Parent::kX11, error);
+    ASSERT_TRUE(editor) << error;
+    const std::optional<Picture> back = readPng(kArt + "/" + GetParam().background);
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<uint32_t> shown = editor->pixels();
+        return shown.size() == 530u * 450u && (shown[40 * 530 + 5] & 0xFFFFFFu) == back->at(5, 40) &&
+               (shown[420 * 530 + 100] & 0xFFFFFFu) == back->at(100, 420);
+    })) << "the X server shows the type's background";
+    EXPECT_TRUE(menuShowsOnScreen(4));
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(nullptr, display);
+    const std::optional<Picture> screen = lx62::dawhost::testing::grabScreen(display);
+    XCloseDisplay(display);
+    ASSERT_TRUE(screen);
+    const char* const names[] = {"hall", "room", "plate"};
+    lx62::dawhost::testing::writePng(*screen, std::filesystem::path(LX62_SCREENSHOT_DIR) / "reverb" /
+                                                  (std::string("x11-display-") + names[type()] + ".png"));
 }
 
 // The brand host's reverb window (opened from an input pane) shows the editor of the device's
@@ -524,11 +564,11 @@ TEST(ReverbEditorInTheBrandHost, TheReverbWindowShowsTheDevicesTypeAndItsHandleR
     EXPECT_TRUE(saw("view editor of " + window + " removed")) << joinedLines(lines);
     EXPECT_EQ(0, host.waitForExit(20000));
 
-    const PngImage picture((folder / (window + ".png")).string());
-    const PngImage back(kArt + "/Back_Hall.png");
-    ASSERT_TRUE(picture.ok() && back.ok());
+    const std::optional<Picture> picture = readPng((folder / (window + ".png")).string());
+    const std::optional<Picture> back = readPng(kArt + "/Back_Hall.png");
+    ASSERT_TRUE(picture.has_value() && back.has_value());
     for (const auto& [px, py] : {std::pair{5, 60}, std::pair{5, 300}, std::pair{100, 420}}) {
-        EXPECT_EQ(back.pixel(px, py), picture.pixel(px, kTop + py)) << "the hall's background at " << px << "," << py;
+        EXPECT_EQ(back->argb(px, py) & 0xFFFFFFu, picture->at(px, kTop + py)) << "the hall's background at " << px << "," << py;
     }
     device.stop();
     lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
