@@ -373,6 +373,28 @@ TEST_P(ReverbEditorTest, HandlesDraggedToTheirTracksEndsSetTheRangeEnds)
     }
 }
 
+// The reverb time's text depends on the room size: a room size changed on the device redraws the
+// Reverb Time field and handle with the device's new text.
+TEST_P(ReverbEditorTest, ARoomSizeFromTheDeviceRedrawsTheReverbTimeTexts)
+{
+    const auto field = [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = 32; y < 41; ++y) {
+            for (int x = 315; x < 357; ++x) {
+                pixels.push_back(editor->pixel(x, y));
+            }
+        }
+        return pixels;
+    };
+    device.mustControl("set 66 0 40");
+    device.mustControl("set 71 0 0");
+    ASSERT_TRUE(waitFor([&] { return stepOf(reverb::kRoomSize, plugin->getController()->getParamNormalized(3)) == 0; }));
+    turn(200);
+    const std::vector<uint32_t> before = field();
+    device.mustControl("set 71 0 31");
+    EXPECT_TRUE(waitFor([&] { return field() != before; })) << "the field shows the new reverb time";
+}
+
 // The Initial Delay handle always works on the 0..500 ms axis: while it is held the graph, its
 // grid and the menu show 500 ms, and the chosen span comes back with the release.
 TEST_P(ReverbEditorTest, HoldingTheInitialDelayHandleShowsHalfASecond)
