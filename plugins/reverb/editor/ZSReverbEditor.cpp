@@ -253,9 +253,11 @@ void ZSReverbEditor::buildAboutBox()
     addControlToBackgroundHover(about);
     about->hide();
 
+    // Over everything while the picture shows, so that any click closes it (under the live part a
+    // click on a value field would drag the field's hidden parameter instead).
     ZClickButton* close = createReverbClickButton(this, ZRect{0, 0, kWidth, kHeight}, kAboutCloseTag);
     close->setWheelEnabled(false);
-    addControlToBackground(close);
+    addControlToBackgroundHover(close);
     close->hide();
 }
 

@@ -98,6 +98,44 @@ TEST(ReverbZoomButton, KeysAndWheelZoomFromEitherButton)
     EXPECT_EQ(1001, recorder.fired[1].first);
 }
 
+TEST(ReverbZoomMenu, TheWheelDownAndTheDownKeysMoveToTheNextItemUntilTheLast)
+{
+    ZEvent event(nullptr);
+    ZSReverbMatrixMenu menu(nullptr, ZRect{434, 387, 484, 402}, 1000);
+    for (const char* item : {"500ms", "1s", "2s", "3s", "4s", "5s", "10s", "25s", "50s"}) {
+        menu.addItem(item);
+    }
+    menu.setStep(1.0f / 9.0f);
+    menu.setStepIndex(7);
+    EXPECT_EQ(7, menu.getChosenIndex());
+    Recorder recorder;
+    menu.addListener(&recorder);
+    // key (or wheel distance as 1000 + d), handled, item broadcast (-1 none)
+    struct Case
+    {
+        int key;
+        bool handled;
+        int item;
+    };
+    for (const Case& c : {Case{18, true, 8}, Case{10, false, -1}, Case{11, true, 7}, Case{16, true, 6},
+                          Case{1000 - 1, true, 7}, Case{1000 + 1, true, 6}, Case{65, false, -1}}) {
+        recorder.fired.clear();
+        const bool handled = c.key >= 900 ? menu.onMouseWheel(event, ZPoint{440, 390}, c.key - 1000, 0)
+                                          : menu.onKeyDown(event, 0, 0, c.key, 0);
+        EXPECT_EQ(c.handled, handled) << c.key;
+        if (c.item < 0) {
+            EXPECT_TRUE(recorder.fired.empty()) << c.key;
+        } else {
+            ASSERT_EQ(1u, recorder.fired.size()) << c.key;
+            EXPECT_FLOAT_EQ(static_cast<float>(c.item) / 8.0f, recorder.fired[0].second) << c.key;
+        }
+        // The editor hands the value back (as it does for every broadcast).
+        if (!recorder.fired.empty()) {
+            menu.setValue(recorder.fired[0].second);
+        }
+    }
+}
+
 TEST(ReverbTypeVariants, EachControlShowsItsTypesPartOfTheStackedImages)
 {
     ZSReverbZoomButton button(nullptr, ZRect{0, 0, 17, 15}, 1001);

@@ -504,12 +504,19 @@ TEST_P(ReverbEditorTest, TheAboutBoxOpensOnItsAreaAndClosesOnAnyClick)
 {
     const std::optional<Picture> about = readPng(kArt + "/ksnr_bak_vr.png");
     ASSERT_TRUE(about.has_value());
-    click(40, 12);
-    ASSERT_TRUE(waitFor([&] { return differences(about, 100, 150, 300, 200, 100, 150) == 0; }));
-    EXPECT_FALSE(lastPerformed(takeEdits(), reverb::kDiffusion));
-    click(300, 300);
-    EXPECT_TRUE(waitFor([&] { return differences(about, 100, 150, 300, 200, 100, 150) > 0; }));
-    EXPECT_TRUE(menuShows(4));
+    // Any click closes it, also one where a value field lies under it, and changes nothing.
+    for (const auto& [x, y] : {std::pair{300, 300}, std::pair{336, 36}}) {
+        click(40, 12);
+        ASSERT_TRUE(waitFor([&] { return differences(about, 100, 150, 300, 200, 100, 150) == 0; }));
+        takeEdits();
+        editor->drag(x, y, x, y - 20, 6);
+        turn();
+        EXPECT_TRUE(waitFor([&] { return differences(about, 100, 150, 300, 200, 100, 150) > 0; })) << x << "," << y;
+        for (const Edit& e : takeEdits()) {
+            EXPECT_NE("performEdit", e.call) << e.id;
+        }
+        EXPECT_TRUE(menuShows(4));
+    }
 }
 
 // A real window on the X display (run under xvfb-run): the X server shows the editor, and the whole
@@ -592,9 +599,8 @@ TEST(ReverbEditorInTheBrandHost, TheReverbWindowShowsTheDevicesTypeAndItsHandleR
     for (const auto& [px, py] : {std::pair{5, 60}, std::pair{5, 300}, std::pair{100, 420}}) {
         EXPECT_EQ(back->argb(px, py) & 0xFFFFFFu, picture->at(px, kTop + py)) << "the hall's background at " << px << "," << py;
     }
+    // The servers stay registered in the test's registry for the other tests of this program.
     device.stop();
-    lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
-    lx62::com::unregisterServer(LX62_USBBULK_MODULE);
 }
 
 const Module kModules[] = {
