@@ -8,6 +8,7 @@
 //   IdleTickChanged   the same with one parameter changed since the last tick (the next one
 //                     each time): the dial and its value box are drawn again and painted
 // The counters are the heap allocations and the window paints per iteration.
+#include "EditorBenchRig.h"
 #include "framework/core/dsp/StandardConverters.h"
 #include "framework/core/parameters/ZParameterInfo.h"
 #include "framework/core/parameters/ZParameterStorageBase.h"
@@ -16,18 +17,8 @@
 #include "framework/gui/controls/ZDial.h"
 #include "framework/gui/controls/ZPicture.h"
 #include "framework/gui/controls/ZVuMeter.h"
-#include "framework/gui/gdiplus/ZGdiplusToken.h"
-#include "framework/gui/gdiplus/ZOnscreenCanvas.h"
-#include "framework/gui/gdiplus/ZWinGDIPlusBitmapImp.h"
-#include "framework/gui/gdiplus/ZWinGDIPlusOnscreenCanvasImp.h"
-#include "framework/gui/panes/ZEditorWrapper.h"
-#include "framework/gui/panes/ZEvent.h"
 #include "framework/gui/panes/ZOldGuiEditor.h"
 #include "framework/gui/text/ZTextEdit.h"
-#include "framework/gui/windows/ZWinGDIEventImp.h"
-#include "platform/com/InprocServer.h"
-#include "platform/window/Desktop.h"
-#include "platform/window/Window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,87 +84,26 @@ public:
     }
 };
 
-// The host binding: the storage, and the artwork compiled into this program.
-class Binding : public ZEditorWrapper
-{
-public:
-    explicit Binding(ZParameterStorageBase* storage) : storage_(storage) {}
-    void destroy() override {}
-    bool setEffectProperty(int32_t, void*) override { return false; }
-    bool getEffectProperty(int32_t id, void* value) override
-    {
-        if (id == 2 && value) {
-            *static_cast<ZParameterStorageBase**>(value) = storage_;
-            return true;
-        }
-        return false;
-    }
-    void setParameter(int32_t, float) override {}
-    void updateParameter(int32_t) override {}
-    void resizeEditor(int32_t, int32_t) override {}
-    void hostHook() override {}
-    ZBitmapImp* createBitmapImp(const char* name) override { return new ZWinGDIPlusBitmapImp(LX62_THIS_MODULE, name); }
-    ZMatrixMenuImp* createMatrixMenuImp() override { return nullptr; }
-    ZTextEditImp* createTextEditImp() override { return nullptr; }
-    HINSTANCE getModuleInstance() override { return LX62_THIS_MODULE; }
-    HWND getWindowHandle() override { return nullptr; }
-
-private:
-    ZParameterStorageBase* storage_;
-};
-
+// The storage filled before the rig opens the editor on it.
 struct Rig
 {
-    Rig() : binding(&storage), editor(&binding)
+    Rig() : storage(makeStorage()), bench(storage.get(), u"Lx62HoverEditorBench", kWidth, kHeight) {}
+
+    static std::unique_ptr<ZParameterStorageBase> makeStorage()
     {
+        auto storage = std::make_unique<ZParameterStorageBase>();
         std::array<ZParameterInfo, kParameters> infos{};
         for (size_t i = 0; i < infos.size(); ++i) {
             infos[i] = makeParameterInfo(parameterDefs()[i]);
         }
         static const std::array<float, kParameters> initial{};
         static const ZProgramInfo program{"Init", initial.data()};
-        storage.initialize(infos.data(), &program, 1, kParameters);
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.lpszClassName = u"Lx62HoverEditorBench";
-        RegisterClassW(&windowClass);
-        window = CreateWindowExW(0, windowClass.lpszClassName, u"bench", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                 nullptr, nullptr, nullptr);
-        ShowWindow(window, SW_SHOW);
-        lx62::window::Desktop::instance().pump();
-        input = std::make_unique<ZWinGDIEventImp>(window);
-        editor.open(ZPoint{0, 0});
-        paint();
+        storage->initialize(infos.data(), &program, 1, kParameters);
+        return storage;
     }
 
-    void paint()
-    {
-        ZWinGDIPlusOnscreenCanvasImp surface(window);
-        ZOnscreenCanvas canvas(&surface);
-        editor.draw(canvas, 0, ZRect{});
-    }
-
-    // The view's idle step: the mouse read through the event, the editor's idle, and a paint
-    // when the editor asks for one.
-    void idleTick(uint32_t time)
-    {
-        ZEvent event(input.get());
-        ZPoint mouse;
-        event.getMousePosition(mouse);
-        editor.idle(event, mouse, event.getButtons(), event.getModifiers(), time);
-        if (editor.needsRedraw()) {
-            paint();
-            ++paints;
-        }
-    }
-
-    ZGdiplusToken gdiplus;
-    ZParameterStorageBase storage;
-    Binding binding;
-    BenchEditor editor;
-    HWND window = nullptr;
-    std::unique_ptr<ZWinGDIEventImp> input;
-    int64_t paints = 0;
+    std::unique_ptr<ZParameterStorageBase> storage;
+    EditorBenchRig<BenchEditor> bench;
 };
 
 Rig& rig()
@@ -184,15 +114,12 @@ Rig& rig()
 
 void label(benchmark::State& state, int64_t allocations, int64_t paints)
 {
-    state.counters["allocations"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    state.counters["paints"] = benchmark::Counter(static_cast<double>(paints), benchmark::Counter::kAvgIterations);
-    state.SetLabel("40 controls, 560 x 315");
+    labelEditorBench(state, allocations, paints, "40 controls, 560 x 315");
 }
 
 void FullPaint(benchmark::State& state)
 {
-    Rig& r = rig();
+    EditorBenchRig<BenchEditor>& r = rig().bench;
     int64_t allocations = 0;
     for (auto _ : state) {
         AllocationCounter::arm();
@@ -206,7 +133,7 @@ BENCHMARK(FullPaint)->Unit(benchmark::kMillisecond);
 
 void IdleTick(benchmark::State& state)
 {
-    Rig& r = rig();
+    EditorBenchRig<BenchEditor>& r = rig().bench;
     uint32_t time = 0;
     r.idleTick(time);
     int64_t allocations = 0;
@@ -223,7 +150,7 @@ BENCHMARK(IdleTick)->Unit(benchmark::kMicrosecond);
 
 void IdleTickChanged(benchmark::State& state)
 {
-    Rig& r = rig();
+    EditorBenchRig<BenchEditor>& r = rig().bench;
     uint32_t time = 0;
     int parameter = 0;
     float value = 0.0f;
@@ -234,7 +161,7 @@ void IdleTickChanged(benchmark::State& state)
         parameter = (parameter + 1) % kDials;
         value = value >= 1.0f ? 0.0f : value + 1.0f / 60.0f;
         AllocationCounter::arm();
-        r.storage.setNormalized(parameter, value);
+        rig().storage->setNormalized(parameter, value);
         r.idleTick(time);
         allocations += AllocationCounter::disarm();
     }

@@ -260,13 +260,10 @@ void ZSReverbGraph::computeEqCurve()
 
 void ZSReverbGraph::drawBandOutline(ZCanvas& canvas, int32_t band)
 {
-    const Band& b = bands_[band];
+    // The closed outline through every point, in one call rather than 282 lines.
+    Band& b = bands_[band];
     canvas.setColor(b.outline, 255);
-    canvas.moveTo(b.points[0]);
-    for (int32_t i = 1; i < kBandPoints; ++i) {
-        canvas.lineTo(b.points[i]);
-    }
-    canvas.lineTo(b.points[0]);
+    canvas.framePolygon(b.points, kBandPoints);
 }
 
 void ZSReverbGraph::fillBand(ZCanvas& canvas, int32_t band)
