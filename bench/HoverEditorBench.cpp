@@ -8,24 +8,15 @@
 //   IdleTickChanged   the same with one parameter changed since the last tick (the next one
 //                     each time): the dial and its value box are drawn again and painted
 // The counters are the heap allocations and the window paints per iteration.
+#include "EditorBenchRig.h"
 #include "framework/core/dsp/StandardConverters.h"
 #include "framework/core/parameters/ZParameterInfo.h"
 #include "framework/core/parameters/ZParameterStorageBase.h"
-#include "framework/core/tests/AllocationCounter.h"
 #include "framework/gui/controls/ZButton.h"
 #include "framework/gui/controls/ZDial.h"
-#include "framework/gui/controls/ZPicture.h"
 #include "framework/gui/controls/ZVuMeter.h"
-#include "framework/gui/gdiplus/ZGdiplusToken.h"
-#include "framework/gui/gdiplus/ZOnscreenCanvas.h"
-#include "framework/gui/gdiplus/ZWinGDIPlusOnscreenCanvasImp.h"
-#include "framework/gui/panes/ZEvent.h"
 #include "framework/gui/panes/ZOldGuiEditor.h"
-#include "framework/gui/tests/StorageBinding.h"
 #include "framework/gui/text/ZTextEdit.h"
-#include "framework/gui/windows/ZWinGDIEventImp.h"
-#include "platform/window/Desktop.h"
-#include "platform/window/Window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,58 +82,26 @@ public:
     }
 };
 
+// The storage filled before the rig opens the editor on it.
 struct Rig
 {
-    Rig() : binding(&storage), editor(&binding)
+    Rig() : storage(makeStorage()), bench(storage.get(), u"Lx62HoverEditorBench", kWidth, kHeight) {}
+
+    static std::unique_ptr<ZParameterStorageBase> makeStorage()
     {
+        auto storage = std::make_unique<ZParameterStorageBase>();
         std::array<ZParameterInfo, kParameters> infos{};
         for (size_t i = 0; i < infos.size(); ++i) {
             infos[i] = makeParameterInfo(parameterDefs()[i]);
         }
         static const std::array<float, kParameters> initial{};
         static const ZProgramInfo program{"Init", initial.data()};
-        storage.initialize(infos.data(), &program, 1, kParameters);
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.lpszClassName = u"Lx62HoverEditorBench";
-        RegisterClassW(&windowClass);
-        window = CreateWindowExW(0, windowClass.lpszClassName, u"bench", WS_POPUP, 0, 0, kWidth, kHeight, nullptr,
-                                 nullptr, nullptr, nullptr);
-        ShowWindow(window, SW_SHOW);
-        lx62::window::Desktop::instance().pump();
-        input = std::make_unique<ZWinGDIEventImp>(window);
-        editor.open(ZPoint{0, 0});
-        paint();
+        storage->initialize(infos.data(), &program, 1, kParameters);
+        return storage;
     }
 
-    void paint()
-    {
-        ZWinGDIPlusOnscreenCanvasImp surface(window);
-        ZOnscreenCanvas canvas(&surface);
-        editor.draw(canvas, 0, ZRect{});
-    }
-
-    // The view's idle step: the mouse read through the event, the editor's idle, and a paint
-    // when the editor asks for one.
-    void idleTick(uint32_t time)
-    {
-        ZEvent event(input.get());
-        ZPoint mouse;
-        event.getMousePosition(mouse);
-        editor.idle(event, mouse, event.getButtons(), event.getModifiers(), time);
-        if (editor.needsRedraw()) {
-            paint();
-            ++paints;
-        }
-    }
-
-    ZGdiplusToken gdiplus;
-    ZParameterStorageBase storage;
-    lx62::gui::test::StorageBinding binding;
-    BenchEditor editor;
-    HWND window = nullptr;
-    std::unique_ptr<ZWinGDIEventImp> input;
-    int64_t paints = 0;
+    std::unique_ptr<ZParameterStorageBase> storage;
+    EditorBenchRig<BenchEditor> bench;
 };
 
 Rig& rig()
@@ -151,63 +110,23 @@ Rig& rig()
     return shared;
 }
 
-void label(benchmark::State& state, int64_t allocations, int64_t paints)
-{
-    state.counters["allocations"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    state.counters["paints"] = benchmark::Counter(static_cast<double>(paints), benchmark::Counter::kAvgIterations);
-    state.SetLabel("40 controls, 560 x 315");
-}
+constexpr const char* kWhat = "40 controls, 560 x 315";
 
 void FullPaint(benchmark::State& state)
 {
-    Rig& r = rig();
-    int64_t allocations = 0;
-    for (auto _ : state) {
-        AllocationCounter::arm();
-        r.editor.getBackgroundPicture()->setDirty(true);
-        r.paint();
-        allocations += AllocationCounter::disarm();
-    }
-    label(state, allocations, static_cast<int64_t>(state.iterations()));
+    rig().bench.timeFullPaint(state, kWhat, [](BenchEditor&) {});
 }
 BENCHMARK(FullPaint)->Unit(benchmark::kMillisecond);
 
 void IdleTick(benchmark::State& state)
 {
-    Rig& r = rig();
-    uint32_t time = 0;
-    r.idleTick(time);
-    int64_t allocations = 0;
-    const int64_t paints = r.paints;
-    for (auto _ : state) {
-        time += 30;
-        AllocationCounter::arm();
-        r.idleTick(time);
-        allocations += AllocationCounter::disarm();
-    }
-    label(state, allocations, r.paints - paints);
+    rig().bench.timeIdle(state, kWhat);
 }
 BENCHMARK(IdleTick)->Unit(benchmark::kMicrosecond);
 
 void IdleTickChanged(benchmark::State& state)
 {
-    Rig& r = rig();
-    uint32_t time = 0;
-    int parameter = 0;
-    float value = 0.0f;
-    int64_t allocations = 0;
-    const int64_t paints = r.paints;
-    for (auto _ : state) {
-        time += 30;
-        parameter = (parameter + 1) % kDials;
-        value = value >= 1.0f ? 0.0f : value + 1.0f / 60.0f;
-        AllocationCounter::arm();
-        r.storage.setNormalized(parameter, value);
-        r.idleTick(time);
-        allocations += AllocationCounter::disarm();
-    }
-    label(state, allocations, r.paints - paints);
+    rig().bench.timeIdleChanged(state, kDials, 1.0f / 60.0f, kWhat);
 }
 BENCHMARK(IdleTickChanged)->Unit(benchmark::kMicrosecond);
 

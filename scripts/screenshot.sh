@@ -4,8 +4,10 @@
 # window of each kind (channel strip, guitar amp, reverb) with the project's panels; and the stand-in
 # brand host's hardware setup window (settings and reverb pages), input panes (a mono input and
 # the pair 5/6), its message box telling the person a project's mixer state was not restored, and
-# an insert's effect-editor window with the test editor plug-in inside. Prints where the PNGs are.
-# Installs missing packages and builds first.
+# an insert's effect-editor window with the test editor plug-in inside; the reverb editor of the
+# hall, room and plate builds (box open at 4 s, closed at 25 s, the Initial Delay handle held), in
+# the brand host's reverb window, and the X screen with each editor shown. Prints where the PNGs
+# are. Installs missing packages and builds first.
 #   LX62_BUILD_DIR   the build folder (default build/default)
 #   LX62_BUILD_JOBS  parallel build jobs (default 4)
 set -euo pipefail
@@ -15,9 +17,9 @@ cd "$(dirname "$0")/.."
 build=${LX62_BUILD_DIR:-build/default}
 cmake --preset default -B "$build" >/dev/null
 cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target mixer_app_screenshot lx62_dawhost_screens_test \
-    lx62_dawhost_editor_window_test
+    lx62_dawhost_editor_window_test lx62_reverb_editor_test
 ctest --test-dir "$build" --output-on-failure \
-    -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test|lx62_dawhost_editor_window_test|lx62_dawhost_editor_window_x11_test)$' \
+    -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test|lx62_dawhost_editor_window_test|lx62_dawhost_editor_window_x11_test|lx62_reverb_editor_test|lx62_reverb_editor_x11_test)$' \
     >/dev/null
 for view in panorel-lx62 panorel-lx62-setup panorel-lx62-about; do
     echo "$build/screenshots/$view.png"
@@ -35,3 +37,10 @@ echo "$build/screenshots/dawhost/x11-display.png"
 echo "$build/screenshots/dawhost/x11-message.png"
 echo "$build/screenshots/dawhost/editor/ZelvaneVstEditor55.png"
 echo "$build/screenshots/dawhost/editor-x11-display.png"
+for type in hall room plate; do
+    for view in open-4s closed-25s initial-delay-held; do
+        echo "$build/screenshots/reverb/$type-$view.png"
+    done
+done
+echo "$build/screenshots/reverb/brandhost/ZelvaneVstEditor55.png"
+echo "$build/screenshots/reverb/x11-display-plate.png"

@@ -755,7 +755,12 @@ void ZGuiEditor::setChannelCount(int32_t count)
     channelCount_ = count;
 }
 
-void ZGuiEditor::setDirty(bool) {}
+void ZGuiEditor::setDirty(bool dirty)
+{
+    if (root_) {
+        root_->setDirty(dirty);
+    }
+}
 
 void ZGuiEditor::setPopupPane(ZPane* pane)
 {

@@ -176,7 +176,7 @@ public:
     Korvat::ZVuBuffer* getMeterSource() const { return meterSource_; }
     // Passes its arguments to the host binding's hook; a binding that has none ignores it.
     virtual void hostHook();
-    // Marks the whole view dirty, so that the next draw covers everything; the base has no view.
+    // Marks the root view dirty, so that the next draw covers everything; nothing while closed.
     virtual void setDirty(bool dirty);
     virtual void setPopupPane(ZPane* pane);
     virtual ZPane* getPopupPane() const;

@@ -133,6 +133,36 @@ void CReverbGraphModel::setLowFreq(int16_t step)
     setLowRatio(lowRatio_);
 }
 
+int16_t CReverbGraphModel::getStep(int32_t index) const
+{
+    switch (index) {
+    case 0:
+        return reverbTime_;
+    case 1:
+        return initialDelay_;
+    case 2:
+        return decay_;
+    case 3:
+        return roomSize_;
+    case 4:
+        return diffusion_;
+    case 5:
+        return hpf_;
+    case 6:
+        return lpf_;
+    case 7:
+        return highRatio_;
+    case 8:
+        return lowRatio_;
+    case 9:
+        return lowFreq_;
+    case 10:
+        return mix_;
+    default:
+        return 0;
+    }
+}
+
 void CReverbGraphModel::updateBandGains()
 {
     for (int32_t band = 0; band < CReverbDecayCurve::kBandCount; ++band) {

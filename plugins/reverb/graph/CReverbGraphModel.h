@@ -40,6 +40,8 @@ public:
     int16_t getType() const { return type_; }
     int16_t getMix() const { return mix_; }
     int16_t getDiffusion() const { return diffusion_; }
+    // The current step of parameter 0..10 (the plug-in's indices); 0 for any other index.
+    int16_t getStep(int32_t index) const;
 
     // The graph control's own span (ms) and point count.
     float timeSpan = 800.0f;

@@ -3,6 +3,8 @@
 #include "framework/core/vst/PluginIdentity.h"
 #include "framework/core/vst/ZPJVst3ControllerWrapper.h"
 #include "framework/core/vst/ZPJVst3EffectWrapper.h"
+#include "framework/vst3editor/ZVst3EditorViewWrapper.h"
+#include "plugins/reverb/editor/ZSReverbEditor.h"
 #include "plugins/reverb/plugin/ReverbPlugin.h"
 #include "plugins/reverb/plugin/ZKvpPluginFactory.h"
 #include "sdk/vst/ModuleEntry.h"
@@ -13,6 +15,14 @@ using namespace Korvat;
 using namespace Korvat::Vst;
 
 constexpr const reverb::ReverbBuild& kBuild = reverb::LX62_REVERB_BUILD;
+
+// The module's factory also makes the editor, which comes with the module's GUI.
+class ReverbModuleFactory final : public ZKvpPluginFactory
+{
+public:
+    using ZKvpPluginFactory::ZKvpPluginFactory;
+    ZGuiEditor* createEditor(ZEditorWrapper* host) override { return new ZSReverbEditor(host); }
+};
 
 FUnknown* createProcessor(void*)
 {
@@ -35,11 +45,12 @@ FUID classId(const char* text)
 
 ZKvpFactory* createKvpPluginFactory()
 {
-    return new ZKvpPluginFactory(kBuild);
+    return new ReverbModuleFactory(kBuild);
 }
 
 Korvat::CPluginFactory* Korvat::Vst::createModuleFactory()
 {
+    installEditorViews();
     return buildPluginFactory(classId(kBuild.processorClassId), createProcessor,
                               classId(kBuild.controllerClassId), createController);
 }

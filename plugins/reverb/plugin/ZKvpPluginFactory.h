@@ -15,7 +15,7 @@ public:
     ZPluginCore* createPluginCore(ZEffect* effect) override;
     // With an effect: installed there and on the build's first program; without: program 0.
     ZParameterStorageBase* createParameterStorage(ZEffect* effect, int32_t channelCount) override;
-    // The editor comes with the GUI; none yet.
+    // None here: the modules' factory, which carries the GUI, makes the editor.
     ZGuiEditor* createEditor(ZEditorWrapper* host) override;
 
 private:
