@@ -10,6 +10,9 @@
 #include "mixer/app/views/EffectModule.h"
 #include "mixer/app/views/MasterUnit.h"
 #include "mixer/app/views/MixerArea.h"
+#include "mixer/app/binding/PopupMenuBoxController2.h"
+#include "mixer/app/widgets/CMenuStyle.h"
+#include "mixer/app/widgets/MenuBox.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "mixer/scenes/effects/EffectManager.h"
 #include "mixer/scenes/effects/IEffectWindow.h"
@@ -22,11 +25,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QToolTip>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -205,6 +213,89 @@ TEST_F(DeviceSession, EffectSlotsFollowTheDeviceAcrossUnplugAndPlug)
     }
     QTest::mouseClick(master->reverbEditButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return reverbWindow() != nullptr; }, kWaitMs));
+}
+
+// The share of pixels that differ clearly between two pictures of one size (a focus frame or the
+// default button's glow may differ between a pop-up's own drawing and the screen).
+double differingShare(const QImage& a, const QImage& b)
+{
+    qsizetype differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 48 ? 1 : 0;
+        }
+    }
+    return a.isNull() ? 1.0 : double(differing) / double(qsizetype(a.width()) * a.height());
+}
+
+// A pop-up as a person sees it on an X server without a compositing manager: the capture of the whole
+// screen shows at its place what the pop-up draws itself.
+bool looksOnScreenAsItDraws(QWidget* popup, const char* name)
+{
+    if (!QTest::qWaitForWindowExposed(popup)) {
+        ADD_FAILURE() << name << " never showed";
+        return false;
+    }
+    const QRect area(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+    QImage own;
+    QImage onScreen;
+    // The server shows the pop-up once it has been painted and flushed.
+    const bool same = QTest::qWaitFor(
+        [&] {
+            own = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            onScreen = popup->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+            return own.size() == onScreen.size() && differingShare(own, onScreen) < 0.03;
+        },
+        kWaitMs);
+    if (!same) {
+        const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
+        own.save(folder + QStringLiteral("/popup-own-%1.png").arg(QLatin1String(name)));
+        onScreen.save(folder + QStringLiteral("/popup-screen-%1.png").arg(QLatin1String(name)));
+        ADD_FAILURE() << name << ": the screen shows something else than the pop-up draws";
+    }
+    return same;
+}
+
+TEST_F(DeviceSession, PopUpsLookOnTheWholeScreenAsTheyDrawThemselves)
+{
+    PopupMenuBoxController2* type = slot(0)->typeBox();
+    QTest::mouseClick(type, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return type->popup() != nullptr; }, kWaitMs));
+    looksOnScreenAsItDraws(type->popup(), "type-list");
+    type->popup()->close();
+
+    CMenuStyle style;
+    QMenu menu;
+    menu.setStyle(&style);
+    menu.addAction(QStringLiteral("&Open"));
+    menu.addAction(QStringLiteral("&Save"));
+    menu.popup(window->mapToGlobal(QPoint(54, 25)));
+    looksOnScreenAsItDraws(&menu, "menu");
+    menu.close();
+
+    EffectModule* module = slot(0);
+    QToolTip::showText(module->onOffButton()->mapToGlobal(QPoint(4, 4)), module->onOffButton()->toolTip(),
+                       module->onOffButton());
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->inherits("QTipLabel") && top->isVisible()) {
+                    tip = top;
+                }
+            }
+            return tip != nullptr;
+        },
+        kWaitMs));
+    looksOnScreenAsItDraws(tip, "tooltip");
+    QToolTip::hideText();
+
+    MyMessageBox question(nullptr, QMessageBox::Question, QStringLiteral("Copy Mix 1 settings to Mix 2 settings?"),
+                          MyMessageBox::Yes | MyMessageBox::No, MyMessageBox::Yes);
+    question.show();
+    looksOnScreenAsItDraws(&question, "copy-mix-question");
 }
 
 int main(int argc, char** argv)

@@ -15,6 +15,9 @@
 #include <QLabel>
 #include "mixer/app/views/ChStrip.h"
 #include "mixer/app/views/MixerArea.h"
+#include "mixer/app/views/EffectModule.h"
+#include "mixer/app/binding/PopupMenuBoxController2.h"
+#include "mixer/app/widgets/MenuBox.h"
 #include "mixer/scenes/effects/EffectManager.h"
 #include "mixer/scenes/effects/IEffectHub.h"
 #include "mixer/scenes/effects/MasterEffectManager.h"
@@ -130,6 +133,19 @@ TEST_F(MainWindowOnTheDevice, ScreenshotsOfEveryViewPluggedAndUnplugged)
         }
         EXPECT_GE(textRows, 6);
 
+        // The whole X screen with a pop-up list open, as a person without a compositing manager sees it.
+        PopupMenuBoxController2* type = window.areaManager()->mixerArea()->unit(0)->stripA()->effectModule()->typeBox();
+        QTest::mouseClick(type, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([type] { return type->popup() != nullptr && type->popup()->isVisible(); }, 5000));
+        if (type->popup() != nullptr) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(type->popup()));
+            QTest::qWait(400);
+            const QString screenPath = folder + QStringLiteral("/screen-with-popup.png");
+            EXPECT_TRUE(window.screen()->grabWindow(0).save(screenPath));
+            std::printf("screenshot: %s\n", screenPath.toLocal8Bit().constData());
+            type->popup()->close();
+        }
+
         const QImage setup = shoot(1, QStringLiteral("panorel-lx62-setup"));
         const QImage about = shoot(2, QStringLiteral("panorel-lx62-about"));
         EXPECT_NE(setup, mixer);
@@ -243,6 +259,22 @@ TEST_F(MainWindowOnTheDevice, ScreenshotsOfEachKindOfEffectWindow)
         ASSERT_TRUE(QTest::qWaitFor([effects] { return effects->isEffectInserted(0); }, 5000));
         effects->setEditState(0, 2);
         shoot(effects->effectWindow(0), QStringLiteral("effect-window-channel-strip"));
+        // Unplugged and plugged again: the strip shows the device's effect, E opens its window again.
+        device.mustControl("unplug");
+        EXPECT_TRUE(QTest::qWaitFor([effects] { return effects->effectWindow(0) == nullptr; }, 10000));
+        device.mustControl("plug");
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return window.areaManager()->maskWidget() == nullptr; }, 10000));
+        EffectModule* slot = window.areaManager()->mixerArea()->unit(0)->stripA()->effectModule();
+        EXPECT_TRUE(slot->onOffButton()->isChecked());
+        QTest::mouseClick(slot->editButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([effects] { return effects->effectWindow(0) != nullptr; }, 10000));
+        if (auto* again = dynamic_cast<EffectWindow*>(effects->effectWindow(0))) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(again));
+            QTest::qWait(400);
+            const QString screenPath = folder + QStringLiteral("/screen-replugged-effect-window.png");
+            EXPECT_TRUE(window.screen()->grabWindow(0).save(screenPath));
+            std::printf("screenshot: %s\n", screenPath.toLocal8Bit().constData());
+        }
         effects->setEditState(0, 1);
 
         data->effectHub()->setChFxType(2, 2); // Crunch
