@@ -10,6 +10,8 @@
 #include "mixer/app/views/EffectModule.h"
 #include "mixer/app/views/MasterUnit.h"
 #include "mixer/app/views/MixerArea.h"
+#include "mixer/app/views/ToolArea.h"
+#include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/PopupMenuBoxController2.h"
 #include "mixer/app/widgets/CMenuStyle.h"
 #include "mixer/app/widgets/MenuBox.h"
@@ -265,6 +267,12 @@ TEST_F(DeviceSession, PopUpsLookOnTheWholeScreenAsTheyDrawThemselves)
     ASSERT_TRUE(QTest::qWaitFor([&] { return type->popup() != nullptr; }, kWaitMs));
     looksOnScreenAsItDraws(type->popup(), "type-list");
     type->popup()->close();
+
+    ComboBoxController* scenes = window->areaManager()->toolArea()->sceneList();
+    scenes->slotOpenPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scenes->popup() != nullptr; }, kWaitMs));
+    looksOnScreenAsItDraws(scenes->popup(), "scene-list");
+    scenes->popup()->close();
 
     CMenuStyle style;
     QMenu menu;
