@@ -28,6 +28,10 @@ done
 for kind in channel-strip guitar-amp reverb; do
     echo "$build/screenshots/effect-window-$kind.png"
 done
+# Captures of the whole X screen: a pop-up list open, and an effect window opened again after the
+# device was unplugged and plugged.
+echo "$build/screenshots/screen-with-popup.png"
+echo "$build/screenshots/screen-replugged-effect-window.png"
 for page in "" reverb/; do
     echo "$build/screenshots/dawhost/${page}AudioHardwareSetupPanel.png"
 done

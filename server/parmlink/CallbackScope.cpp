@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -20,8 +21,13 @@ struct CallbackThreads
 
 CallbackThreads& callbackThreads()
 {
-    static CallbackThreads threads;
-    return threads;
+    // Never destroyed: a program may end with exit() from inside its event loop (Qt does so when
+    // the X server goes away) while the receive and send threads still enter callbacks, after
+    // the static objects of this module would have been destroyed.
+    // The storage is the module's own, so nothing is left behind when it is unloaded.
+    alignas(CallbackThreads) static unsigned char storage[sizeof(CallbackThreads)];
+    static CallbackThreads* const threads = new (storage) CallbackThreads;
+    return *threads;
 }
 
 } // namespace
@@ -40,6 +46,9 @@ CallbackScope::~CallbackScope()
     const auto found = std::find(open.threads.rbegin(), open.threads.rend(), std::this_thread::get_id());
     if (found != open.threads.rend())
         open.threads.erase(std::next(found).base());
+    // With no callback open the list holds no memory, which the never-destroyed list could not free.
+    if (open.threads.empty())
+        open.threads.shrink_to_fit();
 }
 
 bool CallbackScope::active()

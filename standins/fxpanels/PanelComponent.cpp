@@ -2,6 +2,10 @@
 
 #include "standins/fxpanels/PanelState.h"
 
+#include "protocol/ParamTable.h"
+
+#include <algorithm>
+
 namespace lx62::fxpanels {
 
 void PanelComponent::setTarget(ILXParmlink* parmlink, uint16_t element)
@@ -46,10 +50,15 @@ Korvat::tresult PanelComponent::setState(Korvat::IBStream* state)
             break;
         }
     }
-    const auto values = decodePanelState(bytes.data(), size, m_params);
+    auto values = decodePanelState(bytes.data(), size, m_params);
     if (!values) {
         return Korvat::kResultFalse;
     }
+    // The device recomputes other parameters from some (the morph position sets the 17 it drives):
+    // those go first, so the values the state holds for the others are the ones that stay.
+    std::stable_partition(values->begin(), values->end(), [](const auto& record) {
+        return protocol::kParamTable[record.first].ruleSelector == protocol::rule::Own;
+    });
     for (const auto& [param, value] : *values) {
         m_parmlink->setValue(param, m_element, value, 0, parmlinkflag::Clamp, true);
     }

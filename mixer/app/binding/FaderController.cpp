@@ -146,8 +146,29 @@ void FaderController::paintContents(QPainter* painter)
     if (!m_track.isNull() && m_knobOffset < height()) {
         const QRect rows(0, m_knobOffset, m_track.width(), height() - m_knobOffset);
         painter->drawPixmap(rows.topLeft(), m_track, rows);
+    } else if (m_track.isNull()) {
+        paintSlot(painter);
     }
     painter->drawPixmap(0, m_knobOffset, m_knob);
+}
+
+void FaderController::paintSlot(QPainter* painter) const
+{
+    // The travel of the cap's centre line, with a scale of eleven marks on both sides of the slot.
+    const int top = m_knobHeight / 2;
+    const int bottom = top + m_travel;
+    const int centre = m_knobWidth / 2;
+    painter->fillRect(QRect(QPoint(centre - 2, top - 1), QPoint(centre + 1, bottom + 1)), QColor(0x0a, 0x0a, 0x0a));
+    painter->fillRect(QRect(QPoint(centre + 2, top - 1), QPoint(centre + 2, bottom + 1)), QColor(0x4a, 0x4a, 0x4a));
+    constexpr int kMarks = 11;
+    for (int i = 0; i < kMarks; ++i) {
+        const int y = top + (m_travel * i + (kMarks - 1) / 2) / (kMarks - 1);
+        const bool major = i % 5 == 0;
+        const QColor colour = major ? QColor(0x9a, 0x9a, 0x9a) : QColor(0x5e, 0x5e, 0x5e);
+        const int length = major ? 4 : 3;
+        painter->fillRect(QRect(centre - 4 - length, y, length, 1), colour);
+        painter->fillRect(QRect(centre + 4, y, length, 1), colour);
+    }
 }
 
 void FaderController::dragKnobTo(int q)

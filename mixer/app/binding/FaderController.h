@@ -31,6 +31,7 @@ public:
     int travel() const { return m_travel; }
     int knobOffset() const { return m_knobOffset; }
     int knobHeight() const { return m_knobHeight; }
+    int knobWidth() const { return m_knobWidth; }
     void setMouseControl(int mode) { m_mouseControl = mode; }
     int mouseControl() const { return m_mouseControl; }
     void setFallbackRange(int minimum, int maximum);
@@ -49,6 +50,8 @@ signals:
 protected:
     void updateValue(ParamChangeEvent* event) override;
     void paintContents(QPainter* painter) override;
+    // Without a track image: the slot the cap runs in and its scale.
+    void paintSlot(QPainter* painter) const;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -144,6 +144,7 @@ void MainWindow::customEvent(QEvent* event)
         m_areaManager->setupData()->setReleased(false);
         delete m_cannotUseBox;
         m_areaManager->connectDevice();
+        QMetaObject::invokeMethod(this, &MainWindow::loadPendingScenes, Qt::QueuedConnection);
         break;
     case kDeviceReleaseRequestEvent:
         enterReleasedState(true);
@@ -195,13 +196,48 @@ void MainWindow::showCannotUseMsg()
 void MainWindow::slotLoadScene(const QString& path)
 {
     ShellTrace::line(QStringLiteral("scene path ") + path);
-    if (QApplication::activeModalWidget() != nullptr || m_released || m_terminating) {
+    if (m_terminating) {
         return;
     }
-    // Replacing the scenes asks first, as a drop does.
-    if (m_areaManager->toolArea()->confirmSave()) {
-        m_areaManager->loadSceneFile(path);
+    // Every hand-over ends in a load or a box, also one that comes while a box is up.
+    m_pendingScenes.append(path);
+    loadPendingScenes();
+}
+
+void MainWindow::loadPendingScenes()
+{
+    if (m_loadingScenes) {
+        return; // the loop below takes it once the box it is in has gone
     }
+    m_loadingScenes = true;
+    while (!m_pendingScenes.isEmpty() && !m_terminating && !m_released) {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (modal != m_watchedModal) {
+                m_watchedModal = modal;
+                modal->installEventFilter(this);
+            }
+            break;
+        }
+        const QString path = m_pendingScenes.takeFirst();
+        // Replacing the scenes asks first, as a drop does.
+        if (m_areaManager->toolArea()->confirmSave()) {
+            m_areaManager->loadSceneFile(path);
+        }
+    }
+    m_loadingScenes = false;
+    if (m_terminating) {
+        m_pendingScenes.clear();
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedModal && (event->type() == QEvent::Hide || event->type() == QEvent::Destroy)) {
+        watched->removeEventFilter(this);
+        m_watchedModal = nullptr;
+        QMetaObject::invokeMethod(this, &MainWindow::loadPendingScenes, Qt::QueuedConnection);
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void MainWindow::slotWindowSize(const QSize& size, bool fixed)
@@ -221,6 +257,11 @@ void MainWindow::slotRaise()
     }
     raise();
     activateWindow();
+    // A box stays above the window it belongs to, where the person sees it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 bool MainWindow::writeSettingsFile(QString* error)

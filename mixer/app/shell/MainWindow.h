@@ -73,9 +73,13 @@ public slots:
 protected:
     void customEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static void handoverCallback(int32_t code, void* window);
+    // Loads the handed-over paths in turn; with a modal window up or the device handed over they
+    // wait until it has gone or the device is back.
+    void loadPendingScenes();
     void enterReleasedState(bool releaseRequested);
     void restorePosition();
 
@@ -90,6 +94,9 @@ private:
     SceneNameReceiver* m_sceneNameReceiver = nullptr;
     bool m_started = false;
     bool m_terminating = false;
+    QStringList m_pendingScenes;
+    bool m_loadingScenes = false;
+    QPointer<QWidget> m_watchedModal;
     // The settings file's elements this program does not know, written back as they came.
     QStringList m_preservedSettings;
     // An unusable settings file stayed where it is: nothing may be written over it.

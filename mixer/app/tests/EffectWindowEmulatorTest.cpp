@@ -9,6 +9,7 @@
 #include "mixer/scenes/effects/EffectManager.h"
 #include "platform/com/ComPtr.h"
 #include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
 
 #include <QAbstractSlider>
 #include <QApplication>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 using lx62::com::ComPtr;
@@ -55,6 +57,50 @@ protected:
         QCoreApplication::sendPostedEvents();
         disconnect();
         stopDevice();
+    }
+
+    // Switches the channel strip on for `channel` and opens its window; the FX unit it got.
+    EffectWindow* openChannelStrip(int channel, int& unit)
+    {
+        if (!manager->setEffectOn(channel, true) ||
+            !QTest::qWaitFor([&] { return manager->isEffectInserted(channel); }, 5000)) {
+            return nullptr;
+        }
+        unit = manager->fxUnitOf(channel);
+        manager->setEditState(channel, 2);
+        return dynamic_cast<EffectWindow*>(manager->effectWindow(channel));
+    }
+
+    // Saves the window's preset to `path`; the messages it showed.
+    static QStringList savePreset(EffectWindow* window, const QString& path)
+    {
+        EffectWindow::setFileChoosers(
+            {}, [&](QWidget*, const QString&, const QString&, const QString&) { return path; });
+        QStringList messages;
+        MyMessageBox::setExecHook([&](MyMessageBox& box) {
+            messages << box.text();
+            return int(QMessageBox::Ok);
+        });
+        window->fileSave();
+        EffectWindow::setFileChoosers({}, {});
+        MyMessageBox::setExecHook({});
+        return messages;
+    }
+
+    void deviceSet(uint16_t id, int unit, int value)
+    {
+        device.mustControl("set " + std::to_string(id) + " " + std::to_string(unit) + " " + std::to_string(value));
+    }
+
+    // Waits until the device-memory component holds `value` at (id, element).
+    bool linkHolds(uint16_t id, uint16_t element, int value)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                int32_t held = 0;
+                return link->getValue(id, element, &held, 0) == S_OK && held == value;
+            },
+            5000);
     }
 
     std::unique_ptr<TestEffectHub> hub;
@@ -102,6 +148,50 @@ TEST_F(EffectWindowOnDevice, PanelEditReachesTheDeviceAndPresetRestoresIt)
     EXPECT_TRUE(deviceHolds(p::FxCompDrive, uint16_t(unit), edited)) << "the preset reached the device";
     EXPECT_TRUE(QTest::qWaitFor([&] { return drive->value() == edited; }, 5000));
     MyMessageBox::setExecHook({});
+}
+
+// The device recomputes the 17 morph-driven parameters whenever the morph position is written; a
+// preset holding values edited away from the morph rows must still come back whole.
+TEST_F(EffectWindowOnDevice, PresetRestoresEveryValueTheMorphPositionDrives)
+{
+    int unit = 0;
+    EffectWindow* window = openChannelStrip(2, unit);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->currentEditor(), nullptr);
+    const auto element = uint16_t(unit);
+
+    constexpr int kSavedPosition = 45;
+    deviceSet(p::FxMorphValue, unit, kSavedPosition);
+    ASSERT_TRUE(linkHolds(p::FxMorphValue, element, kSavedPosition));
+    std::map<uint16_t, int> saved{{p::FxMorphValue, kSavedPosition}};
+    for (const uint16_t id : lx62::protocol::kMorphControlledParams) {
+        const auto& descriptor = lx62::protocol::kParamTable[id];
+        const int fromRows = deviceValue(id, element);
+        const int span = descriptor.maximum - descriptor.minimum + 1;
+        ASSERT_GE(span, 3) << descriptor.name;
+        // A value the morph rows do not give at this position.
+        saved[id] = descriptor.minimum + (fromRows - descriptor.minimum + span / 3) % span;
+        deviceSet(id, unit, saved[id]);
+    }
+    for (const auto& [id, value] : saved) {
+        ASSERT_TRUE(linkHolds(id, element, value)) << lx62::protocol::kParamTable[id].name;
+    }
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/Edited.vstpreset");
+    const QStringList messages = savePreset(window, path);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(';').toStdString();
+
+    // Another morph position moves every driven value away from the saved ones.
+    deviceSet(p::FxMorphValue, unit, 0);
+    ASSERT_TRUE(linkHolds(p::FxMorphValue, element, 0));
+    ASSERT_TRUE(window->loadPresetFile(path));
+    roundTrip();
+    for (const auto& [id, value] : saved) {
+        const char* name = lx62::protocol::kParamTable[id].name;
+        EXPECT_TRUE(deviceHolds(id, element, value))
+            << name << ": the device holds " << deviceValue(id, element) << ", the preset " << value;
+        EXPECT_TRUE(linkHolds(id, element, value)) << name << " in the device-memory component";
+    }
 }
 
 int main(int argc, char** argv)

@@ -724,3 +724,33 @@ TEST_F(Shell, TerminationDismissesABoxNobodyAnswersAndCloses)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, kWaitMs));
     EXPECT_TRUE(QFile::exists(SettingsFile::defaultPath())) << "closed the normal way";
 }
+
+TEST_F(Shell, EveryHandOverEndsInALoadOrABoxAlsoOneThatCameWhileABoxWasUp)
+{
+    QTemporaryDir folder;
+    const QString path = writeInvalidSceneFile(folder);
+    open();
+    ASSERT_TRUE(waitRunning());
+    const auto handOver = [&path] {
+        QLocalSocket client;
+        client.connectToServer(sceneNameServerName());
+        EXPECT_TRUE(client.waitForConnected(1000));
+        client.write(path.toUtf8() + '\n');
+        client.flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() > 0 || client.waitForReadyRead(10); },
+                                    kWaitMs));
+    };
+    // The first box is answered only after two more hand-overs came.
+    MyMessageBox::setExecHook([&](MyMessageBox& box) {
+        warnings.append(box.text());
+        if (warnings.size() == 1) {
+            handOver();
+            handOver();
+        }
+        QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Return); });
+        return box.exec();
+    });
+    handOver();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return warnings.size() == 3; }, kWaitMs));
+    EXPECT_EQ(warnings, QStringList(3, QStringLiteral("Invalid file.")));
+}

@@ -445,3 +445,34 @@ TEST_F(Panorel, WithoutTheComponentItSaysWhyAndHowToRegisterIt)
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
     }
 }
+
+// The X server goes away while the device's meters flow, and a session end follows: the program
+// ends (the display's loss ends it from inside the event loop) with its device threads still
+// calling back, which must not reach memory the ending program has freed. Under
+// AddressSanitizer (the asan preset) any such access ends the run with a report.
+TEST_F(Panorel, LosingTheDisplayWhileTheDeviceTalksEndsTheProgramCleanly)
+{
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+    for (int round = 0; round < 6; ++round) {
+        ChildProcess display;
+        ASSERT_TRUE(display.start("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}));
+        const std::optional<std::string> number = display.readLine(kStepMs);
+        ASSERT_TRUE(number.has_value()) << "Xvfb gave no display";
+        ChildProcess program;
+        ASSERT_TRUE(startInShell(program, root,
+                                 "QT_QPA_PLATFORM=xcb DISPLAY=:" + *number + " ASAN_OPTIONS=detect_leaks=0"));
+        std::vector<std::string> seen;
+        ASSERT_TRUE(waitForLine(program, "mask none", seen)) << joinedLines(seen);
+        display.kill();
+        ::kill(program.pid(), SIGTERM);
+        while (const std::optional<std::string> line = program.readLine(kStepMs)) {
+            seen.push_back(*line);
+        }
+        const std::optional<int> status = program.waitForExit(kStepMs);
+        ASSERT_TRUE(status.has_value()) << "round " << round << ": the program did not end";
+        const std::string output = joinedLines(seen);
+        EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << "round " << round << ":\n" << output;
+        EXPECT_EQ(output.find("runtime error"), std::string::npos) << "round " << round << ":\n" << output;
+    }
+}

@@ -6,8 +6,18 @@
 #include "mixer/app/effects/EffectWindow.h"
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/MainWindow.h"
+#include "mixer/app/views/AboutView.h"
+#include "mixer/app/views/ToolArea.h"
+#include "mixer/app/binding/PushButtonController.h"
+#include "mixer/app/binding/ToggleButtonController.h"
+#include "mixer/app/binding/ComboBoxController.h"
+#include "mixer/app/widgets/IgnoreMouseWidget.h"
+#include <QLabel>
 #include "mixer/app/views/ChStrip.h"
 #include "mixer/app/views/MixerArea.h"
+#include "mixer/app/views/EffectModule.h"
+#include "mixer/app/binding/PopupMenuBoxController2.h"
+#include "mixer/app/widgets/MenuBox.h"
 #include "mixer/scenes/effects/EffectManager.h"
 #include "mixer/scenes/effects/IEffectHub.h"
 #include "mixer/scenes/effects/MasterEffectManager.h"
@@ -103,16 +113,68 @@ TEST_F(MainWindowOnTheDevice, ScreenshotsOfEveryViewPluggedAndUnplugged)
         const QImage mixer = shoot(0, QStringLiteral("panorel-lx62"));
         EXPECT_EQ(mixer.size(), QSize(485, 504));
         EXPECT_NE(QColor(mixer.pixel(400, 200)), QColor(0x11, 0x11, 0x11)) << "not masked";
+        // Each fader runs in a slot with a scale beside it, down to the bottom of its travel.
+        FaderController* fader = window.areaManager()->mixerArea()->unit(0)->stripA()->fader();
+        const QPoint faderTop = fader->mapTo(&window, QPoint(0, 0));
+        const int centre = faderTop.x() + fader->knobWidth() / 2;
+        const int lowest = faderTop.y() + fader->height() - fader->knobHeight() / 2 - 2;
+        EXPECT_EQ(QColor(mixer.pixel(centre - 1, lowest)), QColor(0x0a, 0x0a, 0x0a)) << "the slot";
+        EXPECT_EQ(QColor(mixer.pixel(centre + 2, lowest)), QColor(0x4a, 0x4a, 0x4a)) << "its lit edge";
+        EXPECT_EQ(QColor(mixer.pixel(centre - 6, lowest + 1)), QColor(0x9a, 0x9a, 0x9a)) << "the scale's end mark";
+        // "48V" is legible: its capitals are at least six pixels tall.
+        const QImage phantom(QStringLiteral(":/images/lx_back_48v.png"));
+        int textRows = 0;
+        for (int y = 0; y < 10; ++y) {
+            bool lit = false;
+            for (int x = 0; x < phantom.width(); ++x) {
+                lit = lit || qGray(phantom.pixel(x, y)) > 0x70;
+            }
+            textRows += lit ? 1 : 0;
+        }
+        EXPECT_GE(textRows, 6);
+
+        // The whole X screen with a pop-up list open, as a person without a compositing manager sees it.
+        PopupMenuBoxController2* type = window.areaManager()->mixerArea()->unit(0)->stripA()->effectModule()->typeBox();
+        QTest::mouseClick(type, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([type] { return type->popup() != nullptr && type->popup()->isVisible(); }, 5000));
+        if (type->popup() != nullptr) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(type->popup()));
+            QTest::qWait(400);
+            const QString screenPath = folder + QStringLiteral("/screen-with-popup.png");
+            EXPECT_TRUE(window.screen()->grabWindow(0).save(screenPath));
+            std::printf("screenshot: %s\n", screenPath.toLocal8Bit().constData());
+            type->popup()->close();
+        }
+
         const QImage setup = shoot(1, QStringLiteral("panorel-lx62-setup"));
         const QImage about = shoot(2, QStringLiteral("panorel-lx62-about"));
         EXPECT_NE(setup, mixer);
         EXPECT_NE(about, setup);
+        if (auto* view = window.areaManager()->findChild<AboutView*>()) {
+            EXPECT_GT(view->updateButton()->geometry().top(), view->valueLabel(2)->geometry().bottom())
+                << "the update button lies below the third version row";
+            EXPECT_FALSE(view->overlay()->geometry().intersects(view->valueLabel(2)->geometry()));
+            // The credits spot is hidden: it looks like the background around it.
+            const QPoint spot = view->mapTo(&window, QPoint(366, 341));
+            EXPECT_EQ(QColor(about.pixel(spot)), QColor(about.pixel(spot - QPoint(30, 0))));
+        } else {
+            ADD_FAILURE() << "no about view";
+        }
 
         device.mustControl("unplug");
         ASSERT_TRUE(
             QTest::qWaitFor([&window] { return window.areaManager()->maskWidget() != nullptr; }, 10000));
         const QImage unplugged = shoot(0, QStringLiteral("panorel-lx62-unplugged"));
         EXPECT_EQ(QColor(unplugged.pixel(240, 300)), QColor(0x11, 0x11, 0x11)) << "the no-device mask";
+        // The scene field keeps its box; the file and store buttons look as disabled as they are.
+        ToolArea* tools = window.areaManager()->toolArea();
+        const QRect field(tools->sceneList()->mapTo(&window, QPoint(0, 0)), tools->sceneList()->size());
+        EXPECT_EQ(QColor(unplugged.pixel(field.left() + 100, field.top() + 2)), QColor(Qt::black));
+        for (QWidget* button : {static_cast<QWidget*>(tools->fileButton()), static_cast<QWidget*>(tools->storeButton())}) {
+            const QRect area(button->mapTo(&window, QPoint(0, 0)), button->size());
+            EXPECT_FALSE(button->isEnabled());
+            EXPECT_NE(unplugged.copy(area), mixer.copy(area)) << "a disabled button looks disabled";
+        }
         shoot(1, QStringLiteral("panorel-lx62-setup-unplugged"));
         shoot(2, QStringLiteral("panorel-lx62-about-unplugged"));
         device.mustControl("plug");
@@ -197,6 +259,22 @@ TEST_F(MainWindowOnTheDevice, ScreenshotsOfEachKindOfEffectWindow)
         ASSERT_TRUE(QTest::qWaitFor([effects] { return effects->isEffectInserted(0); }, 5000));
         effects->setEditState(0, 2);
         shoot(effects->effectWindow(0), QStringLiteral("effect-window-channel-strip"));
+        // Unplugged and plugged again: the strip shows the device's effect, E opens its window again.
+        device.mustControl("unplug");
+        EXPECT_TRUE(QTest::qWaitFor([effects] { return effects->effectWindow(0) == nullptr; }, 10000));
+        device.mustControl("plug");
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return window.areaManager()->maskWidget() == nullptr; }, 10000));
+        EffectModule* slot = window.areaManager()->mixerArea()->unit(0)->stripA()->effectModule();
+        EXPECT_TRUE(slot->onOffButton()->isChecked());
+        QTest::mouseClick(slot->editButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([effects] { return effects->effectWindow(0) != nullptr; }, 10000));
+        if (auto* again = dynamic_cast<EffectWindow*>(effects->effectWindow(0))) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(again));
+            QTest::qWait(400);
+            const QString screenPath = folder + QStringLiteral("/screen-replugged-effect-window.png");
+            EXPECT_TRUE(window.screen()->grabWindow(0).save(screenPath));
+            std::printf("screenshot: %s\n", screenPath.toLocal8Bit().constData());
+        }
         effects->setEditState(0, 1);
 
         data->effectHub()->setChFxType(2, 2); // Crunch

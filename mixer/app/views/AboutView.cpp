@@ -228,10 +228,11 @@ AboutView::AboutView(QWidget* parent, SetupData* setupData, QWidget* dropTarget)
         m_values[size_t(row)] =
             makeLabel(this, QRect(QPoint(60, 109 + 19 * row), QPoint(179, 123 + 19 * row)));
     }
-    m_updateButton = new ToggleButtonController(this, QPoint(18, 154),
+    // Below the third version row (109 + 2 * 19 to 161), not over it.
+    m_updateButton = new ToggleButtonController(this, QPoint(18, 162),
                                                 QStringLiteral(":/images/lx_btn_check_update.png"), true);
     m_updateButton->setEnabled(false);
-    m_overlay = new IgnoreMouseWidget(this, QRect(QPoint(18, 154), QPoint(161, 173)), QColor());
+    m_overlay = new IgnoreMouseWidget(this, QRect(QPoint(18, 162), QPoint(161, 181)), QColor());
     m_overlay->hide();
     connect(m_updateButton, &ToggleButtonController::toggled, this, &AboutView::slotUpdateButtonClicked);
 

@@ -248,7 +248,10 @@ void EffectModule::customEvent(QEvent* event)
     if (channel == -1 || effects == nullptr || !effects->isEffectInserted(channel)) {
         return;
     }
-    if (setupData()->isPaired(channel) && (channel & 1) != 0) {
+    // With the device gone or handed over the windows stay closed: the one of the old type was
+    // closed for the change, so E goes off and opens the new one when pressed again.
+    const bool deviceAway = setupData()->isBlind() || setupData()->isReleased();
+    if (deviceAway || (setupData()->isPaired(channel) && (channel & 1) != 0)) {
         const QSignalBlocker blocker(m_edit);
         m_edit->setChecked(false);
     } else if (m_edit->isChecked()) {

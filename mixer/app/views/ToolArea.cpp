@@ -38,7 +38,8 @@ ToolArea::ToolArea(QWidget* parent, SetupData* setupData) : BaseArea(parent, set
     m_close = new PushButtonController(this, QPoint(6, 3), QStringLiteral(":/images/lx_btn_close.png"), true);
     m_minimize =
         new PushButtonController(this, QPoint(25, 3), QStringLiteral(":/images/lx_btn_minimum.png"), false);
-    m_file = new PushButtonController(this, QPoint(54, 3), QStringLiteral(":/images/lx_btn_file.png"), false);
+    // Four rows: the button shows that it does nothing while the window is masked.
+    m_file = new PushButtonController(this, QPoint(54, 3), QStringLiteral(":/images/lx_btn_file.png"), true);
     m_sceneNumber = new LabelController(this, QRect(QPoint(74, 3), QPoint(103, 22)));
     m_sceneNumber->setTextColor(Qt::white);
     m_sceneNumber->setBackgroundColor(Qt::black);
@@ -53,6 +54,8 @@ ToolArea::ToolArea(QWidget* parent, SetupData* setupData) : BaseArea(parent, set
     m_sceneList->popupOffset = QPoint(-35, 5);
     m_sceneList->popupBackground = QPixmap(QStringLiteral(":/images/lx_back_pulldown.png"));
     m_sceneList->backgroundColor = Qt::black;
+    // The field keeps its box while the window is masked, as the scene number beside it does.
+    m_sceneList->disabledBackgroundColor = Qt::black;
     m_sceneList->textColor = Qt::white;
     m_sceneList->disabledTextColor = Qt::white;
     m_sceneList->listHighlightTextColor = Qt::white;
@@ -68,7 +71,7 @@ ToolArea::ToolArea(QWidget* parent, SetupData* setupData) : BaseArea(parent, set
     connect(m_sceneList, &ComboBoxController::editTextChanged, this, &ToolArea::slotSceneNameEditTextChanged);
 
     m_store =
-        new PushButtonController(this, QPoint(253, 3), QStringLiteral(":/images/lx_btn_store.png"), false);
+        new PushButtonController(this, QPoint(253, 3), QStringLiteral(":/images/lx_btn_store.png"), true);
     const std::array<QString, 3> viewImages{QStringLiteral(":/images/lx_btn_top_mix.png"),
                                             QStringLiteral(":/images/lx_btn_setting.png"),
                                             QStringLiteral(":/images/lx_btn_info.png")};

@@ -87,7 +87,7 @@ TEST_F(MixerArtwork, LayoutSizesHoldInTheTable)
         {"iom_bak_textbox_pulldown", {189, 15, 2}, "scene entries (6, 10)-(194, 24), two rows"},
         {"lx_back_store", {247, 472, 1}, "store dialog 247 x 472"},
         {"lx_back_import", {462, 433, 1}, "import dialog 462 x 433"},
-        {"lx_btn_check_update", {144, 20, 4}, "its overlay (18, 154)-(161, 173), four rows"},
+        {"lx_btn_check_update", {144, 20, 4}, "its overlay (18, 162)-(161, 181), four rows"},
         {"lx_output_tab", {49, 34, 4}, "output unit 49 wide, tabs 36 apart, four rows"},
         {"lx_btn_close", {17, 20, 4}, "close button, four rows, before minimise at x + 19"},
         {"lx_fdr_silver", {16, 13, 1}, "fader (32, 261)-(47, 423) with a travel of 150"},

@@ -1,0 +1,327 @@
+// The whole main window on the emulated device under the X server, through the real components:
+// what the strips' effect slots and the effect windows show when the device goes and comes back.
+#include "mixer/app/binding/SetupData.h"
+#include "mixer/app/binding/ToggleButtonController.h"
+#include "mixer/app/effects/EffectWindow.h"
+#include "mixer/app/shell/AreaManager.h"
+#include "mixer/app/shell/MainWindow.h"
+#include "mixer/app/views/ChStrip.h"
+#include "mixer/app/views/DawMasterArea.h"
+#include "mixer/app/views/EffectModule.h"
+#include "mixer/app/views/MasterUnit.h"
+#include "mixer/app/views/MixerArea.h"
+#include "mixer/app/views/ToolArea.h"
+#include "mixer/app/binding/ComboBoxController.h"
+#include "mixer/app/binding/PopupMenuBoxController2.h"
+#include "mixer/app/widgets/CMenuStyle.h"
+#include "mixer/app/widgets/MenuBox.h"
+#include "mixer/app/widgets/MyMessageBox.h"
+#include "mixer/scenes/effects/EffectManager.h"
+#include "mixer/scenes/effects/IEffectWindow.h"
+#include "mixer/scenes/effects/MasterEffectManager.h"
+#include "platform/com/ComApi.h"
+#include "platform/com/ServerRegistration.h"
+#include "platform/kernel/tests/ChildProcess.h"
+#include "standins/device/tests/DeviceProcess.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QToolTip>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+// What an effect slot shows: ON lit, E usable, E lit, and whether its window shows the channel.
+struct Shown
+{
+    bool on;
+    bool editEnabled;
+    bool edit;
+    bool window;
+    bool operator==(const Shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& shown)
+{
+    return out << "{on " << shown.on << ", E enabled " << shown.editEnabled << ", E " << shown.edit
+               << ", window " << shown.window << "}";
+}
+
+class DeviceSession : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+        CoInitialize(nullptr);
+        EffectWindow::setPanelFolder(QStringLiteral(LX62_FX_PANEL_DIR));
+        EffectWindows::setDefaultFactory(&EffectWindow::create);
+    }
+    static void TearDownTestSuite() { CoUninitialize(); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under Xvfb";
+        const std::string socket = lx62::device::testing::testSocketPath("session");
+        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+        ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("session").c_str(), 1);
+        ASSERT_TRUE(device.start(socket));
+        MyMessageBox::setExecHook([this](MyMessageBox& box) {
+            messages.append(box.text());
+            return int(QMessageBox::Ok);
+        });
+        window = std::make_unique<MainWindow>();
+        ASSERT_TRUE(window->hasDeviceComponent());
+        window->move(0, 0);
+        window->start(QString());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(running());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        MyMessageBox::setExecHook({});
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    bool running()
+    {
+        return QTest::qWaitFor(
+            [this] { return !window->isReleased() && window->areaManager()->maskWidget() == nullptr; }, kWaitMs);
+    }
+
+    // Waits until the device reports an effect inserted on the channel.
+    bool deviceInserted(int channel)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const int patch : {5, 6, 175, 176}) {
+                    const auto reply = device.control("get " + std::to_string(patch) + " " + std::to_string(channel));
+                    if (reply && reply->ok && reply->text != "0") {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kWaitMs);
+    }
+
+    QWidget* reverbWindow()
+    {
+        auto* reverb = dynamic_cast<EffectWindow*>(
+            window->areaManager()->setupData()->masterEffectManager()->window());
+        return reverb != nullptr && reverb->isVisible() ? reverb : nullptr;
+    }
+
+    EffectManager* effects() { return window->areaManager()->setupData()->effectManager(); }
+
+    EffectModule* slot(int channel)
+    {
+        MixerArea* mixer = window->areaManager()->mixerArea();
+        ChStrip* strip = channel % 2 == 0 ? mixer->unit(channel / 2)->stripA() : mixer->unit(channel / 2)->stripB();
+        return strip->effectModule();
+    }
+
+    EffectWindow* shownWindow(int channel)
+    {
+        auto* shown = dynamic_cast<EffectWindow*>(effects()->effectWindow(channel));
+        return shown != nullptr && shown->isVisible() && shown->channel() == channel ? shown : nullptr;
+    }
+
+    Shown shown(int channel)
+    {
+        EffectModule* module = slot(channel);
+        return {module->onOffButton()->isChecked(), module->editButton()->isEnabled(),
+                module->editButton()->isChecked(), shownWindow(channel) != nullptr};
+    }
+
+    lx62::device::testing::DeviceProcess device;
+    std::unique_ptr<MainWindow> window;
+    QStringList messages;
+};
+
+} // namespace
+
+// Unplugged, the windows close and stay closed, also those about to reopen after the device's late
+// report of the amp type; plugged again, every slot shows what the device holds (the effects are
+// still inserted, no window is open) and E opens the window again.
+TEST_F(DeviceSession, EffectSlotsFollowTheDeviceAcrossUnplugAndPlug)
+{
+    constexpr int kAmp = 3;
+    constexpr int kPair = 0;
+    window->areaManager()->setupData()->effectHub()->setChFxType(kAmp, 2); // Crunch
+    QTest::mouseClick(window->areaManager()->mixerArea()->unit(kPair / 2)->linkButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->areaManager()->setupData()->isPaired(kPair + 1); }, kWaitMs));
+    const std::vector<int> channels{kPair, kAmp};
+    for (const int channel : channels) {
+        QTest::mouseClick(slot(channel)->onOffButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return effects()->isEffectInserted(channel); }, kWaitMs)) << channel;
+        // E at once, before the device has reported the effect (and the amp's type) back.
+        QTest::mouseClick(slot(channel)->editButton(), Qt::LeftButton);
+        ASSERT_NE(shownWindow(channel), nullptr);
+    }
+    MasterUnit* master = window->areaManager()->dawMasterArea()->masterUnit();
+    QTest::mouseClick(master->reverbEditButton(), Qt::LeftButton);
+    ASSERT_NE(reverbWindow(), nullptr);
+
+    // Unplugged while the device's reports of the clicks above are still to be handled.
+    device.mustControl("unplug");
+    ILXParmlink* link = window->areaManager()->setupData()->parmlink();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (link->isConnected() == S_OK && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->areaManager()->maskWidget() != nullptr; }, kWaitMs));
+    for (const int channel : channels) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return effects()->effectWindow(channel) == nullptr; }, kWaitMs))
+            << "channel " << channel << ": the window closes with the device gone";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reverbWindow() == nullptr; }, kWaitMs));
+    device.mustControl("plug");
+    ASSERT_TRUE(running());
+    for (const int channel : channels) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return effects()->isEffectInserted(channel); }, kWaitMs))
+            << "the device kept the effect of channel " << channel;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown(channel) == Shown{true, true, false, false}; }, kWaitMs))
+            << "channel " << channel << " shows " << shown(channel);
+    }
+    EXPECT_FALSE(master->reverbEditButton()->isChecked());
+    for (const int channel : channels) {
+        QTest::mouseClick(slot(channel)->editButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow(channel) != nullptr; }, kWaitMs))
+            << "E opens the window of channel " << channel << " again";
+        EXPECT_EQ(shown(channel), (Shown{true, true, true, true}));
+    }
+    QTest::mouseClick(master->reverbEditButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reverbWindow() != nullptr; }, kWaitMs));
+}
+
+// The share of pixels that differ clearly between two pictures of one size (a focus frame or the
+// default button's glow may differ between a pop-up's own drawing and the screen).
+double differingShare(const QImage& a, const QImage& b)
+{
+    qsizetype differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 48 ? 1 : 0;
+        }
+    }
+    return a.isNull() ? 1.0 : double(differing) / double(qsizetype(a.width()) * a.height());
+}
+
+// A pop-up as a person sees it on an X server without a compositing manager: the capture of the whole
+// screen shows at its place what the pop-up draws itself.
+bool looksOnScreenAsItDraws(QWidget* popup, const char* name)
+{
+    if (!QTest::qWaitForWindowExposed(popup)) {
+        ADD_FAILURE() << name << " never showed";
+        return false;
+    }
+    const QRect area(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+    QImage own;
+    QImage onScreen;
+    // The server shows the pop-up once it has been painted and flushed.
+    const bool same = QTest::qWaitFor(
+        [&] {
+            own = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            onScreen = popup->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+            return own.size() == onScreen.size() && differingShare(own, onScreen) < 0.03;
+        },
+        kWaitMs);
+    if (!same) {
+        const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
+        own.save(folder + QStringLiteral("/popup-own-%1.png").arg(QLatin1String(name)));
+        onScreen.save(folder + QStringLiteral("/popup-screen-%1.png").arg(QLatin1String(name)));
+        ADD_FAILURE() << name << ": the screen shows something else than the pop-up draws";
+    }
+    return same;
+}
+
+TEST_F(DeviceSession, PopUpsLookOnTheWholeScreenAsTheyDrawThemselves)
+{
+    PopupMenuBoxController2* type = slot(0)->typeBox();
+    QTest::mouseClick(type, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return type->popup() != nullptr; }, kWaitMs));
+    looksOnScreenAsItDraws(type->popup(), "type-list");
+    type->popup()->close();
+
+    ComboBoxController* scenes = window->areaManager()->toolArea()->sceneList();
+    scenes->slotOpenPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scenes->popup() != nullptr; }, kWaitMs));
+    looksOnScreenAsItDraws(scenes->popup(), "scene-list");
+    scenes->popup()->close();
+
+    CMenuStyle style;
+    QMenu menu;
+    menu.setStyle(&style);
+    menu.addAction(QStringLiteral("&Open"));
+    menu.addAction(QStringLiteral("&Save"));
+    menu.popup(window->mapToGlobal(QPoint(54, 25)));
+    looksOnScreenAsItDraws(&menu, "menu");
+    menu.close();
+
+    EffectModule* module = slot(0);
+    QToolTip::showText(module->onOffButton()->mapToGlobal(QPoint(4, 4)), module->onOffButton()->toolTip(),
+                       module->onOffButton());
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->inherits("QTipLabel") && top->isVisible()) {
+                    tip = top;
+                }
+            }
+            return tip != nullptr;
+        },
+        kWaitMs));
+    looksOnScreenAsItDraws(tip, "tooltip");
+    QToolTip::hideText();
+
+    MyMessageBox question(nullptr, QMessageBox::Question, QStringLiteral("Copy Mix 1 settings to Mix 2 settings?"),
+                          MyMessageBox::Yes | MyMessageBox::No, MyMessageBox::Yes);
+    question.show();
+    looksOnScreenAsItDraws(&question, "copy-mix-question");
+}
+
+int main(int argc, char** argv)
+{
+    Q_INIT_RESOURCE(mixer_app_images);
+    // Private home, settings and runtime folders: nothing of the user's is touched.
+    const char* work = std::getenv("LX62_TEST_WORK");
+    const QString root =
+        (work != nullptr && *work != '\0' ? QString::fromLocal8Bit(work)
+                                          : QDir::tempPath() + QStringLiteral("/lx62-session")) +
+        QStringLiteral("/isolated");
+    QDir(root).removeRecursively();
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+        const QString path = root + QLatin1Char('/') + QString::fromLatin1(name);
+        QDir().mkpath(path);
+        qputenv(name, path.toLocal8Bit());
+    }
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
