@@ -42,9 +42,14 @@ bool ArtGenerator::runText(std::string_view text, std::string_view sourceName, c
         return false;
     }
     std::vector<std::string> encoded(rows.size());
+    size_t failed = 0;
+    const auto canvases = ArtRenderer::renderTable(rows, reason, failed, options.mode);
+    if (canvases.size() != rows.size()) {
+        error = source + ":" + std::to_string(rows[failed].line) + ": " + rows[failed].name + ": " + reason;
+        return false;
+    }
     for (size_t i = 0; i < rows.size(); ++i) {
-        const auto canvas = ArtRenderer::render(rows[i], reason, options.mode);
-        if (!canvas || !PngFile::encode(canvas->surface(), encoded[i], reason)) {
+        if (!PngFile::encode(canvases[i]->surface(), encoded[i], reason)) {
             error = source + ":" + std::to_string(rows[i].line) + ": " + rows[i].name + ": " + reason;
             return false;
         }

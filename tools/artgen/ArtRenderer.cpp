@@ -1,5 +1,7 @@
 #include "tools/artgen/ArtRenderer.h"
 
+#include "tools/artgen/ArtKinds.h"
+#include "tools/artgen/DialAngles.h"
 #include "tools/artgen/GlyphPainter.h"
 #include "tools/artgen/TestArt.h"
 
@@ -13,87 +15,6 @@ namespace lx62::artgen {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-enum class State
-{
-    Normal,
-    Checked,
-    Pressed,
-    Disabled,
-    Highlight,
-    Inactive,
-    Off,
-    On
-};
-
-struct StateName
-{
-    std::string_view name;
-    State state;
-};
-
-constexpr StateName kStateNames[] = {
-    {"normal", State::Normal},
-    {"checked", State::Checked},
-    {"pressed", State::Pressed},
-    {"disabled", State::Disabled},
-    {"highlight", State::Highlight},
-    {"inactive", State::Inactive},
-    {"off", State::Off},
-    {"on", State::On},
-};
-
-using StateList = std::vector<State>;
-
-// The looks of the frames, top to bottom: the `states` argument (comma-separated names), or the
-// kind's default for the frame count.
-StateList readStates(ArtArgs& args, const ArtRow& row, const StateList& allowed,
-                     const std::vector<StateList>& defaults)
-{
-    StateList states;
-    const std::string given = args.text("states");
-    if (given.empty()) {
-        if (row.frames > static_cast<int>(defaults.size())) {
-            args.fail("kind \"" + row.kind + "\" needs a states=... argument for " +
-                      std::to_string(row.frames) + " frames");
-            return StateList(row.frames, allowed.front());
-        }
-        return defaults[row.frames - 1];
-    }
-    size_t start = 0;
-    while (start <= given.size()) {
-        const size_t comma = std::min(given.find(',', start), given.size());
-        const std::string_view name = std::string_view(given).substr(start, comma - start);
-        const auto* known = std::find_if(std::begin(kStateNames), std::end(kStateNames),
-                                         [&](const StateName& s) { return s.name == name; });
-        if (known == std::end(kStateNames) ||
-            std::find(allowed.begin(), allowed.end(), known->state) == allowed.end()) {
-            args.fail("state \"" + std::string(name) + "\" is not one of kind \"" + row.kind + "\"");
-            return StateList(row.frames, allowed.front());
-        }
-        states.push_back(known->state);
-        start = comma + 1;
-    }
-    if (static_cast<int>(states.size()) != row.frames) {
-        args.fail("states=... names " + std::to_string(states.size()) + " looks for " +
-                  std::to_string(row.frames) + " frames");
-        return StateList(row.frames, allowed.front());
-    }
-    return states;
-}
-
-// Draws each frame with the origin moved to its top-left corner.
-template <typename Fn> void forEachFrame(const ArtCanvas& canvas, const ArtRow& row, Fn draw)
-{
-    for (int frame = 0; frame < row.frames; ++frame) {
-        cairo_save(canvas.cr());
-        cairo_translate(canvas.cr(), 0, static_cast<double>(frame) * row.height);
-        cairo_rectangle(canvas.cr(), 0, 0, row.width, row.height);
-        cairo_clip(canvas.cr());
-        draw(frame);
-        cairo_restore(canvas.cr());
-    }
-}
 
 // Text or glyph of a button, tab or icon.
 struct Content
@@ -317,13 +238,13 @@ void drawPanel(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
     }
 }
 
+// The plain knob of the mixer: a shaded ball with a pointer line (the finished knob is "dial").
 void drawKnob(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
 {
     const Rgba body = args.colour("body", Rgba::hex(0xdcdcdc));
     const Rgba edge = args.colour("edge", Rgba::hex(0x5a5a5a));
     const Rgba pointer = args.colour("pointer", Rgba::hex(0x1a1a1a));
-    const double from = args.number("from", -135, -360, 360);
-    const double to = args.number("to", 135, -360, 360);
+    const DialAngles angles{args.number("start", 45, -360, 720), args.number("end", 315, -360, 720)};
     // Optional dressing around the body: a scale of `ticks` marks, the value drawn as an arc
     // over a dim track, and a drop shadow below and right (light from the top left). The ring
     // they stand on takes `ring` pixels off the body's radius.
@@ -340,30 +261,28 @@ void drawKnob(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
     const double outer = std::min(row.width, row.height) / 2.0 - 0.5;
     const double radius = outer - ring;
     cairo_t* cr = canvas.cr();
-    // Angles count clockwise from straight up; cairo's count clockwise from the right.
-    const auto cairoAngle = [](double degrees) { return (degrees - 90) * kPi / 180; };
     forEachFrame(canvas, row, [&](int frame) {
-        const double t = row.frames > 1 ? static_cast<double>(frame) / (row.frames - 1) : 0.0;
-        const double angle = (from + (to - from) * t) * kPi / 180;
+        const double angle = angles.atFrame(frame, row.frames);
 
         if (dressed) {
             const double band = ring * 0.35;
             const double middle = outer - band / 2 - 0.5;
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
             cairo_set_line_width(cr, band);
-            cairo_arc(cr, cx, cy, middle, cairoAngle(from), cairoAngle(to));
+            cairo_arc(cr, cx, cy, middle, DialAngles::cairoAngle(angles.start), DialAngles::cairoAngle(angles.end));
             canvas.setColour(track);
             cairo_stroke(cr);
-            if (args.has("arc") && t > 0) {
-                cairo_arc(cr, cx, cy, middle, cairoAngle(from), cairoAngle(from + (to - from) * t));
+            if (args.has("arc") && frame > 0) {
+                cairo_arc(cr, cx, cy, middle, DialAngles::cairoAngle(angles.start), DialAngles::cairoAngle(angle));
                 canvas.setColour(arc);
                 cairo_stroke(cr);
             }
             for (int i = 0; i < ticks; ++i) {
-                const double at = ticks > 1 ? (from + (to - from) * i / (ticks - 1)) * kPi / 180 : angle;
+                const double at = ticks > 1 ? angles.atFrame(i, ticks) : angle;
                 const double inner = outer - band - ring * 0.45;
-                cairo_move_to(cr, cx + std::sin(at) * inner, cy - std::cos(at) * inner);
-                cairo_line_to(cr, cx + std::sin(at) * (outer - band - 1.5), cy - std::cos(at) * (outer - band - 1.5));
+                const double tip = outer - band - 1.5;
+                cairo_move_to(cr, cx + DialAngles::dx(at) * inner, cy + DialAngles::dy(at) * inner);
+                cairo_line_to(cr, cx + DialAngles::dx(at) * tip, cy + DialAngles::dy(at) * tip);
                 cairo_set_line_width(cr, 1);
                 canvas.setColour(tickColour);
                 cairo_stroke(cr);
@@ -395,9 +314,8 @@ void drawKnob(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
         cairo_fill(cr);
         cairo_pattern_destroy(shine);
 
-        // Angles count clockwise from straight up.
-        const double dx = std::sin(angle);
-        const double dy = -std::cos(angle);
+        const double dx = DialAngles::dx(angle);
+        const double dy = DialAngles::dy(angle);
         cairo_move_to(cr, cx + dx * radius * 0.3, cy + dy * radius * 0.3);
         cairo_line_to(cr, cx + dx * (radius - 2), cy + dy * (radius - 2));
         cairo_set_line_width(cr, std::max(1.5, radius * 0.16));
@@ -427,16 +345,24 @@ void drawFader(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
     });
 }
 
+// Segments run along the meter from its foot: up from the bottom row, down from the top row, or
+// right from the left column; the over block sits at the far end.
 void drawMeter(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
 {
-    const int h = row.height;
+    const std::string direction = args.text("direction", "up");
+    if (direction != "up" && direction != "down" && direction != "right") {
+        args.fail("direction=... must be up, down or right");
+    }
+    const bool across = direction == "right";
+    const int length = across ? row.width : row.height;
+    const int thickness = across ? row.height : row.width;
     const int pitch = args.integer("pitch", 2, 1, 64);
     const int lit = args.integer("lit", std::max(1, pitch - 1), 1, 64);
-    const int over = args.integer("over", 0, 0, h);
-    // Room above the segments for the over indicator and one gap below it.
+    const int over = args.integer("over", 0, 0, length);
+    // Room at the far end for the over indicator and one gap before it.
     const int room = over > 0 ? over + pitch - lit : 0;
-    const int fitting = std::max(1, (h - room + pitch - lit) / pitch);
-    const int segments = args.integer("segments", fitting, 1, h);
+    const int fitting = std::max(1, (length - room + pitch - lit) / pitch);
+    const int segments = args.integer("segments", fitting, 1, length);
     const Rgba low = args.colour("low", Rgba::hex(0x2bd04a));
     const Rgba mid = args.colour("mid", Rgba::hex(0xe8d02a));
     const Rgba high = args.colour("high", Rgba::hex(0xf04020));
@@ -449,28 +375,36 @@ void drawMeter(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
         return;
     }
     if (segments > fitting) {
-        args.fail(std::to_string(segments) + " segments do not fit " + std::to_string(h) + " rows");
+        args.fail(std::to_string(segments) + " segments do not fit " + std::to_string(length) + " pixels");
         return;
     }
-    const double w = row.width;
     cairo_t* cr = canvas.cr();
+    // A stretch [from, from + size) along the meter, measured from its foot.
+    auto stretch = [&](int from, int size) {
+        if (across) {
+            cairo_rectangle(cr, from, 0, size, thickness);
+        } else if (direction == "down") {
+            cairo_rectangle(cr, 0, from, thickness, size);
+        } else {
+            cairo_rectangle(cr, 0, length - from - size, thickness, size);
+        }
+    };
     forEachFrame(canvas, row, [&](int frame) {
-        // One frame is the fully lit column; a film strip runs from dark to fully lit.
+        // One frame is the fully lit meter; a film strip runs from dark to fully lit.
         const bool strip = row.frames > 1;
         const int litCount =
             strip ? static_cast<int>(std::lround(static_cast<double>(frame) * segments / (row.frames - 1)))
                   : segments;
         const bool overLit = !strip || frame == row.frames - 1;
         for (int s = 0; s < segments; ++s) {
-            const int bottomRow = h - 1 - s * pitch;
             const Rgba colour = s >= litCount ? off : s >= highFrom ? high : s >= midFrom ? mid : low;
             canvas.setColour(colour);
-            cairo_rectangle(cr, 0, bottomRow - lit + 1, w, lit);
+            stretch(s * pitch, lit);
             cairo_fill(cr);
         }
         if (over > 0) {
             canvas.setColour(overLit ? overColour : off);
-            cairo_rectangle(cr, 0, 0, w, over);
+            stretch(length - over, over);
             cairo_fill(cr);
         }
     });
@@ -502,7 +436,8 @@ void drawLed(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
 
 void drawIcon(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
 {
-    const StateList states = readStates(args, row, {State::Normal, State::Disabled},
+    // A checked frame shows the glyph's own lit form (an open folder).
+    const StateList states = readStates(args, row, {State::Normal, State::Disabled, State::Checked},
                                         {{State::Normal}, {State::Normal, State::Disabled}});
     const bool plate = args.has("fill");
     const Rgba fill = args.colour("fill", Rgba::hex(0x2a2a2a));
@@ -521,7 +456,7 @@ void drawIcon(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
             canvas.strokeBox(0, 0, row.width, row.height, radius, border);
         }
         const Rgba shown = disabled ? ink.mix(plate ? fill : Rgba::hex(0x2a2a2a), 0.6) : ink;
-        content.draw(canvas, 0, 0, row.width, row.height, shown, false);
+        content.draw(canvas, 0, 0, row.width, row.height, shown, states[frame] == State::Checked);
     });
 }
 
@@ -559,7 +494,8 @@ struct FontLook
     static FontLook read(ArtArgs& args, const ArtRow& row)
     {
         FontLook look;
-        look.ink = args.colour("ink", Rgba::hex(0xe0e0e0));
+        // Stacked variants recolour a font through its accent.
+        look.ink = args.colour("ink", args.colour("accent", Rgba::hex(0xe0e0e0)));
         look.size = args.number("font", std::max(4.0, row.height * 0.9), 4, 200);
         look.bold = args.integer("bold", 0, 0, 1) != 0;
         look.filled = args.has("fill");
@@ -614,19 +550,43 @@ void drawAsciiFont(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
     }
 }
 
-using KindFn = void (*)(const ArtCanvas&, const ArtRow&, ArtArgs&);
+using KindFn = void (*)(const ArtCanvas&, const ArtRow&, ArtArgs&, Look);
+
+// Kinds drawn once and turned into each look by a colour transform.
+template <void (*Draw)(const ArtCanvas&, const ArtRow&, ArtArgs&)>
+void once(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look)
+{
+    Draw(canvas, row, args);
+}
 
 struct Kind
 {
     std::string_view name;
     KindFn draw;
+    // Draws each colour column in its look itself.
+    bool ownLooks = false;
 };
 
 constexpr Kind kKinds[] = {
-    {"panel", drawPanel}, {"button", drawButton},       {"tab", drawTab},
-    {"knob", drawKnob},   {"fader", drawFader},         {"meter", drawMeter},
-    {"led", drawLed},     {"icon", drawIcon},           {"item", drawItem},
-    {"font", drawFont},   {"asciifont", drawAsciiFont},
+    {"panel", once<drawPanel>},
+    {"button", once<drawButton>},
+    {"tab", once<drawTab>},
+    {"knob", once<drawKnob>},
+    {"fader", once<drawFader>},
+    {"meter", once<drawMeter>},
+    {"led", once<drawLed>},
+    {"icon", once<drawIcon>},
+    {"item", once<drawItem>},
+    {"font", once<drawFont>},
+    {"asciifont", once<drawAsciiFont>},
+    {"dial", drawDial, true},
+    {"marker", drawMarker, true},
+    {"segswitch", drawSegmentSwitch, true},
+    {"toggle", drawToggle, true},
+    {"handle", drawHandle, true},
+    {"graph", drawGraph, true},
+    {"plate", drawPlate, true},
+    {"well", drawWell, true},
 };
 
 const Kind* findKind(std::string_view name)
@@ -643,17 +603,10 @@ const Kind* findKind(std::string_view name)
 
 bool ArtRenderer::knownKind(std::string_view kind)
 {
-    return findKind(kind) != nullptr;
+    return kind == "crop" || findKind(kind) != nullptr;
 }
 
 namespace {
-
-enum class Look
-{
-    Normal,
-    Highlight,
-    Disabled
-};
 
 bool readLooks(ArtArgs& args, std::vector<Look>& looks)
 {
@@ -669,8 +622,11 @@ bool readLooks(ArtArgs& args, std::vector<Look>& looks)
             looks.push_back(Look::Highlight);
         } else if (name == "disabled") {
             looks.push_back(Look::Disabled);
+        } else if (name == "edited") {
+            looks.push_back(Look::Edited);
         } else {
-            args.fail("looks=... takes normal, highlight and disabled, not \"" + std::string(name) + "\"");
+            args.fail("looks=... takes normal, highlight, disabled and edited, not \"" + std::string(name) +
+                      "\"");
             return false;
         }
         start = comma + 1;
@@ -699,7 +655,7 @@ uint32_t inLook(uint32_t p, Look look)
     const uint32_t a = p >> 24;
     const double r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
     double out[3];
-    if (look == Look::Highlight) {
+    if (look == Look::Highlight || look == Look::Edited) {
         const double towards = a;
         out[0] = r + (towards - r) * 0.3;
         out[1] = g + (towards - g) * 0.3;
@@ -735,9 +691,8 @@ void paintTest(ArtCanvas& canvas, const ArtRow& row, int columns, bool keyed, co
     cairo_restore(cr);
 }
 
-} // namespace
-
-std::unique_ptr<ArtCanvas> ArtRenderer::render(const ArtRow& row, std::string& error, ArtMode mode)
+// One image without stacked variants.
+std::unique_ptr<ArtCanvas> renderOne(const ArtRow& row, std::string& error, ArtMode mode)
 {
     const Kind* kind = findKind(row.kind);
     if (!kind) {
@@ -789,7 +744,7 @@ std::unique_ptr<ArtCanvas> ArtRenderer::render(const ArtRow& row, std::string& e
         cairo_surface_mark_dirty(target.surface());
     };
     if (ownColumns) {
-        kind->draw(*canvas, row, args);
+        kind->draw(*canvas, row, args, Look::Normal);
         fillKey(*canvas);
     } else {
         ArtCanvas first(row.width, row.height * row.frames);
@@ -798,18 +753,26 @@ std::unique_ptr<ArtCanvas> ArtRenderer::render(const ArtRow& row, std::string& e
                     std::to_string(row.height * row.frames) + " image";
             return nullptr;
         }
-        kind->draw(first, row, args);
-        fillKey(first);
-        cairo_surface_flush(first.surface());
         cairo_surface_flush(canvas->surface());
-        for (int y = 0; y < row.height * row.frames; ++y) {
-            const uint32_t* in = rowOf(first.surface(), y);
-            uint32_t* out = rowOf(canvas->surface(), y);
-            for (size_t c = 0; c < looks.size(); ++c) {
+        for (size_t c = 0; c < looks.size(); ++c) {
+            // Kinds with their own looks draw every column; the others are drawn once.
+            if (kind->ownLooks || c == 0) {
+                if (c > 0) {
+                    cairo_save(first.cr());
+                    cairo_set_operator(first.cr(), CAIRO_OPERATOR_CLEAR);
+                    cairo_paint(first.cr());
+                    cairo_restore(first.cr());
+                }
+                kind->draw(first, row, args, looks[c]);
+                fillKey(first);
+                cairo_surface_flush(first.surface());
+            }
+            for (int y = 0; y < row.height * row.frames; ++y) {
+                const uint32_t* in = rowOf(first.surface(), y);
+                uint32_t* out = rowOf(canvas->surface(), y) + c * static_cast<size_t>(row.width);
                 for (int x = 0; x < row.width; ++x) {
                     const uint32_t p = in[x];
-                    out[c * static_cast<size_t>(row.width) + static_cast<size_t>(x)] =
-                        keyed && p == keyPixel ? p : inLook(p, looks[c]);
+                    out[x] = kind->ownLooks || (keyed && p == keyPixel) ? p : inLook(p, looks[c]);
                 }
             }
         }
@@ -827,6 +790,160 @@ std::unique_ptr<ArtCanvas> ArtRenderer::render(const ArtRow& row, std::string& e
         return nullptr;
     }
     return canvas;
+}
+
+} // namespace
+
+// variants=#RRGGBB,... stacks one copy of the whole image per colour, top to bottom, each drawn with
+// that colour as its accent=... (or the argument variantkey=... names); in test mode the frames
+// count on through the copies.
+std::unique_ptr<ArtCanvas> ArtRenderer::render(const ArtRow& row, std::string& error, ArtMode mode)
+{
+    std::vector<std::string> variants;
+    std::string variantKey = "accent";
+    ArtRow plain = row;
+    plain.args.clear();
+    for (const auto& arg : row.args) {
+        if (arg.first == "variantkey") {
+            variantKey = arg.second;
+            continue;
+        }
+        if (arg.first != "variants") {
+            plain.args.push_back(arg);
+            continue;
+        }
+        if (!variants.empty()) {
+            error = "argument \"variants\" given twice";
+            return nullptr;
+        }
+        for (size_t start = 0; start <= arg.second.size();) {
+            const size_t comma = std::min(arg.second.find(',', start), arg.second.size());
+            variants.push_back(arg.second.substr(start, comma - start));
+            start = comma + 1;
+        }
+    }
+    if (variants.empty()) {
+        return renderOne(row, error, mode);
+    }
+    const long long height =
+        static_cast<long long>(row.height) * row.frames * static_cast<long long>(variants.size());
+    if (height > ArtTable::kMaxImageHeight || height * row.width > ArtTable::kMaxPixels) {
+        error = "image \"" + row.name + "\" is too large with its variants";
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<ArtCanvas>> parts;
+    for (const std::string& colour : variants) {
+        Rgba parsed;
+        if (!Rgba::parse(colour, parsed)) {
+            error = "argument \"variants\": \"" + colour + "\" is not a colour (#RRGGBB or #RRGGBBAA)";
+            return nullptr;
+        }
+        ArtRow one = plain;
+        std::erase_if(one.args, [&](const auto& arg) { return arg.first == variantKey; });
+        one.args.emplace_back(variantKey, colour);
+        auto part = renderOne(one, error, ArtMode::Normal);
+        if (!part) {
+            return nullptr;
+        }
+        parts.push_back(std::move(part));
+    }
+    const int width = cairo_image_surface_get_width(parts[0]->surface());
+    const int partHeight = cairo_image_surface_get_height(parts[0]->surface());
+    auto canvas = std::make_unique<ArtCanvas>(width, partHeight * static_cast<int>(parts.size()));
+    for (size_t i = 0; i < parts.size(); ++i) {
+        cairo_set_source_surface(canvas->cr(), parts[i]->surface(), 0, static_cast<double>(i) * partHeight);
+        cairo_paint(canvas->cr());
+    }
+    if (mode == ArtMode::Test) {
+        ArtRow counted = plain;
+        counted.frames = row.frames * static_cast<int>(variants.size());
+        ArtArgs args(plain);
+        const bool keyed = args.has("key");
+        paintTest(*canvas, counted, width / row.width, keyed, args.colour("key", Rgba::hex(0xff00ff)));
+    }
+    cairo_surface_flush(canvas->surface());
+    if (!canvas->ok()) {
+        error = "drawing failed: " + std::string(cairo_status_to_string(cairo_status(canvas->cr())));
+        return nullptr;
+    }
+    return canvas;
+}
+
+namespace {
+
+// A crop: from=<name> at=x,y; the piece keeps the source's pixels, frames and columns cut alike.
+std::unique_ptr<ArtCanvas> cropOf(const ArtRow& row, const ArtCanvas& source, std::string& error)
+{
+    ArtArgs args(row);
+    args.text("from");
+    const std::string at = args.text("at", "0,0");
+    std::vector<std::string> f;
+    int x = 0, y = 0;
+    if (args.fields("at", at, 2, f)) {
+        args.fieldInt("at", f[0], 0, ArtTable::kMaxSide, x);
+        args.fieldInt("at", f[1], 0, ArtTable::kMaxImageHeight, y);
+    }
+    if (!args.finish(error)) {
+        return nullptr;
+    }
+    const int sw = cairo_image_surface_get_width(source.surface());
+    const int sh = cairo_image_surface_get_height(source.surface());
+    if (x + row.width > sw || y + row.height * row.frames > sh) {
+        error = "the crop runs outside its source image";
+        return nullptr;
+    }
+    auto canvas = std::make_unique<ArtCanvas>(row.width, row.height * row.frames);
+    cairo_set_source_surface(canvas->cr(), source.surface(), -x, -y);
+    cairo_set_operator(canvas->cr(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(canvas->cr());
+    cairo_surface_flush(canvas->surface());
+    return canvas;
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<ArtCanvas>>
+ArtRenderer::renderTable(const std::vector<ArtRow>& rows, std::string& error, size_t& failedRow, ArtMode mode)
+{
+    std::vector<std::unique_ptr<ArtCanvas>> canvases(rows.size());
+    auto fail = [&](size_t i) {
+        failedRow = i;
+        canvases.clear();
+        return std::move(canvases);
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind != "crop") {
+            canvases[i] = render(rows[i], error, mode);
+            if (!canvases[i]) {
+                return fail(i);
+            }
+        }
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind != "crop") {
+            continue;
+        }
+        std::string from;
+        for (const auto& [key, value] : rows[i].args) {
+            if (key == "from") {
+                from = value;
+            }
+        }
+        const auto source =
+            std::find_if(rows.begin(), rows.end(), [&](const ArtRow& r) { return r.name == from; });
+        if (source == rows.end() || source->kind == "crop") {
+            error = "from=... must name an image of the table that is not a crop itself";
+            return fail(i);
+        }
+        canvases[i] = cropOf(rows[i], *canvases[static_cast<size_t>(source - rows.begin())], error);
+        if (!canvases[i]) {
+            return fail(i);
+        }
+        if (mode == ArtMode::Test) {
+            paintTest(*canvases[i], rows[i], 1, false, Rgba{});
+        }
+    }
+    return canvases;
 }
 
 } // namespace lx62::artgen

@@ -69,8 +69,54 @@ void glyphArrowLeft(cairo_t* cr, double, bool)
     triangle(cr, 0.66, 0.22, 0.66, 0.78, 0.32, 0.5);
 }
 
-void glyphFolder(cairo_t* cr, double, bool)
+void glyphArrowTop(cairo_t* cr, double unit, bool lit)
 {
+    glyphArrowUp(cr, unit, lit);
+    cairo_rectangle(cr, 0.22, 0.2, 0.56, 0.1);
+    cairo_fill(cr);
+}
+
+void glyphArrowBottom(cairo_t* cr, double unit, bool lit)
+{
+    glyphArrowDown(cr, unit, lit);
+    cairo_rectangle(cr, 0.22, 0.7, 0.56, 0.1);
+    cairo_fill(cr);
+}
+
+void glyphPlus(cairo_t* cr, double, bool)
+{
+    line(cr, 0.25, 0.5, 0.75, 0.5);
+    line(cr, 0.5, 0.25, 0.5, 0.75);
+    cairo_stroke(cr);
+}
+
+void glyphMinus(cairo_t* cr, double, bool)
+{
+    line(cr, 0.25, 0.5, 0.75, 0.5);
+    cairo_stroke(cr);
+}
+
+// Closed, or open (lit) with its front flap tipped forward.
+void glyphFolder(cairo_t* cr, double, bool lit)
+{
+    if (lit) {
+        cairo_move_to(cr, 0.1, 0.2);
+        cairo_line_to(cr, 0.4, 0.2);
+        cairo_line_to(cr, 0.5, 0.32);
+        cairo_line_to(cr, 0.8, 0.32);
+        cairo_line_to(cr, 0.8, 0.45);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 0.1, 0.85);
+        cairo_line_to(cr, 0.1, 0.2);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 0.1, 0.85);
+        cairo_line_to(cr, 0.25, 0.45);
+        cairo_line_to(cr, 0.98, 0.45);
+        cairo_line_to(cr, 0.82, 0.85);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        return;
+    }
     cairo_move_to(cr, 0.15, 0.3);
     cairo_line_to(cr, 0.4, 0.3);
     cairo_line_to(cr, 0.47, 0.38);
@@ -169,6 +215,10 @@ constexpr Glyph kGlyphs[] = {
     {"arrow-up", glyphArrowUp},
     {"arrow-right", glyphArrowRight},
     {"arrow-left", glyphArrowLeft},
+    {"arrow-top", glyphArrowTop},
+    {"arrow-bottom", glyphArrowBottom},
+    {"plus", glyphPlus},
+    {"minus", glyphMinus},
     {"folder", glyphFolder},
     {"headphones", glyphHeadphones},
     {"link", glyphLink},

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -100,7 +102,8 @@ TEST_F(ArtgenFixture, KnobPointerSweepsFromLowerLeftToLowerRight)
     auto dark = [&](int frame, int x, int y) {
         return PngImage::green(image.pixel(x, frame * 21 + y)) < 100;
     };
-    // Frame 0 at -135 degrees points down-left, frame 2 straight up, frame 4 at +135 down-right.
+    // Frame 0 at 45 degrees from straight down points down-left, frame 2 straight up, frame 4 at 315
+    // down-right.
     EXPECT_TRUE(dark(0, 6, 14));
     EXPECT_FALSE(dark(0, 14, 14));
     EXPECT_FALSE(dark(0, 10, 4));
@@ -136,6 +139,84 @@ TEST_F(ArtgenFixture, MeterFilmStripRunsFromDarkToFullyLit)
     for (int frame = 0; frame < 3; ++frame) {
         for (int s = 0; s < 4; ++s) {
             EXPECT_EQ(image.pixel(1, frame * 8 + 7 - 2 * s), expected[frame][s]) << frame << " " << s;
+        }
+    }
+}
+
+TEST_F(ArtgenFixture, MetersLightFromTheirFootInEveryDirection)
+{
+    // Three segments at 0, 2 and 4 along the meter (gaps between); frames light 0, 2 and 3 of them.
+    struct Case
+    {
+        const char* name;
+        bool across;
+    };
+    const uint32_t off = 0xFF000000u, lit = 0xFF00FF00u;
+    const int litCount[3] = {0, 2, 3};
+    for (const Case& c : {Case{"meterright", true}, Case{"meterdown", false}}) {
+        PngImage image(path(c.name));
+        ASSERT_TRUE(image.ok()) << c.name;
+        const int frameHeight = c.across ? 2 : 6;
+        for (int frame = 0; frame < 3; ++frame) {
+            for (int s = 0; s < 3; ++s) {
+                const int along = 2 * s;
+                const int x = c.across ? along : 1;
+                const int y = frame * frameHeight + (c.across ? 1 : along);
+                EXPECT_EQ(image.pixel(x, y), s < litCount[frame] ? lit : off)
+                    << c.name << " frame " << frame << " segment " << s;
+                const int gx = c.across ? along + 1 : 1,
+                          gy = frame * frameHeight + (c.across ? 1 : along + 1);
+                EXPECT_EQ(PngImage::alpha(image.pixel(gx, gy)), 0) << c.name << " gap after segment " << s;
+            }
+        }
+    }
+}
+
+TEST_F(ArtgenFixture, StackedVariantsRepeatTheImageInTheirOwnAccent)
+{
+    PngImage image(path("stacked"));
+    ASSERT_TRUE(image.ok());
+    ASSERT_EQ(image.height(), 3 * 3) << "one 4 x 3 copy per variant";
+    const uint32_t accents[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    for (int v = 0; v < 3; ++v) {
+        EXPECT_EQ(image.pixel(0, 3 * v), accents[v]) << "the accent rule of variant " << v;
+        EXPECT_EQ(image.pixel(3, 3 * v + 2), image.pixel(3, 2)) << "the rest of variant " << v;
+    }
+    // A film strip keeps its frames together within each variant: variant, then frame.
+    PngImage strip(path("stackedstrip"));
+    ASSERT_TRUE(strip.ok());
+    EXPECT_EQ(strip.height(), 2 * 2 * 2);
+    // A crop cuts from the stacked image: (0, 3) is the second variant's top-left.
+    PngImage cropped(path("cropped"));
+    ASSERT_TRUE(cropped.ok());
+    EXPECT_EQ(cropped.pixel(0, 0), accents[1]);
+}
+
+TEST_F(ArtgenFixture, OffCentreDialTurnsAboutItsOwnCentre)
+{
+    // A knob of radius 6 about (12, 12) in a 40 x 30 cell; 90 degrees points left, 180 up, 270 right.
+    PngImage image(path("offcentre"));
+    ASSERT_TRUE(image.ok());
+    const struct
+    {
+        int x, y;
+    } tips[] = {{8, 12}, {12, 8}, {16, 12}};
+    for (int frame = 0; frame < 3; ++frame) {
+        int reddest = 0;
+        for (int dy = -1; dy <= 0; ++dy) {
+            for (int dx = -1; dx <= 0; ++dx) {
+                const uint32_t p = image.pixel(tips[frame].x + dx, frame * 30 + tips[frame].y + dy);
+                reddest = std::max(reddest, PngImage::red(p) - PngImage::green(p));
+            }
+        }
+        EXPECT_GT(reddest, 100) << "pointer of frame " << frame;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                if (PngImage::alpha(image.pixel(x, frame * 30 + y)) > 0) {
+                    EXPECT_LE(std::hypot(x + 0.5 - 12, y + 0.5 - 12), 8.0)
+                        << "frame " << frame << " at " << x << ", " << y;
+                }
+            }
         }
     }
 }
@@ -184,7 +265,7 @@ TEST_F(ArtgenFixture, SameTableGivesSameBytes)
             << name;
         ++compared;
     }
-    EXPECT_EQ(compared, 13);
+    EXPECT_EQ(compared, 19);
 }
 
 TEST_F(ArtgenFixture, FontsAndColourColumnsSetTheImageSize)
@@ -264,7 +345,8 @@ TEST(ArtgenTestMode, EveryCellCarriesItsCode)
     const Case cases[] = {{"knob", 21, 21, 5, 1, false},
                           {"font", 5, 11, 21, 3, false},
                           {"grid", 8, 6, 16, 8, false},
-                          {"keyed", 10, 8, 2, 1, true}};
+                          {"keyed", 10, 8, 2, 1, true},
+                          {"stackedstrip", 4, 2, 4, 1, false}};
     for (const Case& c : cases) {
         PngImage image(out + "/" + c.name + ".png");
         ASSERT_TRUE(image.ok()) << c.name;
@@ -294,7 +376,7 @@ TEST(ArtgenEmbed, SourceRegistersEveryImageUnderItsResourceName)
     const std::string text = ArtgenProcess::readFile(source);
     EXPECT_NE(text.find("u\"KNOB.PNG\""), std::string::npos);
     EXPECT_NE(text.find("u\"METERFILM.PNG\""), std::string::npos);
-    EXPECT_NE(text.find("ModuleResourceRegistration kRegistration(kResources, 13)"), std::string::npos);
+    EXPECT_NE(text.find("ModuleResourceRegistration kRegistration(kResources, 19)"), std::string::npos);
     EXPECT_EQ(ResourceSource::resourceName("vlcs_knb"), "VLCS_KNB.PNG");
     // The PNG signature, escaped.
     EXPECT_NE(text.find("\"\\211PNG\\015\\012\\032\\012"), std::string::npos);
@@ -360,8 +442,20 @@ TEST(ArtTableErrors, RejectWithLineAndReason)
         {"a\t4\t4\t1\tbutton\tglyph=spiral\n", "unknown glyph \"spiral\""},
         {"a\t9\t9\t1\tpanel\tlabel=1,2,big,#ffffff,text\n", "\"big\" is not a whole number"},
         {"a\t9\t9\t1\tpanel\trect=1,2,3\n", "needs 5 comma-separated fields"},
-        {"a\t4\t6\t1\tmeter\tsegments=4\n", "4 segments do not fit 6 rows"},
-        {"a\t4\t4\t1\tknob\tfrom=abc\n", "must be a number"},
+        {"a\t4\t6\t1\tmeter\tsegments=4\n", "4 segments do not fit 6 pixels"},
+        {"a\t4\t4\t1\tknob\tstart=abc\n", "must be a number"},
+        {"a\t4\t4\t1\tmeter\tdirection=left\n", "direction=... must be up, down or right"},
+        {"a\t4\t4\t1\tgraph\tplot=pie\n", "plot=... must be eq, comp or reverb"},
+        {"a\t80\t75\t2\tgraph\tplot=comp\n", "the comp graph background is 80 x 75, one frame"},
+        {"a\t504\t372\t3\tgraph\tplot=reverb\n", "with 9 frames, one per zoom span"},
+        {"a\t4\t4\t1\tcrop\tfrom=b\n", "from=... must name an image of the table"},
+        {"b\t4\t4\t1\tpanel\na\t4\t4\t1\tcrop\tfrom=b\tat=1,0\n", "the crop runs outside its source image"},
+        {"a\t4\t4\t1\tplate\tvariants=#ff0000,red\n", "\"red\" is not a colour"},
+        {"a\t20\t8\t4\tsegswitch\tzones=0:10,10:20\tlabels=A,B\n", "three frames per zone"},
+        {"a\t20\t8\t1\tsegswitch\tzones=0-10\n", "zones=... lists left:right pixel ranges"},
+        {"a\t20\t8\t1\thandle\tbody=0,0,10,8\tvalue=1,1,5\n", "needs 4 comma-separated fields"},
+        {"a\t20\t8\t2\twell\ttexts=A,B,C\n", "texts=... names 3 texts for 2 frames"},
+        {"a\t20\t8\t1\tplate\tprint=1,1,8,#ffffff,x,Hi\n", "print alignment must be l, c or r"},
     };
     for (const Case& c : cases) {
         const std::string out = ArtgenProcess::freshFolder("errors");
