@@ -377,6 +377,11 @@ void ZVst3EditorViewWrapper::idleStep()
     const int buttons = input.event.getButtons();
     const int modifiers = input.event.getModifiers();
     const uint32_t time = input.event.getTime();
+    // The processor's start and stop reach the controller as messages; an open editor hears of
+    // them here (nothing happens while the state stays).
+    if (ZVst3ControllerWrapper* kvp = getKvpController()) {
+        setAudioActive(kvp->isProcessingActive() != 0);
+    }
     if (editor_->getCapturePane()) {
         editor_->mouseMoved(input.event, point, buttons, modifiers, time);
     }
