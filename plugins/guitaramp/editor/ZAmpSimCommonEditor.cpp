@@ -1,6 +1,5 @@
 #include "plugins/guitaramp/editor/ZAmpSimCommonEditor.h"
 
-#include "framework/core/parameters/ZParameterStorageBase.h"
 #include "framework/gui/controls/ZPicture.h"
 #include "framework/gui/panes/ZEditorWrapper.h"
 #include "plugins/guitaramp/editor/AmpEditorControls.h"
@@ -52,6 +51,7 @@ void ZAmpSimCommonEditor::setParameter(int32_t index, float value)
 {
     ZOldHoverGuiEditor::setParameter(index, value);
     if (index == bypassTag_) {
+        bypassed_ = value >= 0.5f;
         showLamp();
     }
 }
@@ -74,9 +74,7 @@ void ZAmpSimCommonEditor::showLamp()
     if (!lamp) {
         return;
     }
-    const ZParameterStorageBase* storage = getParameterStorage();
-    const bool bypassed = storage ? storage->getNormalized(bypassTag_) >= 0.5f : lamp->getValue() >= 0.5f;
-    lamp->setValue(audioActive_ && !bypassed ? 0.0f : 1.0f);
+    lamp->setValue(audioActive_ && !bypassed_ ? 0.0f : 1.0f);
 }
 
 void ZAmpSimCommonEditor::onOpen()

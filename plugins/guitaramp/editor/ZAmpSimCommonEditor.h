@@ -93,4 +93,6 @@ private:
     int32_t bypassTag_ = kNoBypass;
     std::vector<ZPluginFontTextEditControl*> valueBoxes_;
     bool audioActive_ = true;
+    // BYPASS as the editor was last given it.
+    bool bypassed_ = false;
 };
