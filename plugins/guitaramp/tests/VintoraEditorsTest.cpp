@@ -8,7 +8,6 @@
 #include "standins/vst3host/EditorHost.h"
 #include "standins/vst3host/ProcessRunner.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
-#include "standins/vst3host/tests/RunProgram.h"
 #include "tools/artgen/tests/PngImage.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include <chrono>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -324,9 +324,42 @@ TEST_P(VintoraEditors, OpensWithItsLayout)
     ASSERT_TRUE(label.ok());
     EXPECT_EQ(shownFrame(*editor, c.label, label, 36, 18), 0);
 
+    std::filesystem::create_directories(LX62_SCREENSHOT_DIR);
+    const std::string shot = std::string(LX62_SCREENSHOT_DIR) + "/vintora-" + c.name;
     std::string error;
-    const auto png = HostTest::workFolder("vintora_editors") / (std::string("vintora-") + c.name + ".png");
-    EXPECT_TRUE(editor->savePng(png.string(), error)) << error;
+    EXPECT_TRUE(editor->savePng(shot + ".png", error)) << error;
+
+    // The value box of the knob under the mouse, at once.
+    const Knob& first = c.knobs.front();
+    editor->mouseMove(first.at.x + kKnobCentre.x, first.at.y + kKnobCentre.y);
+    pump(150);
+    const PngImage box(kArt + "/lx_box.png");
+    ASSERT_TRUE(box.ok());
+    EXPECT_EQ(shownFrame(*editor, Point{first.at.x + 5, first.at.y + 67}, box, 51, 11), -1)
+        << "the box shows its text over its picture";
+    EXPECT_EQ(editor->pixel(first.at.x + 5 + 1, first.at.y + 67 + 5), box.pixel(1, 5) & 0xFFFFFFu)
+        << "the box's own picture";
+    EXPECT_TRUE(editor->savePng(shot + "-value.png", error)) << error;
+
+    // The about button shows the about box over the whole editor; a click on it returns; no
+    // parameter changes.
+    const PngImage about(kArt + "/" + "lx_about_" + c.name + ".png");
+    ASSERT_TRUE(about.ok());
+    const auto edits = plugin->getHandler().log().size();
+    const auto aboutShown = [&] { return editor->pixel(c.width / 2, 8) == (about.pixel(c.width / 2, 8) & 0xFFFFFFu); };
+    EXPECT_FALSE(aboutShown());
+    editor->mouseMove(90, 20);
+    editor->mouseDown(90, 20);
+    editor->mouseUp(90, 20);
+    pump(150);
+    EXPECT_TRUE(aboutShown());
+    EXPECT_TRUE(editor->savePng(shot + "-about.png", error)) << error;
+    editor->mouseMove(400, c.height / 2);
+    editor->mouseDown(400, c.height / 2);
+    editor->mouseUp(400, c.height / 2);
+    pump(150);
+    EXPECT_FALSE(aboutShown());
+    EXPECT_EQ(plugin->getHandler().log().size(), edits) << "no edit from the about box";
 }
 
 // A drag of 30 pixels is ten steps; 2 pixels are none, 3 are one. Sideways, as a drag downward
