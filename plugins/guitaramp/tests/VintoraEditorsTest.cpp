@@ -362,6 +362,25 @@ TEST_P(VintoraEditors, OpensWithItsLayout)
     EXPECT_EQ(plugin->getHandler().log().size(), edits) << "no edit from the about box";
 }
 
+// A knob turned on the device's panel turns in the editor.
+TEST_P(VintoraEditors, APanelKnobTurnsTheEditorsKnob)
+{
+    const PngImage knobStrip(kArt + "/lx_knb_51.png");
+    ASSERT_TRUE(knobStrip.ok());
+    for (const Knob& knob : GetParam().knobs) {
+        const int32_t value = knob.maximum == 127 ? 101 : 25;
+        device.mustControl("set " + std::to_string(knob.deviceId) + " 0 " + std::to_string(value));
+        const double frame = static_cast<double>(value) / knob.maximum * (kKnobFrames - 1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int shown = -1;
+        do {
+            pump(50);
+            shown = shownFrame(*editor, knob.at, knobStrip, kKnobWidth, kKnobHeight);
+        } while (std::abs(shown - frame) > 0.5001 && std::chrono::steady_clock::now() < deadline);
+        EXPECT_NEAR(shown, frame, 0.5001) << "knob " << knob.tag << " set to " << value << " on the panel";
+    }
+}
+
 // A drag of 30 pixels is ten steps; 2 pixels are none, 3 are one. Sideways, as a drag downward
 // from the centre ends where the value box's dead zone begins.
 TEST_P(VintoraEditors, KnobDragsStepEveryThreePixels)
