@@ -4,7 +4,7 @@
 # window of each kind (channel strip, guitar amp, reverb) with the project's panels; and the stand-in
 # brand host's hardware setup window (settings and reverb pages) and input panes (a mono input and
 # the pair 5/6); and the four guitar-amp plug-in editors in the stand-in VST3 host (plain, with a
-# value box, with the about box). Prints where the PNGs are. Installs missing packages and builds first.
+# value box, with the about box) and the lead's in the brand host's window. Prints where the PNGs are. Installs missing packages and builds first.
 #   LX62_BUILD_DIR   the build folder (default build/default)
 #   LX62_BUILD_JOBS  parallel build jobs (default 4)
 set -euo pipefail
@@ -14,9 +14,10 @@ cd "$(dirname "$0")/.."
 build=${LX62_BUILD_DIR:-build/default}
 cmake --preset default -B "$build" >/dev/null
 cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target mixer_app_screenshot lx62_dawhost_screens_test \
-    lx62_guitaramp_editors_test
+    lx62_guitaramp_editors_test lx62_guitaramp_brand_host_test
 ctest --test-dir "$build" -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test)$' --output-on-failure >/dev/null
 "$build/plugins/guitaramp/lx62_guitaramp_editors_test" --gtest_filter='*OpensWithItsLayout*' >/dev/null
+"$build/plugins/guitaramp/lx62_guitaramp_brand_host_test" >/dev/null
 for view in panorel-lx62 panorel-lx62-setup panorel-lx62-about; do
     echo "$build/screenshots/$view.png"
     echo "$build/screenshots/$view-unplugged.png"
@@ -35,3 +36,4 @@ for model in lead crunch clean drive; do
         echo "$build/screenshots/vintora-$model$shot.png"
     done
 done
+echo "$build/screenshots/dawhost/vintora/ZelvaneVstEditor55.png"
