@@ -92,6 +92,9 @@ void drawDial(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look lo
     const Rgba accent = args.colour("accent", Rgba::hex(0x3cc8e6));
     const Rgba edited = args.colour("edited", Rgba::hex(0xf0a030));
     const Rgba scale = args.colour("scalecolour", Rgba::hex(0xc4c8cc));
+    // Where the pointer starts, as a fraction of the cap: a magnified knob whose centre stands in for
+    // a small one runs its pointer nearly to the middle.
+    const double pointerFrom = args.number("pointerfrom", 0.3, 0, 0.9);
     const DialLook colours = lookFor(look, cap, skirt, pointer, accent, edited, scale);
     bool hasBar = false;
     double bar[4] = {0, 0, 0, 0};
@@ -235,12 +238,13 @@ void drawDial(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look lo
         if (!small) {
             cairo_save(cr);
             cairo_translate(cr, 0.6, 0.9);
-            radialLine(cr, cx, cy, angle, capRadius * 0.3, capRadius * 0.9);
+            radialLine(cr, cx, cy, angle, capRadius * pointerFrom, capRadius * 0.9);
             cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
             cairo_stroke(cr);
             cairo_restore(cr);
         }
-        radialLine(cr, cx, cy, angle, small ? 0.5 : capRadius * 0.3, small ? capRadius : capRadius * 0.9);
+        radialLine(cr, cx, cy, angle, small ? 0.5 : capRadius * pointerFrom,
+                   small ? capRadius : capRadius * 0.9);
         canvas.setColour(colours.pointer);
         cairo_stroke(cr);
 

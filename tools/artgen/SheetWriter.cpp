@@ -25,6 +25,7 @@ struct Item
     std::unique_ptr<ArtCanvas> canvas;
     std::vector<int> frames; // frames shown, per variant block
     int blocks = 1;          // stacked variants
+    int perLine = 1;         // frames side by side; more wrap onto further lines
     int w = 0, h = 0;        // laid-out size without the caption
 };
 
@@ -80,9 +81,11 @@ bool SheetWriter::write(const std::vector<std::string>& tables, const std::strin
                                                                          (row.frames - 1) / (shown - 1)))
                                           : 0);
             }
-            // Frames of one variant side by side; variants below each other.
-            item.w = std::min(kSheetWidth - 2 * kMargin, imageW * shown + 2 * (shown - 1));
-            item.h = (row.height + 2) * item.blocks;
+            // Frames of one variant side by side, wrapping when wide; variants below each other.
+            item.perLine = std::clamp((kSheetWidth - 2 * kMargin + 2) / (imageW + 2), 1, shown);
+            const int lines = (shown + item.perLine - 1) / item.perLine;
+            item.w = std::min(kSheetWidth - 2 * kMargin, imageW * item.perLine + 2 * (item.perLine - 1));
+            item.h = (row.height + 2) * item.blocks * lines;
             item.row = std::move(row);
             items.push_back(std::move(item));
         }
@@ -118,14 +121,14 @@ bool SheetWriter::write(const std::vector<std::string>& tables, const std::strin
                                     std::to_string(row.height) + " x" + std::to_string(row.frames);
         Finish::print(sheet, places[i].x, places[i].y, caption, 8, false, Rgba::hex(0xc0c4c8), 0);
         const int top = places[i].y + kCaption;
+        const int lines = (static_cast<int>(item.frames.size()) + item.perLine - 1) / item.perLine;
         for (int block = 0; block < item.blocks; ++block) {
-            int cx = places[i].x;
-            for (int frame : item.frames) {
-                if (cx + imageW > kSheetWidth) {
-                    break;
-                }
+            for (size_t k = 0; k < item.frames.size(); ++k) {
+                const int frame = item.frames[k];
+                const int cx = places[i].x + static_cast<int>(k % item.perLine) * (imageW + 2);
+                const int line = block * lines + static_cast<int>(k / item.perLine);
                 const int sy = (block * row.frames + frame) * row.height;
-                const int dy = top + block * (row.height + 2);
+                const int dy = top + line * (row.height + 2);
                 // A checker behind shows transparency.
                 cairo_rectangle(cr, cx, dy, imageW, row.height);
                 cairo_set_source_rgb(cr, 0.18, 0.19, 0.2);
@@ -136,7 +139,6 @@ bool SheetWriter::write(const std::vector<std::string>& tables, const std::strin
                 cairo_set_source_surface(cr, item.canvas->surface(), cx, dy - sy);
                 cairo_paint(cr);
                 cairo_restore(cr);
-                cx += imageW + 2;
             }
         }
     }

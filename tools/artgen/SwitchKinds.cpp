@@ -266,8 +266,12 @@ void drawHandle(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look)
         canvas.setColour(tone);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-        canvas.fillGradient(body[0], body[1], body[2], body[3], 2, tone.shade(0.25), tone.shade(-0.3));
-        canvas.strokeBox(body[0], body[1], body[2], body[3], 2, tone.shade(-0.55));
+        // Dark glass with a coloured rim; filled with the colour while dragged.
+        const bool active = s == State::Active;
+        canvas.fillGradient(body[0], body[1], body[2], body[3], 2,
+                            active ? tone.shade(0.2) : tone.shade(-0.55),
+                            active ? tone.shade(-0.15) : tone.shade(-0.75));
+        canvas.strokeBox(body[0], body[1], body[2], body[3], 2, active ? tone.shade(0.5) : tone);
         canvas.fillGradient(value[0], value[1], value[2] - value[0], value[3] - value[1], 1,
                             Rgba::hex(0x05070c), Rgba::hex(0x10141c));
         Finish::print(canvas, textAt[0], textAt[1], text, 6.5, true, label, 0, 0.4);

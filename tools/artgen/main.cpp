@@ -13,8 +13,12 @@
 
 int main(int argc, char** argv)
 {
-    if (argc >= 4 && std::string_view(argv[1]) == "--sheet") {
+    if (argc >= 2 && std::string_view(argv[1]) == "--sheet") {
         std::string error;
+        if (argc < 4) {
+            std::fprintf(stderr, "usage: lx62_artgen --sheet <out.png> <table.tsv>...\n");
+            return 2;
+        }
         if (!lx62::artgen::SheetWriter::write(std::vector<std::string>(argv + 3, argv + argc), argv[2],
                                               error)) {
             std::fprintf(stderr, "lx62_artgen: %s\n", error.c_str());

@@ -403,6 +403,24 @@ TEST(ArtgenProgram, BadRowLeavesEarlierOutputUntouched)
     EXPECT_FALSE(std::filesystem::exists(out + "/new.png"));
 }
 
+TEST(ArtgenProgram, SheetShowsEveryImageOfTheTables)
+{
+    const std::string out = ArtgenProcess::freshFolder("sheet") + "/sheet.png";
+    std::string errors;
+    ASSERT_EQ(ArtgenProcess::run({"--sheet", out, LX62_ARTGEN_FIXTURE}, errors), 0) << errors;
+    PngImage sheet(out);
+    ASSERT_TRUE(sheet.ok());
+    EXPECT_GT(sheet.width(), 100);
+    EXPECT_GT(sheet.height(), 60);
+    // A bad table names itself and writes no sheet.
+    const std::string bad = ArtgenProcess::freshFolder("sheet-bad") + "/bad.tsv";
+    std::ofstream(bad) << "# bad\nx\t4\t4\t1\tsprocket\n";
+    const std::string badOut = ArtgenProcess::freshFolder("sheet-bad-out") + "/sheet.png";
+    EXPECT_EQ(ArtgenProcess::run({"--sheet", badOut, LX62_ARTGEN_FIXTURE, bad}, errors), 1);
+    EXPECT_NE(errors.find("bad.tsv:2: x: unknown kind"), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(badOut));
+}
+
 TEST(ArtgenProgram, ReportsMissingTableAndWrongUsage)
 {
     std::string errors;
@@ -410,6 +428,8 @@ TEST(ArtgenProgram, ReportsMissingTableAndWrongUsage)
               1);
     EXPECT_NE(errors.find("cannot open"), std::string::npos) << errors;
     EXPECT_EQ(ArtgenProcess::run({"only-one-argument"}, errors), 2);
+    EXPECT_NE(errors.find("usage"), std::string::npos) << errors;
+    EXPECT_EQ(ArtgenProcess::run({"--sheet", "out.png"}, errors), 2);
     EXPECT_NE(errors.find("usage"), std::string::npos) << errors;
 }
 
