@@ -2,9 +2,11 @@
 # Takes screenshots of the mixer application's main window under Xvfb, running on the emulated
 # device: the mixer, setup and about views with the device plugged and unplugged, and an effect
 # window of each kind (channel strip, guitar amp, reverb) with the project's panels; and the stand-in
-# brand host's hardware setup window (settings and reverb pages) and input panes (a mono input and
-# the pair 5/6); and the four guitar-amp plug-in editors in the stand-in VST3 host (plain, with a
-# value box, with the about box) and the lead's in the brand host's window. Prints where the PNGs are. Installs missing packages and builds first.
+# brand host's hardware setup window (settings and reverb pages), input panes (a mono input and
+# the pair 5/6) and an insert's effect-editor window with the test editor plug-in inside; and the
+# four guitar-amp plug-in editors in the stand-in VST3 host (plain, with a value box, with the about
+# box) and the lead's in the brand host's window. Prints where the PNGs are. Installs missing
+# packages and builds first.
 #   LX62_BUILD_DIR   the build folder (default build/default)
 #   LX62_BUILD_JOBS  parallel build jobs (default 4)
 set -euo pipefail
@@ -14,8 +16,10 @@ cd "$(dirname "$0")/.."
 build=${LX62_BUILD_DIR:-build/default}
 cmake --preset default -B "$build" >/dev/null
 cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target mixer_app_screenshot lx62_dawhost_screens_test \
-    lx62_guitaramp_editors_test lx62_guitaramp_brand_host_test
-ctest --test-dir "$build" -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test)$' --output-on-failure >/dev/null
+    lx62_dawhost_editor_window_test lx62_guitaramp_editors_test lx62_guitaramp_brand_host_test
+ctest --test-dir "$build" --output-on-failure \
+    -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test|lx62_dawhost_editor_window_test|lx62_dawhost_editor_window_x11_test)$' \
+    >/dev/null
 "$build/plugins/guitaramp/lx62_guitaramp_editors_test" --gtest_filter='*OpensWithItsLayout*' >/dev/null
 "$build/plugins/guitaramp/lx62_guitaramp_brand_host_test" >/dev/null
 for view in panorel-lx62 panorel-lx62-setup panorel-lx62-about; do
@@ -31,6 +35,8 @@ done
 echo "$build/screenshots/dawhost/ZelvaneInputHardwareAndTavorin7StyleMixer.png"
 echo "$build/screenshots/dawhost/ZelvaneInputHardwareAndTavorin7StyleMixer-2.png"
 echo "$build/screenshots/dawhost/x11-display.png"
+echo "$build/screenshots/dawhost/editor/ZelvaneVstEditor55.png"
+echo "$build/screenshots/dawhost/editor-x11-display.png"
 for model in lead crunch clean drive; do
     for shot in "" -value -about; do
         echo "$build/screenshots/vintora-$model$shot.png"

@@ -9,8 +9,8 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>

@@ -128,8 +128,8 @@ unsigned int cursorFontShape(uintptr_t id)
 }
 
 // What an embedded window hears; keys only while it holds the keyboard focus.
-constexpr long kEmbeddedInput =
-    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | LeaveWindowMask;
+constexpr long kEmbeddedInput = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                                StructureNotifyMask | LeaveWindowMask;
 constexpr long kEmbeddedFocusInput = kEmbeddedInput | KeyPressMask | KeyReleaseMask | FocusChangeMask;
 
 } // namespace

@@ -48,6 +48,8 @@ std::unique_ptr<EmbeddedEditor> EmbeddedEditor::open(IPlugController* controller
         log->add(what + " not attached: " + error);
         return nullptr;
     }
+    // Shown (idled and painted) before anything reaches it.
+    host->run(kSettleMs);
     log->add(what + " attached at " + std::to_string(x) + "," + std::to_string(y) + " (" +
              std::to_string(host->width()) + " x " + std::to_string(host->height()) + ")");
     return std::unique_ptr<EmbeddedEditor>(

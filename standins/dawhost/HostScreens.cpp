@@ -189,27 +189,18 @@ void HostScreens::sizeWindow(Screen& screen)
 
 Surface HostScreens::render(const Screen& screen, bool withEditors)
 {
-    const Surface drawn = screen.view->render();
-    if (screen.editors.empty()) {
-        return drawn;
-    }
     int w = 0;
     int h = 0;
     screenSize(screen, w, h);
-    Surface whole(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), cairo_surface_destroy);
-    cairo_t* cr = cairo_create(whole.get());
-    // Where neither the template nor an editor reaches, the window's own grey.
-    cairo_set_source_rgb(cr, 0.118, 0.118, 0.118);
-    cairo_paint(cr);
-    cairo_set_source_surface(cr, drawn.get(), 0, 0);
-    cairo_paint(cr);
-    if (withEditors) {
+    Surface whole = screen.view->render(w, h);
+    if (withEditors && !screen.editors.empty()) {
+        cairo_t* cr = cairo_create(whole.get());
         for (const auto& editor : screen.editors) {
             editor->compose(cr);
         }
+        cairo_destroy(cr);
+        cairo_surface_flush(whole.get());
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(whole.get());
     return whole;
 }
 

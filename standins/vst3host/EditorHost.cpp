@@ -5,9 +5,9 @@
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/X11Keys.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <cairo.h>
@@ -336,8 +336,8 @@ public:
         if (!code) {
             return;
         }
-        const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != sym &&
-                             XkbKeycodeToKeysym(display, code, 0, 1) == sym;
+        const bool shifted =
+            XkbKeycodeToKeysym(display, code, 0, 0) != sym && XkbKeycodeToKeysym(display, code, 0, 1) == sym;
         const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
         if (shifted && press) {
             sendKeyEvent(shift, true, 0);
@@ -535,7 +535,8 @@ private:
     }
 };
 
-std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent parent, std::string& error, Loop loop)
+std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent parent, std::string& error,
+                                             Loop loop)
 {
     Vst::IEditController* controller = plugin.getController();
     if (!controller) {

@@ -438,7 +438,8 @@ TEST_F(EditorInHost, WithoutAHostRunLoopTheEditorWorksInTheHostsTimerCallsOnItsT
 {
     editor.reset();
     std::string error;
-    editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error, EditorHost::Loop::kControllerTimer);
+    editor =
+        EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error, EditorHost::Loop::kControllerTimer);
     ASSERT_TRUE(editor) << error;
     EXPECT_EQ(editor->timerCount(), 0u) << "no run loop to register with";
     EXPECT_EQ(editor->eventHandlerCount(), 0u);

@@ -63,24 +63,13 @@ std::vector<std::string> editArgs(const std::filesystem::path& png, bool show)
                                   "--input",
                                   "drop:60,60," + droppedName,
                                   "--input",
-                                  "drop:40,110,/nonexistent.wav," + droppedName,
-                                  // A double click opens the value box's field; typed and
-                                  // committed with Return (in a real window through the X
-                                  // server to the field's window, which holds the keyboard).
-                                  "--input",
-                                  "click:250,110",
-                                  "--input",
-                                  "click:250,110",
-                                  "--input",
-                                  "type:x5.5",
-                                  "--input",
-                                  "key:10",
-                                  "--input",
-                                  "key:22",
-                                  "--input",
-                                  "key:4",
-                                  "--png",
-                                  png.string()};
+                                  "drop:40,110,/nonexistent.wav," + droppedName};
+    // A double click opens the value box's field; "x5.5", Home, Delete, Return (in a real window
+    // through the X server to the field's window, which holds the keyboard).
+    for (const char* step : {"click:250,110", "click:250,110", "type:x5.5", "key:10", "key:22", "key:4"}) {
+        args.insert(args.end(), {"--input", step});
+    }
+    args.insert(args.end(), {"--png", png.string()});
     if (show) {
         args.insert(args.end(), {"--show", "--seconds", "0.3"});
     } else {

@@ -2,8 +2,8 @@
 // emulated device: an input pane inserts the channel strip (here the device-linked test plug-in
 // registered in its place), its edit button opens the insert's editor, the host attaches the
 // plug-in's "editor" view below the window's header at the size the editor asks, and the person's
-// drag of a dial reaches the plug-in's controller (the dial and its value box show it) and the
-// device. Closing the window removes the view. Headless, and in a real window under xvfb-run.
+// typed value and drag of a dial reach the plug-in's controller (the dial shows it) and the device.
+// Closing the window removes the view. Headless, and in a real window under xvfb-run.
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "standins/device/tests/DeviceProcess.h"
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -40,6 +41,7 @@ constexpr int kEditorTop = 26;
 constexpr int kEditorWidth = 300;
 constexpr int kEditorHeight = 120;
 constexpr int kDial[4] = {20, 20, 80, 80};
+constexpr int kValueBox[2] = {250, 110};
 constexpr int kFrames = 61;
 // The gain's device parameter (ChSendMixBus1Level) at the first channel-strip unit.
 constexpr const char* kGainOnDevice = "get 12 0";
@@ -90,8 +92,9 @@ protected:
         lx62::com::unregisterServer(LX62_USBBULK_MODULE);
     }
 
-    // Input 1's pane inserts the channel strip and opens its editor; the person drags the gain
-    // dial from its left up to its top; the window is drawn into `folder`, then closed.
+    // Input 1's pane inserts the channel strip and opens its editor; the person types 5.5 into
+    // the gain's value box, then drags the gain dial from its left up to its top; the window is
+    // drawn into `folder`, then closed.
     std::vector<std::string> arguments(const std::filesystem::path& folder, bool show) const
     {
         const int x = kDial[0] + 5;
@@ -99,11 +102,13 @@ protected:
         const int topX = kDial[0] + kDial[2] / 2;
         const int topY = kEditorTop + kDial[1] + 2;
         std::vector<std::string> args = {"--follow", "--effect-module", LX62_TEST_LINK_EDITOR_BUNDLE, "--channel",
-                                         "LX62 Input 1", "--run-for", "7000", "--set-at", "2500", "Audio 1",
+                                         "LX62 Input 1", "--run-for", "7500", "--set-at", "2500", "Audio 1",
                                          "insertMode", "1", "--set-at", "3000", "Audio 1", "editInsert", "1",
-                                         "--drag-at", "3000", kWindow, std::to_string(x), std::to_string(y),
-                                         std::to_string(topX), std::to_string(topY), "--png-at", "3000",
-                                         folder.string(), "--close-at", "5500", kWindow};
+                                         "--enter-at", "3000", kWindow, std::to_string(kValueBox[0]),
+                                         std::to_string(kEditorTop + kValueBox[1]), "5.5",
+                                         "--drag-at", "4500", kWindow, std::to_string(x), std::to_string(y),
+                                         std::to_string(topX), std::to_string(topY), "--png-at", "4500",
+                                         folder.string(), "--close-at", "6000", kWindow};
         if (show) {
             args.push_back("--show");
         }
@@ -111,20 +116,34 @@ protected:
         return args;
     }
 
-    // What the run shows (`lines`: what it printed so far): the view attached at the header's foot
-    // and removed with the window, the drag in the editor, the device's gain moved, and the
-    // window's picture.
-    void expectEditorInWindow(ChildProcess& host, const std::filesystem::path& folder,
-                              std::vector<std::string>& lines)
+    // Whether the run printed `wanted` (`lines`: what it printed so far), waiting for it.
+    static bool saw(ChildProcess& host, std::vector<std::string>& lines, const std::string& wanted)
     {
-        const auto saw = [&](const std::string& wanted) {
-            return std::find(lines.begin(), lines.end(), wanted) != lines.end() ||
-                   host.waitForLine(wanted, lines, kStepMs);
-        };
+        return std::find(lines.begin(), lines.end(), wanted) != lines.end() ||
+               host.waitForLine(wanted, lines, kStepMs);
+    }
+
+    // The view attached at the header's foot, and the typed value on the device (in its own
+    // steps: 5.5 is 6) before the drag.
+    void expectTypedValue(ChildProcess& host, std::vector<std::string>& lines)
+    {
         const std::string attached = std::string("view editor of ") + kWindow + " attached at 0," +
                                      std::to_string(kEditorTop) + " (" + std::to_string(kEditorWidth) + " x " +
                                      std::to_string(kEditorHeight) + ")";
-        ASSERT_TRUE(saw(attached)) << joinedLines(lines);
+        ASSERT_TRUE(saw(host, lines, attached)) << joinedLines(lines);
+        ASSERT_TRUE(saw(host, lines,
+                        std::string("typed \"5.5\" into the editor of ") + kWindow + " " +
+                            std::to_string(kValueBox[0]) + "," + std::to_string(kEditorTop + kValueBox[1])))
+            << joinedLines(lines);
+        EXPECT_TRUE(deviceGainBecomes([](int value) { return value == 6; })) << device.mustControl(kGainOnDevice);
+    }
+
+    // Then the drag in the editor, the device's gain moved, the window's picture, and the view
+    // removed with the window.
+    void expectDragAndPicture(ChildProcess& host, const std::filesystem::path& folder,
+                              std::vector<std::string>& lines)
+    {
+        const auto saw = [&](const std::string& wanted) { return EditorWindowProgramTest::saw(host, lines, wanted); };
         ASSERT_TRUE(saw(std::string("png ") + (folder / kWindow).string() + ".png")) << joinedLines(lines);
         EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                                [](const std::string& line) {
@@ -135,7 +154,7 @@ protected:
             << joinedLines(lines);
         ASSERT_TRUE(saw(std::string("window ") + kWindow + " closed")) << joinedLines(lines);
         EXPECT_TRUE(saw(std::string("view editor of ") + kWindow + " removed"));
-        EXPECT_GT(std::stoi(device.mustControl(kGainOnDevice)), 0) << "the dragged gain reached the device";
+        EXPECT_GT(std::stoi(device.mustControl(kGainOnDevice)), 6) << "the dragged gain reached the device";
 
         const std::optional<Picture> window = readPng(folder / (std::string(kWindow) + ".png"));
         ASSERT_TRUE(window);
@@ -149,6 +168,20 @@ protected:
         EXPECT_EQ(badge->at(30, 40), window->at(250, kEditorTop + 60));
         const int frame = dialFrame(*window, 0, kEditorTop);
         EXPECT_GT(frame, kFrames / 4) << "the dial shows the dragged gain";
+    }
+
+    // Whether the device's gain passes `check` within a few seconds (the server sends on its own
+    // thread).
+    bool deviceGainBecomes(const std::function<bool(int)>& check) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!check(std::stoi(device.mustControl(kGainOnDevice)))) {
+            if (std::chrono::steady_clock::now() >= end) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
     }
 
     DeviceProcess device;
@@ -166,7 +199,8 @@ TEST_F(EditorWindowProgramTest, TheInsertsEditorIsShownInTheDrawnWindowAndItsDia
         return args;
     }()));
     std::vector<std::string> lines;
-    expectEditorInWindow(host, folder, lines);
+    expectTypedValue(host, lines);
+    expectDragAndPicture(host, folder, lines);
     EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
 }
 
@@ -182,6 +216,7 @@ TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindo
     ChildProcess host;
     ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, arguments(folder, true)));
     std::vector<std::string> lines;
+    expectTypedValue(host, lines);
     ASSERT_TRUE(host.waitForLine(std::string("png ") + (folder / kWindow).string() + ".png", lines, kStepMs))
         << joinedLines(lines);
     // What the display shows meanwhile: the window (the only host window, at the top left without a
@@ -193,7 +228,7 @@ TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindo
     ASSERT_TRUE(badge);
     EXPECT_EQ(badge->at(30, 40), screen->at(250, kEditorTop + 60)) << "the editor at the window's place";
     XCloseDisplay(display);
-    expectEditorInWindow(host, folder, lines);
+    expectDragAndPicture(host, folder, lines);
     EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
 }
 
