@@ -6,8 +6,10 @@
 # the pair 5/6), its message box telling the person a project's mixer state was not restored, and
 # an insert's effect-editor window with the test editor plug-in inside; the reverb editor of the
 # hall, room and plate builds (box open at 4 s, closed at 25 s, the Initial Delay handle held), in
-# the brand host's reverb window, and the X screen with each editor shown. Prints where the PNGs
-# are. Installs missing packages and builds first.
+# the brand host's reverb window, and the X screen with each editor shown; and the four guitar-amp
+# plug-in editors in the stand-in VST3 host (plain, with a value box, with the about box) and the
+# lead's in the brand host's window. Prints where the PNGs are. Installs missing packages and builds
+# first.
 #   LX62_BUILD_DIR   the build folder (default build/default)
 #   LX62_BUILD_JOBS  parallel build jobs (default 4)
 set -euo pipefail
@@ -17,10 +19,13 @@ cd "$(dirname "$0")/.."
 build=${LX62_BUILD_DIR:-build/default}
 cmake --preset default -B "$build" >/dev/null
 cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target mixer_app_screenshot lx62_dawhost_screens_test \
-    lx62_dawhost_editor_window_test lx62_reverb_editor_test
+    lx62_dawhost_editor_window_test lx62_reverb_editor_test lx62_guitaramp_editors_test \
+    lx62_guitaramp_brand_host_test
 ctest --test-dir "$build" --output-on-failure \
     -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test|lx62_dawhost_editor_window_test|lx62_dawhost_editor_window_x11_test|lx62_reverb_editor_test|lx62_reverb_editor_x11_test)$' \
     >/dev/null
+"$build/plugins/guitaramp/lx62_guitaramp_editors_test" --gtest_filter='*OpensWithItsLayout*' >/dev/null
+"$build/plugins/guitaramp/lx62_guitaramp_brand_host_test" >/dev/null
 for view in panorel-lx62 panorel-lx62-setup panorel-lx62-about; do
     echo "$build/screenshots/$view.png"
     echo "$build/screenshots/$view-unplugged.png"
@@ -48,3 +53,9 @@ for type in hall room plate; do
 done
 echo "$build/screenshots/reverb/brandhost/ZelvaneVstEditor55.png"
 echo "$build/screenshots/reverb/x11-display-plate.png"
+for model in lead crunch clean drive; do
+    for shot in "" -value -about; do
+        echo "$build/screenshots/vintora-$model$shot.png"
+    done
+done
+echo "$build/screenshots/dawhost/vintora/ZelvaneVstEditor55.png"

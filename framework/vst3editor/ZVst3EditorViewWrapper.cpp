@@ -371,6 +371,12 @@ void ZVst3EditorViewWrapper::idleStep()
     if (!kvpFrame_ || !editor_ || !editor_->isOpen()) {
         return;
     }
+    // The processor rebuilds its storage when the host sets its buses (as it does before
+    // processing starts again): the open editor moves to the new one before it polls.
+    void* storage = nullptr;
+    if (getEffectProperty(2, &storage) && storage && storage != editor_->getParameterStorage()) {
+        editor_->setProperty(2, storage);
+    }
     FrameEvent input(kvpFrame_);
     ZPoint point;
     input.event.getMousePosition(point);
@@ -381,6 +387,11 @@ void ZVst3EditorViewWrapper::idleStep()
         editor_->mouseMoved(input.event, point, buttons, modifiers, time);
     }
     editor_->idle(input.event, point, buttons, modifiers, time);
+    // The processor's start and stop reach the controller as messages; an open editor hears of
+    // them here, after its idle took the effect's news (nothing happens while the state stays).
+    if (ZVst3ControllerWrapper* kvp = getKvpController()) {
+        setAudioActive(kvp->isProcessingActive() != 0);
+    }
     // A value committed in a popup (a typed value) comes without a release to end its gesture:
     // once no input is under way, the user's gestures end.
     if (!editor_->getCapturePane() && !editor_->getPopupPane() && (buttons & 7) == 0 && control_ &&

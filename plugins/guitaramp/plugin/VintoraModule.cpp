@@ -4,6 +4,8 @@
 #include "framework/core/vst/PluginIdentity.h"
 #include "framework/core/vst/ZPJVst3ControllerWrapper.h"
 #include "framework/core/vst/ZPJVst3EffectWrapper.h"
+#include "framework/vst3editor/ZVst3EditorViewWrapper.h"
+#include "plugins/guitaramp/editor/VintoraEditors.h"
 #include "plugins/guitaramp/plugin/VintoraModels.h"
 #include "plugins/guitaramp/plugin/VintoraPlugin.h"
 #include "sdk/vst/ModuleEntry.h"
@@ -23,6 +25,14 @@ const VintoraModel& model()
 {
     return vintoraModel(LX62_VINTORA_MODEL);
 }
+
+// The object factory with the model's editor, which the controller's "editor" view opens.
+class ZVintoraModuleFactory final : public ZKvpPluginFactory
+{
+public:
+    using ZKvpPluginFactory::ZKvpPluginFactory;
+    ZGuiEditor* createEditor(ZEditorWrapper* host) override { return createVintoraEditor(model().id, host); }
+};
 
 FUnknown* createProcessor(void*)
 {
@@ -111,11 +121,12 @@ const char* getControllerClassIdText()
 
 ZKvpFactory* createKvpPluginFactory()
 {
-    return new (std::nothrow) ZKvpPluginFactory(model());
+    return new (std::nothrow) ZVintoraModuleFactory(model());
 }
 
 Korvat::CPluginFactory* Korvat::Vst::createModuleFactory()
 {
+    installEditorViews();
     return buildPluginFactory(model().processorClassId, createProcessor, model().controllerClassId,
                               createController);
 }

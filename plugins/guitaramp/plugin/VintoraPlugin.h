@@ -91,7 +91,7 @@ public:
     ZPluginCore* createPluginCore(ZEffect* effect) override;
     // The same tables for every channel count; with an effect the storage is installed there.
     ZParameterStorageBase* createParameterStorage(ZEffect* effect, int32_t channelCount) override;
-    // The editors come with the GUI framework; until then there is none.
+    // None here: the modules' factory (VintoraModule.cpp) makes the model's editor.
     ZGuiEditor* createEditor(ZEditorWrapper* host) override;
 
     const VintoraModel& model() const { return model_; }
