@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -51,6 +51,7 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
 {
     int input[2];
     int output[2];
+    int failure[2];
     if (pipe2(input, O_CLOEXEC) != 0)
         return false;
     if (pipe2(output, O_CLOEXEC) != 0) {
@@ -58,10 +59,11 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
         ::close(input[1]);
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    if (pipe2(failure, O_CLOEXEC) != 0) {
+        for (int fd : {input[0], input[1], output[0], output[1]})
+            ::close(fd);
+        return false;
+    }
 
     std::vector<std::string> args{program};
     args.insert(args.end(), arguments.begin(), arguments.end());
@@ -70,16 +72,42 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    const int result = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // Only async-signal-safe calls between fork and exec: the test may have threads.
+    const pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // The child ends with the test, however the test ends (a crash, exit() from a library,
+        // the test runner's kill), so no emulator or host outlives it holding the runner's output.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(127);
+        if (::dup2(input[0], STDIN_FILENO) < 0 || ::dup2(output[1], STDOUT_FILENO) < 0)
+            ::_exit(127);
+        ::execve(program.c_str(), argv.data(), environ);
+        const int error = errno;
+        [[maybe_unused]] const ssize_t written = ::write(failure[1], &error, sizeof error);
+        ::_exit(127);
+    }
     ::close(input[0]);
     ::close(output[1]);
+    ::close(failure[1]);
     toChild_ = input[1];
     fromChild_ = output[0];
-    if (result != 0) {
-        pid_ = -1;
+    // The exec closes the failure pipe; an errno on it means the program did not start.
+    int error = 0;
+    ssize_t n = 0;
+    do {
+        n = pid > 0 ? ::read(failure[0], &error, sizeof error) : 0;
+    } while (n < 0 && errno == EINTR);
+    ::close(failure[0]);
+    if (pid < 0)
+        return false;
+    if (n > 0) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
         return false;
     }
+    pid_ = pid;
     pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     signal(SIGPIPE, SIG_IGN);
     return true;

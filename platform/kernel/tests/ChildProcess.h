@@ -1,7 +1,8 @@
 // A helper program started by a test, spoken to over its standard input and output, one line per
 // command and per answer. Every read is bounded, and a child still running when the object goes
 // ends: its input is closed, and it is killed when it has not ended 2 s later. A failing test never
-// leaves processes behind.
+// leaves processes behind: the child is also killed when the thread that started it ends, even
+// when the test process is killed or leaves through exit() without unwinding.
 #pragma once
 
 #include <chrono>
@@ -13,7 +14,7 @@
 
 namespace lx62::kernel::testing {
 
-// Used by one test thread.
+// Used by one test thread, which outlives the child.
 class ChildProcess
 {
 public:

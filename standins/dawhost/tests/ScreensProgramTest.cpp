@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -165,6 +166,29 @@ TEST_F(ScreensProgramTest, TheSetupWindowAndThePanesAreDrawnAndAPersonsClicksWri
 
 // --- in a real window (under xvfb-run) -----------------------------------------------------------
 
+// The host's windows come and go while the test looks at them (those of a host just ended, a box
+// being answered): a window gone between listing it and asking its name is simply not there.
+// Xlib's own handler would exit the test on it, leaving the emulator and the host behind.
+int toleratingVanishedWindows(Display*, XErrorEvent* error)
+{
+    if (error->error_code != BadWindow) {
+        ADD_FAILURE() << "X error " << int(error->error_code) << " on request " << int(error->request_code);
+    }
+    return 0;
+}
+
+struct DisplayCloser
+{
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
+
+DisplayConnection openDisplay()
+{
+    XSetErrorHandler(toleratingVanishedWindows);
+    return DisplayConnection(XOpenDisplay(nullptr));
+}
+
 ::Window findWindow(Display* display, const std::string& title)
 {
     ::Window root = 0;
@@ -219,8 +243,9 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
     if (!std::getenv("DISPLAY")) {
         GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
     }
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(nullptr, display);
+    const DisplayConnection connection = openDisplay();
+    ASSERT_NE(nullptr, connection);
+    Display* display = connection.get();
     ChildProcess host;
     ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--show", "--run-for", "20000", "--action-at",
                                                   "0", "--channel", "LX62 Input 1", LX62_EXTENSION_MODULE}));
@@ -260,7 +285,6 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
     EXPECT_TRUE(host.waitForLine(std::string("window ") + kSetup + " closed", seen, 10000));
     host.kill();
     host.waitForExit(5000);
-    XCloseDisplay(display);
 }
 
 // A project whose stored mixer state the device would not take: the host's message box tells the
@@ -275,8 +299,9 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonReadsTheMessageBoxAndAnswersIt)
     const std::filesystem::path damaged = folder / "damaged-scene.lx62p";
     lx62::dawhost::testing::writeProjectWithScene(damaged.string(), "damaged",
                                                   std::vector<uint8_t>(3000, 0x5A));
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(nullptr, display);
+    const DisplayConnection connection = openDisplay();
+    ASSERT_NE(nullptr, connection);
+    Display* display = connection.get();
     ChildProcess host;
     ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM,
                            {"--follow", "--show", "--run-for", "20000", "--action-at", "0",
@@ -319,7 +344,6 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonReadsTheMessageBoxAndAnswersIt)
     EXPECT_EQ(0u, findWindow(display, lx62::dawhost::HostScreens::kMessageTitle)) << "the box is gone";
     host.kill();
     host.waitForExit(5000);
-    XCloseDisplay(display);
 }
 
 } // namespace

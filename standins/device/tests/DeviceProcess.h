@@ -1,6 +1,6 @@
 // A real lx62-device process for integration tests: started on a socket of the test's own,
-// stopped with SIGTERM, killed when a test fails half-way. Reusable by every test that needs the
-// device (the server's, the mixer's).
+// stopped with SIGTERM, killed when a test fails half-way, and ended with the test process however
+// that ends (ChildProcess). Reusable by every test that needs the device (the server's, the mixer's).
 #pragma once
 
 #include "platform/kernel/tests/ChildProcess.h"
@@ -30,6 +30,7 @@ public:
     // SIGTERM; the exit status once it ended within `timeoutMs`.
     std::optional<int> stop(int timeoutMs = 5000);
     bool running() const { return running_; }
+    pid_t pid() const { return child_.pid(); }
 
     // One control command; nullopt when the emulator does not answer.
     std::optional<wire::ControlReply> control(const std::string& commandLine) const;

@@ -5,12 +5,15 @@
 #include "interfaces/LX62DeviceIds.h"
 #include "standins/device/DeviceMessages.h"
 #include "standins/device/HexText.h"
+#include "standins/device/wire/ControlClient.h"
 #include "standins/device/wire/UnixSocket.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -18,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace lx62::device {
@@ -250,6 +254,41 @@ TEST_F(DeviceProcessTest, SocketIsPrivateAndGoesAwayOnSigterm)
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     EXPECT_FALSE(fs::exists(path_));
+}
+
+TEST(DeviceProgram, EndsWithATestThatLeavesWithoutStoppingIt)
+{
+    // A test process that leaves through exit() from inside a library, or is killed by the test
+    // runner: no destructor stops its emulator, which must not outlive it holding the runner's output.
+    const std::string path = testSocketPath("orphan");
+    int ready[2];
+    ASSERT_EQ(0, ::pipe2(ready, O_CLOEXEC));
+    const pid_t test = ::fork();
+    ASSERT_LE(0, test);
+    if (test == 0) {
+        ::close(ready[0]);
+        // Never destroyed: the process leaves as Xlib's error handler makes a test leave.
+        auto* device = new DeviceProcess;
+        const pid_t started = device->start(path) ? device->pid() : 0;
+        [[maybe_unused]] const ssize_t written = ::write(ready[1], &started, sizeof started);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    pid_t emulator = 0;
+    const ssize_t got = ::read(ready[0], &emulator, sizeof emulator);
+    ::close(ready[0]);
+    int status = 0;
+    ::waitpid(test, &status, 0);
+    ASSERT_EQ(ssize_t(sizeof emulator), got);
+    ASSERT_LT(0, emulator);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (wire::sendControlCommand(path, "status", 1000) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (wire::sendControlCommand(path, "status", 1000)) {
+        ADD_FAILURE() << "the emulator outlived its test";
+        ::kill(emulator, SIGKILL);
+    }
 }
 
 // Runs the program with arguments; its exit status and standard output.
