@@ -109,6 +109,24 @@ function(lx62_add_test name)
         ENVIRONMENT "LX62_REGISTRY_DIR=${work}/registry;LX62_TEST_WORK=${work};QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
 endfunction()
 
+# lx62_add_x11_test(name PROGRAM target SCREEN WxH [ARGS ...] [LABELS ...] [TIMEOUT s] [ENV ...])
+# Runs a test program on a private X server of the given size, with its own work and registry
+# folders like every other test, so windows reach a real display without touching the user's.
+function(lx62_add_x11_test name)
+    cmake_parse_arguments(ARG "" "PROGRAM;SCREEN;TIMEOUT" "ARGS;LABELS;ENV" ${ARGN})
+    if(NOT ARG_LABELS)
+        set(ARG_LABELS gui)
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-in-xvfb.sh ${ARG_SCREEN}
+                                  $<TARGET_FILE:${ARG_PROGRAM}> ${ARG_ARGS})
+    set(work ${CMAKE_BINARY_DIR}/testwork/${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "LX62_REGISTRY_DIR=${work}/registry;LX62_TEST_WORK=${work};${ARG_ENV}")
+endfunction()
+
 # lx62_add_fuzz_target(name SOURCES ... LIBS ...)
 # With LX62_FUZZ the target is a libFuzzer binary run briefly over its corpus; without it the
 # same entry point replays the checked-in corpus, so every build keeps the seeds as regressions.

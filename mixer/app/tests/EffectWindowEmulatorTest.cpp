@@ -12,7 +12,6 @@
 #include "protocol/ParamTable.h"
 
 #include <QAbstractSlider>
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -192,12 +191,4 @@ TEST_F(EffectWindowOnDevice, PresetRestoresEveryValueTheMorphPositionDrives)
             << name << ": the device holds " << deviceValue(id, element) << ", the preset " << value;
         EXPECT_TRUE(linkHolds(id, element, value)) << name << " in the device-memory component";
     }
-}
-
-int main(int argc, char** argv)
-{
-    Q_INIT_RESOURCE(mixer_app_images);
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }
