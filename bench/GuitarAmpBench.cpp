@@ -1,8 +1,9 @@
 // Real-time factor of the four amp engines as a host calls them: mono at 48 kHz (the lead's and
 // the drive's power stages oversampled) and 96 kHz, pink noise at about -12 dBFS copied block by
-// block into fixed 256-frame buffers, the parameters fixed at the model's factory program. Only
-// the process call is timed, on the thread's CPU clock; "rtf" is seconds of audio per second of
-// that time.
+// block into fixed 256-frame buffers. "moving" 0: the parameters fixed at the model's factory
+// program; 1: every control moves between the factory program and a second setting every 100 ms,
+// so the coefficients never stop gliding (the parameter changes are timed too). Only the process
+// call is timed, on the thread's CPU clock; "rtf" is seconds of audio per second of that time.
 #include "plugins/guitaramp/dsp/VstVintoraClean.h"
 #include "plugins/guitaramp/dsp/VstVintoraCrunch.h"
 #include "plugins/guitaramp/dsp/VstVintoraDrive.h"
@@ -67,18 +68,34 @@ const std::vector<int32_t> kCleanProgram = {19, 0, 40, 50, 61, 30, 64, 50, 1, 50
 // Drive: AMP TYPE Vintage2, GAIN 75, MASTER 40, TREBLE 80, MIDDLE 50, BASS 40, PRESENCE 90, OUTPUT 43.
 const std::vector<int32_t> kDriveProgram = {3, 75, 40, 80, 50, 40, 90, 43};
 
-template <typename Engine> void runEngine(benchmark::State& state, const std::vector<int32_t>& program)
-{
-    const auto rate = static_cast<double>(state.range(0));
-    const int32_t frames = static_cast<int32_t>(rate) * kSeconds / kBlock * kBlock;
-    const std::vector<float> signal = pinkNoise(frames);
+// The second settings the controls move to (the switches stay).
+const std::vector<int32_t> kLeadMoved = {0, 60, 80, 60, 40, 30, 70, 80};
+const std::vector<int32_t> kCrunchMoved = {1, 80, 20, 40, 80, 60, 80};
+const std::vector<int32_t> kCleanMoved = {60, 30, 70, 20, 30, 70, 100, 80, 1, 50, 50};
+const std::vector<int32_t> kDriveMoved = {3, 40, 70, 50, 20, 70, 60, 80};
 
-    Engine engine;
-    engine.setSampleRate(rate);
+template <typename Engine> void setProgram(Engine& engine, const std::vector<int32_t>& program)
+{
     for (size_t i = 0; i < program.size(); ++i) {
         engine.setParameter(static_cast<int32_t>(i), program[i]);
     }
     engine.setSmoothingActive(true);
+}
+
+template <typename Engine>
+void runEngine(benchmark::State& state, const std::vector<int32_t>& program,
+               const std::vector<int32_t>& moved)
+{
+    const auto rate = static_cast<double>(state.range(0));
+    const bool moving = state.range(1) != 0;
+    const int32_t frames = static_cast<int32_t>(rate) * kSeconds / kBlock * kBlock;
+    const std::vector<float> signal = pinkNoise(frames);
+    // Blocks between two moves: 100 ms.
+    const auto moveEvery = static_cast<int32_t>(std::lround(rate * 0.1 / kBlock));
+
+    Engine engine;
+    engine.setSampleRate(rate);
+    setProgram(engine, program);
 
     float in[kBlock];
     float out[kBlock];
@@ -91,11 +108,15 @@ template <typename Engine> void runEngine(benchmark::State& state, const std::ve
     }
 
     double busy = 0.0;
+    int32_t block = 0;
     for (auto _ : state) {
         double iteration = 0.0;
-        for (int32_t start = 0; start < frames; start += kBlock) {
+        for (int32_t start = 0; start < frames; start += kBlock, ++block) {
             std::memcpy(in, signal.data() + start, sizeof(in));
             const double t0 = threadSeconds();
+            if (moving && block % moveEvery == 0) {
+                setProgram(engine, (block / moveEvery) % 2 == 0 ? moved : program);
+            }
             engine.process(inputs, outputs, kBlock, 0);
             iteration += threadSeconds() - t0;
             benchmark::DoNotOptimize(out);
@@ -111,46 +132,42 @@ template <typename Engine> void runEngine(benchmark::State& state, const std::ve
 
 void leadEngine(benchmark::State& state)
 {
-    runEngine<VstVintoraLead>(state, kLeadProgram);
+    runEngine<VstVintoraLead>(state, kLeadProgram, kLeadMoved);
 }
 
 void crunchEngine(benchmark::State& state)
 {
-    runEngine<VstVintoraCrunch>(state, kCrunchProgram);
+    runEngine<VstVintoraCrunch>(state, kCrunchProgram, kCrunchMoved);
 }
 
 void cleanEngine(benchmark::State& state)
 {
-    runEngine<VstVintoraClean>(state, kCleanProgram);
+    runEngine<VstVintoraClean>(state, kCleanProgram, kCleanMoved);
 }
 
 void driveEngine(benchmark::State& state)
 {
-    runEngine<VstVintoraDrive>(state, kDriveProgram);
+    runEngine<VstVintoraDrive>(state, kDriveProgram, kDriveMoved);
 }
 
 BENCHMARK(leadEngine)
-    ->ArgName("rate")
-    ->Arg(48000)
-    ->Arg(96000)
+    ->ArgNames({"rate", "moving"})
+    ->ArgsProduct({{48000, 96000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(crunchEngine)
-    ->ArgName("rate")
-    ->Arg(48000)
-    ->Arg(96000)
+    ->ArgNames({"rate", "moving"})
+    ->ArgsProduct({{48000, 96000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(cleanEngine)
-    ->ArgName("rate")
-    ->Arg(48000)
-    ->Arg(96000)
+    ->ArgNames({"rate", "moving"})
+    ->ArgsProduct({{48000, 96000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(driveEngine)
-    ->ArgName("rate")
-    ->Arg(48000)
-    ->Arg(96000)
+    ->ArgNames({"rate", "moving"})
+    ->ArgsProduct({{48000, 96000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

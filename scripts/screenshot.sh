@@ -3,8 +3,9 @@
 # device: the mixer, setup and about views with the device plugged and unplugged, and an effect
 # window of each kind (channel strip, guitar amp, reverb) with the project's panels; and the stand-in
 # brand host's hardware setup window (settings and reverb pages), input panes (a mono input and
-# the pair 5/6) and its message box telling the person a project's mixer state was not restored.
-# Prints where the PNGs are. Installs missing packages and builds first.
+# the pair 5/6), its message box telling the person a project's mixer state was not restored, and
+# an insert's effect-editor window with the test editor plug-in inside. Prints where the PNGs are.
+# Installs missing packages and builds first.
 #   LX62_BUILD_DIR   the build folder (default build/default)
 #   LX62_BUILD_JOBS  parallel build jobs (default 4)
 set -euo pipefail
@@ -13,8 +14,11 @@ cd "$(dirname "$0")/.."
 
 build=${LX62_BUILD_DIR:-build/default}
 cmake --preset default -B "$build" >/dev/null
-cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target mixer_app_screenshot lx62_dawhost_screens_test
-ctest --test-dir "$build" -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test)$' --output-on-failure >/dev/null
+cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target mixer_app_screenshot lx62_dawhost_screens_test \
+    lx62_dawhost_editor_window_test
+ctest --test-dir "$build" --output-on-failure \
+    -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test|lx62_dawhost_editor_window_test|lx62_dawhost_editor_window_x11_test)$' \
+    >/dev/null
 for view in panorel-lx62 panorel-lx62-setup panorel-lx62-about; do
     echo "$build/screenshots/$view.png"
     echo "$build/screenshots/$view-unplugged.png"
@@ -29,3 +33,5 @@ echo "$build/screenshots/dawhost/ZelvaneInputHardwareAndTavorin7StyleMixer.png"
 echo "$build/screenshots/dawhost/ZelvaneInputHardwareAndTavorin7StyleMixer-2.png"
 echo "$build/screenshots/dawhost/x11-display.png"
 echo "$build/screenshots/dawhost/x11-message.png"
+echo "$build/screenshots/dawhost/editor/ZelvaneVstEditor55.png"
+echo "$build/screenshots/dawhost/editor-x11-display.png"

@@ -45,6 +45,8 @@ constexpr const char* kUsage =
     "  --port NAME            announce an audio port of that name, then notify the port registry\n"
     "  --rescan               notify the port registry with message 100 (the driver changed)\n"
     "  --plugin BUNDLE        load a plug-in with this host's context and report its device link\n"
+    "  --effect-module BUNDLE offer the classes of a plug-in module to the extension (as the host's\n"
+    "                         plug-in folders do), before the extension starts (repeatable)\n"
     "  --extract-skin DIR     write the items of the registered skin lx62.krf into DIR\n"
     "  --translate LANG TEXT  print TEXT from the registered table \"Custompane\" in language LANG\n"
     "  --driver NAME          the ASIO driver the host uses (default \"Zelvane Korvat USB ASIO\";\n"
@@ -82,7 +84,11 @@ constexpr const char* kUsage =
     "                         TEMPLATE at MS ms, or once it is shown (clicks keep their order)\n"
     "  --enter-at MS TEMPLATE X Y TEXT\n"
     "                         the same, but the person types TEXT into the value at (X, Y) and\n"
-    "                         presses Return (as button 3 and the keys do on the display)\n"
+    "                         presses Return (as button 3 and the keys do on the display); in a\n"
+    "                         plug-in editor the window shows: a double click, the keys and Return\n"
+    "  --drag-at MS TEMPLATE X1 Y1 X2 Y2\n"
+    "                         the same, but the person drags from (X1, Y1) to (X2, Y2) (in a\n"
+    "                         plug-in editor the window shows)\n"
     "  --show                 show the windows and pane views on the X display, where a person\n"
     "                         operates them with the mouse (runs until SIGTERM or SIGINT unless\n"
     "                         --run-for is given)\n";
@@ -104,14 +110,17 @@ struct TimedStep
         kProjectLoad,
         kPng,
         kClick,
-        kEnter
+        kEnter,
+        kDrag
     } kind = kAction;
     std::string argument;
     // A control step: the control's name and the value or text.
     std::string control;
-    // A step at a place of a shown template.
+    // A step at a place of a shown template (a drag: to the second place).
     int x = 0;
     int y = 0;
+    int toX = 0;
+    int toY = 0;
     std::string text;
 };
 
@@ -124,6 +133,7 @@ struct Options
     std::vector<std::string> ports;
     bool rescan = false;
     std::vector<std::string> plugins;
+    std::vector<std::string> effectModules;
     std::string skinFolder;
     std::vector<std::pair<std::string, std::string>> translations;
     std::string extension;
@@ -212,6 +222,11 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
                 return std::nullopt;
             }
             options.plugins.push_back(text);
+        } else if (arg == "--effect-module") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            options.effectModules.push_back(text);
         } else if (arg == "--extract-skin") {
             if (!value(options.skinFolder)) {
                 return std::nullopt;
@@ -310,10 +325,12 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
             if (!value(options.pngFolder)) {
                 return std::nullopt;
             }
-        } else if (arg == "--png-at" || arg == "--click-at" || arg == "--enter-at") {
+        } else if (arg == "--png-at" || arg == "--click-at" || arg == "--enter-at" || arg == "--drag-at") {
             TimedStep step;
-            step.kind = arg == "--png-at" ? TimedStep::kPng
-                                          : (arg == "--click-at" ? TimedStep::kClick : TimedStep::kEnter);
+            step.kind = arg == "--png-at"     ? TimedStep::kPng
+                        : arg == "--click-at" ? TimedStep::kClick
+                        : arg == "--enter-at" ? TimedStep::kEnter
+                                              : TimedStep::kDrag;
             if (!number(step.atMs) || !value(step.argument)) {
                 return std::nullopt;
             }
@@ -321,6 +338,9 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
                 return std::nullopt;
             }
             if (step.kind == TimedStep::kEnter && !value(step.text)) {
+                return std::nullopt;
+            }
+            if (step.kind == TimedStep::kDrag && (!number(step.toX) || !number(step.toY))) {
                 return std::nullopt;
             }
             options.timeline.push_back(step);
@@ -345,7 +365,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
     }
     if (!options.timeline.empty() && options.runForMs < 0) {
         err << "lx62-dawhost: --action-at, --close-at, --driver-at, --set-at, --type-at, --show-at, "
-               "--png-at, --click-at, --enter-at and --project-...-at need --run-for\n";
+               "--png-at, --click-at, --enter-at, --drag-at and --project-...-at need --run-for\n";
         return std::nullopt;
     }
     std::stable_sort(options.timeline.begin(), options.timeline.end(),
@@ -535,7 +555,7 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
             if (step.kind == TimedStep::kAction) {
                 host.runSetupAction();
             } else if (step.kind == TimedStep::kPng || step.kind == TimedStep::kClick ||
-                       step.kind == TimedStep::kEnter) {
+                       step.kind == TimedStep::kEnter || step.kind == TimedStep::kDrag) {
                 clicks.push_back(step);
             } else if (step.kind == TimedStep::kClose) {
                 if (!host.windows().closeByPerson(step.argument)) {
@@ -559,31 +579,23 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
                 continue;
             }
             screens.sync(host.skins(), shownNow(host));
-            TemplateView* view = screens.find(click.argument);
-            if (!view) {
+            std::string line;
+            const bool shown =
+                click.kind == TimedStep::kEnter  ? screens.enter(click.argument, click.x, click.y, click.text, line)
+                : click.kind == TimedStep::kDrag ? screens.drag(click.argument, click.x, click.y, click.toX,
+                                                                click.toY, line)
+                                                 : screens.click(click.argument, click.x, click.y, line);
+            if (!shown) {
                 break;
             }
-            const std::string where =
-                click.argument + " " + std::to_string(click.x) + "," + std::to_string(click.y);
-            if (click.kind == TimedStep::kEnter) {
-                // Button 3 opens the entry; the text and Return follow.
-                std::optional<TemplateView::Typed> typed;
-                if (view->press(click.x, click.y, 3) && view->entryOpen()) {
-                    view->typeText(click.text);
-                    typed = view->typeKey(TemplateView::Key::Enter);
-                }
-                host.log().add(typed ? typedLine(click.argument, *typed)
-                                     : "type " + where + " (nothing to type into)");
-            } else {
-                const bool changed = view->press(click.x, click.y, 1);
-                host.log().add("click " + where + (changed ? "" : " (nothing there)"));
-            }
+            host.log().add(line);
             clicks.pop_front();
         }
         host.idle();
         screens.followMessages(host.messageBox().texts());
         // The drawn views follow what the host shows, so none keeps a closed window's controller.
         screens.sync(host.skins(), shownNow(host));
+        screens.idle();
         if (screens.hasDisplay()) {
             screens.pump(
                 [&host](const std::string& templateName) { host.windows().closeByPerson(templateName); });
@@ -595,7 +607,9 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
             continue;
         }
         host.log().add("no shown " + click.argument +
-                       (click.kind == TimedStep::kEnter ? " to type into" : " to click"));
+                       (click.kind == TimedStep::kEnter  ? " to type into"
+                        : click.kind == TimedStep::kDrag ? " to drag in"
+                                                         : " to click"));
     }
     host.log().add(stopRequested ? "run stopped by a signal" : "run ended");
     return done;
@@ -691,6 +705,13 @@ int runDawHostCli(const std::vector<std::string>& args, std::ostream& out, std::
             host.addInputChannel("Audio " + std::to_string(i + 1), options.channels[i]);
         }
         std::string error;
+        for (const std::string& bundle : options.effectModules) {
+            if (!host.loadPluginModule(bundle, error)) {
+                err << "lx62-dawhost: " << error << "\n";
+                CoUninitialize();
+                return kFailed;
+            }
+        }
         if (!host.loadExtension(options.extension, error)) {
             err << "lx62-dawhost: " << error << "\n";
             CoUninitialize();

@@ -1,5 +1,7 @@
 #include "standins/dawhost/HostScreens.h"
 
+#include "standins/dawhost/EmbeddedEditor.h"
+#include "standins/dawhost/HostLook.h"
 #include "standins/dawhost/MessageView.h"
 #include "standins/dawhost/SkinRegistry.h"
 
@@ -41,8 +43,11 @@ void paintShell(const Shell& shell, const Surface& image)
 struct HostScreens::Screen
 {
     Shown shown;
+    std::shared_ptr<const SkinArt> art;
     std::unique_ptr<TemplateView> view;
     Shell shell;
+    // Go before the window they are shown in.
+    std::vector<std::unique_ptr<EmbeddedEditor>> editors;
 };
 
 struct HostScreens::Message
@@ -62,22 +67,42 @@ struct HostScreens::X11Link
         shell.window =
             XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h), 0, 0, 0);
         XSelectInput(display, shell.window,
-                     ExposureMask | ButtonPressMask | KeyPressMask | StructureNotifyMask);
+                     ExposureMask | ButtonPressMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask);
         XSetWMProtocols(display, shell.window, const_cast<Atom*>(&deleteWindow), 1);
-        XSizeHints* hints = XAllocSizeHints();
-        hints->flags = PMinSize | PMaxSize | PPosition;
-        hints->x = x;
-        hints->y = y;
-        hints->min_width = hints->max_width = w;
-        hints->min_height = hints->max_height = h;
-        XSetWMNormalHints(display, shell.window, hints);
-        XFree(hints);
+        fixSize(shell, w, h, &x, &y);
         XStoreName(display, shell.window, title.c_str());
         XMapWindow(display, shell.window);
         shell.target = cairo_xlib_surface_create(display, shell.window,
                                                  DefaultVisual(display, DefaultScreen(display)), w, h);
         XFlush(display);
         return shell;
+    }
+
+    // Fixed size (and, given, the place), for a window manager to keep.
+    void fixSize(const Shell& shell, int w, int h, const int* x = nullptr, const int* y = nullptr) const
+    {
+        XSizeHints* hints = XAllocSizeHints();
+        hints->flags = PMinSize | PMaxSize;
+        if (x && y) {
+            hints->flags |= PPosition;
+            hints->x = *x;
+            hints->y = *y;
+        }
+        hints->min_width = hints->max_width = w;
+        hints->min_height = hints->max_height = h;
+        XSetWMNormalHints(display, shell.window, hints);
+        XFree(hints);
+    }
+
+    void resize(const Shell& shell, int w, int h) const
+    {
+        if (!shell.window) {
+            return;
+        }
+        fixSize(shell, w, h);
+        XResizeWindow(display, shell.window, unsigned(w), unsigned(h));
+        cairo_xlib_surface_set_size(shell.target, w, h);
+        XFlush(display);
     }
 
     void close(Shell& shell) const
@@ -112,6 +137,9 @@ HostScreens::HostScreens(std::shared_ptr<HostLog> log) : log(std::move(log)) {}
 
 HostScreens::~HostScreens()
 {
+    for (auto& screen : screens) {
+        screen->editors.clear();
+    }
     if (x11) {
         for (auto& screen : screens) {
             x11->close(screen->shell);
@@ -132,8 +160,11 @@ void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& show
             return one.key == screen->shown.key && one.controller == screen->shown.controller &&
                    one.templateName == screen->shown.templateName;
         });
-        if (!stays && x11) {
-            x11->close(screen->shell);
+        if (!stays) {
+            screen->editors.clear();
+            if (x11) {
+                x11->close(screen->shell);
+            }
         }
         return !stays;
     });
@@ -152,10 +183,12 @@ void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& show
         }
         auto screen = std::make_unique<Screen>();
         screen->shown = one;
+        screen->art = art;
         screen->view = std::make_unique<TemplateView>(art, one.templateName, one.controller);
         if (x11) {
             openWindow(*screen);
         }
+        embedViews(*screen);
         screens.push_back(std::move(screen));
     }
     for (auto& screen : screens) {
@@ -190,6 +223,159 @@ TemplateView* HostScreens::find(const std::string& templateName) const
     return nullptr;
 }
 
+void HostScreens::embedViews(Screen& screen)
+{
+    screen.editors.clear();
+    const SkinTemplate* part = screen.art->description().find(screen.shown.templateName);
+    if (!part || !screen.shown.controller) {
+        return;
+    }
+    for (const SkinElement& element : part->elements) {
+        if (element.type != SkinElement::Type::View || element.name.empty() || !element.templateName.empty()) {
+            continue;
+        }
+        std::unique_ptr<EmbeddedEditor> editor =
+            EmbeddedEditor::open(screen.shown.controller, screen.shown.templateName, element.name, element.rect.x,
+                                 element.rect.y, screen.shell.window, log);
+        if (editor) {
+            editor->setResizeListener([this, &screen] { sizeWindow(screen); });
+            screen.editors.push_back(std::move(editor));
+        }
+    }
+    sizeWindow(screen);
+}
+
+void HostScreens::screenSize(const Screen& screen, int& width, int& height)
+{
+    width = std::max(1, screen.view->width());
+    height = std::max(1, screen.view->height());
+    for (const auto& editor : screen.editors) {
+        width = std::max(width, editor->x() + editor->width());
+        height = std::max(height, editor->y() + editor->height());
+    }
+}
+
+void HostScreens::sizeWindow(Screen& screen)
+{
+    if (!x11) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    screenSize(screen, w, h);
+    x11->resize(screen.shell, w, h);
+}
+
+Surface HostScreens::render(const Screen& screen, bool withEditors)
+{
+    int w = 0;
+    int h = 0;
+    screenSize(screen, w, h);
+    Surface whole = screen.view->render(w, h);
+    if (withEditors && !screen.editors.empty()) {
+        cairo_t* cr = cairo_create(whole.get());
+        for (const auto& editor : screen.editors) {
+            editor->compose(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(whole.get());
+    }
+    return whole;
+}
+
+void HostScreens::idle()
+{
+    for (auto& screen : screens) {
+        for (auto& editor : screen->editors) {
+            editor->idle();
+        }
+    }
+}
+
+HostScreens::Screen* HostScreens::first(const std::string& templateName) const
+{
+    for (const auto& screen : screens) {
+        if (screen->view->templateName() == templateName) {
+            return screen.get();
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+EmbeddedEditor* editorAt(const std::vector<std::unique_ptr<EmbeddedEditor>>& editors, int x, int y)
+{
+    for (const auto& editor : editors) {
+        if (editor->contains(x, y)) {
+            return editor.get();
+        }
+    }
+    return nullptr;
+}
+
+std::string place(const std::string& templateName, int x, int y)
+{
+    return templateName + " " + std::to_string(x) + "," + std::to_string(y);
+}
+
+} // namespace
+
+bool HostScreens::click(const std::string& templateName, int x, int y, std::string& logLine)
+{
+    Screen* screen = first(templateName);
+    if (!screen) {
+        return false;
+    }
+    if (EmbeddedEditor* editor = editorAt(screen->editors, x, y)) {
+        editor->click(x, y, 1);
+        logLine = "click " + place(templateName, x, y) + " (editor)";
+        return true;
+    }
+    const bool changed = screen->view->press(x, y, 1);
+    logLine = "click " + place(templateName, x, y) + (changed ? "" : " (nothing there)");
+    return true;
+}
+
+bool HostScreens::drag(const std::string& templateName, int fromX, int fromY, int toX, int toY,
+                       std::string& logLine)
+{
+    Screen* screen = first(templateName);
+    if (!screen) {
+        return false;
+    }
+    EmbeddedEditor* editor = editorAt(screen->editors, fromX, fromY);
+    if (editor) {
+        editor->drag(fromX, fromY, toX, toY);
+    }
+    logLine = "drag " + place(templateName, fromX, fromY) + " to " + std::to_string(toX) + "," +
+              std::to_string(toY) + (editor ? " (editor)" : " (nothing there)");
+    return true;
+}
+
+bool HostScreens::enter(const std::string& templateName, int x, int y, const std::string& text,
+                        std::string& logLine)
+{
+    Screen* screen = first(templateName);
+    if (!screen) {
+        return false;
+    }
+    if (EmbeddedEditor* editor = editorAt(screen->editors, x, y)) {
+        editor->enter(x, y, text);
+        logLine = "typed \"" + text + "\" into the editor of " + place(templateName, x, y);
+        return true;
+    }
+    // Button 3 opens the entry; the text and Return follow.
+    TemplateView& view = *screen->view;
+    std::optional<TemplateView::Typed> typed;
+    if (view.press(x, y, 3) && view.entryOpen()) {
+        view.typeText(text);
+        typed = view.typeKey(TemplateView::Key::Enter);
+    }
+    logLine = typed ? typedLine(templateName, *typed) : "type " + place(templateName, x, y) + " (nothing to type into)";
+    return true;
+}
+
 bool HostScreens::writePngs(const std::string& folder, std::vector<std::string>& written,
                             std::string& error) const
 {
@@ -205,7 +391,7 @@ bool HostScreens::writePngs(const std::string& folder, std::vector<std::string>&
         const int count = ++seen[name];
         const std::string file = count == 1 ? name + ".png" : name + "-" + std::to_string(count) + ".png";
         const std::string path = (std::filesystem::path(folder) / file).string();
-        if (!screen->view->writePng(path, error)) {
+        if (!writeImagePng(render(*screen, true).get(), path, error)) {
             return false;
         }
         written.push_back(path);
@@ -264,6 +450,8 @@ bool HostScreens::openDisplay(std::string& error)
     x11->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     for (auto& screen : screens) {
         openWindow(*screen);
+        // The editors move into the window.
+        embedViews(*screen);
     }
     for (auto& message : messages) {
         openMessageWindow(*message);
@@ -278,8 +466,9 @@ bool HostScreens::hasDisplay() const
 
 void HostScreens::openWindow(Screen& screen)
 {
-    const int w = std::max(1, screen.view->width());
-    const int h = std::max(1, screen.view->height());
+    int w = 0;
+    int h = 0;
+    screenSize(screen, w, h);
     // Without a window manager nothing places them: host windows cascade from the top left, pane
     // views stand in a row to their right, as a mixer's channels do.
     int index = 0;
@@ -320,6 +509,10 @@ void HostScreens::pump(const std::function<void(const std::string& templateName)
             log->add("person presses " + screen.shown.templateName + " " + std::to_string(event.xbutton.x) +
                      "," + std::to_string(event.xbutton.y) + " button " +
                      std::to_string(event.xbutton.button) + (changed ? "" : " (nothing there)"));
+        } else if ((event.type == KeyPress || event.type == KeyRelease) && !screen.editors.empty() &&
+                   !screen.view->entryOpen()) {
+            // The window's keys go to the editor it shows, as hosts forward them.
+            screen.editors.front()->forwardKey(event, event.type == KeyPress);
         } else if (event.type == KeyPress) {
             char typed[16] = {};
             KeySym symbol = 0;
@@ -354,8 +547,9 @@ void HostScreens::pump(const std::function<void(const std::string& templateName)
         }
     }
     // Values change from the device too: every view is drawn again.
+    // The editors' own windows show them.
     for (auto& screen : screens) {
-        paintShell(screen->shell, screen->view->render());
+        paintShell(screen->shell, render(*screen, false));
     }
     for (auto& message : messages) {
         paintShell(message->shell, message->view.render());

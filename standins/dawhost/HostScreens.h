@@ -1,5 +1,6 @@
 // What the host shows of the extension: its open windows and pane views, each drawn from its
-// skin template, and the host's message boxes, written as PNGs and, with a display, shown in X11
+// skin template with the plug-in editors its controller builds for the template's named views
+// inside, and the host's message boxes, written as PNGs and, with a display, shown in X11
 // windows a person operates.
 #pragma once
 
@@ -48,6 +49,15 @@ public:
     // The first drawn view of the template, or null.
     TemplateView* find(const std::string& templateName) const;
 
+    // Runs the embedded editors' timers and input; call it from the host's loop.
+    void idle();
+    // The person at a point of the first screen of the template (clicks with button 1, a drag, a
+    // value typed with Return): inside an embedded editor the editor takes it, elsewhere the drawn
+    // template. The log line of what happened; false when the template is not shown.
+    bool click(const std::string& templateName, int x, int y, std::string& logLine);
+    bool drag(const std::string& templateName, int fromX, int fromY, int toX, int toY, std::string& logLine);
+    bool enter(const std::string& templateName, int x, int y, const std::string& text, std::string& logLine);
+
     // Every drawn view into `folder` as <template>.png (a second one of a template as
     // <template>-2.png, ...), and every message box not answered as message.png (message-2.png,
     // ...); the paths in `written`. False with the reason on the first failure.
@@ -87,6 +97,14 @@ private:
     // A person's event at a message box: answered when the press is on OK, the key Return or
     // Escape, or the box is closed. False for an event of another window.
     bool messageEvent(const ::_XEvent& event);
+    // The template's named views that the controller builds as plug-in editors, attached.
+    void embedViews(Screen& screen);
+    // The template's size, grown to hold its editors.
+    static void screenSize(const Screen& screen, int& width, int& height);
+    void sizeWindow(Screen& screen);
+    // The template on the window's size, with what its editors show or with their places empty.
+    static Surface render(const Screen& screen, bool withEditors);
+    Screen* first(const std::string& templateName) const;
 };
 
 } // namespace lx62::dawhost

@@ -447,10 +447,10 @@ void TemplateView::drawPopup(cairo_t* cr, const TemplateLayout& layout) const
     }
 }
 
-Surface TemplateView::render() const
+Surface TemplateView::render(int atLeastWidth, int atLeastHeight) const
 {
-    const int w = std::max(1, width());
-    const int h = std::max(1, height());
+    const int w = std::max({1, width(), atLeastWidth});
+    const int h = std::max({1, height(), atLeastHeight});
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), cairo_surface_destroy);
     cairo_t* cr = cairo_create(surface.get());
     setColour(cr, kWindow);

@@ -55,8 +55,9 @@ public:
     int height() const;
 
     TemplateLayout layout() const;
-    // The template as it looks now (an open list included).
-    Surface render() const;
+    // The template as it looks now (an open list included), on a surface of at least the given
+    // size (the rest in the window's colour).
+    Surface render(int atLeastWidth = 0, int atLeastHeight = 0) const;
     bool writePng(const std::string& path, std::string& error) const;
 
     // A person's mouse at (x, y): button 1 clicks (an on/off control toggles, a list pops its

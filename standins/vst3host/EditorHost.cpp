@@ -3,6 +3,7 @@
 #include "sdk/base/FObject.h"
 #include "sdk/vst/IEditController.h"
 #include "standins/vst3host/PluginInstance.h"
+#include "standins/vst3host/X11Keys.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -234,64 +235,6 @@ public:
     std::function<void(int32, int32)> onResize;
 };
 
-namespace {
-
-// The keys a host forwards as VST3 virtual keys, with their characters.
-struct KeyRow
-{
-    KeySym sym;
-    int16_t key;
-    char16_t character;
-};
-constexpr KeyRow kKeyRows[] = {
-    {XK_BackSpace, 1, 8},  {XK_Tab, 2, 9},       {XK_Return, 4, 13}, {XK_Escape, 6, 27},
-    {XK_space, 7, 32},     {XK_End, 9, 0},       {XK_Home, 10, 0},   {XK_Left, 11, 0},
-    {XK_Up, 12, 0},        {XK_Right, 13, 0},    {XK_Down, 14, 0},   {XK_Page_Up, 15, 0},
-    {XK_Page_Down, 16, 0}, {XK_KP_Enter, 19, 3}, {XK_Insert, 21, 0}, {XK_Delete, 22, 127},
-};
-
-// An X11 key event as a VST3 key event: the character (as the modifiers make it) and the VST3
-// virtual key.
-bool vst3Key(XKeyEvent& event, char16_t& character, int16_t& virtualKey)
-{
-    const KeySym sym = XLookupKeysym(&event, 0);
-    for (const KeyRow& row : kKeyRows) {
-        if (row.sym == sym) {
-            virtualKey = row.key;
-            character = row.character;
-            return true;
-        }
-    }
-    char text[8] = {};
-    KeySym shifted = 0;
-    const int n = XLookupString(&event, text, sizeof text, &shifted, nullptr);
-    const auto c = static_cast<unsigned char>(text[0]);
-    if (n == 1 && c >= 0x20 && c < 0x7F) {
-        virtualKey = 0;
-        character = static_cast<char16_t>(c);
-        return true;
-    }
-    return false;
-}
-
-// The key symbol a keyboard sends for a VST3 key; 0 when it has none.
-KeySym keySymOf(char16_t character, int16_t virtualKey)
-{
-    for (const KeyRow& row : kKeyRows) {
-        if (virtualKey != 0 ? row.key == virtualKey : (row.character == character && character != 0)) {
-            return row.sym;
-        }
-    }
-    return virtualKey == 0 && character >= 0x20 && character < 0x7F ? static_cast<KeySym>(character) : 0;
-}
-
-int16_t vst3Modifiers(unsigned int state)
-{
-    return static_cast<int16_t>(((state & ShiftMask) ? 1 : 0) | ((state & Mod1Mask) ? 2 : 0) |
-                                ((state & ControlMask) ? 8 : 0));
-}
-
-} // namespace
 
 // The host's top-level X11 window the editor embeds in.
 class EditorHost::Window
@@ -306,20 +249,24 @@ public:
             XCloseDisplay(display);
         }
     }
-    bool open(int w, int h, std::string& error)
+    // A top-level window, or inside the host's window `place.x11Window` at the place.
+    bool open(int w, int h, const EditorPlace& place, std::string& error)
     {
         display = XOpenDisplay(nullptr);
         if (!display) {
             error = "cannot open the X display (is DISPLAY set?)";
             return false;
         }
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
-                                     static_cast<unsigned>(std::max(1, w)),
+        const ::Window parent =
+            place.x11Window ? static_cast<::Window>(place.x11Window) : DefaultRootWindow(display);
+        window = XCreateSimpleWindow(display, parent, place.x, place.y, static_cast<unsigned>(std::max(1, w)),
                                      static_cast<unsigned>(std::max(1, h)), 0, 0, 0);
         XSelectInput(display, window, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
-        deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-        XSetWMProtocols(display, window, &deleteWindow, 1);
-        XStoreName(display, window, "lx62-vst3host editor");
+        if (!place.x11Window) {
+            deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+            XSetWMProtocols(display, window, &deleteWindow, 1);
+            XStoreName(display, window, "lx62-vst3host editor");
+        }
         XMapWindow(display, window);
         XFlush(display);
         return true;
@@ -601,26 +548,43 @@ std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent pare
         error = "the plug-in's controller offers no editor";
         return nullptr;
     }
+    return attach(view, parent, error, {}, loop == Loop::kRunLoop ? nullptr : &plugin);
+}
+
+std::unique_ptr<EditorHost> EditorHost::attach(IPlugView* view, Parent parent, std::string& error,
+                                               const EditorPlace& place, PluginInstance* timerPlugin)
+{
+    if (!view) {
+        error = "no view";
+        return nullptr;
+    }
     if (view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultTrue) {
         view->release();
         error = "the editor does not take an X11 window";
         return nullptr;
     }
     std::unique_ptr<EditorHost> host(new EditorHost());
-    host->plugin_ = &plugin;
+    host->plugin_ = timerPlugin;
     host->view_ = view;
     ViewRect size;
     view->getSize(&size);
-    host->frame_ = new Frame(parent == Parent::kHeadless, loop == Loop::kRunLoop);
+    host->frame_ = new Frame(parent == Parent::kHeadless, timerPlugin == nullptr);
     host->frame_->resize(std::max(1, size.getWidth()), std::max(1, size.getHeight()));
+    EditorHost* self = host.get();
+    host->frame_->onResize = [self](int32 w, int32 h) {
+        if (self->window_) {
+            self->window_->resize(w, h);
+        }
+        if (self->resized_) {
+            self->resized_(w, h);
+        }
+    };
     void* parentWindow = nullptr;
     if (parent == Parent::kX11) {
         host->window_ = std::make_unique<Window>();
-        if (!host->window_->open(size.getWidth(), size.getHeight(), error)) {
+        if (!host->window_->open(size.getWidth(), size.getHeight(), place, error)) {
             return nullptr;
         }
-        Window* window = host->window_.get();
-        host->frame_->onResize = [window](int32 w, int32 h) { window->resize(w, h); };
         parentWindow = reinterpret_cast<void*>(static_cast<uintptr_t>(host->window_->window));
     }
     view->setFrame(host->frame_);
@@ -630,6 +594,11 @@ std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent pare
     }
     host->runOnce(0);
     return host;
+}
+
+void EditorHost::setResizeListener(std::function<void(int, int)> listener)
+{
+    resized_ = std::move(listener);
 }
 
 EditorHost::~EditorHost()
@@ -716,25 +685,42 @@ uint32_t EditorHost::pixel(int x, int y) const
     return frame_->image[static_cast<size_t>(y * frame_->width + x)] & 0xFFFFFFu;
 }
 
+bool EditorHost::readWindow(std::string& error) const
+{
+    if (!window_ || !frame_) {
+        return true;
+    }
+    XSync(window_->display, False);
+    XImage* shot = XGetImage(window_->display, window_->window, 0, 0, static_cast<unsigned>(frame_->width),
+                             static_cast<unsigned>(frame_->height), AllPlanes, ZPixmap);
+    if (!shot) {
+        error = "cannot read the window's pixels";
+        return false;
+    }
+    for (int y = 0; y < frame_->height; ++y) {
+        for (int x = 0; x < frame_->width; ++x) {
+            frame_->image[static_cast<size_t>(y * frame_->width + x)] =
+                0xFF000000u | static_cast<uint32_t>(XGetPixel(shot, x, y) & 0xFFFFFF);
+        }
+    }
+    XDestroyImage(shot);
+    return true;
+}
+
+std::vector<uint32_t> EditorHost::pixels() const
+{
+    std::string error;
+    if (!frame_ || !readWindow(error)) {
+        return {};
+    }
+    return frame_->image;
+}
+
 bool EditorHost::savePng(const std::string& path, std::string& error) const
 {
-    if (window_ && frame_) {
-        // What the X server shows in the host's window, the embedded editor included.
-        XSync(window_->display, False);
-        XImage* shot =
-            XGetImage(window_->display, window_->window, 0, 0, static_cast<unsigned>(frame_->width),
-                      static_cast<unsigned>(frame_->height), AllPlanes, ZPixmap);
-        if (!shot) {
-            error = "cannot read the window's pixels";
-            return false;
-        }
-        for (int y = 0; y < frame_->height; ++y) {
-            for (int x = 0; x < frame_->width; ++x) {
-                frame_->image[static_cast<size_t>(y * frame_->width + x)] =
-                    0xFF000000u | static_cast<uint32_t>(XGetPixel(shot, x, y) & 0xFFFFFF);
-            }
-        }
-        XDestroyImage(shot);
+    // In a real window: what the X server shows in it, the embedded editor included.
+    if (!readWindow(error)) {
+        return false;
     }
     if (!frame_ || frame_->image.empty()) {
         error = "no image";
@@ -880,7 +866,7 @@ void EditorHost::keyboardDown(char16_t key, int16_t virtualKey, int16_t modifier
 {
     if (!window_) {
         forward(key, virtualKey, modifiers, true);
-    } else if (const KeySym sym = keySymOf(key, virtualKey)) {
+    } else if (const KeySym sym = keySymFromVst3(key, virtualKey)) {
         window_->sendKey(sym, true);
     }
 }
@@ -889,7 +875,7 @@ void EditorHost::keyboardUp(char16_t key, int16_t virtualKey, int16_t modifiers)
 {
     if (!window_) {
         forward(key, virtualKey, modifiers, false);
-    } else if (const KeySym sym = keySymOf(key, virtualKey)) {
+    } else if (const KeySym sym = keySymFromVst3(key, virtualKey)) {
         window_->sendKey(sym, false);
     }
 }
@@ -916,8 +902,8 @@ void EditorHost::forwardKeyEvent(XEvent& event)
 {
     char16_t character = 0;
     int16_t virtualKey = 0;
-    if (view_ && vst3Key(event.xkey, character, virtualKey)) {
-        forward(character, virtualKey, vst3Modifiers(event.xkey.state), event.type == KeyPress);
+    if (view_ && vst3KeyFromX(event, character, virtualKey)) {
+        forward(character, virtualKey, vst3ModifiersFromX(event.xkey.state), event.type == KeyPress);
     }
 }
 

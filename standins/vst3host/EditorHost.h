@@ -21,6 +21,15 @@ namespace lx62::vst3host {
 
 class PluginInstance;
 
+// Where a host that draws windows of its own puts an editor: inside its X11 window `x11Window`
+// (0: a top-level window of the editor's own) at (x, y).
+struct EditorPlace
+{
+    unsigned long x11Window = 0;
+    int x = 0;
+    int y = 0;
+};
+
 // Host main thread only.
 class EditorHost
 {
@@ -44,6 +53,11 @@ public:
     // type or (X11) there is no display.
     static std::unique_ptr<EditorHost> open(PluginInstance& plugin, Parent parent, std::string& error,
                                             Loop loop = Loop::kRunLoop);
+    // The same for a view the host already has (one reference taken over, released on failure),
+    // optionally at a place in a window of the host's own. With `timerPlugin` the host offers no
+    // run loop and calls that plug-in's controller timer instead.
+    static std::unique_ptr<EditorHost> attach(Korvat::IPlugView* view, Parent parent, std::string& error,
+                                              const EditorPlace& place = {}, PluginInstance* timerPlugin = nullptr);
     ~EditorHost();
     EditorHost(const EditorHost&) = delete;
     EditorHost& operator=(const EditorHost&) = delete;
@@ -54,6 +68,8 @@ public:
     int height() const;
     // Detaches the view (removed) and releases it; the editor can be opened again.
     void close();
+    // Told the new size whenever the view asks for one (resizeView).
+    void setResizeListener(std::function<void(int width, int height)> listener);
 
     // --- Run loop ---------------------------------------------------------------------------
     // Fires due timers and ready descriptors, waiting up to `timeoutMs` for the first.
@@ -66,6 +82,9 @@ public:
     // --- Headless parent --------------------------------------------------------------------
     // 0xRRGGBB of the parent's image; 0 outside it.
     uint32_t pixel(int x, int y) const;
+    // The parent's image, width() x height() pixels of 0xFFRRGGBB, row by row (in a real window:
+    // what the X server shows there).
+    std::vector<uint32_t> pixels() const;
     bool savePng(const std::string& path, std::string& error) const;
     // The areas presented since the last take, in the order they came (x, y, width, height).
     std::vector<std::array<int, 4>> takePresented();
@@ -117,11 +136,16 @@ private:
     void forwardKeyEvent(::_XEvent& event);
     void forward(char16_t key, int16_t virtualKey, int16_t modifiers, bool down);
 
+    // The plug-in whose controller timer the host calls when it offers no run loop.
     PluginInstance* plugin_ = nullptr;
     Korvat::IPlugView* view_ = nullptr;
     Frame* frame_ = nullptr;
     std::unique_ptr<Window> window_;
+    std::function<void(int, int)> resized_;
     std::vector<ForwardedKey> forwarded_;
+
+    // In a real window: the frame's image becomes what the X server shows.
+    bool readWindow(std::string& error) const;
 };
 
 } // namespace lx62::vst3host

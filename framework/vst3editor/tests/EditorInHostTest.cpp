@@ -1,13 +1,14 @@
 // The test editor plug-in in the stand-in host, headless: the editor opens in the host's parent,
-// paints what an offscreen render of the same editor shows, turns a knob drag, keys (also typed
-// into a value field) and right clicks into the host's edits and context menus, and closes and
-// reopens without leftovers.
+// paints what an offscreen render of the same editor shows (the artwork of its own module), turns
+// a knob drag, keys (also typed into a value field) and right clicks into the host's edits and
+// context menus, and closes and reopens without leftovers. Two modules with an image of the same
+// name each draw their own.
 #include "framework/core/parameters/ZParameterStorageBase.h"
 #include "framework/core/tests/testplugin/TestGainParameters.h"
 #include "framework/gui/gdiplus/ZGdiplusToken.h"
 #include "framework/gui/gdiplus/ZOnscreenCanvas.h"
 #include "framework/gui/gdiplus/ZWinGDIPlusOffscreenCanvasImp.h"
-#include "framework/gui/panes/ZEditorWrapper.h"
+#include "framework/gui/tests/StorageBinding.h"
 #include "framework/vst3editor/tests/editorplugin/TestEditor.h"
 #include "sdk/vst/IEditController.h"
 #include "sdk/vst/IParameterFinder.h"
@@ -16,10 +17,14 @@
 #include "standins/vst3host/Vst3Module.h"
 #include "standins/vst3host/tests/RunProgram.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -32,10 +37,51 @@ using lx62::vst3host::Vst3Module;
 using testeditor::TestEditor;
 
 const std::string kBundle = LX62_TEST_EDITOR_BUNDLE;
+const std::string kBrassBundle = LX62_TEST_EDITOR_BRASS_BUNDLE;
+const std::string kArt = LX62_TEST_EDITOR_ART_DIR;
+const std::string kBrassArt = LX62_TEST_EDITOR_BRASS_ART_DIR;
 
 uint32_t rgb(const ZColor& c)
 {
     return static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
+}
+
+// One of the generated images, as the build drew it.
+class ArtImage
+{
+public:
+    explicit ArtImage(const std::string& path) : image_(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~ArtImage() { cairo_surface_destroy(image_); }
+    ArtImage(const ArtImage&) = delete;
+    ArtImage& operator=(const ArtImage&) = delete;
+    bool ok() const { return cairo_surface_status(image_) == CAIRO_STATUS_SUCCESS; }
+    // Premultiplied 0xAARRGGBB.
+    uint32_t argb(int x, int y) const
+    {
+        cairo_surface_flush(image_);
+        const auto* row = cairo_image_surface_get_data(image_) + y * cairo_image_surface_get_stride(image_);
+        return reinterpret_cast<const uint32_t*>(row)[x];
+    }
+
+private:
+    cairo_surface_t* image_;
+};
+
+// The frame of the knob strip a dial of `rect` shows for `value`, compared where the strip is
+// opaque (its corners show the background): the number of pixels that differ from it.
+int knobFrameDifferences(const EditorHost& editor, const ZRect& rect, const ArtImage& strip, double value)
+{
+    const int frame = static_cast<int>(std::lround(value * (TestEditor::kKnobFrames - 1)));
+    int differences = 0;
+    for (int y = 0; y < rect.height(); ++y) {
+        for (int x = 0; x < rect.width(); ++x) {
+            const uint32_t art = strip.argb(x, frame * rect.height() + y);
+            if (art >> 24 == 0xFF && editor.pixel(rect.left + x, rect.top + y) != (art & 0xFFFFFFu)) {
+                ++differences;
+            }
+        }
+    }
+    return differences;
 }
 
 struct Edit
@@ -62,42 +108,17 @@ Edit parse(const std::string& line)
     return e;
 }
 
-// A host binding in this process that only hands the editor a storage.
-class StorageWrapper : public ZEditorWrapper
-{
-public:
-    explicit StorageWrapper(ZParameterStorageBase* storage) : storage_(storage) {}
-    void destroy() override {}
-    bool setEffectProperty(int32_t, void*) override { return false; }
-    bool getEffectProperty(int32_t id, void* value) override
-    {
-        if (id == 2 && value) {
-            *static_cast<ZParameterStorageBase**>(value) = storage_;
-            return true;
-        }
-        return false;
-    }
-    void setParameter(int32_t, float) override {}
-    void updateParameter(int32_t) override {}
-    void resizeEditor(int32_t, int32_t) override {}
-    void hostHook() override {}
-    ZBitmapImp* createBitmapImp(const char*) override { return nullptr; }
-    ZMatrixMenuImp* createMatrixMenuImp() override { return nullptr; }
-    ZTextEditImp* createTextEditImp() override { return nullptr; }
-    HINSTANCE getModuleInstance() override { return nullptr; }
-    HWND getWindowHandle() override { return nullptr; }
-
-private:
-    ZParameterStorageBase* storage_;
-};
-
 // Loaded once and kept, as a host keeps a module it uses: what the module keeps for its lifetime
 // (font and GDI stock caches) stays reachable, so LeakSanitizer reports only what opening and
 // closing editors leave behind.
-std::shared_ptr<Vst3Module> sharedModule(std::string& error)
+std::shared_ptr<Vst3Module> sharedModule(const std::string& bundle, std::string& error)
 {
-    static auto* kept = new std::shared_ptr<Vst3Module>(Vst3Module::load(kBundle, error));
-    return *kept;
+    static auto* kept = new std::map<std::string, std::shared_ptr<Vst3Module>>();
+    std::shared_ptr<Vst3Module>& module = (*kept)[bundle];
+    if (!module) {
+        module = Vst3Module::load(bundle, error);
+    }
+    return module;
 }
 
 class EditorInHost : public ::testing::Test
@@ -106,7 +127,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        module = sharedModule(error);
+        module = sharedModule(kBundle, error);
         ASSERT_TRUE(module) << error;
         plugin = PluginInstance::create(module, error);
         ASSERT_TRUE(plugin) << error;
@@ -160,7 +181,7 @@ TEST_F(EditorInHost, OpensInTheHostsParentAndPaintsWhatAnOffscreenRenderShows)
             i, static_cast<float>(plugin->getController()->getParamNormalized(static_cast<ParamID>(i))));
     }
     ZGdiplusToken token;
-    StorageWrapper wrapper(&storage);
+    lx62::gui::test::StorageBinding wrapper(&storage);
     TestEditor local(&wrapper);
     local.open(ZPoint{0, 0});
     ZWinGDIPlusOffscreenCanvasImp surface(ZRect{0, 0, TestEditor::kWidth, TestEditor::kHeight});
@@ -181,8 +202,12 @@ TEST_F(EditorInHost, OpensInTheHostsParentAndPaintsWhatAnOffscreenRenderShows)
     EXPECT_GT(compared, 0);
     local.close();
 
-    EXPECT_EQ(editor->pixel(5, 5), rgb(TestEditor::kBackground));
-    EXPECT_EQ(editor->pixel(250, 60), rgb(TestEditor::kPlainColor));
+    // The pictures are the module's artwork.
+    const ArtImage back(kArt + "/back.png");
+    const ArtImage badge(kArt + "/badge.png");
+    ASSERT_TRUE(back.ok() && badge.ok());
+    EXPECT_EQ(editor->pixel(5, 5), back.argb(5, 5) & 0xFFFFFFu);
+    EXPECT_EQ(editor->pixel(250, 60), badge.argb(30, 40) & 0xFFFFFFu);
     std::string error;
     const auto png = HostTest::workFolder("editor_in_host") / "test-editor.png";
     EXPECT_TRUE(editor->savePng(png.string(), error)) << error;
@@ -213,12 +238,11 @@ TEST_F(EditorInHost, AKnobDragIsOneGestureWithTheValuesTheKnobShows)
     EXPECT_GT(last, 0.0);
     EXPECT_LE(last, 1.0);
     EXPECT_DOUBLE_EQ(plugin->getController()->getParamNormalized(0), last) << "the host holds the last value";
-    // The knob's bar shows the value: its top edge sits where the value puts it.
-    const int barTop = TestEditor::kKnobA.bottom - static_cast<int>(last * TestEditor::kKnobA.height() + 0.5);
-    EXPECT_EQ(editor->pixel(60, barTop), rgb(TestEditor::kKnobBar));
-    if (barTop - 1 >= TestEditor::kKnobA.top) {
-        EXPECT_EQ(editor->pixel(60, barTop - 1), rgb(TestEditor::kKnobBack));
-    }
+    // The dial shows the frame of its strip that the value picks.
+    const ArtImage strip(kArt + "/knob.png");
+    ASSERT_TRUE(strip.ok());
+    EXPECT_EQ(knobFrameDifferences(*editor, TestEditor::kKnobA, strip, last), 0);
+    EXPECT_GT(knobFrameDifferences(*editor, TestEditor::kKnobA, strip, 0.0), 0);
 }
 
 TEST_F(EditorInHost, KeysStepTheFocusedKnobAndTheRightClickOpensTheHostsMenu)
@@ -311,26 +335,30 @@ TEST_F(EditorInHost, KeysTheHostForwardsEditTheOpenFieldAndReturnCommitsOneGestu
     const ZRect box = TestEditor::kValueBox;
     const int x = (box.left + box.right) / 2;
     const int y = (box.top + box.bottom) / 2;
-    const auto fieldOpen = [this, &box] { return editor->pixel(box.left + 1, box.top + 1) == 0xFFFFFFu; };
+    // The field is white; its text starts at the left.
+    const auto fieldOpen = [this, &box] { return editor->pixel(box.right - 2, box.top + 1) == 0xFFFFFFu; };
 
     struct Case
     {
         const char* what;
         std::vector<Stroke> strokes;
-        double committed; // -1: nothing reaches the host
+        std::optional<double> committed; // the gain in dB; none: nothing reaches the host
     };
-    // The field opens with its text selected; each case leaves "0" or "1" only when every
-    // editing key did its part (otherwise the text is invalid and nothing is committed).
+    // The field opens with its text selected; each case leaves a number only when every editing
+    // key did its part (otherwise the text is invalid and nothing is committed).
     const std::vector<Case> cases = {
-        {"typed and Return", text("1") + keys({kReturn}), 1.0},
-        {"Escape cancels", text("0") + keys({kEscape}), -1},
+        {"typed and Return", text("5.5") + keys({kReturn}), 5.5},
+        {"Escape cancels", text("0") + keys({kEscape}), std::nullopt},
         {"Home, Delete", text("x0") + keys({kHome, kDelete, kReturn}), 0.0},
         {"BackSpace", text("1x") + keys({kBackSpace, kReturn}), 1.0},
         {"Left, Delete", text("0x") + keys({kLeft, kDelete, kReturn}), 0.0},
         {"Home, Right, BackSpace", text("x1") + keys({kHome, kRight, kBackSpace, kReturn}), 1.0},
         {"Home, End, BackSpace", text("0x") + keys({kHome, kEnd, kBackSpace, kReturn}), 0.0},
     };
-    double value = plugin->getController()->getParamNormalized(2);
+    const auto normalized = [](double decibels) {
+        return (decibels - testgain::kGainMinimum) / (testgain::kGainMaximum - testgain::kGainMinimum);
+    };
+    double value = plugin->getController()->getParamNormalized(0);
     for (const Case& c : cases) {
         editor->mouseMove(x, y);
         for (int i = 0; i < 2; ++i) {
@@ -348,20 +376,20 @@ TEST_F(EditorInHost, KeysTheHostForwardsEditTheOpenFieldAndReturnCommitsOneGestu
         editor->run(100);
         EXPECT_FALSE(fieldOpen()) << c.what << ": Return and Escape close the field";
         const std::vector<Edit> edits = takeEdits();
-        if (c.committed < 0) {
+        if (!c.committed) {
             EXPECT_TRUE(edits.empty()) << c.what;
-            EXPECT_EQ(plugin->getController()->getParamNormalized(2), value) << c.what;
+            EXPECT_EQ(plugin->getController()->getParamNormalized(0), value) << c.what;
             continue;
         }
         ASSERT_EQ(edits.size(), 3u) << c.what << ": one gesture";
         EXPECT_EQ(edits[0].call, "beginEdit");
         EXPECT_EQ(edits[1].call, "performEdit");
-        EXPECT_EQ(edits[1].id, 2u);
-        EXPECT_EQ(edits[1].value, c.committed) << c.what;
+        EXPECT_EQ(edits[1].id, 0u);
+        EXPECT_NEAR(edits[1].value, normalized(*c.committed), 1e-5) << c.what;
         EXPECT_EQ(edits[2].call, "endEdit") << c.what << ": the release of Return ends it";
-        EXPECT_EQ(edits[2].id, 2u);
-        value = c.committed;
-        EXPECT_EQ(plugin->getController()->getParamNormalized(2), value) << c.what;
+        EXPECT_EQ(edits[2].id, 0u);
+        value = plugin->getController()->getParamNormalized(0);
+        EXPECT_NEAR(value, normalized(*c.committed), 1e-5) << c.what;
     }
     EXPECT_EQ(editor->keyDown(u'1', 0), kResultFalse) << "with the field closed a digit goes nowhere";
     editor->keyUp(u'1', 0);
@@ -378,7 +406,7 @@ TEST_F(EditorInHost, WithoutAHostRunLoopTheEditorWorksInTheHostsTimerCallsOnItsT
     EXPECT_EQ(editor->eventHandlerCount(), 0u);
     editor->run(120);
     EXPECT_FALSE(editor->takePresented().empty()) << "painted from the host's timer calls";
-    EXPECT_EQ(editor->pixel(5, 5), rgb(TestEditor::kBackground));
+    EXPECT_EQ(editor->pixel(5, 5), ArtImage(kArt + "/back.png").argb(5, 5) & 0xFFFFFFu);
     takeEdits();
 
     // A timer call from another thread leaves the windows (and the queued press) alone.
@@ -400,10 +428,10 @@ TEST_F(EditorInHost, WithoutAHostRunLoopTheEditorWorksInTheHostsTimerCallsOnItsT
     EXPECT_EQ(edits.back().call, "endEdit");
     const double value = plugin->getController()->getParamNormalized(0);
     EXPECT_GT(value, 0.0);
-    // The idle timer ran: the knob shows the value the host holds.
-    const int barTop =
-        TestEditor::kKnobA.bottom - static_cast<int>(value * TestEditor::kKnobA.height() + 0.5);
-    EXPECT_EQ(editor->pixel(60, barTop), rgb(TestEditor::kKnobBar));
+    // The idle timer ran: the dial shows the value the host holds.
+    const ArtImage strip(kArt + "/knob.png");
+    ASSERT_TRUE(strip.ok());
+    EXPECT_EQ(knobFrameDifferences(*editor, TestEditor::kKnobA, strip, value), 0);
 }
 
 // The drop zone as the editor shows it after taking `name`, drawn offscreen in this process.
@@ -412,7 +440,7 @@ std::vector<uint32_t> renderedDropZone(const std::string& name)
     ZParameterStorageBase storage;
     testgain::installParameters(nullptr, &storage);
     ZGdiplusToken token;
-    StorageWrapper wrapper(&storage);
+    lx62::gui::test::StorageBinding wrapper(&storage);
     TestEditor local(&wrapper);
     local.open(ZPoint{0, 0});
     const ZRect zone = TestEditor::kDropZone;
@@ -498,8 +526,44 @@ TEST_F(EditorInHost, ClosesAndReopensWithoutLeftovers)
         editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error);
         ASSERT_TRUE(editor) << error;
         editor->run(80);
-        EXPECT_EQ(editor->pixel(5, 5), rgb(TestEditor::kBackground)) << "round " << round;
+        EXPECT_EQ(editor->pixel(5, 5), ArtImage(kArt + "/back.png").argb(5, 5) & 0xFFFFFFu) << "round " << round;
     }
+}
+
+// Two plug-in modules in one process, each with an image named "knob": each editor draws the
+// knob of its own module.
+TEST(EditorModules, EachModuleFindsItsOwnImagesByName)
+{
+    struct Opened
+    {
+        std::shared_ptr<Vst3Module> module;
+        std::unique_ptr<PluginInstance> plugin;
+        std::unique_ptr<EditorHost> editor;
+    };
+    std::vector<Opened> opened;
+    for (const std::string& bundle : {kBundle, kBrassBundle}) {
+        std::string error;
+        Opened one;
+        one.module = sharedModule(bundle, error);
+        ASSERT_TRUE(one.module) << error;
+        one.plugin = PluginInstance::create(one.module, error);
+        ASSERT_TRUE(one.plugin) << error;
+        one.editor = EditorHost::open(*one.plugin, EditorHost::Parent::kHeadless, error);
+        ASSERT_TRUE(one.editor) << error;
+        opened.push_back(std::move(one));
+    }
+    for (Opened& one : opened) {
+        one.editor->run(80);
+    }
+    const ArtImage steel(kArt + "/knob.png");
+    const ArtImage brass(kBrassArt + "/knob.png");
+    ASSERT_TRUE(steel.ok() && brass.ok());
+    const double value = opened[0].plugin->getController()->getParamNormalized(0);
+    ASSERT_EQ(value, opened[1].plugin->getController()->getParamNormalized(0));
+    EXPECT_EQ(knobFrameDifferences(*opened[0].editor, TestEditor::kKnobA, steel, value), 0);
+    EXPECT_GT(knobFrameDifferences(*opened[0].editor, TestEditor::kKnobA, brass, value), 100);
+    EXPECT_EQ(knobFrameDifferences(*opened[1].editor, TestEditor::kKnobA, brass, value), 0);
+    EXPECT_GT(knobFrameDifferences(*opened[1].editor, TestEditor::kKnobA, steel, value), 100);
 }
 
 } // namespace

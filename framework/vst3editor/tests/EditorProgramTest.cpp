@@ -19,18 +19,25 @@ namespace {
 
 const std::string kBundle = LX62_TEST_EDITOR_BUNDLE;
 const std::string kHost = LX62_VST3HOST_PROGRAM;
+const std::string kArt = LX62_TEST_EDITOR_ART_DIR;
 
-// 0xRRGGBB of a PNG's pixel.
-uint32_t pngPixel(const std::filesystem::path& path, int x, int y)
+// 0xAARRGGBB of a PNG's pixel (premultiplied).
+uint32_t pngArgb(const std::filesystem::path& path, int x, int y)
 {
     cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
     uint32_t colour = 0xFFFFFFFFu;
     if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
         const auto* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
-        colour = reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+        colour = reinterpret_cast<const uint32_t*>(row)[x];
     }
     cairo_surface_destroy(image);
     return colour;
+}
+
+// 0xRRGGBB of a PNG's pixel.
+uint32_t pngPixel(const std::filesystem::path& path, int x, int y)
+{
+    return pngArgb(path, x, y) & 0xFFFFFFu;
 }
 
 std::vector<std::string> editArgs(const std::filesystem::path& png, bool show)
@@ -57,9 +64,9 @@ std::vector<std::string> editArgs(const std::filesystem::path& png, bool show)
                                   "drop:60,60," + droppedName,
                                   "--input",
                                   "drop:40,110,/nonexistent.wav," + droppedName};
-    // A double click opens the value box's field; "x1", Home, Delete, Return (in a real window
+    // A double click opens the value box's field; "x5.5", Home, Delete, Return (in a real window
     // through the X server to the field's window, which holds the keyboard).
-    for (const char* step : {"click:250,110", "click:250,110", "type:x1", "key:10", "key:22", "key:4"}) {
+    for (const char* step : {"click:250,110", "click:250,110", "type:x5.5", "key:10", "key:22", "key:4"}) {
         args.insert(args.end(), {"--input", step});
     }
     args.insert(args.end(), {"--png", png.string()});
@@ -76,21 +83,23 @@ void expectEditsAndPicture(const HostTest::ProgramResult& result, const std::fil
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::string& out = result.out;
     const size_t begin = out.find("beginEdit 1");
-    const size_t last = out.find("performEdit 1 0.400000");
+    const size_t last = out.find("performEdit 1 1.000000");
     const size_t end = out.find("endEdit 1", begin);
     ASSERT_NE(begin, std::string::npos) << out;
-    EXPECT_NE(last, std::string::npos) << "40 of 80 pixels up, linear: 0.4\n" << out;
+    EXPECT_NE(last, std::string::npos) << "40 of 80 pixels up, linear, on two positions: the second\n" << out;
     EXPECT_LT(last, end);
     EXPECT_NE(out.find("  key down 14: taken"), std::string::npos) << out;
     EXPECT_NE(out.find("endEdit 0"), std::string::npos) << "the key step is a gesture of its own";
     EXPECT_NE(out.find("contextMenu 0 at 60,50"), std::string::npos) << out;
     EXPECT_NE(out.find("  drop at 60,60: refused"), std::string::npos) << out;
     EXPECT_NE(out.find("  drop at 40,110: taken"), std::string::npos) << out;
-    // "x1", Home, Delete, Return: the value 1 as one gesture of its own.
-    const size_t typedBegin = out.find("beginEdit 2");
+    // "x5.5", Home, Delete, Return: the gain of 5.5 dB (of -24 to 12 dB) as one gesture of its own.
+    const size_t typed = out.find("performEdit 0 0.819444");
+    ASSERT_NE(typed, std::string::npos) << out;
+    const size_t typedBegin = out.rfind("beginEdit 0", typed);
     ASSERT_NE(typedBegin, std::string::npos) << out;
-    EXPECT_EQ(out.find("performEdit 2 1.000000", typedBegin), out.find("performEdit 2", typedBegin)) << out;
-    EXPECT_NE(out.find("endEdit 2", typedBegin), std::string::npos) << out;
+    EXPECT_EQ(out.find("performEdit", typedBegin), typed) << out;
+    EXPECT_NE(out.find("endEdit 0", typed), std::string::npos) << out;
     // The zone shows the name now: light text on it.
     bool text = false;
     for (int x = 22; x < 120 && !text; ++x) {
@@ -99,10 +108,21 @@ void expectEditsAndPicture(const HostTest::ProgramResult& result, const std::fil
         }
     }
     EXPECT_TRUE(text) << "the dropped file's name is shown";
-    // The second knob's bar: 40 % of 80 pixels from the bottom (y 100) up to y 68.
-    EXPECT_EQ(pngPixel(png, 160, 70), 0xE68C1Eu);
-    EXPECT_EQ(pngPixel(png, 160, 66), 0x464646u);
-    EXPECT_EQ(pngPixel(png, 250, 60), 0x285AC8u);
+    // The second dial (120..200 x 20..100) shows the last frame of the module's 61-frame strip
+    // (1.0), wherever the strip is opaque; the badge is the module's.
+    const auto strip = std::filesystem::path(kArt) / "knob.png";
+    int compared = 0;
+    for (int y = 0; y < 80; y += 3) {
+        for (int x = 0; x < 80; x += 3) {
+            const uint32_t art = pngArgb(strip, x, 60 * 80 + y);
+            if (art >> 24 == 0xFF) {
+                ASSERT_EQ(pngPixel(png, 120 + x, 20 + y), art & 0xFFFFFFu) << x << "," << y;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 250);
+    EXPECT_EQ(pngPixel(png, 250, 60), pngPixel(std::filesystem::path(kArt) / "badge.png", 30, 40));
 }
 
 TEST(EditorProgram, HeadlessScriptedInputReachesTheHostAndThePicture)
@@ -154,8 +174,8 @@ TEST(EditorInXWindow, AnOpenFieldHoldsTheKeyboardUntilItClosesOrAnotherWindowTak
     const auto fieldOpen = [&] {
         std::string ignored;
         const auto png = std::filesystem::temp_directory_path() / "lx62-field-probe.png";
-        // The box (220, 102)-(280, 118) is white while its field is open.
-        return editor->savePng(png.string(), ignored) && editor->pixel(221, 103) == 0xFFFFFFu;
+        // The box (220, 102)-(280, 118) is white while its field is open (its text at the left).
+        return editor->savePng(png.string(), ignored) && editor->pixel(278, 103) == 0xFFFFFFu;
     };
     const auto openField = [&] {
         editor->mouseMove(250, 110);
@@ -177,12 +197,14 @@ TEST(EditorInXWindow, AnOpenFieldHoldsTheKeyboardUntilItClosesOrAnotherWindowTak
     openField();
     ASSERT_TRUE(waitFor([&] { return focus() != before; })) << "the field's window takes the keyboard";
     EXPECT_TRUE(fieldOpen());
-    editor->keyboardDown(u'1', 0);
-    editor->keyboardUp(u'1', 0);
+    for (const char16_t c : std::u16string(u"5.5")) {
+        editor->keyboardDown(c, 0);
+        editor->keyboardUp(c, 0);
+    }
     editor->keyboardDown(0, 4); // Return
     editor->keyboardUp(0, 4);
-    EXPECT_TRUE(waitFor([&] { return typed().find("endEdit 2") != std::string::npos; })) << typed();
-    EXPECT_NE(typed().find("performEdit 2 1.000000"), std::string::npos) << typed();
+    EXPECT_TRUE(waitFor([&] { return typed().find("endEdit 0") != std::string::npos; })) << typed();
+    EXPECT_NE(typed().find("performEdit 0 0.819444"), std::string::npos) << "5.5 dB\n" << typed();
     EXPECT_TRUE(editor->takeForwardedKeys().empty()) << "the keys went to the field's window, not the host";
     EXPECT_TRUE(waitFor([&] { return focus() == before; })) << "the keyboard goes back where it was";
 
@@ -198,8 +220,8 @@ TEST(EditorInXWindow, AnOpenFieldHoldsTheKeyboardUntilItClosesOrAnotherWindowTak
     XFlush(probe);
     EXPECT_TRUE(waitFor([&] { return !fieldOpen(); })) << "losing the keyboard closes the field";
     editor->run(60);
-    EXPECT_EQ(typed().find("performEdit 2 0.000000"), std::string::npos) << typed();
-    EXPECT_EQ(plugin->getController()->getParamNormalized(2), 1.0);
+    EXPECT_EQ(typed().find("performEdit 0 0.666667"), std::string::npos) << typed();
+    EXPECT_NEAR(plugin->getController()->getParamNormalized(0), 29.5 / 36.0, 1e-6);
     XCloseDisplay(probe);
     editor.reset();
 }

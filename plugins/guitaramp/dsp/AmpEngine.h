@@ -133,9 +133,17 @@ public:
     const CabinetBlock& cabinet() const { return cabinet_; }
     const CabinetDelay& cabinetDelay() const { return delay_; }
 
-    // The rendering runAmpBlock drives: one sample (smoothers first) while the coefficients
-    // glide, else a chunk of at most kChunk samples; and the smoothed bypass mix.
-    bool renderOneByOne() const { return smoothing_ || !chunked_; }
+    // The rendering runAmpBlock drives. Sample by sample (for comparing): the smoothers step
+    // before each sample while the coefficients glide. Else in chunks: while the coefficients
+    // glide, glide(count) steps the smoothers over a chunk first, row i of the glide holding their
+    // values for sample i, and renderGlidingChunk reads them by sample; while they stand,
+    // renderChunk reads them once. All three give the same values.
+    static constexpr int32_t kGlideChunk = kChunk;
+    // A glide row: every smoother's value, padded to whole lane groups.
+    static constexpr int32_t kGlideRow =
+        (Layout::kSmootherCount + kSmootherLaneGroup - 1) / kSmootherLaneGroup * kSmootherLaneGroup;
+    bool renderOneByOne() const { return !chunked_; }
+    bool gliding() const { return smoothing_; }
     double renderSample(double x)
     {
         if (smoothing_) {
@@ -149,8 +157,38 @@ public:
         engine().renderChunk(&x, &y, 1);
         return y;
     }
+    // Steps the smoothers over count (1..kGlideChunk) samples, the glide's rows; smoothing ends
+    // when all have arrived.
+    void glide(int32_t count)
+    {
+        alignas(32) double target[kGlideRow] = {};
+        alignas(32) double k[kGlideRow] = {};
+        alignas(32) double minStep[kGlideRow] = {};
+        alignas(32) double start[kGlideRow] = {};
+        for (size_t j = 0; j < smoothers_.size(); ++j) {
+            target[j] = smoothers_[j].target;
+            k[j] = smoothers_[j].k;
+            minStep[j] = smoothers_[j].minStep;
+            start[j] = smoothers_[j].current;
+        }
+        // A smoother that has arrived stays, so the glide runs the whole chunk and the values
+        // after its last step tell whether all have arrived.
+        glideSmoothers(start, target, k, minStep, kGlideRow, glide_.data(), kGlideRow, count);
+        const double* last = glide_.data() + static_cast<size_t>(count - 1) * kGlideRow;
+        bool reached = true;
+        for (size_t j = 0; j < smoothers_.size(); ++j) {
+            smoothers_[j].current = last[j];
+            reached &= last[j] == target[j];
+        }
+        readToneStack(&smoothers_[Layout::kToneStack], toneStack_);
+        if (reached) {
+            smoothing_ = false;
+        }
+    }
+    // The smoothed bypass mix as the chunk last rendered left it, and by sample over the glide.
     double bypassMix() const { return current(Layout::kBypassMix); }
-    // Off: every sample is rendered on its own, as while the coefficients glide (for comparing).
+    GlidingValue<kGlideRow> glidingBypassMix() const { return glidingValues().value(Layout::kBypassMix); }
+    // Off: every sample is rendered on its own, the smoothers stepped before it (for comparing).
     void setChunkedRendering(bool on) { chunked_ = on; }
 
 protected:
@@ -163,7 +201,12 @@ protected:
     }
 
     double current(int32_t index) const { return smoothers_[static_cast<size_t>(index)].current; }
-    LadderValues ladder(int32_t first) const { return ladderValues(&smoothers_[static_cast<size_t>(first)]); }
+    // What a chunk reads its smoothed values from: the smoothers as they stand, or the glide.
+    StandingValues standingValues() const { return {smoothers_.data(), toneStack_}; }
+    GlidingValues<kGlideRow> glidingValues() const
+    {
+        return {glide_.data(), Layout::kToneStack, toneStack_.hiRate};
+    }
     double& target(int32_t index) { return smoothers_[static_cast<size_t>(index)].target; }
 
     // The tone stack's smoothed values and its plain hiRate from a design whose integrator pair
@@ -189,18 +232,19 @@ protected:
 
     // The lead's and the drive's chain over a chunk: the preamp at the host rate, then the power
     // stage on the preamp's output (oversampled: on the midpoint of two samples and on the newer
-    // one, the pair decimated), then the cabinet. The preamp and the power stage's front half are
-    // chains of parts, part(v, offset) each answering the next one's input; the power stage's
-    // front answers the value its one-sample delay takes in and powerBack(delayed, offset) runs on
-    // the value the delay gives out; delayed is the delay's state. The offsets are drawn in that
-    // order, the power stage's twice when oversampled (each call's offset serves all its parts).
-    // Every part runs skewed (runSkewed), each over its own states.
-    template <typename... PreampParts, typename... FrontParts, typename PowerBack>
-    LX62_AMP_INLINE void
-    renderPreampPowerCabinet(const double* x, double* y, int32_t count, std::tuple<PreampParts&...> preamp,
-                             std::tuple<FrontParts&...> powerFront, PowerBack&& powerBack, double& delayed,
-                             double& previousPreamp, OversamplingHistory& history, const double* taps,
-                             SpeakerState& speaker, double outputTrim)
+    // one, the pair decimated), then the cabinet, on the smoothed values of values (standing or
+    // gliding). The preamp and the power stage's front half are chains of parts, part(v, offset, i)
+    // each answering the next one's input (i: the sample at the host rate, for the smoothed
+    // values); the power stage's front answers the value its one-sample delay takes in and
+    // powerBack(delayed, offset, i) runs on the value the delay gives out; delayed is the delay's
+    // state. The offsets are drawn in that order, the power stage's twice when oversampled (each
+    // call's offset serves all its parts). Every part runs skewed (runSkewed), each over its own
+    // states.
+    template <typename Values, typename... PreampParts, typename... FrontParts, typename PowerBack>
+    LX62_AMP_INLINE void renderPreampPowerCabinet(
+        const Values& values, const double* x, double* y, int32_t count, std::tuple<PreampParts&...> preamp,
+        std::tuple<FrontParts&...> powerFront, PowerBack&& powerBack, double& delayed, double& previousPreamp,
+        OversamplingHistory& history, const double* taps, SpeakerState& speaker, double outputTrim)
     {
         constexpr auto kPreampParts = static_cast<int32_t>(sizeof...(PreampParts));
         constexpr auto kFrontParts = static_cast<int32_t>(sizeof...(FrontParts));
@@ -223,7 +267,7 @@ protected:
         double v[kChunk];
         const CabinetBlock cabinet = cabinet_;
         // Powers of two moved onto the constants: the same products, one multiplication fewer.
-        const double outputGain = current(Layout::kOutputGain) * 0.25;
+        const auto outputGain = values.value(Layout::kOutputGain, 0.25);
         const double outputGain16 = outputTrim * 16.0;
         CabinetDelay& delay = delay_;
         const auto preampPart = [&](auto k) __attribute__((always_inline))
@@ -232,7 +276,7 @@ protected:
             return [&](int32_t i) __attribute__((always_inline))
             {
                 const double in = kPart == 0 ? x[i] : preampValues[kPart > 0 ? kPart - 1 : 0][i];
-                preampValues[kPart][i] = std::get<kPart>(preamp)(in, offsets[stride * i]);
+                preampValues[kPart][i] = std::get<kPart>(preamp)(in, offsets[stride * i], i);
             };
         };
         // One loop for each rate factor: a branch in the loop body would part the instructions the
@@ -258,7 +302,7 @@ protected:
                             in = frontValues[kPart - 1][j];
                         }
                         frontValues[kPart][j + kShift] =
-                            std::get<kPart>(powerFront)(in, offsets[stride * i + 1 + c]);
+                            std::get<kPart>(powerFront)(in, offsets[stride * i + 1 + c], i);
                     }
                     if constexpr (kPart == 0 && kTwice) {
                         previousPreamp = p[i];
@@ -268,16 +312,16 @@ protected:
             const auto back = [&](int32_t i) __attribute__((always_inline))
             {
                 if constexpr (kTwice) {
-                    const double a = powerBack(front[2 * i], offsets[4 * i + 1]);
-                    const double b = powerBack(front[2 * i + 1], offsets[4 * i + 2]);
+                    const double a = powerBack(front[2 * i], offsets[4 * i + 1], i);
+                    const double b = powerBack(front[2 * i + 1], offsets[4 * i + 2], i);
                     v[i] = decimateFir(b, a, taps, history);
                 } else {
-                    v[i] = powerBack(front[i], offsets[3 * i + 1]);
+                    v[i] = powerBack(front[i], offsets[3 * i + 1], i);
                 }
             };
             const auto reflections = [&](int32_t i) __attribute__((always_inline))
             {
-                r[i] = speakerReflections(limit(v[i] * outputGain), cabinet, speaker, delay);
+                r[i] = speakerReflections(limit(v[i] * outputGain[i]), cabinet, speaker, delay);
                 speaker.addReflectionOffset(offsets[stride * i + stride - 1]);
                 delay.advanceDelay();
             };
@@ -336,6 +380,8 @@ protected:
     AmpMeters meters_;
 
 private:
+    alignas(32) std::array<double, static_cast<size_t>(kGlideChunk) * kGlideRow> glide_{};
+
     static constexpr double kSmootherFrequency = 4.547284088;
     static constexpr double kSmootherMinStep = 1.2e-7;
 

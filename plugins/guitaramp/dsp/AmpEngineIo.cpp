@@ -79,7 +79,7 @@ void runSilentAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn, 
     float* outL = out[0];
     float* outR = out[lastOut];
     for (int32_t i = 0; i < frames; ++i) {
-        const float s = toOutput(static_cast<double>(inL[i]) + inR[i]);
+        const float s = toOutput(inputSample(inL[i]) + inputSample(inR[i]));
         outL[i] = s;
         outR[i] = s;
     }

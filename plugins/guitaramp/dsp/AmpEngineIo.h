@@ -4,11 +4,13 @@
 #pragma once
 
 #include "framework/core/dsp/CLevelMeter.h"
+#include "plugins/guitaramp/dsp/AmpSmoothedCoefs.h"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -34,6 +36,13 @@ inline constexpr double kSmallestOutput = 1.1754943508222875e-38;
 inline float toOutput(double v)
 {
     return std::fabs(v) < kSmallestOutput ? 0.0f : static_cast<float>(v);
+}
+
+// An input sample as the engines and meters take it: a non-finite one (infinite or NaN) as
+// silence, so that it reaches no state, no meter hold and no output.
+inline double inputSample(float v)
+{
+    return std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<double>(v) : 0.0;
 }
 
 // The larger of a peak and the magnitude of x; a NaN sample is passed over, as the meter does.
@@ -85,19 +94,22 @@ private:
 // as a rule, so the skewed parts' first and last steps are few beside the full ones.
 inline constexpr int32_t kChunk = 256;
 
+// The outputs of count samples: the bypass mix (mix[k] for sample k: 0 processed, 1 dry) of the
+// inputs (finite ones) and the chain's outputs y, the outputs' smallest values written as 0, and
+// the peaks (a NaN output is passed over, as peakOf does). Each sample's inputs are read before
+// its outputs are written.
 #if defined(__SSE2__)
-// The outputs of count samples with the left and right channel side by side: the bypass mix, the
-// outputs' smallest values written as 0, and the peaks (a NaN is passed over, as peakOf does:
-// maxpd gives its second operand when either is NaN). The values are those of the lines above
-// in runAmpBlock's portable form. Each sample's inputs are read before its outputs are written.
+// The left and right channel side by side (maxpd gives its second operand when either is NaN);
+// the values are those of the portable form below.
+template <typename Mix>
 inline void mixOutputs(const float* inL, const float* inR, float* outL, float* outR, const double* y,
-                       int32_t count, double mix, __m128d& peakIn, __m128d& peakOut)
+                       int32_t count, const Mix& mix, __m128d& peakIn, __m128d& peakOut)
 {
     const __m128d sign = _mm_set1_pd(-0.0);
     const __m128d smallest = _mm_set1_pd(kSmallestOutput);
-    const __m128d dryGain = _mm_set1_pd(mix);
-    const double wetGain = 1.0 - mix;
     for (int32_t k = 0; k < count; ++k) {
+        const __m128d dryGain = _mm_set1_pd(mix[k]);
+        const double wetGain = 1.0 - mix[k];
         const __m128d lr = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(inL + k), _mm_load_ss(inR + k)));
         peakIn = _mm_max_pd(_mm_andnot_pd(sign, lr), peakIn);
         const __m128d out = _mm_add_pd(_mm_mul_pd(dryGain, lr), _mm_set1_pd(wetGain * y[k]));
@@ -109,7 +121,71 @@ inline void mixOutputs(const float* inL, const float* inR, float* outL, float* o
         _mm_store_ss(outL + k, f);
     }
 }
+#else
+template <typename Mix>
+inline void mixOutputs(const float* inL, const float* inR, float* outL, float* outR, const double* y,
+                       int32_t count, const Mix& mix, double (&peaks)[4])
+{
+    for (int32_t k = 0; k < count; ++k) {
+        const double l = inL[k];
+        const double r = inR[k];
+        peaks[kMeterInputLeft] = peakOf(peaks[kMeterInputLeft], l);
+        peaks[kMeterInputRight] = peakOf(peaks[kMeterInputRight], r);
+        const double w = (1.0 - mix[k]) * y[k];
+        const double yl = mix[k] * l + w;
+        const double yr = mix[k] * r + w;
+        peaks[kMeterOutputLeft] = peakOf(peaks[kMeterOutputLeft], yl);
+        peaks[kMeterOutputRight] = peakOf(peaks[kMeterOutputRight], yr);
+        outR[k] = toOutput(yr);
+        outL[k] = toOutput(yl);
+    }
+}
 #endif
+
+// The amp input x = left + right of count samples; answers whether all are finite. The sum of
+// two floats is finite exactly when both are, and x - x is 0 for a finite x and NaN for any
+// other: the bits of those differences are or-ed, so the same pass decides.
+inline bool sumInputs(const float* l, const float* r, double* x, int32_t count)
+{
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd();
+    __m128d any = zero;
+    int32_t k = 0;
+    for (; k + 1 < count; k += 2) {
+        const __m128 l2 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(l + k)));
+        const __m128 r2 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + k)));
+        const __m128d sum = _mm_add_pd(_mm_cvtps_pd(l2), _mm_cvtps_pd(r2));
+        _mm_storeu_pd(x + k, sum);
+        any = _mm_or_pd(any, _mm_sub_pd(sum, sum));
+    }
+    if (k < count) {
+        const __m128d sum =
+            _mm_add_sd(_mm_cvtss_sd(zero, _mm_load_ss(l + k)), _mm_cvtss_sd(zero, _mm_load_ss(r + k)));
+        _mm_store_sd(x + k, sum);
+        any = _mm_or_pd(any, _mm_sub_pd(sum, sum));
+    }
+    return _mm_movemask_pd(_mm_cmpeq_pd(any, zero)) == 3;
+#else
+    bool finite = true;
+    for (int32_t k = 0; k < count; ++k) {
+        x[k] = static_cast<double>(l[k]) + static_cast<double>(r[k]);
+        finite &= std::isfinite(x[k]);
+    }
+    return finite;
+#endif
+}
+
+// A chunk with a non-finite input sample: its inputs again into cleanL and cleanR, each
+// non-finite sample as silence, and their amp input. A path finite blocks never take.
+[[gnu::cold, gnu::noinline]] inline void cleanInputs(const float* l, const float* r, int32_t count,
+                                                     float* cleanL, float* cleanR, double* x)
+{
+    for (int32_t k = 0; k < count; ++k) {
+        cleanL[k] = static_cast<float>(inputSample(l[k]));
+        cleanR[k] = static_cast<float>(inputSample(r[k]));
+        x[k] = static_cast<double>(cleanL[k]) + static_cast<double>(cleanR[k]);
+    }
+}
 
 // One block of an engine: reads channel 0 and channel lastIn (the same buffer for one input) and
 // writes channel 0 and channel lastOut. The engine's chain runs on the amp input x = left + right
@@ -117,11 +193,13 @@ inline void mixOutputs(const float* inL, const float* inR, float* outL, float* o
 // channels. With one output and two inputs the output is the left mix. Input and output buffers
 // may be the same.
 //
-// The engine renders sample by sample (renderSample, which steps its smoothers first) while its
-// coefficients glide, and otherwise a chunk at a time (renderChunk, with the coefficients as they
-// stand). An engine whose chain is long may run each part of it over the whole chunk before the
-// next, so the processor can overlap the samples; either way the operations and values are those
-// of the sample-by-sample path.
+// The engine renders a chunk at a time: while its coefficients glide, a chunk of at most
+// kGlideChunk samples, their values for each sample worked out first (glide, then
+// renderGlidingChunk); while they stand, a chunk of at most kChunk samples on the coefficients as
+// they are (renderChunk). For comparing it can render sample by sample (renderSample, which steps
+// the smoothers first). An engine whose chain is long may run each part of it over the whole
+// chunk before the next, so the processor can overlap the samples; whichever way, the operations
+// and values are those of the sample-by-sample path.
 template <typename Engine>
 inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut,
                         AmpMeters& meters, Engine& engine)
@@ -134,43 +212,53 @@ inline void runAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn,
     double peaks[4] = {0.0, 0.0, 0.0, 0.0};
     double x[kChunk];
     double y[kChunk];
+    float cleanL[kChunk];
+    float cleanR[kChunk];
 #if defined(__SSE2__)
     __m128d peakIn = _mm_setzero_pd(); // left, right
     __m128d peakOut = _mm_setzero_pd();
 #endif
+    // The amp inputs of a chunk, and the input channels the mix reads: the block's own, or a
+    // clean copy when the chunk has a non-finite sample.
+    const float* mixL = inL;
+    const float* mixR = inR;
+    const auto ampInputs = [&](int32_t i, int32_t count) {
+        if (sumInputs(inL + i, inR + i, x, count)) {
+            mixL = inL + i;
+            mixR = inR + i;
+        } else {
+            cleanInputs(inL + i, inR + i, count, cleanL, cleanR, x);
+            mixL = cleanL;
+            mixR = cleanR;
+        }
+    };
+    const auto mix = [&](int32_t i, int32_t count, const auto& mixes) {
+#if defined(__SSE2__)
+        mixOutputs(mixL, mixR, outL + i, outR + i, y, count, mixes, peakIn, peakOut);
+#else
+        mixOutputs(mixL, mixR, outL + i, outR + i, y, count, mixes, peaks);
+#endif
+    };
     int32_t i = 0;
     while (i < frames) {
         int32_t count = 1;
         if (engine.renderOneByOne()) {
-            const double l = inL[i];
-            const double r = inR[i];
-            y[0] = engine.renderSample(l + r);
+            ampInputs(i, count);
+            y[0] = engine.renderSample(x[0]);
+            mix(i, count, StandingValue{engine.bypassMix()});
+        } else if (engine.gliding()) {
+            count = frames - i < Engine::kGlideChunk ? frames - i : Engine::kGlideChunk;
+            engine.glide(count);
+            ampInputs(i, count);
+            engine.renderGlidingChunk(x, y, count);
+            mix(i, count, engine.glidingBypassMix());
         } else {
             count = frames - i < kChunk ? frames - i : kChunk;
-            for (int32_t k = 0; k < count; ++k) {
-                x[k] = static_cast<double>(inL[i + k]) + static_cast<double>(inR[i + k]);
-            }
+            ampInputs(i, count);
             engine.renderChunk(x, y, count);
+            mix(i, count, StandingValue{engine.bypassMix()});
         }
-        const double mix = engine.bypassMix();
-#if defined(__SSE2__)
-        mixOutputs(inL + i, inR + i, outL + i, outR + i, y, count, mix, peakIn, peakOut);
         i += count;
-#else
-        for (int32_t k = 0; k < count; ++k, ++i) {
-            const double l = inL[i];
-            const double r = inR[i];
-            peaks[kMeterInputLeft] = peakOf(peaks[kMeterInputLeft], l);
-            peaks[kMeterInputRight] = peakOf(peaks[kMeterInputRight], r);
-            const double w = (1.0 - mix) * y[k];
-            const double yl = mix * l + w;
-            const double yr = mix * r + w;
-            peaks[kMeterOutputLeft] = peakOf(peaks[kMeterOutputLeft], yl);
-            peaks[kMeterOutputRight] = peakOf(peaks[kMeterOutputRight], yr);
-            outR[i] = toOutput(yr);
-            outL[i] = toOutput(yl);
-        }
-#endif
     }
 #if defined(__SSE2__)
     _mm_storeu_pd(peaks + kMeterInputLeft, peakIn);
@@ -227,7 +315,8 @@ template <typename... Parts> [[gnu::always_inline]] inline void runSkewed(int32_
     (kLags);
 }
 
-// The silent-input path: both outputs receive the channel sum, the engine's chain does not run.
+// The silent-input path: both outputs receive the channel sum (a non-finite input as silence),
+// the engine's chain does not run.
 void runSilentAmpBlock(float** in, float** out, int32_t frames, int32_t lastIn, int32_t lastOut,
                        AmpMeters& meters, bool inputsInOutputSlots);
 

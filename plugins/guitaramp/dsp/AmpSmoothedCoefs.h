@@ -76,6 +76,99 @@ inline void readToneStack(const Smoother* s, ToneStackCoefs& c)
     c.shelfMix = s[8].current;
 }
 
+// A chunk's smoothed values as its stages read them for sample i (operator[]). While the controls
+// stand, every sample has the smoothers' current values, read once before the chunk (Standing...);
+// while they glide, sample i has row i of the values the smoothers took sample by sample, kRow
+// doubles a row (Gliding...). A value may carry a power-of-two factor of the stage: exact, so a
+// row's value times the factor is the current value times it.
+struct StandingValue
+{
+    double value;
+    LX62_AMP_INLINE double operator[](int32_t) const { return value; }
+};
+
+template <int32_t kRow> struct GlidingValue
+{
+    const double* column; // the value in row 0
+    double factor;
+    LX62_AMP_INLINE double operator[](int32_t i) const { return column[i * kRow] * factor; }
+};
+
+struct StandingLadder
+{
+    LadderValues values;
+    LX62_AMP_INLINE const LadderValues& operator[](int32_t) const { return values; }
+};
+
+template <int32_t kRow> struct GlidingLadder
+{
+    const double* column;
+    LX62_AMP_INLINE LadderValues operator[](int32_t i) const
+    {
+        const double* r = column + i * kRow;
+        return {r[0], r[1], r[2]};
+    }
+};
+
+struct StandingToneStack
+{
+    ToneStackCoefs coefs;
+    LX62_AMP_INLINE const ToneStackCoefs& operator[](int32_t) const { return coefs; }
+};
+
+template <int32_t kRow> struct GlidingToneStack
+{
+    const double* column;
+    double hiRate; // not smoothed
+    LX62_AMP_INLINE ToneStackCoefs operator[](int32_t i) const
+    {
+        const double* r = column + i * kRow;
+        return {r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], hiRate};
+    }
+};
+
+// The values of a chunk whose controls stand: the smoothers' current values.
+class StandingValues
+{
+public:
+    StandingValues(const Smoother* smoothers, const ToneStackCoefs& toneStack)
+        : smoothers_(smoothers), toneStack_(toneStack)
+    {
+    }
+    LX62_AMP_INLINE StandingValue value(int32_t index, double factor = 1.0) const
+    {
+        return {smoothers_[index].current * factor};
+    }
+    LX62_AMP_INLINE StandingLadder ladder(int32_t first) const { return {ladderValues(smoothers_ + first)}; }
+    LX62_AMP_INLINE StandingToneStack toneStack() const { return {toneStack_}; }
+
+private:
+    const Smoother* smoothers_;
+    const ToneStackCoefs& toneStack_;
+};
+
+// The values of a chunk whose controls glide: row i of rows (kRow doubles, in smoother order) for
+// sample i; the tone stack's hiRate is plain.
+template <int32_t kRow> class GlidingValues
+{
+public:
+    GlidingValues(const double* rows, int32_t toneStackIndex, double hiRate)
+        : rows_(rows), toneStackIndex_(toneStackIndex), hiRate_(hiRate)
+    {
+    }
+    LX62_AMP_INLINE GlidingValue<kRow> value(int32_t index, double factor = 1.0) const
+    {
+        return {rows_ + index, factor};
+    }
+    LX62_AMP_INLINE GlidingLadder<kRow> ladder(int32_t first) const { return {rows_ + first}; }
+    LX62_AMP_INLINE GlidingToneStack<kRow> toneStack() const { return {rows_ + toneStackIndex_, hiRate_}; }
+
+private:
+    const double* rows_;
+    int32_t toneStackIndex_;
+    double hiRate_;
+};
+
 // One step of every smoother; answers whether all have reached their targets.
 template <size_t N> inline bool stepSmoothers(std::array<Smoother, N>& s)
 {

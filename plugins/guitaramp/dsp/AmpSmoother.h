@@ -2,6 +2,8 @@
 // so a moved control reaches its new coefficient exactly and in finite time.
 #pragma once
 
+#include <cstdint>
+
 namespace AmpDsp {
 
 // Engines read current in their sample loops; a control writes target only. Owned by one engine,
@@ -34,5 +36,14 @@ inline bool stepSmoother(Smoother& s)
     }
     return s.current == s.target;
 }
+
+// The smoothers' values over count samples, each smoother kept in one lane (lanes: a multiple of
+// kSmootherLaneGroup, rowLength at least lanes): row i of rows (rowLength doubles a row) holds every
+// lane's value after i + 1 steps from start, each step stepSmoother's. The lanes run side by side
+// with the branches as selections; products and sums are never fused, so the values are
+// stepSmoother's on every processor. All arrays are aligned to 32 bytes.
+inline constexpr int32_t kSmootherLaneGroup = 4;
+void glideSmoothers(const double* start, const double* target, const double* k, const double* minStep,
+                    int32_t lanes, double* rows, int32_t rowLength, int32_t count);
 
 } // namespace AmpDsp

@@ -217,7 +217,8 @@ void VstVintoraClean::updateEngineParameter(double fs, int32_t index)
 // overlaps the parts' recurrences. Each part adds the sample's anti-denormal offset to its own
 // states once it has run; no part reads another part's states. The values are those of the parts
 // run one after the other over the chunk.
-LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, int32_t count)
+template <typename Values>
+inline void VstVintoraClean::render(const Values& values, const double* x, double* y, int32_t count)
 {
     // The states in a local: the delay lines' and the output's stores cannot reach it, so the
     // states stay in registers through each part.
@@ -232,10 +233,10 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
     // does not reach: a triangle whose direction flips when the low-passed comparator changes
     // sign, and the delay it sets (2048 mod^2 samples past the base delay).
     ChorusState& ch = st.chorus;
-    const double depth = current(kChorusDepth);
-    const double offset = current(kChorusOffset);
-    const double smoothing = current(kDelaySmoothing);
-    const double speed = current(kLfoSpeed);
+    const auto depth = values.value(kChorusDepth);
+    const auto offset = values.value(kChorusOffset);
+    const auto smoothing = values.value(kDelaySmoothing);
+    const auto speed = values.value(kLfoSpeed);
     const double inputGain = inputTrim_ * 16.0;
     double chorusDelay[kChunk];
     const auto input = [&](int32_t i) __attribute__((always_inline))
@@ -246,12 +247,12 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
         st.shelf += n[i];
 
         const double lfo = ch.lfo;
-        const double target = limit01(lfo * depth + offset);
-        ch.mod = limit(ch.mod + (target - ch.mod) * smoothing);
+        const double target = limit01(lfo * depth[i] + offset[i]);
+        ch.mod = limit(ch.mod + (target - ch.mod) * smoothing[i]);
         const double f = limit(lfo + (lfo + 2.0 * ch.dir) * chorusShape_);
         ch.cmp = limit(ch.cmp + (f - ch.cmp) * comparatorRate_);
         ch.dir = ch.cmp >= 0.0 ? -0.5 : 0.5;
-        ch.lfo = limit(lfo + ch.dir * speed);
+        ch.lfo = limit(lfo + ch.dir * speed[i]);
         chorusDelay[i] = ch.mod * ch.mod * 2048.0;
         ch.lfo += n[i];
         ch.mod += n[i];
@@ -259,10 +260,10 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
     };
     // Pre-gain, soft clip and the distortion input filter; the distortion path works on the
     // previous sample's value.
-    const double preGain = current(kPreGain) * 256.0;
+    const auto preGain = values.value(kPreGain, 256.0);
     const auto distortionInput = [&](int32_t i) __attribute__((always_inline))
     {
-        const double f = limit(a[i] * preGain);
+        const double f = limit(a[i] * preGain[i]);
         const double g = inputFilter(softClip(f), d.inputFilter, st.distortionInput);
         b[i] = st.distortionDelay;
         st.distortionDelay = g + n[i];
@@ -292,35 +293,36 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
         b[i] = limit(level + e * d.feedback) * d.scale;
     };
     // The saturation curve at the driven level, and the post gain.
-    const double postGain = current(kPostGain) * 16.0;
+    const auto postGain = values.value(kPostGain, 16.0);
     const auto saturation = [&](int32_t i) __attribute__((always_inline))
     {
         const double k = limit((absValue(b[i]) - 0.5) * 2.0);
         const double l = limit(tubeLookup(k, saturationCurve) * y[i]);
-        b[i] = limit(l * postGain);
+        b[i] = limit(l * postGain[i]);
     };
     // The distortion output filter, then the undistorted (mix 0) or the distorted path (mix -1).
-    const double mix = current(kDistortionMix);
+    const auto mix = values.value(kDistortionMix);
     const auto distortionOutput = [&](int32_t i) __attribute__((always_inline))
     {
         const double l = inputFilter(b[i], distortionOutput_, st.distortionOutput);
         st.distortionOutput += n[i];
-        a[i] = limit((a[i] + (a[i] - l) * mix) * 0.5);
+        a[i] = limit((a[i] + (a[i] - l) * mix[i]) * 0.5);
     };
+    const auto toneCoefs = values.toneStack();
     const auto toneStack = [&](int32_t i) __attribute__((always_inline))
     {
-        a[i] = toneStackStage(a[i], toneStack_, st.toneStack);
+        a[i] = toneStackStage(a[i], toneCoefs[i], st.toneStack);
         st.toneStack.i1 += n[i];
         st.toneStack.i2 += n[i];
         st.toneStack.lp1 += n[i];
         st.toneStack.lp2 += n[i];
     };
     // The VOLUME/PRESENCE ladder, the post-volume filter and the output high-pass.
-    const double volumeGain = current(kVolumeGain);
-    const LadderValues v = ladder(kVolumeLadder);
+    const auto volumeGain = values.value(kVolumeGain);
+    const auto v = values.ladder(kVolumeLadder);
     const auto volume = [&](int32_t i) __attribute__((always_inline))
     {
-        const double r = firstOrderLadder(a[i] * volumeGain, v, st.volume);
+        const double r = firstOrderLadder(a[i] * volumeGain[i], v[i], st.volume);
         const double t = inputFilter(r, postVolume_, st.postVolume);
         const double u = highPassStage(t, outputHighPass_, st.outputHighPass);
         a[i] = limit(u * (kOutputStageGain * 256.0));
@@ -329,7 +331,7 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
         st.outputHighPass += n[i];
     };
     // The output stage's clipping and OUTPUT.
-    const double output = current(kOutputGain) * 0.25;
+    const auto output = values.value(kOutputGain, 0.25);
     const auto clip = [&](int32_t i) __attribute__((always_inline))
     {
         double w = softClipHalf(a[i]);
@@ -338,7 +340,7 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
         const double c2 = limit(w * (kClipGain * 256.0));
         const double q = limit01((absValue(c2) - 0.9375) * 4.0);
         w = c2 - std::copysign(q * q * 0.5, c2);
-        a[i] = limit(w * output);
+        a[i] = limit(w * output[i]);
         st.clipHighPass1 += n[i];
         st.clipHighPass2 += n[i];
     };
@@ -356,8 +358,8 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
     };
     // The modulated delay, its low-pass and high-pass, and the dry/wet mix.
     const BiquadCoefs& lp = chorusLowPass_;
-    const double wet = current(kWetGain) * 16.0;
-    const double dry = current(kDryGain) * 16.0;
+    const auto wet = values.value(kWetGain, 16.0);
+    const auto dry = values.value(kDryGain, 16.0);
     const auto chorus = [&](int32_t i) __attribute__((always_inline))
     {
         const double h = chorusDelay[i];
@@ -373,7 +375,7 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
         ch.y2 = ch.y1;
         ch.y1 = w;
         const double c = highPassStage(w, chorusHighPass_, ch.highPass);
-        y[i] = limit(c * wet + a[i] * dry);
+        y[i] = limit(c * wet[i] + a[i] * dry[i]);
         ch.x1 += n[i];
         ch.x2 += n[i];
         ch.y1 += n[i];
@@ -383,6 +385,16 @@ LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, in
     runSkewed(count, input, distortionInput, sag, driveStage, saturation, distortionOutput, toneStack, volume,
               clip, reflections, speaker, chorus);
     state_ = st;
+}
+
+LX62_AMP_CLONES void VstVintoraClean::renderChunk(const double* x, double* y, int32_t count)
+{
+    render(standingValues(), x, y, count);
+}
+
+LX62_AMP_CLONES void VstVintoraClean::renderGlidingChunk(const double* x, double* y, int32_t count)
+{
+    render(glidingValues(), x, y, count);
 }
 
 void VstVintoraClean::collectStateValues(std::vector<double>& values) const

@@ -160,7 +160,8 @@ void VstVintoraCrunch::updateEngineParameter(double fs, int32_t index)
 
 // The chain over a chunk with its states and coefficients held in locals, so they stay in
 // registers from one sample to the next. The values are those of the chain run sample by sample.
-LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, int32_t count)
+template <typename Values>
+inline void VstVintoraCrunch::render(const Values& values, const double* x, double* y, int32_t count)
 {
     SignalState& st = state_;
     SignalState s = st;
@@ -168,7 +169,7 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
     // registers the loop needs more.
     const PreampTubeRecord& preampTube = preampTube_;
     const PowerTubeRecord& secondTube = secondTube_;
-    const ToneStackCoefs toneCoefs = toneStack_;
+    const auto toneCoefs = values.toneStack();
     const PushPullLanesB pushPull = pushPullLanesB(pushPull_);
     DoublePair pushPullState = pairOf(s.pushPull0, s.pushPull1);
     const CoefPair dcBlock = dcBlock_;
@@ -180,12 +181,12 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
     const double highPassRate = highPassRate_;
     const double sagRate = sagRate_;
     const double feedbackLp = feedbackLp_;
-    const LadderValues g1 = ladder(kGain1);
-    const LadderValues g2 = ladder(kGain2);
+    const auto g1 = values.ladder(kGain1);
+    const auto g2 = values.ladder(kGain2);
     // fb * gain * 1/16 as fb * (gain / 16): the same product, one multiplication fewer.
-    const double feedbackGain = current(kPresenceFeedback) * 0.0625;
-    const double direct = current(kPresenceDirect);
-    const double outputGain2 = current(kOutputGain) * 2.0;
+    const auto feedbackGain = values.value(kPresenceFeedback, 0.0625);
+    const auto direct = values.value(kPresenceDirect);
+    const auto outputGain2 = values.value(kOutputGain, 2.0);
     CabinetDelay& delay = delay_;
     // The chain in three parts, each over the whole chunk: one loop over all of it would not fit
     // the processor's window of instructions in flight, so one sample's chain would wait for the
@@ -201,8 +202,8 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
         const double d = preampTubeStage(c, preampTube, s.preampTube, false);
         const double delayedD = s.preampOut;
         s.preampOut = n[i] + d;
-        double e = firstOrderLadder(delayedD, g1, s.gain1);
-        e = firstOrderLadder(e, g2, s.gain2);
+        double e = firstOrderLadder(delayedD, g1[i], s.gain1);
+        e = firstOrderLadder(e, g2[i], s.gain2);
         e = powerTubeStageB(e, secondTube, s.secondTube);
         a[i] = s.tubeOut;
         s.tubeOut = n[i] + e;
@@ -214,9 +215,9 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
     // Tone stack, presence feedback, the push-pull pair with its sag, the DC blocker.
     const auto power = [&](int32_t i) __attribute__((always_inline))
     {
-        double f = toneStackStage(a[i], toneCoefs, s.toneStack);
+        double f = toneStackStage(a[i], toneCoefs[i], s.toneStack);
         f = highPassStage(f, highPassRate, s.highPass);
-        const double l = limit(s.feedback * feedbackGain + f * direct);
+        const double l = limit(s.feedback * feedbackGain[i] + f * direct[i]);
         const PushPullOutput p = pushPullPairStageB(l, s.sag, pushPull, pushPullState);
         s.sag = limit(s.sag + (p.sum - s.sag) * sagRate + n[i]);
         s.feedback = limit(s.feedback + (p.output - s.feedback) * feedbackLp + n[i]);
@@ -233,7 +234,7 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
     const auto output = [&](int32_t i) __attribute__((always_inline))
     {
         const double o = sagCompressorStage(b[i], compressor, s.compressor);
-        const double w = limit(o * outputGain2);
+        const double w = limit(o * outputGain2[i]);
         const double v = speakerStage(w, cabinet, s.speaker, delay);
         y[i] = limit(v * outputGain16);
         delay.advanceDelay();
@@ -247,6 +248,16 @@ LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, i
     s.pushPull0 = firstOf(pushPullState);
     s.pushPull1 = secondOf(pushPullState);
     st = s;
+}
+
+LX62_AMP_CLONES void VstVintoraCrunch::renderChunk(const double* x, double* y, int32_t count)
+{
+    render(standingValues(), x, y, count);
+}
+
+LX62_AMP_CLONES void VstVintoraCrunch::renderGlidingChunk(const double* x, double* y, int32_t count)
+{
+    render(glidingValues(), x, y, count);
 }
 
 void VstVintoraCrunch::collectStateValues(std::vector<double>& values) const

@@ -196,7 +196,8 @@ void VstVintoraDrive::updateEngineParameter(double fs, int32_t index)
 // The chain over a chunk, its states and coefficients held in locals (registers, not the engine's
 // memory, from one sample to the next); its parts run skewed. The values are those of the
 // stages run sample by sample.
-LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, int32_t count)
+template <typename Values>
+inline void VstVintoraDrive::render(const Values& values, const double* x, double* y, int32_t count)
 {
     SignalState& st = state_;
 
@@ -215,8 +216,8 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     const double inputGain = inputTrim_ * 16.0;
     const double preampHighPassRate = preampHighPass_;
     const double preampLowPassRate = preampLowPass_;
-    const LadderValues g1 = ladder(kGain1);
-    const LadderValues g2 = ladder(kGain2);
+    const auto g1 = values.ladder(kGain1);
+    const auto g2 = values.ladder(kGain2);
     // Input, the first tube and its high-pass.
     const auto preampTubeStep = [&](double v, double n) __attribute__((always_inline))
     {
@@ -228,10 +229,10 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         return e;
     };
     // The gain ladders, the preamp's one-sample delay and its low-pass.
-    const auto preampGain = [&](double e, double n) __attribute__((always_inline))
+    const auto preampGain = [&](double e, double n, int32_t i) __attribute__((always_inline))
     {
-        e = firstOrderLadder(e, g1, gain1);
-        e = firstOrderLadder(e, g2, gain2);
+        e = firstOrderLadder(e, g1[i], gain1);
+        e = firstOrderLadder(e, g2[i], gain2);
         const double delayed = ladderOut;
         ladderOut = e;
         const double out = lowPassStage(delayed, preampLowPassRate, preampLowPass);
@@ -265,16 +266,16 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     const double lowPass1Rate = lowPass1_;
     const double powerHighPassRate = powerHighPass_;
     const double lowPass2Rate = lowPass2_;
-    const ToneStackCoefs toneCoefs = toneStack_;
-    const LadderValues v1 = ladder(kVoicing1);
-    const LadderValues v2 = ladder(kVoicing2);
-    const double masterGain = current(kMasterGain) * 2.0;
-    const LadderValues thirdSection = ladder(kThird);
+    const auto toneCoefs = values.toneStack();
+    const auto v1 = values.ladder(kVoicing1);
+    const auto v2 = values.ladder(kVoicing2);
+    const auto masterGain = values.value(kMasterGain, 2.0);
+    const auto thirdSection = values.ladder(kThird);
     const double finalHighPassRate = finalHighPass_;
     const PushPullLanes pushPull = pushPullLanes(pushPull_);
     // The second tube, its clipper and filters: they feed the third tube through the power
     // stage's inner one-sample delay, whose output this part answers.
-    const auto secondTube = [&](double v, double n) __attribute__((always_inline))
+    const auto secondTube = [&](double v, double n, int32_t) __attribute__((always_inline))
     {
         double b = preampTubeStage(v, tube2Record, tube2, false);
         b = clampTo(b * clipGain, -1.0, clipCeiling);
@@ -288,7 +289,7 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         return delayed;
     };
     // The third tube on the delayed value.
-    const auto thirdTube = [&](double delayed, double n) __attribute__((always_inline))
+    const auto thirdTube = [&](double delayed, double n, int32_t) __attribute__((always_inline))
     {
         const double c =
             preampTubeStage(lowPassStage(delayed, lowPass2Rate, lowPass2), tube3Record, tube3, false);
@@ -297,10 +298,10 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         return c;
     };
     // The tone stack and the voicing.
-    const auto voicing = [&](double c, double n) __attribute__((always_inline))
+    const auto voicing = [&](double c, double n, int32_t i) __attribute__((always_inline))
     {
-        double r = firstOrderLadder(toneStackStage(c, toneCoefs, tone), v1, voicing1);
-        r = firstOrderLadder(r, v2, voicing2);
+        double r = firstOrderLadder(toneStackStage(c, toneCoefs[i], tone), v1[i], voicing1);
+        r = firstOrderLadder(r, v2[i], voicing2);
         tone.i1 += n;
         tone.i2 += n;
         tone.lp1 += n;
@@ -310,17 +311,17 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
         return r;
     };
     // MASTER, the third section and the final high-pass, up to the push-pull delay.
-    const auto powerOutput = [&](double r, double n) __attribute__((always_inline))
+    const auto powerOutput = [&](double r, double n, int32_t i) __attribute__((always_inline))
     {
-        double t = limit(r * masterGain);
-        t = firstOrderLadder(t, thirdSection, third);
+        double t = limit(r * masterGain[i]);
+        t = firstOrderLadder(t, thirdSection[i], third);
         t = highPassStage(t, finalHighPassRate, finalHighPass);
         third += n;
         finalHighPass += n;
         return t;
     };
     // The push-pull pair, on the delayed value.
-    const auto powerBack = [&](double u, double n) __attribute__((always_inline))
+    const auto powerBack = [&](double u, double n, int32_t) __attribute__((always_inline))
     {
         const double out = pushPullPairStage(u, pushPull, pushPullState);
         pushPullState += pairOf(n, n);
@@ -329,11 +330,11 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
 
     SpeakerState speaker = st.speaker;
     // The preamp runs as one part (in two it was slower).
-    const auto preamp = [&](double v, double n) __attribute__((always_inline))
+    const auto preamp = [&](double v, double n, int32_t i) __attribute__((always_inline))
     {
-        return preampGain(preampTubeStep(v, n), n);
+        return preampGain(preampTubeStep(v, n), n, i);
     };
-    renderPreampPowerCabinet(x, y, count, std::tie(preamp),
+    renderPreampPowerCabinet(values, x, y, count, std::tie(preamp),
                              std::tie(secondTube, thirdTube, voicing, powerOutput), powerBack, pushPullDelay,
                              previousPreamp, st.history, taps_, speaker, outputTrim_);
 
@@ -359,6 +360,16 @@ LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, in
     st.pushPull0 = firstOf(pushPullState);
     st.pushPull1 = secondOf(pushPullState);
     st.speaker = speaker;
+}
+
+LX62_AMP_CLONES void VstVintoraDrive::renderChunk(const double* x, double* y, int32_t count)
+{
+    render(standingValues(), x, y, count);
+}
+
+LX62_AMP_CLONES void VstVintoraDrive::renderGlidingChunk(const double* x, double* y, int32_t count)
+{
+    render(glidingValues(), x, y, count);
 }
 
 void VstVintoraDrive::collectStateValues(std::vector<double>& values) const

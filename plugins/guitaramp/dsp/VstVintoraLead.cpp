@@ -98,9 +98,10 @@ void VstVintoraLead::updateEngineParameter(double fs, int32_t index)
 }
 
 // The chain over a chunk, its states and coefficients held in locals (registers, not the engine's
-// memory, from one sample to the next); its three parts run skewed. The values are those of the
+// memory, from one sample to the next); its parts run skewed. The values are those of the
 // stages run sample by sample.
-LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int32_t count)
+template <typename Values>
+inline void VstVintoraLead::render(const Values& values, const double* x, double* y, int32_t count)
 {
     SignalState& st = state_;
 
@@ -117,29 +118,29 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     // Powers of two moved onto the constants: the same products, one multiplication fewer.
     const double inputGain = inputTrim_ * 16.0;
     const double dcRate = dcRate_;
-    const double dryWeight = current(kDryWeight);
-    const double tubeWeight = current(kTubeWeight);
-    const double dcWeight = current(kDcWeight);
-    const LadderValues g1 = ladder(kGain1);
-    const LadderValues g2 = ladder(kGain2);
+    const auto dryWeight = values.value(kDryWeight);
+    const auto tubeWeight = values.value(kTubeWeight);
+    const auto dcWeight = values.value(kDcWeight);
+    const auto g1 = values.ladder(kGain1);
+    const auto g2 = values.ladder(kGain2);
     // Input, input filter and the first tube.
-    const auto preampTubeStep = [&](double v, double nn) __attribute__((always_inline))
+    const auto preampTubeStep = [&](double v, double nn, int32_t i) __attribute__((always_inline))
     {
         const double c = limit((v + nn) * inputGain);
         double d = inputFilter(c, filter, inputState);
         d = preampTubeStage(d, preampTube, preampTubeState, true);
         inputState += nn;
         preampTubeState += nn;
-        return limit(c * dryWeight + d * tubeWeight);
+        return limit(c * dryWeight[i] + d * tubeWeight[i]);
     };
     // The DC path, the gain ladders and the preamp's one-sample delay.
-    const auto preampGain = [&](double e, double nn) __attribute__((always_inline))
+    const auto preampGain = [&](double e, double nn, int32_t i) __attribute__((always_inline))
     {
         double f = limit(dc + (e - dc) * dcRate + nn);
         dc = f;
-        f = f * dcWeight;
-        const double g = firstOrderLadder(e, g1, gain1);
-        const double h = firstOrderLadder(g, g2, gain2) + f;
+        f = f * dcWeight[i];
+        const double g = firstOrderLadder(e, g1[i], gain1);
+        const double h = firstOrderLadder(g, g2[i], gain2) + f;
         const double out = preampOut;
         preampOut = limit(h) + nn;
         gain1 += nn;
@@ -160,19 +161,19 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     DoublePair pushPullState = pairOf(st.pushPull0, st.pushPull1);
     const TubeLanes tubes = powerTubeLanes(powerTubeA_, powerTubeB_);
     const CoefPair shelf = shelf_;
-    const ToneStackCoefs toneCoefs = toneStack_;
-    const double masterGain = current(kMasterGain) * 2.0;
+    const auto toneCoefs = values.toneStack();
+    const auto masterGain = values.value(kMasterGain, 2.0);
     const double highPassRate = highPassRate_;
     const double lowPassRate = lowPassRate_;
     const PushPullLanes pushPull = pushPullLanes(pushPull_);
     // fb * gain * 1/16 as fb * (gain / 16): the same product, one multiplication fewer.
-    const double feedbackGain = current(kPresenceFeedback) * 0.0625;
-    const double direct = current(kPresenceDirect);
+    const auto feedbackGain = values.value(kPresenceFeedback, 0.0625);
+    const auto direct = values.value(kPresenceDirect);
     const double feedbackLp = feedbackLp_;
     const double feedbackKeep = 1.0 - feedbackLp_;
     const FeedbackPushPull feedbackPath = feedbackPushPull(pushPull);
     // Tubes, tone stack and filters, up to the presence delay.
-    const auto powerTubes = [&](double v, double nn) __attribute__((always_inline))
+    const auto powerTubes = [&](double v, double nn, int32_t) __attribute__((always_inline))
     {
         const DoublePair ab = powerTubePairStage(pairOf(v, powerDelay), tubes, tubeStates);
         powerDelay = shelfStage(firstOf(ab), shelf, shelfState);
@@ -180,9 +181,9 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
         shelfState += nn;
         return secondOf(ab);
     };
-    const auto powerTone = [&](double c, double nn) __attribute__((always_inline))
+    const auto powerTone = [&](double c, double nn, int32_t i) __attribute__((always_inline))
     {
-        const double f = limit(toneStackStage(c, toneCoefs, tone) * masterGain);
+        const double f = limit(toneStackStage(c, toneCoefs[i], tone) * masterGain[i]);
         double g = highPassStage(f, highPassRate, highPass);
         g = lowPassStage(g, lowPassRate, lowPass);
         tone.i1 += nn;
@@ -194,9 +195,9 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
         return g;
     };
     // The presence feedback and the push-pull pair, on the delayed value.
-    const auto powerBack = [&](double h, double nn) __attribute__((always_inline))
+    const auto powerBack = [&](double h, double nn, int32_t i) __attribute__((always_inline))
     {
-        const double out = pushPullPairStageOnFeedback(feedback, feedbackGain, h * direct, pushPull,
+        const double out = pushPullPairStageOnFeedback(feedback, feedbackGain[i], h * direct[i], pushPull,
                                                        feedbackPath, pushPullState);
         // feedback + (out - feedback) lp as out lp + feedback (1 - lp): the output's path is one step.
         feedback = limit(out * feedbackLp + (feedback * feedbackKeep + nn));
@@ -205,7 +206,7 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     };
 
     SpeakerState speaker = st.speaker;
-    renderPreampPowerCabinet(x, y, count, std::tie(preampTubeStep, preampGain),
+    renderPreampPowerCabinet(values, x, y, count, std::tie(preampTubeStep, preampGain),
                              std::tie(powerTubes, powerTone), powerBack, presenceDelay, previousPreamp,
                              st.history, taps_, speaker, outputTrim_);
 
@@ -228,6 +229,16 @@ LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int
     st.pushPull0 = firstOf(pushPullState);
     st.pushPull1 = secondOf(pushPullState);
     st.speaker = speaker;
+}
+
+LX62_AMP_CLONES void VstVintoraLead::renderChunk(const double* x, double* y, int32_t count)
+{
+    render(standingValues(), x, y, count);
+}
+
+LX62_AMP_CLONES void VstVintoraLead::renderGlidingChunk(const double* x, double* y, int32_t count)
+{
+    render(glidingValues(), x, y, count);
 }
 
 void VstVintoraLead::collectStateValues(std::vector<double>& values) const

@@ -93,12 +93,18 @@ public:
     void collectStateValues(std::vector<double>& values) const;
     // The chain over a chunk of at most kChunk samples, on the coefficients as they stand.
     void renderChunk(const double* x, double* y, int32_t count);
+    // The same over at most kGlideChunk samples on the values of the glide, by sample.
+    void renderGlidingChunk(const double* x, double* y, int32_t count);
 
 private:
     friend class AmpDsp::AmpEngine<VstVintoraLead, AmpDsp::LeadLayout>;
 
     void designFixedStages(double fs);
     void updateEngineParameter(double fs, int32_t index);
+    // The chain over a chunk, on the values of a standing or a gliding chunk; inlined into the
+    // entry points, so each of their builds for a processor gets its own.
+    template <typename Values>
+    LX62_AMP_INLINE void render(const Values& values, const double* x, double* y, int32_t count);
 
     // Fixed stages.
     double inputTrim_ = 0.0;

@@ -206,7 +206,9 @@ TYPED_TEST(AmpEngineProperties, FullBypassMixPassesTheInput)
 TYPED_TEST(AmpEngineProperties, SmoothingEndsWhenEveryCoefficientHasArrived)
 {
     EngineRig<TypeParam> rig(48000.0);
-    for (const auto& [index, value] : Model<TypeParam>::settings().back().parameters) {
+    // The settings kept: a loop over a member of the temporary list would outlive it.
+    const std::vector<Setting> settings = Model<TypeParam>::settings();
+    for (const auto& [index, value] : settings.back().parameters) {
         rig.set(index, value);
     }
     rig.setBypass(0.3);
@@ -438,7 +440,7 @@ TEST(AmpBlockOutputs, BothChannelsSideBySideGiveTheSampleBySampleValues)
         __m128d peakIn = _mm_setzero_pd();
         __m128d peakOut = _mm_setzero_pd();
         AmpDsp::mixOutputs(inL.data(), inR.data(), outL.data(), outR.data(), y.data(),
-                           static_cast<int32_t>(y.size()), mix, peakIn, peakOut);
+                           static_cast<int32_t>(y.size()), AmpDsp::StandingValue{mix}, peakIn, peakOut);
         double peaks[4] = {};
         for (size_t k = 0; k < y.size(); ++k) {
             const double l = inL[k];
@@ -471,6 +473,38 @@ TEST(AmpBlockOutputs, BothChannelsSideBySideGiveTheSampleBySampleValues)
     }
 }
 #endif
+
+// The amp inputs of a chunk: the channel sums, and whether all are finite; one infinite or NaN
+// sample at any place of a chunk of any length (both lanes, and the odd last sample) is found,
+// while the largest and the smallest floats pass.
+TEST(AmpBlockInputs, SumsAndFindsANonFiniteSampleAnywhere)
+{
+    const float bads[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()};
+    for (int32_t count = 1; count <= 6; ++count) {
+        std::vector<float> l(static_cast<size_t>(count), 0.5f);
+        std::vector<float> r(static_cast<size_t>(count), -0.25f);
+        l[0] = std::numeric_limits<float>::max();
+        r[0] = std::numeric_limits<float>::max();
+        r[static_cast<size_t>(count - 1)] = -std::numeric_limits<float>::denorm_min();
+        std::vector<double> x(static_cast<size_t>(count));
+        EXPECT_TRUE(AmpDsp::sumInputs(l.data(), r.data(), x.data(), count)) << count;
+        for (size_t k = 0; k < x.size(); ++k) {
+            EXPECT_EQ(x[k], static_cast<double>(l[k]) + static_cast<double>(r[k])) << count << " " << k;
+        }
+        for (size_t at = 0; at < x.size(); ++at) {
+            for (float bad : bads) {
+                for (std::vector<float>* channel : {&l, &r}) {
+                    const float kept = (*channel)[at];
+                    (*channel)[at] = bad;
+                    EXPECT_FALSE(AmpDsp::sumInputs(l.data(), r.data(), x.data(), count))
+                        << count << " " << at << " " << bad;
+                    (*channel)[at] = kept;
+                }
+            }
+        }
+    }
+}
 
 // Runs runSkewed over count samples with parts parts and answers the calls made, as (part, index).
 template <size_t... Part>
@@ -516,46 +550,68 @@ TYPED_TEST_SUITE(AmpEngineChunks, AllEngines);
 
 TYPED_TEST(AmpEngineChunks, RenderExactlyAsSingleSamples)
 {
-    // A chunk keeps the states in locals and stores them back at its end; sample by sample the
-    // chain runs as it does while the controls glide. The results must be the same to the last
-    // bit over control changes, bypass moves, odd block lengths, quiet and loud passages, with
-    // and without the oversampled power stage.
+    // A chunk keeps the states in locals and stores them back at its end; while the controls
+    // glide it reads each sample's smoothed values from a glide stepped before the chunk. Sample
+    // by sample the smoothers step before each sample. The results must be the same to the last
+    // bit: over controls moved one or several at a time (some while others still glide), bypass
+    // moves, glides that end inside a chunk, blocks shorter and longer than a chunk and about its
+    // lengths, quiet and loud passages, with and without the oversampled power stage.
+    constexpr int32_t kRandomLengths = 0;
+    const int32_t controls = TypeParam::kCabinetSelection;
     for (double rate : {44100.0, 96000.0}) {
-        EngineRig<TypeParam> chunks(rate);
-        EngineRig<TypeParam> single(rate);
-        single.engine.setChunkedRendering(false);
-        std::mt19937 rng(11);
-        std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-        std::vector<float> a(300);
-        std::vector<float> b(300);
-        for (int32_t block = 0; block < 240; ++block) {
-            const auto frames = static_cast<int32_t>(1 + rng() % 300);
-            const float level = (block / 40) % 2 != 0 ? 0.9f : 0.02f;
-            for (int32_t i = 0; i < frames; ++i) {
-                a[static_cast<size_t>(i)] = level * d(rng);
+        for (int32_t length : {kRandomLengths, 1, 63, 64, 65, 255, 256, 257, 700}) {
+            EngineRig<TypeParam> chunks(rate);
+            EngineRig<TypeParam> single(rate);
+            single.engine.setChunkedRendering(false);
+            std::mt19937 rng(11);
+            std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+            const int32_t moveEvery = 2500;
+            int32_t sinceMove = moveEvery;
+            int32_t done = 0;
+            for (int32_t block = 0; done < 40000; ++block) {
+                const auto frames = length == kRandomLengths ? static_cast<int32_t>(1 + rng() % 300) : length;
+                const float level = (done / 6000) % 2 != 0 ? 0.9f : 0.02f;
+                std::vector<float> a(static_cast<size_t>(frames));
+                for (float& v : a) {
+                    v = level * d(rng);
+                }
+                std::vector<float> b = a;
+                if (sinceMove >= moveEvery) {
+                    sinceMove = 0;
+                    for (auto moves = 1 + rng() % 3; moves > 0; --moves) {
+                        const auto index = static_cast<int32_t>(rng() % static_cast<uint32_t>(controls));
+                        const auto value = static_cast<int32_t>(rng() % 101);
+                        chunks.set(index, value);
+                        single.set(index, value);
+                    }
+                    if (rng() % 4 == 0) {
+                        const double mix = (rng() % 5) / 4.0;
+                        chunks.setBypass(mix);
+                        single.setBypass(mix);
+                    }
+                }
+                float* ca[1] = {a.data()};
+                float* cb[1] = {b.data()};
+                chunks.engine.process(ca, ca, frames, 0);
+                single.engine.process(cb, cb, frames, 0);
+                ASSERT_EQ(a, b) << rate << " length " << length << " block " << block;
+                ASSERT_EQ(chunks.engine.smoothingActive(), single.engine.smoothingActive())
+                    << rate << " length " << length << " block " << block;
+                for (int32_t c = 0; c < 4; ++c) {
+                    ASSERT_EQ(chunks.engine.meterValue(c), single.engine.meterValue(c));
+                }
+                done += frames;
+                sinceMove += frames;
             }
-            b = a;
-            if (block % 13 == 0) {
-                const auto index = static_cast<int32_t>(rng() % 8);
-                const auto value = static_cast<int32_t>(rng() % 101);
-                chunks.set(index, value);
-                single.set(index, value);
+            std::vector<double> chunkStates;
+            std::vector<double> singleStates;
+            chunks.engine.collectStateValues(chunkStates);
+            single.engine.collectStateValues(singleStates);
+            EXPECT_EQ(chunkStates, singleStates) << rate << " length " << length;
+            for (int32_t j = 0; j < TypeParam::kSmootherCount; ++j) {
+                EXPECT_EQ(chunks.engine.smoother(j).current, single.engine.smoother(j).current) << j;
             }
-            if (block == 120) {
-                chunks.setBypass(0.25);
-                single.setBypass(0.25);
-            }
-            float* ca[1] = {a.data()};
-            float* cb[1] = {b.data()};
-            chunks.engine.process(ca, ca, frames, 0);
-            single.engine.process(cb, cb, frames, 0);
-            ASSERT_EQ(a, b) << rate << " block " << block;
         }
-        std::vector<double> chunkStates;
-        std::vector<double> singleStates;
-        chunks.engine.collectStateValues(chunkStates);
-        single.engine.collectStateValues(singleStates);
-        EXPECT_EQ(chunkStates, singleStates) << rate;
     }
 }
 

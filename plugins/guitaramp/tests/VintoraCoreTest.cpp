@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 // The module hook the framework's factory accessor calls; these tests make their factories
@@ -218,6 +219,63 @@ TEST(VintoraCore, MetersShowTheLevelsAndClearOnSuspend)
         EXPECT_EQ(lead.meter(c), 0.0f) << c;
     }
     EXPECT_EQ(engine.levelMeter(0).held(), 0.0);
+}
+
+TEST(VintoraCore, ANonFiniteInputSampleIsTakenAsSilence)
+{
+    // One infinite or NaN sample on either channel, in a block the amp processes or in one that
+    // takes the silent path: every output and meter, in that block and after it, is that of the
+    // same input with a 0 in its place (a twin plug-in is fed that), and all stay finite.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr size_t kFrames = 256;
+    constexpr size_t kBadBlock = 5;
+    constexpr size_t kBadSample = 100;
+    for (VintoraModelId id : {kVintoraLead, kVintoraCrunch, kVintoraClean, kVintoraDrive}) {
+        for (float bad : {inf, -inf, nan}) {
+            for (size_t channel : {0u, 1u}) {
+                for (bool silent : {false, true}) {
+                    const std::string where = "model " + std::to_string(id) + " value " + std::to_string(bad) +
+                                              " channel " + std::to_string(channel) +
+                                              (silent ? " silent" : " processed");
+                    AmpPlugin amp(id, 48000.0);
+                    AmpPlugin twin(id, 48000.0);
+                    // The silent path runs once silent blocks have confirmed the silence.
+                    const uint64_t flags = silent ? 3 : 0;
+                    for (int32_t block = 0; silent && block < 4000 && amp.core()->getSilenceState() == 0;
+                         ++block) {
+                        for (AmpPlugin* p : {&amp, &twin}) {
+                            std::vector<float> left(kFrames, 0.0f);
+                            std::vector<float> right(kFrames, 0.0f);
+                            p->run({&left, &right}, {&left, &right}, flags);
+                        }
+                    }
+                    ASSERT_EQ(amp.core()->getSilenceState(), silent ? 1 : 0) << where;
+                    for (size_t block = 0; block < 12; ++block) {
+                        std::vector<float> in[2] = {sine(kFrames, 220.0, silent ? 0.0 : 0.3),
+                                                    sine(kFrames, 330.0, silent ? 0.0 : 0.2)};
+                        std::vector<float> twinIn[2] = {in[0], in[1]};
+                        if (block == kBadBlock) {
+                            in[channel][kBadSample] = bad;
+                            twinIn[channel][kBadSample] = 0.0f;
+                        }
+                        amp.run({&in[0], &in[1]}, {&in[0], &in[1]}, flags);
+                        twin.run({&twinIn[0], &twinIn[1]}, {&twinIn[0], &twinIn[1]}, flags);
+                        for (size_t c = 0; c < 2; ++c) {
+                                                        ASSERT_EQ(in[c], twinIn[c]) << where << " block " << block << " output " << c;
+                        }
+                        for (int32_t c = 0; c < 4; ++c) {
+                            ASSERT_EQ(amp.meter(c), twin.meter(c)) << where << " block " << block << " meter " << c;
+                        }
+                    }
+                    // The twin's meters show the signal, so equal meters are not both stuck at 0.
+                    if (!silent) {
+                        EXPECT_GT(twin.meter(0), 0.0f) << where;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(VintoraCore, ProcessReplacingUsesChannelZeroOnly)

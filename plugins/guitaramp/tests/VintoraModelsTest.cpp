@@ -26,8 +26,9 @@ std::unique_ptr<ZVintoraStorage> standaloneStorage(VintoraModelId id)
 
 std::string valueText(ZVintoraStorage& storage, int32_t index, float plain)
 {
+    // The length counts the characters; the terminator goes after them.
     char text[256] = {};
-    storage.valueToText(index, plain, text, sizeof text);
+    storage.valueToText(index, plain, text, sizeof text - 1);
     return text;
 }
 
@@ -137,8 +138,9 @@ TEST(VintoraModels, ProgramsCarryTheDeviceDefaults)
         ASSERT_EQ(storage->getProgramCount(), 3);
         for (int32_t program = 0; program < 3; ++program) {
             storage->setCurrentProgram(program);
+            // The length counts the characters; the terminator goes after them.
             char name[64] = {};
-            storage->getProgramName(name, sizeof name);
+            storage->getProgramName(name, sizeof name - 1);
             EXPECT_EQ(std::string(name), "Init" + std::to_string(program + 1));
             for (size_t i = 0; i < c.values.size(); ++i) {
                 EXPECT_EQ(storage->getPlain(static_cast<int32_t>(i)), c.values[i]) << c.id << " " << i;
@@ -172,7 +174,7 @@ TEST(VintoraModels, TextsWithoutADeviceLink)
     EXPECT_EQ(drive->fromNormalized(1, 0.496f), 50.0f);
     EXPECT_EQ(drive->fromNormalized(7, 1.0f), 127.0f);
     char name[64] = {};
-    drive->getName(0, name, sizeof name);
+    drive->getName(0, name, sizeof name - 1);
     EXPECT_STREQ(name, "AMP TYPE");
 }
 

@@ -8,7 +8,6 @@
 #include "standins/dawhost/tests/ProjectFiles.h"
 #include "standins/device/tests/DeviceProcess.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,46 +21,21 @@
 
 #include <sys/wait.h>
 
-// Last: Xlib defines macros (None, Status, ...) that would break the test framework's headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
+#include "standins/dawhost/tests/ScreenPictures.h"
 
 namespace {
 
+using lx62::dawhost::testing::grabScreen;
+using lx62::dawhost::testing::Picture;
+using lx62::dawhost::testing::readPng;
+using lx62::dawhost::testing::writePng;
 using lx62::device::testing::DeviceProcess;
 using lx62::kernel::testing::ChildProcess;
 
 constexpr const char* kSetup = "AudioHardwareSetupPanel";
 constexpr const char* kPane = "ZelvaneInputHardwareAndTavorin7StyleMixer";
 constexpr int kChHpfFreq = 4;
-
-struct Picture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-
-    uint32_t at(int x, int y) const { return pixels.at(size_t(y * width + x)) & 0xFFFFFFu; }
-};
-
-std::optional<Picture> readPng(const std::filesystem::path& path)
-{
-    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
-    std::optional<Picture> picture;
-    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-        picture.emplace();
-        picture->width = cairo_image_surface_get_width(image);
-        picture->height = cairo_image_surface_get_height(image);
-        const int stride = cairo_image_surface_get_stride(image);
-        for (int y = 0; y < picture->height; ++y) {
-            const auto* row =
-                reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image) + y * stride);
-            picture->pixels.insert(picture->pixels.end(), row, row + picture->width);
-        }
-    }
-    cairo_surface_destroy(image);
-    return picture;
-}
 
 // The accent colour of a switched-on button: blue and green well above red.
 bool accent(uint32_t rgb)
@@ -226,46 +200,6 @@ void pressAt(Display* display, ::Window window, int x, int y)
     event.xbutton.same_screen = True;
     XSendEvent(display, window, False, ButtonPressMask, &event);
     XFlush(display);
-}
-
-std::optional<Picture> grabScreen(Display* display)
-{
-    const ::Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, root, &attributes);
-    XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
-    if (!image) {
-        return std::nullopt;
-    }
-    Picture picture;
-    picture.width = attributes.width;
-    picture.height = attributes.height;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            picture.pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu);
-        }
-    }
-    XDestroyImage(image);
-    return picture;
-}
-
-void writePng(const Picture& picture, const std::filesystem::path& path)
-{
-    std::filesystem::create_directories(path.parent_path());
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < picture.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < picture.width; ++x) {
-            row[x] = picture.at(x, y);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
 }
 
 void closeByWindowManager(Display* display, ::Window window)

@@ -30,8 +30,3 @@ ZGuiEditor* TestLinkFactory::createEditor(ZEditorWrapper*)
 }
 
 } // namespace testlink
-
-ZKvpFactory* createKvpPluginFactory()
-{
-    return new testlink::TestLinkFactory();
-}

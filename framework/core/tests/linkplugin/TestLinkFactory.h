@@ -13,7 +13,7 @@ public:
     ZEffect* createEffect(ZEffectWrapper* host) override;
     ZPluginCore* createPluginCore(ZEffect* effect) override;
     ZParameterStorageBase* createParameterStorage(ZEffect* effect, int32_t channelCount) override;
-    // No editor.
+    // No editor here.
     ZGuiEditor* createEditor(ZEditorWrapper* host) override;
 };
 

@@ -2,8 +2,8 @@
 
 #include "framework/gui/canvas/ZCanvas.h"
 #include "framework/gui/controls/ZDial.h"
+#include "framework/gui/controls/ZPicture.h"
 #include "framework/gui/panes/ZEditorWrapper.h"
-#include "framework/gui/panes/ZOffscreenView.h"
 #include "framework/gui/panes/ZPane.h"
 #include "framework/gui/text/ZTextEdit.h"
 
@@ -11,53 +11,11 @@ namespace testeditor {
 
 namespace {
 
-// A knob drawn as a bar that rises with its value.
-class BarKnob : public ZDial
-{
-public:
-    BarKnob(ZGuiEditor* owner, const ZRect& rect, int32_t tag) : ZDial(owner, rect, tag) {}
-    void onDraw(ZCanvas& canvas, uint32_t) override
-    {
-        ZRect r;
-        getRect(r);
-        canvas.setColor(TestEditor::kKnobBack, 255);
-        canvas.fillRect(r);
-        const int32_t bar = static_cast<int32_t>(getValue() * static_cast<float>(r.height()) + 0.5f);
-        if (bar > 0) {
-            canvas.setColor(TestEditor::kKnobBar, 255);
-            canvas.fillRect(ZRect{r.left, r.bottom - bar, r.right, r.bottom});
-        }
-    }
-};
-
-class Filled : public ZPane
-{
-public:
-    Filled(ZGuiEditor* owner, const ZRect& rect, const ZColor& color, int32_t tag)
-        : ZPane(owner), color_(color)
-    {
-        setRect(rect);
-        if (tag != kNoTag) {
-            setTag(tag);
-        }
-    }
-    void onDraw(ZCanvas& canvas, uint32_t) override
-    {
-        ZRect r;
-        getRect(r);
-        canvas.setColor(color_, 255);
-        canvas.fillRect(r);
-    }
-
-private:
-    ZColor color_;
-};
-
 // The drop zone: the name of the file dropped last, in light text.
 class DropZone : public ZPane
 {
 public:
-    DropZone(TestEditor* owner) : ZPane(owner), owner_(owner) { setRect(TestEditor::kDropZone); }
+    explicit DropZone(TestEditor* owner) : ZPane(owner), owner_(owner) { setRect(TestEditor::kDropZone); }
     void onDraw(ZCanvas& canvas, uint32_t) override
     {
         ZRect r;
@@ -75,45 +33,53 @@ private:
     TestEditor* owner_;
 };
 
+// Horizontal centre plus vertical centre.
+constexpr int kCentred = 2 | 16;
+
 } // namespace
 
-TestEditor::TestEditor(ZEditorWrapper* wrapper) : ZGuiEditor(wrapper)
+TestEditor::TestEditor(ZEditorWrapper* wrapper) : ZOldHoverGuiEditor(wrapper)
 {
     setSize(kWidth, kHeight);
 }
 
 void TestEditor::onOpen()
 {
-    auto* view = new ZOffscreenView(this);
-    view->setRect(ZRect{0, 0, kWidth, kHeight});
-    getPaneList().add(view);
-    getRootView()->addChild(view);
+    setBackground("back.png");
 
-    auto* back = new Filled(this, ZRect{0, 0, kWidth, kHeight}, kBackground, ZPane::kNoTag);
-    getPaneList().add(back);
-    view->addChild(back);
-    for (const auto& [rect, tag] : {std::pair{kKnobA, 0}, std::pair{kKnobB, 1}}) {
-        auto* knob = new BarKnob(this, rect, tag);
-        knob->addListener(this);
-        getPaneList().add(knob);
-        getControlList().add(knob);
-        view->addChild(knob);
+    struct DialRow
+    {
+        ZRect rect;
+        int32_t tag;
+    };
+    for (const DialRow& row : {DialRow{kKnobA, 0}, DialRow{kKnobB, 1}}) {
+        auto* dial = new ZAnimDial(this, row.rect, row.tag);
+        dial->setAnimStrip(getBitmap("knob.png"), kKnobFrames, row.rect.height(), ZPoint{0, 0});
+        // The strip's pointer turns from -135 to 135 degrees off straight up.
+        dial->setAngleRange(45, 315);
+        addControlToBackground(dial);
     }
-    auto* plain = new Filled(this, kPlain, kPlainColor, 1000);
-    getPaneList().add(plain);
-    view->addChild(plain);
+
+    auto* badge = new ZBitmapPicture(this, kPlain, 1000);
+    badge->setBackBitmap(getBitmap("badge.png"), ZPoint{0, 0});
+    // Found under the mouse (the host's parameter finder and context menu), though it has no
+    // parameter of the host's.
+    badge->setMouseEnabled(true);
+    addControlToBackground(badge);
+
     auto* zone = new DropZone(this);
-    getPaneList().add(zone);
-    view->addChild(zone);
+    addPaneToBackground(zone);
     dropZone_ = zone;
+
     ZEditorWrapper* host = getEditorWrapper();
-    auto* box = new ZDrawTextEdit(this, kValueBox, 2, host ? host->createTextEditImp() : nullptr);
-    box->setBackColor(ZColor{20, 20, 20});
-    box->setTextStandardFont(ZColor{220, 220, 220}, 2 | 16, 2, 0);
-    box->addListener(this);
-    getPaneList().add(box);
-    getControlList().add(box);
-    view->addChild(box);
+    auto* box = new ZAsciiFontTextEdit(this, kValueBox, 0, host ? host->createTextEditImp() : nullptr);
+    box->setAsciiFontBitmap(getBitmap("font.png"), kGlyphWidth, kGlyphHeight, kCentred, ZPoint{0, 0});
+    box->setBackColor(ZColor{11, 13, 16});
+    addControlToBackground(box);
+
+    auto* hint = new ZBitmapPicture(this, kHint, ZPane::kNoTag);
+    hint->setBackBitmap(getBitmap("hint.png"), ZPoint{0, 0});
+    addControlToBackgroundHover(hint);
 }
 
 bool TestEditor::filesDropped(const std::vector<std::string>& files, const ZPoint& where)

@@ -1,31 +1,35 @@
-// The small editor of the test editor plug-in: two knobs on the gain plug-in's first two
-// parameters, a pane without a host parameter (tag 1000) and a value box on the third, drawn in
-// plain colours so that tests can probe pixels. Files dropped onto the drop zone are taken: the
-// zone shows the first file's name; drops anywhere else are refused.
+// The small editor of the test editor plug-ins, built as the plug-in editors are: a
+// ZOldHoverGuiEditor whose background, knob strip, value font, badge and hover hint are images of
+// its own module (artwork/images.tsv). Two dials on the gain plug-in's first two parameters, a
+// badge without a host parameter (tag 1000), a value box on the gain that takes typed values, and
+// a hint that shows while the mouse is over the editor. Files dropped onto the drop zone are
+// taken: the zone shows the first file's name; drops anywhere else are refused.
 #pragma once
 
-#include "framework/gui/panes/ZGuiEditor.h"
+#include "framework/gui/panes/ZOldGuiEditor.h"
 #include "framework/vst3editor/ZFileDropTarget.h"
 
 #include <string>
 
 namespace testeditor {
 
-class TestEditor : public ZGuiEditor, public Korvat::Vst::ZFileDropTarget
+class TestEditor : public ZOldHoverGuiEditor, public Korvat::Vst::ZFileDropTarget
 {
 public:
+    // The background's size.
     static constexpr int32_t kWidth = 300;
     static constexpr int32_t kHeight = 120;
-    // Knob rectangles: tag 0 and tag 1; the pane with tag 1000.
+    // Dial rectangles: tag 0 and tag 1; the badge with tag 1000.
     static constexpr ZRect kKnobA{20, 20, 100, 100};
     static constexpr ZRect kKnobB{120, 20, 200, 100};
     static constexpr ZRect kPlain{220, 20, 280, 100};
-    // A value box for tag 2: double-click and type.
+    static constexpr int32_t kKnobFrames = 61;
+    // The value box of the gain (tag 0): double-click and type.
     static constexpr ZRect kValueBox{220, 102, 280, 118};
-    static constexpr ZColor kBackground{32, 40, 48};
-    static constexpr ZColor kKnobBack{70, 70, 70};
-    static constexpr ZColor kKnobBar{230, 140, 30};
-    static constexpr ZColor kPlainColor{40, 90, 200};
+    static constexpr int32_t kGlyphWidth = 7;
+    static constexpr int32_t kGlyphHeight = 12;
+    // Shown only while the mouse is over the editor.
+    static constexpr ZRect kHint{220, 4, 280, 16};
     static constexpr ZRect kDropZone{20, 102, 200, 118};
     static constexpr ZColor kDropZoneColor{60, 60, 30};
 

@@ -1,0 +1,235 @@
+// lx62-dawhost showing a plug-in editor inside the extension's drawn effect-editor window, on the
+// emulated device: an input pane inserts the channel strip (here the device-linked test plug-in
+// registered in its place), its edit button opens the insert's editor, the host attaches the
+// plug-in's "editor" view below the window's header at the size the editor asks, and the person's
+// typed value and drag of a dial reach the plug-in's controller (the dial shows it) and the device.
+// Closing the window removes the view. Headless, and in a real window under xvfb-run.
+#include "platform/com/ServerRegistration.h"
+#include "platform/kernel/tests/ChildProcess.h"
+#include "standins/device/tests/DeviceProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
+#include "standins/dawhost/tests/ScreenPictures.h"
+
+namespace {
+
+using lx62::dawhost::testing::grabScreen;
+using lx62::dawhost::testing::Picture;
+using lx62::dawhost::testing::readPng;
+using lx62::dawhost::testing::writePng;
+using lx62::device::testing::DeviceProcess;
+using lx62::kernel::testing::ChildProcess;
+using lx62::kernel::testing::joinedLines;
+
+// The host's version (7.0.3) picks this template: a 560 x 26 header, the editor below it.
+constexpr const char* kWindow = "ZelvaneVstEditor55";
+constexpr int kEditorTop = 26;
+// The test editor: 300 x 120, the gain dial at (20, 20)-(100, 100) on a 61-frame strip, the badge
+// at (220, 20)-(280, 100).
+constexpr int kEditorWidth = 300;
+constexpr int kEditorHeight = 120;
+constexpr int kDial[4] = {20, 20, 80, 80};
+constexpr int kValueBox[2] = {250, 110};
+constexpr int kFrames = 61;
+// The gain's device parameter (ChSendMixBus1Level) at the first channel-strip unit.
+constexpr const char* kGainOnDevice = "get 12 0";
+constexpr int kStepMs = 20000;
+
+const std::filesystem::path kArt = LX62_TEST_EDITOR_ART_DIR;
+
+// The frame of the knob strip the dial shows (compared where the strip is opaque), -1 for none.
+int dialFrame(const Picture& window, int left, int top)
+{
+    const std::optional<Picture> strip = readPng(kArt / "knob.png");
+    if (!strip) {
+        return -1;
+    }
+    for (int frame = 0; frame < kFrames; ++frame) {
+        bool same = true;
+        for (int y = 0; y < kDial[3] && same; ++y) {
+            for (int x = 0; x < kDial[2] && same; ++x) {
+                const uint32_t art = strip->argb(x, frame * kDial[3] + y);
+                same = art >> 24 != 0xFF ||
+                       window.at(left + kDial[0] + x, top + kDial[1] + y) == (art & 0xFFFFFFu);
+            }
+        }
+        if (same) {
+            return frame;
+        }
+    }
+    return -1;
+}
+
+class EditorWindowProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("editorwindow").c_str(), 1);
+        const std::string socket = lx62::device::testing::testSocketPath("editorwindow");
+        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+        ASSERT_TRUE(device.start(socket));
+        device.mustControl("set 12 0 0");
+    }
+    void TearDown() override
+    {
+        device.stop();
+        lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
+        lx62::com::unregisterServer(LX62_USBBULK_MODULE);
+    }
+
+    // Input 1's pane inserts the channel strip and opens its editor; the person types 5.5 into
+    // the gain's value box, then drags the gain dial from its left up to its top; the window is
+    // drawn into `folder`, then closed.
+    std::vector<std::string> arguments(const std::filesystem::path& folder, bool show) const
+    {
+        const int x = kDial[0] + 5;
+        const int y = kEditorTop + kDial[1] + kDial[3] / 2;
+        const int topX = kDial[0] + kDial[2] / 2;
+        const int topY = kEditorTop + kDial[1] + 2;
+        std::vector<std::string> args = {"--follow", "--effect-module", LX62_TEST_LINK_EDITOR_BUNDLE, "--channel",
+                                         "LX62 Input 1", "--run-for", "7500", "--set-at", "2500", "Audio 1",
+                                         "insertMode", "1", "--set-at", "3000", "Audio 1", "editInsert", "1",
+                                         "--enter-at", "3000", kWindow, std::to_string(kValueBox[0]),
+                                         std::to_string(kEditorTop + kValueBox[1]), "5.5",
+                                         "--drag-at", "4500", kWindow, std::to_string(x), std::to_string(y),
+                                         std::to_string(topX), std::to_string(topY), "--png-at", "4500",
+                                         folder.string(), "--close-at", "6000", kWindow};
+        if (show) {
+            args.push_back("--show");
+        }
+        args.push_back(LX62_EXTENSION_MODULE);
+        return args;
+    }
+
+    // Whether the run printed `wanted` (`lines`: what it printed so far), waiting for it.
+    static bool saw(ChildProcess& host, std::vector<std::string>& lines, const std::string& wanted)
+    {
+        return std::find(lines.begin(), lines.end(), wanted) != lines.end() ||
+               host.waitForLine(wanted, lines, kStepMs);
+    }
+
+    // The view attached at the header's foot, and the typed value on the device (in its own
+    // steps: 5.5 is 6) before the drag.
+    void expectTypedValue(ChildProcess& host, std::vector<std::string>& lines)
+    {
+        const std::string attached = std::string("view editor of ") + kWindow + " attached at 0," +
+                                     std::to_string(kEditorTop) + " (" + std::to_string(kEditorWidth) + " x " +
+                                     std::to_string(kEditorHeight) + ")";
+        ASSERT_TRUE(saw(host, lines, attached)) << joinedLines(lines);
+        ASSERT_TRUE(saw(host, lines,
+                        std::string("typed \"5.5\" into the editor of ") + kWindow + " " +
+                            std::to_string(kValueBox[0]) + "," + std::to_string(kEditorTop + kValueBox[1])))
+            << joinedLines(lines);
+        EXPECT_TRUE(deviceGainBecomes([](int value) { return value == 6; })) << device.mustControl(kGainOnDevice);
+    }
+
+    // Then the drag in the editor, the device's gain moved, the window's picture, and the view
+    // removed with the window.
+    void expectDragAndPicture(ChildProcess& host, const std::filesystem::path& folder,
+                              std::vector<std::string>& lines)
+    {
+        const auto saw = [&](const std::string& wanted) { return EditorWindowProgramTest::saw(host, lines, wanted); };
+        ASSERT_TRUE(saw(std::string("png ") + (folder / kWindow).string() + ".png")) << joinedLines(lines);
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                               [](const std::string& line) {
+                                   return line.starts_with(std::string("drag ") + kWindow) &&
+                                          line.ends_with("(editor)");
+                               }),
+                  lines.end())
+            << joinedLines(lines);
+        ASSERT_TRUE(saw(std::string("window ") + kWindow + " closed")) << joinedLines(lines);
+        EXPECT_TRUE(saw(std::string("view editor of ") + kWindow + " removed"));
+        EXPECT_GT(std::stoi(device.mustControl(kGainOnDevice)), 6) << "the dragged gain reached the device";
+
+        const std::optional<Picture> window = readPng(folder / (std::string(kWindow) + ".png"));
+        ASSERT_TRUE(window);
+        EXPECT_EQ(560, window->width) << "the header's width";
+        EXPECT_EQ(kEditorTop + kEditorHeight, window->height) << "grown to hold the editor";
+        const std::optional<Picture> back = readPng(kArt / "back.png");
+        const std::optional<Picture> badge = readPng(kArt / "badge.png");
+        ASSERT_TRUE(back && badge);
+        EXPECT_EQ(back->at(5, 0), window->at(5, kEditorTop)) << "the editor starts below the header";
+        EXPECT_NE(back->at(5, 0), window->at(5, kEditorTop - 1)) << "the header is the window's";
+        EXPECT_EQ(badge->at(30, 40), window->at(250, kEditorTop + 60));
+        const int frame = dialFrame(*window, 0, kEditorTop);
+        EXPECT_GT(frame, kFrames / 4) << "the dial shows the dragged gain";
+    }
+
+    // Whether the device's gain passes `check` within a few seconds (the server sends on its own
+    // thread).
+    bool deviceGainBecomes(const std::function<bool(int)>& check) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!check(std::stoi(device.mustControl(kGainOnDevice)))) {
+            if (std::chrono::steady_clock::now() >= end) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    DeviceProcess device;
+};
+
+TEST_F(EditorWindowProgramTest, TheInsertsEditorIsShownInTheDrawnWindowAndItsDialReachesTheDevice)
+{
+    const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "editor";
+    std::filesystem::remove_all(folder);
+    ChildProcess host;
+    ASSERT_TRUE(host.start("/usr/bin/env", [&] {
+        std::vector<std::string> args = {"-u", "DISPLAY", LX62_DAWHOST_PROGRAM};
+        const std::vector<std::string> rest = arguments(folder, false);
+        args.insert(args.end(), rest.begin(), rest.end());
+        return args;
+    }()));
+    std::vector<std::string> lines;
+    expectTypedValue(host, lines);
+    expectDragAndPicture(host, folder, lines);
+    EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
+}
+
+TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindow)
+{
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
+    }
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(nullptr, display);
+    const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "editor-x11";
+    std::filesystem::remove_all(folder);
+    ChildProcess host;
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, arguments(folder, true)));
+    std::vector<std::string> lines;
+    expectTypedValue(host, lines);
+    ASSERT_TRUE(host.waitForLine(std::string("png ") + (folder / kWindow).string() + ".png", lines, kStepMs))
+        << joinedLines(lines);
+    // What the display shows meanwhile: the window (the only host window, at the top left without a
+    // window manager) with the editor inside.
+    const std::optional<Picture> screen = grabScreen(display);
+    ASSERT_TRUE(screen);
+    writePng(*screen, std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "editor-x11-display.png");
+    const std::optional<Picture> badge = readPng(kArt / "badge.png");
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->at(30, 40), screen->at(250, kEditorTop + 60)) << "the editor at the window's place";
+    XCloseDisplay(display);
+    expectDragAndPicture(host, folder, lines);
+    EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
+}
+
+} // namespace
