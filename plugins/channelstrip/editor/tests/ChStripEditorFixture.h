@@ -64,10 +64,16 @@ public:
         }
         ZGuiEditor::setParameter(index, value);
     }
+    void valueChanged(int32_t tag, float value) override
+    {
+        changed.emplace_back(tag, value);
+        ZGuiEditor::valueChanged(tag, value);
+    }
     void valueChangedInt(int32_t code, intptr_t sender) override { activity.emplace_back(code, sender); }
     bool anyGuideOpen() const override { return guideOpen; }
 
     std::function<void(TestEditor&)> build;
+    std::vector<std::pair<int32_t, float>> changed;
     std::vector<std::pair<int32_t, intptr_t>> activity;
     bool guideOpen = false;
 
