@@ -1,0 +1,461 @@
+#include "plugins/channelstrip/editor/ZChannel_StripEditor.h"
+
+#include "framework/core/parameters/ZParameterStorageBase.h"
+#include "framework/core/vst/ZPJVst3ControllerWrapper.h"
+#include "framework/gui/controls/ZPicture.h"
+#include "framework/gui/panes/ZEditorWrapper.h"
+#include "plugins/channelstrip/dsp/ChannelStripParameters.h"
+#include "plugins/channelstrip/editor/ChStripGraphGeometry.h"
+#include "plugins/channelstrip/editor/browser/ZXKM_FileDialog.h"
+#include "plugins/channelstrip/editor/controls/ZXKM_Dials.h"
+#include "plugins/channelstrip/editor/controls/ZXKM_GuideDials.h"
+#include "plugins/channelstrip/editor/controls/ZXKM_Panels.h"
+#include "plugins/channelstrip/editor/controls/ZXKM_Switches.h"
+#include "plugins/channelstrip/editor/controls/ZXKM_ValueFields.h"
+#include "plugins/channelstrip/editor/graphs/ZXKM_CompGraph.h"
+#include "plugins/channelstrip/editor/graphs/ZXKM_EqGraph.h"
+#include "plugins/channelstrip/library/VLRD_Library.h"
+#include "plugins/channelstrip/plugin/ChStripParameters.h"
+#include "plugins/channelstrip/plugin/ZChannel_StripEffect.h"
+
+#include <cstdio>
+#include <strings.h>
+
+using lx62::chstrip::VLRD_Data;
+using lx62::chstrip::VLRD_Manager;
+using lx62::chstrip::ZChannel_StripEffect;
+
+namespace {
+
+constexpr int kAngleFlags = 4;
+constexpr const char* kGlyphs = "0123456789 .,=/F-+kIN";
+constexpr int kGlyphWidth = 5;
+constexpr int kGlyphHeight = 11;
+constexpr int kRightMiddle = 20;
+constexpr ZColor kWhite{255, 255, 255};
+constexpr ZColor kBandNormal{0, 116, 138};
+constexpr ZColor kBandHighlight{103, 254, 255};
+constexpr ZColor kBandDisabled{80, 80, 80};
+constexpr int32_t kEffectCore = 1;
+constexpr int32_t kEffectHub = 0;
+constexpr int32_t kSampleRateProperty = 5;
+constexpr int32_t kStateRestored = 10004;
+constexpr int32_t kFirstStateNotice = 10001;
+
+ZRect geometryRect(const ChStripGraphGeometry::Rect& r)
+{
+    return ZRect{r.left, r.top, r.right, r.bottom};
+}
+
+bool sameEntry(const VLRD_Data* a, const VLRD_Data* b)
+{
+    return a && b && strcasecmp(a->getName().c_str(), b->getName().c_str()) == 0;
+}
+
+} // namespace
+
+ZChannel_StripEditor::ZChannel_StripEditor(ZEditorWrapper* host, ChannelStripLayout layout)
+    : ZOldHoverGuiEditor(host), layout_(layout),
+      backgroundName_(layout == ChannelStripLayout::Stereo ? "vlcs_bak.png" : "MONO_vlcs_bak.png")
+{
+    setSize(560, 315);
+}
+
+ZChannel_StripEditor::~ZChannel_StripEditor()
+{
+    clearLists();
+}
+
+void ZChannel_StripEditor::clearLists()
+{
+    for (auto* list : {&compKnobs_, &eqKnobs_, &compGuides_, &eqGuides_, &compFields_, &eqFields_, &compFloating_,
+                       &eqFloating_}) {
+        list->removeAll(false);
+    }
+}
+
+ZControl* ZChannel_StripEditor::control(int32_t tag) const
+{
+    for (int i = 0; i < const_cast<ZChannel_StripEditor*>(this)->getControlList().count(); ++i) {
+        ZControl* c = const_cast<ZChannel_StripEditor*>(this)->getControlList().get(i);
+        if (c && c->getTag() == tag) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+// --- Building ------------------------------------------------------------------------------------
+
+void ZChannel_StripEditor::onOpen()
+{
+    setBackground(backgroundName_.c_str());
+    mouseBusy_ = keyBusy_ = false;
+    VLRD_Manager* manager = nullptr;
+    if (getEffectProperty(lx62::chstrip::kPropertyMorphLibrary, &manager)) {
+        setManager(manager);
+    }
+    buildCompressor();
+    buildEqualizer();
+    buildBottom();
+    buildOverlays();
+    showMeterLayout();
+    refreshMorphName();
+}
+
+ZXKM_GuideLowerDial* ZChannel_StripEditor::addSmallKnob(const SmallKnob& s, ZTemplateObjectCollection<ZControl>& list)
+{
+    auto* knob = createGuideLowerDial(this, s.knob, s.tag, getBitmap(s.centred ? "vlcs_knb_cet.png" : "vlcs_knb.png"),
+                                      getBitmap(backgroundName_.c_str()), 101, 13, kAngleFlags, 30, 330, 7, 7, 0, 1, 2);
+    addControlToBackground(knob);
+    list.add(knob);
+    return knob;
+}
+
+void ZChannel_StripEditor::addGuide(ZXKM_GuideLowerDial* knob, const SmallKnob& s,
+                                    ZTemplateObjectCollection<ZControl>& guides)
+{
+    auto* guide = createGuideUpperDial(this, ZPoint{s.knob.left, s.knob.top}, ZPoint{13, 13}, ZPoint{107, 107}, s.tag,
+                                       getBitmap(s.centred ? "vlcs_knb_gid_cet.png" : "vlcs_knb_gid.png"), 101, 107,
+                                       kAngleFlags, 30, 330, 54, 54);
+    knob->setGuide(guide);
+    guide->setLowerDial(knob);
+    addControlToBackgroundHover(guide);
+    guides.add(guide);
+}
+
+ZXKM_FontTextEdit* ZChannel_StripEditor::addPanelField(int32_t tag, const ZRect& rect)
+{
+    ZEditorWrapper* host = getEditorWrapper();
+    auto* field = createXKMFontTextEdit(this, rect, tag, getBitmap("vlcs_fon.png"), kGlyphs, kGlyphWidth, kGlyphHeight,
+                                       kRightMiddle, ZPoint{0, 0}, 3, 0, 1, 2, host ? host->createTextEditImp() : nullptr);
+    ZBitmap* back = getBitmap(backgroundName_.c_str());
+    field->setBackBitmap(back, ZPoint{rect.left, rect.top});
+    field->setDisabledBackBitmap(back, ZPoint{rect.left, rect.top});
+    field->setAnalyzer(new ZK2XTextAnalyzer(tag, getParameterStorage()));
+    addControlToBackground(field);
+    return field;
+}
+
+void ZChannel_StripEditor::addFieldPair(const SmallKnob& s, ZTemplateObjectCollection<ZControl>& fields,
+                                        ZTemplateObjectCollection<ZControl>& floating,
+                                        ZTemplateObjectCollection<ZControl>& guides)
+{
+    const ZRect rect{s.field.x, s.field.y, s.field.x + s.width, s.field.y + kGlyphHeight};
+    ZXKM_FontTextEdit* panel = addPanelField(s.tag, rect);
+    fields.add(panel);
+    auto* copy = createXKMFontTextEdit(this, rect, s.tag, getBitmap("vlcs_fon.png"), kGlyphs, kGlyphWidth, kGlyphHeight,
+                                      kRightMiddle, ZPoint{kGlyphWidth, 0}, 0, 1, 1, 2);
+    copy->setBackBitmap(getBitmap(backgroundName_.c_str()), ZPoint{rect.left, rect.top});
+    copy->hide();
+    addControlToBackgroundHover(copy);
+    floating.add(copy);
+    for (int i = 0; i < guides.count(); ++i) {
+        if (auto* guide = dynamic_cast<ZXKM_GuideUpperDial*>(guides.get(i)); guide && guide->getTag() == s.tag) {
+            guide->setValueFields(panel, copy);
+        }
+    }
+}
+
+void ZChannel_StripEditor::buildCompressor()
+{
+    addControlToBackground(createBitmapPicture(this, ZRect{27, 57, 236, 233}, kCompBack, getBitmap("vlcs_bak_cmp.png"),
+                                               ZPoint{0, 0}));
+    const ZRect zones[3] = {{29, 136, 67, 149}, {66, 136, 110, 149}, {109, 136, 146, 149}};
+    addControlToBackground(createKneeSwitch(this, ZRect{29, 136, 146, 149}, kCsKnee, getBitmap("vlcs_tsw.png"),
+                                            getBitmap("vlcs_tsw.png"), 3, 13, zones));
+    const SmallKnob knobs[] = {
+        {kCsAttack, {83, 65, 96, 78}, false, {109, 66}, 25},
+        {kCsRelease, {83, 83, 96, 96}, false, {109, 84}, 25},
+        {kCsRatio, {83, 101, 96, 114}, false, {109, 102}, 25},
+        {kCsSideChainFrequency, {83, 197, 96, 210}, false, {104, 198}, 30},
+        {kCsSideChainGain, {83, 215, 96, 228}, true, {109, 216}, 25},
+        {kCsSideChainQ, {83, 179, 96, 192}, false, {109, 180}, 25},
+    };
+    std::vector<ZXKM_GuideLowerDial*> lowers;
+    for (const SmallKnob& s : knobs) {
+        lowers.push_back(addSmallKnob(s, compKnobs_));
+    }
+    auto* drive = createDriveDial(this, ZRect{174, 163, 230, 219}, kCsDrive, getBitmap("vlcs_knb_drv.png"),
+                                  getBitmap(backgroundName_.c_str()), 101, 56, kAngleFlags, 30, 330, 28, 28, 0, 1, 2);
+    addControlToBackground(drive);
+    compKnobs_.add(drive);
+    for (size_t i = 0; i < lowers.size(); ++i) {
+        addGuide(lowers[i], knobs[i], compGuides_);
+    }
+    // The fields in the table's order: 1, 2, 3, 9, 8, then 7.
+    for (size_t i : {0u, 1u, 2u, 5u, 4u, 3u}) {
+        addFieldPair(knobs[i], compFields_, compFloating_, compGuides_);
+    }
+    compFields_.add(addPanelField(kCsDrive, ZRect{190, 221, 215, 232}));
+    auto* reduction = createXKMAnimVuMeter(this, ZRect{244, 59, 249, 130}, 0, ZXKM_AnimVuMeter::kGainReduction,
+                                           getBitmap("vlcs_lmt_cmp.png"), 37, 71, ZPoint{0, 0});
+    reduction->setDisabledAnimStrip(getBitmap("vlcs_lmt_cmp.png"), 37, 71, ZPoint{5, 0});
+    addMeterToBackground(reduction, 0);
+}
+
+void ZChannel_StripEditor::buildEqualizer()
+{
+    addControlToBackground(createBitmapPicture(this, ZRect{283, 138, 533, 217}, kEqBack, getBitmap("vlcs_bak_eq.png"),
+                                               ZPoint{0, 0}));
+    addControlToBackground(createBitmapPicture(this, ZRect{283, 218, 533, 239}, kEqBackLower,
+                                               getBitmap("vlcs_bak_eq.png"), ZPoint{0, 80}));
+    const SmallKnob knobs[] = {
+        {kCsTotalGain, {474, 223, 487, 236}, true, {495, 224}, 25},
+        {kCsHighFrequency, {474, 171, 487, 184}, false, {490, 172}, 30},
+        {kCsHighGain, {474, 189, 487, 202}, true, {495, 190}, 25},
+        {kCsMidFrequency, {387, 171, 400, 184}, false, {403, 172}, 30},
+        {kCsMidGain, {387, 189, 400, 202}, true, {408, 190}, 25},
+        {kCsMidQ, {387, 153, 400, 166}, false, {408, 154}, 25},
+        {kCsLowFrequency, {300, 171, 313, 184}, false, {316, 172}, 30},
+        {kCsLowGain, {300, 189, 313, 202}, true, {321, 190}, 25},
+    };
+    std::vector<ZXKM_GuideLowerDial*> lowers;
+    for (const SmallKnob& s : knobs) {
+        lowers.push_back(addSmallKnob(s, eqKnobs_));
+    }
+    for (size_t i = 0; i < lowers.size(); ++i) {
+        addGuide(lowers[i], knobs[i], eqGuides_);
+    }
+    // The table's order: 17, 11, 16, 13, 14, then 10, 15, 12.
+    for (size_t i : {0u, 2u, 7u, 4u, 5u, 1u, 6u, 3u}) {
+        addFieldPair(knobs[i], eqFields_, eqFloating_, eqGuides_);
+    }
+    struct Led
+    {
+        int32_t tag;
+        ZRect rect;
+        const char* bitmap;
+    };
+    for (const Led& led : {Led{kLedLow, {283, 138, 309, 151}, "vlcs_led_low.png"},
+                           Led{kLedMid, {370, 138, 393, 151}, "vlcs_led_mid.png"},
+                           Led{kLedHigh, {457, 138, 484, 151}, "vlcs_led_hig.png"}}) {
+        addControlToBackground(::createAnimPicture(this, led.rect, led.tag, getBitmap(led.bitmap), 2, 13, ZPoint{0, 0}));
+    }
+    for (int32_t meter : {1, 2}) {
+        const ZRect rect = meter == 1 ? ZRect{504, 59, 509, 131} : ZRect{512, 59, 517, 131};
+        auto* level = createXKMAnimVuMeter(this, rect, meter, meter, getBitmap("vlcs_lmt_eq.png"), 35, 72, ZPoint{0, 0});
+        level->setDisabledAnimStrip(getBitmap("vlcs_lmt_eq.png"), 35, 72, ZPoint{5, 0});
+        addMeterToBackground(level, meter);
+    }
+    addControlToBackground(createBitmapPicture(this, ZRect{501, 58, 510, 132}, kMeterBack,
+                                               getBitmap("vlcs_bak_met_eq.png"), ZPoint{0, 0}));
+}
+
+void ZChannel_StripEditor::buildBottom()
+{
+    auto* comp = createXKMAnimOnOffButton(this, ZRect{5, 265, 76, 302}, kCsCompressorBypass,
+                                          getBitmap("vlcs_nsw_cmp.png"), 2, 37, ZPoint{0, 0}, 2, 3);
+    comp->setClickRect(ZRect{17, 275, 44, 291});
+    addControlToBackground(comp);
+    auto* eq = createXKMAnimOnOffButton(this, ZRect{484, 265, 555, 302}, kCsEqualizerBypass,
+                                        getBitmap("vlcs_nsw_eq.png"), 2, 37, ZPoint{0, 0}, 2, 3);
+    eq->setClickRect(ZRect{516, 275, 543, 291});
+    addControlToBackground(eq);
+    addControlToBackground(createMorphDial(this, ZRect{198, 214, 362, 306}, kCsMorph, getBitmap("vlcs_knb_mrp.png"),
+                                           getBitmap(backgroundName_.c_str()), 101, 92, kAngleFlags, 60, 300, 82, 40,
+                                           0, 1, 2, ZRect{42, 0, 122, 80}, ZRect{0, 90, 164, 92}));
+
+    Channel_Strip* core = nullptr;
+    getEffectProperty(kEffectCore, &core);
+    auto* comp_graph = createCompGraph(this, geometryRect(ChStripGraphGeometry::kCompControl),
+                                       geometryRect(ChStripGraphGeometry::kCompPlot), kCompGraph,
+                                       getBitmap("vlcs_bak_glp_cmp.png"), getBitmap("vlcs_bak_glp_cmp.png"),
+                                       ZColor{204, 204, 204}, ZColor{102, 102, 102}, 2);
+    addControlToBackground(comp_graph);
+    comp_graph->setCore(core);
+    eqGraph_ = createEqGraph(this, geometryRect(ChStripGraphGeometry::kEqControl),
+                             geometryRect(ChStripGraphGeometry::kEqPlot), kEqGraph, getBitmap("vlcs_bak_glp_eq.png"),
+                             getBitmap("vlcs_bak_glp_eq.png"), ZRect{0, 0, 11, 11}, 2, getBitmap("vlcs_mkr_low.png"),
+                             getBitmap("vlcs_mkr_mid.png"), getBitmap("vlcs_mkr_hig.png"));
+    addControlToBackground(eqGraph_);
+    eqGraph_->setCore(core);
+    eqGraph_->setBandStyle(0, 1, kWhite, kWhite, ZColor{128, 128, 128}, 51);
+    for (int band = 1; band <= 3; ++band) {
+        eqGraph_->setBandStyle(band, 1, kBandNormal, kBandHighlight, kBandDisabled, 255);
+    }
+    addControlToBackground(createVLRDTextButton(this, ZRect{314, 6, 531, 27}, kNameButton, getBitmap("vlcs_pdm.png"),
+                                                ZPoint{0, 0}, ZRect{4, 4, 196, 17}, 11, ZColor{171, 240, 251},
+                                                getParameterStorage(), 1, 200));
+}
+
+void ZChannel_StripEditor::buildOverlays()
+{
+    browser_ = new ZXKM_FileDialog(this, ZRect{311, 37, 543, 306}, kBrowser);
+    browser_->setBackground(getBitmap("vlcs_bak_dlg.png"));
+    browser_->setManager(manager_);
+    browser_->setFontSize(11);
+    browser_->setTextColour(ZColor{0, 0, 0});
+    browser_->setHighlightColour(ZColor{113, 234, 255});
+    browser_->setPart(ZXKM_FileDialog::kOk, getBitmap("vlcs_nsw_ok.png"), 3, ZRect{361, 279, 423, 298});
+    browser_->setPart(ZXKM_FileDialog::kCancel, getBitmap("vlcs_nsw_ccl.png"), 2, ZRect{431, 280, 491, 297});
+    browser_->setPart(ZXKM_FileDialog::kList, nullptr, 0, ZRect{319, 45, 520, 272});
+    browser_->setVisibleRows(12);
+    browser_->setPart(ZXKM_FileDialog::kTop, getBitmap("vlcs_nsw_top.png"), 2, ZRect{520, 45, 535, 59});
+    browser_->setPart(ZXKM_FileDialog::kBottom, getBitmap("vlcs_nsw_btm.png"), 2, ZRect{520, 258, 535, 272});
+    browser_->setPart(ZXKM_FileDialog::kUp, getBitmap("vlcs_nsw_up.png"), 2, ZRect{520, 60, 535, 74});
+    browser_->setPart(ZXKM_FileDialog::kDown, getBitmap("vlcs_nsw_dwn.png"), 2, ZRect{520, 243, 535, 257});
+    browser_->setPart(ZXKM_FileDialog::kTrack, nullptr, 0, ZRect{520, 75, 535, 242});
+    browser_->setThumbStyle(1, 1, ZColor{140, 152, 167});
+    browser_->setFolderIcon(getBitmap("vlcs_nsw_fld.png"), ZRect{0, 0, 9, 8}, 2, 10);
+    browser_->hide();
+    addControlToBackgroundHover(browser_);
+
+    addControlToBackground(createXKMClickButton(this, ZRect{32, 10, 226, 27}, kAboutButton, 1, 200));
+    char version[256];
+    std::snprintf(version, sizeof version, "%s Ver %s", "Velora", "1.0.0");
+    auto* about = createAboutPicture(this, ZRect{0, 0, 560, 315}, kAbout, getBitmap("vlcs_bak_abt.png"), ZPoint{0, 0},
+                                     version, ZRect{20, 275, 260, 286},
+                                     "Copyright Zelvane Corporation. All rights reserved.", ZRect{20, 289, 640, 300}, 10,
+                                     kWhite);
+    about->hide();
+    addControlToBackgroundHover(about);
+    auto* closer = createXKMClickButton(this, ZRect{0, 0, 560, 315}, kFullWindowButton, 1, 200);
+    closer->hide();
+    addControlToBackground(closer);
+    auto* light = createBitmapPicture(this, ZRect{0, 0, 560, 315}, kMorphLight, getBitmap("vlcs_bak_on.png"), ZPoint{0, 0});
+    light->hide();
+    addControlToBackgroundHover(light);
+    cover_ = createBitmapPicture(this, ZRect{0, 0, 560, 315}, kCover, getBitmap("vlcs_bak_ave.png"), ZPoint{0, 0});
+    cover_->hide();
+    addControlToBackgroundHover(cover_);
+}
+
+// --- Meters, name and properties -----------------------------------------------------------------
+
+void ZChannel_StripEditor::showMeterLayout()
+{
+    if (!getParameterStorage()) {
+        return;
+    }
+    ZControl* right = nullptr;
+    ZControl* left = nullptr;
+    for (int i = 0; i < getMeterList().count(); ++i) {
+        ZControl* meter = getMeterList().get(i);
+        if (meter && meter->getTag() == 2) {
+            right = meter;
+        } else if (meter && meter->getTag() == 1) {
+            left = meter;
+        }
+    }
+    ZControl* back = control(kMeterBack);
+    const bool stereo = layout_ == ChannelStripLayout::Stereo;
+    if (right) {
+        stereo ? right->show() : right->hide();
+    }
+    if (back) {
+        stereo ? back->hide() : back->show();
+    }
+    if (left) {
+        left->setRect(stereo ? ZRect{504, 59, 509, 131} : ZRect{512, 59, 517, 131});
+    }
+    setDirty(true);
+}
+
+void ZChannel_StripEditor::setManager(VLRD_Manager* manager)
+{
+    manager_ = manager;
+}
+
+void ZChannel_StripEditor::refreshMorphName()
+{
+    if (!manager_) {
+        return;
+    }
+    VLRD_Data* device = manager_->findDeviceEntry();
+    VLRD_Data* selected = manager_->getCurrent();
+    if (!sameEntry(device, selected)) {
+        if (!device) {
+            manager_->setCurrent(nullptr);
+            manager_->collapseTree();
+            manager_->rebuildFlatList();
+        } else {
+            manager_->setCurrent(device);
+            manager_->rebuildFlatList();
+        }
+    }
+    ZChannel_StripEffect* effect = nullptr;
+    if (device && !device->isFolder() && getEffectProperty(kEffectHub, &effect) && effect) {
+        effect->readMorphBlock(device->getData().data(), static_cast<int>(device->getSize()));
+        effect->setMorphName(device->getName().c_str());
+    }
+    if (browser_ && browser_->isVisible()) {
+        browser_->refresh();
+        browser_->setDirty(true);
+    }
+}
+
+bool ZChannel_StripEditor::setProperty(int32_t type, void* value)
+{
+    if (type >= kFirstStateNotice && type < kStateRestored) {
+        return true;
+    }
+    if (type == kStateRestored) {
+        if (ZControl* name = control(kNameButton)) {
+            name->setDirty(true);
+        }
+        return true;
+    }
+    if (type == Korvat::Vst::ZPJVst3ControllerWrapper::kDeviceChangeProperty) {
+        const auto* change = static_cast<const Korvat::Vst::ZDeviceChangeRecord*>(value);
+        if (change && change->deviceId == lx62::chstrip::kMorphSystemName) {
+            refreshMorphName();
+            setDirty(true);
+        }
+        return true;
+    }
+    return ZOldHoverGuiEditor::setProperty(type, value);
+}
+
+void ZChannel_StripEditor::setSampleRate(double rate)
+{
+    ZOldHoverGuiEditor::setSampleRate(rate);
+    if (eqGraph_) {
+        eqGraph_->setDirty(true);
+    }
+}
+
+void ZChannel_StripEditor::pollParameters()
+{
+    ZParameterStorageBase* storage = getParameterStorage();
+    if (getControlList().count() == 0 || !storage) {
+        return;
+    }
+    storage->copyCurrentValues(current_);
+    if (current_.size() == previous_.size() && std::equal(current_.begin(), current_.end(), previous_.begin())) {
+        return;
+    }
+    // Morph first: its push ends the edited look before the parameters it moved arrive.
+    if (static_cast<size_t>(kCsMorph) < current_.size()) {
+        setParameter(kCsMorph, current_[kCsMorph]);
+    }
+    for (size_t i = 0; i < current_.size(); ++i) {
+        if (static_cast<int32_t>(i) != kCsMorph && (i >= previous_.size() || !(current_[i] == previous_[i]))) {
+            setParameter(static_cast<int32_t>(i), current_[i]);
+        }
+    }
+    previous_ = current_;
+}
+
+bool ZChannel_StripEditor::anyGuideOpen() const
+{
+    for (const auto* list : {&compGuides_, &eqGuides_}) {
+        for (int i = 0; i < list->count(); ++i) {
+            if (const auto* guide = dynamic_cast<const ZXKM_GuideUpperDial*>(list->get(i)); guide && !guide->isClosed()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void ZChannel_StripEditor::onClose()
+{
+    eqGraph_ = nullptr;
+    cover_ = nullptr;
+    browser_ = nullptr;
+    clearLists();
+    mouseBusy_ = keyBusy_ = false;
+    previous_.clear();
+    ZOldHoverGuiEditor::onClose();
+}
