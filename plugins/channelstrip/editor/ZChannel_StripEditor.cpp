@@ -459,3 +459,8 @@ void ZChannel_StripEditor::onClose()
     previous_.clear();
     ZOldHoverGuiEditor::onClose();
 }
+
+ZGuiEditor* createChannelStripEditor(ZEditorWrapper* host, ChannelStripLayout layout)
+{
+    return new ZChannel_StripEditor(host, layout);
+}

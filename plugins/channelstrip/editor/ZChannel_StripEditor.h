@@ -122,3 +122,6 @@ private:
     std::vector<float> current_;
     std::vector<float> previous_;
 };
+
+// The editor of a build, as the plug-in factory makes it.
+ZGuiEditor* createChannelStripEditor(ZEditorWrapper* host, ChannelStripLayout layout);
