@@ -17,6 +17,7 @@
 #include "plugins/channelstrip/library/VLRD_Library.h"
 #include "plugins/channelstrip/plugin/ChStripParameters.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripEffect.h"
+#include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -99,6 +100,9 @@ void ZChannel_StripEditor::onOpen()
     buildEqualizer();
     buildBottom();
     buildOverlays();
+    compressorSectionState();
+    equalizerSectionState();
+    totalGainState();
     showMeterLayout();
     refreshMorphName();
 }
@@ -435,6 +439,421 @@ void ZChannel_StripEditor::pollParameters()
         }
     }
     previous_ = current_;
+}
+
+// --- Interaction ---------------------------------------------------------------------------------
+
+ZControl* ZChannel_StripEditor::inList(ZTemplateObjectCollection<ZControl>& list, int32_t tag)
+{
+    for (int i = 0; i < list.count(); ++i) {
+        if (ZControl* c = list.get(i); c && c->getTag() == tag) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+bool ZChannel_StripEditor::bypassed(int32_t parameter) const
+{
+    const ZParameterStorageBase* storage = getParameterStorage();
+    return storage && storage->getNormalized(parameter) >= 0.5f;
+}
+
+bool ZChannel_StripEditor::browserVisible() const
+{
+    return browser_ && browser_->isVisible();
+}
+
+void ZChannel_StripEditor::valueChanged(int32_t tag, float value)
+{
+    ZOldHoverGuiEditor::valueChanged(tag, value);
+    switch (tag) {
+    case kAboutButton:
+        showAboutBox(true);
+        break;
+    case kFullWindowButton:
+        showAboutBox(false);
+        break;
+    case kNameButton:
+        openBrowser();
+        break;
+    case kBrowser:
+        closeBrowser();
+        break;
+    default:
+        break;
+    }
+}
+
+void ZChannel_StripEditor::valueChangedInt(int32_t code, intptr_t sender)
+{
+    auto* pane = reinterpret_cast<ZControl*>(sender);
+    if (!pane || code < 0 || code > 4) {
+        return;
+    }
+    if (code <= 1) {
+        knobActivity(pane, code == 1);
+    } else {
+        fieldActivity(pane, code);
+    }
+}
+
+void ZChannel_StripEditor::knobActivity(ZPane* sender, bool on)
+{
+    if (sender->getTag() != kEqGraph) {
+        highlight(sender->getTag(), on);
+        return;
+    }
+    if (!eqGraph_) {
+        return;
+    }
+    static const std::vector<int32_t> kBandParameters[4] = {
+        {}, {kCsLowFrequency, kCsLowGain}, {kCsMidFrequency, kCsMidGain, kCsMidQ}, {kCsHighFrequency, kCsHighGain}};
+    const int band = eqGraph_->getSelectedBand();
+    if (band >= 1 && band <= 3) {
+        for (int32_t tag : kBandParameters[band]) {
+            highlight(tag, on);
+        }
+    }
+}
+
+void ZChannel_StripEditor::fieldActivity(ZPane* sender, int32_t code)
+{
+    if (sender->getTag() == kCsDrive) {
+        // The Drive knob lights and goes dark by itself after its hold time.
+        auto* drive = dynamic_cast<ZXKM_DriveDial*>(inList(compKnobs_, kCsDrive));
+        auto* field = dynamic_cast<ZXKM_FontTextEdit*>(sender);
+        if (drive && field) {
+            drive->activate(field->getLastActivity());
+        }
+        return;
+    }
+    highlight(sender->getTag(), code != 4);
+}
+
+void ZChannel_StripEditor::highlight(int32_t tag, bool on)
+{
+    if (tag == kCsMorph) {
+        if (auto* morph = dynamic_cast<ZXKM_MorphDial*>(control(kCsMorph))) {
+            morph->setHighlight(on, true);
+        }
+        if (ZControl* light = control(kMorphLight)) {
+            on ? light->show() : light->hide();
+        }
+    }
+    highlightCompressor(tag, on);
+    highlightEqualizer(tag, on);
+}
+
+void ZChannel_StripEditor::highlightCompressor(int32_t tag, bool on)
+{
+    const bool redraw = !bypassed(kCsCompressorBypass);
+    const bool all = tag == kCsMorph;
+    for (int i = 0; i < compFields_.count(); ++i) {
+        auto* field = dynamic_cast<ZXKM_FontTextEdit*>(compFields_.get(i));
+        if (!field || (!all && field->getTag() != tag)) {
+            continue;
+        }
+        // The Morph knob never moves the Drive: its controls stay dark.
+        const bool drive = field->getTag() == kCsDrive;
+        field->setHighlight(on && !(all && drive), redraw);
+        ZControl* knob = inList(compKnobs_, field->getTag());
+        if (auto* small = dynamic_cast<ZXKM_GuideLowerDial*>(knob)) {
+            small->setHighlight(on, redraw);
+        } else if (auto* driveKnob = dynamic_cast<ZXKM_DriveDial*>(knob)) {
+            driveKnob->setHighlight(on && !all, true);
+        }
+    }
+    if (all) {
+        if (auto* knee = dynamic_cast<ZXKM_KneeSwitch*>(control(kCsKnee))) {
+            knee->setHighlight(on, redraw);
+        }
+    }
+}
+
+void ZChannel_StripEditor::highlightEqualizer(int32_t tag, bool on)
+{
+    const bool eqBypassed = bypassed(kCsEqualizerBypass);
+    const bool all = tag == kCsMorph;
+    int band = -1;
+    for (int i = 0; i < eqFields_.count(); ++i) {
+        auto* field = dynamic_cast<ZXKM_FontTextEdit*>(eqFields_.get(i));
+        if (!field || (!all && field->getTag() != tag)) {
+            continue;
+        }
+        const int32_t fieldTag = field->getTag();
+        // Total Gain stays live while the compressor runs.
+        const bool redraw = !eqBypassed || (fieldTag == kCsTotalGain && !bypassed(kCsCompressorBypass));
+        field->setHighlight(on, redraw);
+        if (auto* small = dynamic_cast<ZXKM_GuideLowerDial*>(inList(eqKnobs_, fieldTag))) {
+            small->setHighlight(on, redraw);
+        }
+        const int32_t led = fieldTag >= kCsLowFrequency && fieldTag <= kCsLowGain ? kLedLow
+                            : fieldTag >= kCsMidFrequency && fieldTag <= kCsMidQ ? kLedMid
+                            : fieldTag >= kCsHighFrequency && fieldTag <= kCsHighGain ? kLedHigh
+                                                                                        : 0;
+        if (!eqBypassed && led != 0) {
+            if (ZControl* lamp = control(led)) {
+                lamp->setBoolValue(on);
+            }
+            band = led - kLedLow + 1;
+        }
+    }
+    if (eqGraph_) {
+        eqGraph_->setSelectedBand(!on ? -1 : (!eqBypassed && all ? 0 : band));
+    }
+}
+
+void ZChannel_StripEditor::sectionState(int32_t backTag, bool active,
+                                        std::initializer_list<ZTemplateObjectCollection<ZControl>*> controls,
+                                        ZTemplateObjectCollection<ZControl>& guides,
+                                        ZTemplateObjectCollection<ZControl>& floating, int32_t except)
+{
+    ZControl* back = control(backTag);
+    if (!back) {
+        return;
+    }
+    active ? back->hide() : back->show();
+    const bool mouse = active && !browserVisible();
+    for (auto* list : controls) {
+        for (int i = 0; i < list->count(); ++i) {
+            ZControl* c = list->get(i);
+            if (c && c->getTag() != except) {
+                c->setMouseEnabled(mouse);
+                c->setEnabled(active);
+            }
+        }
+    }
+    for (int i = 0; i < guides.count(); ++i) {
+        if (ZControl* g = guides.get(i); g && g->getTag() != except) {
+            g->setMouseEnabled(false);
+            g->setEnabled(false);
+        }
+    }
+    for (int i = 0; i < floating.count(); ++i) {
+        if (ZControl* f = floating.get(i); f && f->getTag() != except) {
+            f->setEnabled(active);
+        }
+    }
+    redrawEverything();
+}
+
+// The cached layer redraws only dirty panes: every control is drawn again, so none stays under a
+// section picture that was just shown.
+void ZChannel_StripEditor::redrawEverything()
+{
+    setControlsDirty(-1, true);
+    setDirty(true);
+}
+
+void ZChannel_StripEditor::compressorSectionState()
+{
+    const bool active = !bypassed(kCsCompressorBypass);
+    ZTemplateObjectCollection<ZControl> knee;
+    if (ZControl* k = control(kCsKnee)) {
+        knee.add(k);
+    }
+    sectionState(kCompBack, active, {&compKnobs_, &knee, &compFields_}, compGuides_, compFloating_, kCsDrive);
+    knee.removeAll(false);
+    for (ZControl* c : {control(kCompGraph)}) {
+        if (c) {
+            c->setEnabled(active);
+        }
+    }
+    for (int i = 0; i < getMeterList().count(); ++i) {
+        if (ZControl* m = getMeterList().get(i); m && m->getTag() == 0) {
+            m->setEnabled(active);
+        }
+    }
+    // The Drive field goes with its section; the Drive knob stays usable.
+    if (ZControl* driveField = inList(compFields_, kCsDrive)) {
+        driveField->setMouseEnabled(active && !browserVisible());
+        driveField->setEnabled(active);
+    }
+}
+
+void ZChannel_StripEditor::equalizerSectionState()
+{
+    const bool active = !bypassed(kCsEqualizerBypass);
+    ZTemplateObjectCollection<ZControl> leds;
+    for (int32_t tag : {kLedLow, kLedMid, kLedHigh}) {
+        if (ZControl* led = control(tag)) {
+            led->setBoolValue(false);
+            leds.add(led);
+        }
+    }
+    sectionState(kEqBack, active, {&eqKnobs_, &eqFields_, &leds}, eqGuides_, eqFloating_, kCsTotalGain);
+    leds.removeAll(false);
+    if (eqGraph_) {
+        eqGraph_->setSelectedBand(-1);
+        eqGraph_->setMouseEnabled(active && !browserVisible());
+        eqGraph_->setEnabled(active);
+    }
+}
+
+void ZChannel_StripEditor::totalGainState()
+{
+    ZControl* back = control(kEqBackLower);
+    if (!back) {
+        return;
+    }
+    const bool active = !bypassed(kCsCompressorBypass) || !bypassed(kCsEqualizerBypass);
+    active ? back->hide() : back->show();
+    const bool mouse = active && !browserVisible();
+    for (auto* list : {&eqKnobs_, &eqFields_}) {
+        if (ZControl* c = inList(*list, kCsTotalGain)) {
+            c->setMouseEnabled(mouse);
+            c->setEnabled(active);
+        }
+    }
+    if (ZControl* guide = inList(eqGuides_, kCsTotalGain)) {
+        guide->setMouseEnabled(false);
+        guide->setEnabled(false);
+    }
+    if (ZControl* floating = inList(eqFloating_, kCsTotalGain)) {
+        floating->setEnabled(active);
+    }
+    for (int i = 0; i < getMeterList().count(); ++i) {
+        if (ZControl* m = getMeterList().get(i); m && m->getTag() != 0) {
+            m->setEnabled(active);
+        }
+    }
+    redrawEverything();
+}
+
+void ZChannel_StripEditor::setParameter(int32_t index, float value)
+{
+    ZOldHoverGuiEditor::setParameter(index, value);
+    if (index >= kCsAttack && index <= kCsTotalGain) {
+        ZChannel_StripEffect* effect = nullptr;
+        if (!getEffectProperty(kEffectHub, &effect) || !effect || !effect->takeMorphingFlag()) {
+            editedLook();
+        }
+    } else if (index == kCsEqualizerBypass) {
+        equalizerSectionState();
+        totalGainState();
+    } else if (index == kCsCompressorBypass) {
+        compressorSectionState();
+        totalGainState();
+    }
+}
+
+void ZChannel_StripEditor::editedLook()
+{
+    auto* storage = dynamic_cast<lx62::chstrip::ZChannel_StripStorage*>(getParameterStorage());
+    if (auto* morph = dynamic_cast<ZXKM_MorphDial*>(control(kCsMorph)); morph && storage) {
+        morph->setEdited(storage->isMorphEdited());
+    }
+}
+
+void ZChannel_StripEditor::mouseForAll(bool on)
+{
+    if (ZControl* comp = control(kCsCompressorBypass)) {
+        comp->setMouseEnabled(on);
+    }
+    const bool compActive = !bypassed(kCsCompressorBypass);
+    const bool eqActive = !bypassed(kCsEqualizerBypass);
+    if (!compActive) {
+        if (ZControl* drive = inList(compKnobs_, kCsDrive)) {
+            drive->setMouseEnabled(on);
+        }
+    } else {
+        for (auto* list : {&compKnobs_, &compFields_}) {
+            for (int i = 0; i < list->count(); ++i) {
+                list->get(i)->setMouseEnabled(on);
+            }
+        }
+        if (ZControl* knee = control(kCsKnee)) {
+            knee->setMouseEnabled(on);
+        }
+    }
+    if (ZControl* eq = control(kCsEqualizerBypass)) {
+        eq->setMouseEnabled(on);
+    }
+    if (eqActive) {
+        for (auto* list : {&eqKnobs_, &eqFields_}) {
+            for (int i = 0; i < list->count(); ++i) {
+                list->get(i)->setMouseEnabled(on);
+            }
+        }
+        if (eqGraph_) {
+            eqGraph_->setSelectedBand(-1);
+            eqGraph_->setMouseEnabled(on);
+        }
+    } else if (compActive) {
+        for (auto* list : {&eqKnobs_, &eqFields_}) {
+            if (ZControl* c = inList(*list, kCsTotalGain)) {
+                c->setMouseEnabled(on);
+            }
+        }
+    }
+    for (int32_t tag : {static_cast<int32_t>(kCsMorph), static_cast<int32_t>(kAboutButton)}) {
+        if (ZControl* c = control(tag)) {
+            c->setMouseEnabled(on);
+        }
+    }
+}
+
+void ZChannel_StripEditor::showAboutBox(bool on)
+{
+    mouseForAll(!on);
+    for (int32_t tag : {static_cast<int32_t>(kAbout), static_cast<int32_t>(kFullWindowButton)}) {
+        if (ZControl* c = control(tag)) {
+            on ? c->show() : c->hide();
+        }
+    }
+    setDirty(true);
+}
+
+void ZChannel_StripEditor::openBrowser()
+{
+    if (!browser_ || browser_->isVisible()) {
+        return;
+    }
+    mouseForAll(false);
+    if (ZControl* name = control(kNameButton)) {
+        name->setMouseEnabled(false);
+        name->setBoolValue(true);
+    }
+    browser_->show();
+}
+
+void ZChannel_StripEditor::closeBrowser()
+{
+    if (browser_ && browser_->isVisible()) {
+        mouseForAll(true);
+        if (ZControl* name = control(kNameButton)) {
+            name->setMouseEnabled(true);
+            name->setBoolValue(false);
+        }
+        browser_->hide();
+    }
+    VLRD_Data* chosen = manager_ ? manager_->getCurrent() : nullptr;
+    if (!browser_ || !browser_->getResult() || !chosen || chosen->isFolder()) {
+        return;
+    }
+    // The device takes the morph data first; the effect follows only when it did.
+    if (manager_->sendToDevice(chosen->getName().c_str(), chosen->getData().data(),
+                               static_cast<int>(chosen->getSize())) != 0) {
+        return;
+    }
+    ZChannel_StripEffect* effect = nullptr;
+    if (getEffectProperty(kEffectHub, &effect) && effect) {
+        effect->readMorphBlock(chosen->getData().data(), static_cast<int>(chosen->getSize()));
+        effect->setMorphName(chosen->getName().c_str());
+        if (const ZParameterStorageBase* storage = getParameterStorage()) {
+            effect->morph(kCsMorph, storage->getNormalized(kCsMorph));
+        }
+    }
+    if (auto* morph = dynamic_cast<ZXKM_MorphDial*>(control(kCsMorph))) {
+        morph->setEdited(false);
+    }
+    if (ZControl* name = control(kNameButton)) {
+        name->setDirty(true);
+    }
+    if (ZEditorWrapper* host = getEditorWrapper()) {
+        host->updateParameter(-1);
+    }
 }
 
 bool ZChannel_StripEditor::anyGuideOpen() const

@@ -12,6 +12,7 @@
 #include "plugins/channelstrip/editor/graphs/ZXKM_GuideHost.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,13 @@ public:
 
     // 10001 to 10003 ignored; 10004 redraws the name button; 20000 for the morph name refreshes it.
     bool setProperty(int32_t type, void* value) override;
+    // The about button, the full-window button, the name button and the browser's close.
+    void valueChanged(int32_t tag, float value) override;
+    // Codes 0 and 1: a knob's activity; 2 to 4: a value field's.
+    void valueChangedInt(int32_t code, intptr_t sender) override;
+    // After the controls: the section states for the bypass switches, the edited look for the
+    // parameters the morph moves (unless the morph itself wrote them).
+    void setParameter(int32_t index, float value) override;
     // Morph (20) first, then every other changed parameter in index order.
     void pollParameters() override;
     void setSampleRate(double rate) override;
@@ -66,6 +74,21 @@ public:
     virtual void showMeterLayout();
     virtual void setManager(lx62::chstrip::VLRD_Manager* manager);
     virtual void refreshMorphName();
+
+    // Interaction.
+    virtual void knobActivity(ZPane* sender, bool on);
+    virtual void fieldActivity(ZPane* sender, int32_t code);
+    virtual void highlight(int32_t tag, bool on);
+    virtual void highlightCompressor(int32_t tag, bool on);
+    virtual void highlightEqualizer(int32_t tag, bool on);
+    virtual void compressorSectionState();
+    virtual void equalizerSectionState();
+    virtual void totalGainState();
+    virtual void editedLook();
+    virtual void mouseForAll(bool on);
+    virtual void openBrowser();
+    virtual void closeBrowser();
+    virtual void showAboutBox(bool on);
 
     ZTemplateObjectCollection<ZControl>& compKnobs() { return compKnobs_; }
     ZTemplateObjectCollection<ZControl>& eqKnobs() { return eqKnobs_; }
@@ -100,6 +123,15 @@ private:
     void addFieldPair(const SmallKnob& s, ZTemplateObjectCollection<ZControl>& fields,
                       ZTemplateObjectCollection<ZControl>& floating, ZTemplateObjectCollection<ZControl>& guides);
     ZControl* control(int32_t tag) const;
+    // The control of the tag in a list, or null.
+    static ZControl* inList(ZTemplateObjectCollection<ZControl>& list, int32_t tag);
+    bool bypassed(int32_t parameter) const;
+    bool browserVisible() const;
+    void redrawEverything();
+    // The section state of one side: its back picture, then its lists (leaving out `except`).
+    void sectionState(int32_t backTag, bool active, std::initializer_list<ZTemplateObjectCollection<ZControl>*> controls,
+                      ZTemplateObjectCollection<ZControl>& guides, ZTemplateObjectCollection<ZControl>& floating,
+                      int32_t except);
     void clearLists();
 
     const ChannelStripLayout layout_;

@@ -5,6 +5,8 @@
 #include "framework/gui/panes/ZOffscreenView.h"
 #include "plugins/channelstrip/dsp/ChannelStripParameters.h"
 #include "plugins/channelstrip/editor/ZChannel_StripEditor.h"
+#include "plugins/channelstrip/editor/controls/ZXKM_Dials.h"
+#include "plugins/channelstrip/editor/graphs/ZXKM_EqGraph.h"
 #include "plugins/channelstrip/editor/controls/ZXKM_GuideDials.h"
 #include "plugins/channelstrip/editor/tests/ChStripEditorFixture.h"
 #include "plugins/channelstrip/library/VLRD_Library.h"
@@ -97,12 +99,12 @@ TEST_F(EditorLayoutTest, TheLayoutTablePlacesEveryPane)
         bool shown;
     };
     const Row rows[] = {
-        {30002, 0, {27, 57, 236, 233}, kNormal, true},    {kCsKnee, 0, {29, 136, 146, 149}, kNormal, true},
+        {30002, 0, {27, 57, 236, 233}, kNormal, false},    {kCsKnee, 0, {29, 136, 146, 149}, kNormal, true},
         {kCsAttack, 0, {83, 65, 96, 78}, kNormal, true},  {kCsSideChainQ, 0, {83, 179, 96, 192}, kNormal, true},
         {kCsDrive, 0, {174, 163, 230, 219}, kNormal, true}, {kCsAttack, 1, {83, 65, 96, 78}, kHover, false},
         {kCsAttack, 2, {109, 66, 134, 77}, kNormal, true}, {kCsAttack, 3, {109, 66, 134, 77}, kHover, false},
         {kCsSideChainFrequency, 2, {104, 198, 134, 209}, kNormal, true}, {kCsDrive, 1, {190, 221, 215, 232}, kNormal, true},
-        {30003, 0, {283, 138, 533, 217}, kNormal, true},  {30004, 0, {283, 218, 533, 239}, kNormal, true},
+        {30003, 0, {283, 138, 533, 217}, kNormal, false}, {30004, 0, {283, 218, 533, 239}, kNormal, false},
         {kCsTotalGain, 0, {474, 223, 487, 236}, kNormal, true}, {kCsMidQ, 2, {408, 154, 433, 165}, kNormal, true},
         {30006, 0, {283, 138, 309, 151}, kNormal, true},  {30005, 0, {501, 58, 510, 132}, kNormal, false},
         {kCsCompressorBypass, 0, {5, 265, 76, 302}, kNormal, true}, {kCsEqualizerBypass, 0, {484, 265, 555, 302}, kNormal, true},
@@ -112,6 +114,7 @@ TEST_F(EditorLayoutTest, TheLayoutTablePlacesEveryPane)
         {30013, 0, {0, 0, 560, 315}, kHover, false},      {30000, 0, {0, 0, 560, 315}, kNormal, false},
         {30014, 0, {0, 0, 560, 315}, kHover, false},      {30015, 0, {0, 0, 560, 315}, kHover, false},
     };
+    // The section pictures cover a section only while it is bypassed.
     for (const Row& r : rows) {
         ZPane* p = pane(*editor, r.tag, r.nth);
         ASSERT_NE(p, nullptr) << r.tag << "#" << r.nth;
@@ -202,6 +205,119 @@ TEST_F(EditorLayoutTest, PollingPushesMorphFirstAndOnlyWhatChanged)
     Korvat::Vst::ZDeviceChangeRecord other{59, 0, 3, u""};
     editor->setDirty(false);
     EXPECT_TRUE(editor->setProperty(20000, &other));
+    editor->close();
+}
+
+// --- Interaction ---------------------------------------------------------------------------------
+
+bool lit(ZPane* pane)
+{
+    if (auto* knob = dynamic_cast<ZDrawAnim*>(pane)) {
+        ZAnimStyle style;
+        knob->getAnimStyle(style);
+        return style.source.x != 0;
+    }
+    if (auto* field = dynamic_cast<ZDrawFont*>(pane)) {
+        ZFontStyle style;
+        field->getFontStyle(style);
+        return style.source.x != 0;
+    }
+    return false;
+}
+
+TEST_F(EditorLayoutTest, TouchingMorphLightsWhatItMovesButNeverTheDrive)
+{
+    auto editor = openStrip(ChannelStripLayout::Stereo);
+    ZPane* morph = pane(*editor, kCsMorph);
+    editor->valueChangedInt(1, reinterpret_cast<intptr_t>(morph));
+    struct Row
+    {
+        int32_t tag;
+        int nth;
+        bool on;
+    };
+    // Small knob (0), panel field (2) of each tag; the Drive knob (0) and field (1).
+    const Row rows[] = {{kCsAttack, 0, true},  {kCsAttack, 2, true},   {kCsMidGain, 0, true}, {kCsTotalGain, 2, true},
+                        {kCsDrive, 0, false},  {kCsDrive, 1, false}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(lit(pane(*editor, r.tag, r.nth)), r.on) << r.tag << "#" << r.nth;
+    }
+    EXPECT_TRUE(pane(*editor, 30014)->isVisible());
+    EXPECT_EQ(editor->getEqGraph()->getSelectedBand(), 0);
+    EXPECT_TRUE(dynamic_cast<ZControl*>(pane(*editor, 30007))->getBoolValue()); // the mid LED
+    editor->valueChangedInt(0, reinterpret_cast<intptr_t>(morph));
+    for (const Row& r : rows) {
+        EXPECT_FALSE(lit(pane(*editor, r.tag, r.nth))) << r.tag << "#" << r.nth;
+    }
+    EXPECT_FALSE(pane(*editor, 30014)->isVisible());
+    EXPECT_EQ(editor->getEqGraph()->getSelectedBand(), -1);
+    // A field in use lights its own knob; the Drive field activates the Drive knob.
+    editor->valueChangedInt(2, reinterpret_cast<intptr_t>(pane(*editor, kCsLowGain, 2)));
+    EXPECT_TRUE(lit(pane(*editor, kCsLowGain, 0)));
+    EXPECT_EQ(editor->getEqGraph()->getSelectedBand(), 1);
+    editor->valueChangedInt(4, reinterpret_cast<intptr_t>(pane(*editor, kCsLowGain, 2)));
+    EXPECT_FALSE(lit(pane(*editor, kCsLowGain, 0)));
+    editor->valueChangedInt(2, reinterpret_cast<intptr_t>(pane(*editor, kCsDrive, 1)));
+    EXPECT_TRUE(dynamic_cast<ZXKM_EditDialImp*>(pane(*editor, kCsDrive))->isActive());
+    editor->close();
+}
+
+TEST_F(EditorLayoutTest, BypassedSectionsGreyOutAndTotalGainFollowsBoth)
+{
+    auto editor = openStrip(ChannelStripLayout::Stereo);
+    struct Case
+    {
+        bool compBypassed;
+        bool eqBypassed;
+        bool compLive;
+        bool eqLive;
+        bool totalLive;
+    };
+    const Case cases[] = {{false, false, true, true, true},
+                          {true, false, false, true, true},
+                          {false, true, true, false, true},
+                          {true, true, false, false, false}};
+    for (const Case& c : cases) {
+        editor->setParameterFromGui(kCsCompressorBypass, c.compBypassed ? 1.0f : 0.0f);
+        editor->setParameterFromGui(kCsEqualizerBypass, c.eqBypassed ? 1.0f : 0.0f);
+        host.endEdits();
+        struct Probe
+        {
+            int32_t tag;
+            int nth;
+            bool live;
+        };
+        const Probe probes[] = {{kCsAttack, 0, c.compLive},   {kCsAttack, 2, c.compLive}, {kCsKnee, 0, c.compLive},
+                                {kCsDrive, 0, true},          {kCsMidGain, 0, c.eqLive},  {kCsMidGain, 2, c.eqLive},
+                                {30010, 0, c.eqLive},         {kCsTotalGain, 0, c.totalLive},
+                                {kCsTotalGain, 2, c.totalLive}};
+        for (const Probe& p : probes) {
+            ZPane* control = pane(*editor, p.tag, p.nth);
+            EXPECT_EQ(control->isEnabled(), p.live) << p.tag << "#" << p.nth << " comp " << c.compBypassed << " eq " << c.eqBypassed;
+            EXPECT_EQ(control->isMouseEnabled(), p.live) << p.tag << "#" << p.nth;
+        }
+        EXPECT_EQ(pane(*editor, 30002)->isVisible(), c.compBypassed);
+        EXPECT_EQ(pane(*editor, 30003)->isVisible(), c.eqBypassed);
+        EXPECT_EQ(pane(*editor, 30004)->isVisible(), !c.totalLive);
+    }
+    editor->close();
+}
+
+TEST_F(EditorLayoutTest, TheAboutBoxOpensFromItsButtonAndClosesWithAClickAnywhere)
+{
+    auto editor = openStrip(ChannelStripLayout::Stereo);
+    auto d = lx62::gui::test::EditorDriver(*editor, host, event_);
+    d.down(ZPoint{100, 18});
+    d.up(ZPoint{100, 18});
+    EXPECT_TRUE(pane(*editor, 30013)->isVisible());
+    EXPECT_TRUE(pane(*editor, 30000)->isVisible());
+    EXPECT_FALSE(pane(*editor, kCsMorph)->isMouseEnabled());
+    d.rest();
+    d.down(ZPoint{400, 250});
+    d.up(ZPoint{400, 250});
+    EXPECT_FALSE(pane(*editor, 30013)->isVisible());
+    EXPECT_FALSE(pane(*editor, 30000)->isVisible());
+    EXPECT_TRUE(pane(*editor, kCsMorph)->isMouseEnabled());
     editor->close();
 }
 
