@@ -4,6 +4,9 @@
 #include "framework/core/vst/ZPJVst3ControllerWrapper.h"
 #include "framework/gui/controls/ZPicture.h"
 #include "framework/gui/panes/ZEditorWrapper.h"
+#include "framework/gui/panes/ZEvent.h"
+#include "framework/gui/panes/ZView.h"
+#include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "plugins/channelstrip/dsp/ChannelStripParameters.h"
 #include "plugins/channelstrip/editor/ChStripGraphGeometry.h"
 #include "plugins/channelstrip/editor/browser/ZXKM_FileDialog.h"
@@ -853,6 +856,170 @@ void ZChannel_StripEditor::closeBrowser()
     }
     if (ZEditorWrapper* host = getEditorWrapper()) {
         host->updateParameter(-1);
+    }
+}
+
+// --- Input and focus -----------------------------------------------------------------------------
+
+bool ZChannel_StripEditor::mouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    event.setDoubleClickTime(500);
+    if (keyBusy_) {
+        return false;
+    }
+    ZPane* before = getFocusPane();
+    if (eqGraph_ && before == eqGraph_) {
+        eqGraph_->endKeyControl();
+    }
+    mouseBusy_ = ZOldHoverGuiEditor::mouseDown(event, point, buttons, modifiers, time);
+    focusHandOver(getCapturePane(), before);
+    return mouseBusy_;
+}
+
+bool ZChannel_StripEditor::mouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    if (keyBusy_) {
+        return false;
+    }
+    mouseBusy_ = ZOldHoverGuiEditor::mouseMoved(event, point, buttons, modifiers, time);
+    return mouseBusy_;
+}
+
+bool ZChannel_StripEditor::mouseUp(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    if (keyBusy_) {
+        return false;
+    }
+    mouseBusy_ = false;
+    return ZOldHoverGuiEditor::mouseUp(event, point, buttons, modifiers, time);
+}
+
+bool ZChannel_StripEditor::mouseWheel(ZEvent& event, const ZPoint& point, int distance, uint32_t time)
+{
+    if (keyBusy_) {
+        return false;
+    }
+    ZPane* before = getFocusPane();
+    const bool taken = ZOldHoverGuiEditor::mouseWheel(event, point, distance, time);
+    if (taken) {
+        focusHandOver(getHoverPane(), before);
+    }
+    return taken;
+}
+
+bool ZChannel_StripEditor::keyDown(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time)
+{
+    if (mouseBusy_) {
+        return false;
+    }
+    ZPane* focus = getFocusPane();
+    if (focus && focus->getTag() == kNameButton && browserVisible()) {
+        setFocusPane(browser_);
+    } else if (focus && focus == browser_ && !browserVisible()) {
+        setFocusPane(control(kNameButton));
+    }
+    keyBusy_ = ZOldHoverGuiEditor::keyDown(event, character, modifiers, keyCode, time);
+    return keyBusy_;
+}
+
+bool ZChannel_StripEditor::keyUp(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time)
+{
+    if (mouseBusy_) {
+        return false;
+    }
+    keyBusy_ = false;
+    return ZOldHoverGuiEditor::keyUp(event, character, modifiers, keyCode, time);
+}
+
+void ZChannel_StripEditor::onFocusGained()
+{
+    mouseBusy_ = keyBusy_ = false;
+}
+
+void ZChannel_StripEditor::onFocusLost()
+{
+    mouseBusy_ = keyBusy_ = false;
+    ZPane* focus = getFocusPane();
+    if (!focus) {
+        return;
+    }
+    if (auto* knob = dynamic_cast<ZXKM_EditDialImp*>(focus)) {
+        knob->deactivateIfActive(true);
+        return;
+    }
+    valueChangedInt(0, reinterpret_cast<intptr_t>(focus));
+    if (focus == eqGraph_) {
+        eqGraph_->clearInputFlags();
+    } else if (auto* field = dynamic_cast<ZXKM_FontTextEdit*>(focus)) {
+        field->cancelPress();
+    }
+}
+
+void ZChannel_StripEditor::focusHandOver(ZPane* next, ZPane* previous)
+{
+    if (!next || !previous || next->getTag() == previous->getTag()) {
+        return;
+    }
+    const int32_t nextTag = next->getTag();
+    const int32_t previousTag = previous->getTag();
+    const bool toGraph = eqGraph_ && next == eqGraph_;
+    const int band = eqGraph_ ? eqGraph_->getSelectedBand() : -1;
+    ZControl* knob = previousTag == kCsDrive ? inList(compKnobs_, kCsDrive) : inList(compGuides_, previousTag);
+    if (!knob && previousTag != kCsDrive) {
+        knob = inList(eqGuides_, previousTag);
+    }
+    if (auto* drive = dynamic_cast<ZXKM_DriveDial*>(knob)) {
+        drive->deactivateIfActive(nextTag != kCsMorph);
+    } else if (auto* guide = dynamic_cast<ZXKM_GuideUpperDial*>(knob)) {
+        if (toGraph) {
+            guide->close(false);
+            knobActivity(guide, false);
+        } else if (guide->getState() == ZXKM_GuideUpperDial::kOpening || guide->getState() == ZXKM_GuideUpperDial::kOpen) {
+            guide->close(nextTag != kCsMorph);
+        }
+    } else {
+        if (previousTag != kCsMorph) {
+            return;
+        }
+        if (auto* morph = dynamic_cast<ZXKM_MorphDial*>(control(kCsMorph))) {
+            morph->deactivateIfActive(true);
+        }
+        if (!toGraph) {
+            highlight(nextTag, true);
+            return;
+        }
+    }
+    if (toGraph) {
+        eqGraph_->setSelectedBand(band);
+        knobActivity(eqGraph_, true);
+    }
+}
+
+void ZChannel_StripEditor::deviceAttached(bool attached)
+{
+    if (cover_) {
+        attached ? cover_->hide() : cover_->show();
+    }
+    if (ZView* root = getRootView()) {
+        root->setMouseEnabled(attached);
+        root->setWheelEnabled(attached);
+        root->setKeyEnabled(attached);
+    }
+    setDirty(true);
+}
+
+void ZChannel_StripEditor::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    ZOldHoverGuiEditor::onIdle(event, point, buttons, modifiers, time);
+    auto* storage = dynamic_cast<ZK2XParameterStorage*>(getParameterStorage());
+    if (!storage) {
+        return;
+    }
+    // Only a change counts: the remembered state outlives closing and starts detached.
+    const bool attached = storage->getDeviceFlag() != 0;
+    if (attached != lastAttached_) {
+        deviceAttached(attached);
+        lastAttached_ = attached;
     }
 }
 

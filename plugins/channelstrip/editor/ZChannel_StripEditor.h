@@ -67,6 +67,19 @@ public:
     // Morph (20) first, then every other changed parameter in index order.
     void pollParameters() override;
     void setSampleRate(double rate) override;
+    // Mouse and keys exclude each other: a press while a key is held, or a key while the mouse is
+    // busy, is ignored. A press or wheel step that a pane took hands the focus over.
+    bool mouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
+    bool mouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
+    bool mouseUp(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
+    bool mouseWheel(ZEvent& event, const ZPoint& point, int distance, uint32_t time) override;
+    bool keyDown(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time) override;
+    bool keyUp(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time) override;
+    void onFocusGained() override;
+    // Ends the activity of the focus pane.
+    void onFocusLost() override;
+    // Watches the device-attached flag: the cover blocks all input while detached.
+    void onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
     void onOpen() override;
     void onClose() override;
     bool anyGuideOpen() const override;
@@ -89,6 +102,8 @@ public:
     virtual void openBrowser();
     virtual void closeBrowser();
     virtual void showAboutBox(bool on);
+    virtual void focusHandOver(ZPane* next, ZPane* previous);
+    virtual void deviceAttached(bool attached);
 
     ZTemplateObjectCollection<ZControl>& compKnobs() { return compKnobs_; }
     ZTemplateObjectCollection<ZControl>& eqKnobs() { return eqKnobs_; }

@@ -321,5 +321,57 @@ TEST_F(EditorLayoutTest, TheAboutBoxOpensFromItsButtonAndClosesWithAClickAnywher
     editor->close();
 }
 
+TEST_F(EditorLayoutTest, MouseAndKeysExcludeEachOther)
+{
+    auto editor = openStrip(ChannelStripLayout::Stereo);
+    auto d = lx62::gui::test::EditorDriver(*editor, host, event_);
+    const float drive = storage_->getNormalized(kCsDrive);
+    ASSERT_TRUE(d.down(ZPoint{202, 191})); // the Drive knob
+    EXPECT_FALSE(d.keyDown(16)); // a key while the mouse is busy
+    d.keyUp(16);
+    EXPECT_EQ(storage_->getNormalized(kCsDrive), drive);
+    d.up(ZPoint{202, 191});
+    editor->setFocusPane(pane(*editor, kCsDrive));
+    EXPECT_TRUE(d.keyDown(16));
+    EXPECT_FALSE(d.down(ZPoint{400, 250})); // a press while a key is held
+    d.keyUp(16);
+    EXPECT_GT(storage_->getNormalized(kCsDrive), drive);
+    editor->close();
+}
+
+TEST_F(EditorLayoutTest, PressingAnotherKnobClosesTheOpenGuide)
+{
+    auto editor = openStrip(ChannelStripLayout::Stereo);
+    auto d = lx62::gui::test::EditorDriver(*editor, host, event_);
+    ASSERT_TRUE(d.wheel(ZPoint{393, 195}, 1)); // opens the mid gain's guide
+    auto* guide = dynamic_cast<ZXKM_GuideUpperDial*>(pane(*editor, kCsMidGain, 1));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_FALSE(guide->isClosed());
+    d.rest();
+    d.down(ZPoint{202, 191}); // the Drive knob
+    d.up(ZPoint{202, 191});
+    EXPECT_EQ(guide->getState(), ZXKM_GuideUpperDial::kClosing);
+    editor->close();
+}
+
+TEST_F(EditorLayoutTest, TheCoverFollowsTheDeviceFlag)
+{
+    auto editor = openStrip(ChannelStripLayout::Stereo);
+    auto d = lx62::gui::test::EditorDriver(*editor, host, event_);
+    struct Case
+    {
+        uint8_t flag;
+        bool covered;
+    };
+    // The remembered state starts detached: only a change shows or hides the cover.
+    for (const Case& c : {Case{0, false}, Case{1, false}, Case{0, true}, Case{1, false}}) {
+        storage_->setDeviceFlag(c.flag);
+        d.idle(ZPoint{10, 10});
+        EXPECT_EQ(pane(*editor, 30015)->isVisible(), c.covered) << int(c.flag);
+        EXPECT_EQ(editor->getRootView()->isMouseEnabled(), !c.covered);
+    }
+    editor->close();
+}
+
 } // namespace
 } // namespace chstrip_editor_test
