@@ -341,6 +341,40 @@ TEST_F(MorphBrowserTest, AShortListNeverScrolls)
     }
 }
 
+// Without visible rows a list click picks nothing; with no rows or a track no taller than the
+// smallest thumb, the thumb is the whole track and has no travel to drag along.
+TEST_F(MorphBrowserTest, NoRowsOrATrackShorterThanAThumbDivideByNothing)
+{
+    const ZRect track = browser_->partRect(ZXKM_FileDialog::kTrack);
+    struct Case
+    {
+        int rows;
+        ZRect track;
+    };
+    for (const Case& c :
+         {Case{0, track}, Case{12, ZRect{520, 75, 535, 80}}, Case{12, ZRect{520, 75, 535, 82}}}) {
+        SCOPED_TRACE(c.rows);
+        browser_->setVisibleRows(c.rows);
+        browser_->setPart(ZXKM_FileDialog::kTrack, nullptr, 0, c.track);
+        openBrowser();
+        click(row(0, 322)); // opens Factory when rows are there: 36 rows, more than fit
+        browser_->setCurrent(nullptr);
+        lx62::gui::test::PixelCanvas pixels(560, 315);
+        editor_->redrawAll(pixels.canvas(), now_);
+        EXPECT_EQ(c.track, browser_->thumbRect());
+        click(row(3));
+        EXPECT_EQ(c.rows > 0, browser_->getCurrent() != nullptr);
+        press(ZPoint{527, c.track.top + 2});
+        editor_->mouseMoved(*event_, ZPoint{527, c.track.top + 40}, 1, 0, now_ + 20);
+        release(ZPoint{527, c.track.top + 40});
+        EXPECT_GE(browser_->getFirstRow(), 0);
+        EXPECT_EQ(c.track, browser_->thumbRect());
+        key(kVkEscape);
+        if (VLRD_Data* factory = folder("Factory"); factory->isExpanded())
+            browser_->toggle(factory, false);
+    }
+}
+
 TEST_F(MorphBrowserTest, HoldingDownScrollsAtOnceAfterHalfASecondThenEvery150Milliseconds)
 {
     openBrowser();
