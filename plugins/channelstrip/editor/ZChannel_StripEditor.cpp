@@ -24,6 +24,7 @@
 #include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
 
 #include <cstdio>
+#include <string>
 
 using lx62::chstrip::VLRD_Data;
 using lx62::chstrip::VLRD_Manager;
@@ -71,6 +72,12 @@ void ZChannel_StripEditor::clearLists()
                        &eqFloating_}) {
         list->removeAll(false);
     }
+}
+
+ZChannel_StripEffect* ZChannel_StripEditor::stripEffect()
+{
+    ZEffect* effect = nullptr;
+    return getEffectProperty(kEffectHub, &effect) ? dynamic_cast<ZChannel_StripEffect*>(effect) : nullptr;
 }
 
 ZControl* ZChannel_StripEditor::control(int32_t tag) const
@@ -347,9 +354,7 @@ void ZChannel_StripEditor::refreshMorphName()
     if (!manager_) {
         return;
     }
-    ZChannel_StripEffect* effect = nullptr;
-    getEffectProperty(kEffectHub, &effect);
-    lx62::chstrip::refreshMorphName(*manager_, effect);
+    lx62::chstrip::refreshMorphName(*manager_, stripEffect());
     if (browserVisible()) {
         browser_->refresh();
         browser_->setDirty(true);
@@ -692,8 +697,8 @@ void ZChannel_StripEditor::setParameter(int32_t index, float value)
 {
     ZOldHoverGuiEditor::setParameter(index, value);
     if (index >= kCsAttack && index <= kCsTotalGain) {
-        ZChannel_StripEffect* effect = nullptr;
-        if (!getEffectProperty(kEffectHub, &effect) || !effect || !effect->takeMorphingFlag()) {
+        ZChannel_StripEffect* effect = stripEffect();
+        if (!effect || !effect->takeMorphingFlag()) {
             editedLook();
         }
     } else if (index == kCsEqualizerBypass) {
@@ -800,15 +805,20 @@ void ZChannel_StripEditor::closeBrowser()
     if (!browser_->getResult() || !manager_) {
         return;
     }
-    ZChannel_StripEffect* effect = nullptr;
-    if (!getEffectProperty(kEffectHub, &effect) || !effect) {
+    ZChannel_StripEffect* effect = stripEffect();
+    if (!effect) {
         // Nothing to load the choice into: the loaded entry stays.
         manager_->setCurrent(loadedAtOpen_);
         return;
     }
+    const std::string chosenName = manager_->getCurrent() ? manager_->getCurrent()->getName() : std::string();
     const ZParameterStorageBase* storage = getParameterStorage();
     const int result = lx62::chstrip::applyChosenMorphData(*manager_, *effect, loadedAtOpen_,
                                                            storage ? storage->getNormalized(kCsMorph) : 0.0f);
+    // A refusal leaves everything as it was; the name button says why, until the next choice.
+    if (ZControl* name = control(kNameButton)) {
+        name->setTooltipText(lx62::chstrip::morphApplyMessage(result, chosenName).c_str());
+    }
     if (result != lx62::chstrip::kMorphSent) {
         return;
     }

@@ -27,6 +27,7 @@ namespace lx62::chstrip {
 class VLRD_Data;
 class VLRD_Manager;
 class ZXKM_FileDialog;
+class ZChannel_StripEffect;
 } // namespace lx62::chstrip
 
 class ZChannel_StripEditor : public ZOldHoverGuiEditor, public ZXKM_GuideHost
@@ -139,6 +140,8 @@ private:
     void addFieldPair(const SmallKnob& s, ZTemplateObjectCollection<ZControl>& fields,
                       ZTemplateObjectCollection<ZControl>& floating, ZTemplateObjectCollection<ZControl>& guides);
     ZControl* control(int32_t tag) const;
+    // The strip's effect hub (effect property 0), or null.
+    lx62::chstrip::ZChannel_StripEffect* stripEffect();
     // The control of the tag in a list, or null.
     static ZControl* inList(ZTemplateObjectCollection<ZControl>& list, int32_t tag);
     bool bypassed(int32_t parameter) const;
