@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
@@ -101,14 +102,42 @@ protected:
         const int y = kEditorTop + kDial[1] + kDial[3] / 2;
         const int topX = kDial[0] + kDial[2] / 2;
         const int topY = kEditorTop + kDial[1] + 2;
-        std::vector<std::string> args = {"--follow", "--effect-module", LX62_TEST_LINK_EDITOR_BUNDLE, "--channel",
-                                         "LX62 Input 1", "--run-for", "7500", "--set-at", "2500", "Audio 1",
-                                         "insertMode", "1", "--set-at", "3000", "Audio 1", "editInsert", "1",
-                                         "--enter-at", "3000", kWindow, std::to_string(kValueBox[0]),
-                                         std::to_string(kEditorTop + kValueBox[1]), "5.5",
-                                         "--drag-at", "4500", kWindow, std::to_string(x), std::to_string(y),
-                                         std::to_string(topX), std::to_string(topY), "--png-at", "4500",
-                                         folder.string(), "--close-at", "6000", kWindow};
+        std::vector<std::string> args = {"--follow",
+                                         "--effect-module",
+                                         LX62_TEST_LINK_EDITOR_BUNDLE,
+                                         "--channel",
+                                         "LX62 Input 1",
+                                         "--run-for",
+                                         "7500",
+                                         "--set-at",
+                                         "2500",
+                                         "Audio 1",
+                                         "insertMode",
+                                         "1",
+                                         "--set-at",
+                                         "3000",
+                                         "Audio 1",
+                                         "editInsert",
+                                         "1",
+                                         "--enter-at",
+                                         "3000",
+                                         kWindow,
+                                         std::to_string(kValueBox[0]),
+                                         std::to_string(kEditorTop + kValueBox[1]),
+                                         "5.5",
+                                         "--drag-at",
+                                         "4500",
+                                         kWindow,
+                                         std::to_string(x),
+                                         std::to_string(y),
+                                         std::to_string(topX),
+                                         std::to_string(topY),
+                                         "--png-at",
+                                         "4500",
+                                         folder.string(),
+                                         "--close-at",
+                                         "6000",
+                                         kWindow};
         if (show) {
             args.push_back("--show");
         }
@@ -128,14 +157,15 @@ protected:
     void expectTypedValue(ChildProcess& host, std::vector<std::string>& lines)
     {
         const std::string attached = std::string("view editor of ") + kWindow + " attached at 0," +
-                                     std::to_string(kEditorTop) + " (" + std::to_string(kEditorWidth) + " x " +
-                                     std::to_string(kEditorHeight) + ")";
+                                     std::to_string(kEditorTop) + " (" + std::to_string(kEditorWidth) +
+                                     " x " + std::to_string(kEditorHeight) + ")";
         ASSERT_TRUE(saw(host, lines, attached)) << joinedLines(lines);
         ASSERT_TRUE(saw(host, lines,
                         std::string("typed \"5.5\" into the editor of ") + kWindow + " " +
                             std::to_string(kValueBox[0]) + "," + std::to_string(kEditorTop + kValueBox[1])))
             << joinedLines(lines);
-        EXPECT_TRUE(deviceGainBecomes([](int value) { return value == 6; })) << device.mustControl(kGainOnDevice);
+        EXPECT_TRUE(deviceGainBecomes([](int value) { return value == 6; }))
+            << device.mustControl(kGainOnDevice);
     }
 
     // Then the drag in the editor, the device's gain moved, the window's picture, and the view
@@ -143,7 +173,9 @@ protected:
     void expectDragAndPicture(ChildProcess& host, const std::filesystem::path& folder,
                               std::vector<std::string>& lines)
     {
-        const auto saw = [&](const std::string& wanted) { return EditorWindowProgramTest::saw(host, lines, wanted); };
+        const auto saw = [&](const std::string& wanted) {
+            return EditorWindowProgramTest::saw(host, lines, wanted);
+        };
         ASSERT_TRUE(saw(std::string("png ") + (folder / kWindow).string() + ".png")) << joinedLines(lines);
         EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                                [](const std::string& line) {
@@ -174,8 +206,12 @@ protected:
     // thread).
     bool deviceGainBecomes(const std::function<bool(int)>& check) const
     {
+        return deviceValueBecomes(kGainOnDevice, check);
+    }
+    bool deviceValueBecomes(const char* query, const std::function<bool(int)>& check) const
+    {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!check(std::stoi(device.mustControl(kGainOnDevice)))) {
+        while (!check(std::stoi(device.mustControl(query)))) {
             if (std::chrono::steady_clock::now() >= end) {
                 return false;
             }
@@ -211,7 +247,8 @@ TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindo
     }
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(nullptr, display);
-    const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "editor-x11";
+    const std::filesystem::path folder =
+        std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "editor-x11";
     std::filesystem::remove_all(folder);
     ChildProcess host;
     ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, arguments(folder, true)));
@@ -230,6 +267,87 @@ TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindo
     XCloseDisplay(display);
     expectDragAndPicture(host, folder, lines);
     EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
+}
+
+// The mono channel strip's own editor in the same window (its module offered in the place of the
+// test plug-in): the view attaches at the editor's 560 x 315, the person's drag of the Attack knob
+// reaches the device, and the window shows the strip's panel (under X also on the display).
+TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAndItsKnobReachesTheDevice)
+{
+    const bool onDisplay = std::getenv("DISPLAY") != nullptr;
+    const std::filesystem::path shots = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost";
+    const std::filesystem::path folder = shots / (onDisplay ? "chstrip-x11" : "chstrip");
+    std::filesystem::remove_all(folder);
+    // Attack (device parameter 45) of the first unit, and its knob's middle in the window.
+    constexpr const char* kAttackOnDevice = "get 45 0";
+    constexpr int kAttackKnob[2] = {89, kEditorTop + 71};
+    device.mustControl("set 45 0 184");
+    std::vector<std::string> args = {"--follow",
+                                     "--effect-module",
+                                     LX62_CHSTRIP_M_BUNDLE,
+                                     "--channel",
+                                     "LX62 Input 1",
+                                     "--run-for",
+                                     "7000",
+                                     "--set-at",
+                                     "2500",
+                                     "Audio 1",
+                                     "insertMode",
+                                     "1",
+                                     "--set-at",
+                                     "3000",
+                                     "Audio 1",
+                                     "editInsert",
+                                     "1",
+                                     "--drag-at",
+                                     "4000",
+                                     kWindow,
+                                     std::to_string(kAttackKnob[0]),
+                                     std::to_string(kAttackKnob[1]),
+                                     std::to_string(kAttackKnob[0]),
+                                     std::to_string(kAttackKnob[1] - 40),
+                                     "--png-at",
+                                     "4500",
+                                     folder.string(),
+                                     "--close-at",
+                                     "6000",
+                                     kWindow};
+    if (onDisplay) {
+        args.push_back("--show");
+    }
+    args.push_back(LX62_EXTENSION_MODULE);
+    ChildProcess host;
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, args));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(saw(host, lines,
+                    std::string("view editor of ") + kWindow + " attached at 0," +
+                        std::to_string(kEditorTop) + " (560 x 315)"))
+        << joinedLines(lines);
+    ASSERT_TRUE(saw(host, lines, std::string("png ") + (folder / kWindow).string() + ".png"))
+        << joinedLines(lines);
+    EXPECT_TRUE(deviceValueBecomes(kAttackOnDevice, [](int value) { return value != 184; }))
+        << "the dragged Attack reached the device: " << device.mustControl(kAttackOnDevice);
+    if (onDisplay) {
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(nullptr, display);
+        const std::optional<Picture> screen = grabScreen(display);
+        XCloseDisplay(display);
+        ASSERT_TRUE(screen);
+        writePng(*screen, shots / "chstrip-x11-display.png");
+    }
+    ASSERT_TRUE(saw(host, lines, std::string("window ") + kWindow + " closed")) << joinedLines(lines);
+    EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
+
+    const std::optional<Picture> window = readPng(folder / (std::string(kWindow) + ".png"));
+    const std::optional<Picture> back =
+        readPng(std::filesystem::path(LX62_CHSTRIP_ART_DIR) / "MONO_vlcs_bak.png");
+    ASSERT_TRUE(window && back);
+    EXPECT_EQ(560, window->width);
+    EXPECT_EQ(kEditorTop + 315, window->height) << "grown to hold the editor";
+    // The panel's frame and the space under the title: the strip's own background.
+    for (const auto& [x, y] : {std::pair{3, 150}, std::pair{150, 300}, std::pair{556, 40}}) {
+        EXPECT_EQ(back->at(x, y), window->at(x, kEditorTop + y)) << x << "," << y;
+    }
 }
 
 } // namespace
