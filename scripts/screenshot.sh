@@ -4,7 +4,9 @@
 # window of each kind (channel strip, guitar amp, reverb) with the project's panels; and the stand-in
 # brand host's hardware setup window (settings and reverb pages), input panes (a mono input and
 # the pair 5/6), its message box telling the person a project's mixer state was not restored, and
-# an insert's effect-editor window with the test editor plug-in inside. Prints where the PNGs are.
+# an insert's effect-editor window with the test editor plug-in inside, and with the mono channel
+# strip's own editor (also on the X display); the channel strip's editor in both builds (normal,
+# with the morph-data browser open, with the about box, detached). Prints where the PNGs are.
 # Installs missing packages and builds first.
 #   LX62_BUILD_DIR   the build folder (default build/default)
 #   LX62_BUILD_JOBS  parallel build jobs (default 4)
@@ -15,9 +17,9 @@ cd "$(dirname "$0")/.."
 build=${LX62_BUILD_DIR:-build/default}
 cmake --preset default -B "$build" >/dev/null
 cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target mixer_app_screenshot lx62_dawhost_screens_test \
-    lx62_dawhost_editor_window_test
+    lx62_dawhost_editor_window_test lx62_channelstrip_browser_test
 ctest --test-dir "$build" --output-on-failure \
-    -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test|lx62_dawhost_editor_window_test|lx62_dawhost_editor_window_x11_test)$' \
+    -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test|lx62_dawhost_editor_window_test|lx62_dawhost_editor_window_x11_test|lx62_channelstrip_browser_test)$' \
     >/dev/null
 for view in panorel-lx62 panorel-lx62-setup panorel-lx62-about; do
     echo "$build/screenshots/$view.png"
@@ -35,3 +37,10 @@ echo "$build/screenshots/dawhost/x11-display.png"
 echo "$build/screenshots/dawhost/x11-message.png"
 echo "$build/screenshots/dawhost/editor/ZelvaneVstEditor55.png"
 echo "$build/screenshots/dawhost/editor-x11-display.png"
+echo "$build/screenshots/dawhost/chstrip/ZelvaneVstEditor55.png"
+echo "$build/screenshots/dawhost/chstrip-x11-display.png"
+for layout in stereo mono; do
+    for state in normal browser about detached; do
+        echo "$build/screenshots/chstrip/chstrip-$layout-$state.png"
+    done
+done

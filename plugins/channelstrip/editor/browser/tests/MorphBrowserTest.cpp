@@ -941,21 +941,94 @@ TEST_F(StripEditorTest, AppliesTheChosenMorphDataOnlyWhenTheDeviceTakesIt)
 }
 
 // A device change of the morph name (property 20000, as the controller's timer hands it over)
-// refreshes the library's entry; with no file of the device's name nothing loads into the effect:
-// its table and name stay.
-TEST_F(StripEditorTest, TheMorphNameNoticeRefreshesWithoutLoadingAnUnrelatedFile)
+// loads the library file of exactly the device's name; a name with no such file (here one that
+// only begins a file's name) makes nothing current and loads nothing: the effect keeps its table.
+TEST_F(StripEditorTest, TheMorphNameNoticeLoadsOnlyTheFileOfTheDevicesName)
 {
     openStrip(ChannelStripLayout::Stereo);
-    library_->setCurrent(library_->findByName("Warm"));
-    const char16_t text[] = u"";
-    Korvat::Vst::ZDeviceChangeRecord record{kMorphSystemName, 0, 0, text};
-    EXPECT_TRUE(
-        stripEditor_->setProperty(Korvat::Vst::ZPJVst3ControllerWrapper::kDeviceChangeProperty, &record));
-    // The device names no file: nothing is current, the tree is collapsed.
-    EXPECT_EQ(nullptr, library_->getCurrent());
-    EXPECT_FALSE(folder("Factory")->isExpanded());
-    EXPECT_STREQ("01 Basic", effect_->getMorphName());
-    EXPECT_EQ(60, attackRow0());
+    struct Case
+    {
+        const char* deviceName;
+        const char* current;
+        const char* effectName;
+        int attack;
+    };
+    const Case cases[] = {
+        {"Warm", "Warm", "Warm", 200}, {"Wa", nullptr, "Warm", 200}, {"F07", "F07", "F07", 107}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deviceName);
+        device_->pokeIndexedText(kMorphSystemName, 0, c.deviceName);
+        const char16_t text[] = u"";
+        Korvat::Vst::ZDeviceChangeRecord record{kMorphSystemName, 0, 0, text};
+        EXPECT_TRUE(
+            stripEditor_->setProperty(Korvat::Vst::ZPJVst3ControllerWrapper::kDeviceChangeProperty, &record));
+        EXPECT_EQ(c.current ? library_->findByName(c.current) : nullptr, library_->getCurrent());
+        EXPECT_STREQ(c.effectName, effect_->getMorphName());
+        EXPECT_EQ(c.attack, attackRow0());
+    }
+    // The name button shows what the device names.
+    lx62::gui::test::PixelCanvas pixels(560, 315);
+    stripEditor_->redrawAll(pixels.canvas(), now_);
+    std::vector<uint32_t> named;
+    for (int x = 320; x < 530; ++x)
+        named.push_back(pixels.pixel(x, 16));
+    device_->pokeIndexedText(kMorphSystemName, 0, "");
+    stripEditor_->redrawAll(pixels.canvas(), now_);
+    std::vector<uint32_t> unnamed;
+    for (int x = 320; x < 530; ++x)
+        unnamed.push_back(pixels.pixel(x, 16));
+    EXPECT_NE(named, unnamed);
+}
+
+// Pictures of both builds' editors for people: normal, with the browser open, with the about box,
+// and covered while detached from the device; each state shows its own layer.
+TEST_F(StripEditorTest, PicturesOfBothBuildsInEveryState)
+{
+    const fs::path folder = fs::path(LX62_SCREENSHOT_DIR) / "chstrip";
+    fs::create_directories(folder);
+    for (ChannelStripLayout layout : {ChannelStripLayout::Stereo, ChannelStripLayout::Mono}) {
+        const std::string build = layout == ChannelStripLayout::Mono ? "mono" : "stereo";
+        SCOPED_TRACE(build);
+        // Unlinked: the values show in the strip's own units, Morph halfway, both sections running.
+        strip_->setFallbackProvider(nullptr);
+        for (int32_t i : {kCsEqualizerBypass, kCsCompressorBypass, kCsBypass})
+            strip_->setNormalized(i, 0.0f);
+        strip_->setNormalized(kCsMorph, 0.5f);
+        strip_->setNormalized(kCsDrive, 0.5f);
+        strip_->setDeviceFlag(1);
+        openStrip(layout);
+        library_->setCurrent(library_->findByName("F03"));
+        idleAt(ZPoint{10, 10}, now_ + 20);
+        lx62::gui::test::PixelCanvas pixels(560, 315);
+        const auto picture = [&](const std::string& state) {
+            stripEditor_->redrawAll(pixels.canvas(), now_);
+            const fs::path out = folder / ("chstrip-" + build + "-" + state + ".png");
+            EXPECT_EQ(Gdiplus::Ok, Gdiplus::GdipSaveImageToFile(
+                                       pixels.surface().getImage(),
+                                       reinterpret_cast<const Gdiplus::WCHAR*>(out.u16string().c_str()),
+                                       &Gdiplus::PngEncoderClsid, nullptr));
+            return pixels.pixel(420, 160);
+        };
+        const uint32_t normal = picture("normal");
+        openBrowser();
+        const uint32_t browsing = picture("browser");
+        click(kCancel);
+        ASSERT_FALSE(browser_->isShown());
+        EXPECT_EQ(normal, picture("normal"));
+        click(ZPoint{100, 18}); // the about button
+        const uint32_t about = picture("about");
+        click(ZPoint{300, 150}); // a click anywhere closes it
+        EXPECT_EQ(normal, picture("normal"));
+        strip_->setDeviceFlag(0);
+        idleAt(ZPoint{10, 10}, now_ + 20);
+        const uint32_t detached = picture("detached");
+        EXPECT_NE(normal, browsing);
+        EXPECT_NE(normal, about);
+        EXPECT_NE(normal, detached);
+        strip_->setDeviceFlag(1);
+        stripEditor_->close();
+        stripEditor_.reset();
+    }
 }
 
 } // namespace
