@@ -10,6 +10,8 @@
 //   EditorIdleTick         the 30 ms idle step with nothing changed
 //   EditorIdleTickChanged  the same with one EQ gain changed since the last tick: its knob,
 //                          field and the EQ graph drawn again and painted
+//   EditorIdleTickMeters   the same with the meters running: new levels on every channel since
+//                          the last tick (as the processor writes them), the meters drawn again
 #include "framework/gui/gdiplus/ZGdiplusToken.h"
 #include "framework/gui/gdiplus/ZOnscreenCanvas.h"
 #include "framework/gui/gdiplus/ZWinGDIPlusOffscreenCanvasImp.h"
@@ -30,6 +32,7 @@
 #include "plugins/channelstrip/editor/ZChannel_StripEditor.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
 #include "plugins/channelstrip/plugin/ZKvpPluginFactory.h"
+#include "sdk/kvp/ZVuBuffer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,15 +114,24 @@ BENCHMARK(CompPaint)->Unit(benchmark::kMicrosecond);
 class StripBinding : public lx62::gui::test::StorageBinding
 {
 public:
-    StripBinding(ZParameterStorageBase* storage, Channel_Strip* core) : StorageBinding(storage), core_(core) {}
+    StripBinding(ZParameterStorageBase* storage, Channel_Strip* core) : StorageBinding(storage), core_(core)
+    {
+    }
     bool getEffectProperty(int32_t id, void* value) override
     {
         if (id == 1 && value) {
             *static_cast<void**>(value) = core_;
             return true;
         }
+        if (id == 3 && value) {
+            *static_cast<void**>(value) = &meters;
+            return true;
+        }
         return StorageBinding::getEffectProperty(id, value);
     }
+
+    // Gain reduction and the two output levels, as the controller hands them over.
+    Korvat::ZVuBuffer meters{3};
 
 private:
     Channel_Strip* core_;
@@ -129,7 +141,8 @@ struct EditorRig
 {
     EditorRig()
         : storage(static_cast<lx62::chstrip::ZChannel_StripStorage*>(
-              lx62::chstrip::ZKvpPluginFactory(ChannelStripLayout::Stereo).createParameterStorage(nullptr, 2))),
+              lx62::chstrip::ZKvpPluginFactory(ChannelStripLayout::Stereo)
+                  .createParameterStorage(nullptr, 2))),
           binding(storage.get(), &core), editor(&binding, ChannelStripLayout::Stereo)
     {
         core.setSampleRateOld(48000.0);
@@ -137,8 +150,8 @@ struct EditorRig
         windowClass.lpfnWndProc = DefWindowProcW;
         windowClass.lpszClassName = u"Lx62ChStripEditorBench";
         RegisterClassW(&windowClass);
-        window = CreateWindowExW(0, windowClass.lpszClassName, u"bench", WS_POPUP, 0, 0, 560, 315, nullptr, nullptr,
-                                 nullptr, nullptr);
+        window = CreateWindowExW(0, windowClass.lpszClassName, u"bench", WS_POPUP, 0, 0, 560, 315, nullptr,
+                                 nullptr, nullptr, nullptr);
         ShowWindow(window, SW_SHOW);
         lx62::window::Desktop::instance().pump();
         input = std::make_unique<ZWinGDIEventImp>(window);
@@ -183,7 +196,8 @@ void count(benchmark::State& state, int64_t allocations, int64_t paints)
 {
     state.counters["allocations"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    state.counters["paints"] = benchmark::Counter(static_cast<double>(paints), benchmark::Counter::kAvgIterations);
+    state.counters["paints"] =
+        benchmark::Counter(static_cast<double>(paints), benchmark::Counter::kAvgIterations);
 }
 
 void EditorFullPaint(benchmark::State& state)
@@ -235,6 +249,30 @@ void EditorIdleTickChanged(benchmark::State& state)
     count(state, allocations, r.paints - paints);
 }
 BENCHMARK(EditorIdleTickChanged)->Unit(benchmark::kMicrosecond);
+
+void EditorIdleTickMeters(benchmark::State& state)
+{
+    EditorRig& r = editorRig();
+    r.editor.setAudioActive(true); // the processor runs: the meters show their levels unfaded
+    uint32_t time = 0;
+    int step = 0;
+    int64_t allocations = 0;
+    const int64_t paints = r.paints;
+    for (auto _ : state) {
+        time += 30;
+        step = (step + 13) % 97;
+        for (int32_t c = 0; c < 3; ++c) {
+            r.binding.meters.write(c, 0.05f + 0.009f * static_cast<float>((step + 31 * c) % 97), 0);
+        }
+        r.binding.meters.endBlock(1440); // a 30 ms block at 48 kHz
+        AllocationCounter::arm();
+        r.idleTick(time);
+        allocations += AllocationCounter::disarm();
+    }
+    count(state, allocations, r.paints - paints);
+    r.editor.setAudioActive(false);
+}
+BENCHMARK(EditorIdleTickMeters)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
