@@ -270,25 +270,31 @@ TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindo
 }
 
 // The mono channel strip's own editor in the same window (its module offered in the place of the
-// test plug-in): the view attaches at the editor's 560 x 315, the person's drag of the Attack knob
-// reaches the device, and the window shows the strip's panel (under X also on the display).
-TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAndItsKnobReachesTheDevice)
+// test plug-in): the view attaches at the editor's 560 x 315; a knob turned on the device's panel
+// moves in the editor (the device's change reaches it through the controller's timer); the person's
+// drag of the Attack knob reaches the device; the window shows the strip's panel (under X also on
+// the display).
+TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAndFollowsTheDevice)
 {
     const bool onDisplay = std::getenv("DISPLAY") != nullptr;
     const std::filesystem::path shots = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost";
     const std::filesystem::path folder = shots / (onDisplay ? "chstrip-x11" : "chstrip");
     std::filesystem::remove_all(folder);
-    // Attack (device parameter 45) of the first unit, and its knob's middle in the window.
+    // Attack (device parameter 45) of the first unit; its knob and field in the window.
     constexpr const char* kAttackOnDevice = "get 45 0";
     constexpr int kAttackKnob[2] = {89, kEditorTop + 71};
+    constexpr int kAttackArea[4] = {83, kEditorTop + 65, 135, kEditorTop + 78};
     device.mustControl("set 45 0 184");
+    const std::string x = std::to_string(kAttackKnob[0]);
+    const std::string y = std::to_string(kAttackKnob[1]);
+    const std::string above = std::to_string(kAttackKnob[1] - 40);
     std::vector<std::string> args = {"--follow",
                                      "--effect-module",
                                      LX62_CHSTRIP_M_BUNDLE,
                                      "--channel",
                                      "LX62 Input 1",
                                      "--run-for",
-                                     "7000",
+                                     "8000",
                                      "--set-at",
                                      "2500",
                                      "Audio 1",
@@ -299,18 +305,24 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
                                      "Audio 1",
                                      "editInsert",
                                      "1",
-                                     "--drag-at",
-                                     "4000",
-                                     kWindow,
-                                     std::to_string(kAttackKnob[0]),
-                                     std::to_string(kAttackKnob[1]),
-                                     std::to_string(kAttackKnob[0]),
-                                     std::to_string(kAttackKnob[1] - 40),
                                      "--png-at",
-                                     "4500",
+                                     "3800",
+                                     (folder / "before").string(),
+                                     "--png-at",
+                                     "5000",
+                                     (folder / "panel").string(),
+                                     "--drag-at",
+                                     "5400",
+                                     kWindow,
+                                     x,
+                                     y,
+                                     x,
+                                     above,
+                                     "--png-at",
+                                     "5800",
                                      folder.string(),
                                      "--close-at",
-                                     "6000",
+                                     "6800",
                                      kWindow};
     if (onDisplay) {
         args.push_back("--show");
@@ -319,13 +331,19 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     ChildProcess host;
     ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, args));
     std::vector<std::string> lines;
+    const auto pngLine = [](const std::filesystem::path& in) {
+        return "png " + (in / kWindow).string() + ".png";
+    };
     ASSERT_TRUE(saw(host, lines,
                     std::string("view editor of ") + kWindow + " attached at 0," +
                         std::to_string(kEditorTop) + " (560 x 315)"))
         << joinedLines(lines);
-    ASSERT_TRUE(saw(host, lines, std::string("png ") + (folder / kWindow).string() + ".png"))
-        << joinedLines(lines);
-    EXPECT_TRUE(deviceValueBecomes(kAttackOnDevice, [](int value) { return value != 184; }))
+    // The panel's Attack turned while the editor is shown.
+    ASSERT_TRUE(saw(host, lines, pngLine(folder / "before"))) << joinedLines(lines);
+    device.mustControl("set 45 0 260");
+    ASSERT_TRUE(saw(host, lines, pngLine(folder / "panel"))) << joinedLines(lines);
+    ASSERT_TRUE(saw(host, lines, pngLine(folder))) << joinedLines(lines);
+    EXPECT_TRUE(deviceValueBecomes(kAttackOnDevice, [](int value) { return value != 260; }))
         << "the dragged Attack reached the device: " << device.mustControl(kAttackOnDevice);
     if (onDisplay) {
         Display* display = XOpenDisplay(nullptr);
@@ -338,15 +356,28 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     ASSERT_TRUE(saw(host, lines, std::string("window ") + kWindow + " closed")) << joinedLines(lines);
     EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
 
-    const std::optional<Picture> window = readPng(folder / (std::string(kWindow) + ".png"));
+    const std::string name = std::string(kWindow) + ".png";
+    const std::optional<Picture> before = readPng(folder / "before" / name);
+    const std::optional<Picture> panel = readPng(folder / "panel" / name);
+    const std::optional<Picture> window = readPng(folder / name);
     const std::optional<Picture> back =
         readPng(std::filesystem::path(LX62_CHSTRIP_ART_DIR) / "MONO_vlcs_bak.png");
-    ASSERT_TRUE(window && back);
+    ASSERT_TRUE(before && panel && window && back);
+    const auto attackArea = [&](const Picture& picture) {
+        std::vector<uint32_t> area;
+        for (int py = kAttackArea[1]; py < kAttackArea[3]; ++py) {
+            for (int px = kAttackArea[0]; px < kAttackArea[2]; ++px) {
+                area.push_back(picture.at(px, py));
+            }
+        }
+        return area;
+    };
+    EXPECT_NE(attackArea(*before), attackArea(*panel)) << "the panel's Attack shows in the editor";
     EXPECT_EQ(560, window->width);
     EXPECT_EQ(kEditorTop + 315, window->height) << "grown to hold the editor";
     // The panel's frame and the space under the title: the strip's own background.
-    for (const auto& [x, y] : {std::pair{3, 150}, std::pair{150, 300}, std::pair{556, 40}}) {
-        EXPECT_EQ(back->at(x, y), window->at(x, kEditorTop + y)) << x << "," << y;
+    for (const auto& [px, py] : {std::pair{3, 150}, std::pair{150, 300}, std::pair{556, 40}}) {
+        EXPECT_EQ(back->at(px, py), window->at(px, kEditorTop + py)) << px << "," << py;
     }
 }
 
