@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace chstrip_editor_test {
@@ -85,9 +86,15 @@ protected:
     StripHost host{LX62_THIS_MODULE};
 };
 
-TEST_F(EditorLayoutTest, TheLayoutTablePlacesEveryPane)
+// The scenarios run in both builds.
+class EditorScenarioTest : public EditorLayoutTest, public ::testing::WithParamInterface<ChannelStripLayout>
 {
-    auto editor = openStrip(ChannelStripLayout::Stereo);
+};
+
+TEST_P(EditorScenarioTest, TheLayoutTablePlacesEveryPane)
+{
+    const bool mono = GetParam() == ChannelStripLayout::Mono;
+    auto editor = openStrip(GetParam());
     auto* background = dynamic_cast<ZHoverView*>(editor->getBackgroundLayer());
     ASSERT_NE(background, nullptr);
     struct Row
@@ -106,7 +113,7 @@ TEST_F(EditorLayoutTest, TheLayoutTablePlacesEveryPane)
         {kCsSideChainFrequency, 2, {104, 198, 134, 209}, kNormal, true}, {kCsDrive, 1, {190, 221, 215, 232}, kNormal, true},
         {30003, 0, {283, 138, 533, 217}, kNormal, false}, {30004, 0, {283, 218, 533, 239}, kNormal, false},
         {kCsTotalGain, 0, {474, 223, 487, 236}, kNormal, true}, {kCsMidQ, 2, {408, 154, 433, 165}, kNormal, true},
-        {30006, 0, {283, 138, 309, 151}, kNormal, true},  {30005, 0, {501, 58, 510, 132}, kNormal, false},
+        {30006, 0, {283, 138, 309, 151}, kNormal, true},  {30005, 0, {501, 58, 510, 132}, kNormal, mono},
         {kCsCompressorBypass, 0, {5, 265, 76, 302}, kNormal, true}, {kCsEqualizerBypass, 0, {484, 265, 555, 302}, kNormal, true},
         {kCsMorph, 0, {198, 214, 362, 306}, kNormal, true}, {30009, 0, {156, 57, 236, 132}, kNormal, true},
         {30010, 0, {285, 57, 496, 132}, kNormal, true},   {30011, 0, {314, 6, 531, 27}, kNormal, true},
@@ -114,7 +121,8 @@ TEST_F(EditorLayoutTest, TheLayoutTablePlacesEveryPane)
         {30013, 0, {0, 0, 560, 315}, kHover, false},      {30000, 0, {0, 0, 560, 315}, kNormal, false},
         {30014, 0, {0, 0, 560, 315}, kHover, false},      {30015, 0, {0, 0, 560, 315}, kHover, false},
     };
-    // The section pictures cover a section only while it is bypassed.
+    // The section pictures cover a section only while it is bypassed; the meter back picture
+    // covers the right level meter of the mono build.
     for (const Row& r : rows) {
         ZPane* p = pane(*editor, r.tag, r.nth);
         ASSERT_NE(p, nullptr) << r.tag << "#" << r.nth;
@@ -134,7 +142,7 @@ TEST_F(EditorLayoutTest, TheLayoutTablePlacesEveryPane)
     EXPECT_EQ(editor->compFloatingFields().count(), 6);
     EXPECT_EQ(editor->eqFloatingFields().count(), 8);
     EXPECT_EQ(editor->getMeterList().count(), 3);
-    EXPECT_EQ(editor->getBackgroundName(), "vlcs_bak.png");
+    EXPECT_EQ(editor->getBackgroundName(), mono ? "MONO_vlcs_bak.png" : "vlcs_bak.png");
     EXPECT_FALSE(editor->anyGuideOpen());
     dynamic_cast<ZXKM_GuideUpperDial*>(editor->eqGuides().get(2))->open(ZXKM_GuideUpperDial::kByKey);
     EXPECT_TRUE(editor->anyGuideOpen());
@@ -149,6 +157,7 @@ TEST_F(EditorLayoutTest, TheLayoutTablePlacesEveryPane)
     }
     editor->close();
 }
+
 
 TEST_F(EditorLayoutTest, MonoShowsOneLevelMeterAtTheRightAndTheBackPictureOverTheLeft)
 {
@@ -182,9 +191,9 @@ TEST_F(EditorLayoutTest, MonoShowsOneLevelMeterAtTheRightAndTheBackPictureOverTh
     }
 }
 
-TEST_F(EditorLayoutTest, PollingPushesMorphFirstAndOnlyWhatChanged)
+TEST_P(EditorScenarioTest, PollingPushesMorphFirstAndOnlyWhatChanged)
 {
-    auto editor = openStrip(ChannelStripLayout::Stereo);
+    auto editor = openStrip(GetParam());
     editor->pollParameters();
     editor->pushed.clear();
     struct Case
@@ -225,9 +234,9 @@ bool lit(ZPane* pane)
     return false;
 }
 
-TEST_F(EditorLayoutTest, TouchingMorphLightsWhatItMovesButNeverTheDrive)
+TEST_P(EditorScenarioTest, TouchingMorphLightsWhatItMovesButNeverTheDrive)
 {
-    auto editor = openStrip(ChannelStripLayout::Stereo);
+    auto editor = openStrip(GetParam());
     ZPane* morph = pane(*editor, kCsMorph);
     editor->valueChangedInt(1, reinterpret_cast<intptr_t>(morph));
     struct Row
@@ -262,9 +271,9 @@ TEST_F(EditorLayoutTest, TouchingMorphLightsWhatItMovesButNeverTheDrive)
     editor->close();
 }
 
-TEST_F(EditorLayoutTest, BypassedSectionsGreyOutAndTotalGainFollowsBoth)
+TEST_P(EditorScenarioTest, BypassedSectionsGreyOutAndTotalGainFollowsBoth)
 {
-    auto editor = openStrip(ChannelStripLayout::Stereo);
+    auto editor = openStrip(GetParam());
     struct Case
     {
         bool compBypassed;
@@ -303,9 +312,9 @@ TEST_F(EditorLayoutTest, BypassedSectionsGreyOutAndTotalGainFollowsBoth)
     editor->close();
 }
 
-TEST_F(EditorLayoutTest, TheAboutBoxOpensFromItsButtonAndClosesWithAClickAnywhere)
+TEST_P(EditorScenarioTest, TheAboutBoxOpensFromItsButtonAndClosesWithAClickAnywhere)
 {
-    auto editor = openStrip(ChannelStripLayout::Stereo);
+    auto editor = openStrip(GetParam());
     auto d = lx62::gui::test::EditorDriver(*editor, host, event_);
     d.down(ZPoint{100, 18});
     d.up(ZPoint{100, 18});
@@ -321,9 +330,9 @@ TEST_F(EditorLayoutTest, TheAboutBoxOpensFromItsButtonAndClosesWithAClickAnywher
     editor->close();
 }
 
-TEST_F(EditorLayoutTest, MouseAndKeysExcludeEachOther)
+TEST_P(EditorScenarioTest, MouseAndKeysExcludeEachOther)
 {
-    auto editor = openStrip(ChannelStripLayout::Stereo);
+    auto editor = openStrip(GetParam());
     auto d = lx62::gui::test::EditorDriver(*editor, host, event_);
     const float drive = storage_->getNormalized(kCsDrive);
     ASSERT_TRUE(d.down(ZPoint{202, 191})); // the Drive knob
@@ -339,9 +348,9 @@ TEST_F(EditorLayoutTest, MouseAndKeysExcludeEachOther)
     editor->close();
 }
 
-TEST_F(EditorLayoutTest, PressingAnotherKnobClosesTheOpenGuide)
+TEST_P(EditorScenarioTest, PressingAnotherKnobClosesTheOpenGuide)
 {
-    auto editor = openStrip(ChannelStripLayout::Stereo);
+    auto editor = openStrip(GetParam());
     auto d = lx62::gui::test::EditorDriver(*editor, host, event_);
     ASSERT_TRUE(d.wheel(ZPoint{393, 195}, 1)); // opens the mid gain's guide
     auto* guide = dynamic_cast<ZXKM_GuideUpperDial*>(pane(*editor, kCsMidGain, 1));
@@ -354,9 +363,9 @@ TEST_F(EditorLayoutTest, PressingAnotherKnobClosesTheOpenGuide)
     editor->close();
 }
 
-TEST_F(EditorLayoutTest, TheCoverFollowsTheDeviceFlag)
+TEST_P(EditorScenarioTest, TheCoverFollowsTheDeviceFlag)
 {
-    auto editor = openStrip(ChannelStripLayout::Stereo);
+    auto editor = openStrip(GetParam());
     auto d = lx62::gui::test::EditorDriver(*editor, host, event_);
     struct Case
     {
@@ -372,6 +381,38 @@ TEST_F(EditorLayoutTest, TheCoverFollowsTheDeviceFlag)
     }
     editor->close();
 }
+
+// Losing the window's focus (as the window layer reports it) ends what the focus pane was doing:
+// a touched small knob goes dark, a Drive knob in use lets go, and the mouse is no longer busy.
+TEST_P(EditorScenarioTest, LosingTheFocusEndsTheFocusPanesActivity)
+{
+    auto editor = openStrip(GetParam());
+    auto d = lx62::gui::test::EditorDriver(*editor, host, event_);
+    ASSERT_TRUE(d.down(ZPoint{89, 71})); // the Attack knob, held
+    EXPECT_TRUE(lit(pane(*editor, kCsAttack, 0)));
+    editor->focusLost();
+    EXPECT_FALSE(lit(pane(*editor, kCsAttack, 0)));
+    d.up(ZPoint{89, 71});
+    editor->focusGained();
+    d.rest();
+    ASSERT_TRUE(d.down(ZPoint{202, 191})); // the Drive knob, held
+    auto* drive = dynamic_cast<ZXKM_EditDialImp*>(pane(*editor, kCsDrive));
+    ASSERT_NE(drive, nullptr);
+    EXPECT_TRUE(drive->isActive());
+    editor->focusLost();
+    EXPECT_FALSE(drive->isActive());
+    // The press that was under way no longer holds the keys off.
+    editor->setFocusPane(pane(*editor, kCsDrive));
+    EXPECT_TRUE(d.keyDown(16));
+    d.keyUp(16);
+    editor->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, EditorScenarioTest,
+                         ::testing::Values(ChannelStripLayout::Stereo, ChannelStripLayout::Mono),
+                         [](const ::testing::TestParamInfo<ChannelStripLayout>& info) {
+                             return info.param == ChannelStripLayout::Mono ? std::string("Mono") : std::string("Stereo");
+                         });
 
 } // namespace
 } // namespace chstrip_editor_test
