@@ -231,22 +231,28 @@ void EditorIdleTick(benchmark::State& state)
 }
 BENCHMARK(EditorIdleTick)->Unit(benchmark::kMicrosecond);
 
-void EditorIdleTickChanged(benchmark::State& state)
+// Idle ticks 30 ms apart, each after `change` (given the tick's number) made something new.
+template <typename Change> void idleTicksAfter(benchmark::State& state, EditorRig& r, Change change)
 {
-    EditorRig& r = editorRig();
     uint32_t time = 0;
-    int step = 0;
     int64_t allocations = 0;
     const int64_t paints = r.paints;
     for (auto _ : state) {
         time += 30;
-        step = (step + 7) % 361;
+        change(static_cast<int>(time / 30));
         AllocationCounter::arm();
-        r.storage->setNormalized(kCsMidGain, static_cast<float>(step) / 360.0f);
         r.idleTick(time);
         allocations += AllocationCounter::disarm();
     }
     count(state, allocations, r.paints - paints);
+}
+
+void EditorIdleTickChanged(benchmark::State& state)
+{
+    EditorRig& r = editorRig();
+    idleTicksAfter(state, r, [&r](int tick) {
+        r.storage->setNormalized(kCsMidGain, static_cast<float>(tick * 7 % 361) / 360.0f);
+    });
 }
 BENCHMARK(EditorIdleTickChanged)->Unit(benchmark::kMicrosecond);
 
@@ -254,22 +260,12 @@ void EditorIdleTickMeters(benchmark::State& state)
 {
     EditorRig& r = editorRig();
     r.editor.setAudioActive(true); // the processor runs: the meters show their levels unfaded
-    uint32_t time = 0;
-    int step = 0;
-    int64_t allocations = 0;
-    const int64_t paints = r.paints;
-    for (auto _ : state) {
-        time += 30;
-        step = (step + 13) % 97;
+    idleTicksAfter(state, r, [&r](int tick) {
         for (int32_t c = 0; c < 3; ++c) {
-            r.binding.meters.write(c, 0.05f + 0.009f * static_cast<float>((step + 31 * c) % 97), 0);
+            r.binding.meters.write(c, 0.05f + 0.009f * static_cast<float>((tick * 13 + 31 * c) % 97), 0);
         }
         r.binding.meters.endBlock(1440); // a 30 ms block at 48 kHz
-        AllocationCounter::arm();
-        r.idleTick(time);
-        allocations += AllocationCounter::disarm();
-    }
-    count(state, allocations, r.paints - paints);
+    });
     r.editor.setAudioActive(false);
 }
 BENCHMARK(EditorIdleTickMeters)->Unit(benchmark::kMicrosecond);

@@ -73,6 +73,29 @@ int dialFrame(const Picture& window, int left, int top)
     return -1;
 }
 
+// The host's run (`runForMs` long) that inserts the plug-in of `bundle` at input 1's pane and opens
+// its editor at 3000 ms.
+std::vector<std::string> insertAndEdit(const char* bundle, int runForMs)
+{
+    return {"--follow",
+            "--effect-module",
+            bundle,
+            "--channel",
+            "LX62 Input 1",
+            "--run-for",
+            std::to_string(runForMs),
+            "--set-at",
+            "2500",
+            "Audio 1",
+            "insertMode",
+            "1",
+            "--set-at",
+            "3000",
+            "Audio 1",
+            "editInsert",
+            "1"};
+}
+
 class EditorWindowProgramTest : public ::testing::Test
 {
 protected:
@@ -102,42 +125,12 @@ protected:
         const int y = kEditorTop + kDial[1] + kDial[3] / 2;
         const int topX = kDial[0] + kDial[2] / 2;
         const int topY = kEditorTop + kDial[1] + 2;
-        std::vector<std::string> args = {"--follow",
-                                         "--effect-module",
-                                         LX62_TEST_LINK_EDITOR_BUNDLE,
-                                         "--channel",
-                                         "LX62 Input 1",
-                                         "--run-for",
-                                         "7500",
-                                         "--set-at",
-                                         "2500",
-                                         "Audio 1",
-                                         "insertMode",
-                                         "1",
-                                         "--set-at",
-                                         "3000",
-                                         "Audio 1",
-                                         "editInsert",
-                                         "1",
-                                         "--enter-at",
-                                         "3000",
-                                         kWindow,
-                                         std::to_string(kValueBox[0]),
-                                         std::to_string(kEditorTop + kValueBox[1]),
-                                         "5.5",
-                                         "--drag-at",
-                                         "4500",
-                                         kWindow,
-                                         std::to_string(x),
-                                         std::to_string(y),
-                                         std::to_string(topX),
-                                         std::to_string(topY),
-                                         "--png-at",
-                                         "4500",
-                                         folder.string(),
-                                         "--close-at",
-                                         "6000",
-                                         kWindow};
+        std::vector<std::string> args = insertAndEdit(LX62_TEST_LINK_EDITOR_BUNDLE, 7500);
+        args.insert(args.end(),
+                    {"--enter-at", "3000", kWindow, std::to_string(kValueBox[0]),
+                     std::to_string(kEditorTop + kValueBox[1]), "5.5", "--drag-at", "4500", kWindow,
+                     std::to_string(x), std::to_string(y), std::to_string(topX), std::to_string(topY),
+                     "--png-at", "4500", folder.string(), "--close-at", "6000", kWindow});
         if (show) {
             args.push_back("--show");
         }
@@ -288,42 +281,10 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     const std::string x = std::to_string(kAttackKnob[0]);
     const std::string y = std::to_string(kAttackKnob[1]);
     const std::string above = std::to_string(kAttackKnob[1] - 40);
-    std::vector<std::string> args = {"--follow",
-                                     "--effect-module",
-                                     LX62_CHSTRIP_M_BUNDLE,
-                                     "--channel",
-                                     "LX62 Input 1",
-                                     "--run-for",
-                                     "8000",
-                                     "--set-at",
-                                     "2500",
-                                     "Audio 1",
-                                     "insertMode",
-                                     "1",
-                                     "--set-at",
-                                     "3000",
-                                     "Audio 1",
-                                     "editInsert",
-                                     "1",
-                                     "--png-at",
-                                     "3800",
-                                     (folder / "before").string(),
-                                     "--png-at",
-                                     "5000",
-                                     (folder / "panel").string(),
-                                     "--drag-at",
-                                     "5400",
-                                     kWindow,
-                                     x,
-                                     y,
-                                     x,
-                                     above,
-                                     "--png-at",
-                                     "5800",
-                                     folder.string(),
-                                     "--close-at",
-                                     "6800",
-                                     kWindow};
+    std::vector<std::string> args = insertAndEdit(LX62_CHSTRIP_M_BUNDLE, 8000);
+    args.insert(args.end(), {"--png-at", "3800", (folder / "before").string(), "--png-at", "5000",
+                             (folder / "panel").string(), "--drag-at", "5400", kWindow, x, y, x, above,
+                             "--png-at", "5800", folder.string(), "--close-at", "6800", kWindow});
     if (onDisplay) {
         args.push_back("--show");
     }
