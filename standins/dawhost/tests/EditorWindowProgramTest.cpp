@@ -265,8 +265,8 @@ TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindo
 // The mono channel strip's own editor in the same window (its module offered in the place of the
 // test plug-in): the view attaches at the editor's 560 x 315; a knob turned on the device's panel
 // moves in the editor (the device's change reaches it through the controller's timer); the person's
-// drag of the Attack knob reaches the device; the window shows the strip's panel (under X also on
-// the display).
+// typed Attack and drag of the Attack knob reach the device; the window shows the strip's panel
+// (under X also on the display).
 TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAndFollowsTheDevice)
 {
     const bool onDisplay = std::getenv("DISPLAY") != nullptr;
@@ -281,10 +281,34 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     const std::string x = std::to_string(kAttackKnob[0]);
     const std::string y = std::to_string(kAttackKnob[1]);
     const std::string above = std::to_string(kAttackKnob[1] - 40);
-    std::vector<std::string> args = insertAndEdit(LX62_CHSTRIP_M_BUNDLE, 8000);
-    args.insert(args.end(), {"--png-at", "3800", (folder / "before").string(), "--png-at", "5000",
-                             (folder / "panel").string(), "--drag-at", "5400", kWindow, x, y, x, above,
-                             "--png-at", "5800", folder.string(), "--close-at", "6800", kWindow});
+    // 10 ms typed into the Attack field: the device's nearest step, 214.
+    const std::string field[2] = {"120", std::to_string(kEditorTop + 71)};
+    std::vector<std::string> args = insertAndEdit(LX62_CHSTRIP_M_BUNDLE, 8500);
+    args.insert(args.end(), {"--png-at",
+                             "3800",
+                             (folder / "before").string(),
+                             "--png-at",
+                             "5000",
+                             (folder / "panel").string(),
+                             "--enter-at",
+                             "5200",
+                             kWindow,
+                             field[0],
+                             field[1],
+                             "10",
+                             "--drag-at",
+                             "6200",
+                             kWindow,
+                             x,
+                             y,
+                             x,
+                             above,
+                             "--png-at",
+                             "6600",
+                             folder.string(),
+                             "--close-at",
+                             "7200",
+                             kWindow});
     if (onDisplay) {
         args.push_back("--show");
     }
@@ -303,8 +327,14 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     ASSERT_TRUE(saw(host, lines, pngLine(folder / "before"))) << joinedLines(lines);
     device.mustControl("set 45 0 260");
     ASSERT_TRUE(saw(host, lines, pngLine(folder / "panel"))) << joinedLines(lines);
+    ASSERT_TRUE(
+        saw(host, lines,
+            std::string("typed \"10\" into the editor of ") + kWindow + " " + field[0] + "," + field[1]))
+        << joinedLines(lines);
+    EXPECT_TRUE(deviceValueBecomes(kAttackOnDevice, [](int value) { return value == 214; }))
+        << "the typed Attack reached the device: " << device.mustControl(kAttackOnDevice);
     ASSERT_TRUE(saw(host, lines, pngLine(folder))) << joinedLines(lines);
-    EXPECT_TRUE(deviceValueBecomes(kAttackOnDevice, [](int value) { return value != 260; }))
+    EXPECT_TRUE(deviceValueBecomes(kAttackOnDevice, [](int value) { return value != 214; }))
         << "the dragged Attack reached the device: " << device.mustControl(kAttackOnDevice);
     if (onDisplay) {
         Display* display = XOpenDisplay(nullptr);
