@@ -356,6 +356,8 @@ void ZChannel_StripEditor::refreshMorphName()
     }
     lx62::chstrip::refreshMorphName(*manager_, stripEffect());
     if (browserVisible()) {
+        // What the device now holds is what a refused choice goes back to.
+        loadedAtOpen_ = manager_->getCurrent();
         browser_->refresh();
         browser_->setDirty(true);
     }

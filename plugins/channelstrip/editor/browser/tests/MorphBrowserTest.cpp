@@ -966,6 +966,18 @@ TEST_F(StripEditorTest, TheMorphNameNoticeLoadsOnlyTheFileOfTheDevicesName)
         EXPECT_STREQ(c.effectName, effect_->getMorphName());
         EXPECT_EQ(c.attack, attackRow0());
     }
+    // A notice while the browser is open: a refused choice then goes back to what the device names.
+    openBrowser();
+    device_->pokeIndexedText(kMorphSystemName, 0, "Warm");
+    const char16_t none[] = u"";
+    Korvat::Vst::ZDeviceChangeRecord notice{kMorphSystemName, 0, 0, none};
+    stripEditor_->setProperty(Korvat::Vst::ZPJVst3ControllerWrapper::kDeviceChangeProperty, &notice);
+    EXPECT_EQ(library_->findByName("Warm"), browser_->getSelectedFile());
+    doubleClick(row(browser_->indexOf(library_->findByName("Short")) - browser_->getFirstRow()));
+    ASSERT_FALSE(browser_->isShown());
+    EXPECT_EQ(library_->findByName("Warm"), library_->getCurrent());
+    EXPECT_STREQ("Warm", effect_->getMorphName());
+    EXPECT_EQ(morphApplyMessage(kMorphBadSize, "Short"), std::string(nameButton_->getTooltipText()));
     // The name button shows what the device names.
     lx62::gui::test::PixelCanvas pixels(560, 315);
     stripEditor_->redrawAll(pixels.canvas(), now_);
