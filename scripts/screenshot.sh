@@ -4,9 +4,11 @@
 # window of each kind (channel strip, guitar amp, reverb) with the project's panels; and the stand-in
 # brand host's hardware setup window (settings and reverb pages), input panes (a mono input and
 # the pair 5/6), its message box telling the person a project's mixer state was not restored, and
-# an insert's effect-editor window with the test editor plug-in inside; the reverb editor of the
-# hall, room and plate builds (box open at 4 s, closed at 25 s, the Initial Delay handle held), in
-# the brand host's reverb window, and the X screen with each editor shown; and the four guitar-amp
+# an insert's effect-editor window with the test editor plug-in inside, and with the mono channel
+# strip's own editor (also on the X display); the channel strip's editor in both builds (normal,
+# with the morph-data browser open, with the about box, detached); the reverb editor of the hall,
+# room and plate builds (box open at 4 s, closed at 25 s, the Initial Delay handle held), in the
+# brand host's reverb window, and the X screen with each editor shown; and the four guitar-amp
 # plug-in editors in the stand-in VST3 host (plain, with a value box, with the about box) and the
 # lead's in the brand host's window. Prints where the PNGs are. Installs missing packages and builds
 # first.
@@ -19,10 +21,10 @@ cd "$(dirname "$0")/.."
 build=${LX62_BUILD_DIR:-build/default}
 cmake --preset default -B "$build" >/dev/null
 cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target mixer_app_screenshot lx62_dawhost_screens_test \
-    lx62_dawhost_editor_window_test lx62_reverb_editor_test lx62_guitaramp_editors_test \
-    lx62_guitaramp_brand_host_test
+    lx62_dawhost_editor_window_test lx62_channelstrip_browser_test lx62_reverb_editor_test \
+    lx62_guitaramp_editors_test lx62_guitaramp_brand_host_test
 ctest --test-dir "$build" --output-on-failure \
-    -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test|lx62_dawhost_editor_window_test|lx62_dawhost_editor_window_x11_test|lx62_reverb_editor_test|lx62_reverb_editor_x11_test)$' \
+    -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test|lx62_dawhost_editor_window_test|lx62_dawhost_editor_window_x11_test|lx62_channelstrip_browser_test|lx62_reverb_editor_test|lx62_reverb_editor_x11_test)$' \
     >/dev/null
 "$build/plugins/guitaramp/lx62_guitaramp_editors_test" --gtest_filter='*OpensWithItsLayout*' >/dev/null
 "$build/plugins/guitaramp/lx62_guitaramp_brand_host_test" >/dev/null
@@ -46,6 +48,13 @@ echo "$build/screenshots/dawhost/x11-display.png"
 echo "$build/screenshots/dawhost/x11-message.png"
 echo "$build/screenshots/dawhost/editor/ZelvaneVstEditor55.png"
 echo "$build/screenshots/dawhost/editor-x11-display.png"
+echo "$build/screenshots/dawhost/chstrip/ZelvaneVstEditor55.png"
+echo "$build/screenshots/dawhost/chstrip-x11-display.png"
+for layout in stereo mono; do
+    for state in normal browser about detached; do
+        echo "$build/screenshots/chstrip/chstrip-$layout-$state.png"
+    done
+done
 for type in hall room plate; do
     for view in open-4s closed-25s initial-delay-held; do
         echo "$build/screenshots/reverb/$type-$view.png"

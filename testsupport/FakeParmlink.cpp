@@ -83,10 +83,19 @@ HRESULT STDMETHODCALLTYPE FakeParmlink::initialize()
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE FakeParmlink::getValue(uint16_t param, uint16_t element, int32_t* value, uint16_t)
+HRESULT STDMETHODCALLTYPE FakeParmlink::getValue(uint16_t param, uint16_t element, int32_t* value,
+                                                 uint16_t index)
 {
     if (value == nullptr) {
         return E_POINTER;
+    }
+    {
+        Guard guard(lock_);
+        const auto text = indexedTexts_.find({param, element});
+        if (text != indexedTexts_.end()) {
+            *value = index < text->second.size() ? static_cast<unsigned char>(text->second[index]) : 0;
+            return S_OK;
+        }
     }
     *value = peek(param, element);
     return S_OK;
@@ -557,6 +566,12 @@ void FakeParmlink::reportVersions(const char16_t* boot, const char16_t* main, co
 void FakeParmlink::poke(uint16_t param, uint16_t element, int32_t value)
 {
     store(param, element, value, false);
+}
+
+void FakeParmlink::pokeIndexedText(uint16_t param, uint16_t element, const std::string& text)
+{
+    Guard guard(lock_);
+    indexedTexts_[{param, element}] = text;
 }
 
 void FakeParmlink::pokeInitial(uint16_t param, uint16_t element, int32_t value)

@@ -146,6 +146,9 @@ public:
     // --- Set-up ------------------------------------------------------------------------------
     // Stores without notifying or recording.
     void poke(uint16_t param, uint16_t element, int32_t value);
+    // A text the device keeps one character an index (as a morph name), read by getValue's index;
+    // the indexes past its end read 0.
+    void pokeIndexedText(uint16_t param, uint16_t element, const std::string& text);
     // The initial image's value of (param, element); without one getInitialValue reads the current.
     void pokeInitial(uint16_t param, uint16_t element, int32_t value);
     void setRange(uint16_t param, int32_t minimum, int32_t maximum, bool isSigned = false);
@@ -210,6 +213,7 @@ private:
     std::atomic<ULONG> references_{1};
     std::map<Key, int32_t> values_;
     std::map<Key, int32_t> initialValues_;
+    std::map<Key, std::string> indexedTexts_;
     std::map<uint16_t, std::pair<int32_t, int32_t>> ranges_;
     std::map<uint16_t, bool> signed_;
     std::map<Key, int32_t> defaults_;

@@ -424,7 +424,11 @@ CEqBandFilter::Coefficients CEqBandFilter::designedCoefficients() const
 
 double CEqBandFilter::magnitudeDb(double frequency, double sampleRate) const
 {
-    const Coefficients c = designedCoefficients();
+    return magnitudeDb(designedCoefficients(), frequency, sampleRate);
+}
+
+double CEqBandFilter::magnitudeDb(const Coefficients& c, double frequency, double sampleRate)
+{
     const double omega = 2.0 * kPi * frequency / sampleRate;
     const std::complex<double> z1 = std::polar(1.0, -omega);
     const std::complex<double> z2 = z1 * z1;

@@ -84,6 +84,7 @@ public:
 
     // 10*log10(|H|^2) of the designed coefficients at the frequency; -100 when |H|^2 <= 0.
     double magnitudeDb(double frequency, double sampleRate) const;
+    static double magnitudeDb(const Coefficients& c, double frequency, double sampleRate);
     Coefficients designedCoefficients() const;
 
     int32_t order() const { return order_; }

@@ -484,6 +484,40 @@ void Channel_Strip::setParameterOld(int32_t index, float plain)
     default: // Morph: the effect moves the other parameters.
         break;
     }
+    switch (index) {
+    case kCsDrive:
+    case kCsRatio:
+    case kCsKnee:
+    case kCsThresholdOffset:
+    case kCsHighFrequency:
+    case kCsHighGain:
+    case kCsMidFrequency:
+    case kCsMidGain:
+    case kCsMidQ:
+    case kCsLowFrequency:
+    case kCsLowGain:
+        publishGraphs();
+        break;
+    default:
+        break;
+    }
+}
+
+void Channel_Strip::publishGraphs()
+{
+    ChannelStripGraphSnapshot& s = graphs_.back();
+    s.sampleRate = getSampleRate();
+    s.coefficients[0] = low_[0].designedCoefficients();
+    s.coefficients[1] = mid_[0].designedCoefficients();
+    s.coefficients[2] = high_[0].designedCoefficients();
+    for (int16_t band = kCsBandLow; band <= kCsBandHigh; ++band) {
+        s.frequency[band - 1] = getBandFrequency(band);
+        s.gain[band - 1] = getBandGain(band);
+    }
+    s.threshold = getEffectiveThreshold();
+    s.ratioFactor = getRatioFactorTarget();
+    s.knee = getKnee();
+    graphs_.publish();
 }
 
 void Channel_Strip::setSampleRateOld(double sampleRate)
@@ -503,6 +537,7 @@ void Channel_Strip::setSampleRateOld(double sampleRate)
     redesignMid();
     redesignHigh();
     redesignSideChain();
+    publishGraphs();
 }
 
 void Channel_Strip::suspendOld()
@@ -538,10 +573,7 @@ double Channel_Strip::getEqResponse(double frequency, int16_t band) const
 
 double Channel_Strip::transferCurve(double inputDb) const
 {
-    const double threshold = getEffectiveThreshold();
-    const double overshoot = std::max(inputDb - threshold, -30.0) / 20.0;
-    const int32_t knee = threshold == 0.0 ? kKneeHard : getKnee();
-    return inputDb + 20.0 * std::log10(kneeGain(overshoot, getRatioFactorTarget(), knee));
+    return staticCurveDb(inputDb, getEffectiveThreshold(), getRatioFactorTarget(), getKnee());
 }
 
 double Channel_Strip::getBandFrequency(int16_t band) const

@@ -8,6 +8,7 @@
 #include "plugins/channelstrip/dsp/BandFadeCurve.h"
 #include "plugins/channelstrip/dsp/CEqBandFilter.h"
 #include "plugins/channelstrip/dsp/CSideChainHighPass.h"
+#include "plugins/channelstrip/dsp/ChannelStripGraphSnapshot.h"
 #include "plugins/channelstrip/dsp/CompressorMath.h"
 #include "plugins/channelstrip/dsp/NoiseSource.h"
 
@@ -78,6 +79,9 @@ public:
     double getMakeupTarget() const { return makeupTarget_; }
     double getAttackPerSample() const { return attackPerSample_; }
     double getReleasePerSample() const { return releasePerSample_; }
+    // GUI thread (one reader): the newest consistent copy of what the graphs show. The copy stays
+    // valid until the next call.
+    const ChannelStripGraphSnapshot& graphSnapshot() const { return graphs_.latest(); }
     // Side chain (0), low, mid or high filter of channel 0 or 1.
     const CEqBandFilter& getBandFilter(int16_t band, int32_t channel) const;
 
@@ -116,6 +120,8 @@ private:
     void redesignMid();
     void redesignHigh();
     void redesignSideChain();
+    // Hands the graphs a new copy of the band settings, designed coefficients and curve settings.
+    void publishGraphs();
     int32_t buildChannels() const { return layout_ == ChannelStripLayout::Stereo ? 2 : 1; }
 
     const ChannelStripLayout layout_;
@@ -163,4 +169,5 @@ private:
     CompressorMath::EnvelopeTiming envelopeTiming_;
     BandFadeCurve fade_;
     NoiseSource noise_;
+    mutable ChannelStripGraphExchange graphs_;
 };

@@ -89,6 +89,14 @@ inline double kneeGain(double g, double rho, int32_t knee)
     return pow10(kneeExponent(g, rho, knee));
 }
 
+// The static curve for an input level in dB: the input plus the knee's gain, with the
+// overshoot floored at -30 dB and the hard knee whenever the threshold is 0 dB.
+inline double staticCurveDb(double inputDb, double threshold, double ratioFactor, int32_t knee)
+{
+    const double overshoot = std::max(inputDb - threshold, -30.0) / 20.0;
+    return inputDb + 20.0 * std::log10(kneeGain(overshoot, ratioFactor, threshold == 0.0 ? kKneeHard : knee));
+}
+
 // The follower's constants for one attack and release setting.
 struct EnvelopeTiming
 {

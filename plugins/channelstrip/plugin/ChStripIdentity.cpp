@@ -1,5 +1,6 @@
 // Identity of one channel-strip module; LX62_CHSTRIP_MONO selects the mono build.
 #include "framework/core/vst/PluginIdentity.h"
+#include "plugins/channelstrip/editor/ZChannel_StripEditor.h"
 #include "plugins/channelstrip/plugin/ZKvpPluginFactory.h"
 
 namespace {
@@ -78,6 +79,6 @@ const char* getControllerClassIdText()
 
 ZKvpFactory* createKvpPluginFactory()
 {
-    return new lx62::chstrip::ZKvpPluginFactory(kMono ? ChannelStripLayout::Mono
-                                                      : ChannelStripLayout::Stereo);
+    return new lx62::chstrip::ZKvpPluginFactory(kMono ? ChannelStripLayout::Mono : ChannelStripLayout::Stereo,
+                                                createChannelStripEditor);
 }

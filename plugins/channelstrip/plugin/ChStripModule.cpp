@@ -1,8 +1,10 @@
-// The channel strip module's factory: the device-linked processor and controller.
+// The channel strip module's factory: the device-linked processor and controller, whose editor
+// view shows the strip's editor.
 #include "framework/core/vst/PluginFactoryBuilder.h"
 #include "framework/core/vst/PluginIdentity.h"
 #include "framework/core/vst/ZPJVst3ControllerWrapper.h"
 #include "framework/core/vst/ZPJVst3EffectWrapper.h"
+#include "framework/vst3editor/ZVst3EditorViewWrapper.h"
 #include "sdk/vst/ModuleEntry.h"
 
 namespace {
@@ -31,6 +33,7 @@ FUID classId(const char* text)
 
 Korvat::CPluginFactory* Korvat::Vst::createModuleFactory()
 {
+    installEditorViews();
     return buildPluginFactory(classId(getProcessorClassIdText()), createProcessor,
                               classId(getControllerClassIdText()), createController);
 }

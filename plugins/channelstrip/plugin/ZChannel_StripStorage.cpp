@@ -5,6 +5,7 @@
 #include "plugins/channelstrip/plugin/ChStripParameters.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -111,29 +112,80 @@ void ZChannel_StripStorage::removeMemObserverAtAllIds(ILXParmlink* provider, uin
     ZK2XParameterStorage::removeMemObserverAtAllIds(provider, channel, observer);
 }
 
-float ZChannel_StripStorage::deviceDisplayValue(int32_t index, int32_t deviceValue)
+float ZChannel_StripStorage::displayTextValue(int32_t index, const char* text, float fallback)
 {
-    ILXParmlink* provider = getProvider();
-    const int16_t id = indexToDeviceId(index);
-    if (!provider || id < 0 || !isDeviceParameter(uint16_t(id)))
-        return float(deviceValue);
-    lx62::com::TaskMemory<char16_t> text;
-    if (FAILED(provider->valueToText(uint16_t(id), getChannel(), deviceValue, text.put())) || !text.get())
-        return float(deviceValue);
-    char narrow[256] = {};
-    wideToNarrow(text.get(), narrow, sizeof narrow);
+    while (*text == ' ')
+        ++text;
     double number = 0.0;
-    const char* rest = parseLeadingDecimal(narrow, number);
+    const char* rest = parseLeadingDecimal(text, number);
     // No number: the ratio's infinity sign, which the narrowing turns into "INF".
     if (!rest)
-        return index == 3 && std::strcmp(narrow, "INF") == 0 ? 3000.0f : float(deviceValue);
+        return index == 3 && std::strcmp(text, "INF") == 0 ? 3000.0f : fallback;
     if (*rest == '\0')
         return float(number);
     if (strcasecmp(rest, "k") == 0 && (index == 7 || index == 10 || index == 12 || index == 15))
         return float(number * 1000.0);
     if (std::strcmp(rest, "INF") == 0 && index == 3)
         return 3000.0f;
-    return float(deviceValue);
+    return fallback;
+}
+
+float ZChannel_StripStorage::stepDisplayValue(int32_t index, int32_t step) const
+{
+    ZToTextFunction toText = nullptr;
+    getToText(index, &toText);
+    if (!toText)
+        return float(step);
+    char text[256] = {};
+    toText(float(step), text);
+    text[255] = '\0';
+    return displayTextValue(index, text, float(step));
+}
+
+float ZChannel_StripStorage::displayToPlain(int32_t index, double display) const
+{
+    const auto first = int32_t(getMinimum(index));
+    const auto last = int32_t(getMaximum(index));
+    int32_t best = first;
+    double bestDistance = std::fabs(stepDisplayValue(index, first) - display);
+    for (int32_t step = first + 1; step <= last; ++step) {
+        const double distance = std::fabs(stepDisplayValue(index, step) - display);
+        if (distance < bestDistance) {
+            best = step;
+            bestDistance = distance;
+        }
+    }
+    return float(best);
+}
+
+float ZChannel_StripStorage::deviceDisplayValue(int32_t index, int32_t deviceValue)
+{
+    ILXParmlink* provider = getProvider();
+    if (!provider)
+        return stepDisplayValue(index, deviceValue);
+    const int16_t id = indexToDeviceId(index);
+    if (id < 0 || !isDeviceParameter(uint16_t(id)))
+        return float(deviceValue);
+    lx62::com::TaskMemory<char16_t> text;
+    if (FAILED(provider->valueToText(uint16_t(id), getChannel(), deviceValue, text.put())) || !text.get())
+        return float(deviceValue);
+    char narrow[256] = {};
+    wideToNarrow(text.get(), narrow, sizeof narrow);
+    return displayTextValue(index, narrow, float(deviceValue));
+}
+
+bool ZChannel_StripStorage::textToPlain(int32_t index, const char* text, float* out)
+{
+    if (getProvider() || !isValidIndex(index) || getType(index) != kParameterContinuous)
+        return ZK2XParameterStorage::textToPlain(index, text, out);
+    float display = 0.0f;
+    if (!ZK2XParameterStorage::textToPlain(index, text, &display) || !std::isfinite(display)) {
+        if (out)
+            *out = display;
+        return false;
+    }
+    *out = displayToPlain(index, display);
+    return true;
 }
 
 int16_t ZChannel_StripStorage::meterDeviceIndex(int32_t meter) const

@@ -34,7 +34,17 @@ public:
                           uint16_t toChannel, uint8_t flag) override;
     void addMemObserverAtAllIds(ILXParmlink* provider, uint16_t channel, IMemObserver* observer) override;
     void removeMemObserverAtAllIds(ILXParmlink* provider, uint16_t channel, IMemObserver* observer) override;
+    // The number the device shows for the value; without a device the number the strip's own
+    // text of that step shows (Hz, dB, ms), so the display value is in the same unit either way.
     float deviceDisplayValue(int32_t index, int32_t deviceValue) override;
+    // With a device as the base. Without one a continuous parameter's text is a decimal number in
+    // the unit its values are shown in ("12.5" dB), turned into the nearest step; a suffix
+    // ("12.5k") makes it invalid.
+    bool textToPlain(int32_t index, const char* text, float* out) override;
+    // The step in the parameter's range whose own text shows the number nearest to `display`.
+    float displayToPlain(int32_t index, double display) const;
+    // The number the strip's own text of the step shows.
+    float stepDisplayValue(int32_t index, int32_t step) const;
     int16_t meterDeviceIndex(int32_t meter) const override;
 
     bool isMorphEdited();
@@ -48,6 +58,10 @@ public:
     ChannelStripLayout layout() const { return layout_; }
 
 private:
+    // A display text's number: "1.20k" is 1200 for the frequencies, "INF" 3000 for the ratio;
+    // anything else that is not a plain number gives the fallback.
+    static float displayTextValue(int32_t index, const char* text, float fallback);
+
     const ChannelStripLayout layout_;
     std::unique_ptr<VLRD_Manager> library_;
 };

@@ -31,9 +31,9 @@ ZParameterStorageBase* ZKvpPluginFactory::createParameterStorage(ZEffect* effect
     return storage;
 }
 
-ZGuiEditor* ZKvpPluginFactory::createEditor(ZEditorWrapper*)
+ZGuiEditor* ZKvpPluginFactory::createEditor(ZEditorWrapper* host)
 {
-    return nullptr;
+    return editorMaker_ ? editorMaker_(host, layout_) : nullptr;
 }
 
 } // namespace lx62::chstrip

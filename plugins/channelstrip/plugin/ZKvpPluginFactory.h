@@ -10,16 +10,22 @@ namespace lx62::chstrip {
 class ZKvpPluginFactory : public ZKvpFactory
 {
 public:
-    explicit ZKvpPluginFactory(ChannelStripLayout layout) : layout_(layout) {}
+    // The module that carries the editor hands its maker in; without one there is no editor.
+    using EditorMaker = ZGuiEditor* (*)(ZEditorWrapper* host, ChannelStripLayout layout);
+
+    explicit ZKvpPluginFactory(ChannelStripLayout layout, EditorMaker editorMaker = nullptr)
+        : layout_(layout), editorMaker_(editorMaker)
+    {
+    }
 
     ZEffect* createEffect(ZEffectWrapper* host) override;
     ZPluginCore* createPluginCore(ZEffect* effect) override;
     ZParameterStorageBase* createParameterStorage(ZEffect* effect, int32_t channelCount) override;
-    // The editor comes with the strip's GUI.
     ZGuiEditor* createEditor(ZEditorWrapper* host) override;
 
 private:
     const ChannelStripLayout layout_;
+    const EditorMaker editorMaker_;
 };
 
 } // namespace lx62::chstrip

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
@@ -72,6 +73,29 @@ int dialFrame(const Picture& window, int left, int top)
     return -1;
 }
 
+// The host's run (`runForMs` long) that inserts the plug-in of `bundle` at input 1's pane and opens
+// its editor at 3000 ms.
+std::vector<std::string> insertAndEdit(const char* bundle, int runForMs)
+{
+    return {"--follow",
+            "--effect-module",
+            bundle,
+            "--channel",
+            "LX62 Input 1",
+            "--run-for",
+            std::to_string(runForMs),
+            "--set-at",
+            "2500",
+            "Audio 1",
+            "insertMode",
+            "1",
+            "--set-at",
+            "3000",
+            "Audio 1",
+            "editInsert",
+            "1"};
+}
+
 class EditorWindowProgramTest : public ::testing::Test
 {
 protected:
@@ -101,14 +125,12 @@ protected:
         const int y = kEditorTop + kDial[1] + kDial[3] / 2;
         const int topX = kDial[0] + kDial[2] / 2;
         const int topY = kEditorTop + kDial[1] + 2;
-        std::vector<std::string> args = {"--follow", "--effect-module", LX62_TEST_LINK_EDITOR_BUNDLE, "--channel",
-                                         "LX62 Input 1", "--run-for", "7500", "--set-at", "2500", "Audio 1",
-                                         "insertMode", "1", "--set-at", "3000", "Audio 1", "editInsert", "1",
-                                         "--enter-at", "3000", kWindow, std::to_string(kValueBox[0]),
-                                         std::to_string(kEditorTop + kValueBox[1]), "5.5",
-                                         "--drag-at", "4500", kWindow, std::to_string(x), std::to_string(y),
-                                         std::to_string(topX), std::to_string(topY), "--png-at", "4500",
-                                         folder.string(), "--close-at", "6000", kWindow};
+        std::vector<std::string> args = insertAndEdit(LX62_TEST_LINK_EDITOR_BUNDLE, 7500);
+        args.insert(args.end(),
+                    {"--enter-at", "3000", kWindow, std::to_string(kValueBox[0]),
+                     std::to_string(kEditorTop + kValueBox[1]), "5.5", "--drag-at", "4500", kWindow,
+                     std::to_string(x), std::to_string(y), std::to_string(topX), std::to_string(topY),
+                     "--png-at", "4500", folder.string(), "--close-at", "6000", kWindow});
         if (show) {
             args.push_back("--show");
         }
@@ -128,14 +150,15 @@ protected:
     void expectTypedValue(ChildProcess& host, std::vector<std::string>& lines)
     {
         const std::string attached = std::string("view editor of ") + kWindow + " attached at 0," +
-                                     std::to_string(kEditorTop) + " (" + std::to_string(kEditorWidth) + " x " +
-                                     std::to_string(kEditorHeight) + ")";
+                                     std::to_string(kEditorTop) + " (" + std::to_string(kEditorWidth) +
+                                     " x " + std::to_string(kEditorHeight) + ")";
         ASSERT_TRUE(saw(host, lines, attached)) << joinedLines(lines);
         ASSERT_TRUE(saw(host, lines,
                         std::string("typed \"5.5\" into the editor of ") + kWindow + " " +
                             std::to_string(kValueBox[0]) + "," + std::to_string(kEditorTop + kValueBox[1])))
             << joinedLines(lines);
-        EXPECT_TRUE(deviceGainBecomes([](int value) { return value == 6; })) << device.mustControl(kGainOnDevice);
+        EXPECT_TRUE(deviceGainBecomes([](int value) { return value == 6; }))
+            << device.mustControl(kGainOnDevice);
     }
 
     // Then the drag in the editor, the device's gain moved, the window's picture, and the view
@@ -143,7 +166,9 @@ protected:
     void expectDragAndPicture(ChildProcess& host, const std::filesystem::path& folder,
                               std::vector<std::string>& lines)
     {
-        const auto saw = [&](const std::string& wanted) { return EditorWindowProgramTest::saw(host, lines, wanted); };
+        const auto saw = [&](const std::string& wanted) {
+            return EditorWindowProgramTest::saw(host, lines, wanted);
+        };
         ASSERT_TRUE(saw(std::string("png ") + (folder / kWindow).string() + ".png")) << joinedLines(lines);
         EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                                [](const std::string& line) {
@@ -174,8 +199,12 @@ protected:
     // thread).
     bool deviceGainBecomes(const std::function<bool(int)>& check) const
     {
+        return deviceValueBecomes(kGainOnDevice, check);
+    }
+    bool deviceValueBecomes(const char* query, const std::function<bool(int)>& check) const
+    {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!check(std::stoi(device.mustControl(kGainOnDevice)))) {
+        while (!check(std::stoi(device.mustControl(query)))) {
             if (std::chrono::steady_clock::now() >= end) {
                 return false;
             }
@@ -211,7 +240,8 @@ TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindo
     }
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(nullptr, display);
-    const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "editor-x11";
+    const std::filesystem::path folder =
+        std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "editor-x11";
     std::filesystem::remove_all(folder);
     ChildProcess host;
     ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, arguments(folder, true)));
@@ -230,6 +260,116 @@ TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindo
     XCloseDisplay(display);
     expectDragAndPicture(host, folder, lines);
     EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
+}
+
+// The mono channel strip's own editor in the same window (its module offered in the place of the
+// test plug-in): the view attaches at the editor's 560 x 315; a knob turned on the device's panel
+// moves in the editor (the device's change reaches it through the controller's timer); the person's
+// typed Attack and drag of the Attack knob reach the device; the window shows the strip's panel
+// (under X also on the display).
+TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAndFollowsTheDevice)
+{
+    const bool onDisplay = std::getenv("DISPLAY") != nullptr;
+    const std::filesystem::path shots = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost";
+    const std::filesystem::path folder = shots / (onDisplay ? "chstrip-x11" : "chstrip");
+    std::filesystem::remove_all(folder);
+    // Attack (device parameter 45) of the first unit; its knob and field in the window.
+    constexpr const char* kAttackOnDevice = "get 45 0";
+    constexpr int kAttackKnob[2] = {89, kEditorTop + 71};
+    constexpr int kAttackArea[4] = {83, kEditorTop + 65, 135, kEditorTop + 78};
+    device.mustControl("set 45 0 184");
+    const std::string x = std::to_string(kAttackKnob[0]);
+    const std::string y = std::to_string(kAttackKnob[1]);
+    const std::string above = std::to_string(kAttackKnob[1] - 40);
+    // 10 ms typed into the Attack field: the device's nearest step, 214.
+    const std::string field[2] = {"120", std::to_string(kEditorTop + 71)};
+    std::vector<std::string> args = insertAndEdit(LX62_CHSTRIP_M_BUNDLE, 8500);
+    args.insert(args.end(), {"--png-at",
+                             "3800",
+                             (folder / "before").string(),
+                             "--png-at",
+                             "5000",
+                             (folder / "panel").string(),
+                             "--enter-at",
+                             "5200",
+                             kWindow,
+                             field[0],
+                             field[1],
+                             "10",
+                             "--drag-at",
+                             "6200",
+                             kWindow,
+                             x,
+                             y,
+                             x,
+                             above,
+                             "--png-at",
+                             "6600",
+                             folder.string(),
+                             "--close-at",
+                             "7200",
+                             kWindow});
+    if (onDisplay) {
+        args.push_back("--show");
+    }
+    args.push_back(LX62_EXTENSION_MODULE);
+    ChildProcess host;
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, args));
+    std::vector<std::string> lines;
+    const auto pngLine = [](const std::filesystem::path& in) {
+        return "png " + (in / kWindow).string() + ".png";
+    };
+    ASSERT_TRUE(saw(host, lines,
+                    std::string("view editor of ") + kWindow + " attached at 0," +
+                        std::to_string(kEditorTop) + " (560 x 315)"))
+        << joinedLines(lines);
+    // The panel's Attack turned while the editor is shown.
+    ASSERT_TRUE(saw(host, lines, pngLine(folder / "before"))) << joinedLines(lines);
+    device.mustControl("set 45 0 260");
+    ASSERT_TRUE(saw(host, lines, pngLine(folder / "panel"))) << joinedLines(lines);
+    ASSERT_TRUE(
+        saw(host, lines,
+            std::string("typed \"10\" into the editor of ") + kWindow + " " + field[0] + "," + field[1]))
+        << joinedLines(lines);
+    EXPECT_TRUE(deviceValueBecomes(kAttackOnDevice, [](int value) { return value == 214; }))
+        << "the typed Attack reached the device: " << device.mustControl(kAttackOnDevice);
+    ASSERT_TRUE(saw(host, lines, pngLine(folder))) << joinedLines(lines);
+    EXPECT_TRUE(deviceValueBecomes(kAttackOnDevice, [](int value) { return value != 214; }))
+        << "the dragged Attack reached the device: " << device.mustControl(kAttackOnDevice);
+    if (onDisplay) {
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(nullptr, display);
+        const std::optional<Picture> screen = grabScreen(display);
+        XCloseDisplay(display);
+        ASSERT_TRUE(screen);
+        writePng(*screen, shots / "chstrip-x11-display.png");
+    }
+    ASSERT_TRUE(saw(host, lines, std::string("window ") + kWindow + " closed")) << joinedLines(lines);
+    EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
+
+    const std::string name = std::string(kWindow) + ".png";
+    const std::optional<Picture> before = readPng(folder / "before" / name);
+    const std::optional<Picture> panel = readPng(folder / "panel" / name);
+    const std::optional<Picture> window = readPng(folder / name);
+    const std::optional<Picture> back =
+        readPng(std::filesystem::path(LX62_CHSTRIP_ART_DIR) / "MONO_vlcs_bak.png");
+    ASSERT_TRUE(before && panel && window && back);
+    const auto attackArea = [&](const Picture& picture) {
+        std::vector<uint32_t> area;
+        for (int py = kAttackArea[1]; py < kAttackArea[3]; ++py) {
+            for (int px = kAttackArea[0]; px < kAttackArea[2]; ++px) {
+                area.push_back(picture.at(px, py));
+            }
+        }
+        return area;
+    };
+    EXPECT_NE(attackArea(*before), attackArea(*panel)) << "the panel's Attack shows in the editor";
+    EXPECT_EQ(560, window->width);
+    EXPECT_EQ(kEditorTop + 315, window->height) << "grown to hold the editor";
+    // The panel's frame and the space under the title: the strip's own background.
+    for (const auto& [px, py] : {std::pair{3, 150}, std::pair{150, 300}, std::pair{556, 40}}) {
+        EXPECT_EQ(back->at(px, py), window->at(px, kEditorTop + py)) << px << "," << py;
+    }
 }
 
 } // namespace

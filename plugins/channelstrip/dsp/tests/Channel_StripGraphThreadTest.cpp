@@ -2,6 +2,8 @@
 // takes parameter changes; no lock is taken and every reading stays a finite, sane value.
 #include "plugins/channelstrip/dsp/tests/ChannelStripTestSupport.h"
 
+#include "plugins/channelstrip/dsp/ChannelStripLaws.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -49,6 +51,51 @@ TEST(Channel_StripThreads, GraphQueriesDuringProcessing)
         ++readings;
     }
     audio.join();
+}
+
+// The graphs' snapshot is always one whole hand-over: its coefficients are the design of its own
+// band settings, never a mix of two designs or of a design and the values being written.
+TEST(Channel_StripThreads, GraphSnapshotIsNeverTorn)
+{
+    MeterRecordingEffect effect;
+    effect.pushed.reserve(1 << 16);
+    Channel_Strip strip(&effect, ChannelStripLayout::Stereo);
+    strip.setSampleRateOld(48000.0);
+    applyProgram(strip, kInit1);
+
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        std::vector<float> left = sine(440.0, 0.5, 48000.0, 64), right = left;
+        float* inputs[2] = {left.data(), right.data()};
+        for (int block = 0; block < 4000; ++block) {
+            strip.setParameterOld(kCsMidGain, static_cast<float>((block * 37) % 361));
+            strip.setParameterOld(kCsMidFrequency, static_cast<float>(4 + (block * 11) % 121));
+            strip.processBlock(inputs, 2, inputs, 2, 64);
+        }
+        done.store(true);
+    });
+
+    const double q = ChannelStripLaws::qFromIndex(static_cast<int32_t>(kInit1[kCsMidQ]));
+    uint32_t last = 0;
+    int checked = 0;
+    int torn = 0;
+    while (!done.load() || checked == 0) {
+        const ChannelStripGraphSnapshot& s = strip.graphSnapshot();
+        torn += s.generation < last ? 1 : 0;
+        last = s.generation;
+        CEqBandFilter reference;
+        reference.designPeaking(s.frequency[1], s.gain[1], q, 0.70, 18.0, s.sampleRate);
+        const CEqBandFilter::Coefficients want = reference.designedCoefficients();
+        const CEqBandFilter::Coefficients& got = s.coefficients[1];
+        torn += got.b0 != want.b0 || got.b1 != want.b1 || got.b2 != want.b2 || got.f1 != want.f1 ||
+                        got.f2 != want.f2
+                    ? 1
+                    : 0;
+        ++checked;
+    }
+    audio.join();
+    EXPECT_EQ(torn, 0) << "of " << checked;
+    EXPECT_EQ(strip.graphSnapshot().frequency[1], strip.getBandFrequency(kCsBandMid));
 }
 
 } // namespace

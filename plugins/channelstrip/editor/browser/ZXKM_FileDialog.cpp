@@ -260,12 +260,12 @@ ZRect ZXKM_FileDialog::thumbRect() const
 {
     const ZRect& track = parts_[kTrack].rect;
     const int32_t n = count();
-    if (n <= rows_ || n <= 0) {
+    const int32_t height = track.height();
+    if (n <= rows_ || rows_ <= 0 || height <= kMinimumThumb) {
         return track;
     }
-    const int32_t height = track.height();
     const int32_t thumbHeight =
-        std::min(height, std::max(7, static_cast<int32_t>(double(height) / n * rows_)));
+        std::min(height, std::max(kMinimumThumb, static_cast<int32_t>(double(height) / n * rows_)));
     const int32_t travel = height - thumbHeight;
     int32_t offset = travel > 0 ? static_cast<int32_t>(double(firstRow_) * travel / (n - rows_)) : 0;
     offset = std::clamp(offset, 0, std::max(travel, 0));

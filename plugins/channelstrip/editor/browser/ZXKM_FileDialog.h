@@ -44,6 +44,7 @@ public:
     // Hold times of the scroll buttons and the track: the first repeat, then the following ones.
     static constexpr uint32_t kFirstRepeat = 500;
     static constexpr uint32_t kNextRepeat = 150;
+    static constexpr int32_t kMinimumThumb = 7;
 
     // Hidden until the editor shows it.
     ZXKM_FileDialog(ZGuiEditor* owner, const ZRect& rect, int32_t tag);
@@ -55,7 +56,7 @@ public:
     void setTextColor(const ZColor& color) { textColor_ = color; }
     void setHighlightColor(const ZColor& color) { highlightColor_ = color; }
     void setFolderIcon(ZBitmap* bitmap, const ZRect& rect, int32_t frames, int32_t indent);
-    void setVisibleRows(int32_t rows) { rows_ = rows; }
+    void setVisibleRows(int32_t rows) { rows_ = rows > 0 ? rows : 0; }
     // Ignored for an index above 8.
     void setPart(int32_t index, ZBitmap* bitmap, int32_t frames, const ZRect& rect);
     void setThumbStyle(int32_t insetX, int32_t insetY, uint8_t red, uint8_t green, uint8_t blue);
@@ -89,7 +90,8 @@ public:
     int32_t getFirstRow() const { return firstRow_; }
     int32_t getVisibleRows() const { return rows_; }
     int32_t getPressedPart() const { return pressed_; }
-    // The thumb's rectangle for the present scroll position (the whole track when nothing scrolls).
+    // The thumb's rectangle for the present scroll position (the whole track when nothing scrolls,
+    // no row is visible, or the track is no taller than the smallest thumb).
     ZRect thumbRect() const;
     const ZRect& partRect(int32_t index) const { return parts_[index].rect; }
 

@@ -117,7 +117,7 @@ TEST(ChStripStorage, DeviceTextsReadAsNumbers)
         {12, 9, u"nan", 9.0f},          {12, 9, u"", 9.0f},
     };
     ZChannel_StripStorage strip(ChannelStripLayout::Stereo);
-    EXPECT_EQ(84.0f, strip.deviceDisplayValue(12, 84)); // no provider: the device value
+    EXPECT_EQ(84.0f, strip.deviceDisplayValue(12, 84)); // no provider and no texts: the step
     ComPtr<FakeParmlink> device = lx62::com::make<FakeParmlink>();
     strip.setFallbackProvider(device.get());
     const uint16_t ids[] = {44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 56, 57, 58, 59, 60, 61, 62, 63};

@@ -3,6 +3,7 @@
 // translated by the view's control, the view's idle moving the captured pane): opening on the loaded file,
 // scrolling by buttons, track, thumb and wheel with the hold timing, folder navigation, OK and Cancel, keys;
 // and the chosen morph data applied to the strip's effect only when the device takes it.
+#include "framework/core/vst/ZPJVst3ControllerWrapper.h"
 #include "framework/gui/canvas/ZBitmap.h"
 #include "framework/gui/controls/ZButton.h"
 #include "framework/gui/gdiplus/ZGdiplusToken.h"
@@ -17,9 +18,11 @@
 #include "platform/window/Desktop.h"
 #include "plugins/channelstrip/chunks/ChStripChunkFile.h"
 #include "plugins/channelstrip/dsp/ChannelStripParameters.h"
+#include "plugins/channelstrip/editor/ZChannel_StripEditor.h"
 #include "plugins/channelstrip/editor/browser/ChStripMorphApply.h"
 #include "plugins/channelstrip/editor/browser/ZXKM_FileDialog.h"
 #include "plugins/channelstrip/library/VLRD_Library.h"
+#include "plugins/channelstrip/plugin/ChStripParameters.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripEffect.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
 #include "plugins/channelstrip/plugin/ZKvpPluginFactory.h"
@@ -218,9 +221,11 @@ protected:
     }
     static Desktop& desktop() { return Desktop::instance(); }
 
+    // The editor input goes to: the strip's own editor where a test opened one.
+    ZGuiEditor& target() { return stripEditor_ ? static_cast<ZGuiEditor&>(*stripEditor_) : *editor_; }
     // Input as the VST3 view hands it over; `now_` is the event time.
-    bool press(ZPoint p, int buttons = 1) { return editor_->mouseDown(*event_, p, buttons, 0, now_); }
-    void release(ZPoint p) { editor_->mouseUp(*event_, p, 0, 0, now_); }
+    bool press(ZPoint p, int buttons = 1) { return target().mouseDown(*event_, p, buttons, 0, now_); }
+    void release(ZPoint p) { target().mouseUp(*event_, p, 0, 0, now_); }
     void click(ZPoint p)
     {
         press(p);
@@ -240,14 +245,14 @@ protected:
     void idleAt(ZPoint p, uint32_t at)
     {
         now_ = at;
-        if (editor_->getCapturePane())
-            editor_->mouseMoved(*event_, p, 1, 0, now_);
-        editor_->idle(*event_, p, 0, 0, now_);
+        if (target().getCapturePane())
+            target().mouseMoved(*event_, p, 1, 0, now_);
+        target().idle(*event_, p, 0, 0, now_);
     }
     bool wheel(ZPoint p, int distance)
     {
         idleAt(p, now_ + 30);
-        return editor_->mouseWheel(*event_, p, distance, now_);
+        return target().mouseWheel(*event_, p, distance, now_);
     }
     // A key as a VST3 host hands it to the view (a virtual key, no character), turned into the
     // editor's key record by the view's control.
@@ -255,8 +260,8 @@ protected:
     {
         const Korvat::Vst::ZVst3ControlWrapper::EditorKey k =
             Korvat::Vst::ZVst3ControlWrapper::translateKey(VstKeyCode{0, virtualKey, 0});
-        const bool taken = editor_->keyDown(*event_, k.character, k.modifiers, k.keyCode, now_);
-        editor_->keyUp(*event_, k.character, k.modifiers, k.keyCode, now_);
+        const bool taken = target().keyDown(*event_, k.character, k.modifiers, k.keyCode, now_);
+        target().keyUp(*event_, k.character, k.modifiers, k.keyCode, now_);
         now_ += 50;
         return taken;
     }
@@ -284,6 +289,7 @@ protected:
     fs::path folder_;
     std::unique_ptr<VLRD_Manager> manager_;
     std::unique_ptr<BrowserEditor> editor_;
+    std::unique_ptr<ZChannel_StripEditor> stripEditor_;
     ZXKM_FileDialog* browser_ = nullptr;
     uint32_t now_ = 100000;
 };
@@ -338,6 +344,40 @@ TEST_F(MorphBrowserTest, AShortListNeverScrolls)
         idleAt(button, now_ + 1000);
         release(button);
         EXPECT_EQ(0, browser_->getFirstRow());
+    }
+}
+
+// Without visible rows a list click picks nothing; with no rows or a track no taller than the
+// smallest thumb, the thumb is the whole track and has no travel to drag along.
+TEST_F(MorphBrowserTest, NoRowsOrATrackShorterThanAThumbDivideByNothing)
+{
+    const ZRect track = browser_->partRect(ZXKM_FileDialog::kTrack);
+    struct Case
+    {
+        int rows;
+        ZRect track;
+    };
+    for (const Case& c :
+         {Case{0, track}, Case{12, ZRect{520, 75, 535, 80}}, Case{12, ZRect{520, 75, 535, 82}}}) {
+        SCOPED_TRACE(c.rows);
+        browser_->setVisibleRows(c.rows);
+        browser_->setPart(ZXKM_FileDialog::kTrack, nullptr, 0, c.track);
+        openBrowser();
+        click(row(0, 322)); // opens Factory when rows are there: 36 rows, more than fit
+        browser_->setCurrent(nullptr);
+        lx62::gui::test::PixelCanvas pixels(560, 315);
+        editor_->redrawAll(pixels.canvas(), now_);
+        EXPECT_EQ(c.track, browser_->thumbRect());
+        click(row(3));
+        EXPECT_EQ(c.rows > 0, browser_->getCurrent() != nullptr);
+        press(ZPoint{527, c.track.top + 2});
+        editor_->mouseMoved(*event_, ZPoint{527, c.track.top + 40}, 1, 0, now_ + 20);
+        release(ZPoint{527, c.track.top + 40});
+        EXPECT_GE(browser_->getFirstRow(), 0);
+        EXPECT_EQ(c.track, browser_->thumbRect());
+        key(kVkEscape);
+        if (VLRD_Data* factory = folder("Factory"); factory->isExpanded())
+            browser_->toggle(factory, false);
     }
 }
 
@@ -787,6 +827,220 @@ TEST_F(MorphApplyTest, TheDeviceNameLoadsOnlyTheFileOfThatName)
     refreshMorphName(manager, effect_.get());
     for (auto& entry : manager.topLevel())
         EXPECT_FALSE(entry->isExpanded()) << entry->getName();
+}
+
+// ---- the strip's editor -------------------------------------------------------------------------
+
+// The effect's properties as the module's controller hands them to its editor.
+class StripEditorHost : public EditorHost
+{
+public:
+    using EditorHost::EditorHost;
+    bool getEffectProperty(int32_t identifier, void* value) override
+    {
+        return (effect && effect->getProperty(identifier, value)) ||
+               EditorHost::getEffectProperty(identifier, value);
+    }
+    ZChannel_StripEffect* effect = nullptr;
+};
+
+// The strip's own editor over the effect, its storage and library, driven as the VST3 view
+// drives it: the name button opens the browser, the browser's choice is applied by the editor.
+class StripEditorTest : public MorphApplyTest
+{
+protected:
+    void SetUp() override
+    {
+        MorphApplyTest::SetUp();
+        stripHost_ = std::make_unique<StripEditorHost>(LX62_THIS_MODULE, frame_);
+        stripHost_->effect = effect_.get();
+        stripHost_->storage = strip_;
+        editor_->close();
+    }
+    void TearDown() override
+    {
+        if (stripEditor_)
+            stripEditor_->close();
+        stripEditor_.reset();
+        MorphApplyTest::TearDown();
+    }
+    void openStrip(ChannelStripLayout layout)
+    {
+        stripEditor_ = std::make_unique<ZChannel_StripEditor>(stripHost_.get(), layout);
+        stripEditor_->open(ZPoint{});
+        browser_ = nullptr;
+        for (int i = 0; i < stripEditor_->getPaneList().count() && !browser_; ++i)
+            browser_ = dynamic_cast<ZXKM_FileDialog*>(stripEditor_->getPaneList().get(i));
+        ASSERT_NE(nullptr, browser_);
+        nameButton_ = nullptr;
+        for (int i = 0; i < stripEditor_->getPaneList().count(); ++i)
+            if (ZPane* p = stripEditor_->getPaneList().get(i); p && p->getTag() == kNameButtonTag)
+                nameButton_ = p;
+        ASSERT_NE(nullptr, nameButton_);
+    }
+
+    std::unique_ptr<StripEditorHost> stripHost_;
+    ZPane* nameButton_ = nullptr;
+};
+
+// Browse and apply in both builds: while the browser is open the panel ignores the mouse; the
+// device takes "Warm" and the effect loads it; each refusal (codes 1 to 4) leaves the effect's
+// table and name and the library's loaded entry as they were, and the name button tells why.
+TEST_F(StripEditorTest, AppliesTheChosenMorphDataOnlyWhenTheDeviceTakesIt)
+{
+    struct Case
+    {
+        const char* file;
+        HRESULT device;
+        bool linked;
+        int result;
+    };
+    const Case cases[] = {
+        {"Short", S_OK, true, kMorphBadSize},       {"Broken", S_OK, true, kMorphBadMagic},
+        {"Warm", E_FAIL, true, kMorphDeviceFailed}, {"Warm", S_OK, false, kMorphNoProvider},
+        {"Warm", S_OK, true, kMorphSent},
+    };
+    for (ChannelStripLayout layout : {ChannelStripLayout::Stereo, ChannelStripLayout::Mono}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + (layout == ChannelStripLayout::Mono ? " mono" : " stereo"));
+            strip_->setFallbackProvider(c.linked ? device_.get() : nullptr);
+            openStrip(layout);
+            VLRD_Data* basic = library_->findByName("01 Basic");
+            library_->setCurrent(basic);
+            effect_->readMorphBlock(basic->getData().data(), kMorphBlockSize);
+            effect_->setMorphName("01 Basic");
+            device_->setMorphingTableResult(c.device);
+            device_->clearLog();
+
+            openBrowser();
+            // Modal for the panel: a click on the Morph knob does not reach it.
+            EXPECT_FALSE(press(ZPoint{280, 260}));
+            release(ZPoint{280, 260});
+            const int rowOfFile = browser_->indexOf(library_->findByName(c.file)) - browser_->getFirstRow();
+            doubleClick(row(rowOfFile));
+            ASSERT_FALSE(browser_->isShown());
+            const std::string tooltip = nameButton_->getTooltipText();
+            if (c.result == kMorphSent) {
+                EXPECT_STREQ("Warm", effect_->getMorphName());
+                EXPECT_EQ(200, attackRow0());
+                EXPECT_EQ(library_->findByName("Warm"), library_->getCurrent());
+                EXPECT_EQ(std::vector<std::string>{"setMorphingTable 413"}, device_->calls());
+                EXPECT_EQ("", tooltip);
+            } else {
+                EXPECT_STREQ("01 Basic", effect_->getMorphName());
+                EXPECT_EQ(60, attackRow0());
+                EXPECT_EQ(basic, library_->getCurrent());
+                EXPECT_EQ(morphApplyMessage(c.result, c.file), tooltip);
+            }
+            // The panel takes the mouse again.
+            EXPECT_TRUE(nameButton_->isMouseEnabled());
+            stripEditor_->close();
+            stripEditor_.reset();
+        }
+    }
+}
+
+// A device change of the morph name (property 20000, as the controller's timer hands it over)
+// loads the library file of exactly the device's name; a name with no such file (here one that
+// only begins a file's name) makes nothing current and loads nothing: the effect keeps its table.
+TEST_F(StripEditorTest, TheMorphNameNoticeLoadsOnlyTheFileOfTheDevicesName)
+{
+    openStrip(ChannelStripLayout::Stereo);
+    struct Case
+    {
+        const char* deviceName;
+        const char* current;
+        const char* effectName;
+        int attack;
+    };
+    const Case cases[] = {
+        {"Warm", "Warm", "Warm", 200}, {"Wa", nullptr, "Warm", 200}, {"F07", "F07", "F07", 107}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deviceName);
+        device_->pokeIndexedText(kMorphSystemName, 0, c.deviceName);
+        const char16_t text[] = u"";
+        Korvat::Vst::ZDeviceChangeRecord record{kMorphSystemName, 0, 0, text};
+        EXPECT_TRUE(
+            stripEditor_->setProperty(Korvat::Vst::ZPJVst3ControllerWrapper::kDeviceChangeProperty, &record));
+        EXPECT_EQ(c.current ? library_->findByName(c.current) : nullptr, library_->getCurrent());
+        EXPECT_STREQ(c.effectName, effect_->getMorphName());
+        EXPECT_EQ(c.attack, attackRow0());
+    }
+    // A notice while the browser is open: a refused choice then goes back to what the device names.
+    openBrowser();
+    device_->pokeIndexedText(kMorphSystemName, 0, "Warm");
+    const char16_t none[] = u"";
+    Korvat::Vst::ZDeviceChangeRecord notice{kMorphSystemName, 0, 0, none};
+    stripEditor_->setProperty(Korvat::Vst::ZPJVst3ControllerWrapper::kDeviceChangeProperty, &notice);
+    EXPECT_EQ(library_->findByName("Warm"), browser_->getSelectedFile());
+    doubleClick(row(browser_->indexOf(library_->findByName("Short")) - browser_->getFirstRow()));
+    ASSERT_FALSE(browser_->isShown());
+    EXPECT_EQ(library_->findByName("Warm"), library_->getCurrent());
+    EXPECT_STREQ("Warm", effect_->getMorphName());
+    EXPECT_EQ(morphApplyMessage(kMorphBadSize, "Short"), std::string(nameButton_->getTooltipText()));
+    // The name button shows what the device names.
+    lx62::gui::test::PixelCanvas pixels(560, 315);
+    stripEditor_->redrawAll(pixels.canvas(), now_);
+    std::vector<uint32_t> named;
+    for (int x = 320; x < 530; ++x)
+        named.push_back(pixels.pixel(x, 16));
+    device_->pokeIndexedText(kMorphSystemName, 0, "");
+    stripEditor_->redrawAll(pixels.canvas(), now_);
+    std::vector<uint32_t> unnamed;
+    for (int x = 320; x < 530; ++x)
+        unnamed.push_back(pixels.pixel(x, 16));
+    EXPECT_NE(named, unnamed);
+}
+
+// Pictures of both builds' editors for people: normal, with the browser open, with the about box,
+// and covered while detached from the device; each state shows its own layer.
+TEST_F(StripEditorTest, PicturesOfBothBuildsInEveryState)
+{
+    const fs::path folder = fs::path(LX62_SCREENSHOT_DIR) / "chstrip";
+    fs::create_directories(folder);
+    for (ChannelStripLayout layout : {ChannelStripLayout::Stereo, ChannelStripLayout::Mono}) {
+        const std::string build = layout == ChannelStripLayout::Mono ? "mono" : "stereo";
+        SCOPED_TRACE(build);
+        // Unlinked: the values show in the strip's own units, Morph halfway, both sections running.
+        strip_->setFallbackProvider(nullptr);
+        for (int32_t i : {kCsEqualizerBypass, kCsCompressorBypass, kCsBypass})
+            strip_->setNormalized(i, 0.0f);
+        strip_->setNormalized(kCsMorph, 0.5f);
+        strip_->setNormalized(kCsDrive, 0.5f);
+        strip_->setDeviceFlag(1);
+        openStrip(layout);
+        library_->setCurrent(library_->findByName("F03"));
+        idleAt(ZPoint{10, 10}, now_ + 20);
+        lx62::gui::test::PixelCanvas pixels(560, 315);
+        const auto picture = [&](const std::string& state) {
+            stripEditor_->redrawAll(pixels.canvas(), now_);
+            const fs::path out = folder / ("chstrip-" + build + "-" + state + ".png");
+            EXPECT_EQ(Gdiplus::Ok, Gdiplus::GdipSaveImageToFile(
+                                       pixels.surface().getImage(),
+                                       reinterpret_cast<const Gdiplus::WCHAR*>(out.u16string().c_str()),
+                                       &Gdiplus::PngEncoderClsid, nullptr));
+            return pixels.pixel(420, 160);
+        };
+        const uint32_t normal = picture("normal");
+        openBrowser();
+        const uint32_t browsing = picture("browser");
+        click(kCancel);
+        ASSERT_FALSE(browser_->isShown());
+        EXPECT_EQ(normal, picture("normal"));
+        click(ZPoint{100, 18}); // the about button
+        const uint32_t about = picture("about");
+        click(ZPoint{300, 150}); // a click anywhere closes it
+        EXPECT_EQ(normal, picture("normal"));
+        strip_->setDeviceFlag(0);
+        idleAt(ZPoint{10, 10}, now_ + 20);
+        const uint32_t detached = picture("detached");
+        EXPECT_NE(normal, browsing);
+        EXPECT_NE(normal, about);
+        EXPECT_NE(normal, detached);
+        strip_->setDeviceFlag(1);
+        stripEditor_->close();
+        stripEditor_.reset();
+    }
 }
 
 } // namespace
