@@ -7,6 +7,7 @@
 #include "mixer/app/shell/SingleInstanceLock.h"
 #include "mixer/app/shell/TerminationRequest.h"
 #include "mixer/app/widgets/MyMessageBox.h"
+#include "mixer/app/widgets/ScreenColormap.h"
 
 #include "platform/com/ComApi.h"
 
@@ -54,6 +55,7 @@ void installJapaneseTranslations(QTranslator& qtTranslator, QTranslator& appTran
 int runMainWindow(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    NS_LXUtilities::useScreenColormap(application);
     QTranslator qtTranslator;
     QTranslator appTranslator;
     installJapaneseTranslations(qtTranslator, appTranslator);

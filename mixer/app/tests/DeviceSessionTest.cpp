@@ -16,6 +16,7 @@
 #include "mixer/app/widgets/CMenuStyle.h"
 #include "mixer/app/widgets/MenuBox.h"
 #include "mixer/app/widgets/MyMessageBox.h"
+#include "mixer/app/widgets/ScreenColormap.h"
 #include "mixer/scenes/effects/EffectManager.h"
 #include "mixer/scenes/effects/IEffectWindow.h"
 #include "mixer/scenes/effects/MasterEffectManager.h"
@@ -28,15 +29,17 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
+#include <QPointer>
+#include <QProcess>
+#include <QtEndian>
 #include <QToolTip>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -230,32 +233,86 @@ double differingShare(const QImage& a, const QImage& b)
     return a.isNull() ? 1.0 : double(differing) / double(qsizetype(a.width()) * a.height());
 }
 
-// A pop-up as a person sees it on an X server without a compositing manager: the capture of the whole
-// screen shows at its place what the pop-up draws itself.
-bool looksOnScreenAsItDraws(QWidget* popup, const char* name)
+// The whole X screen as a screen-capture tool outside the program reads it: `xwd -root`, whose
+// true- or direct-colour dump (the latter with an identity colour ramp) is read here. A null image
+// when the capture fails.
+QImage captureWholeScreen()
 {
+    QProcess xwd;
+    xwd.start(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")});
+    if (!xwd.waitForFinished(kWaitMs) || xwd.exitStatus() != QProcess::NormalExit || xwd.exitCode() != 0) {
+        ADD_FAILURE() << "xwd -root: " << xwd.readAllStandardError().toStdString();
+        return {};
+    }
+    const QByteArray dump = xwd.readAllStandardOutput();
+    constexpr qsizetype kHeaderWords = 25;
+    constexpr qsizetype kColorSize = 12;
+    const auto word = [&](qsizetype index) { return qFromBigEndian<quint32>(dump.constData() + index * 4); };
+    if (dump.size() < kHeaderWords * 4) {
+        return {};
+    }
+    const int width = int(word(4));
+    const int height = int(word(5));
+    const bool msbFirst = word(7) != 0;
+    const qsizetype bytesPerPixel = word(11) / 8;
+    const qsizetype bytesPerLine = word(12);
+    const quint32 masks[3] = {word(14), word(15), word(16)};
+    const qsizetype data = qsizetype(word(0)) + qsizetype(word(19)) * kColorSize;
+    const quint32 visualClass = word(13);
+    if ((visualClass != 4 /* TrueColor */ && visualClass != 5 /* DirectColor */) || (bytesPerPixel != 3 && bytesPerPixel != 4) ||
+        dump.size() < data + bytesPerLine * height) {
+        ADD_FAILURE() << "unexpected xwd dump";
+        return {};
+    }
+    const auto channel = [](quint32 pixel, quint32 mask) {
+        const int shift = std::countr_zero(mask);
+        return int(((pixel & mask) >> shift) * 255 / (mask >> shift));
+    };
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const uchar*>(dump.constData() + data + y * bytesPerLine);
+        for (int x = 0; x < width; ++x) {
+            quint32 pixel = 0;
+            for (qsizetype i = 0; i < bytesPerPixel; ++i) {
+                const qsizetype at = msbFirst ? i : bytesPerPixel - 1 - i;
+                pixel = pixel << 8 | line[x * bytesPerPixel + at];
+            }
+            image.setPixel(x, y, qRgb(channel(pixel, masks[0]), channel(pixel, masks[1]), channel(pixel, masks[2])));
+        }
+    }
+    return image;
+}
+
+// A pop-up as a person sees it on an X server without a compositing manager: a capture of the whole
+// screen from outside the program shows at its place what the pop-up draws itself.
+bool looksOnScreenAsItDraws(QWidget* shown, const char* name)
+{
+    const QPointer<QWidget> popup(shown); // a tooltip may hide itself meanwhile
     if (!QTest::qWaitForWindowExposed(popup)) {
         ADD_FAILURE() << name << " never showed";
         return false;
     }
     const QRect area(popup->mapToGlobal(QPoint(0, 0)), popup->size());
     QImage own;
-    QImage onScreen;
+    QImage screen;
     // The server shows the pop-up once it has been painted and flushed.
     const bool same = QTest::qWaitFor(
         [&] {
+            if (popup == nullptr) {
+                return false;
+            }
             own = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            onScreen = popup->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-            return own.size() == onScreen.size() && differingShare(own, onScreen) < 0.03;
+            screen = captureWholeScreen();
+            return !screen.isNull() && own.size() == area.size() &&
+                   differingShare(own, screen.copy(area)) < 0.03;
         },
         kWaitMs);
+    const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    screen.save(folder + QStringLiteral("/screen-with-%1.png").arg(QLatin1String(name)));
     if (!same) {
-        const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
         own.save(folder + QStringLiteral("/popup-own-%1.png").arg(QLatin1String(name)));
-        onScreen.save(folder + QStringLiteral("/popup-screen-%1.png").arg(QLatin1String(name)));
-        ADD_FAILURE() << name << ": the screen shows something else than the pop-up draws";
+        ADD_FAILURE() << name << ": the whole screen shows something else than the pop-up draws";
     }
     return same;
 }
@@ -322,6 +379,7 @@ int main(int argc, char** argv)
         qputenv(name, path.toLocal8Bit());
     }
     QApplication application(argc, argv);
+    NS_LXUtilities::useScreenColormap(application);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
