@@ -4,6 +4,7 @@
 // and paint. Counters: core_percent = GUI-thread time per message x 20 messages per second
 // (target: under 2 % of one core); repainted_per_message = meters that asked for a repaint.
 #include "mixer/app/binding/MeterController.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "testsupport/FakeParmlink.h"
 
@@ -50,7 +51,7 @@ std::array<int32_t, 20> message(int64_t step, bool moving)
 void meters(benchmark::State& state, bool moving)
 {
     loadArtwork();
-    auto fake = lx62::com::ComPtr<lx62::testsupport::FakeParmlink>::adopt(new lx62::testsupport::FakeParmlink);
+    auto fake = lx62::com::make<lx62::testsupport::FakeParmlink>();
     QWidget window;
     window.resize(481, 501);
     std::vector<std::unique_ptr<MeterController>> all;
