@@ -56,10 +56,11 @@ function(lx62_add_library name kind)
     endif()
     if(kind STREQUAL "MODULE" OR kind STREQUAL "SHARED")
         # Modules export only what they mark, and bind their own symbols first so two
-        # modules loaded into one process never call into each other by accident.
+        # modules loaded into one process never call into each other by accident. They leave no
+        # symbol open, except in the fuzz build, whose sanitizer runtimes only programs carry.
         set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                                  VISIBILITY_INLINES_HIDDEN ON PREFIX "")
-        target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
+        target_link_options(${name} PRIVATE $<$<NOT:$<BOOL:${LX62_FUZZ}>>:-Wl,--no-undefined> -Wl,-Bsymbolic)
     endif()
 endfunction()
 
@@ -101,6 +102,7 @@ function(lx62_add_test name)
     lx62_export_folders(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     add_test(NAME ${name} COMMAND ${name})
     set(work ${CMAKE_BINARY_DIR}/testwork/${name})
+    set_property(GLOBAL APPEND PROPERTY LX62_TEST_PROGRAMS ${name})
     if(ARG_TSAN)
         list(APPEND ARG_LABEL tsan)
         set_property(GLOBAL APPEND PROPERTY LX62_TSAN_TESTS ${name})
@@ -130,3 +132,27 @@ function(lx62_add_fuzz_target name)
 endfunction()
 include(Lx62Artwork)
 include(Lx62Vst3)
+
+# lx62_add_programs_target(name): a target that builds every library and program of the build but
+# the test programs (and their precompiled header), for builds that only compile the system.
+function(lx62_add_programs_target name)
+    get_property(tests GLOBAL PROPERTY LX62_TEST_PROGRAMS)
+    list(APPEND tests lx62_test_pch)
+    set(folders ${CMAKE_SOURCE_DIR})
+    set(programs)
+    while(folders)
+        list(POP_FRONT folders folder)
+        get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+        list(APPEND folders ${children})
+        get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+               AND NOT target IN_LIST tests)
+                list(APPEND programs ${target})
+            endif()
+        endforeach()
+    endwhile()
+    add_custom_target(${name})
+    add_dependencies(${name} ${programs})
+endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the full suite (warnings as errors), the tests of
-# concurrent code again under ThreadSanitizer, then the fuzz targets under libFuzzer over their
+# Builds everything and runs every test: the full suite and the benchmarks (compiled, not timed)
+# with g++, warnings as errors; the tests of concurrent code again under ThreadSanitizer; then,
+# with clang, every library and program and the fuzz targets, which run under libFuzzer over their
 # seed corpora. Installs missing packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
