@@ -11,6 +11,7 @@
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "server/link/BulkWriter.h"
+#include "server/link/SysExEncoder.h"
 #include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
 
@@ -125,6 +126,26 @@ protected:
         return values;
     }
 
+    // What the device took from the mixer, up to a version request sent now: once the device has
+    // it, it has taken everything sent before.
+    std::vector<std::string> logThroughRoundTrip(MainWindow& window)
+    {
+        std::vector<uint8_t> bytes;
+        lx62::server::SysExEncoder::build(ModelCommand::VersionRequest, nullptr, 0, bytes);
+        const std::string request = lx62::device::toHexText(bytes);
+        EXPECT_EQ(S_OK, setup(window).modelService()->sendCommand(ModelCommand::VersionRequest, nullptr, 0));
+        std::vector<std::string> log;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                log = device.log();
+                return std::find(log.begin(), log.end(), request) != log.end();
+            },
+            kWaitMs))
+            << "no round trip";
+        log.erase(std::find(log.begin(), log.end(), request), log.end());
+        return log;
+    }
+
     bool deviceShows(int value)
     {
         return QTest::qWaitFor([&] { return deviceValues() == std::vector<int>(std::size(kKnobs), value); },
@@ -215,8 +236,7 @@ TEST_F(SceneIntegration, BlocksTheDeviceMemoryWouldNotTakeAreReportedAndNeverSen
     for (int i = 0; i < 3; ++i) {
         device.mustControl("log clear");
         EXPECT_FALSE(scenes(*window).recallScene(i + 2)) << "block " << i;
-        QTest::qWait(300);
-        const std::vector<std::string> log = device.log();
+        const std::vector<std::string> log = logThroughRoundTrip(*window);
         EXPECT_EQ(std::find(log.begin(), log.end(), sceneBulkWrite(blocks[i])), log.end()) << "block " << i;
         if (i < 2) {
             EXPECT_TRUE(log.empty()) << "refused before anything was sent: block " << i;
