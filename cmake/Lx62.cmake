@@ -67,29 +67,38 @@ endfunction()
 # Parsing GoogleTest takes a quarter of a small test's compile time: one program owns the
 # precompiled header and every test program reuses it. A header is used only with the flags it was
 # made with; Qt asks for -fPIC, so every test program and the owner compile position-independent.
-function(lx62_test_precompiled_header)
-    if(TARGET lx62_test_pch)
+# lx62_test_precompiled_header(owner [LIBS ...] [HEADERS ...]) makes an owner with further headers
+# (those of LIBS); the tests that reuse it link the same LIBS, so that they see the same definitions.
+function(lx62_test_precompiled_header owner)
+    cmake_parse_arguments(ARG "" "" "LIBS;HEADERS" ${ARGN})
+    if(TARGET ${owner})
         return()
     endif()
-    add_executable(lx62_test_pch ${CMAKE_SOURCE_DIR}/cmake/TestPrecompiled.cpp)
-    target_link_libraries(lx62_test_pch PRIVATE GTest::gtest GTest::gtest_main Threads::Threads lx62_warnings)
-    target_compile_options(lx62_test_pch PRIVATE -fPIC -fno-semantic-interposition)
-    target_precompile_headers(lx62_test_pch PRIVATE <gtest/gtest.h> <functional> <map> <memory> <string>
-                                                    <vector>)
+    add_executable(${owner} ${CMAKE_SOURCE_DIR}/cmake/TestPrecompiled.cpp)
+    target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${ARG_LIBS}
+                                           lx62_warnings)
+    target_compile_options(${owner} PRIVATE -fPIC -fno-semantic-interposition)
+    target_precompile_headers(${owner} PRIVATE <gtest/gtest.h> <functional> <map> <memory> <string>
+                                               <vector> ${ARG_HEADERS})
+    set_property(GLOBAL APPEND PROPERTY LX62_TEST_PROGRAMS ${owner})
 endfunction()
 
-# lx62_add_test(name LABEL unit|integration|gui [TSAN] SOURCES ... LIBS ... [ENV k=v ...])
+# lx62_add_test(name LABEL unit|integration|gui [TSAN] SOURCES ... LIBS ... [ENV k=v ...] [PCH owner])
 # One CTest entry per test program; every test gets its own temporary registry.
 # TSAN marks tests of concurrent code, which the test command also runs under ThreadSanitizer.
+# PCH names another precompiled-header owner (lx62_test_precompiled_header) than the common one.
 function(lx62_add_test name)
-    cmake_parse_arguments(ARG "TSAN" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "TSAN" "LABEL;TIMEOUT;PCH" "SOURCES;LIBS;ENV" ${ARGN})
     if(NOT ARG_LABEL)
         set(ARG_LABEL unit)
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    lx62_test_precompiled_header()
+    if(NOT ARG_PCH)
+        set(ARG_PCH lx62_test_pch)
+        lx62_test_precompiled_header(lx62_test_pch)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
                                           Threads::Threads lx62_warnings)
@@ -98,7 +107,7 @@ function(lx62_add_test name)
     # out-of-bounds copies that are not there.
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-restrict
                                            -Wno-stringop-overflow>)
-    target_precompile_headers(${name} REUSE_FROM lx62_test_pch)
+    target_precompile_headers(${name} REUSE_FROM ${ARG_PCH})
     lx62_export_folders(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     add_test(NAME ${name} COMMAND ${name})
     set(work ${CMAKE_BINARY_DIR}/testwork/${name})
@@ -134,10 +143,9 @@ include(Lx62Artwork)
 include(Lx62Vst3)
 
 # lx62_add_programs_target(name): a target that builds every library and program of the build but
-# the test programs (and their precompiled header), for builds that only compile the system.
+# the test programs (and their precompiled headers), for builds that only compile the system.
 function(lx62_add_programs_target name)
     get_property(tests GLOBAL PROPERTY LX62_TEST_PROGRAMS)
-    list(APPEND tests lx62_test_pch)
     set(folders ${CMAKE_SOURCE_DIR})
     set(programs)
     while(folders)
