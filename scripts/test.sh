@@ -8,13 +8,16 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 jobs=$(nproc)
+# Most tests spend their time waiting for other processes, threads and timers, so more of them run
+# at once than there are processors. The fuzz runs are timed and busy throughout: one per processor.
+test_jobs=$((jobs * 4))
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
-ctest --preset ci -j "$jobs"
+ctest --preset ci -j "$test_jobs"
 
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
-ctest --preset tsan -j "$jobs" -L tsan
+ctest --preset tsan -j "$test_jobs" -L tsan
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
