@@ -80,7 +80,16 @@ function(lx62_test_precompiled_header owner)
     target_compile_options(${owner} PRIVATE -fPIC -fno-semantic-interposition)
     target_precompile_headers(${owner} PRIVATE <gtest/gtest.h> <functional> <map> <memory> <string>
                                                <vector> ${ARG_HEADERS})
-    set_property(GLOBAL APPEND PROPERTY LX62_TEST_PROGRAMS ${owner})
+    set_property(GLOBAL APPEND PROPERTY LX62_TEST_TARGETS ${owner})
+endfunction()
+
+# lx62_add_test_main(name SOURCES ... LIBS ...): a test program's main as objects compiled once,
+# which each test program that runs its cases the same way links.
+function(lx62_add_test_main name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest lx62_warnings)
+    set_property(GLOBAL APPEND PROPERTY LX62_TEST_TARGETS ${name})
 endfunction()
 
 # lx62_add_test(name LABEL unit|integration|gui [TSAN] SOURCES ... LIBS ... [ENV k=v ...] [PCH owner])
@@ -111,7 +120,7 @@ function(lx62_add_test name)
     lx62_export_folders(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     add_test(NAME ${name} COMMAND ${name})
     set(work ${CMAKE_BINARY_DIR}/testwork/${name})
-    set_property(GLOBAL APPEND PROPERTY LX62_TEST_PROGRAMS ${name})
+    set_property(GLOBAL APPEND PROPERTY LX62_TEST_TARGETS ${name})
     if(ARG_TSAN)
         list(APPEND ARG_LABEL tsan)
         set_property(GLOBAL APPEND PROPERTY LX62_TSAN_TESTS ${name})
@@ -134,7 +143,11 @@ function(lx62_add_fuzz_target name)
         add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E env
                  sh -c "mkdir -p '${scratch}' && exec '$<TARGET_FILE:${name}>' -max_total_time=20 -timeout=5 -rss_limit_mb=2048 '${scratch}' '${corpus}'")
     else()
-        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+        if(NOT TARGET lx62_fuzz_replay_main)
+            add_library(lx62_fuzz_replay_main OBJECT ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+            target_link_libraries(lx62_fuzz_replay_main PRIVATE lx62_warnings)
+        endif()
+        target_link_libraries(${name} PRIVATE lx62_fuzz_replay_main)
         add_test(NAME ${name} COMMAND ${name} ${corpus})
     endif()
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120)
@@ -143,9 +156,9 @@ include(Lx62Artwork)
 include(Lx62Vst3)
 
 # lx62_add_programs_target(name): a target that builds every library and program of the build but
-# the test programs (and their precompiled headers), for builds that only compile the system.
+# the test programs (and their mains and precompiled headers), for builds that only compile the system.
 function(lx62_add_programs_target name)
-    get_property(tests GLOBAL PROPERTY LX62_TEST_PROGRAMS)
+    get_property(tests GLOBAL PROPERTY LX62_TEST_TARGETS)
     set(folders ${CMAKE_SOURCE_DIR})
     set(programs)
     while(folders)
