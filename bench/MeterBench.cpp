@@ -4,9 +4,9 @@
 // and paint. Counters: core_percent = GUI-thread time per message x 20 messages per second
 // (target: under 2 % of one core); repainted_per_message = meters that asked for a repaint.
 #include "mixer/app/binding/MeterController.h"
-#include "mixer/app/tests/FakeParmlink.h"
-
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
+#include "testsupport/FakeParmlink.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -51,7 +51,7 @@ std::array<int32_t, 20> message(int64_t step, bool moving)
 void meters(benchmark::State& state, bool moving)
 {
     loadArtwork();
-    auto fake = lx62::com::ComPtr<FakeParmlink>::adopt(new FakeParmlink);
+    auto fake = lx62::com::make<lx62::testsupport::FakeParmlink>();
     QWidget window;
     window.resize(481, 501);
     std::vector<std::unique_ptr<MeterController>> all;
@@ -69,7 +69,7 @@ void meters(benchmark::State& state, bool moving)
     int64_t repaints = 0;
     for (auto _ : state) {
         const auto values = message(step++, moving);
-        fake->deviceMeters(values.data(), uint32_t(values.size()));
+        fake->sendMeters(std::vector<int32_t>(values.begin(), values.end()));
         int before = 0;
         for (const auto& meter : all) {
             before += meter->repaintRequests();

@@ -88,6 +88,7 @@ public:
     void append(const uint8_t*, uint32_t) override {}
     void devicePresenceChanged(bool) override {}
     void sampleRateChanged(uint32_t) override {}
+    void openDeviceLost() override {}
 };
 
 // A private registry with the component registered, the emulator serving on a private socket, and

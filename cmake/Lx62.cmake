@@ -15,7 +15,9 @@ elseif(LX62_SANITIZE STREQUAL "thread")
     add_link_options(-fsanitize=thread)
 endif()
 if(LX62_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    # Only the fuzz targets and what they link are instrumented (lx62_instrument_fuzz_targets); every
+    # program links the sanitizer runtimes, which instrumented libraries need.
+    set(LX62_FUZZ_COMPILE_OPTIONS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -56,39 +58,58 @@ function(lx62_add_library name kind)
     endif()
     if(kind STREQUAL "MODULE" OR kind STREQUAL "SHARED")
         # Modules export only what they mark, and bind their own symbols first so two
-        # modules loaded into one process never call into each other by accident.
+        # modules loaded into one process never call into each other by accident. They leave no
+        # symbol open, except in the fuzz build, whose sanitizer runtimes only programs carry.
         set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                                  VISIBILITY_INLINES_HIDDEN ON PREFIX "")
-        target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic)
+        target_link_options(${name} PRIVATE $<$<NOT:$<BOOL:${LX62_FUZZ}>>:-Wl,--no-undefined> -Wl,-Bsymbolic)
     endif()
 endfunction()
 
 # Parsing GoogleTest takes a quarter of a small test's compile time: one program owns the
 # precompiled header and every test program reuses it. A header is used only with the flags it was
 # made with; Qt asks for -fPIC, so every test program and the owner compile position-independent.
-function(lx62_test_precompiled_header)
-    if(TARGET lx62_test_pch)
+# lx62_test_precompiled_header(owner [LIBS ...] [HEADERS ...]) makes an owner with further headers
+# (those of LIBS); the tests that reuse it link the same LIBS, so that they see the same definitions.
+function(lx62_test_precompiled_header owner)
+    cmake_parse_arguments(ARG "" "" "LIBS;HEADERS" ${ARGN})
+    if(TARGET ${owner})
         return()
     endif()
-    add_executable(lx62_test_pch ${CMAKE_SOURCE_DIR}/cmake/TestPrecompiled.cpp)
-    target_link_libraries(lx62_test_pch PRIVATE GTest::gtest GTest::gtest_main Threads::Threads lx62_warnings)
-    target_compile_options(lx62_test_pch PRIVATE -fPIC -fno-semantic-interposition)
-    target_precompile_headers(lx62_test_pch PRIVATE <gtest/gtest.h> <functional> <map> <memory> <string>
-                                                    <vector>)
+    add_executable(${owner} ${CMAKE_SOURCE_DIR}/cmake/TestPrecompiled.cpp)
+    target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${ARG_LIBS}
+                                           lx62_warnings)
+    target_compile_options(${owner} PRIVATE -fPIC -fno-semantic-interposition)
+    target_precompile_headers(${owner} PRIVATE <gtest/gtest.h> <functional> <map> <memory> <string>
+                                               <vector> ${ARG_HEADERS})
+    set_property(GLOBAL APPEND PROPERTY LX62_TEST_TARGETS ${owner})
 endfunction()
 
-# lx62_add_test(name LABEL unit|integration|gui [TSAN] SOURCES ... LIBS ... [ENV k=v ...])
+# lx62_add_test_main(name SOURCES ... LIBS ...): a test program's main as objects compiled once,
+# which each test program that runs its cases the same way links.
+function(lx62_add_test_main name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest lx62_warnings)
+    set_property(GLOBAL APPEND PROPERTY LX62_TEST_TARGETS ${name})
+endfunction()
+
+# lx62_add_test(name LABEL unit|integration|gui [TSAN] SOURCES ... LIBS ... [ENV k=v ...] [PCH owner])
 # One CTest entry per test program; every test gets its own temporary registry.
 # TSAN marks tests of concurrent code, which the test command also runs under ThreadSanitizer.
+# PCH names another precompiled-header owner (lx62_test_precompiled_header) than the common one.
 function(lx62_add_test name)
-    cmake_parse_arguments(ARG "TSAN" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "TSAN" "LABEL;TIMEOUT;PCH" "SOURCES;LIBS;ENV" ${ARGN})
     if(NOT ARG_LABEL)
         set(ARG_LABEL unit)
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    lx62_test_precompiled_header()
+    if(NOT ARG_PCH)
+        set(ARG_PCH lx62_test_pch)
+        lx62_test_precompiled_header(lx62_test_pch)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
                                           Threads::Threads lx62_warnings)
@@ -97,10 +118,11 @@ function(lx62_add_test name)
     # out-of-bounds copies that are not there.
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-restrict
                                            -Wno-stringop-overflow>)
-    target_precompile_headers(${name} REUSE_FROM lx62_test_pch)
+    target_precompile_headers(${name} REUSE_FROM ${ARG_PCH})
     lx62_export_folders(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     add_test(NAME ${name} COMMAND ${name})
     set(work ${CMAKE_BINARY_DIR}/testwork/${name})
+    set_property(GLOBAL APPEND PROPERTY LX62_TEST_TARGETS ${name})
     if(ARG_TSAN)
         list(APPEND ARG_LABEL tsan)
         set_property(GLOBAL APPEND PROPERTY LX62_TSAN_TESTS ${name})
@@ -141,10 +163,74 @@ function(lx62_add_fuzz_target name)
         add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E env
                  sh -c "mkdir -p '${scratch}' && exec '$<TARGET_FILE:${name}>' -max_total_time=20 -timeout=5 -rss_limit_mb=2048 '${scratch}' '${corpus}'")
     else()
-        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+        if(NOT TARGET lx62_fuzz_replay_main)
+            add_library(lx62_fuzz_replay_main OBJECT ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+            target_link_libraries(lx62_fuzz_replay_main PRIVATE lx62_warnings)
+        endif()
+        target_link_libraries(${name} PRIVATE lx62_fuzz_replay_main)
         add_test(NAME ${name} COMMAND ${name} ${corpus})
     endif()
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120)
+    set_property(GLOBAL APPEND PROPERTY LX62_FUZZ_TARGETS ${name})
+endfunction()
+
+# lx62_instrument_fuzz_targets(): gives the fuzz targets and every target they link, directly or
+# not, the fuzz build's coverage and sanitizer options. The other libraries and programs of that
+# build are only compiled: instrumented, some would take several times as long.
+function(lx62_instrument_fuzz_targets)
+    get_property(pending GLOBAL PROPERTY LX62_FUZZ_TARGETS)
+    set(seen)
+    while(pending)
+        list(POP_FRONT pending target)
+        if(NOT TARGET ${target})
+            continue()
+        endif()
+        get_target_property(aliased ${target} ALIASED_TARGET)
+        if(aliased)
+            set(target ${aliased})
+        endif()
+        get_target_property(imported ${target} IMPORTED)
+        if(imported OR target IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${target})
+        get_target_property(type ${target} TYPE)
+        set(links)
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+            target_compile_options(${target} PRIVATE ${LX62_FUZZ_COMPILE_OPTIONS})
+            get_target_property(links ${target} LINK_LIBRARIES)
+        endif()
+        get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+        foreach(link IN LISTS links interface)
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" link "${link}")
+            if(TARGET "${link}")
+                list(APPEND pending ${link})
+            endif()
+        endforeach()
+    endwhile()
 endfunction()
 include(Lx62Artwork)
 include(Lx62Vst3)
+
+# lx62_add_programs_target(name): a target that builds every library and program of the build but
+# the test programs (and their mains and precompiled headers), for builds that only compile the system.
+function(lx62_add_programs_target name)
+    get_property(tests GLOBAL PROPERTY LX62_TEST_TARGETS)
+    set(folders ${CMAKE_SOURCE_DIR})
+    set(programs)
+    while(folders)
+        list(POP_FRONT folders folder)
+        get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+        list(APPEND folders ${children})
+        get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+               AND NOT target IN_LIST tests)
+                list(APPEND programs ${target})
+            endif()
+        endforeach()
+    endwhile()
+    add_custom_target(${name})
+    add_dependencies(${name} ${programs})
+endfunction()

@@ -20,8 +20,9 @@ inline constexpr uint16_t kParmlinkAllElements = 0xFFFF;
 
 // The answer of a call that sends when its change could not be handed to the device (no device
 // open: never connected, disconnected, or unplugged or lost since): the image has taken the change
-// and its observers have heard it, but the device has not. The next connection's dump replaces the
-// image with what the device holds. HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED).
+// and its observers have heard it, but the device has not. Connecting again sends nothing and keeps
+// the image; the dump a client asks for after connecting (a dump request command) brings the
+// device's values back into it. HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED).
 inline constexpr HRESULT kParmlinkNotSent = static_cast<HRESULT>(0x8007048F);
 
 // The flag word of the writes.

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the full suite (warnings as errors), the tests of
-# concurrent code again under ThreadSanitizer, then the fuzz targets under libFuzzer over their
+# Builds everything and runs every test: the full suite and the benchmarks (compiled, not timed)
+# with g++, warnings as errors; the tests of concurrent code again under ThreadSanitizer; then,
+# with clang, every library and program and the fuzz targets, which run under libFuzzer over their
 # seed corpora. Installs missing packages first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 jobs=$(nproc)
+# Most tests spend their time waiting for other processes, threads and timers, so more of them run
+# at once than there are processors. The fuzz runs are timed and busy throughout: one per processor.
+test_jobs=$((jobs * 4))
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
-ctest --preset ci -j "$jobs"
+ctest --preset ci -j "$test_jobs"
 
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
-ctest --preset tsan -j "$jobs" -L tsan
+ctest --preset tsan -j "$test_jobs" -L tsan
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"

@@ -1,5 +1,6 @@
 // The shared lock, the wait event and the counting semaphore, with real threads and bounded
-// waits. "Stays blocked" is checked over a short pause; every wait for progress is bounded.
+// waits. "Stays blocked" is checked once the thread sleeps in its blocking call, and again after a
+// short pause; every wait for progress is bounded.
 #include "extension/base/FCountingSemaphore.h"
 #include "extension/base/FSharedLock.h"
 #include "extension/base/FThread.h"
@@ -7,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Korvat;
@@ -54,6 +59,33 @@ bool eventually(const std::function<bool()>& condition)
     return condition();
 }
 
+// A thread of the test tells its kernel id just before the call it should block in; the test then
+// sees, through /proc, when it sleeps in the kernel (in that call: it runs nothing else before).
+class BlockProbe
+{
+public:
+    void enter() { id = static_cast<pid_t>(::syscall(SYS_gettid)); }
+    bool asleep() const
+    {
+        if (id == 0) {
+            return false;
+        }
+        std::ifstream file("/proc/self/task/" + std::to_string(id.load()) + "/stat");
+        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const size_t name = stat.rfind(')'); // the state follows the parenthesised name
+        return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
+    }
+
+private:
+    std::atomic<pid_t> id{0};
+};
+
+// Waits, bounded, until the probed thread sleeps in its blocking call.
+bool blocked(const BlockProbe& probe)
+{
+    return eventually([&] { return probe.asleep(); });
+}
+
 } // namespace
 
 TEST(FSharedLock, ReadersShareWritersExclude)
@@ -76,11 +108,14 @@ TEST(FSharedLock, ReadersShareWritersExclude)
     ASSERT_TRUE(eventually([&] { return reading == kReaders; }));
 
     std::atomic<bool> writing{false};
+    BlockProbe writerProbe;
     auto writer = startThread([&] {
+        writerProbe.enter();
         lock.lockWrite();
         writing = true;
         lock.unlockWrite();
     });
+    EXPECT_TRUE(blocked(writerProbe));
     FThread::sleep(kPause);
     EXPECT_FALSE(writing); // readers keep the writer out
     done = true;
@@ -99,12 +134,15 @@ TEST(FSharedLock, HeldWriteKeepsReadersOut)
     lock.lockRead();  // and read
     lock.unlockRead();
     std::atomic<bool> reading{false};
+    BlockProbe readerProbe;
     auto reader = startThread([&] {
+        readerProbe.enter();
         lock.lockRead();
         reading = true;
         lock.unlockRead();
     });
     lock.unlockWrite();
+    EXPECT_TRUE(blocked(readerProbe));
     FThread::sleep(kPause);
     EXPECT_FALSE(reading); // still held once
     lock.unlockWrite();
@@ -117,11 +155,14 @@ TEST(FSharedLock, HeldWriteKeepsReadersOut)
     auto stranger = startThread([&] { lock.unlockWrite(); });
     EXPECT_TRUE(stranger->waitDead(kBound));
     std::atomic<bool> gotIn{false};
+    BlockProbe otherProbe;
     auto other = startThread([&] {
+        otherProbe.enter();
         lock.lockWrite();
         gotIn = true;
         lock.unlockWrite();
     });
+    EXPECT_TRUE(blocked(otherProbe));
     FThread::sleep(kPause);
     EXPECT_FALSE(gotIn);
     lock.unlockWrite();
@@ -189,18 +230,18 @@ TEST(FWaitEvent, SignalAndPulseReleaseOneWaiter)
 {
     FWaitEvent event;
     std::atomic<int> released{0};
-    std::atomic<int> waiting{0};
+    BlockProbe probes[2];
     std::vector<std::unique_ptr<TaskThread>> threads;
-    for (int i = 0; i < 2; ++i) {
+    for (BlockProbe& probe : probes) {
         threads.push_back(startThread([&] {
-            ++waiting;
+            probe.enter();
             if (event.waitTimeout(kBound)) {
                 ++released;
             }
         }));
     }
-    ASSERT_TRUE(eventually([&] { return waiting == 2; }));
-    FThread::sleep(kPause); // both are inside the wait by now
+    // Both inside the wait: asleep at the same time, so neither holds the event's lock on its way in.
+    ASSERT_TRUE(eventually([&] { return probes[0].asleep() && probes[1].asleep(); }));
     event.pulse();
     EXPECT_TRUE(eventually([&] { return released == 1; }));
     FThread::sleep(kPause);
@@ -217,10 +258,13 @@ TEST(FWaitEvent, InfiniteWaitEndsOnSignal)
 {
     FWaitEvent event;
     std::atomic<bool> through{false};
+    BlockProbe probe;
     auto thread = startThread([&] {
+        probe.enter();
         event.wait();
         through = true;
     });
+    EXPECT_TRUE(blocked(probe));
     FThread::sleep(kPause);
     EXPECT_FALSE(through);
     event.signal();
@@ -239,8 +283,12 @@ TEST(FWaitEvent, NamedEventsShareState)
     first.signal();
     EXPECT_TRUE(second.waitTimeout(kBound));
     EXPECT_FALSE(first.waitTimeout(0)); // automatic reset
-    auto waiter = startThread([&] { EXPECT_TRUE(second.waitTimeout(kBound)); });
-    FThread::sleep(kPause);
+    BlockProbe probe;
+    auto waiter = startThread([&] {
+        probe.enter();
+        EXPECT_TRUE(second.waitTimeout(kBound));
+    });
+    EXPECT_TRUE(blocked(probe)); // the signal wakes a waiter
     first.signal();
     EXPECT_TRUE(waiter->waitDead(kBound));
 }
@@ -267,7 +315,12 @@ TEST(FCountingSemaphore, NegativeTimeWaitsWithoutLimit)
 {
     FCountingSemaphore semaphore(0);
     std::atomic<bool> acquired{false};
-    auto thread = startThread([&] { acquired = semaphore.wait(-1); });
+    BlockProbe probe;
+    auto thread = startThread([&] {
+        probe.enter();
+        acquired = semaphore.wait(-1);
+    });
+    EXPECT_TRUE(blocked(probe));
     FThread::sleep(kPause);
     EXPECT_FALSE(acquired);
     EXPECT_TRUE(semaphore.release(1));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-ZMultiButton::ZMultiButton(ZGuiEditor* owner, int32_t tag) : ZControl(owner, ZRect(0, 0, 0, 0), tag) {}
+ZMultiButton::ZMultiButton(ZGuiEditor* owner, int32_t tag) : ZControl(owner, ZRect{0, 0, 0, 0}, tag) {}
 
 ZMultiButton::~ZMultiButton()
 {

@@ -41,7 +41,7 @@ ZSlider::ZSlider(ZGuiEditor* owner, const ZRect& rect, int32_t tag)
     : ZControl(owner, rect, tag), orientation_(defaultOrientation(rect))
 {
     const int32_t s = isVerticalAxis() ? rect.width() : rect.height();
-    knob_ = ZRect(0, 0, s, s);
+    knob_ = ZRect{0, 0, s, s};
 }
 
 void ZSlider::setMode(int32_t mode)
@@ -100,7 +100,7 @@ ZRect ZSlider::getKnobRect() const
     ZRect k = knob_;
     const int32_t dx = r.left + (isVerticalAxis() ? 0 : pos);
     const int32_t dy = r.top + (isVerticalAxis() ? pos : 0);
-    return ZRect(k.left + dx, k.top + dy, k.right + dx, k.bottom + dy);
+    return ZRect{k.left + dx, k.top + dy, k.right + dx, k.bottom + dy};
 }
 
 int ZSlider::onHitTest(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)

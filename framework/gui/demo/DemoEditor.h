@@ -45,7 +45,7 @@ public:
     float getValue(int32_t tag) const;
     // Moves the meters as audio would, from the time.
     void animate(uint32_t time);
-    bool needsRedraw() const;
+    bool needsRedraw() const override;
 
     // Dirty panes into the double buffer; the buffer to `target` when anything was drawn.
     using ZGuiEditor::draw;
@@ -55,12 +55,12 @@ public:
     bool render(ZCanvas& target, uint32_t time);
     void present(ZCanvas& target);
     // Every pane, then the whole buffer.
-    void redrawAll(ZCanvas& target, uint32_t time);
+    void redrawAll(ZCanvas& target, uint32_t time) override;
 
-    bool mouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
-    bool mouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
-    bool mouseUp(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
-    bool mouseWheel(ZEvent& event, const ZPoint& point, int distance, uint32_t time);
+    bool mouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
+    bool mouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
+    bool mouseUp(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
+    bool mouseWheel(ZEvent& event, const ZPoint& point, int distance, uint32_t time) override;
 
     // The widgets that need the frame window: a value box for the first knob's value (a
     // double-click opens a text field for typing it in dB) and a menu of modes.

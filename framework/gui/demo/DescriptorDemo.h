@@ -46,7 +46,7 @@ const std::vector<ControlDescriptor>& descriptorDemoTable();
 
 // Writes the user's edits into its storage and keeps one gesture open per tag until endEdits,
 // writing down "begin 3", "perform 3 0.25" and "end 3".
-class DescriptorDemoBinding : public ZEditorWrapper
+class DescriptorDemoBinding final : public ZEditorWrapper
 {
 public:
     explicit DescriptorDemoBinding(HINSTANCE module);

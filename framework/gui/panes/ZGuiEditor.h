@@ -3,20 +3,20 @@
 // routing, drawing, the element lists and the tooltip window) is built on this class.
 #pragma once
 
+#include "framework/gui/canvas/ZBitmap.h"
 #include "framework/gui/canvas/ZTypes.h"
 #include "framework/gui/panes/ControlDescriptor.h"
 #include "framework/gui/panes/ZListener.h"
+#include "framework/gui/panes/ZPane.h"
 #include "framework/gui/panes/ZTemplateObjectCollection.h"
 
 #include <cstdint>
 #include <vector>
 
 class ZEditorWrapper;
-class ZBitmap;
 class ZCanvas;
 class ZControl;
 class ZEvent;
-class ZPane;
 class ZView;
 class ZParameterStorageBase;
 namespace Korvat {

@@ -105,7 +105,8 @@ protected:
         device.mustControl("set " + std::to_string(id) + " " + std::to_string(element) + " " +
                            std::to_string(value));
         EXPECT_TRUE(QTest::qWaitFor(shows, 10000)) << control << " did not follow the device";
-        QTest::qWait(50); // anything the control would send back is sent by now
+        // The change's events are handled: anything the control sends back goes before the round trip.
+        QCoreApplication::sendPostedEvents();
         roundTrip();
         const auto log = device.log();
         EXPECT_EQ(log.size(), 1u) << control << " sent something back; first: " << log.front();
@@ -117,7 +118,16 @@ protected:
     {
         device.mustControl("log clear");
         edit();
-        QTest::qWait(50); // the change returns from the component as an event; nothing more is sent
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                int32_t held = 0;
+                return link->getValue(id, element, &held, 0) == S_OK && held == value;
+            },
+            5000))
+            << control << " did not write the change";
+        // The change returns from the component as an event; whatever its handling sends goes before
+        // the round trip.
+        QCoreApplication::sendPostedEvents();
         roundTrip();
         EXPECT_EQ(deviceValue(id, element), value) << control;
         EXPECT_EQ(sent(paramChange(id, element, value)), 1) << control;

@@ -204,6 +204,22 @@ protected:
     AreaManager& areas() { return *window->areaManager(); }
     MaskWidget* mask() { return areas().maskWidget(); }
 
+    // The device taken: the start in the released state handled, then the hand-over's acquisition.
+    bool waitAcquired()
+    {
+        QCoreApplication::sendPostedEvents(window.get(), kStartReleasedEvent);
+        return QTest::qWaitFor([this] { return !window->isReleased(); }, kWaitMs);
+    }
+
+    // True once a timer of `ms` started now has fired, and with it every timer of that length the
+    // program started before (a thread's timers fire in the order they fall due).
+    static bool waitOutTimersOf(int ms)
+    {
+        bool fired = false;
+        QTimer::singleShot(ms, [&fired] { fired = true; });
+        return QTest::qWaitFor([&fired] { return fired; }, ms + kWaitMs);
+    }
+
     // Running: the device taken, the hand-shake done, the window unmasked.
     bool waitRunning()
     {
@@ -302,7 +318,7 @@ TEST_F(Shell, DeviceArrivalWhileReleasedChangesNothing)
     open();
     QCoreApplication::sendPostedEvents(window.get(), kStartReleasedEvent);
     QCoreApplication::postEvent(&areas(), new StatusObserverEvent(kDevicePresenceEvent, 1));
-    QTest::qWait(700);
+    QCoreApplication::sendPostedEvents(&areas(), appEventType(kDevicePresenceEvent));
     EXPECT_TRUE(window->isReleased());
     EXPECT_FALSE(fake->connected());
     EXPECT_NE(mask(), nullptr);
@@ -315,7 +331,10 @@ TEST_F(Shell, AbsentDeviceShowsNoDeviceFoundFromTheStart)
     open();
     ASSERT_NE(mask(), nullptr);
     EXPECT_TRUE(areas().maskKind());
-    QTest::qWait(900); // acquired, connect failed: the failure warning stays away behind this mask
+    ASSERT_TRUE(waitAcquired());
+    EXPECT_THAT(fake->calls(), ::testing::Contains("connect"));
+    // Acquired, connect failed: the failure warning stays away behind this mask.
+    ASSERT_TRUE(waitOutTimersOf(AreaManager::kDisableDelayMs));
     EXPECT_TRUE(areas().maskKind());
     EXPECT_TRUE(warnings.isEmpty());
 }
@@ -336,7 +355,8 @@ TEST_F(Shell, WithTheDriverSettingOffNoMaskAndNoHandShake)
     setUseDriver(0);
     fake->setDevicePresent(false);
     open();
-    QTest::qWait(900);
+    ASSERT_TRUE(waitAcquired());
+    ASSERT_TRUE(waitOutTimersOf(AreaManager::kDisableDelayMs));
     EXPECT_EQ(mask(), nullptr);
     EXPECT_TRUE(fake->calls().empty());
     setUseDriver({});
@@ -349,7 +369,7 @@ TEST_F(Shell, UnknownRateAtTheHandShakeCountsAsIndexThree)
     ASSERT_TRUE(waitRunning());
     EXPECT_EQ(areas().setupData()->sampleRateIndex(), 3);
     QCoreApplication::postEvent(&areas(), new StatusObserverEvent(kSampleRateEvent, 5));
-    QTest::qWait(10);
+    QCoreApplication::sendPostedEvents(&areas(), appEventType(kSampleRateEvent));
     EXPECT_EQ(areas().setupData()->sampleRateIndex(), 5);
 }
 
@@ -367,7 +387,7 @@ TEST_F(Shell, StartupSceneIsLoadedOnTheFirstVersionReplyOnly)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !warnings.isEmpty(); }, kWaitMs));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Invalid file.")});
     std::thread([this] { fake->reportStatus(StatusKind::VersionInfo, 24); }).join();
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(); // the second reply's event
     EXPECT_EQ(warnings.size(), 1);
 }
 
@@ -428,9 +448,13 @@ TEST_F(Shell, CannotUseMessageAppearsOnlyWhileStillReleased)
     extension.hold();
     ASSERT_TRUE(QTest::qWaitFor([&] { return extension.result() == 0; }, kWaitMs));
     open();
-    QTest::qWait(MainWindow::kCannotUseDelayMs - 500);
-    EXPECT_EQ(window->cannotUseMessageBox(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->cannotUseMessageBox() != nullptr; }, 2000));
+    QElapsedTimer released;
+    released.start();
+    QCoreApplication::sendPostedEvents(window.get(), kStartReleasedEvent);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->cannotUseMessageBox() != nullptr; },
+                                MainWindow::kCannotUseDelayMs + kWaitMs));
+    // Its timer may fall due 5 % early.
+    EXPECT_GE(released.elapsed(), MainWindow::kCannotUseDelayMs * 95 / 100) << "not before its delay";
     EXPECT_EQ(window->cannotUseMessageBox()->text(),
               QStringLiteral("Cannot use USB port; it is being used by another application."));
     EXPECT_EQ(window->cannotUseMessageBox()->standardButtons(), QMessageBox::Yes);
@@ -552,7 +576,7 @@ TEST_F(Shell, SecondStartsSceneFileWaitsForNoDialogAndIsThenLoaded)
     EXPECT_TRUE(dialog->isVisible());
 
     dialog->close();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, kWaitMs));
     send();
     EXPECT_EQ(scenes.sceneName(6), QStringLiteral("Handed"));
     EXPECT_EQ(scenes.fileName(), QStringLiteral("handed over.LX62"));
@@ -676,10 +700,11 @@ TEST_F(Shell, SecondStartsSocketMayGoWhileTheBoxItBroughtIsUp)
     client.write(path.toUtf8() + '\n');
     client.flush();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !warnings.isEmpty(); }, kWaitMs));
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return window->sceneNameReceiver()->findChildren<QLocalSocket*>().isEmpty(); }, kWaitMs));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Invalid file.")});
     EXPECT_EQ(answerBeforeBox, QByteArray("Panorel_LX62")) << "the second start is answered before any box";
-    EXPECT_TRUE(window->sceneNameReceiver()->findChildren<QLocalSocket*>().isEmpty());
 }
 
 TEST_F(Shell, RelativeScenePathsFromASecondStartAreRefused)
@@ -699,7 +724,7 @@ TEST_F(Shell, RelativeScenePathsFromASecondStartAreRefused)
     client.flush();
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() >= 12 || client.waitForReadyRead(50); },
                                 kWaitMs));
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(); // a load would have been queued with the answer
     EXPECT_EQ(loads.count(), 0) << "a path relative to another program's folder";
     EXPECT_TRUE(warnings.isEmpty());
 }

@@ -195,8 +195,7 @@ TEST_F(SceneDialogs, FirstEnterEndsTheEditTheSecondStoresOnce)
     EXPECT_EQ(scenes().sceneName(3), QStringLiteral("---"));
     EXPECT_EQ(count("command 1 0"), 1) << "one store request";
     EXPECT_EQ(order, (std::vector<std::string>{"send", "completed"}));
-    QTest::qWait(10);
-    EXPECT_TRUE(dialog.isNull()) << "closed and deleted";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000)) << "closed and deleted";
 }
 
 TEST_F(SceneDialogs, EscapePutsTheNameBackThenASecondEscapeClosesWithoutStoring)
@@ -214,8 +213,7 @@ TEST_F(SceneDialogs, EscapePutsTheNameBackThenASecondEscapeClosesWithoutStoring)
 
     fake->clearLog();
     QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
-    QTest::qWait(10);
-    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
     EXPECT_EQ(completed.count(), 0);
     EXPECT_TRUE(fake->calls().empty());
     EXPECT_TRUE(scenes().isSceneEmpty(1, false));
@@ -233,8 +231,7 @@ TEST_F(SceneDialogs, FailedStoreSendsNothingButStillRefreshesAndCloses)
     dialog->slotOkButtonClicked(); // OK acts once
     EXPECT_EQ(sent.count(), 0);
     EXPECT_EQ(completed.count(), 1);
-    QTest::qWait(10);
-    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
 }
 
 TEST_F(SceneDialogs, ImportStagesTheLastChoicePerMemoryAndOkAppliesOnlyThat)
@@ -265,8 +262,7 @@ TEST_F(SceneDialogs, ImportStagesTheLastChoicePerMemoryAndOkAppliesOnlyThat)
 
     fake->clearLog();
     QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
-    QTest::qWait(10);
-    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
     EXPECT_EQ(scenes().sceneName(4), QStringLiteral("File 3"));
     EXPECT_EQ(scenes().scene(4).block.at(80), char(0x33));
     EXPECT_EQ(scenes().sceneName(1), QStringLiteral("Mine 1"));
@@ -298,8 +294,7 @@ TEST_F(SceneDialogs, ReplacingTheChangedCurrentSceneAsksFirst)
     answer = MyMessageBox::Yes;
     fake->clearLog();
     dialog->slotOkButtonClicked();
-    QTest::qWait(10);
-    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
     EXPECT_EQ(scenes().sceneName(2), QStringLiteral("File 3"));
     EXPECT_EQ(count("setCurrentScene 96 1"), 1) << "the new current scene goes to the device";
     EXPECT_EQ(sent.count(), 1);
@@ -317,8 +312,7 @@ TEST_F(SceneDialogs, CancelAfterImportsLeavesTheMemoriesAsTheyWere)
         dialog->slotImportButtonClicked();
     }
     QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
-    QTest::qWait(10);
-    ASSERT_TRUE(dialog.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
     EXPECT_EQ(completed.count(), 0);
     EXPECT_EQ(scenes().sceneName(5), QStringLiteral("Mine 5"));
     EXPECT_TRUE(scenes().isSceneEmpty(1, false));
@@ -367,8 +361,7 @@ TEST_F(SceneDialogs, FileKeyReadsAnotherFileOrClosesWhenTheDeviceWentAway)
     // The device went to the host extension meanwhile: the dialog closes, nothing applied.
     setup->setReleased(true);
     dialog->slotFileButtonClicked();
-    QTest::qWait(10);
-    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
     EXPECT_TRUE(scenes().isSceneEmpty(1, false));
 }
 

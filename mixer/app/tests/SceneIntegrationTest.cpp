@@ -11,9 +11,12 @@
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "server/link/BulkWriter.h"
+#include "server/link/SysExEncoder.h"
 #include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
+#include "testsupport/RecordingObservers.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +128,46 @@ protected:
         return values;
     }
 
+    // What the device took from the mixer, up to a version request sent now: once the device has
+    // it, it has taken everything sent before.
+    std::vector<std::string> logThroughRoundTrip(MainWindow& window)
+    {
+        std::vector<uint8_t> bytes;
+        lx62::server::SysExEncoder::build(ModelCommand::VersionRequest, nullptr, 0, bytes);
+        const std::string request = lx62::device::toHexText(bytes);
+        EXPECT_EQ(S_OK, setup(window).modelService()->sendCommand(ModelCommand::VersionRequest, nullptr, 0));
+        std::vector<std::string> log;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                log = device.log();
+                return std::find(log.begin(), log.end(), request) != log.end();
+            },
+            kWaitMs))
+            << "no round trip";
+        log.erase(std::find(log.begin(), log.end(), request), log.end());
+        return log;
+    }
+
+    // The mixer has handled the replies to all it asked the device before (a reply may make it send
+    // more), and the device has taken what it sent: the log, cleared now, holds only what comes next.
+    void settleAndClearLog(MainWindow& window)
+    {
+        const auto replies = lx62::com::make<lx62::testsupport::RecordingStatusObserver>();
+        IModelService* service = setup(window).modelService();
+        ASSERT_EQ(S_OK, service->addStatusObserver(replies.get()));
+        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::VersionRequest, nullptr, 0));
+        EXPECT_TRUE(replies->calls.waitForMatches(
+            [](const lx62::testsupport::StatusCall& call) {
+                return call.kind == static_cast<uint32_t>(StatusKind::VersionInfo);
+            },
+            1))
+            << "no version reply";
+        service->removeStatusObserver(replies.get());
+        QCoreApplication::sendPostedEvents();
+        logThroughRoundTrip(window);
+        device.mustControl("log clear");
+    }
+
     bool deviceShows(int value)
     {
         return QTest::qWaitFor([&] { return deviceValues() == std::vector<int>(std::size(kKnobs), value); },
@@ -213,13 +256,12 @@ TEST_F(SceneIntegration, BlocksTheDeviceMemoryWouldNotTakeAreReportedAndNeverSen
 
     turnKnobs(*window, 66);
     for (int i = 0; i < 3; ++i) {
-        device.mustControl("log clear");
+        settleAndClearLog(*window);
         EXPECT_FALSE(scenes(*window).recallScene(i + 2)) << "block " << i;
-        QTest::qWait(300);
-        const std::vector<std::string> log = device.log();
+        const std::vector<std::string> log = logThroughRoundTrip(*window);
         EXPECT_EQ(std::find(log.begin(), log.end(), sceneBulkWrite(blocks[i])), log.end()) << "block " << i;
         if (i < 2) {
-            EXPECT_TRUE(log.empty()) << "refused before anything was sent: block " << i;
+            EXPECT_EQ(log, std::vector<std::string>()) << "refused before anything was sent: block " << i;
         }
         EXPECT_EQ(deviceValues(), std::vector<int>(std::size(kKnobs), 66)) << "block " << i;
     }

@@ -105,7 +105,7 @@ TEST_F(Hub, OutputChannelRoutesBothMetersAndRefusesAnythingButTwoMixes)
     EXPECT_EQ(changed.count(), 2);
 }
 
-TEST_F(Hub, ViewSettingsSignalAsSpecifiedAndIgnoreValuesOutOfRange)
+TEST_F(Hub, ViewSettingsSignalChangesTheKnobModeEveryWriteAndIgnoreValuesOutOfRange)
 {
     SetupData data(nullptr);
     QSignalSpy view(&data, &SetupData::viewTypeChanged);

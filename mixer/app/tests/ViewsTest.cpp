@@ -414,9 +414,13 @@ TEST_F(Views, AboutViewShowsTheRepliedVersionsAndTheirTimeOut)
     EXPECT_EQ(view.valueLabel(2)->geometry(), QRect(QPoint(60, 147), QPoint(179, 161)));
     EXPECT_FALSE(view.updateButton()->isEnabled());
     view.requestTimer().setInterval(50);
-    QTest::qWait(20);
-    const std::vector<std::string> calls = fake->calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "command 9 0 "), calls.end()) << "the version request";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            const std::vector<std::string> calls = fake->calls();
+            return std::find(calls.begin(), calls.end(), "command 9 0 ") != calls.end();
+        },
+        5000))
+        << "the version request";
 
     ASSERT_TRUE(
         QTest::qWaitFor([&view] { return view.valueLabel(0)->text() == "cannot get version."; }, 2000));

@@ -349,4 +349,6 @@ TEST_F(ParmlinkFixture, TheLastReferenceMayGoFromInsideAPresenceCallback)
     std::unique_lock<std::mutex> lock(mutex);
     EXPECT_TRUE(gone.wait_for(lock, std::chrono::seconds(10), [&] { return released; }))
         << "the object was not torn down";
+    lock.unlock();
+    EXPECT_TRUE(teardownThreadsEnded());
 }

@@ -602,4 +602,6 @@ TEST_F(ConnectedParmlink, TheLastReferenceMayGoFromInsideACallback)
     std::unique_lock<std::mutex> lock(mutex);
     EXPECT_TRUE(released.wait_for(lock, std::chrono::seconds(10), [&] { return gone; }))
         << "the object was not torn down";
+    lock.unlock();
+    EXPECT_TRUE(teardownThreadsEnded());
 }

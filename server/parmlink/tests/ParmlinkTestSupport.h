@@ -4,6 +4,7 @@
 
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IModelService.h"
+#include "platform/com/ModuleThread.h"
 #include "server/link/SysExDecoder.h"
 #include "server/link/SysExEncoder.h"
 #include "server/link/tests/FakeUsbBulk.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace lx62::server::test {
@@ -52,6 +55,16 @@ inline std::vector<sysex::ParamReport> paramChanges(const std::vector<Bytes>& me
             changes.push_back(*change);
     }
     return changes;
+}
+
+// A teardown handed to a module thread goes on after the object let go of its observers; true once
+// every such thread has ended (within ten seconds), so the next test finds no object left.
+inline bool teardownThreadsEnded()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!lx62::com::moduleThreadsFinished() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return lx62::com::moduleThreadsFinished();
 }
 
 // The component with one attached LX62 whose port records what it is sent.

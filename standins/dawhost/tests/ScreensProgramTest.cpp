@@ -272,9 +272,18 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
     }
     EXPECT_EQ(std::vector<int>(6, 0), hpfOnEveryInput());
 
-    // What the display shows: the setup window on its settings page, the pane to its right.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::optional<Picture> screen = grabScreen(display);
+    // What the display shows, once the program has drawn it: the setup window on its settings page,
+    // the pane to its right.
+    std::optional<Picture> screen;
+    const auto drawn = [&] {
+        return screen && accent(screen->at(262, 16)) && screen->at(500 + 90, 150) != 0;
+    };
+    for (int tries = 0; tries < 100 && !drawn(); ++tries) {
+        if (tries > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        screen = grabScreen(display);
+    }
     ASSERT_TRUE(screen);
     writePng(*screen, std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "x11-display.png");
     EXPECT_TRUE(accent(screen->at(262, 16))) << "the settings page's button is on";

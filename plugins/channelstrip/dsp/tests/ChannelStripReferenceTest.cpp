@@ -1,6 +1,5 @@
-// The strip's block processing against a sample-by-sample model written here from the signal
-// path as specified: exponential cross-fade weights, per-sample meters, division by the linear
-// threshold. Parameters change every block, so fades run all the time. The strip's precomputed
+// The strip's block processing against a plain sample-by-sample model of its signal path written
+// here: exponential cross-fade weights, per-sample meters, division by the linear threshold. Parameters change every block, so fades run all the time. The strip's precomputed
 // shortcuts must not change its output beyond rounding.
 #include "framework/core/dsp/CIirFilter.h"
 #include "framework/core/dsp/CLevelMeter.h"
