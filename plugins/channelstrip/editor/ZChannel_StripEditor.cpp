@@ -43,7 +43,6 @@ constexpr ZColor kBandHighlight{103, 254, 255};
 constexpr ZColor kBandDisabled{80, 80, 80};
 constexpr int32_t kEffectCore = 1;
 constexpr int32_t kEffectHub = 0;
-constexpr int32_t kSampleRateProperty = 5;
 constexpr int32_t kStateRestored = 10004;
 constexpr int32_t kFirstStateNotice = 10001;
 

@@ -187,7 +187,7 @@ int ZXKM_MorphDial::targetFrame() const
     return currentFrame(!isEnabled());
 }
 
-void ZXKM_MorphDial::draw(ZCanvas& canvas, bool disabled)
+void ZXKM_MorphDial::drawLook(ZCanvas& canvas, bool disabled)
 {
     const int target = currentFrame(disabled);
     int next = target;
@@ -220,12 +220,12 @@ void ZXKM_MorphDial::draw(ZCanvas& canvas, bool disabled)
 
 void ZXKM_MorphDial::onDraw(ZCanvas& canvas, uint32_t)
 {
-    draw(canvas, false);
+    drawLook(canvas, false);
 }
 
 void ZXKM_MorphDial::onDrawDisabled(ZCanvas& canvas, uint32_t)
 {
-    draw(canvas, true);
+    drawLook(canvas, true);
 }
 
 void ZXKM_MorphDial::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)

@@ -70,6 +70,8 @@ public:
     void setValue(float value) override;
     void setHighlight(bool on, bool redraw) override;
 
+    // The edited column comes on top of the two every edit knob has.
+    using ZXKM_EditDialImp::setColumns;
     virtual void setColumns(int32_t normal, int32_t highlight, int32_t edited);
     // In control coordinates.
     virtual void setKnobArea(const ZRect& rect);
@@ -81,7 +83,7 @@ public:
     int targetFrame() const;
 
 private:
-    void draw(ZCanvas& canvas, bool disabled);
+    void drawLook(ZCanvas& canvas, bool disabled);
 
     bool edited_ = false;
     bool highlighted_ = false;

@@ -113,7 +113,7 @@ bool ZXKM_KneeSwitch::onKeyDown(ZEvent& event, char character, int modifiers, in
     return true;
 }
 
-void ZXKM_KneeSwitch::draw(ZCanvas& canvas, ZBitmap* bitmap, int frame)
+void ZXKM_KneeSwitch::drawLook(ZCanvas& canvas, ZBitmap* bitmap, int frame)
 {
     if (!bitmap) {
         return;
@@ -125,12 +125,12 @@ void ZXKM_KneeSwitch::draw(ZCanvas& canvas, ZBitmap* bitmap, int frame)
 
 void ZXKM_KneeSwitch::onDraw(ZCanvas& canvas, uint32_t)
 {
-    draw(canvas, normalBitmap_, getStepIndex() + (highlighted_ ? zoneCount_ : 0));
+    drawLook(canvas, normalBitmap_, getStepIndex() + (highlighted_ ? zoneCount_ : 0));
 }
 
 void ZXKM_KneeSwitch::onDrawDisabled(ZCanvas& canvas, uint32_t)
 {
-    draw(canvas, disabledBitmap_, getStepIndex() + 2 * zoneCount_);
+    drawLook(canvas, disabledBitmap_, getStepIndex() + 2 * zoneCount_);
 }
 
 // --- ZXKM_AnimOnOffButton ------------------------------------------------------------------------

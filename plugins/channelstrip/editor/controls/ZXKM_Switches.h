@@ -36,7 +36,7 @@ public:
 private:
     // Broadcasts the position's value when it differs from the current one.
     void choose(int32_t position);
-    void draw(ZCanvas& canvas, ZBitmap* bitmap, int frame);
+    void drawLook(ZCanvas& canvas, ZBitmap* bitmap, int frame);
 
     ZBitmap* normalBitmap_ = nullptr;
     ZBitmap* disabledBitmap_ = nullptr;

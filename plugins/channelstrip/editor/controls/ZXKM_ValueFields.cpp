@@ -50,7 +50,7 @@ void ZXKM_FontTextEdit::adjust(uint32_t time)
     }
 }
 
-void ZXKM_FontTextEdit::draw(ZCanvas& canvas, bool disabled)
+void ZXKM_FontTextEdit::drawLook(ZCanvas& canvas, bool disabled)
 {
     DrawLayout l;
     getDrawLayout(l);
@@ -74,12 +74,12 @@ void ZXKM_FontTextEdit::draw(ZCanvas& canvas, bool disabled)
 
 void ZXKM_FontTextEdit::onDraw(ZCanvas& canvas, uint32_t)
 {
-    draw(canvas, false);
+    drawLook(canvas, false);
 }
 
 void ZXKM_FontTextEdit::onDrawDisabled(ZCanvas& canvas, uint32_t)
 {
-    draw(canvas, true);
+    drawLook(canvas, true);
 }
 
 bool ZXKM_FontTextEdit::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)

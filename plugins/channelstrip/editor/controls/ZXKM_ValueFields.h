@@ -59,7 +59,7 @@ public:
     bool isTextShown() const { return textShown_; }
 
 private:
-    void draw(ZCanvas& canvas, bool disabled);
+    void drawLook(ZCanvas& canvas, bool disabled);
     void sendActivity(int32_t code);
     // Code 2 for the first step of an adjustment, 3 for the further ones.
     void adjust(uint32_t time);

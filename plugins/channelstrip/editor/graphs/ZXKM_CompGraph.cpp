@@ -117,7 +117,7 @@ void ZXKM_CompGraph::drawCurve(ZCanvas& canvas)
     canvas.resetClip();
 }
 
-void ZXKM_CompGraph::draw(ZCanvas& canvas, ZBitmap* bitmap, const ZColor& color)
+void ZXKM_CompGraph::drawLook(ZCanvas& canvas, ZBitmap* bitmap, const ZColor& color)
 {
     if (bitmap) {
         ZRect r;
@@ -130,12 +130,12 @@ void ZXKM_CompGraph::draw(ZCanvas& canvas, ZBitmap* bitmap, const ZColor& color)
 
 void ZXKM_CompGraph::onDraw(ZCanvas& canvas, uint32_t)
 {
-    draw(canvas, normalBitmap_, color_);
+    drawLook(canvas, normalBitmap_, color_);
 }
 
 void ZXKM_CompGraph::onDrawDisabled(ZCanvas& canvas, uint32_t)
 {
-    draw(canvas, disabledBitmap_, disabledColor_);
+    drawLook(canvas, disabledBitmap_, disabledColor_);
 }
 
 ZXKM_CompGraph* createCompGraph(ZGuiEditor* owner, const ZRect& rect, const ZRect& plot, int32_t tag,

@@ -41,7 +41,7 @@ public:
     const ZRect& getPlotRect() const { return plot_; }
 
 private:
-    void draw(ZCanvas& canvas, ZBitmap* bitmap, const ZColor& color);
+    void drawLook(ZCanvas& canvas, ZBitmap* bitmap, const ZColor& color);
 
     ZRect plot_;
     ZBitmap* normalBitmap_ = nullptr;
