@@ -12,6 +12,7 @@
 //                          field and the EQ graph drawn again and painted
 //   EditorIdleTickMeters   the same with the meters running: new levels on every channel since
 //                          the last tick (as the processor writes them), the meters drawn again
+#include "EditorBenchRig.h"
 #include "framework/gui/gdiplus/ZGdiplusToken.h"
 #include "framework/gui/gdiplus/ZOnscreenCanvas.h"
 #include "framework/gui/gdiplus/ZWinGDIPlusOffscreenCanvasImp.h"
@@ -21,14 +22,6 @@
 #include "plugins/channelstrip/editor/graphs/ZXKM_CompGraph.h"
 #include "plugins/channelstrip/editor/graphs/ZXKM_EqGraph.h"
 
-#include "framework/core/tests/AllocationCounter.h"
-#include "framework/gui/controls/ZPicture.h"
-#include "framework/gui/gdiplus/ZWinGDIPlusOnscreenCanvasImp.h"
-#include "framework/gui/panes/ZEvent.h"
-#include "framework/gui/tests/StorageBinding.h"
-#include "framework/gui/windows/ZWinGDIEventImp.h"
-#include "platform/window/Desktop.h"
-#include "platform/window/Window.h"
 #include "plugins/channelstrip/editor/ZChannel_StripEditor.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
 #include "plugins/channelstrip/plugin/ZKvpPluginFactory.h"
@@ -137,53 +130,36 @@ private:
     Channel_Strip* core_;
 };
 
+// The stereo strip's editor, made of its binding alone as the rig makes editors.
+class StereoStripEditor : public ZChannel_StripEditor
+{
+public:
+    explicit StereoStripEditor(ZEditorWrapper* host) : ZChannel_StripEditor(host, ChannelStripLayout::Stereo)
+    {
+    }
+};
+
+// The DSP core the editor's graphs read, at 48 kHz before the editor opens.
+struct StripCore
+{
+    StripCore() { strip.setSampleRateOld(48000.0); }
+
+    Channel_Strip strip{nullptr, ChannelStripLayout::Stereo};
+};
+
 struct EditorRig
 {
     EditorRig()
         : storage(static_cast<lx62::chstrip::ZChannel_StripStorage*>(
               lx62::chstrip::ZKvpPluginFactory(ChannelStripLayout::Stereo)
                   .createParameterStorage(nullptr, 2))),
-          binding(storage.get(), &core), editor(&binding, ChannelStripLayout::Stereo)
+          bench(storage.get(), u"Lx62ChStripEditorBench", 560, 315, &core.strip)
     {
-        core.setSampleRateOld(48000.0);
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.lpszClassName = u"Lx62ChStripEditorBench";
-        RegisterClassW(&windowClass);
-        window = CreateWindowExW(0, windowClass.lpszClassName, u"bench", WS_POPUP, 0, 0, 560, 315, nullptr,
-                                 nullptr, nullptr, nullptr);
-        ShowWindow(window, SW_SHOW);
-        lx62::window::Desktop::instance().pump();
-        input = std::make_unique<ZWinGDIEventImp>(window);
-        editor.open(ZPoint{0, 0});
-        paint();
-    }
-    void paint()
-    {
-        ZWinGDIPlusOnscreenCanvasImp surface(window);
-        ZOnscreenCanvas canvas(&surface);
-        editor.draw(canvas, 0, ZRect{});
-    }
-    void idleTick(uint32_t time)
-    {
-        ZEvent event(input.get());
-        ZPoint mouse;
-        event.getMousePosition(mouse);
-        editor.idle(event, mouse, event.getButtons(), event.getModifiers(), time);
-        if (editor.needsRedraw()) {
-            paint();
-            ++paints;
-        }
     }
 
-    ZGdiplusToken gdiplus;
-    Channel_Strip core{nullptr, ChannelStripLayout::Stereo};
+    StripCore core;
     std::unique_ptr<lx62::chstrip::ZChannel_StripStorage> storage;
-    StripBinding binding;
-    ZChannel_StripEditor editor;
-    HWND window = nullptr;
-    std::unique_ptr<ZWinGDIEventImp> input;
-    int64_t paints = 0;
+    EditorBenchRig<StereoStripEditor, StripBinding> bench;
 };
 
 EditorRig& editorRig()
@@ -206,8 +182,8 @@ void EditorFullPaint(benchmark::State& state)
     int64_t allocations = 0;
     for (auto _ : state) {
         AllocationCounter::arm();
-        r.editor.getBackgroundPicture()->setDirty(true);
-        r.paint();
+        r.bench.editor.getBackgroundPicture()->setDirty(true);
+        r.bench.paint();
         allocations += AllocationCounter::disarm();
     }
     count(state, allocations, static_cast<int64_t>(state.iterations()));
@@ -218,16 +194,16 @@ void EditorIdleTick(benchmark::State& state)
 {
     EditorRig& r = editorRig();
     uint32_t time = 0;
-    r.idleTick(time);
+    r.bench.idleTick(time);
     int64_t allocations = 0;
-    const int64_t paints = r.paints;
+    const int64_t paints = r.bench.paints;
     for (auto _ : state) {
         time += 30;
         AllocationCounter::arm();
-        r.idleTick(time);
+        r.bench.idleTick(time);
         allocations += AllocationCounter::disarm();
     }
-    count(state, allocations, r.paints - paints);
+    count(state, allocations, r.bench.paints - paints);
 }
 BENCHMARK(EditorIdleTick)->Unit(benchmark::kMicrosecond);
 
@@ -236,15 +212,15 @@ template <typename Change> void idleTicksAfter(benchmark::State& state, EditorRi
 {
     uint32_t time = 0;
     int64_t allocations = 0;
-    const int64_t paints = r.paints;
+    const int64_t paints = r.bench.paints;
     for (auto _ : state) {
         time += 30;
         change(static_cast<int>(time / 30));
         AllocationCounter::arm();
-        r.idleTick(time);
+        r.bench.idleTick(time);
         allocations += AllocationCounter::disarm();
     }
-    count(state, allocations, r.paints - paints);
+    count(state, allocations, r.bench.paints - paints);
 }
 
 void EditorIdleTickChanged(benchmark::State& state)
@@ -259,14 +235,15 @@ BENCHMARK(EditorIdleTickChanged)->Unit(benchmark::kMicrosecond);
 void EditorIdleTickMeters(benchmark::State& state)
 {
     EditorRig& r = editorRig();
-    r.editor.setAudioActive(true); // the processor runs: the meters show their levels unfaded
+    r.bench.editor.setAudioActive(true); // the processor runs: the meters show their levels unfaded
     idleTicksAfter(state, r, [&r](int tick) {
         for (int32_t c = 0; c < 3; ++c) {
-            r.binding.meters.write(c, 0.05f + 0.009f * static_cast<float>((tick * 13 + 31 * c) % 97), 0);
+            r.bench.binding.meters.write(c, 0.05f + 0.009f * static_cast<float>((tick * 13 + 31 * c) % 97),
+                                         0);
         }
-        r.binding.meters.endBlock(1440); // a 30 ms block at 48 kHz
+        r.bench.binding.meters.endBlock(1440); // a 30 ms block at 48 kHz
     });
-    r.editor.setAudioActive(false);
+    r.bench.editor.setAudioActive(false);
 }
 BENCHMARK(EditorIdleTickMeters)->Unit(benchmark::kMicrosecond);
 

@@ -19,28 +19,34 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 // Heap allocations and window paints per iteration, and what was measured.
 inline void labelEditorBench(benchmark::State& state, int64_t allocations, int64_t paints, const char* what)
 {
     state.counters["allocations"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    state.counters["paints"] = benchmark::Counter(static_cast<double>(paints), benchmark::Counter::kAvgIterations);
+    state.counters["paints"] =
+        benchmark::Counter(static_cast<double>(paints), benchmark::Counter::kAvgIterations);
     state.SetLabel(what);
 }
 
-// The storage must be filled before the rig opens the editor on it.
-template <class Editor> struct EditorBenchRig
+// The storage must be filled before the rig opens the editor on it. The binding is made of the
+// storage and `bindingArguments`, the editor of the binding.
+template <class Editor, class Binding = lx62::gui::test::StorageBinding> struct EditorBenchRig
 {
-    EditorBenchRig(ZParameterStorageBase* storage, const char16_t* windowClassName, int width, int height)
-        : storage(storage), binding(storage), editor(&binding)
+    template <class... BindingArguments>
+    EditorBenchRig(ZParameterStorageBase* storage, const char16_t* windowClassName, int width, int height,
+                   BindingArguments&&... bindingArguments)
+        : storage(storage), binding(storage, std::forward<BindingArguments>(bindingArguments)...),
+          editor(&binding)
     {
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = DefWindowProcW;
         windowClass.lpszClassName = windowClassName;
         RegisterClassW(&windowClass);
-        window = CreateWindowExW(0, windowClass.lpszClassName, u"bench", WS_POPUP, 0, 0, width, height, nullptr,
-                                 nullptr, nullptr, nullptr);
+        window = CreateWindowExW(0, windowClass.lpszClassName, u"bench", WS_POPUP, 0, 0, width, height,
+                                 nullptr, nullptr, nullptr, nullptr);
         ShowWindow(window, SW_SHOW);
         lx62::window::Desktop::instance().pump();
         input = std::make_unique<ZWinGDIEventImp>(window);
@@ -123,7 +129,7 @@ template <class Editor> struct EditorBenchRig
 
     ZGdiplusToken gdiplus;
     ZParameterStorageBase* storage;
-    lx62::gui::test::StorageBinding binding;
+    Binding binding;
     Editor editor;
     HWND window = nullptr;
     std::unique_ptr<ZWinGDIEventImp> input;

@@ -54,18 +54,29 @@ size_t countPrefix(const std::vector<std::string>& lines, const std::string& pre
     }));
 }
 
-TEST(ProjectProcess, StoreCloseLoadRestoresTheDeviceAndADamagedFileChangesNothing)
+// Both servers registered, a fresh home folder and the device emulator on its own socket.
+class ProjectProcess : public ::testing::Test
 {
-    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-    const auto home = lx62::kernel::testing::makeProcessHome(
-        "projectprocess", ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    ASSERT_TRUE(home);
-    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("projectprocess").c_str(), 1);
-    const std::string socket = lx62::device::testing::testSocketPath("projectprocess");
-    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+        home = lx62::kernel::testing::makeProcessHome(
+            "projectprocess", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ASSERT_TRUE(home);
+        ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("projectprocess").c_str(), 1);
+        const std::string socket = lx62::device::testing::testSocketPath("projectprocess");
+        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+        ASSERT_TRUE(device.start(socket));
+    }
+
+    std::optional<lx62::kernel::testing::ProcessHome> home;
     DeviceProcess device;
-    ASSERT_TRUE(device.start(socket));
+};
+
+TEST_F(ProjectProcess, StoreCloseLoadRestoresTheDeviceAndADamagedFileChangesNothing)
+{
     const std::string stored = (home->root / "song.lx62p").string();
     const std::string damaged = (home->root / "damaged.lx62p").string();
 
@@ -126,19 +137,8 @@ TEST(ProjectProcess, StoreCloseLoadRestoresTheDeviceAndADamagedFileChangesNothin
     lx62::kernel::testing::removeProcessHome(*home);
 }
 
-TEST(ProjectProcess, AStoredSceneThatIsNotRestoredIsToldToThePerson)
+TEST_F(ProjectProcess, AStoredSceneThatIsNotRestoredIsToldToThePerson)
 {
-    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-    const auto home = lx62::kernel::testing::makeProcessHome(
-        "projectprocess", ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    ASSERT_TRUE(home);
-    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("projectprocess").c_str(), 1);
-    const std::string socket = lx62::device::testing::testSocketPath("projectprocess");
-    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-    DeviceProcess device;
-    ASSERT_TRUE(device.start(socket));
-
     // A project file another program wrote: its "LX62" record holds bytes of no scene.
     const std::string damaged = (home->root / "damaged-scene.lx62p").string();
     lx62::dawhost::testing::writeProjectWithScene(damaged, "damaged", std::vector<uint8_t>(3000, 0x5A));

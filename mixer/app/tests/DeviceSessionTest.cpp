@@ -1,5 +1,6 @@
 // The whole main window on the emulated device under the X server, through the real components:
 // what the strips' effect slots and the effect windows show when the device goes and comes back.
+#include "IsolatedFolders.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/effects/EffectWindow.h"
@@ -366,18 +367,7 @@ TEST_F(DeviceSession, PopUpsLookOnTheWholeScreenAsTheyDrawThemselves)
 int main(int argc, char** argv)
 {
     Q_INIT_RESOURCE(mixer_app_images);
-    // Private home, settings and runtime folders: nothing of the user's is touched.
-    const char* work = std::getenv("LX62_TEST_WORK");
-    const QString root =
-        (work != nullptr && *work != '\0' ? QString::fromLocal8Bit(work)
-                                          : QDir::tempPath() + QStringLiteral("/lx62-session")) +
-        QStringLiteral("/isolated");
-    QDir(root).removeRecursively();
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-        const QString path = root + QLatin1Char('/') + QString::fromLatin1(name);
-        QDir().mkpath(path);
-        qputenv(name, path.toLocal8Bit());
-    }
+    lx62::mixer::testing::isolateUserFolders(QStringLiteral("lx62-session"));
     QApplication application(argc, argv);
     NS_LXUtilities::useScreenColormap(application);
     testing::InitGoogleTest(&argc, argv);

@@ -1,4 +1,6 @@
 // Effect-window tests: private settings and documents, the artwork, offscreen widgets.
+#include "IsolatedFolders.h"
+
 #include <QApplication>
 #include <QDir>
 
@@ -9,16 +11,8 @@
 int main(int argc, char** argv)
 {
     Q_INIT_RESOURCE(mixer_app_images);
-    const char* work = std::getenv("LX62_TEST_WORK");
-    const QString root = (work != nullptr && *work != '\0' ? QString::fromLocal8Bit(work)
-                                                           : QDir::tempPath() + QStringLiteral("/lx62-fx")) +
-                         QStringLiteral("/isolated");
-    QDir(root).removeRecursively();
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
-        const QString path = root + QLatin1Char('/') + QString::fromLatin1(name);
-        QDir().mkpath(path);
-        qputenv(name, path.toLocal8Bit());
-    }
+    lx62::mixer::testing::isolateUserFolders(QStringLiteral("lx62-fx"),
+                                             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"});
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

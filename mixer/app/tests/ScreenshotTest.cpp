@@ -1,5 +1,6 @@
 // A screenshot of the main window as the X server shows it (under Xvfb), running on the emulated
 // device through the real components, saved as a PNG for a person to look at.
+#include "IsolatedFolders.h"
 #include "mixer/app/binding/DialController.h"
 #include "mixer/app/binding/FaderController.h"
 #include "mixer/app/binding/SetupData.h"
@@ -295,18 +296,7 @@ TEST_F(MainWindowOnTheDevice, ScreenshotsOfEachKindOfEffectWindow)
 int main(int argc, char** argv)
 {
     Q_INIT_RESOURCE(mixer_app_images);
-    // Private home, settings and runtime folders: nothing of the user's is touched.
-    const char* work = std::getenv("LX62_TEST_WORK");
-    const QString root =
-        (work != nullptr && *work != '\0' ? QString::fromLocal8Bit(work)
-                                          : QDir::tempPath() + QStringLiteral("/lx62-shot")) +
-        QStringLiteral("/isolated");
-    QDir(root).removeRecursively();
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-        const QString path = root + QLatin1Char('/') + QString::fromLatin1(name);
-        QDir().mkpath(path);
-        qputenv(name, path.toLocal8Bit());
-    }
+    lx62::mixer::testing::isolateUserFolders(QStringLiteral("lx62-shot"));
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -4,9 +4,8 @@
 // plug-in's "editor" view below the window's header at the size the editor asks, and the person's
 // typed value and drag of a dial reach the plug-in's controller (the dial shows it) and the device.
 // Closing the window removes the view. Headless, and in a real window under xvfb-run.
-#include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
-#include "standins/device/tests/DeviceProcess.h"
+#include "standins/dawhost/tests/HostOnDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +26,10 @@
 namespace {
 
 using lx62::dawhost::testing::grabScreen;
+using lx62::dawhost::testing::HostOnDeviceTest;
 using lx62::dawhost::testing::Picture;
 using lx62::dawhost::testing::readPng;
 using lx62::dawhost::testing::writePng;
-using lx62::device::testing::DeviceProcess;
 using lx62::kernel::testing::ChildProcess;
 using lx62::kernel::testing::joinedLines;
 
@@ -96,24 +95,18 @@ std::vector<std::string> insertAndEdit(const char* bundle, int runForMs)
             "1"};
 }
 
-class EditorWindowProgramTest : public ::testing::Test
+class EditorWindowProgramTest : public HostOnDeviceTest
 {
 protected:
+    EditorWindowProgramTest() : HostOnDeviceTest("editorwindow") {}
+
     void SetUp() override
     {
-        ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("editorwindow").c_str(), 1);
-        const std::string socket = lx62::device::testing::testSocketPath("editorwindow");
-        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-        ASSERT_TRUE(device.start(socket));
+        HostOnDeviceTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         device.mustControl("set 12 0 0");
-    }
-    void TearDown() override
-    {
-        device.stop();
-        lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
-        lx62::com::unregisterServer(LX62_USBBULK_MODULE);
     }
 
     // Input 1's pane inserts the channel strip and opens its editor; the person types 5.5 into
@@ -212,8 +205,6 @@ protected:
         }
         return true;
     }
-
-    DeviceProcess device;
 };
 
 TEST_F(EditorWindowProgramTest, TheInsertsEditorIsShownInTheDrawnWindowAndItsDialReachesTheDevice)

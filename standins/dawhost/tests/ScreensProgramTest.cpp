@@ -2,11 +2,10 @@
 // device: a person's clicks (scripted, or from the X server when the program shows its windows)
 // reach the device, and the PNGs are the screenshots of the setup window and the panes. A warning
 // of the extension is the host's message box, which the person answers.
-#include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "standins/dawhost/HostScreens.h"
+#include "standins/dawhost/tests/HostOnDevice.h"
 #include "standins/dawhost/tests/ProjectFiles.h"
-#include "standins/device/tests/DeviceProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +27,10 @@
 namespace {
 
 using lx62::dawhost::testing::grabScreen;
+using lx62::dawhost::testing::HostOnDeviceTest;
 using lx62::dawhost::testing::Picture;
 using lx62::dawhost::testing::readPng;
 using lx62::dawhost::testing::writePng;
-using lx62::device::testing::DeviceProcess;
 using lx62::kernel::testing::ChildProcess;
 
 constexpr const char* kSetup = "AudioHardwareSetupPanel";
@@ -47,27 +46,21 @@ bool accent(uint32_t rgb)
     return b > r + 60 && g > r + 40;
 }
 
-class ScreensProgramTest : public ::testing::Test
+class ScreensProgramTest : public HostOnDeviceTest
 {
 protected:
+    ScreensProgramTest() : HostOnDeviceTest("dawhostscreens") {}
+
     void SetUp() override
     {
-        ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("dawhostscreens").c_str(), 1);
-        const std::string socket = lx62::device::testing::testSocketPath("dawhostscreens");
-        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-        ASSERT_TRUE(device.start(socket));
+        HostOnDeviceTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         // A high-pass frequency the clicks below change: 80 Hz on every input.
         for (int element = 0; element < 6; ++element) {
             device.mustControl("set " + std::to_string(kChHpfFreq) + " " + std::to_string(element) + " 2");
         }
-    }
-    void TearDown() override
-    {
-        device.stop();
-        lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
-        lx62::com::unregisterServer(LX62_USBBULK_MODULE);
     }
 
     std::vector<int> hpfOnEveryInput() const
@@ -80,7 +73,6 @@ protected:
         return values;
     }
 
-    DeviceProcess device;
 };
 
 std::vector<std::string> readAll(ChildProcess& child, std::optional<int>& exitCode)

@@ -14,30 +14,60 @@ using namespace chstriptest;
 
 namespace {
 
+// A stereo strip on the init program whose processing thread plays a sine in blocks of
+// `blockSize`, calling `change(block)` before each block, until `done` is set.
+class StripUnderLoad
+{
+public:
+    StripUnderLoad() : strip(&effect, ChannelStripLayout::Stereo)
+    {
+        effect.pushed.reserve(1 << 16);
+        strip.setSampleRateOld(48000.0);
+        applyProgram(strip, kInit1);
+    }
+
+    template <typename Change> void start(int blocks, int32_t blockSize, Change change)
+    {
+        audio = std::thread([this, blocks, blockSize, change] {
+            std::vector<float> left = sine(440.0, 0.5, 48000.0, blockSize), right = left;
+            float* inputs[2] = {left.data(), right.data()};
+            for (int block = 0; block < blocks; ++block) {
+                change(block);
+                strip.processBlock(inputs, 2, inputs, 2, blockSize);
+            }
+            done.store(true);
+        });
+    }
+
+    ~StripUnderLoad() { join(); }
+
+    void join()
+    {
+        if (audio.joinable())
+            audio.join();
+    }
+
+    MeterRecordingEffect effect;
+    Channel_Strip strip;
+    std::atomic<bool> done{false};
+
+private:
+    std::thread audio;
+};
+
 TEST(Channel_StripThreads, GraphQueriesDuringProcessing)
 {
-    MeterRecordingEffect effect;
-    effect.pushed.reserve(1 << 16);
-    Channel_Strip strip(&effect, ChannelStripLayout::Stereo);
-    strip.setSampleRateOld(48000.0);
-    applyProgram(strip, kInit1);
-
-    std::atomic<bool> done{false};
-    std::thread audio([&] {
-        std::vector<float> left = sine(440.0, 0.5, 48000.0, 256), right = left;
-        float* inputs[2] = {left.data(), right.data()};
-        for (int block = 0; block < 2000; ++block) {
-            strip.setParameterOld(kCsMidGain, static_cast<float>((block * 37) % 361));
-            strip.setParameterOld(kCsLowFrequency, static_cast<float>(4 + block % 69));
-            strip.setParameterOld(kCsDrive, static_cast<float>(block % 201));
-            strip.setParameterOld(kCsKnee, static_cast<float>(block % 3));
-            strip.processBlock(inputs, 2, inputs, 2, 256);
-        }
-        done.store(true);
+    StripUnderLoad load;
+    Channel_Strip& strip = load.strip;
+    load.start(2000, 256, [&strip](int block) {
+        strip.setParameterOld(kCsMidGain, static_cast<float>((block * 37) % 361));
+        strip.setParameterOld(kCsLowFrequency, static_cast<float>(4 + block % 69));
+        strip.setParameterOld(kCsDrive, static_cast<float>(block % 201));
+        strip.setParameterOld(kCsKnee, static_cast<float>(block % 3));
     });
 
     int readings = 0;
-    while (!done.load() || readings == 0) {
+    while (!load.done.load() || readings == 0) {
         for (double f = 20.0; f < 20000.0; f *= 1.5) {
             const double db = strip.getEqResponse(f, 0);
             ASSERT_TRUE(std::isfinite(db));
@@ -50,36 +80,25 @@ TEST(Channel_StripThreads, GraphQueriesDuringProcessing)
         ASSERT_LE(std::fabs(strip.getBandGain(2)), 18.0 + 1e-9);
         ++readings;
     }
-    audio.join();
+    load.join();
 }
 
 // The graphs' snapshot is always one whole hand-over: its coefficients are the design of its own
 // band settings, never a mix of two designs or of a design and the values being written.
 TEST(Channel_StripThreads, GraphSnapshotIsNeverTorn)
 {
-    MeterRecordingEffect effect;
-    effect.pushed.reserve(1 << 16);
-    Channel_Strip strip(&effect, ChannelStripLayout::Stereo);
-    strip.setSampleRateOld(48000.0);
-    applyProgram(strip, kInit1);
-
-    std::atomic<bool> done{false};
-    std::thread audio([&] {
-        std::vector<float> left = sine(440.0, 0.5, 48000.0, 64), right = left;
-        float* inputs[2] = {left.data(), right.data()};
-        for (int block = 0; block < 4000; ++block) {
-            strip.setParameterOld(kCsMidGain, static_cast<float>((block * 37) % 361));
-            strip.setParameterOld(kCsMidFrequency, static_cast<float>(4 + (block * 11) % 121));
-            strip.processBlock(inputs, 2, inputs, 2, 64);
-        }
-        done.store(true);
+    StripUnderLoad load;
+    Channel_Strip& strip = load.strip;
+    load.start(4000, 64, [&strip](int block) {
+        strip.setParameterOld(kCsMidGain, static_cast<float>((block * 37) % 361));
+        strip.setParameterOld(kCsMidFrequency, static_cast<float>(4 + (block * 11) % 121));
     });
 
     const double q = ChannelStripLaws::qFromIndex(static_cast<int32_t>(kInit1[kCsMidQ]));
     uint32_t last = 0;
     int checked = 0;
     int torn = 0;
-    while (!done.load() || checked == 0) {
+    while (!load.done.load() || checked == 0) {
         const ChannelStripGraphSnapshot& s = strip.graphSnapshot();
         torn += s.generation < last ? 1 : 0;
         last = s.generation;
@@ -93,7 +112,7 @@ TEST(Channel_StripThreads, GraphSnapshotIsNeverTorn)
                     : 0;
         ++checked;
     }
-    audio.join();
+    load.join();
     EXPECT_EQ(torn, 0) << "of " << checked;
     EXPECT_EQ(strip.graphSnapshot().frequency[1], strip.getBandFrequency(kCsBandMid));
 }

@@ -24,6 +24,7 @@
 namespace chstrip_editor_test {
 
 using lx62::chstrip::ZChannel_StripStorage;
+using Codes = std::vector<int32_t>;
 
 // The platform side of events: remembers the cursor kinds the controls ask for.
 class CursorEventImp : public ZEventImp
@@ -113,6 +114,25 @@ protected:
     {
         lx62::gui::test::RecordingCanvas canvas;
         editor_->redrawAll(canvas, 0);
+    }
+    // The activity codes the controls sent, in order.
+    Codes codes() const
+    {
+        Codes out;
+        for (const auto& a : editor_->activity) {
+            out.push_back(a.first);
+        }
+        return out;
+    }
+    // The editor's input calls at scripted times.
+    bool down(ZPoint p, uint32_t t, int buttons = 1) { return editor_->mouseDown(event_, p, buttons, 0, t); }
+    bool move(ZPoint p, uint32_t t, int buttons = 1) { return editor_->mouseMoved(event_, p, buttons, 0, t); }
+    bool up(ZPoint p, uint32_t t) { return editor_->mouseUp(event_, p, 0, 0, t); }
+    // An idle at the point first, so that the editor knows the pane under the mouse.
+    bool wheel(ZPoint p, int distance, uint32_t t)
+    {
+        editor_->idle(event_, p, 0, 0, t);
+        return editor_->mouseWheel(event_, p, distance, t);
     }
     lx62::gui::test::EditorDriver driver() { return lx62::gui::test::EditorDriver(*editor_, host_, event_); }
     // The plain step the storage holds.

@@ -22,29 +22,10 @@ namespace chstrip_editor_test {
 namespace {
 
 using lx62::gui::test::RecordingCanvas;
-using Codes = std::vector<int32_t>;
 
 class ControlsTest : public ChStripEditorTest
 {
 protected:
-    Codes codes() const
-    {
-        Codes out;
-        for (const auto& a : editor_->activity) {
-            out.push_back(a.first);
-        }
-        return out;
-    }
-    // The editor's input calls at scripted times.
-    bool down(ZPoint p, uint32_t t, int buttons = 1) { return editor_->mouseDown(event_, p, buttons, 0, t); }
-    bool move(ZPoint p, uint32_t t, int buttons = 1) { return editor_->mouseMoved(event_, p, buttons, 0, t); }
-    bool up(ZPoint p, uint32_t t) { return editor_->mouseUp(event_, p, 0, 0, t); }
-    // An idle at the point first, so that the editor knows the pane under the mouse.
-    bool wheel(ZPoint p, int distance, uint32_t t)
-    {
-        idle(t, p);
-        return editor_->mouseWheel(event_, p, distance, t);
-    }
     bool key(int code, uint32_t t)
     {
         const bool taken = editor_->keyDown(event_, 0, 0, code, t);

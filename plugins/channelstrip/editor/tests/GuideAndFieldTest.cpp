@@ -21,7 +21,6 @@
 namespace chstrip_editor_test {
 namespace {
 
-using Codes = std::vector<int32_t>;
 
 // A text field that opens on request and hands back what the test typed.
 class TypedField : public ZTextEditImp
@@ -79,22 +78,6 @@ protected:
         });
         setPlain(kCsMidGain, 180.0f);
         editor_->activity.clear();
-    }
-    Codes codes() const
-    {
-        Codes out;
-        for (const auto& a : editor_->activity) {
-            out.push_back(a.first);
-        }
-        return out;
-    }
-    bool down(ZPoint p, uint32_t t, int buttons = 1) { return editor_->mouseDown(event_, p, buttons, 0, t); }
-    bool move(ZPoint p, uint32_t t, int buttons = 1) { return editor_->mouseMoved(event_, p, buttons, 0, t); }
-    bool up(ZPoint p, uint32_t t) { return editor_->mouseUp(event_, p, 0, 0, t); }
-    bool wheel(ZPoint p, int distance, uint32_t t)
-    {
-        idle(t, p);
-        return editor_->mouseWheel(event_, p, distance, t);
     }
     void idle(uint32_t t, ZPoint p = {10, 10}) { editor_->idle(event_, p, 0, 0, t); }
     // Idles every 30 ms from `t` until the guide reaches the state.
