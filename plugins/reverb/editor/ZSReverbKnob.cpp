@@ -6,6 +6,7 @@
 #include "plugins/reverb/editor/ReverbMapping.h"
 #include "plugins/reverb/editor/ZSReverbGraph.h"
 #include "plugins/reverb/graph/CReverbGraphModel.h"
+#include "plugins/reverb/plugin/ReverbPlugin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,19 +15,8 @@ using namespace reverbmap;
 
 namespace {
 
-enum Tag : int32_t
-{
-    kReverbTime,
-    kInitialDelay,
-    kDecay,
-    kRoomSize,
-    kDiffusion,
-    kHpf,
-    kLpf,
-    kHighRatio,
-    kLowRatio,
-    kLowFreq,
-};
+// A handle's tag is its parameter's index.
+using enum reverb::ParameterIndex;
 
 constexpr double kInitialDelayAxisMs = 500.0;
 constexpr int32_t kDiffusionMax = 10;
