@@ -129,15 +129,7 @@ TEST_F(EffectWindowOnDevice, PanelEditReachesTheDeviceAndPresetRestoresIt)
     // Saved, changed at the device, loaded: the device holds the saved value again.
     QTemporaryDir folder;
     const QString path = folder.path() + QStringLiteral("/OnDevice.vstpreset");
-    EffectWindow::setFileChoosers(
-        {}, [&](QWidget*, const QString&, const QString&, const QString&) { return path; });
-    QStringList messages;
-    MyMessageBox::setExecHook([&](MyMessageBox& box) {
-        messages << box.text();
-        return int(QMessageBox::Ok);
-    });
-    window->fileSave();
-    EffectWindow::setFileChoosers({}, {});
+    const QStringList messages = savePreset(window, path);
     ASSERT_TRUE(messages.isEmpty()) << messages.join(';').toStdString();
     device.mustControl("set " + std::to_string(p::FxCompDrive) + " " + std::to_string(unit) + " " +
                        std::to_string(drive->minimum()));
@@ -146,7 +138,6 @@ TEST_F(EffectWindowOnDevice, PanelEditReachesTheDeviceAndPresetRestoresIt)
     ASSERT_TRUE(window->loadPresetFile(path));
     EXPECT_TRUE(deviceHolds(p::FxCompDrive, uint16_t(unit), edited)) << "the preset reached the device";
     EXPECT_TRUE(QTest::qWaitFor([&] { return drive->value() == edited; }, 5000));
-    MyMessageBox::setExecHook({});
 }
 
 // The device recomputes the 17 morph-driven parameters whenever the morph position is written; a
