@@ -107,6 +107,22 @@ std::optional<ControlCommand> parseControlCommand(std::string_view line, std::st
         command.sampleRate = static_cast<uint32_t>(*rate);
         return command;
     }
+    if (verb == "input") {
+        if (arguments != 2)
+            return usage("input CHANNEL DB|wave");
+        const auto channel = number(1, 0, 5, "CHANNEL");
+        if (!channel)
+            return std::nullopt;
+        command.kind = ControlCommand::Kind::Input;
+        command.element = static_cast<uint16_t>(*channel);
+        if (words[2] == "wave")
+            return command;
+        const auto decibels = number(2, -80, 0, "DB");
+        if (!decibels)
+            return std::nullopt;
+        command.decibels = static_cast<int32_t>(*decibels);
+        return command;
+    }
     if (verb == "send") {
         if (arguments == 0)
             return usage("send HEX...");
@@ -158,6 +174,8 @@ std::string controlCommandHelp()
     return "set PARAM ELEMENT VALUE [INDEX]  turn a knob on the panel: store the value and report it\n"
            "get PARAM ELEMENT [INDEX]        read a value of the device's memory\n"
            "rate HERTZ                       change the sample rate (44100 ... 192000 set SysFsCode)\n"
+           "input CHANNEL DB|wave            a steady signal of DB (-80 ... 0) at input CHANNEL (0-5),\n"
+           "                                 or its moving test signal again; meters show it\n"
            "unplug                           pull the USB cable: the host sees the device go\n"
            "plug                             plug it in again\n"
            "log                              the messages received from the host, in hexadecimal\n"

@@ -3,6 +3,7 @@
 //   set PARAM ELEMENT VALUE [INDEX]  turn a knob on the panel: store, and report the change
 //   get PARAM ELEMENT [INDEX]        read a value of the device's memory
 //   rate HERTZ                       change the sample rate
+//   input CHANNEL DB|wave            a steady signal at an input, or its moving test signal
 //   unplug | plug                    pull the USB cable / plug it in again
 //   log [clear]                      the messages received from the host, in hexadecimal
 //   send HEX...                      send raw bytes from the device to the host
@@ -27,6 +28,7 @@ struct ControlCommand
         Set,
         Get,
         Rate,
+        Input,
         Unplug,
         Plug,
         Log,
@@ -42,6 +44,7 @@ struct ControlCommand
     uint16_t index = 0;
     int32_t value = 0;
     uint32_t sampleRate = 0;
+    std::optional<int32_t> decibels; // Input: the level; nullopt for the moving test signal
     std::vector<uint8_t> bytes;
 };
 

@@ -306,7 +306,7 @@ std::optional<Bytes> DeviceEmulator::setSampleRate(uint32_t hertz)
 
 Bytes DeviceEmulator::meterMessage()
 {
-    const auto values = meters_.next();
+    const auto values = meters_.next(memory_);
     return messages::meterValues(values);
 }
 

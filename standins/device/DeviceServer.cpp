@@ -273,6 +273,14 @@ wire::ControlReply DeviceServer::execute(const ControlCommand& command)
             sendToHost(*codeChange);
         return {true, std::to_string(emulator_.sampleRate())};
     }
+    case ControlCommand::Kind::Input: {
+        const std::optional<int32_t> reading =
+            command.decibels ? std::optional(meterscale::readingOf(*command.decibels)) : std::nullopt;
+        emulator_.holdInput(command.element, reading);
+        return {true,
+                "input " + std::to_string(command.element) + " " +
+                    (command.decibels ? std::to_string(*command.decibels) + " dB" : std::string("wave"))};
+    }
     case ControlCommand::Kind::Unplug:
         if (present_) {
             present_ = false;

@@ -1,26 +1,40 @@
 // The meter values the device reports while meters run: a level and a peak for each of its
-// eighteen meter points (inputs, DAW return, master, FX-unit gain reduction and outputs).
+// twenty-two meter points: the six inputs, the DAW return and the master (left, right), the four
+// FX units' gain reduction, their outputs, and the guitar unit's input and output (left, right).
 #pragma once
+
+#include "standins/device/AmpLevels.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace lx62::device {
+
+class DeviceMemory;
 
 // Used by one thread.
 class MeterGenerator
 {
 public:
-    static constexpr size_t kValueCount = 36;
-    // Meter readings are 13-bit.
-    static constexpr int32_t kMaxValue = 8191;
+    static constexpr size_t kPointCount = 22;
+    static constexpr size_t kValueCount = 2 * kPointCount;
+    // The guitar unit's points: input left, input right, output left, output right.
+    static constexpr size_t kAmpFirstPoint = 18;
+    static constexpr int32_t kMaxValue = meterscale::kOver;
 
-    // The values of the next report: slow waves, each point at its own phase, peaks above levels.
-    std::array<int32_t, kValueCount> next();
+    // A steady signal of `reading` at an input (0-5) in place of its moving test signal; nullopt
+    // lets it move again. Other inputs are ignored.
+    void holdInput(size_t input, std::optional<int32_t> reading);
+
+    // The values of the next report: slow waves, each point at its own phase, peaks above levels;
+    // a held input at its level; the guitar unit from its input and settings (AmpLevels).
+    std::array<int32_t, kValueCount> next(const DeviceMemory& memory);
 
 private:
     uint32_t tick_ = 0;
+    std::array<std::optional<int32_t>, protocol::kChannelCount> held_{};
 };
 
 } // namespace lx62::device

@@ -33,6 +33,17 @@ TEST(ControlCommand, ParsesEveryCommand)
     ASSERT_TRUE(rate) << error;
     EXPECT_EQ(96000u, rate->sampleRate);
 
+    const auto input = parseControlCommand("input 2 -20", error);
+    ASSERT_TRUE(input) << error;
+    EXPECT_EQ(Kind::Input, input->kind);
+    EXPECT_EQ(2, input->element);
+    EXPECT_EQ(-20, input->decibels);
+    const auto wave = parseControlCommand("input 5 wave", error);
+    ASSERT_TRUE(wave) << error;
+    EXPECT_EQ(Kind::Input, wave->kind);
+    EXPECT_EQ(5, wave->element);
+    EXPECT_FALSE(wave->decibels);
+
     const auto send = parseControlCommand("send F0 7d 10 F7", error);
     ASSERT_TRUE(send) << error;
     EXPECT_EQ((std::vector<uint8_t>{0xF0, 0x7D, 0x10, 0xF7}), send->bytes);
@@ -66,6 +77,11 @@ TEST(ControlCommand, RefusesWrongLinesWithAReason)
                            "rate",
                            "rate 0",
                            "rate -48000",
+                           "input 0",
+                           "input 6 -20",
+                           "input 0 -81",
+                           "input 0 3",
+                           "input 0 loud",
                            "send",
                            "send F0 7",
                            "send G0",

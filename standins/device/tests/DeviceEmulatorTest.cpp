@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace lx62::device {
 namespace {
@@ -156,6 +158,96 @@ TEST(DeviceEmulator, RunsMetersBetweenStartAndStop)
     }
     accept(device, golden::host::kMeterStop);
     EXPECT_FALSE(device.metersRunning());
+}
+
+// The values of a meter report.
+std::vector<int32_t> meterValues(const Bytes& report)
+{
+    sysex::GroupReader groups(report);
+    std::vector<int32_t> values;
+    for (size_t at = sysex::meter::kValuesAt; at + 3 < report.size(); at += 3)
+        values.push_back(static_cast<int32_t>(groups.group21(at)));
+    EXPECT_TRUE(groups.ok());
+    return values;
+}
+
+// The guitar unit's meters, entries 36 to 43 of the report (input left and right, output left and
+// right, each a level and its peak), follow the input the unit is inserted on through the amp.
+// Input 3 holds a steady -20 dB (reading 6122); outputs worked out from the documented model.
+TEST(DeviceEmulator, TheGuitarUnitsMetersFollowItsInputThroughTheAmp)
+{
+    struct Change
+    {
+        uint16_t param;
+        uint16_t element;
+        int32_t value;
+    };
+    constexpr Change kOnInput3{param::ChGtrFxInsPrePatch, 2, 1};
+    const struct
+    {
+        const char* what;
+        std::vector<Change> changes;
+        int32_t input;
+        int32_t output;
+    } cases[] = {
+        {"on no input", {}, 0, 0},
+        {"lead as it comes", {kOnInput3, {param::GtrFxType, 0, 2}}, 6122, 5563},
+        {"lead after the fader, no preamp, master and output up",
+         {{param::ChGtrFxInsPostPatch, 2, 1},
+          {param::GtrFxType, 0, 2},
+          {param::GtrFxLeadPreAmp, 0, 0},
+          {param::GtrFxLeadMaster, 0, 100},
+          {param::GtrFxLeadOutput, 0, 127}},
+         6122,
+         6118},
+        {"lead driven against full scale",
+         {kOnInput3,
+          {param::GtrFxType, 0, 2},
+          {param::GtrFxLeadMaster, 0, 100},
+          {param::GtrFxLeadOutput, 0, 127}},
+         6122,
+         8166},
+        {"clean as it comes", {kOnInput3, {param::GtrFxType, 0, 0}}, 6122, 5656},
+        {"crunch as it comes", {kOnInput3, {param::GtrFxType, 0, 1}}, 6122, 6004},
+        {"drive as it comes", {kOnInput3, {param::GtrFxType, 0, 3}}, 6122, 5386},
+        {"bypassed", {kOnInput3, {param::GtrFxBypass, 0, 1}}, 6122, 6122},
+        {"OUTPUT at 0", {kOnInput3, {param::GtrFxCleanOutput, 0, 0}}, 6122, 0},
+        {"master at 0", {kOnInput3, {param::GtrFxType, 0, 3}, {param::GtrFxDriveMaster, 0, 0}}, 6122, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceEmulator device;
+        accept(device, golden::host::kMeterStart);
+        device.holdInput(2, 6122);
+        for (const Change& change : c.changes)
+            ASSERT_TRUE(device.turnKnob(change.param, change.element, 0, change.value).ok);
+        const std::vector<int32_t> values = meterValues(device.meterMessage());
+        ASSERT_EQ(44u, values.size());
+        EXPECT_EQ(6122, values[4]);
+        EXPECT_EQ(6122, values[5]) << "a steady signal peaks at its level";
+        const std::vector<int32_t> amp(values.begin() + 36, values.end());
+        EXPECT_EQ(amp, (std::vector<int32_t>{c.input, c.input, c.input, c.input, c.output, c.output, c.output,
+                                             c.output}));
+    }
+}
+
+// On an input playing its moving test signal the amp's input points move with it, report by report.
+TEST(DeviceEmulator, TheGuitarUnitHearsTheMovingSignalOfItsInput)
+{
+    DeviceEmulator device;
+    accept(device, golden::host::kMeterStart);
+    ASSERT_TRUE(device.turnKnob(param::ChGtrFxInsPrePatch, 0, 0, 1).ok);
+    std::vector<int32_t> seen;
+    for (int report = 0; report < 20; ++report) {
+        const std::vector<int32_t> values = meterValues(device.meterMessage());
+        ASSERT_EQ(44u, values.size());
+        EXPECT_EQ(values[36], values[0]);
+        EXPECT_EQ(values[37], values[1]);
+        EXPECT_EQ(values[38], values[0]);
+        EXPECT_GT(values[36], values[40]) << "the amp as it comes plays quieter than its input";
+        seen.push_back(values[36]);
+    }
+    EXPECT_NE(*std::min_element(seen.begin(), seen.end()), *std::max_element(seen.begin(), seen.end()));
 }
 
 TEST(DeviceEmulator, DumpsEachAddressAsItsChunk)
