@@ -337,7 +337,7 @@ SceneFileContent SceneMemory::currentContent() const
 }
 
 // Only a read that succeeded as a whole gets here.
-void SceneMemory::commit(const SceneFileContent& content, bool toImportList)
+bool SceneMemory::commit(const SceneFileContent& content, bool toImportList)
 {
     auto& target = toImportList ? m_importList : m_memories;
     for (int index = kFirstScene; index <= kCurrentScene; ++index)
@@ -346,13 +346,13 @@ void SceneMemory::commit(const SceneFileContent& content, bool toImportList)
         if (const auto& record = content.scenes[static_cast<size_t>(index)])
             target[static_cast<size_t>(index)] = *record;
     if (toImportList)
-        return;
+        return true;
     if (content.currentScene)
         setCurrentSceneNumber(*content.currentScene);
-    if (content.currentData) {
-        m_memories[kCurrentScene] = *content.currentData;
-        recallScene(kCurrentScene);
-    }
+    if (!content.currentData)
+        return true;
+    m_memories[kCurrentScene] = *content.currentData;
+    return recallScene(kCurrentScene);
 }
 
 bool SceneMemory::isSceneFile(const QString& path)
@@ -368,10 +368,19 @@ bool SceneMemory::importFile(QWidget* parent, const QString& path, bool toImport
         MyMessageBox::warning(parent, tr("Invalid file."), MyMessageBox::Ok);
         return false;
     }
-    commit(read.content, toImportList);
+    const bool restored = commit(read.content, toImportList);
     if (!toImportList) {
         m_modified = false;
         m_fileName = QFileInfo(path).fileName();
+    }
+    // The memories are loaded either way; the device keeps what it has.
+    if (!restored) {
+        MyMessageBox::warning(
+            parent,
+            tr("The LX62 mixer settings stored in this scene file could not be restored: the "
+               "stored scene is damaged or is not one the LX62 takes. The LX62 keeps its "
+               "present settings."),
+            MyMessageBox::Ok);
     }
     return true;
 }

@@ -71,7 +71,9 @@ public:
     void storeWorkingFolder(const QString& filePath);
 
     // Reads a scene file into the memories (or the import list). Anything that is not a complete,
-    // well-formed scene file gets the "Invalid file." warning and changes nothing.
+    // well-formed scene file gets the "Invalid file." warning and changes nothing. Current settings
+    // that cannot go to the device (a damaged block, or one too large for it) get a warning of
+    // their own; the memories load and the device keeps what it has.
     bool importFile(QWidget* parent, const QString& path, bool toImportList);
     bool openFile(QWidget* parent, bool toImportList);
     bool saveFile(QWidget* parent, const QString& name);
@@ -125,7 +127,8 @@ private:
     static bool isEntry(int index) { return index >= 0 && index < kEntryCount; }
     std::optional<QByteArray> currentSceneBlock() const;
     lx62::scenes::SceneFileContent currentContent() const;
-    void commit(const lx62::scenes::SceneFileContent& content, bool toImportList);
+    // False when the file's current settings did not reach the device.
+    bool commit(const lx62::scenes::SceneFileContent& content, bool toImportList);
 
     ILXParmlink* const m_parmlink;
     lx62::com::ComPtr<IModelService> m_modelService;

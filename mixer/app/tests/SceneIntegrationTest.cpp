@@ -6,6 +6,8 @@
 #include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/MainWindow.h"
+#include "mixer/app/shell/SceneNameChannel.h"
+#include "mixer/app/widgets/MyMessageBox.h"
 #include "mixer/scenes/SceneFile.h"
 #include "platform/com/ComApi.h"
 #include "platform/com/ServerRegistration.h"
@@ -16,10 +18,13 @@
 #include "standins/device/tests/DeviceProcess.h"
 #include "testsupport/RecordingObservers.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +179,58 @@ protected:
                                kWaitMs);
     }
 
+    // Blocks the device memory would not take, made from a good one: cut short; more data than
+    // one bulk write carries; an older id-only chunk whose data is missing (refused by the device
+    // memory itself).
+    struct RefusedBlock
+    {
+        const char* what;
+        QByteArray block;
+    };
+    static std::vector<RefusedBlock> refusedBlocks(const QByteArray& good)
+    {
+        const qsizetype dataHeader = 32 + static_cast<qsizetype>(littleWord(good, 28));
+        EXPECT_EQ(good.mid(dataHeader, 14), QByteArray("D_CurrentScene"));
+        EXPECT_EQ(dataHeader + 32 + static_cast<qsizetype>(littleWord(good, dataHeader + 28)), good.size())
+            << "the data section ends the block";
+        QByteArray oversized = good + QByteArray(16000, '\0');
+        setLittleWord(oversized, dataHeader + 28, littleWord(good, dataHeader + 28) + 16000);
+        QByteArray idsOnly(32, '\0');
+        idsOnly.replace(0, 14, "F_CurrentScene");
+        setLittleWord(idsOnly, 24, 10000);
+        setLittleWord(idsOnly, 28, 2);
+        idsOnly += QByteArray("\x00\x0C", 2);
+        QByteArray emptyData(32, '\0');
+        emptyData.replace(0, 14, "D_CurrentScene");
+        setLittleWord(emptyData, 24, 10000);
+        idsOnly += emptyData;
+        return {{"cut short", good.left(good.size() - 7)},
+                {"too large for one bulk write", oversized},
+                {"refused by the device memory", idsOnly}};
+    }
+
+    QString writeSceneFile(const char* name, const lx62::scenes::SceneFileContent& content) const
+    {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lx62::scenes::writeSceneFile(content));
+        return path;
+    }
+
+    // What a second start of the program does with a scene path: hands it to the running one.
+    static void handOver(const QString& path)
+    {
+        QLocalSocket client;
+        client.connectToServer(sceneNameServerName());
+        ASSERT_TRUE(client.waitForConnected(kWaitMs));
+        client.write(path.toUtf8() + '\n');
+        client.flush();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return client.bytesAvailable() > 0 || client.waitForReadyRead(10); }, kWaitMs))
+            << "the running program answers once it has the path";
+    }
+
     DeviceProcess device;
     QTemporaryDir folder;
 };
@@ -219,40 +276,17 @@ TEST_F(SceneIntegration, BlocksTheDeviceMemoryWouldNotTakeAreReportedAndNeverSen
     turnKnobs(*window, 33);
     ASSERT_TRUE(scenes(*window).storeScene(1, QStringLiteral("Good")));
     const QByteArray good = scenes(*window).scene(1).block;
-    const qsizetype dataHeader = 32 + static_cast<qsizetype>(littleWord(good, 28));
-    ASSERT_EQ(good.mid(dataHeader, 14), QByteArray("D_CurrentScene"));
-    ASSERT_EQ(dataHeader + 32 + static_cast<qsizetype>(littleWord(good, dataHeader + 28)), good.size())
-        << "the data section ends the block";
-
-    // Damaged: cut short. Oversized: more data than one bulk write carries. Refused by the device
-    // memory: an older id-only chunk whose data is missing.
-    const QByteArray truncated = good.left(good.size() - 7);
-    QByteArray oversized = good + QByteArray(16000, '\0');
-    setLittleWord(oversized, dataHeader + 28, littleWord(good, dataHeader + 28) + 16000);
-    QByteArray idsOnly(32, '\0');
-    idsOnly.replace(0, 14, "F_CurrentScene");
-    setLittleWord(idsOnly, 24, 10000);
-    setLittleWord(idsOnly, 28, 2);
-    idsOnly += QByteArray("\x00\x0C", 2);
-    QByteArray emptyData(32, '\0');
-    emptyData.replace(0, 14, "D_CurrentScene");
-    setLittleWord(emptyData, 24, 10000);
-    idsOnly += emptyData;
-
+    const std::vector<RefusedBlock> refused = refusedBlocks(good);
     lx62::scenes::SceneFileContent content;
-    const QByteArray blocks[] = {truncated, oversized, idsOnly};
-    for (int i = 0; i < 3; ++i) {
-        SceneRecord record = SceneRecord::empty(i + 2);
+    std::vector<QByteArray> blocks;
+    for (size_t i = 0; i < refused.size(); ++i) {
+        SceneRecord record = SceneRecord::empty(static_cast<int>(i) + 2);
         record.name = QStringLiteral("Bad %1").arg(i);
-        record.block = blocks[i];
-        content.scenes[static_cast<size_t>(i + 2)] = record;
+        record.block = refused[i].block;
+        content.scenes[i + 2] = record;
+        blocks.push_back(refused[i].block);
     }
-    const QString path = folder.filePath(QStringLiteral("bad blocks.LX62"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(lx62::scenes::writeSceneFile(content));
-    file.close();
-    ASSERT_TRUE(scenes(*window).importFile(nullptr, path, false));
+    ASSERT_TRUE(scenes(*window).importFile(nullptr, writeSceneFile("bad blocks.LX62", content), false));
 
     turnKnobs(*window, 66);
     for (int i = 0; i < 3; ++i) {
@@ -265,5 +299,68 @@ TEST_F(SceneIntegration, BlocksTheDeviceMemoryWouldNotTakeAreReportedAndNeverSen
         }
         EXPECT_EQ(deviceValues(), std::vector<int>(std::size(kKnobs), 66)) << "block " << i;
     }
+    window->closeQuietly();
+}
+
+// A scene file handed to the running mixer (as a second start hands it over) whose current
+// settings the device cannot take: its memories load, the device keeps its values, and the person
+// is told once, in a box with the program's title. Good current settings load without a box.
+TEST_F(SceneIntegration, AHandedFileWhoseCurrentSettingsCannotBeRestoredIsReported)
+{
+    std::unique_ptr<MainWindow> window = startApplication();
+    turnKnobs(*window, 33);
+    ASSERT_TRUE(scenes(*window).storeScene(1, QStringLiteral("Good")));
+    const QByteArray good = scenes(*window).scene(1).block;
+    std::vector<RefusedBlock> cases = refusedBlocks(good);
+    cases.push_back({"good", good});
+
+    struct Box
+    {
+        QString title;
+        QString text;
+    };
+    std::vector<Box> warnings;
+    MyMessageBox::setExecHook([&](MyMessageBox& box) {
+        if (box.icon() == QMessageBox::Warning)
+            warnings.push_back({box.windowTitle(), box.text()});
+        // "Save changes" before the load: not now.
+        if (QAbstractButton* no = box.button(MyMessageBox::No)) {
+            QTimer::singleShot(0, no, &QAbstractButton::click);
+            return box.exec();
+        }
+        return static_cast<int>(MyMessageBox::Ok);
+    });
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const bool isGood = cases[i].block == good;
+        turnKnobs(*window, 66);
+        lx62::scenes::SceneFileContent content;
+        SceneRecord kept = SceneRecord::empty(3);
+        kept.name = QStringLiteral("Kept %1").arg(i);
+        kept.block = good;
+        content.scenes[3] = kept;
+        SceneRecord current = SceneRecord::empty(lx62::scenes::kCurrentSceneEntry);
+        current.block = cases[i].block;
+        content.currentData = current;
+        warnings.clear();
+        settleAndClearLog(*window);
+        handOver(writeSceneFile("handed.LX62", content));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scenes(*window).sceneName(3) == kept.name; }, kWaitMs))
+            << "the file's memories load";
+        if (isGood) {
+            EXPECT_TRUE(deviceShows(33));
+            EXPECT_TRUE(warnings.empty());
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].title, QStringLiteral("Panorel LX62"));
+        EXPECT_TRUE(warnings[0].text.startsWith(
+            QStringLiteral("The LX62 mixer settings stored in this scene file could not be restored")))
+            << warnings[0].text.toStdString();
+        const std::vector<std::string> log = logThroughRoundTrip(*window);
+        EXPECT_EQ(std::find(log.begin(), log.end(), sceneBulkWrite(cases[i].block)), log.end());
+        EXPECT_EQ(deviceValues(), std::vector<int>(std::size(kKnobs), 66));
+    }
+    MyMessageBox::setExecHook({});
     window->closeQuietly();
 }

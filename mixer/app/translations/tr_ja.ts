@@ -62,6 +62,10 @@ Please restart %1 and Panorel.</source>
         <source>Invalid file.</source>
         <translation>無効なファイルです。</translation>
     </message>
+    <message>
+        <source>The LX62 mixer settings stored in this scene file could not be restored: the stored scene is damaged or is not one the LX62 takes. The LX62 keeps its present settings.</source>
+        <translation>このシーンファイルに保存された LX62 ミキサーの設定を復元できませんでした。保存されたシーンが壊れているか、LX62 が受け付けないものです。LX62 は現在の設定のままです。</translation>
+    </message>
 </context>
 <context>
     <name>ToolArea</name>
