@@ -2,6 +2,7 @@
 
 #include "plugins/channelstrip/dsp/ChannelStripLaws.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -105,16 +106,16 @@ const ZValueConverter kList{listText, linearFromNormalized, toNormalized};
 const char* const kKneeItems[] = {"Soft", "Middle", "Hard", nullptr};
 const char* const kSwitchItems[] = {"Off", "On", nullptr};
 
-constexpr uint16_t kGainReductionThresholds[36] = {5917, 6122, 6327, 6430, 6532, 6634, 6737, 6839, 6942,
-                                                   7044, 7146, 7249, 7300, 7351, 7402, 7454, 7505, 7556,
-                                                   7591, 7626, 7658, 7694, 7728, 7761, 7797, 7831, 7863,
-                                                   7899, 7933, 7966, 8002, 8036, 8068, 8104, 8138, 8190};
+constexpr uint16_t kGainReductionThresholds[kGainReductionStepCount] = {
+    5917, 6122, 6327, 6430, 6532, 6634, 6737, 6839, 6942, 7044, 7146, 7249,
+    7300, 7351, 7402, 7454, 7505, 7556, 7591, 7626, 7658, 7694, 7728, 7761,
+    7797, 7831, 7863, 7899, 7933, 7966, 8002, 8036, 8068, 8104, 8138, 8190};
 const char* const kGainReductionTexts[37] = {
     "-24.0",  "-22.0",  "-20.0",  "-18.0",  "-17.0",  "-16.0",  "-15.0",  "-14.0", "-13.0",  "-12.0",
     "-11.0",  "-10.0",  "-9.0",   "-8.5",   "-8.0",   "-7.5",   "-7.0",   "-6.5",  "-6.0",   "-5.666",
     "-5.333", "-5.0",   "-4.666", "-4.333", "-4.0",   "-3.666", "-3.333", "-3.0",  "-2.666", "-2.333",
     "-2.0",   "-1.666", "-1.333", "-1.0",   "-0.666", "-0.333", "0"};
-constexpr uint16_t kLevelThresholds[34] = {
+constexpr uint16_t kLevelThresholds[kLevelStepCount] = {
     1733, 2037, 2578, 2804, 3108, 3528, 3773, 4079, 4492, 4789, 5097, 5303, 5507, 5714, 5918, 6122, 6327,
     6430, 6532, 6634, 6737, 6839, 6942, 7044, 7146, 7249, 7351, 7454, 7556, 7658, 7761, 7863, 8170, 8191};
 const char* const kLevelTexts[35] = {"-oo", "-63", "-60", "-56", "-53", "-50", "-46", "-43", "-40",
@@ -130,21 +131,32 @@ void levelText(float v, char* t)
 {
     std::snprintf(t, kText, "%s", kLevelTexts[levelStep(v)]);
 }
-float meterFromNormalized(float n, float, float)
-{
-    return static_cast<float>(static_cast<uint32_t>(n * 8191.0f + 0.5f));
-}
+// The meter rows read the device's 13-bit readings on the device's scales and give the strip's
+// positions (gainReductionSteps, levelSteps); back, a position gives a reading of its step.
 float gainReductionToNormalized(float v, float, float)
 {
-    return static_cast<float>(static_cast<uint32_t>(v) & 0x1FFF) / 8191.0f;
+    const auto reading = static_cast<float>(static_cast<uint32_t>(v) & 0x1FFF);
+    return static_cast<float>(kGainReductionStepCount - gainReductionStep(reading)) /
+           static_cast<float>(kGainReductionStepCount);
+}
+float gainReductionFromNormalized(float n, float, float)
+{
+    const int step = kGainReductionStepCount - gainReductionSteps(n);
+    return step >= kGainReductionStepCount ? 8190.0f : static_cast<float>(kGainReductionThresholds[step] - 1);
 }
 float levelToNormalized(float v, float, float)
 {
-    return v > 8191.0f ? 1.0f : v / 8191.0f;
+    return v > 8191.0f ? 1.0f : static_cast<float>(levelStep(v)) / static_cast<float>(kLevelStepCount);
+}
+float levelFromNormalized(float n, float, float)
+{
+    const int step = levelSteps(n);
+    return step >= kLevelStepCount ? 8191.0f : static_cast<float>(kLevelThresholds[step] - 1);
 }
 
-const ZValueConverter kGainReductionMeter{gainReductionText, meterFromNormalized, gainReductionToNormalized};
-const ZValueConverter kLevelMeter{levelText, meterFromNormalized, levelToNormalized};
+const ZValueConverter kGainReductionMeter{gainReductionText, gainReductionFromNormalized,
+                                          gainReductionToNormalized};
+const ZValueConverter kLevelMeter{levelText, levelFromNormalized, levelToNormalized};
 
 ZParameterDef continuous(int index, const char* name, const char* unit, const ZValueConverter* converter)
 {
@@ -176,7 +188,7 @@ ZParameterDef list(const char* name, const char* const* items, int maximum, int 
 int gainReductionStep(float value)
 {
     int i = 0;
-    while (i < 36 && !(kGainReductionThresholds[i] > value))
+    while (i < kGainReductionStepCount && !(kGainReductionThresholds[i] > value))
         ++i;
     return i;
 }
@@ -184,9 +196,30 @@ int gainReductionStep(float value)
 int levelStep(float value)
 {
     int i = 0;
-    while (i < 34 && !(kLevelThresholds[i] > value))
+    while (i < kLevelStepCount && !(kLevelThresholds[i] > value))
         ++i;
     return i;
+}
+
+namespace {
+
+int positionSteps(float value, int count)
+{
+    if (!(value > 0.0f))
+        return 0;
+    return static_cast<int>(std::lround(std::min(value, 1.0f) * static_cast<float>(count)));
+}
+
+} // namespace
+
+int gainReductionSteps(float value)
+{
+    return positionSteps(value, kGainReductionStepCount);
+}
+
+int levelSteps(float value)
+{
+    return positionSteps(value, kLevelStepCount);
 }
 
 const ZParameterDef kChStripParameterDefs[kCsParameterCount] = {

@@ -33,9 +33,17 @@ extern const ZDeviceIdMapEntry kChStripDeviceIdMap[];
 extern const ZParameterInfo kChStripStereoMeters[3];
 extern const ZParameterInfo kChStripMonoMeters[2];
 
-// Meter texts: the step of a 13-bit reading on the gain-reduction (36 thresholds) and level
+// Meter texts: the step of a 13-bit device reading on the gain-reduction (36 thresholds) and level
 // (34 thresholds) scales.
+inline constexpr int kGainReductionStepCount = 36;
+inline constexpr int kLevelStepCount = 34;
 int gainReductionStep(float value);
 int levelStep(float value);
+
+// The strip's meter values rest at 0 whoever feeds them: the core's positions, and the device's
+// readings as the meter rows convert them. The lit steps of a value: the gain reduction in 36 steps
+// of reduction (all lit at 24 dB or more), a level in 34 (all lit when over).
+int gainReductionSteps(float value);
+int levelSteps(float value);
 
 } // namespace lx62::chstrip

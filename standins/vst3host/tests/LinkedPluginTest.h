@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lx62::vst3host::testing {
 
@@ -32,14 +33,16 @@ protected:
         ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
     }
 
-    // The emulator on a socket named after `tag`, and the module of `bundle`.
-    void startDeviceAndLoad(const std::string& tag, const std::string& bundle)
+    // The emulator on a socket named after `tag` (with `options` of lx62-device), and the module of
+    // `bundle`.
+    void startDeviceAndLoad(const std::string& tag, const std::string& bundle,
+                            const std::vector<std::string>& options = {})
     {
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
         comInitialized = true;
         const std::string socket = lx62::device::testing::testSocketPath(tag);
         ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-        ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
+        ASSERT_TRUE(device.start(socket, options)) << "lx62-device did not start";
         std::string error;
         module = Vst3Module::load(bundle, error);
         ASSERT_TRUE(module) << error;

@@ -9,14 +9,8 @@
 
 namespace {
 
-constexpr int kGainReductionSteps = 36;
 constexpr int kAlignCentreMiddle = 2 | 16;
 constexpr int kAlignLeftMiddle = 1 | 16;
-
-float meterReading(float level)
-{
-    return std::round(level * 8191.0f);
-}
 
 } // namespace
 
@@ -34,12 +28,12 @@ ZXKM_AnimVuMeter::ZXKM_AnimVuMeter(ZGuiEditor* owner, const ZRect& rect, int32_t
 
 int ZXKM_AnimVuMeter::gainReductionFrame(float level)
 {
-    return kGainReductionSteps - lx62::chstrip::gainReductionStep(meterReading(level));
+    return lx62::chstrip::gainReductionSteps(level);
 }
 
 int ZXKM_AnimVuMeter::levelFrame(float level)
 {
-    return lx62::chstrip::levelStep(meterReading(level));
+    return lx62::chstrip::levelSteps(level);
 }
 
 int ZXKM_AnimVuMeter::valueToFrame(float level) const

@@ -1,4 +1,4 @@
-// The strip's meters with the device's fixed scales, the button that shows the loaded morph
+// The strip's meters on their fixed step scales, the button that shows the loaded morph
 // data's name, and the about box's picture and buttons. GUI thread only.
 #pragma once
 
@@ -27,8 +27,8 @@ public:
     void onDrawDisabled(ZCanvas& canvas, uint32_t time) override;
     virtual int valueToFrame(float level) const;
 
-    // A 13-bit reading's frame on the device's 36-step gain-reduction scale (lit from the top:
-    // no reduction shows the most) and 34-step level scale.
+    // A meter value's frame: its lit steps on the 36-step gain-reduction scale (lit from the top)
+    // and the 34-step level scale; 0, no reduction or silence, lights nothing.
     static int gainReductionFrame(float level);
     static int levelFrame(float level);
 

@@ -381,7 +381,7 @@ TEST_F(OnOffTest, OnlyTheClickRectangleReacts)
 
 // --- Meters and name button ----------------------------------------------------------------------
 
-TEST(ChStripMeterFrames, DeviceScalesGiveTheFrames)
+TEST(ChStripMeterFrames, MeterValuesGiveTheirLitSteps)
 {
     struct Case
     {
@@ -389,12 +389,15 @@ TEST(ChStripMeterFrames, DeviceScalesGiveTheFrames)
         int gainReduction;
         int level34;
     };
-    // 13-bit readings: no reading lights the whole gain-reduction strip (no reduction).
-    const Case cases[] = {{0.0f, 36, 0},
-                          {5917.0f / 8191.0f, 35, 14},
-                          {8190.0f / 8191.0f, 0, 33},
-                          {1.0f, 0, 34},
-                          {1733.0f / 8191.0f, 36, 1}};
+    // 0 rests: no reduction, silence. A step is 1/36 of the reduction scale, 1/34 of the level's.
+    const Case cases[] = {{0.0f, 0, 0},
+                          {1.0f / 36.0f, 1, 1},
+                          {17.0f / 36.0f, 17, 16},
+                          {16.0f / 34.0f, 17, 16},
+                          {35.0f / 36.0f, 35, 33},
+                          {1.0f, 36, 34},
+                          {1.5f, 36, 34},
+                          {-0.5f, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(ZXKM_AnimVuMeter::gainReductionFrame(c.level), c.gainReduction) << c.level;
         EXPECT_EQ(ZXKM_AnimVuMeter::levelFrame(c.level), c.level34) << c.level;

@@ -1,8 +1,10 @@
 // The strip's parameter texts, its storage without a device, and the effect hub's morphing,
 // bypass coupling and state, in process.
+#include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "plugins/channelstrip/chunks/ChStripChunkFile.h"
+#include "plugins/channelstrip/dsp/MeterScales.h"
 #include "plugins/channelstrip/plugin/ChStripParameters.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripEffect.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
@@ -13,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +72,46 @@ TEST_F(ChStripEffectTest, DisplayTexts)
     EXPECT_EQ(levelStep(8191), 34);
     EXPECT_EQ(levelStep(8170), 33);
     EXPECT_EQ(levelStep(1000), 0);
+}
+
+// The strip's meter values rest at 0 whichever source feeds them: a device reading and the core's
+// position of the same level give one value, and the host reads the same text from either.
+TEST_F(ChStripEffectTest, DeviceReadingsAndCorePositionsShareOneMeterScale)
+{
+    auto* strip = dynamic_cast<ZK2XParameterStorage*>(storage);
+    ASSERT_NE(strip, nullptr);
+    const auto decibels = [](double db) { return std::pow(10.0, db / 20.0); };
+    const auto reduction = [](double gain) { return 1.0 - ChannelStripMeters::gainToMeterPosition36(gain); };
+    const struct
+    {
+        int meter;
+        float reading; // the device's, 13-bit
+        double core;   // the core's position of the same level
+        const char* text;
+    } cases[] = {
+        {0, 8190, reduction(1.0), "0"},
+        {0, 7591, reduction(decibels(-5.5)), "-5.666"},
+        {0, 0, reduction(decibels(-30.0)), "-24.0"},
+        {1, 0, ChannelStripMeters::levelToMeterPosition34(0.0), "-oo"},
+        {1, 6122, ChannelStripMeters::levelToMeterPosition34(decibels(-19.5)), "-20"},
+        {2, 8000, ChannelStripMeters::levelToMeterPosition34(decibels(-1.0)), "-3"},
+        {2, 8191, ChannelStripMeters::levelToMeterPosition34(1.5), "OVER"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const float normalized = strip->meterToNormalized(c.meter, c.reading);
+        EXPECT_FLOAT_EQ(normalized, static_cast<float>(c.core));
+        char text[256] = {};
+        strip->meterNormalizedToText(c.meter, normalized, text, 255);
+        EXPECT_STREQ(text, c.text);
+    }
+    // At rest: no reduction, silence.
+    const char* rest[] = {"0", "-oo", "-oo"};
+    for (int meter = 0; meter < 3; ++meter) {
+        char text[256] = {};
+        strip->meterNormalizedToText(meter, 0.0f, text, 255);
+        EXPECT_STREQ(text, rest[meter]) << meter;
+    }
 }
 
 TEST_F(ChStripEffectTest, StorageWithoutDevice)
