@@ -63,6 +63,7 @@ public:
     Bytes meterMessage();
     // A steady signal of `reading` (13-bit) at an input, or (nullopt) its moving test signal again.
     void holdInput(size_t input, std::optional<int32_t> reading) { meters_.holdInput(input, reading); }
+    const MeterGenerator& meters() const { return meters_; }
 
     // What the host told the device.
     std::optional<uint8_t> hostMode() const { return hostMode_; }

@@ -327,6 +327,15 @@ std::string DeviceServer::statusText() const
     text += "vendor-id " + hexNumber(options_.vendorId, 4) + "\n";
     text += "product-id " + hexNumber(options_.productId, 4) + "\n";
     text += std::string("meters ") + (emulator_.metersRunning() ? "on" : "off") + "\n";
+    // The guitar unit's levels in the last report: input left, right, output left, right.
+    text += "amp-levels";
+    if (const auto& last = emulator_.meters().last()) {
+        for (size_t point = MeterGenerator::kAmpFirstPoint; point < MeterGenerator::kPointCount; ++point)
+            text += " " + std::to_string((*last)[2 * point]);
+    } else {
+        text += " -";
+    }
+    text += "\n";
     const std::optional<uint8_t> hostMode = emulator_.hostMode();
     text += "host-mode " + (hostMode ? std::to_string(*hostMode) : std::string("-")) + "\n";
     std::string editor = emulator_.editorInfo().value_or("-");

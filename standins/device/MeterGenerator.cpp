@@ -35,6 +35,7 @@ std::array<int32_t, MeterGenerator::kValueCount> MeterGenerator::next(const Devi
         values[2 * (kAmpFirstPoint + i) + 1] = amp[i].peak;
     }
     ++tick_;
+    last_ = values;
     return values;
 }
 

@@ -31,9 +31,12 @@ public:
     // The values of the next report: slow waves, each point at its own phase, peaks above levels;
     // a held input at its level; the guitar unit from its input and settings (AmpLevels).
     std::array<int32_t, kValueCount> next(const DeviceMemory& memory);
+    // The values of the last report; nullopt before the first.
+    const std::optional<std::array<int32_t, kValueCount>>& last() const { return last_; }
 
 private:
     uint32_t tick_ = 0;
+    std::optional<std::array<int32_t, kValueCount>> last_;
     std::array<std::optional<int32_t>, protocol::kChannelCount> held_{};
 };
 

@@ -4,6 +4,7 @@
 // on a value box under a knob turn nothing, the selectors' click zones pick their positions, typed
 // values reach the device, the lamp follows BYPASS and the processing state, and the level strips
 // follow the meters.
+#include "plugins/guitaramp/tests/VintoraPictures.h"
 #include "sdk/vst/IEditController.h"
 #include "standins/vst3host/EditorHost.h"
 #include "standins/vst3host/ProcessRunner.h"
@@ -28,14 +29,10 @@ using namespace Korvat::Vst;
 using namespace lx62::vst3host;
 using lx62::artgen::test::PngImage;
 using lx62::vst3host::testing::LinkedPluginTest;
+using VintoraTest::kLeadStrips;
+using VintoraTest::Point;
 
 const std::string kArt = LX62_GUITARAMP_ART_DIR;
-
-struct Point
-{
-    int x;
-    int y;
-};
 
 struct Rect
 {
@@ -78,8 +75,6 @@ void PrintTo(const EditorCase& c, std::ostream* os)
 {
     *os << c.name;
 }
-
-constexpr Point kLeadStrips[4] = {{243, 171}, {243, 176}, {378, 171}, {378, 176}};
 
 const EditorCase kEditors[] = {
     {"lead",
@@ -178,24 +173,11 @@ constexpr Point kKnobCentre{31, 30};
 // VST3 virtual key of Return.
 constexpr int16_t kReturn = 4;
 
-// The frame of `strip` (frames of `width` x `height`) that the editor shows at `at`, compared
-// where the strip is opaque; -1 when none matches.
+// The frame of `strip` (frames of `width` x `height`) that the editor shows at `at`; -1 when none.
 int shownFrame(const EditorHost& editor, Point at, const PngImage& strip, int width, int height)
 {
-    const int frames = strip.height() / height;
-    for (int frame = 0; frame < frames; ++frame) {
-        bool same = true;
-        for (int y = 0; y < height && same; ++y) {
-            for (int x = 0; x < width && same; ++x) {
-                const uint32_t art = strip.pixel(x, frame * height + y);
-                same = PngImage::alpha(art) != 0xFF || editor.pixel(at.x + x, at.y + y) == (art & 0xFFFFFFu);
-            }
-        }
-        if (same) {
-            return frame;
-        }
-    }
-    return -1;
+    return VintoraTest::shownFrame([&editor](int x, int y) { return editor.pixel(x, y); }, at, strip, width,
+                                   height);
 }
 
 class VintoraEditors : public LinkedPluginTest<::testing::TestWithParam<EditorCase>>
