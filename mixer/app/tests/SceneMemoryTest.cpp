@@ -217,7 +217,9 @@ TEST_F(Scenes, FilesTheFormatReadsOpenAndOnlyWholeChunksReachTheDevice)
     SceneMemory scenes(fake.get(), nullptr, &fxStatus);
     fake->clearLog();
     ASSERT_TRUE(scenes.importFile(nullptr, path, false));
-    EXPECT_TRUE(warnings.isEmpty());
+    ASSERT_EQ(warnings.size(), 1) << "the cut current data is reported";
+    EXPECT_TRUE(warnings[0].startsWith(
+        QStringLiteral("The LX62 mixer settings stored in this scene file could not be restored")));
     EXPECT_TRUE(fake->calls().empty()) << "the cut current data released nothing and was not sent";
     EXPECT_EQ(scenes.sceneName(3), QStringLiteral("cut"));
     EXPECT_EQ(scenes.scene(3).block, bytesOf(chunk(0xC4)).left(90));

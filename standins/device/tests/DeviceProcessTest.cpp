@@ -209,7 +209,8 @@ TEST_F(DeviceProcessTest, MetersRunUntilStopped)
         const auto frame = driver_.next(5000, false);
         ASSERT_TRUE(frame);
         ASSERT_TRUE(RawDriver::isMeterReport(*frame));
-        EXPECT_EQ(5u + 2 + 36 * 3 + 1, frame->payload.size());
+        // The whole meter array: 44 values of 3 bytes.
+        EXPECT_EQ(5u + 2 + 44 * 3 + 1, frame->payload.size());
     }
     const uint32_t stop = driver_.write(kMeterStop);
     // Reports sent before the stop was read may still come; none after its completion.
