@@ -28,7 +28,7 @@ namespace {
 
 // In a window's loop, the editor's timers and the tick's turns that fall due within this of the
 // first share its wake-up (late by at most this), so that they do not each wake the host.
-constexpr int kTimerSlackMs = 10;
+constexpr int kTimerSlackMs = 20;
 
 // How late a window loop's tick may take its turn: the blocks of the clock then run together
 // at the editor's timers instead of waking the host for each.
