@@ -126,7 +126,7 @@ public:
     // --- Real window --------------------------------------------------------------------------
     // Runs until the window is closed (or `milliseconds` have passed, when not negative),
     // calling `tick` at every turn (the processor's blocks), which answers the milliseconds until
-    // it wants the next turn (taken up to 25 ms late, together with the editor's timers); keys
+    // it wants the next turn (taken some tens of ms late, with the editor's timers); keys
     // pressed in the window go to the view. Between turns the loop sleeps until display input or
     // a due timer.
     void runWindow(const std::function<int()>& tick, int milliseconds = -1);
