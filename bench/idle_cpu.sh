@@ -3,10 +3,8 @@
 # host (`lx62-vst3host edit --show`, no link) and in the stand-in brand host (`lx62-dawhost
 # --show`, the effect-editor window of an input's insert or of the reverb, linked to the emulated
 # device), and the mixer application on the emulated device, all under a private Xvfb; lets each
-# settle, idles IDLE_SECONDS and prints each process's share of a core over the idle time, robust
-# to other load on the machine: from utime + stime of /proc/PID/stat (sampled at the clock tick,
-# which over-counts a program that wakes often for a short while on the tick) and from the run
-# time its threads were given, /proc/PID/task/*/schedstat (exact, in nanoseconds).
+# settle, idles IDLE_SECONDS and prints each process's share of a core (utime + stime of
+# /proc/PID/stat over the idle time, robust to other load on the machine).
 #   bench/idle_cpu.sh [BUILD_DIR]        (default build/ci)
 #   IDLE_SECONDS   the idle time measured (default 10)
 #   SETTLE_SECONDS the time after the editor showed before measuring (default 2)
@@ -55,8 +53,6 @@ export LX62_DEVICE_SOCKET=$work/device.sock LX62_HANDOVER_PREFIX=idlecpu$$
 ticks=$(getconf CLK_TCK)
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
-# The run time of a process's threads, in nanoseconds.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d", sum }'; }
 
 # Waits up to 60 s for a line matching $2 in the file $1 (a program's output).
 wait_for_line() {
@@ -74,16 +70,14 @@ measure() {
     local name=$1 pid=$2 line=$3 log=$4
     if wait_for_line "$log" "$line"; then
         sleep "$settle"
-        local before after ns_before ns_after
+        local before after
         before=$(cpu_ticks "$pid")
-        ns_before=$(cpu_ns "$pid")
         sleep "$idle"
         after=$(cpu_ticks "$pid")
-        ns_after=$(cpu_ns "$pid")
-        awk -v n="$name" -v t=$((after - before)) -v hz="$ticks" -v s="$idle" -v ns=$((ns_after - ns_before)) \
-            'BEGIN { printf "| %-40s | %6.2f %% | %6.2f %% |\n", n, 100 * t / hz / s, 100 * ns / 1e9 / s }'
+        awk -v n="$name" -v t=$((after - before)) -v hz="$ticks" -v s="$idle" \
+            'BEGIN { printf "| %-40s | %6.2f %% |\n", n, 100 * t / hz / s }'
     else
-        printf "| %-40s | %8s | %8s |\n" "$name" "failed" "failed"
+        printf "| %-40s | %8s |\n" "$name" "failed"
     fi
     kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
@@ -105,8 +99,8 @@ control() { "$device" --control "$LX62_DEVICE_SOCKET" "$@" >/dev/null; }
 editors=(ChStrip_m ChStrip_s Sonaris_HALL Sonaris_ROOM Sonaris_PLATE Vintora_CLEAN Vintora_CRUNCH
     Vintora_LEAD Vintora_DRIVE)
 
-printf "| %-40s | %8s | %8s |\n" "process at rest, editor shown" "stat" "schedstat"
-printf "|%s|%s|%s|\n" "------------------------------------------" "----------" "-----------"
+printf "| %-40s | %8s |\n" "process at rest, editor shown" "CPU"
+printf "|%s|%s|\n" "------------------------------------------" "----------"
 
 # The stand-in VST3 host: the editor with its processor at the pace of the clock, no link.
 for editor in "${editors[@]}"; do
