@@ -266,10 +266,30 @@ private:
 
 } // namespace
 
-// The run loop's timer: display input, then the module's due messages and timers.
+// The run loop's timer and the display's descriptor: display input, then the module's due
+// messages and timers. The timer is set to the module's next due timer, so that the host's loop
+// sleeps until then; a headless parent's queued input has no descriptor and is looked at every
+// kHeadlessPeriodMs.
 class EmbeddedWindow::Pump final : public FObject, public Linux::ITimerHandler, public Linux::IEventHandler
 {
 public:
+    Pump(Linux::IRunLoop* loop, bool headless) : loop_(loop), headless_(headless)
+    {
+        if (pumps().empty()) {
+            // A timer set outside a pump (the editor opening, a key the host forwards) may be due
+            // before the pumps' timers.
+            Desktop::instance().setTimerListener([] {
+                if (!running) {
+                    for (Pump* pump : pumps()) {
+                        pump->reschedule();
+                    }
+                }
+            });
+        }
+        pumps().push_back(this);
+    }
+    ~Pump() override { forget(); }
+
     tresult queryInterface(const TUID iid, void** obj) override
     {
         if (answerInterface<Linux::ITimerHandler>(this, iid, obj) ||
@@ -279,16 +299,71 @@ public:
         return FObject::queryInterface(iid, obj);
     }
     KORVAT_REFCOUNT_FROM(FObject)
-    void onTimer() override { run(); }
-    void onFDIsSet(Linux::FileDescriptor) override { run(); }
+    void onTimer() override { runAndReschedule(); }
+    void onFDIsSet(Linux::FileDescriptor) override { runAndReschedule(); }
     static void run()
     {
-        Desktop& desktop = Desktop::instance();
-        if (auto* display = desktop.display()) {
-            display->processEvents(0);
-        }
-        desktop.pump();
+        // Input a paint's round trip to the display reads in (the descriptor no longer shows it)
+        // waits for the next turn, at most a timer period away.
+        running = true;
+        Desktop::instance().pump();
+        running = false;
     }
+    // Sets the timer to when the module next has work; no timer while it has none.
+    void reschedule()
+    {
+        int wait = Desktop::instance().msUntilNextTimer();
+        if (headless_) {
+            wait = wait < 0 ? static_cast<int>(kHeadlessPeriodMs)
+                            : std::min(wait, static_cast<int>(kHeadlessPeriodMs));
+        }
+        const uint64 period = wait < 0 ? 0 : static_cast<uint64>(std::max(1, wait));
+        if (period == period_) {
+            return;
+        }
+        if (period_ != 0) {
+            loop_->unregisterTimer(this);
+        }
+        period_ = period;
+        if (period_ != 0) {
+            loop_->registerTimer(this, period_);
+        }
+    }
+    void stop()
+    {
+        if (period_ != 0) {
+            loop_->unregisterTimer(this);
+            period_ = 0;
+        }
+        loop_->unregisterEventHandler(this);
+        forget();
+    }
+
+private:
+    static std::vector<Pump*>& pumps()
+    {
+        static std::vector<Pump*> all;
+        return all;
+    }
+    void forget()
+    {
+        std::erase(pumps(), this);
+        if (pumps().empty()) {
+            Desktop::instance().setTimerListener(nullptr);
+        }
+    }
+
+    void runAndReschedule()
+    {
+        run();
+        reschedule();
+    }
+
+    // Inside a pump: it reschedules when it is done.
+    static inline bool running = false;
+    Linux::IRunLoop* loop_;
+    bool headless_;
+    uint64 period_ = 0;
 };
 
 HINSTANCE editorModuleInstance()
@@ -320,8 +395,8 @@ EmbeddedWindow::EmbeddedWindow(void* parent, IPlugFrame* plugFrame, int32 width,
         display.addEmbedded(window_, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parent)));
     }
     if (runLoop_) {
-        pump_ = new Pump();
-        runLoop_->registerTimer(pump_, kPumpPeriodMs);
+        pump_ = new Pump(runLoop_, headless_ != nullptr);
+        pump_->reschedule();
         if (display.connectionNumber() >= 0) {
             runLoop_->registerEventHandler(pump_, display.connectionNumber());
         }
@@ -342,8 +417,7 @@ void EmbeddedWindow::runWithoutHostLoop()
 EmbeddedWindow::~EmbeddedWindow()
 {
     if (runLoop_ && pump_) {
-        runLoop_->unregisterTimer(pump_);
-        runLoop_->unregisterEventHandler(pump_);
+        pump_->stop();
     }
     if (pump_) {
         pump_->release();
@@ -383,6 +457,9 @@ void EmbeddedWindow::show()
 void EmbeddedWindow::pump()
 {
     Pump::run();
+    if (pump_) {
+        pump_->reschedule();
+    }
 }
 
 bool EmbeddedWindow::hasDisplay() const

@@ -21,8 +21,8 @@ HINSTANCE editorModuleInstance();
 class EmbeddedWindow
 {
 public:
-    // How often the host's run loop lets the module's windows work.
-    static constexpr uint64 kPumpPeriodMs = 10;
+    // How often the host's run loop looks at a headless parent's queued input.
+    static constexpr uint64 kHeadlessPeriodMs = 10;
 
     // `parent` is the host's X11 window id (may be 0); `plugFrame` is asked for the run loop and
     // the headless parent.

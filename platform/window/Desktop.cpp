@@ -433,6 +433,25 @@ int Desktop::pump()
     return count;
 }
 
+int Desktop::msUntilNextTimer() const
+{
+    const State& s = State::instance();
+    if (s.timers.empty()) {
+        return -1;
+    }
+    const uint32_t now = s.now();
+    int32_t soonest = INT32_MAX;
+    for (const detail::Timer& t : s.timers) {
+        soonest = std::min(soonest, static_cast<int32_t>(t.due - now));
+    }
+    return std::max(0, soonest);
+}
+
+void Desktop::setTimerListener(std::function<void()> listener)
+{
+    State::instance().timerSet = std::move(listener);
+}
+
 void Desktop::advance(uint32_t milliseconds)
 {
     State& s = State::instance();

@@ -86,6 +86,12 @@ public:
     // --- Running --------------------------------------------------------------------------------
     // Dispatches every message that is due now (posted, paints, timers); answers how many.
     int pump();
+    // Milliseconds until the soonest timer is due (0: due now, -1: no timer), so that a loop can
+    // sleep until then.
+    int msUntilNextTimer() const;
+    // Called whenever a timer is set (a loop that sleeps until the next timer wakes up sooner);
+    // null for none.
+    void setTimerListener(std::function<void()> listener);
     // Scripted clock only: moves time forward in steps to each timer deadline up to
     // `milliseconds`, pumping at each step.
     void advance(uint32_t milliseconds);

@@ -66,6 +66,7 @@ struct State
     std::vector<std::unique_ptr<WindowClass>> classes;
     std::deque<Queued> queue;
     std::vector<Timer> timers;
+    std::function<void()> timerSet;
     UINT_PTR nextTimerId = 0x7F00;
     Clock* clock = nullptr;
     POINT cursor{0, 0};

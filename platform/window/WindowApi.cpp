@@ -674,15 +674,7 @@ BOOL GetMessageW(MSG* message, HWND window, UINT first, UINT last)
         if (PeekMessageW(message, window, first, last, PM_REMOVE)) {
             return message->message == WM_QUIT ? 0 : 1;
         }
-        int timeout = -1;
-        if (!s.timers.empty()) {
-            const uint32_t now = s.now();
-            int32_t soonest = INT32_MAX;
-            for (const detail::Timer& t : s.timers) {
-                soonest = std::min(soonest, static_cast<int32_t>(t.due - now));
-            }
-            timeout = std::max(0, soonest);
-        }
+        const int timeout = lx62::window::Desktop::instance().msUntilNextTimer();
         if (s.display) {
             if (!s.display->processEvents(timeout)) {
                 return -1;
@@ -887,20 +879,26 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure)
         return 0;
     }
     elapse = std::max(elapse, USER_TIMER_MINIMUM);
-    if (window) {
-        for (detail::Timer& t : s.timers) {
-            if (t.window == window && t.id == id) {
-                t.elapse = elapse;
-                t.procedure = procedure;
-                t.due = s.now() + elapse;
-                return id;
-            }
-        }
+    const auto existing =
+        window ? std::find_if(s.timers.begin(), s.timers.end(),
+                              [&](const detail::Timer& t) { return t.window == window && t.id == id; })
+               : s.timers.end();
+    UINT_PTR answer = id;
+    if (existing != s.timers.end()) {
+        existing->elapse = elapse;
+        existing->procedure = procedure;
+        existing->due = s.now() + elapse;
     } else {
-        id = s.nextTimerId++;
+        if (!window) {
+            id = s.nextTimerId++;
+        }
+        s.timers.push_back(detail::Timer{window, id, elapse, procedure, s.now() + elapse});
+        answer = window ? (id ? id : 1) : id;
     }
-    s.timers.push_back(detail::Timer{window, id, elapse, procedure, s.now() + elapse});
-    return window ? (id ? id : 1) : id;
+    if (s.timerSet) {
+        s.timerSet();
+    }
+    return answer;
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id)

@@ -649,6 +649,10 @@ bool X11Display::processEvents(int timeout)
 {
     Display* d = impl_->display;
     if (!XPending(d)) {
+        // XPending has read what the connection held: nothing to wait for.
+        if (timeout == 0) {
+            return true;
+        }
         pollfd fd{ConnectionNumber(d), POLLIN, 0};
         const int ready = poll(&fd, 1, timeout);
         if (ready > 0 && (fd.revents & (POLLHUP | POLLERR))) {

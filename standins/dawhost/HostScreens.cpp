@@ -48,12 +48,15 @@ struct HostScreens::Screen
     Shell shell;
     // Go before the window they are shown in.
     std::vector<std::unique_ptr<EmbeddedEditor>> editors;
+    // The size and appearance the window shows; empty: to be drawn.
+    std::string painted;
 };
 
 struct HostScreens::Message
 {
     MessageView view;
     Shell shell;
+    bool painted = false;
 };
 
 struct HostScreens::X11Link
@@ -493,6 +496,10 @@ void HostScreens::pump(const std::function<void(const std::string& templateName)
     while (XPending(display)) {
         XEvent event;
         XNextEvent(display, &event);
+        if (event.type == Expose) {
+            exposed(event.xexpose.window);
+            continue;
+        }
         if (messageEvent(event)) {
             continue;
         }
@@ -546,15 +553,39 @@ void HostScreens::pump(const std::function<void(const std::string& templateName)
             }
         }
     }
-    // Values change from the device too: every view is drawn again.
-    // The editors' own windows show them.
+    // Values change from the device too: a view whose appearance changed is drawn again. The
+    // editors' own windows show them.
     for (auto& screen : screens) {
-        paintShell(screen->shell, render(*screen, false));
+        int w = 0;
+        int h = 0;
+        screenSize(*screen, w, h);
+        std::string now = std::to_string(w) + "x" + std::to_string(h) + "\n" + screen->view->appearance();
+        if (now != screen->painted) {
+            paintShell(screen->shell, render(*screen, false));
+            screen->painted = std::move(now);
+        }
     }
     for (auto& message : messages) {
-        paintShell(message->shell, message->view.render());
+        if (!message->painted) {
+            paintShell(message->shell, message->view.render());
+            message->painted = true;
+        }
     }
     XFlush(display);
+}
+
+void HostScreens::exposed(unsigned long window)
+{
+    for (auto& screen : screens) {
+        if (screen->shell.window == window) {
+            screen->painted.clear();
+        }
+    }
+    for (auto& message : messages) {
+        if (message->shell.window == window) {
+            message->painted = false;
+        }
+    }
 }
 
 bool HostScreens::messageEvent(const XEvent& event)

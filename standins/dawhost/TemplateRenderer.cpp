@@ -447,6 +447,47 @@ void TemplateView::drawPopup(cairo_t* cr, const TemplateLayout& layout) const
     }
 }
 
+std::string TemplateView::appearance() const
+{
+    std::string out = popup.name + '\n' + std::to_string(popup.first) + '\n' + entry.name + '\n' +
+                      std::to_string(entry.row) + '\n' + entry.text + '\n';
+    if (!part) {
+        return out;
+    }
+    const auto add = [&out](const void* pointer, const SkinRect& r) {
+        out += std::to_string(reinterpret_cast<uintptr_t>(pointer)) + ' ' + std::to_string(r.x) + ' ' +
+               std::to_string(r.y) + ' ' + std::to_string(r.width) + ' ' + std::to_string(r.height) + '\n';
+    };
+    const TemplateLayout shown = layout();
+    for (const TemplateLayout::Panel& panel : shown.panels) {
+        add(panel.part, panel.rect);
+    }
+    for (const TemplateLayout::Placed& placed : shown.controls) {
+        add(placed.element, placed.rect);
+        HostControl* control = placed.control;
+        if (!control) {
+            continue;
+        }
+        const auto [low, high] = range(*control);
+        out += std::to_string(control->value()) + ' ' + std::to_string(low) + ' ' + std::to_string(high) +
+               ' ' + std::to_string(control->texts().size()) + ' ' + display(*control) + '\n';
+        if (placed.element->kind == "matrix") {
+            for (const MatrixRow& row : control->matrixRows()) {
+                out += text::utf16ToUtf8(row.name) + '\t' + text::utf16ToUtf8(row.value) + '\t' +
+                       (row.selected ? '1' : '0') + '\n';
+            }
+        }
+    }
+    if (!popup.name.empty()) {
+        if (const TemplateLayout::Placed* placed = shown.find(popup.name); placed && placed->control) {
+            for (const std::u16string& text : placed->control->texts()) {
+                out += text::utf16ToUtf8(text) + '\n';
+            }
+        }
+    }
+    return out;
+}
+
 Surface TemplateView::render(int atLeastWidth, int atLeastHeight) const
 {
     const int w = std::max({1, width(), atLeastWidth});

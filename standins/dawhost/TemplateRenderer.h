@@ -59,6 +59,9 @@ public:
     // size (the rest in the window's colour).
     Surface render(int atLeastWidth = 0, int atLeastHeight = 0) const;
     bool writePng(const std::string& path, std::string& error) const;
+    // Everything render draws from, as a text: equal texts draw the same picture, so a host
+    // draws its window again only when this changed. Cheap next to a render.
+    std::string appearance() const;
 
     // A person's mouse at (x, y): button 1 clicks (an on/off control toggles, a list pops its
     // texts or steps, a stepper or knob steps down on its left half and up on its right, a matrix

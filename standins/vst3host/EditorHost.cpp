@@ -24,6 +24,27 @@ namespace lx62::vst3host {
 using namespace Korvat;
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
+// In a window's loop, the editor's timers and the tick's turns that fall due within this of the
+// first share its wake-up (late by at most this), so that they do not each wake the host.
+constexpr int kTimerSlackMs = 20;
+
+// How late a window loop's tick may take its turn: the blocks of the clock then run together
+// at the editor's timers instead of waking the host for each.
+constexpr int kTickLatenessMs = 25;
+
+// The longest sleep of a window's loop without a tick (input and timers wake it sooner).
+constexpr int kIdleWaitMs = 1000;
+
+// Whole milliseconds from `now` until `due`, rounded up (0 once it is due).
+std::chrono::milliseconds untilDue(Clock::time_point due, Clock::time_point now)
+{
+    return std::chrono::ceil<std::chrono::milliseconds>(std::max(due - now, Clock::duration::zero()));
+}
+
+} // namespace
+
 // The host's plug frame: resizes the parent, and offers the run loop and (headless) the parent.
 class EditorHost::Frame final : public FObject,
                                 public IPlugFrame,
@@ -160,13 +181,23 @@ public:
         height = h;
     }
 
-    void runOnce(int timeoutMs, int extraFd, const std::function<void()>& onExtraFd)
+    // Waits for a descriptor, the first due timer or `timeoutMs` (the caller's own due time);
+    // with `slackMs`, what else falls due within that after the first waits for it and shares
+    // its wake-up (at most that late).
+    void runOnce(int timeoutMs, int slackMs, int extraFd, const std::function<void()>& onExtraFd)
     {
         const auto now = Clock::now();
-        auto wait = std::chrono::milliseconds(std::max(0, timeoutMs));
+        // Rounded up: a timer due within the millisecond is waited for, not polled for.
+        std::vector<std::chrono::milliseconds> dues{std::chrono::milliseconds(std::max(0, timeoutMs))};
         for (const Timer& t : timers) {
-            wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::max(t.due - now, Clock::duration::zero())));
+            dues.push_back(untilDue(t.due, now));
+        }
+        const auto first = *std::min_element(dues.begin(), dues.end());
+        auto wait = first;
+        for (const auto due : dues) {
+            if (due <= first + std::chrono::milliseconds(slackMs)) {
+                wait = std::max(wait, due);
+            }
         }
         std::vector<pollfd> polled;
         for (const Watch& w : fds) {
@@ -632,6 +663,11 @@ int EditorHost::height() const
 
 void EditorHost::runOnce(int timeoutMs)
 {
+    runTurn(timeoutMs, 0);
+}
+
+void EditorHost::runTurn(int timeoutMs, int slackMs)
+{
     if (!frame_) {
         return;
     }
@@ -642,14 +678,13 @@ void EditorHost::runOnce(int timeoutMs)
         onExtra = [] {};
     }
     if (frame_->offersRunLoop) {
-        frame_->runOnce(timeoutMs, extra, onExtra);
+        frame_->runOnce(timeoutMs, slackMs, extra, onExtra);
     } else {
         // The host's user-interface timer: the controller's timer call every 20 ms.
         constexpr auto kPeriod = std::chrono::milliseconds(20);
         const auto now = Clock::now();
-        const auto untilTimer = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::max(frame_->nextControllerTimer - now, Clock::duration::zero()));
-        frame_->runOnce(std::min(timeoutMs, static_cast<int>(untilTimer.count())), extra, onExtra);
+        const auto untilTimer = untilDue(frame_->nextControllerTimer, now);
+        frame_->runOnce(std::min(timeoutMs, static_cast<int>(untilTimer.count())), slackMs, extra, onExtra);
         if (Clock::now() >= frame_->nextControllerTimer) {
             frame_->nextControllerTimer = Clock::now() + kPeriod;
             plugin_->idle();
@@ -670,6 +705,17 @@ void EditorHost::run(int milliseconds)
 size_t EditorHost::timerCount() const
 {
     return frame_ ? frame_->timers.size() : 0;
+}
+
+std::vector<uint64_t> EditorHost::timerPeriods() const
+{
+    std::vector<uint64_t> periods;
+    if (frame_) {
+        for (const Frame::Timer& t : frame_->timers) {
+            periods.push_back(static_cast<uint64_t>(t.period.count()));
+        }
+    }
+    return periods;
 }
 
 size_t EditorHost::eventHandlerCount() const
@@ -912,15 +958,22 @@ int EditorHost::lastCursor() const
     return frame_ ? frame_->cursor : 0;
 }
 
-void EditorHost::runWindow(const std::function<void()>& tick, int milliseconds)
+void EditorHost::runWindow(const std::function<int()>& tick, int milliseconds)
 {
     if (!window_ || !frame_) {
         return;
     }
     Display* d = window_->display;
     const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    // Sleeps until the display has input, a timer is due or the tick wants its next turn (which
+    // may come a little late, with an editor's timer).
+    int tickDueMs = 0;
     while (!window_->closed && view_ && (milliseconds < 0 || Clock::now() < end)) {
-        runOnce(10);
+        int wait = tickDueMs + kTickLatenessMs;
+        if (milliseconds >= 0) {
+            wait = std::min(wait, static_cast<int>(untilDue(end, Clock::now()).count()));
+        }
+        runTurn(std::max(0, wait), kTimerSlackMs);
         while (XPending(d)) {
             XEvent e;
             XNextEvent(d, &e);
@@ -932,9 +985,7 @@ void EditorHost::runWindow(const std::function<void()>& tick, int milliseconds)
                 forwardKeyEvent(e);
             }
         }
-        if (tick) {
-            tick();
-        }
+        tickDueMs = tick ? tick() : kIdleWaitMs;
     }
 }
 

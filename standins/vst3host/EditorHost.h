@@ -77,6 +77,8 @@ public:
     // Runs the loop for about `milliseconds` of real time.
     void run(int milliseconds);
     size_t timerCount() const;
+    // The periods the editor's timers were registered with, in milliseconds, oldest first.
+    std::vector<uint64_t> timerPeriods() const;
     size_t eventHandlerCount() const;
 
     // --- Headless parent --------------------------------------------------------------------
@@ -123,14 +125,19 @@ public:
 
     // --- Real window --------------------------------------------------------------------------
     // Runs until the window is closed (or `milliseconds` have passed, when not negative),
-    // calling `tick` at every turn (the processor's blocks); keys pressed in the window go to
-    // the view.
-    void runWindow(const std::function<void()>& tick, int milliseconds = -1);
+    // calling `tick` at every turn (the processor's blocks), which answers the milliseconds until
+    // it wants the next turn (taken some tens of ms late, with the editor's timers); keys
+    // pressed in the window go to the view. Between turns the loop sleeps until display input or
+    // a due timer.
+    void runWindow(const std::function<int()>& tick, int milliseconds = -1);
 
 private:
     class Frame;
     class Window;
     EditorHost() = default;
+    // A turn of the run loop; timers and the caller's due time that fall due within `slackMs` of
+    // the first share its wake-up.
+    void runTurn(int timeoutMs, int slackMs);
     // The host's window: its key events go to the view.
     void forwardWindowKeys();
     void forwardKeyEvent(::_XEvent& event);

@@ -831,6 +831,7 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
     int64 processed = 0;
     const std::vector<std::vector<float>> silence(2, std::vector<float>(kBlock, 0.0f));
     ProcessRunner::Report report;
+    // Runs the blocks that are due; answers the milliseconds until the next one is.
     const auto processDue = [&] {
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -838,6 +839,8 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
             runner.run(silence, kBlock, {}, {}, report);
             processed += kBlock;
         }
+        const double nextDue = static_cast<double>(processed + kBlock) / kRate - elapsed;
+        return static_cast<int>(std::ceil(nextDue * 1000.0));
     };
 
     std::unique_ptr<EditorHost> editor =

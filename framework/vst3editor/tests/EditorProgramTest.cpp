@@ -10,6 +10,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -140,6 +141,40 @@ TEST(EditorProgram, InARealWindowTheMouseComesFromTheXServer)
     const auto folder = HostTest::workFolder("editor_program_x11");
     const auto png = folder / "editor-x11.png";
     expectEditsAndPicture(HostTest::runProgram(editArgs(png, true), folder), png);
+}
+
+// The editor in a real window lets the host's loop sleep: the display's input comes through the
+// connection's descriptor, and the one timer the editor keeps in the host's loop is set to when
+// its own next timer is due (the controller's edit timer every 20 ms, the editor's idle every
+// 30 ms), not to a short poll.
+TEST(EditorInXWindow, TheHostsLoopWakesForTheEditorsNextTimer)
+{
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
+    }
+    using lx62::vst3host::EditorHost;
+    std::string error;
+    std::shared_ptr<lx62::vst3host::Vst3Module> module = lx62::vst3host::Vst3Module::load(kBundle, error);
+    ASSERT_TRUE(module) << error;
+    auto plugin = lx62::vst3host::PluginInstance::create(module, error);
+    ASSERT_TRUE(plugin) << error;
+    auto editor = EditorHost::open(*plugin, EditorHost::Parent::kX11, error);
+    ASSERT_TRUE(editor) << error;
+    EXPECT_EQ(editor->eventHandlerCount(), 1u) << "the display's descriptor";
+    uint64_t longest = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (longest < 20 && std::chrono::steady_clock::now() < end) {
+        editor->run(40);
+        const std::vector<uint64_t> periods = editor->timerPeriods();
+        ASSERT_LE(periods.size(), 1u);
+        for (const uint64_t period : periods) {
+            EXPECT_GE(period, 1u);
+            EXPECT_LE(period, 30u) << "never later than the editor's idle";
+            longest = std::max(longest, period);
+        }
+    }
+    EXPECT_GE(longest, 20u) << "after both timers fired the next is a whole period away";
+    editor.reset();
 }
 
 // The editor in this process, in a real window: the X keyboard focus while a value field is open.

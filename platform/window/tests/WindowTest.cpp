@@ -130,6 +130,32 @@ TEST_F(WindowTest, TimersFireFromTheScriptedClock)
     EXPECT_EQ(received(WM_TIMER).size(), 4u);
 }
 
+TEST_F(WindowTest, ALoopLearnsWhenTheNextTimerIsDueAndWhenOneIsSet)
+{
+    HWND top = topLevel(0, 0, 10, 10);
+    EXPECT_EQ(desktop().msUntilNextTimer(), -1) << "no timer: nothing to wake for";
+    int told = 0;
+    desktop().setTimerListener([&told] { ++told; });
+    SetTimer(top, 1, 30, nullptr);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(desktop().msUntilNextTimer(), 30);
+    SetTimer(top, 2, 100, nullptr);
+    EXPECT_EQ(told, 2);
+    desktop().advance(20);
+    EXPECT_EQ(desktop().msUntilNextTimer(), 10) << "the soonest of the two";
+    SetTimer(top, 1, 15, nullptr); // set again: restarted, and the listener hears it
+    EXPECT_EQ(told, 3);
+    EXPECT_EQ(desktop().msUntilNextTimer(), 15);
+    KillTimer(top, 1);
+    EXPECT_EQ(desktop().msUntilNextTimer(), 80);
+    desktop().setTimerListener(nullptr);
+    SetTimer(top, 1, 30, nullptr);
+    EXPECT_EQ(told, 3);
+    KillTimer(top, 1);
+    KillTimer(top, 2);
+    EXPECT_EQ(desktop().msUntilNextTimer(), -1);
+}
+
 int timerCalls = 0;
 void countingTimer(HWND, UINT message, UINT_PTR, DWORD)
 {
