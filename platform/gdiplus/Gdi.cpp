@@ -166,46 +166,18 @@ template <typename T> void recycle(T* object)
     lx62::gdi::Recycler<T>::instance().give(object);
 }
 
-// Bitmaps are made for every paint of a window, in its size: a recycled bitmap keeps its pixels
-// for the next bitmap of that size. Only two are kept.
-using BitmapRecycler = lx62::gdi::Recycler<HBITMAP__, 2>;
-
-// A bitmap of the size, black: the recycled one's pixels when they fit, else new ones.
-HBITMAP blackBitmap(int width, int height)
-{
-    HBITMAP bitmap = BitmapRecycler::instance().take();
-    if (!bitmap) {
-        bitmap = new HBITMAP__;
-    }
-    bitmap->stock = false;
-    bitmap->selections = 0;
-    cairo_surface_t* s = bitmap->surface;
-    // Pixels somebody else still holds (a graphics not yet deleted) are not handed on.
-    if (s && cairo_surface_get_reference_count(s) == 1 && cairo_image_surface_get_width(s) == width &&
-        cairo_image_surface_get_height(s) == height) {
-        cairo_surface_flush(s);
-        std::memset(cairo_image_surface_get_data(s), 0,
-                    static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(height));
-        cairo_surface_mark_dirty(s);
-        return bitmap;
-    }
-    cairo_surface_destroy(s);
-    bitmap->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(bitmap->surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(bitmap->surface);
-        bitmap->surface = nullptr;
-        BitmapRecycler::instance().give(bitmap);
-        return nullptr;
-    }
-    return bitmap;
-}
-
 void recycle(GdiObject* object)
 {
     switch (object->kind) {
-    case Kind::Bitmap:
-        BitmapRecycler::instance().give(static_cast<HBITMAP>(object));
+    case Kind::Bitmap: {
+        // Fresh pixels come from the system already black and are only touched where drawn;
+        // clearing kept ones would cost more.
+        auto* bitmap = static_cast<HBITMAP>(object);
+        cairo_surface_destroy(bitmap->surface);
+        bitmap->surface = nullptr;
+        recycle(bitmap);
         break;
+    }
     case Kind::Pen:
         recycle(static_cast<HPEN>(object));
         break;
@@ -342,8 +314,14 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
     if (!known(dc) || width <= 0 || height <= 0 || width > 32767 || height > 32767) {
         return nullptr;
     }
-    HBITMAP bitmap = blackBitmap(width, height);
-    return bitmap ? remember(bitmap) : nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    HBITMAP bitmap = made<HBITMAP__>();
+    bitmap->surface = surface;
+    return remember(bitmap);
 }
 
 HPEN CreatePen(int style, int width, COLORREF colour)
