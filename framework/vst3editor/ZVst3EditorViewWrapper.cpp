@@ -398,7 +398,11 @@ void ZVst3EditorViewWrapper::idleStep()
         control_->heldKeyCount() == 0) {
         endAllEdits();
     }
-    if (editor_->needsRedraw() && control_) {
+    // Only the dirty panes' area is painted and shown again (meters, a changed value).
+    ZRect area;
+    if (control_ && editor_->getRedrawArea(area)) {
+        kvpFrame_->invalidRect(CRect{area.left, area.top, area.right, area.bottom});
+    } else if (editor_->needsRedraw() && control_) {
         control_->setDirty(true);
     }
 }

@@ -1,14 +1,18 @@
 #include "platform/gdiplus/Gdi.h"
 
+#include "platform/gdiplus/Recycler.h"
 #include "platform/text/Text.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <new>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,9 +39,9 @@ struct GdiObject
 
 struct HBITMAP__ : GdiObject
 {
-    HBITMAP__(cairo_surface_t* s) : GdiObject(Kind::Bitmap), surface(s) {}
+    HBITMAP__() : GdiObject(Kind::Bitmap) {}
     ~HBITMAP__() override { cairo_surface_destroy(surface); }
-    cairo_surface_t* surface;
+    cairo_surface_t* surface = nullptr;
 };
 
 struct HPEN__ : GdiObject
@@ -82,17 +86,51 @@ struct HDC__
     HPEN pen = nullptr;
     HBRUSH brush = nullptr;
     HFONT font = nullptr;
+    // The surface area drawn through the context (surface coordinates), unless a GDI+ graphics
+    // was made on it: that may draw anywhere in its clip.
+    RECT drawn{};
+    bool drawnAnywhere = false;
 };
 
 namespace {
+
+// Handles in address order: a set whose storage stays once it has grown, so that the objects of
+// a paint come and go without allocating.
+template <typename Value> class HandleSet
+{
+public:
+    Value find(const void* handle) const
+    {
+        const auto it = position(handle);
+        return it != entries_.end() && it->first == handle ? it->second : Value{};
+    }
+    void insert(const void* handle, Value value) { entries_.insert(position(handle), {handle, value}); }
+    void erase(const void* handle)
+    {
+        const auto it = position(handle);
+        if (it != entries_.end() && it->first == handle) {
+            entries_.erase(it);
+        }
+    }
+
+private:
+    using Entry = std::pair<const void*, Value>;
+    typename std::vector<Entry>::const_iterator position(const void* handle) const
+    {
+        return std::lower_bound(entries_.begin(), entries_.end(), handle, [](const Entry& e, const void* h) {
+            return std::less<const void*>()(e.first, h);
+        });
+    }
+    std::vector<Entry> entries_;
+};
 
 // What lives, so that stale handles are refused. GUI thread in practice; the lock keeps two
 // plug-in editors on different threads apart all the same.
 struct Registry
 {
     std::mutex mutex;
-    std::unordered_map<void*, GdiObject*> objects;
-    std::unordered_map<HDC, bool> contexts;
+    HandleSet<GdiObject*> objects;
+    HandleSet<HDC> contexts;
 
     static Registry& instance()
     {
@@ -103,15 +141,56 @@ struct Registry
 
 GdiObject* find(void* handle)
 {
-    Registry& r = Registry::instance();
-    const auto it = r.objects.find(handle);
-    return it == r.objects.end() ? nullptr : it->second;
+    return Registry::instance().objects.find(handle);
 }
 
 template <typename T> T* remember(T* object)
 {
-    Registry::instance().objects.emplace(static_cast<void*>(object), object);
+    Registry::instance().objects.insert(object, object);
     return object;
+}
+
+// A new object of a kind, made of a recycled one when there is one.
+template <typename T> T* made()
+{
+    T* object = lx62::gdi::Recycler<T>::instance().take();
+    if (!object) {
+        return new T;
+    }
+    object->~T();
+    return new (object) T;
+}
+
+template <typename T> void recycle(T* object)
+{
+    lx62::gdi::Recycler<T>::instance().give(object);
+}
+
+void recycle(GdiObject* object)
+{
+    switch (object->kind) {
+    case Kind::Bitmap: {
+        // Fresh pixels come from the system already black and are only touched where drawn;
+        // clearing kept ones would cost more.
+        auto* bitmap = static_cast<HBITMAP>(object);
+        cairo_surface_destroy(bitmap->surface);
+        bitmap->surface = nullptr;
+        recycle(bitmap);
+        break;
+    }
+    case Kind::Pen:
+        recycle(static_cast<HPEN>(object));
+        break;
+    case Kind::Brush:
+        recycle(static_cast<HBRUSH>(object));
+        break;
+    case Kind::Font:
+        recycle(static_cast<HFONT>(object));
+        break;
+    case Kind::Region:
+        recycle(static_cast<HRGN>(object));
+        break;
+    }
 }
 
 // The objects a fresh memory context starts with, never deleted.
@@ -127,7 +206,8 @@ struct Stock
         static Stock stock = [] {
             Stock s{};
             cairo_surface_t* one = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-            s.bitmap = remember(new HBITMAP__(one));
+            s.bitmap = remember(new HBITMAP__);
+            s.bitmap->surface = one;
             s.pen = remember(new HPEN__);
             s.brush = remember(new HBRUSH__);
             s.brush->colour = RGB(255, 255, 255);
@@ -144,7 +224,7 @@ struct Stock
 
 bool known(HDC dc)
 {
-    return dc && Registry::instance().contexts.count(dc) != 0;
+    return dc && Registry::instance().contexts.find(dc) != nullptr;
 }
 
 // The surface a context draws into and the area of it that belongs to the context.
@@ -203,14 +283,14 @@ HDC CreateCompatibleDC(HDC dc)
         return nullptr;
     }
     Stock& stock = Stock::instance();
-    auto* made = new HDC__;
+    HDC made = ::made<HDC__>();
     made->memory = true;
     HGDIOBJ ignored;
     swapSelection(made->bitmap, stock.bitmap, ignored);
     swapSelection(made->pen, stock.pen, ignored);
     swapSelection(made->brush, stock.brush, ignored);
     swapSelection(made->font, stock.font, ignored);
-    r.contexts.emplace(made, true);
+    r.contexts.insert(made, made);
     return made;
 }
 
@@ -223,7 +303,7 @@ BOOL DeleteDC(HDC dc)
     }
     r.contexts.erase(dc);
     release(dc);
-    delete dc;
+    recycle(dc);
     return 1;
 }
 
@@ -239,14 +319,16 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
         cairo_surface_destroy(surface);
         return nullptr;
     }
-    return remember(new HBITMAP__(surface));
+    HBITMAP bitmap = made<HBITMAP__>();
+    bitmap->surface = surface;
+    return remember(bitmap);
 }
 
 HPEN CreatePen(int style, int width, COLORREF colour)
 {
     Registry& r = Registry::instance();
     std::lock_guard lock(r.mutex);
-    auto* pen = new HPEN__;
+    HPEN pen = made<HPEN__>();
     pen->style = style;
     pen->width = width;
     pen->colour = colour;
@@ -257,7 +339,7 @@ HBRUSH CreateSolidBrush(COLORREF colour)
 {
     Registry& r = Registry::instance();
     std::lock_guard lock(r.mutex);
-    auto* brush = new HBRUSH__;
+    HBRUSH brush = made<HBRUSH__>();
     brush->colour = colour;
     return remember(brush);
 }
@@ -267,7 +349,7 @@ HFONT CreateFontW(int height, int, int, int, int weight, DWORD italic, DWORD, DW
 {
     Registry& r = Registry::instance();
     std::lock_guard lock(r.mutex);
-    auto* font = new HFONT__;
+    HFONT font = made<HFONT__>();
     font->height = height;
     font->weight = weight;
     font->italic = italic != 0;
@@ -317,7 +399,7 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
     Registry& r = Registry::instance();
     std::lock_guard lock(r.mutex);
-    auto* region = new HRGN__;
+    HRGN region = made<HRGN__>();
     region->rect = {std::min(left, right), std::min(top, bottom), std::max(left, right),
                     std::max(top, bottom)};
     return remember(region);
@@ -369,7 +451,7 @@ BOOL DeleteObject(HGDIOBJ object)
         return 0;
     }
     r.objects.erase(object);
-    delete o;
+    recycle(o);
     return 1;
 }
 
@@ -411,6 +493,15 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
     RECT area{};
     if (!targetOf(dest, target, ox, oy, area)) {
         return 0;
+    }
+    const RECT copied{std::max(area.left, x + ox), std::max(area.top, y + oy),
+                      std::min(area.right, x + ox + width), std::min(area.bottom, y + oy + height)};
+    if (copied.right > copied.left && copied.bottom > copied.top) {
+        RECT& drawn = dest->drawn;
+        drawn = drawn.right > drawn.left
+                    ? RECT{std::min(drawn.left, copied.left), std::min(drawn.top, copied.top),
+                           std::max(drawn.right, copied.right), std::max(drawn.bottom, copied.bottom)}
+                    : copied;
     }
     cairo_t* cr = cairo_create(target);
     cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
@@ -468,7 +559,7 @@ HDC createSurfaceDC(cairo_surface_t* surface, int originX, int originY, const RE
     Registry& r = Registry::instance();
     std::lock_guard lock(r.mutex);
     Stock& stock = Stock::instance();
-    auto* made = new HDC__;
+    HDC made = ::made<HDC__>();
     made->surface = cairo_surface_reference(surface);
     made->originX = originX;
     made->originY = originY;
@@ -477,7 +568,7 @@ HDC createSurfaceDC(cairo_surface_t* surface, int originX, int originY, const RE
     swapSelection(made->pen, stock.pen, ignored);
     swapSelection(made->brush, stock.brush, ignored);
     swapSelection(made->font, stock.font, ignored);
-    r.contexts.emplace(made, false);
+    r.contexts.insert(made, made);
     return made;
 }
 
@@ -490,7 +581,7 @@ bool deleteSurfaceDC(HDC dc)
     }
     r.contexts.erase(dc);
     release(dc);
-    delete dc;
+    recycle(dc);
     return true;
 }
 
@@ -501,7 +592,19 @@ bool dcTarget(HDC dc, DCTarget& target)
     if (!known(dc)) {
         return false;
     }
+    dc->drawnAnywhere = true;
     return targetOf(dc, target.surface, target.originX, target.originY, target.clip);
+}
+
+bool drawnArea(HDC dc, RECT& area)
+{
+    Registry& r = Registry::instance();
+    std::lock_guard lock(r.mutex);
+    if (!known(dc) || dc->drawnAnywhere) {
+        return false;
+    }
+    area = dc->drawn;
+    return true;
 }
 
 } // namespace lx62::gdi

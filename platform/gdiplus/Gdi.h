@@ -136,4 +136,9 @@ struct DCTarget
 };
 bool dcTarget(HDC dc, DCTarget& target);
 
+// The surface area drawn through a context so far (surface coordinates; empty when nothing was),
+// for the window layer to show only that. False for an unknown context, or one that handed its
+// target to GDI+ (dcTarget), since GDI+ may draw anywhere in the context's clip.
+bool drawnArea(HDC dc, RECT& area);
+
 } // namespace lx62::gdi

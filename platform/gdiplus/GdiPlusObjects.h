@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/gdiplus/GdiPlus.h"
+#include "platform/gdiplus/Recycler.h"
 
 #include <cairo.h>
 
@@ -30,7 +31,10 @@ struct Figure
     std::vector<GpPoint> points;                // polygon
 };
 
-// Adds the figures to the context's current path.
+bool operator==(const Figure& a, const Figure& b);
+
+// Adds the figure, or the figures, to the context's current path.
+void appendFigure(cairo_t* cr, const Figure& figure);
 void appendFigures(cairo_t* cr, const std::vector<Figure>& figures);
 // Points the path holds as GDI+ counts them (an ellipse is four Bezier curves: 13 points).
 int pointCount(const std::vector<Figure>& figures);
@@ -44,6 +48,8 @@ struct ClipItem
     FillMode mode = FillModeAlternate;
 };
 
+bool operator==(const ClipItem& a, const ClipItem& b);
+
 // Premultiplied ARGB32 with alpha, RGB24 without.
 cairo_surface_t* createSurface(cairo_format_t format, int width, int height);
 void setSourceArgb(cairo_t* cr, ARGB colour);
@@ -52,7 +58,8 @@ void setSourceArgb(cairo_t* cr, ARGB colour);
 
 struct GpRegion
 {
-    // Infinite, or the intersection of the items.
+    // Infinite (the items mean nothing then; they keep their storage for later), or the
+    // intersection of the items.
     bool infinite = true;
     std::vector<detail::ClipItem> items;
 };
@@ -136,12 +143,18 @@ struct GpGraphics
     bool hasBaseClip = false;
     RECT baseClip{};
     GpRegion clip;
+    // The region the cairo clip was last built from: a clip set back to it needs no new cairo
+    // clip (the region and its figures keep their storage between operations).
+    GpRegion appliedClip;
+    bool hasAppliedClip = false;
     std::shared_ptr<uint64_t> imageVersion; // null on a device context
     bool clipApplied = false;
     SmoothingMode smoothing = SmoothingModeNone;
     InterpolationMode interpolation = InterpolationModeDefault;
     PixelOffsetMode pixelOffset = PixelOffsetModeDefault;
 
+    // Drops the cairo context and the surface (a recycled graphics keeps the rest).
+    void release();
     // Brings the cairo clip in line with the base clip and the region, when it changed.
     void prepare();
     void touched()

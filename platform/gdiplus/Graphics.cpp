@@ -26,34 +26,68 @@ void setSourceArgb(cairo_t* cr, ARGB colour)
                           (colour & 255) / 255.0, (colour >> 24) / 255.0);
 }
 
+void appendFigure(cairo_t* cr, const Figure& f)
+{
+    switch (f.kind) {
+    case Figure::Kind::Rectangle:
+        cairo_rectangle(cr, f.x, f.y, f.width, f.height);
+        break;
+    case Figure::Kind::Ellipse:
+        if (f.width > 0 && f.height > 0) {
+            cairo_new_sub_path(cr);
+            cairo_save(cr);
+            cairo_translate(cr, f.x + f.width / 2, f.y + f.height / 2);
+            cairo_scale(cr, f.width / 2, f.height / 2);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
+            cairo_restore(cr);
+            cairo_close_path(cr);
+        }
+        break;
+    case Figure::Kind::Polygon:
+        if (f.points.size() >= 2) {
+            cairo_move_to(cr, f.points[0].X, f.points[0].Y);
+            for (size_t i = 1; i < f.points.size(); ++i) {
+                cairo_line_to(cr, f.points[i].X, f.points[i].Y);
+            }
+            cairo_close_path(cr);
+        }
+        break;
+    }
+}
+
 void appendFigures(cairo_t* cr, const std::vector<Figure>& figures)
 {
     for (const Figure& f : figures) {
-        switch (f.kind) {
-        case Figure::Kind::Rectangle:
-            cairo_rectangle(cr, f.x, f.y, f.width, f.height);
-            break;
-        case Figure::Kind::Ellipse:
-            if (f.width > 0 && f.height > 0) {
-                cairo_new_sub_path(cr);
-                cairo_save(cr);
-                cairo_translate(cr, f.x + f.width / 2, f.y + f.height / 2);
-                cairo_scale(cr, f.width / 2, f.height / 2);
-                cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
-                cairo_restore(cr);
-                cairo_close_path(cr);
-            }
-            break;
-        case Figure::Kind::Polygon:
-            if (f.points.size() >= 2) {
-                cairo_move_to(cr, f.points[0].X, f.points[0].Y);
-                for (size_t i = 1; i < f.points.size(); ++i) {
-                    cairo_line_to(cr, f.points[i].X, f.points[i].Y);
-                }
-                cairo_close_path(cr);
-            }
-            break;
+        appendFigure(cr, f);
+    }
+}
+
+bool operator==(const Figure& a, const Figure& b)
+{
+    if (a.kind != b.kind || a.x != b.x || a.y != b.y || a.width != b.width || a.height != b.height ||
+        a.points.size() != b.points.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.points.size(); ++i) {
+        if (a.points[i].X != b.points[i].X || a.points[i].Y != b.points[i].Y) {
+            return false;
         }
+    }
+    return true;
+}
+
+bool operator==(const ClipItem& a, const ClipItem& b)
+{
+    return a.isPath == b.isPath && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height &&
+           a.mode == b.mode && a.figures == b.figures;
+}
+
+// An infinite region's items are left as they are, so that their storage serves the next clip.
+void assignRegion(GpRegion& to, const GpRegion& from)
+{
+    to.infinite = from.infinite;
+    if (!from.infinite) {
+        to.items = from.items;
     }
 }
 
@@ -72,12 +106,20 @@ int pointCount(const std::vector<Figure>& figures)
 
 GpGraphics::~GpGraphics()
 {
+    release();
+}
+
+void GpGraphics::release()
+{
     if (cr) {
         cairo_destroy(cr);
+        cr = nullptr;
     }
     if (surface) {
         cairo_surface_destroy(surface);
+        surface = nullptr;
     }
+    imageVersion.reset();
 }
 
 void GpGraphics::prepare()
@@ -85,6 +127,13 @@ void GpGraphics::prepare()
     if (clipApplied) {
         return;
     }
+    clipApplied = true;
+    if (hasAppliedClip && clip.infinite == appliedClip.infinite &&
+        (clip.infinite || clip.items == appliedClip.items)) {
+        return;
+    }
+    detail::assignRegion(appliedClip, clip);
+    hasAppliedClip = true;
     cairo_reset_clip(cr);
     cairo_identity_matrix(cr);
     if (hasBaseClip) {
@@ -107,14 +156,27 @@ void GpGraphics::prepare()
         }
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     }
-    clipApplied = true;
 }
 
 namespace {
 
+// A recycled graphics keeps the storage of its clip regions.
 GpGraphics* makeGraphics(cairo_surface_t* surface)
 {
-    auto* graphics = new GpGraphics;
+    GpGraphics* graphics = lx62::gdi::Recycler<GpGraphics>::instance().take();
+    if (graphics) {
+        graphics->originX = graphics->originY = 0;
+        graphics->hasBaseClip = false;
+        graphics->baseClip = RECT{};
+        graphics->clip.infinite = true;
+        graphics->hasAppliedClip = false;
+        graphics->clipApplied = false;
+        graphics->smoothing = SmoothingModeNone;
+        graphics->interpolation = InterpolationModeDefault;
+        graphics->pixelOffset = PixelOffsetModeDefault;
+    } else {
+        graphics = new GpGraphics;
+    }
     graphics->surface = cairo_surface_reference(surface);
     graphics->cr = cairo_create(surface);
     // GDI+ starts without smoothing: shapes and clips are aliased.
@@ -217,22 +279,21 @@ void fillPixels(cairo_t* cr, ARGB colour)
     cairo_fill(cr);
 }
 
-Status setClip(GpGraphics* graphics, const detail::ClipItem& item, CombineMode mode)
+// The clip item a new clip of `mode` is written into, reusing the storage of the one it
+// replaces; null for a mode not implemented.
+detail::ClipItem* clipSlot(GpGraphics* graphics, CombineMode mode)
 {
-    if (mode == CombineModeReplace) {
-        graphics->clip.infinite = false;
-        graphics->clip.items.assign(1, item);
+    GpRegion& clip = graphics->clip;
+    if (mode == CombineModeReplace || (mode == CombineModeIntersect && clip.infinite)) {
+        clip.items.resize(1);
     } else if (mode == CombineModeIntersect) {
-        if (graphics->clip.infinite) {
-            graphics->clip.items.clear();
-        }
-        graphics->clip.infinite = false;
-        graphics->clip.items.push_back(item);
+        clip.items.emplace_back();
     } else {
-        return NotImplemented;
+        return nullptr;
     }
+    clip.infinite = false;
     graphics->clipApplied = false;
-    return Ok;
+    return &clip.items.back();
 }
 
 } // namespace
@@ -279,7 +340,8 @@ GpStatus GdipDeleteGraphics(GpGraphics* graphics)
     if (!graphics) {
         return InvalidParameter;
     }
-    delete graphics;
+    graphics->release();
+    lx62::gdi::Recycler<GpGraphics>::instance().give(graphics);
     return Ok;
 }
 
@@ -358,7 +420,11 @@ GpStatus GdipCreatePen1(ARGB colour, REAL width, GpUnit unit, GpPen** pen)
     if (!(width >= 0) || (unit != UnitWorld && unit != UnitPixel)) {
         return InvalidParameter;
     }
-    auto* made = new GpPen;
+    GpPen* made = lx62::gdi::Recycler<GpPen>::instance().take();
+    if (!made) {
+        made = new GpPen;
+    }
+    *made = GpPen{};
     made->colour = colour;
     made->width = width;
     made->unit = unit;
@@ -371,7 +437,7 @@ GpStatus GdipDeletePen(GpPen* pen)
     if (!pen) {
         return InvalidParameter;
     }
-    delete pen;
+    lx62::gdi::Recycler<GpPen>::instance().give(pen);
     return Ok;
 }
 
@@ -449,7 +515,10 @@ GpStatus GdipCreateSolidFill(ARGB colour, GpSolidFill** brush)
     if (!detail::started()) {
         return GdiplusNotInitialized;
     }
-    auto* made = new detail::SolidFillData;
+    detail::SolidFillData* made = lx62::gdi::Recycler<detail::SolidFillData>::instance().take();
+    if (!made) {
+        made = new detail::SolidFillData;
+    }
     made->colour = colour;
     *brush = made;
     return Ok;
@@ -479,7 +548,7 @@ GpStatus GdipDeleteBrush(GpBrush* brush)
         return InvalidParameter;
     }
     // Solid fills are the only brushes made here.
-    delete detail::data(brush);
+    lx62::gdi::Recycler<detail::SolidFillData>::instance().give(detail::data(brush));
     return Ok;
 }
 
@@ -497,7 +566,11 @@ GpStatus GdipCreatePath(GpFillMode mode, GpPath** path)
     if (mode != FillModeAlternate && mode != FillModeWinding) {
         return InvalidParameter;
     }
-    auto* made = new GpPath;
+    GpPath* made = lx62::gdi::Recycler<GpPath>::instance().take();
+    if (!made) {
+        made = new GpPath;
+    }
+    made->figures.clear();
     made->mode = mode;
     *path = made;
     return Ok;
@@ -508,7 +581,7 @@ GpStatus GdipDeletePath(GpPath* path)
     if (!path) {
         return InvalidParameter;
     }
-    delete path;
+    lx62::gdi::Recycler<GpPath>::instance().give(path);
     return Ok;
 }
 
@@ -578,7 +651,13 @@ GpStatus GdipCreateRegion(GpRegion** region)
     if (!detail::started()) {
         return GdiplusNotInitialized;
     }
-    *region = new GpRegion;
+    // A recycled region keeps its items' storage; an infinite region's items mean nothing.
+    GpRegion* made = lx62::gdi::Recycler<GpRegion>::instance().take();
+    if (!made) {
+        made = new GpRegion;
+    }
+    made->infinite = true;
+    *region = made;
     return Ok;
 }
 
@@ -592,7 +671,7 @@ GpStatus GdipCreateRegionRectI(const GpRect* rect, GpRegion** region)
         detail::ClipItem item;
         item.x = rect->X, item.y = rect->Y, item.width = rect->Width, item.height = rect->Height;
         (*region)->infinite = false;
-        (*region)->items.push_back(item);
+        (*region)->items.assign(1, item);
     }
     return status;
 }
@@ -602,7 +681,7 @@ GpStatus GdipDeleteRegion(GpRegion* region)
     if (!region) {
         return InvalidParameter;
     }
-    delete region;
+    lx62::gdi::Recycler<GpRegion>::instance().give(region);
     return Ok;
 }
 
@@ -611,7 +690,7 @@ GpStatus GdipGetClip(GpGraphics* graphics, GpRegion* region)
     if (!graphics || !region) {
         return InvalidParameter;
     }
-    *region = graphics->clip;
+    detail::assignRegion(*region, graphics->clip);
     return Ok;
 }
 
@@ -621,13 +700,13 @@ GpStatus GdipSetClipRegion(GpGraphics* graphics, GpRegion* region, CombineMode m
         return InvalidParameter;
     }
     if (mode == CombineModeReplace) {
-        graphics->clip = *region;
+        detail::assignRegion(graphics->clip, *region);
     } else if (mode == CombineModeIntersect) {
         if (region->infinite) {
             return Ok;
         }
         if (graphics->clip.infinite) {
-            graphics->clip = *region;
+            detail::assignRegion(graphics->clip, *region);
         } else {
             graphics->clip.items.insert(graphics->clip.items.end(), region->items.begin(),
                                         region->items.end());
@@ -644,11 +723,15 @@ GpStatus GdipSetClipPath(GpGraphics* graphics, GpPath* path, CombineMode mode)
     if (!graphics || !path) {
         return InvalidParameter;
     }
-    detail::ClipItem item;
-    item.isPath = true;
-    item.figures = path->figures;
-    item.mode = path->mode;
-    return setClip(graphics, item, mode);
+    detail::ClipItem* item = clipSlot(graphics, mode);
+    if (!item) {
+        return NotImplemented;
+    }
+    item->isPath = true;
+    item->x = item->y = item->width = item->height = 0;
+    item->figures = path->figures;
+    item->mode = path->mode;
+    return Ok;
 }
 
 GpStatus GdipSetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height, CombineMode mode)
@@ -656,9 +739,15 @@ GpStatus GdipSetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT hei
     if (!graphics) {
         return InvalidParameter;
     }
-    detail::ClipItem item;
-    item.x = x, item.y = y, item.width = width, item.height = height;
-    return setClip(graphics, item, mode);
+    detail::ClipItem* item = clipSlot(graphics, mode);
+    if (!item) {
+        return NotImplemented;
+    }
+    item->isPath = false;
+    item->x = x, item->y = y, item->width = width, item->height = height;
+    item->figures.clear();
+    item->mode = FillModeAlternate;
+    return Ok;
 }
 
 GpStatus GdipResetClip(GpGraphics* graphics)
@@ -666,7 +755,7 @@ GpStatus GdipResetClip(GpGraphics* graphics)
     if (!graphics) {
         return InvalidParameter;
     }
-    graphics->clip = GpRegion{};
+    graphics->clip.infinite = true;
     graphics->clipApplied = false;
     return Ok;
 }
@@ -813,7 +902,7 @@ GpStatus GdipFillEllipseI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, IN
     detail::Figure figure;
     figure.kind = detail::Figure::Kind::Ellipse;
     figure.x = x, figure.y = y, figure.width = width, figure.height = height;
-    detail::appendFigures(graphics->cr, {figure});
+    detail::appendFigure(graphics->cr, figure);
     fillPixels(graphics->cr, detail::data(brush)->colour);
     graphics->touched();
     return Ok;

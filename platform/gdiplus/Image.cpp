@@ -365,7 +365,12 @@ GpStatus GdipCreateImageAttributes(GpImageAttributes** attributes)
     if (!detail::started()) {
         return GdiplusNotInitialized;
     }
-    *attributes = new GpImageAttributes;
+    GpImageAttributes* made = lx62::gdi::Recycler<GpImageAttributes>::instance().take();
+    if (!made) {
+        made = new GpImageAttributes;
+    }
+    *made = GpImageAttributes{};
+    *attributes = made;
     return Ok;
 }
 
@@ -374,7 +379,7 @@ GpStatus GdipDisposeImageAttributes(GpImageAttributes* attributes)
     if (!attributes) {
         return InvalidParameter;
     }
-    delete attributes;
+    lx62::gdi::Recycler<GpImageAttributes>::instance().give(attributes);
     return Ok;
 }
 

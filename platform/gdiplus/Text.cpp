@@ -221,27 +221,36 @@ std::u16string_view textOf(const WCHAR* text, INT length)
     return std::u16string_view(text, static_cast<size_t>(length));
 }
 
-// One line: what follows the first line break is not laid out here.
-std::string lineOf(std::u16string_view text)
+// One line in UTF-8, into `out` (which keeps its storage): what follows the first line break is
+// not laid out here.
+void lineOf(std::u16string_view text, std::string& out)
 {
     const size_t end = text.find_first_of(u"\r\n");
-    return lx62::text::utf16ToUtf8(text.substr(0, end));
+    lx62::text::utf16ToUtf8(text.substr(0, end), out);
 }
 
-double advanceOf(cairo_scaled_font_t* scaled, const std::string& utf8)
+// The advance of the first `length` bytes of `line`.
+double advanceOf(cairo_scaled_font_t* scaled, const std::string& line, size_t length)
 {
-    if (utf8.empty()) {
+    if (length == 0) {
+        return 0;
+    }
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, line.c_str(), static_cast<int>(length), &glyphs,
+                                         &count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
         return 0;
     }
     cairo_text_extents_t extents;
-    cairo_scaled_font_text_extents(scaled, utf8.c_str(), &extents);
+    cairo_scaled_font_glyph_extents(scaled, glyphs, count, &extents);
+    cairo_glyph_free(glyphs);
     return extents.x_advance;
 }
 
-std::string withoutTrailingSpaces(std::string text)
+std::string_view withoutTrailingSpaces(std::string_view text)
 {
     while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
+        text.remove_suffix(1);
     }
     return text;
 }
@@ -267,11 +276,16 @@ GpStatus GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection* colle
     if (collection) {
         return NotImplemented;
     }
-    std::string resolved;
-    if (!FontCache::instance().resolve(lx62::text::utf16ToUtf8(name), resolved)) {
+    thread_local std::string wanted;
+    thread_local std::string resolved;
+    lx62::text::utf16ToUtf8(name, wanted);
+    if (!FontCache::instance().resolve(wanted, resolved)) {
         return FontFamilyNotFound;
     }
-    auto* made = new GpFontFamily;
+    GpFontFamily* made = lx62::gdi::Recycler<GpFontFamily>::instance().take();
+    if (!made) {
+        made = new GpFontFamily;
+    }
     made->family = resolved;
     *family = made;
     return Ok;
@@ -282,7 +296,7 @@ GpStatus GdipDeleteFontFamily(GpFontFamily* family)
     if (!family) {
         return InvalidParameter;
     }
-    delete family;
+    lx62::gdi::Recycler<GpFontFamily>::instance().give(family);
     return Ok;
 }
 
@@ -350,17 +364,28 @@ GpStatus GdipCreateFont(const GpFontFamily* family, REAL size, INT style, Unit u
     if (!face) {
         return FontStyleNotFound;
     }
-    auto* made = new GpFont;
+    GpFont* made = lx62::gdi::Recycler<GpFont>::instance().take();
+    if (!made) {
+        made = new GpFont;
+    }
+    const REAL pixels = static_cast<REAL>(size * pixelsPerUnit(unit));
+    // A recycled font of the same face and pixel size keeps its scaled font.
+    if (made->scaled && (made->face != face || made->pixels != pixels)) {
+        cairo_scaled_font_destroy(made->scaled);
+        made->scaled = nullptr;
+    }
     made->family = family->family;
     made->face = face;
     made->size = size;
-    made->pixels = static_cast<REAL>(size * pixelsPerUnit(unit));
+    made->pixels = pixels;
     made->style = style;
     made->unit = unit;
-    cairo_matrix_t matrix, identity;
-    cairo_matrix_init_scale(&matrix, made->pixels, made->pixels);
-    cairo_matrix_init_identity(&identity);
-    made->scaled = cairo_scaled_font_create(face->face, &matrix, &identity, FontCache::options());
+    if (!made->scaled) {
+        cairo_matrix_t matrix, identity;
+        cairo_matrix_init_scale(&matrix, made->pixels, made->pixels);
+        cairo_matrix_init_identity(&identity);
+        made->scaled = cairo_scaled_font_create(face->face, &matrix, &identity, FontCache::options());
+    }
     if (cairo_scaled_font_status(made->scaled) != CAIRO_STATUS_SUCCESS) {
         delete made;
         return OutOfMemory;
@@ -374,7 +399,7 @@ GpStatus GdipDeleteFont(GpFont* font)
     if (!font) {
         return InvalidParameter;
     }
-    delete font;
+    lx62::gdi::Recycler<GpFont>::instance().give(font);
     return Ok;
 }
 
@@ -405,7 +430,11 @@ GpStatus GdipCreateStringFormat(INT flags, LANGID, GpStringFormat** format)
     if (!detail::started()) {
         return GdiplusNotInitialized;
     }
-    auto* made = new GpStringFormat;
+    GpStringFormat* made = lx62::gdi::Recycler<GpStringFormat>::instance().take();
+    if (!made) {
+        made = new GpStringFormat;
+    }
+    *made = GpStringFormat{};
     made->flags = flags;
     *format = made;
     return Ok;
@@ -416,7 +445,7 @@ GpStatus GdipDeleteStringFormat(GpStringFormat* format)
     if (!format) {
         return InvalidParameter;
     }
-    delete format;
+    lx62::gdi::Recycler<GpStringFormat>::instance().give(format);
     return Ok;
 }
 
@@ -462,8 +491,9 @@ GpStatus GdipMeasureString(GpGraphics* graphics, const WCHAR* text, INT length, 
     }
     (void)format;
     const std::u16string_view all = textOf(text, length);
-    const std::string line = withoutTrailingSpaces(lineOf(all));
-    const double advance = advanceOf(font->scaled, line);
+    thread_local std::string line;
+    lineOf(all, line);
+    const double advance = advanceOf(font->scaled, line, withoutTrailingSpaces(line).size());
     box->X = layout->X;
     box->Y = layout->Y;
     box->Width = advance > 0 ? static_cast<REAL>(advance + 2 * paddingOf(font)) : 0.0f;
@@ -483,11 +513,12 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, con
     if (!graphics || !text || !font || !layout || !brush) {
         return InvalidParameter;
     }
-    const std::string line = lineOf(textOf(text, length));
+    thread_local std::string line;
+    lineOf(textOf(text, length), line);
     if (line.empty()) {
         return Ok;
     }
-    const double advance = advanceOf(font->scaled, withoutTrailingSpaces(line));
+    const double advance = advanceOf(font->scaled, line, withoutTrailingSpaces(line).size());
     const double pad = paddingOf(font);
     const StringAlignment align = format ? format->align : StringAlignmentNear;
     double x = layout->X + pad;
@@ -521,7 +552,7 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, con
     }
     if (font->style & (FontStyleUnderline | FontStyleStrikeout)) {
         const double thickness = std::max(1.0, std::round(font->face->underlineThickness * font->pixels));
-        const double width = advanceOf(font->scaled, line);
+        const double width = advanceOf(font->scaled, line, line.size());
         if (font->style & FontStyleUnderline) {
             const double y = std::round(baseline + font->face->underlinePosition * font->pixels);
             cairo_rectangle(cr, x, y, width, thickness);

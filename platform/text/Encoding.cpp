@@ -64,6 +64,13 @@ char32_t nextUtf16(std::u16string_view text, size_t& pos)
 std::u16string utf8ToUtf16(std::string_view utf8)
 {
     std::u16string out;
+    utf8ToUtf16(utf8, out);
+    return out;
+}
+
+void utf8ToUtf16(std::string_view utf8, std::u16string& out)
+{
+    out.clear();
     out.reserve(utf8.size());
     size_t pos = 0;
     while (pos < utf8.size()) {
@@ -115,17 +122,22 @@ std::u16string utf8ToUtf16(std::string_view utf8)
         }
         appendUtf16(out, complete ? cp : kReplacement);
     }
-    return out;
 }
 
 std::string utf16ToUtf8(std::u16string_view utf16)
 {
     std::string out;
+    utf16ToUtf8(utf16, out);
+    return out;
+}
+
+void utf16ToUtf8(std::u16string_view utf16, std::string& out)
+{
+    out.clear();
     out.reserve(utf16.size());
     size_t pos = 0;
     while (pos < utf16.size())
         appendUtf8(out, nextUtf16(utf16, pos));
-    return out;
 }
 
 std::u16string ansiToUtf16(std::string_view ansi)

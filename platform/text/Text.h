@@ -17,6 +17,10 @@ namespace lx62::text {
 // Invalid input never fails: ill-formed UTF-8 or lone surrogates become U+FFFD.
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view utf16);
+// The same into `out`, replacing its text and keeping its storage (no allocation once it is
+// large enough).
+void utf8ToUtf16(std::string_view utf8, std::u16string& out);
+void utf16ToUtf8(std::u16string_view utf16, std::string& out);
 
 // Windows-1252 ("ANSI"). Characters it cannot hold become `replacement`.
 std::u16string ansiToUtf16(std::string_view ansi);

@@ -861,11 +861,21 @@ HDC GetWindowDC(HWND window)
 
 int ReleaseDC(HWND window, HDC dc)
 {
+    // Only what was drawn through the context is shown again, when it can tell.
+    RECT drawn{};
+    const bool knowsDrawn = lx62::gdi::drawnArea(dc, drawn);
     if (!lx62::gdi::deleteSurfaceDC(dc)) {
         return 0;
     }
     if (detail::isLive(window)) {
-        detail::presentArea(window, detail::visibleArea(window));
+        RECT area = detail::visibleArea(window);
+        if (knowsDrawn) {
+            area = RECT{std::max(area.left, drawn.left), std::max(area.top, drawn.top),
+                        std::min(area.right, drawn.right), std::min(area.bottom, drawn.bottom)};
+        }
+        if (area.right > area.left && area.bottom > area.top) {
+            detail::presentArea(window, area);
+        }
     }
     return 1;
 }

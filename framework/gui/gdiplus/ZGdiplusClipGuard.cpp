@@ -2,10 +2,11 @@
 
 using namespace Gdiplus;
 
-ZGdiplusClipGuard::ZGdiplusClipGuard(GpGraphics* graphics, GpPath* clipPath) : graphics_(graphics)
+ZGdiplusClipGuard::ZGdiplusClipGuard(GpGraphics* graphics, GpPath* clipPath, GpRegion* previous)
+    : graphics_(graphics)
 {
-    if (GdipCreateRegion(&previous_) == Ok) {
-        GdipGetClip(graphics_, previous_);
+    if (previous && GdipGetClip(graphics_, previous) == Ok) {
+        previous_ = previous;
     }
     INT points = 0;
     if (clipPath && GdipGetPointCount(clipPath, &points) == Ok && points > 0) {
@@ -17,6 +18,5 @@ ZGdiplusClipGuard::~ZGdiplusClipGuard()
 {
     if (previous_) {
         GdipSetClipRegion(graphics_, previous_, CombineModeReplace);
-        GdipDeleteRegion(previous_);
     }
 }

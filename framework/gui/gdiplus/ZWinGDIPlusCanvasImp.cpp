@@ -18,9 +18,11 @@ ARGB argbOf(const ZColor& color, uint8_t alpha)
            static_cast<ARGB>(color.green) << 8 | static_cast<ARGB>(color.blue);
 }
 
-std::u16string wide(const char* text)
+// `text` in UTF-16 into `out`, which keeps its storage from one call to the next.
+const std::u16string& wide(const char* text, std::u16string& out)
 {
-    return text ? lx62::text::utf8ToUtf16(text) : std::u16string();
+    lx62::text::utf8ToUtf16(text ? std::string_view(text) : std::string_view(), out);
+    return out;
 }
 
 } // namespace
@@ -30,6 +32,7 @@ ZWinGDIPlusCanvasImp::ZWinGDIPlusCanvasImp()
     GdipCreatePen1(0xFF000000, 1.0f, UnitWorld, &pen_);
     GdipCreateSolidFill(0xFF000000, &brush_);
     GdipCreatePath(FillModeAlternate, &clipPath_);
+    GdipCreateRegion(&previousClip_);
     if (pen_) {
         GdipSetPenLineCap197819(pen_, LineCapRound, LineCapRound, DashCapRound);
     }
@@ -37,6 +40,14 @@ ZWinGDIPlusCanvasImp::ZWinGDIPlusCanvasImp()
 
 ZWinGDIPlusCanvasImp::~ZWinGDIPlusCanvasImp()
 {
+    for (GpImageAttributes* attributes : {keyAttributes_, alphaAttributes_}) {
+        if (attributes) {
+            GdipDisposeImageAttributes(attributes);
+        }
+    }
+    if (previousClip_) {
+        GdipDeleteRegion(previousClip_);
+    }
     if (clipPath_) {
         GdipDeletePath(clipPath_);
     }
@@ -88,7 +99,7 @@ void ZWinGDIPlusCanvasImp::erase(const ZRect& rect)
     if (!g) {
         return;
     }
-    ZGdiplusClipGuard guard(g, clipPath_);
+    ZGdiplusClipGuard guard(g, clipPath_, previousClip_);
     GdipSetClipRectI(g, rect.left, rect.top, rect.width(), rect.height(), CombineModeIntersect);
     GdipGraphicsClear(g, 0);
 }
@@ -127,7 +138,7 @@ void ZWinGDIPlusCanvasImp::lineTo(const ZPoint& point)
 {
     GpGraphics* g = getGraphics();
     if (g && pen_) {
-        ZGdiplusClipGuard guard(g, clipPath_);
+        ZGdiplusClipGuard guard(g, clipPath_, previousClip_);
         GdipDrawLineI(g, pen_, current_.x, current_.y, point.x, point.y);
     }
     current_ = point;
@@ -139,7 +150,7 @@ void ZWinGDIPlusCanvasImp::frameRect(const ZRect& rect)
     if (!g || !pen_) {
         return;
     }
-    ZGdiplusClipGuard guard(g, clipPath_);
+    ZGdiplusClipGuard guard(g, clipPath_, previousClip_);
     GdipDrawRectangleI(g, pen_, rect.left, rect.top, rect.width() - 1, rect.height() - 1);
 }
 
@@ -149,7 +160,7 @@ void ZWinGDIPlusCanvasImp::fillRect(const ZRect& rect)
     if (!g || !brush_) {
         return;
     }
-    ZGdiplusClipGuard guard(g, clipPath_);
+    ZGdiplusClipGuard guard(g, clipPath_, previousClip_);
     GdipFillRectangleI(g, brush_, rect.left, rect.top, rect.width(), rect.height());
 }
 
@@ -166,7 +177,7 @@ void ZWinGDIPlusCanvasImp::framePolygon(const ZPoint* points, int count)
     for (int i = 0; i < count; ++i) {
         points_[static_cast<size_t>(i)] = GpPoint{points[i].x, points[i].y};
     }
-    ZGdiplusClipGuard guard(g, clipPath_);
+    ZGdiplusClipGuard guard(g, clipPath_, previousClip_);
     GdipDrawPolygonI(g, pen_, points_.data(), count);
 }
 
@@ -182,17 +193,16 @@ void ZWinGDIPlusCanvasImp::fillPolygon(const ZPoint* points, int count)
     for (int i = 0; i < count; ++i) {
         points_[static_cast<size_t>(i)] = GpPoint{points[i].x, points[i].y};
     }
-    ZGdiplusClipGuard guard(g, clipPath_);
+    ZGdiplusClipGuard guard(g, clipPath_, previousClip_);
     GdipFillPolygonI(g, brush_, points_.data(), count, FillModeAlternate);
 }
 
 void ZWinGDIPlusCanvasImp::setFont(const char* name, int pixelSize, int style)
 {
-    std::u16string converted = wide(name);
-    if (converted.size() > 255) {
-        converted.resize(255);
+    wide(name, fontName_);
+    if (fontName_.size() > 255) {
+        fontName_.resize(255);
     }
-    fontName_ = converted;
     fontSize_ = static_cast<float>(pixelSize);
     fontStyle_ = style & (FontStyleBold | FontStyleItalic | FontStyleUnderline);
 }
@@ -253,7 +263,7 @@ int ZWinGDIPlusCanvasImp::getTextWidth(const char* text)
     GpFont* font = nullptr;
     GpStringFormat* format = nullptr;
     RectF box{};
-    measure(getGraphics(), wide(text), family, font, format, box);
+    measure(getGraphics(), wide(text, text_), family, font, format, box);
     release(family, font, format);
     return static_cast<int>(std::ceil(box.Width));
 }
@@ -264,11 +274,11 @@ void ZWinGDIPlusCanvasImp::drawText(const char* text, const ZRect& r, int alignm
     if (!g) {
         return;
     }
-    ZGdiplusClipGuard guard(g, clipPath_);
+    ZGdiplusClipGuard guard(g, clipPath_, previousClip_);
     // The text is clipped to its own rectangle, not by the canvas's clip path.
     GdipSetClipRectI(g, r.left, r.top, r.width(), r.height(), CombineModeReplace);
 
-    const std::u16string wideText = wide(text);
+    const std::u16string& wideText = wide(text, text_);
     GpFontFamily* family = nullptr;
     GpFont* font = nullptr;
     GpStringFormat* format = nullptr;
@@ -342,7 +352,7 @@ void ZWinGDIPlusCanvasImp::drawImage(GpImage* image, const ZRect& destination, i
     if (!g || !image) {
         return;
     }
-    ZGdiplusClipGuard guard(g, clipPath_);
+    ZGdiplusClipGuard guard(g, clipPath_, previousClip_);
     GdipDrawImageRectRectI(g, image, destination.left, destination.top, destination.width(),
                            destination.height(), sx, sy, swidth, sheight, UnitPixel, attributes, nullptr,
                            nullptr);
@@ -354,17 +364,15 @@ void ZWinGDIPlusCanvasImp::drawKeyed(GpImage* image, const ZRect& destination, c
     if (!image) {
         return;
     }
-    GpImageAttributes* attributes = nullptr;
-    GdipCreateImageAttributes(&attributes);
-    if (attributes) {
+    if (!keyAttributes_) {
+        GdipCreateImageAttributes(&keyAttributes_);
+    }
+    if (keyAttributes_) {
         const ARGB colour = 0xFF000000 | argbOf(key, 0);
-        GdipSetImageAttributesColorKeys(attributes, ColorAdjustTypeDefault, 1, colour, colour);
+        GdipSetImageAttributesColorKeys(keyAttributes_, ColorAdjustTypeDefault, 1, colour, colour);
     }
     drawImage(image, destination, sourcePoint.x, sourcePoint.y, destination.width(), destination.height(),
-              attributes);
-    if (attributes) {
-        GdipDisposeImageAttributes(attributes);
-    }
+              keyAttributes_);
 }
 
 void ZWinGDIPlusCanvasImp::drawAlpha(GpImage* image, const ZRect& destination, const ZPoint& sourcePoint,
@@ -373,22 +381,20 @@ void ZWinGDIPlusCanvasImp::drawAlpha(GpImage* image, const ZRect& destination, c
     if (!image) {
         return;
     }
-    GpImageAttributes* attributes = nullptr;
-    GdipCreateImageAttributes(&attributes);
-    if (attributes) {
+    if (!alphaAttributes_) {
+        GdipCreateImageAttributes(&alphaAttributes_);
+    }
+    if (alphaAttributes_) {
         ColorMatrix matrix{};
         for (int i = 0; i < 5; ++i) {
             matrix.m[i][i] = 1.0f;
         }
         matrix.m[3][3] = static_cast<REAL>(alpha) / 255.0f;
-        GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeDefault, 1, &matrix, nullptr,
+        GdipSetImageAttributesColorMatrix(alphaAttributes_, ColorAdjustTypeDefault, 1, &matrix, nullptr,
                                           ColorMatrixFlagsDefault);
     }
     drawImage(image, destination, sourcePoint.x, sourcePoint.y, destination.width(), destination.height(),
-              attributes);
-    if (attributes) {
-        GdipDisposeImageAttributes(attributes);
-    }
+              alphaAttributes_);
 }
 
 void ZWinGDIPlusCanvasImp::drawCanvasPlain(ZCanvasImp* source, const ZRect& destination,

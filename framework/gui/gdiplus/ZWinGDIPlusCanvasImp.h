@@ -81,4 +81,12 @@ private:
     int fontStyle_ = 0;
     Gdiplus::Unit fontUnit_ = Gdiplus::UnitPixel;
     Gdiplus::GpPath* clipPath_ = nullptr;
+    // The text being measured or drawn, in UTF-16.
+    std::u16string text_;
+    // Where each drawing operation keeps the clip it brings back afterwards.
+    Gdiplus::GpRegion* previousClip_ = nullptr;
+    // The attributes of the keyed and of the faded copies, made at their first use and set for
+    // each copy.
+    Gdiplus::GpImageAttributes* keyAttributes_ = nullptr;
+    Gdiplus::GpImageAttributes* alphaAttributes_ = nullptr;
 };

@@ -529,6 +529,33 @@ void ZGuiEditor::refreshMeters()
     }
 }
 
+bool ZGuiEditor::getRedrawArea(ZRect& area) const
+{
+    bool any = false;
+    auto add = [&area, &any](const ZPane& pane) {
+        ZRect r;
+        ZPoint origin;
+        pane.getDrawRect(r);
+        pane.getOrigin(origin);
+        r = ZRect{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
+        area = any ? ZRect{std::min(area.left, r.left), std::min(area.top, r.top),
+                           std::max(area.right, r.right), std::max(area.bottom, r.bottom)}
+                   : r;
+        any = true;
+    };
+    if (root_ && root_->isVisible() && root_->isDirty()) {
+        add(*root_);
+        return true;
+    }
+    for (int i = 0; i < panes_.count(); ++i) {
+        const ZPane* pane = panes_.get(i);
+        if (pane && pane->isVisible() && pane->isDirty()) {
+            add(*pane);
+        }
+    }
+    return any;
+}
+
 bool ZGuiEditor::needsRedraw() const
 {
     if (root_ && root_->isVisible() && root_->isDirty()) {

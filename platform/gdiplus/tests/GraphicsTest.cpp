@@ -171,6 +171,47 @@ TEST_F(GraphicsTest, ClipRectangleReplacesOrIntersectsThePreviousClip)
     }
 }
 
+TEST_F(GraphicsTest, EachFillTakesTheClipInForceThenAlsoWhenAnEarlierClipComesBack)
+{
+    // One graphics drawing many times, as a canvas does: the clip changes between the fills and
+    // returns to ones it had before.
+    Brush brush(kRed);
+    Surface s(20, 20);
+    GpPath* path = nullptr;
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+    ASSERT_EQ(GdipAddPathRectangleI(path, 0, 0, 4, 4), Ok);
+    struct Step
+    {
+        const char* clip; // "path", "rect", "rect+intersect", "none"
+        int x, y;         // the 1 x 1 fill, on a pixel no earlier step filled
+        bool filled;
+    };
+    const Step steps[] = {
+        {"path", 1, 1, true},           {"path", 6, 6, false},
+        {"rect", 6, 6, true},           {"rect", 2, 1, false},
+        {"path", 2, 2, true},           {"path", 7, 7, false},
+        {"none", 12, 12, true},         {"rect+intersect", 9, 9, false},
+        {"rect+intersect", 8, 7, true}, {"path", 3, 3, true},
+        {"none", 18, 18, true},
+    };
+    for (const Step& step : steps) {
+        const std::string clip = step.clip;
+        if (clip == "path") {
+            ASSERT_EQ(GdipSetClipPath(s.graphics(), path, CombineModeReplace), Ok);
+        } else if (clip == "rect") {
+            ASSERT_EQ(GdipSetClipRectI(s.graphics(), 5, 5, 4, 4, CombineModeReplace), Ok);
+        } else if (clip == "rect+intersect") {
+            ASSERT_EQ(GdipSetClipRectI(s.graphics(), 5, 5, 4, 4, CombineModeReplace), Ok);
+            ASSERT_EQ(GdipSetClipRectI(s.graphics(), 6, 6, 10, 10, CombineModeIntersect), Ok);
+        } else {
+            ASSERT_EQ(GdipResetClip(s.graphics()), Ok);
+        }
+        ASSERT_EQ(GdipFillRectangleI(s.graphics(), brush.get(), step.x, step.y, 1, 1), Ok);
+        EXPECT_EQ(s.pixel(step.x, step.y), step.filled ? kRed : 0u) << step.clip << " at " << step.x;
+    }
+    GdipDeletePath(path);
+}
+
 TEST_F(GraphicsTest, SavedClipRegionComesBack)
 {
     Surface s(20, 20);

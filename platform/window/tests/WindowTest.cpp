@@ -1,6 +1,10 @@
+#include "platform/gdiplus/Gdi.h"
 #include "platform/window/tests/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
 
 namespace lx62::window::test {
 namespace {
@@ -217,6 +221,61 @@ TEST_F(WindowTest, MovingAndResizingReportsAndKeepsTheImage)
     messageLog().clear();
     SetWindowPos(top, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_TRUE(messageLog().empty()) << "nothing changed";
+}
+
+// A display that records the areas it is asked to show.
+class PresentRecordingDisplay final : public DisplayBackend
+{
+public:
+    void windowShown(HWND) override {}
+    void windowHidden(HWND) override {}
+    void windowChanged(HWND) override {}
+    void present(HWND, const RECT& area) override
+    {
+        shown.push_back({area.left, area.top, area.right, area.bottom});
+    }
+    void setCursorShape(HCURSOR, bool) override {}
+    void warpPointer(int, int) override {}
+    void keyboardFocus(HWND) override {}
+    bool processEvents(int) override { return true; }
+
+    std::vector<std::array<int, 4>> shown;
+};
+
+TEST_F(WindowTest, ReleasingAWindowContextShowsWhatWasDrawnThroughIt)
+{
+    PresentRecordingDisplay display;
+    desktop().attachDisplay(&display);
+    HWND top = topLevel(0, 0, 60, 40);
+    HWND inner = child(top, 10, 5, 30, 20);
+    struct Case
+    {
+        HWND window;
+        std::vector<std::array<int, 4>> blits; // x, y, width, height in the window
+        bool handedToGdiplus;
+        std::vector<std::array<int, 4>> shown; // left, top, right, bottom in the top-level window
+    };
+    const Case cases[] = {
+        {top, {{2, 3, 4, 5}}, false, {{2, 3, 6, 8}}},
+        {top, {{2, 3, 4, 5}, {20, 1, 2, 2}}, false, {{2, 1, 22, 8}}},
+        {inner, {{25, 15, 10, 10}}, false, {{35, 20, 40, 25}}}, // cut at the child's edge
+        {top, {}, false, {}},                                   // nothing drawn, nothing shown
+        {inner, {}, true, {{10, 5, 40, 25}}},                   // GDI+ may have drawn anywhere
+    };
+    for (const Case& c : cases) {
+        display.shown.clear();
+        HDC dc = GetDC(c.window);
+        for (const auto& b : c.blits) {
+            BitBlt(dc, b[0], b[1], b[2], b[3], nullptr, 0, 0, WHITENESS);
+        }
+        if (c.handedToGdiplus) {
+            lx62::gdi::DCTarget target;
+            ASSERT_TRUE(lx62::gdi::dcTarget(dc, target));
+        }
+        ReleaseDC(c.window, dc);
+        EXPECT_EQ(display.shown, c.shown);
+    }
+    desktop().attachDisplay(nullptr);
 }
 
 TEST_F(WindowTest, SubclassingReplacesTheProcedureAndUserDataHoldsAPointer)
