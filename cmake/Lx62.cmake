@@ -152,8 +152,9 @@ function(lx62_add_x11_test name)
 endfunction()
 
 # lx62_add_fuzz_target(name SOURCES ... LIBS ...)
-# With LX62_FUZZ the target is a libFuzzer binary run briefly over its corpus; without it the
-# same entry point replays the checked-in corpus, so every build keeps the seeds as regressions.
+# With LX62_FUZZ the target is a libFuzzer binary run briefly over its corpus (10 s: the seeds are
+# replayed by every other build, and the runs share two processors in the full test run); without
+# it the same entry point replays the checked-in corpus, so every build keeps the seeds as regressions.
 function(lx62_add_fuzz_target name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -163,7 +164,7 @@ function(lx62_add_fuzz_target name)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         set(scratch ${CMAKE_BINARY_DIR}/fuzzwork/${name})
         add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E env
-                 sh -c "mkdir -p '${scratch}' && exec '$<TARGET_FILE:${name}>' -max_total_time=20 -timeout=5 -rss_limit_mb=2048 '${scratch}' '${corpus}'")
+                 sh -c "mkdir -p '${scratch}' && exec '$<TARGET_FILE:${name}>' -max_total_time=10 -timeout=5 -rss_limit_mb=2048 '${scratch}' '${corpus}'")
     else()
         if(NOT TARGET lx62_fuzz_replay_main)
             add_library(lx62_fuzz_replay_main OBJECT ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
