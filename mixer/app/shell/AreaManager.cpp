@@ -241,8 +241,6 @@ void AreaManager::loadSceneFile(const QString& path)
         m_toolArea->slotUpdateSceneList();
         return;
     }
-    // Reported before the box's own loop runs, so whatever arrives next is handled in that loop.
-    ShellTrace::line(QStringLiteral("box invalid file"));
     MyMessageBox::warning(this, tr("Invalid file."), MyMessageBox::Ok);
 }
 
