@@ -94,8 +94,12 @@ function(lx62_add_test_main name)
     set_property(GLOBAL APPEND PROPERTY LX62_TEST_TARGETS ${name})
 endfunction()
 
+# Every test command runs through this launcher, which gives each run a fresh work folder of its own
+# (registry, sockets, pictures), so runs side by side never share a file.
+set(LX62_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
+
 # lx62_add_test(name LABEL unit|integration|gui [TSAN] SOURCES ... LIBS ... [ENV k=v ...] [PCH owner])
-# One CTest entry per test program; every test gets its own temporary registry.
+# One CTest entry per test program; every run gets its own temporary work folder and registry.
 # TSAN marks tests of concurrent code, which the test command also runs under ThreadSanitizer.
 # PCH names another precompiled-header owner (lx62_test_precompiled_header) than the common one.
 function(lx62_add_test name)
@@ -120,20 +124,19 @@ function(lx62_add_test name)
                                            -Wno-stringop-overflow>)
     target_precompile_headers(${name} REUSE_FROM ${ARG_PCH})
     lx62_export_folders(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    add_test(NAME ${name} COMMAND ${name})
-    set(work ${CMAKE_BINARY_DIR}/testwork/${name})
+    add_test(NAME ${name} COMMAND ${LX62_TEST_LAUNCHER} ${name} $<TARGET_FILE:${name}>)
     set_property(GLOBAL APPEND PROPERTY LX62_TEST_TARGETS ${name})
     if(ARG_TSAN)
         list(APPEND ARG_LABEL tsan)
         set_property(GLOBAL APPEND PROPERTY LX62_TSAN_TESTS ${name})
     endif()
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "LX62_REGISTRY_DIR=${work}/registry;LX62_TEST_WORK=${work};QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
 endfunction()
 
 # lx62_add_x11_test(name PROGRAM target SCREEN WxH [ARGS ...] [LABELS ...] [TIMEOUT s] [ENV ...])
-# Runs a test program on a private X server of the given size, with its own work and registry
-# folders like every other test, so windows reach a real display without touching the user's.
+# Runs a test program on a private X server of the given size, in a fresh work folder like every
+# other test, so windows reach a real display without touching the user's.
 function(lx62_add_x11_test name)
     cmake_parse_arguments(ARG "" "PROGRAM;SCREEN;TIMEOUT" "ARGS;LABELS;ENV" ${ARGN})
     if(NOT ARG_LABELS)
@@ -142,16 +145,16 @@ function(lx62_add_x11_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
-    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/run-in-xvfb.sh ${ARG_SCREEN}
-                                  $<TARGET_FILE:${ARG_PROGRAM}> ${ARG_ARGS})
-    set(work ${CMAKE_BINARY_DIR}/testwork/${name})
+    add_test(NAME ${name} COMMAND ${LX62_TEST_LAUNCHER} ${name} ${CMAKE_SOURCE_DIR}/cmake/run-in-xvfb.sh
+                                  ${ARG_SCREEN} $<TARGET_FILE:${ARG_PROGRAM}> ${ARG_ARGS})
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "LX62_REGISTRY_DIR=${work}/registry;LX62_TEST_WORK=${work};${ARG_ENV}")
+        ENVIRONMENT "${ARG_ENV}")
 endfunction()
 
 # lx62_add_fuzz_target(name SOURCES ... LIBS ...)
-# With LX62_FUZZ the target is a libFuzzer binary run briefly over its corpus; without it the
-# same entry point replays the checked-in corpus, so every build keeps the seeds as regressions.
+# With LX62_FUZZ the target is a libFuzzer binary run briefly over its corpus (10 s: the seeds are
+# replayed by every other build, and the runs share two processors in the full test run); without
+# it the same entry point replays the checked-in corpus, so every build keeps the seeds as regressions.
 function(lx62_add_fuzz_target name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -161,7 +164,7 @@ function(lx62_add_fuzz_target name)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         set(scratch ${CMAKE_BINARY_DIR}/fuzzwork/${name})
         add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E env
-                 sh -c "mkdir -p '${scratch}' && exec '$<TARGET_FILE:${name}>' -max_total_time=20 -timeout=5 -rss_limit_mb=2048 '${scratch}' '${corpus}'")
+                 sh -c "mkdir -p '${scratch}' && exec '$<TARGET_FILE:${name}>' -max_total_time=10 -timeout=5 -rss_limit_mb=2048 '${scratch}' '${corpus}'")
     else()
         if(NOT TARGET lx62_fuzz_replay_main)
             add_library(lx62_fuzz_replay_main OBJECT ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)

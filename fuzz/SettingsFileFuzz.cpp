@@ -1,5 +1,6 @@
 // The mixer application's settings file "lx62_setting.xml" as the reader meets it: any bytes. What
-// it keeps of a file it does not understand is written back, as the program does when it closes.
+// it keeps of a file it does not understand is written back, as the program does when it closes;
+// only that: the rest of what the program writes is its own values, whatever the file held.
 #include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/settings/SettingsFile.h"
 #include "mixer/app/settings/XmlFragment.h"
@@ -25,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QXmlStreamWriter writer(&document);
     writer.setAutoFormatting(true);
     writer.writeStartElement(QStringLiteral("Dev"));
-    scenes.writeSceneData(writer);
+    for (const QString& fragment : scenes.preservedSceneData()) {
+        XmlFragment::write(writer, fragment);
+    }
     writer.writeEndElement();
     for (const QString& fragment : result.preserved) {
         XmlFragment::write(writer, fragment);

@@ -23,11 +23,19 @@ cmake --preset default -B "$build" >/dev/null
 cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target mixer_app_screenshot lx62_dawhost_screens_test \
     lx62_dawhost_editor_window_test lx62_channelstrip_browser_test lx62_reverb_editor_test \
     lx62_guitaramp_editors_test lx62_guitaramp_brand_host_test
+# Every test run works in a fresh folder of its own; the pictures go to one folder of this run and
+# are copied to $build/screenshots when all are drawn.
+LX62_SCREENSHOT_DIR=$(mktemp -d "${TMPDIR:-/tmp}/lx62-screenshots.XXXXXX")
+export LX62_SCREENSHOT_DIR
+trap 'rm -rf "$LX62_SCREENSHOT_DIR"' EXIT
 ctest --test-dir "$build" --output-on-failure \
     -R '^(mixer_app_screenshot|lx62_dawhost_screens_test|lx62_dawhost_x11_test|lx62_dawhost_editor_window_test|lx62_dawhost_editor_window_x11_test|lx62_channelstrip_browser_test|lx62_reverb_editor_test|lx62_reverb_editor_x11_test)$' \
     >/dev/null
-"$build/plugins/guitaramp/lx62_guitaramp_editors_test" --gtest_filter='*OpensWithItsLayout*' >/dev/null
-"$build/plugins/guitaramp/lx62_guitaramp_brand_host_test" >/dev/null
+cmake/run-test.sh lx62_guitaramp_editors_test "$build/plugins/guitaramp/lx62_guitaramp_editors_test" \
+    --gtest_filter='*OpensWithItsLayout*' >/dev/null
+cmake/run-test.sh lx62_guitaramp_brand_host_test "$build/plugins/guitaramp/lx62_guitaramp_brand_host_test" >/dev/null
+mkdir -p "$build/screenshots"
+cp -R "$LX62_SCREENSHOT_DIR/." "$build/screenshots/"
 for view in panorel-lx62 panorel-lx62-setup panorel-lx62-about; do
     echo "$build/screenshots/$view.png"
     echo "$build/screenshots/$view-unplugged.png"

@@ -321,7 +321,15 @@ TEST_F(WrappersOnTheDevice, ADeviceChangeReachesTheHostedPluginAndAnEditReachesT
     ASSERT_EQ(kResultOk, reverb->handler()->performEdit(kReverbTime, 10.0 / 69.0));
     host->idle();
     EXPECT_EQ(0, reverb->handler()->queuedCount());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // An editor's edit of the room size, made after it, reaches the device: by then the reverb time
+    // would have arrived too.
+    constexpr Vst::ParamID kRoomSize = 3;
+    const int32_t roomSize = deviceValue(kFxRevRoomSize, 0);
+    const double otherRoomSize = reverb->controller()->getParamNormalized(kRoomSize) < 0.5 ? 1.0 : 0.0;
+    ASSERT_EQ(kResultOk, reverb->controller()->setParamNormalized(kRoomSize, otherRoomSize));
+    ASSERT_EQ(kResultOk, reverb->handler()->performEdit(kRoomSize, otherRoomSize));
+    host->idle();
+    ASSERT_TRUE(waitUntil([&] { return deviceValue(kFxRevRoomSize, 0) != roomSize; })) << roomSize;
     EXPECT_EQ(40, deviceValue(kFxRevTime, 0));
 
     // The editor's edit: the controller's value (its storage is the device link) and the

@@ -22,12 +22,18 @@ const std::string kBundle = LX62_TEST_EDITOR_BUNDLE;
 const std::string kHost = LX62_VST3HOST_PROGRAM;
 const std::string kArt = LX62_TEST_EDITOR_ART_DIR;
 
-// 0xAARRGGBB of a PNG's pixel (premultiplied).
+// 0xAARRGGBB of a PNG's pixel (premultiplied). A file that cannot be read, or a point outside the
+// picture, fails the test (and answers 0).
 uint32_t pngArgb(const std::filesystem::path& path, int x, int y)
 {
     cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
-    uint32_t colour = 0xFFFFFFFFu;
-    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+    uint32_t colour = 0;
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        ADD_FAILURE() << "no picture in " << path;
+    } else if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(image) ||
+               y >= cairo_image_surface_get_height(image)) {
+        ADD_FAILURE() << "(" << x << ", " << y << ") lies outside " << path;
+    } else {
         const auto* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
         colour = reinterpret_cast<const uint32_t*>(row)[x];
     }

@@ -8,6 +8,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 const QString kRootElement = QStringLiteral("LX62SettingFile");
@@ -118,8 +120,17 @@ SettingsFile::ReadResult SettingsFile::read(const QString& path,
 SettingsFile::ReadResult SettingsFile::read(QIODevice& device,
                                             const std::function<void(QXmlStreamReader&)>& readDev)
 {
-    // Read with a bound: the size a file reports is not trusted.
-    const QByteArray bytes = device.read(kMaxSize + 1);
+    // Read with a bound: the size a file reports is not trusted. In pieces, so that a small file
+    // does not cost a buffer of the largest size.
+    constexpr qint64 kPiece = 4096;
+    QByteArray bytes;
+    while (bytes.size() <= kMaxSize) {
+        const QByteArray piece = device.read(std::min(kPiece, kMaxSize + 1 - bytes.size()));
+        if (piece.isEmpty()) {
+            break;
+        }
+        bytes += piece;
+    }
     if (bytes.size() > kMaxSize) {
         return refused(QStringLiteral("larger than %1 bytes").arg(kMaxSize));
     }

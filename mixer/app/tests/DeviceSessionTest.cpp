@@ -25,6 +25,7 @@
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "standins/device/tests/DeviceProcess.h"
+#include "testsupport/TestFolders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -308,7 +309,7 @@ bool looksOnScreenAsItDraws(QWidget* shown, const char* name)
                    differingShare(own, screen.copy(area)) < 0.03;
         },
         kWaitMs);
-    const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
+    const QString folder = QString::fromStdString(lx62::testing::screenshotFolder().string());
     QDir().mkpath(folder);
     screen.save(folder + QStringLiteral("/screen-with-%1.png").arg(QLatin1String(name)));
     if (!same) {

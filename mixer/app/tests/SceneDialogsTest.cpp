@@ -1,6 +1,6 @@
 // The scene store and import dialogs on a fake device memory, offscreen: what they propose, the
 // keys that end an edit before they store, what Import, OK and Cancel do to the scene memories,
-// and a picture of each (build/<dir>/screenshots/scene-store.png, scene-import.png).
+// and a picture of each (<screenshots>/scene-store.png, scene-import.png).
 #include "mixer/app/binding/LabelController.h"
 #include "mixer/app/binding/PushButtonController.h"
 #include "mixer/app/binding/SetupData.h"
@@ -11,6 +11,7 @@
 #include "mixer/app/widgets/ListBox.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "testsupport/FakeParmlink.h"
+#include "testsupport/TestFolders.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,7 +65,7 @@ QPoint row(int index)
 
 void saveScreenshot(QWidget* dialog, const char* name)
 {
-    const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
+    const QString folder = QString::fromStdString(lx62::testing::screenshotFolder().string());
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + QLatin1String(name);
     ASSERT_TRUE(dialog->grab().save(path));

@@ -27,6 +27,8 @@
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "standins/device/tests/DeviceProcess.h"
+#include "testsupport/ShownOnScreen.h"
+#include "testsupport/TestFolders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,7 +91,7 @@ protected:
 TEST_F(MainWindowOnTheDevice, ScreenshotsOfEveryViewPluggedAndUnplugged)
 {
     ASSERT_NO_FATAL_FAILURE(startDevice("screenshot"));
-    const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
+    const QString folder = QString::fromStdString(lx62::testing::screenshotFolder().string());
     QDir().mkpath(folder);
     {
         MainWindow window;
@@ -98,9 +100,8 @@ TEST_F(MainWindowOnTheDevice, ScreenshotsOfEveryViewPluggedAndUnplugged)
         SetupData* data = window.areaManager()->setupData();
         const auto shoot = [&](int view, const QString& name) {
             data->setViewType(view);
-            QTest::qWait(400);
-            const QImage shot =
-                window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            QImage shot;
+            EXPECT_TRUE(lx62::testing::grabWhenDrawn(window, shot)) << name.toStdString() << ": not drawn";
             const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".png");
             EXPECT_TRUE(shot.save(path));
             std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
@@ -140,7 +141,8 @@ TEST_F(MainWindowOnTheDevice, ScreenshotsOfEveryViewPluggedAndUnplugged)
         EXPECT_TRUE(QTest::qWaitFor([type] { return type->popup() != nullptr && type->popup()->isVisible(); }, 5000));
         if (type->popup() != nullptr) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(type->popup()));
-            QTest::qWait(400);
+            QImage list;
+            EXPECT_TRUE(lx62::testing::grabWhenDrawn(*type->popup(), list)) << "the pop-up list is not drawn";
             const QString screenPath = folder + QStringLiteral("/screen-with-popup.png");
             EXPECT_TRUE(window.screen()->grabWindow(0).save(screenPath));
             std::printf("screenshot: %s\n", screenPath.toLocal8Bit().constData());
@@ -225,7 +227,7 @@ TEST_F(MainWindowOnTheDevice, ScreenshotsOfEachKindOfEffectWindow)
     EffectWindow::setPanelFolder(QStringLiteral(LX62_FX_PANEL_DIR));
     EffectWindows::setDefaultFactory(&EffectWindow::create);
 
-    const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
+    const QString folder = QString::fromStdString(lx62::testing::screenshotFolder().string());
     QDir().mkpath(folder);
     {
         MainWindow window;
@@ -247,9 +249,8 @@ TEST_F(MainWindowOnTheDevice, ScreenshotsOfEachKindOfEffectWindow)
             EXPECT_NE(shown->currentEditor(), nullptr) << name.toStdString() << ": no panel";
             shown->raiseWindow();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
-            QTest::qWait(400);
-            const QImage shot =
-                shown->screen()->grabWindow(shown->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            QImage shot;
+            EXPECT_TRUE(lx62::testing::grabWhenDrawn(*shown, shot)) << name.toStdString() << ": not drawn";
             const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".png");
             EXPECT_TRUE(shot.save(path));
             EXPECT_EQ(shot.size(), shown->size());
@@ -271,7 +272,8 @@ TEST_F(MainWindowOnTheDevice, ScreenshotsOfEachKindOfEffectWindow)
         EXPECT_TRUE(QTest::qWaitFor([effects] { return effects->effectWindow(0) != nullptr; }, 10000));
         if (auto* again = dynamic_cast<EffectWindow*>(effects->effectWindow(0))) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(again));
-            QTest::qWait(400);
+            QImage shown;
+            EXPECT_TRUE(lx62::testing::grabWhenDrawn(*again, shown)) << "the effect window is not drawn";
             const QString screenPath = folder + QStringLiteral("/screen-replugged-effect-window.png");
             EXPECT_TRUE(window.screen()->grabWindow(0).save(screenPath));
             std::printf("screenshot: %s\n", screenPath.toLocal8Bit().constData());

@@ -84,8 +84,15 @@ protected:
         QSignalSpy finished(check, &ConfirmUpdate::finish);
         check->requestUpdateList(kInstalled);
         const bool ended = QTest::qWaitFor([&] { return finished.count() > 0; }, timeoutMs);
-        QTest::qWait(50);
-        return ended && finished.count() == 1 && !check->isRunning();
+        return ended && queuedCallsRan() && finished.count() == 1 && !check->isRunning();
+    }
+    // Runs what the GUI thread has queued so far: a call queued now runs after it.
+    bool queuedCallsRan()
+    {
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            check, [&ran] { ran = true; }, Qt::QueuedConnection);
+        return QTest::qWaitFor([&ran] { return ran; }, 5000);
     }
 
     QStringList boxTexts() const
@@ -243,16 +250,19 @@ TEST_F(UpdateCheck, CancelWhileFetchingEndsTheCheckAndASecondRequestIsIgnored)
     EXPECT_EQ(progress->maximum(), 0) << "a busy indicator";
 
     check->requestUpdateList({1, 1, 1, 1, 1});
-    QTest::qWait(100);
-    EXPECT_EQ(http.hits(kListPath), 1);
     EXPECT_EQ(check->installedVersions(), kInstalled);
 
     progress->findChild<QPushButton*>()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 2000));
-    QTest::qWait(100);
+    ASSERT_TRUE(queuedCallsRan());
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(ui.shown().isEmpty()) << "no dialog, no box";
+
+    // A check after it fetches the list: the second request, had it been taken, would have come first.
+    http.setRoute(kListPath, HttpResponse::notFound());
+    ASSERT_TRUE(runCheck());
+    EXPECT_EQ(http.hits(kListPath), 2) << "the second request fetched nothing";
 }
 
 TEST_F(UpdateCheck, TheHostCheckConnectsToTheFilesOwnPort)

@@ -5,6 +5,8 @@
 #include "mixer/update/MyTableWidget.h"
 #include "mixer/update/UpdateServices.h"
 #include "mixer/update/UpdateSettings.h"
+#include "testsupport/ShownOnScreen.h"
+#include "testsupport/TestFolders.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -65,15 +67,14 @@ TEST(UpdateDialogScreenshot, ShowsTheFoundItems)
         }
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        QTest::qWait(300);
-        shot = dialog.screen()->grabWindow(dialog.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(lx62::testing::grabWhenDrawn(dialog, shot)) << "the dialog is not drawn";
         // Sub waits for Boot/Main; the driver follows the tools; the panel is manual.
         EXPECT_FALSE(dialog.tableWidget()->item(1, ConfirmUpdateDlg::kUpdate)->flags() & Qt::ItemIsEnabled);
         EXPECT_EQ(dialog.tableWidget()->item(3, ConfirmUpdateDlg::kRemarks)->text(),
                   "The LX62 Tools also needs to be updated.");
     }
 
-    const QString folder = QStringLiteral(LX62_SCREENSHOT_DIR);
+    const QString folder = QString::fromStdString(lx62::testing::screenshotFolder().string());
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/update-dialog.png");
     ASSERT_TRUE(shot.save(path));

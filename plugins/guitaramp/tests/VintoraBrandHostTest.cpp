@@ -5,6 +5,7 @@
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "standins/device/tests/DeviceProcess.h"
+#include "testsupport/TestFolders.h"
 #include "tools/artgen/tests/PngImage.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ protected:
 
 TEST_F(VintoraBrandHost, AnInputPaneOpensTheAmpsEditorAndItsKnobReachesTheDevice)
 {
-    const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "vintora";
+    const std::filesystem::path folder = lx62::testing::screenshotFolder() / "dawhost" / "vintora";
     std::filesystem::remove_all(folder);
     const int y = kEditorTop + kKnobY + 30;
     std::vector<std::string> args = {"-u", "DISPLAY", LX62_DAWHOST_PROGRAM, "--follow"};

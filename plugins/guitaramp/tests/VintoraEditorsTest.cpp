@@ -9,6 +9,7 @@
 #include "standins/vst3host/EditorHost.h"
 #include "standins/vst3host/ProcessRunner.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
+#include "testsupport/TestFolders.h"
 #include "tools/artgen/tests/PngImage.h"
 
 #include <gtest/gtest.h>
@@ -306,8 +307,8 @@ TEST_P(VintoraEditors, OpensWithItsLayout)
     ASSERT_TRUE(label.ok());
     EXPECT_EQ(shownFrame(*editor, c.label, label, 36, 18), 0);
 
-    std::filesystem::create_directories(LX62_SCREENSHOT_DIR);
-    const std::string shot = std::string(LX62_SCREENSHOT_DIR) + "/vintora-" + c.name;
+    std::filesystem::create_directories(lx62::testing::screenshotFolder());
+    const std::string shot = lx62::testing::screenshotFolder().string() + "/vintora-" + c.name;
     std::string error;
     EXPECT_TRUE(editor->savePng(shot + ".png", error)) << error;
 

@@ -8,6 +8,7 @@
 #include "plugins/guitaramp/dsp/AmpDisplayConverters.h"
 #include "plugins/guitaramp/tests/VintoraPictures.h"
 #include "standins/device/tests/DeviceProcess.h"
+#include "testsupport/TestFolders.h"
 #include "tools/artgen/tests/PngImage.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ protected:
         ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
         ASSERT_TRUE(device.start(socket));
         device.mustControl("input 0 -20");
-        folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "vintora-strips";
+        folder = lx62::testing::screenshotFolder() / "vintora-strips";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }

@@ -27,6 +27,7 @@
 
 // Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
 #include "standins/dawhost/tests/ScreenPictures.h"
+#include "testsupport/TestFolders.h"
 
 namespace {
 
@@ -248,11 +249,11 @@ protected:
         return back.has_value() && differences(back, kHeaderLeft, kHeaderTop, 200, kHeaderHeight, kHeaderLeft, kHeaderTop) == 0;
     }
 
-    // For people: build/<dir>/screenshots/reverb/<type>-<what>.png.
+    // For people: <screenshots>/reverb/<type>-<what>.png.
     void saveScreenshot(const std::string& what)
     {
         const char* const names[] = {"hall", "room", "plate"};
-        const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "reverb";
+        const std::filesystem::path folder = lx62::testing::screenshotFolder() / "reverb";
         std::filesystem::create_directories(folder);
         std::string error;
         EXPECT_TRUE(editor->savePng((folder / (std::string(names[type()]) + "-" + what + ".png")).string(), error))
@@ -520,7 +521,7 @@ TEST_P(ReverbEditorTest, TheAboutBoxOpensOnItsAreaAndClosesOnAnyClick)
 }
 
 // A real window on the X display (run under xvfb-run): the X server shows the editor, and the whole
-// screen is kept for people (build/<dir>/screenshots/reverb/x11-display-<type>.png).
+// screen is kept for people (<screenshots>/reverb/x11-display-<type>.png).
 TEST_P(ReverbEditorTest, InARealWindowTheXServerShowsTheEditor)
 {
     if (std::getenv("DISPLAY") == nullptr) {
@@ -545,7 +546,7 @@ TEST_P(ReverbEditorTest, InARealWindowTheXServerShowsTheEditor)
     XCloseDisplay(display);
     ASSERT_TRUE(screen);
     const char* const names[] = {"hall", "room", "plate"};
-    lx62::dawhost::testing::writePng(*screen, std::filesystem::path(LX62_SCREENSHOT_DIR) / "reverb" /
+    lx62::dawhost::testing::writePng(*screen, lx62::testing::screenshotFolder() / "reverb" /
                                                   (std::string("x11-display-") + names[type()] + ".png"));
 }
 
@@ -572,7 +573,7 @@ TEST(ReverbEditorInTheBrandHost, TheReverbWindowShowsTheDevicesTypeAndItsHandleR
     constexpr int kTop = 26;
     const int x = 13 + 126 + 40;
     const int y = kTop + 30 + 122 + 5;
-    const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "reverb" / "brandhost";
+    const std::filesystem::path folder = lx62::testing::screenshotFolder() / "reverb" / "brandhost";
     std::filesystem::remove_all(folder);
     ChildProcess host;
     ASSERT_TRUE(host.start("/usr/bin/env",

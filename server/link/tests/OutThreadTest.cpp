@@ -1,12 +1,16 @@
 #include "server/link/OutThread.h"
 #include "server/link/SendObserverThread.h"
 
+#include "platform/kernel/tests/ChildProcess.h"
 #include "server/link/tests/FakeUsbBulk.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
+#include <set>
+#include <sys/types.h>
 #include <thread>
 
 using namespace lx62::server;
@@ -16,6 +20,15 @@ using lx62::server::test::FakePort;
 using lx62::server::test::RecordedWrite;
 
 namespace {
+
+// The threads of this process.
+std::set<pid_t> threadIds()
+{
+    std::set<pid_t> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+    return ids;
+}
 
 std::vector<uint8_t> pattern(size_t length, uint8_t seed)
 {
@@ -148,9 +161,17 @@ TEST_F(OutThreadTest, AnObserverThatHeardNoCompletionReportsNoWriteDone)
     out->send(queued.data(), 20, true);
     ASSERT_TRUE(port->waitForWrites(1));
     // A second observer of the same output, started late as a busy machine starts threads: its
-    // thread's first pass must not end the write still in flight.
+    // thread's first pass must not end the write still in flight. The pass is over once the new
+    // thread sleeps on its wake event.
+    const std::set<pid_t> before = threadIds();
     const ComPtr<SendObserverThread> late = make<SendObserverThread>(*out);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<pid_t> started;
+    for (const pid_t id : threadIds()) {
+        if (!before.count(id))
+            started.push_back(id);
+    }
+    ASSERT_EQ(started.size(), 1u) << "one new thread";
+    ASSERT_TRUE(lx62::kernel::testing::waitUntilInFutex(started[0], 5000)) << "the first pass ends";
     late->detach();
     EXPECT_FALSE(out->waitUntilSent(0)) << "the write is still pending";
     port->completeAll();

@@ -22,6 +22,7 @@
 
 // Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
 #include "standins/dawhost/tests/ScreenPictures.h"
+#include "testsupport/TestFolders.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ protected:
 
 TEST_F(EditorWindowProgramTest, TheInsertsEditorIsShownInTheDrawnWindowAndItsDialReachesTheDevice)
 {
-    const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "editor";
+    const std::filesystem::path folder = lx62::testing::screenshotFolder() / "dawhost" / "editor";
     std::filesystem::remove_all(folder);
     ChildProcess host;
     ASSERT_TRUE(host.start("/usr/bin/env", [&] {
@@ -231,8 +232,7 @@ TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindo
     }
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(nullptr, display);
-    const std::filesystem::path folder =
-        std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "editor-x11";
+    const std::filesystem::path folder = lx62::testing::screenshotFolder() / "dawhost" / "editor-x11";
     std::filesystem::remove_all(folder);
     ChildProcess host;
     ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, arguments(folder, true)));
@@ -244,7 +244,7 @@ TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindo
     // window manager) with the editor inside.
     const std::optional<Picture> screen = grabScreen(display);
     ASSERT_TRUE(screen);
-    writePng(*screen, std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "editor-x11-display.png");
+    writePng(*screen, lx62::testing::screenshotFolder() / "dawhost" / "editor-x11-display.png");
     const std::optional<Picture> badge = readPng(kArt / "badge.png");
     ASSERT_TRUE(badge);
     EXPECT_EQ(badge->at(30, 40), screen->at(250, kEditorTop + 60)) << "the editor at the window's place";
@@ -261,7 +261,7 @@ TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindo
 TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAndFollowsTheDevice)
 {
     const bool onDisplay = std::getenv("DISPLAY") != nullptr;
-    const std::filesystem::path shots = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost";
+    const std::filesystem::path shots = lx62::testing::screenshotFolder() / "dawhost";
     const std::filesystem::path folder = shots / (onDisplay ? "chstrip-x11" : "chstrip");
     std::filesystem::remove_all(folder);
     // Attack (device parameter 45) of the first unit; its knob and field in the window.

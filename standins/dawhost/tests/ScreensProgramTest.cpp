@@ -23,6 +23,8 @@
 
 // Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
 #include "standins/dawhost/tests/ScreenPictures.h"
+#include "testsupport/Eventually.h"
+#include "testsupport/TestFolders.h"
 
 namespace {
 
@@ -101,7 +103,7 @@ constexpr int kHpfRow40[2] = {40, 83 + 8};
 
 TEST_F(ScreensProgramTest, TheSetupWindowAndThePanesAreDrawnAndAPersonsClicksWriteTheDevice)
 {
-    const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost";
+    const std::filesystem::path folder = lx62::testing::screenshotFolder() / "dawhost";
     std::filesystem::remove_all(folder);
     auto click = [](const int* at) {
         return std::vector<std::string>{"--click-at", "0", kSetup, std::to_string(at[0]),
@@ -277,7 +279,7 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
         screen = grabScreen(display);
     }
     ASSERT_TRUE(screen);
-    writePng(*screen, std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost" / "x11-display.png");
+    writePng(*screen, lx62::testing::screenshotFolder() / "dawhost" / "x11-display.png");
     EXPECT_TRUE(accent(screen->at(262, 16))) << "the settings page's button is on";
     EXPECT_NE(0u, screen->at(500 + 90, 150)) << "the pane is drawn";
 
@@ -295,7 +297,7 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonReadsTheMessageBoxAndAnswersIt)
     if (!std::getenv("DISPLAY")) {
         GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
     }
-    const std::filesystem::path folder = std::filesystem::path(LX62_SCREENSHOT_DIR) / "dawhost";
+    const std::filesystem::path folder = lx62::testing::screenshotFolder() / "dawhost";
     std::filesystem::create_directories(folder);
     const std::filesystem::path damaged = folder / "damaged-scene.lx62p";
     lx62::dawhost::testing::writeProjectWithScene(damaged.string(), "damaged",
@@ -319,17 +321,22 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonReadsTheMessageBoxAndAnswersIt)
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(display, box, &attributes));
 
-    // What the display shows: the box in front, its text and OK button drawn.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::optional<Picture> screen = grabScreen(display);
+    // What the display shows: the box in front, its text and OK button drawn, once the host has
+    // drawn them.
+    std::optional<Picture> screen;
+    const auto firstLineDrawn = [&] {
+        screen = grabScreen(display);
+        int inked = 0;
+        for (int x = attributes.x + 64; screen && x < attributes.x + attributes.width - 20; ++x) {
+            const int r = int(screen->at(x, attributes.y + 29) >> 16) & 255;
+            inked += r > 150 ? 1 : 0;
+        }
+        return inked > 20;
+    };
+    const bool drawn = lx62::testing::eventually(firstLineDrawn);
     ASSERT_TRUE(screen);
     writePng(*screen, folder / "x11-message.png");
-    int inked = 0;
-    for (int x = attributes.x + 64; x < attributes.x + attributes.width - 20; ++x) {
-        const int r = int(screen->at(x, attributes.y + 29) >> 16) & 255;
-        inked += r > 150 ? 1 : 0;
-    }
-    EXPECT_GT(inked, 20) << "the first line of the text is drawn";
+    EXPECT_TRUE(drawn) << "the first line of the text is drawn";
 
     // Pressing beside the OK button leaves the box; pressing OK answers it.
     pressAt(display, box, 40, attributes.height - 20);

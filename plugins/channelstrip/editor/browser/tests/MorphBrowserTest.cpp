@@ -27,6 +27,7 @@
 #include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
 #include "plugins/channelstrip/plugin/ZKvpPluginFactory.h"
 #include "testsupport/FakeParmlink.h"
+#include "testsupport/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -996,7 +997,7 @@ TEST_F(StripEditorTest, TheMorphNameNoticeLoadsOnlyTheFileOfTheDevicesName)
 // and covered while detached from the device; each state shows its own layer.
 TEST_F(StripEditorTest, PicturesOfBothBuildsInEveryState)
 {
-    const fs::path folder = fs::path(LX62_SCREENSHOT_DIR) / "chstrip";
+    const fs::path folder = lx62::testing::screenshotFolder() / "chstrip";
     fs::create_directories(folder);
     for (ChannelStripLayout layout : {ChannelStripLayout::Stereo, ChannelStripLayout::Mono}) {
         const std::string build = layout == ChannelStripLayout::Mono ? "mono" : "stereo";
