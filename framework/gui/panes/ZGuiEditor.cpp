@@ -202,7 +202,7 @@ void ZGuiEditor::close()
     hideTooltip();
     onClose();
     root_ = nullptr;
-    storage_ = nullptr;
+    storage_.reset();
     meterSource_ = nullptr;
     popupPane_ = nullptr;
     capturePane_ = nullptr;
@@ -715,7 +715,10 @@ void ZGuiEditor::onCoreChanged(void*) {}
 
 void ZGuiEditor::setParameterStorage(ZParameterStorageBase* storage)
 {
-    storage_ = storage;
+    if (storage != nullptr) {
+        storage->addRef();
+    }
+    storage_.reset(storage);
     for (int i = 0; i < controls_.count(); ++i) {
         controls_.get(i)->setParameterStorage(storage);
     }

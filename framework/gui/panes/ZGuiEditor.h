@@ -3,6 +3,7 @@
 // routing, drawing, the element lists and the tooltip window) is built on this class.
 #pragma once
 
+#include "framework/core/parameters/ZParameterStorageBase.h"
 #include "framework/gui/canvas/ZBitmap.h"
 #include "framework/gui/canvas/ZTypes.h"
 #include "framework/gui/panes/ControlDescriptor.h"
@@ -18,7 +19,6 @@ class ZCanvas;
 class ZControl;
 class ZEvent;
 class ZView;
-class ZParameterStorageBase;
 namespace Korvat {
 class ZVuBuffer;
 }
@@ -172,7 +172,7 @@ public:
     virtual void setProcessMode(int32_t mode);
     virtual void parameterChanged(int32_t index);
     virtual void setChannelCount(int32_t count);
-    ZParameterStorageBase* getParameterStorage() const { return storage_; }
+    ZParameterStorageBase* getParameterStorage() const { return storage_.get(); }
     Korvat::ZVuBuffer* getMeterSource() const { return meterSource_; }
     // Passes its arguments to the host binding's hook; a binding that has none ignores it.
     virtual void hostHook();
@@ -234,7 +234,8 @@ private:
     ZPane* hoverPane_ = nullptr;
     ZPane* tooltipPane_ = nullptr;
     ZTooltip* tooltip_ = nullptr;
-    ZParameterStorageBase* storage_ = nullptr;
+    // One reference while shown: the effect may replace or drop its storage meanwhile.
+    ZParameterStorageHolder storage_;
     Korvat::ZVuBuffer* meterSource_ = nullptr;
     ZTemplatePaneCollection<ZPane> panes_;
     ZTemplateBitmapCollection<ZBitmap> bitmaps_;

@@ -63,7 +63,7 @@ protected:
             field_ = new TypedField;
             panel_ = createXKMFontTextEdit(&e, kField, kCsMidGain, e.getBitmap("vlcs_fon.png"), "0123456789 .,=/F-+kIN",
                                            5, 11, 20, ZPoint{0, 0}, 3, 0, 1, 2, field_);
-            panel_->setAnalyzer(new ZK2XTextAnalyzer(kCsMidGain, storage_.get()));
+            panel_->setAnalyzer(new ZK2XTextAnalyzer(kCsMidGain, &e));
             e.addControl(panel_);
             floating_ = createXKMFontTextEdit(&e, kField, kCsMidGain, e.getBitmap("vlcs_fon.png"),
                                               "0123456789 .,=/F-+kIN", 5, 11, 20, ZPoint{5, 0}, 0, 1, 1, 2);
