@@ -25,8 +25,8 @@ int32_t normalizedToStepIndex(float normalized, float step);
 // callers pass the buffer size minus one.
 //
 // A storage is counted: its maker holds the first reference (the effect, which takes it over), and
-// every editor that shows it holds one more, so that a storage the effect replaces or drops lives
-// on until the last editor has let it go.
+// every open editor that shows it holds one more, so that a storage the effect replaces or drops
+// lives on until the last editor has moved on or closed.
 class ZParameterStorageBase
 {
 public:

@@ -150,6 +150,7 @@ void ZGuiEditor::open(const ZPoint& point)
     if (isOpen()) {
         return;
     }
+    holdStorage(true);
     if (wrapper_) {
         void* storage = nullptr;
         if (wrapper_->getEffectProperty(2, &storage)) {
@@ -202,7 +203,8 @@ void ZGuiEditor::close()
     hideTooltip();
     onClose();
     root_ = nullptr;
-    storage_.reset();
+    holdStorage(false);
+    storage_ = nullptr;
     meterSource_ = nullptr;
     popupPane_ = nullptr;
     capturePane_ = nullptr;
@@ -713,12 +715,21 @@ void ZGuiEditor::getChannelCount(int32_t& count) const
 
 void ZGuiEditor::onCoreChanged(void*) {}
 
+void ZGuiEditor::holdStorage(bool hold)
+{
+    holdsStorage_ = hold;
+    if (hold && storage_ != nullptr) {
+        storage_->addRef();
+    }
+    shownStorage_.reset(hold ? storage_ : nullptr);
+}
+
 void ZGuiEditor::setParameterStorage(ZParameterStorageBase* storage)
 {
-    if (storage != nullptr) {
-        storage->addRef();
+    storage_ = storage;
+    if (holdsStorage_) {
+        holdStorage(true);
     }
-    storage_.reset(storage);
     for (int i = 0; i < controls_.count(); ++i) {
         controls_.get(i)->setParameterStorage(storage);
     }

@@ -172,7 +172,7 @@ public:
     virtual void setProcessMode(int32_t mode);
     virtual void parameterChanged(int32_t index);
     virtual void setChannelCount(int32_t count);
-    ZParameterStorageBase* getParameterStorage() const { return storage_.get(); }
+    ZParameterStorageBase* getParameterStorage() const { return storage_; }
     Korvat::ZVuBuffer* getMeterSource() const { return meterSource_; }
     // Passes its arguments to the host binding's hook; a binding that has none ignores it.
     virtual void hostHook();
@@ -221,6 +221,8 @@ protected:
     void endEdits();
 
 private:
+    // Takes (or gives back) the reference to the storage the editor shows.
+    void holdStorage(bool hold);
     void forgetRoles(ZPane* pane);
     void trackHover(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
     void dropPopup(bool commit);
@@ -234,8 +236,11 @@ private:
     ZPane* hoverPane_ = nullptr;
     ZPane* tooltipPane_ = nullptr;
     ZTooltip* tooltip_ = nullptr;
-    // One reference while shown: the effect may replace or drop its storage meanwhile.
-    ZParameterStorageHolder storage_;
+    ZParameterStorageBase* storage_ = nullptr;
+    // A reference to storage_ while the editor is open: the effect may replace or drop its storage
+    // meanwhile, and the editor still reads it until it closes.
+    ZParameterStorageHolder shownStorage_;
+    bool holdsStorage_ = false;
     Korvat::ZVuBuffer* meterSource_ = nullptr;
     ZTemplatePaneCollection<ZPane> panes_;
     ZTemplateBitmapCollection<ZBitmap> bitmaps_;

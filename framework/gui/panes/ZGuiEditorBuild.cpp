@@ -139,7 +139,7 @@ void ZGuiEditor::addControlTo(ZView* view, ZControl* control)
         return;
     }
     attachPane(view, control);
-    control->setParameterStorage(storage_.get());
+    control->setParameterStorage(storage_);
     control->addListener(this);
     controls_.add(control);
 }

@@ -1015,6 +1015,9 @@ void ZChannel_StripEditor::onClose()
     eqGraph_ = nullptr;
     cover_ = nullptr;
     browser_ = nullptr;
+    // The morph library lives in the storage, which may go once the window has closed.
+    manager_ = nullptr;
+    loadedAtOpen_ = nullptr;
     clearLists();
     mouseBusy_ = keyBusy_ = false;
     previous_.clear();
