@@ -2,13 +2,11 @@
 
 #include "standins/vst3host/EditorHost.h"
 
-#include "interfaces/ILXParmlink.h"
-#include "interfaces/IZelvanePlugin.h"
 #include "platform/com/ComApi.h"
-#include "platform/com/ComPtr.h"
 #include "platform/text/Text.h"
 #include "sdk/vst/IUnitInfo.h"
 #include "standins/vst3host/AudioFile.h"
+#include "standins/vst3host/DeviceLink.h"
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/ProcessRunner.h"
 #include "standins/vst3host/ZelvaneExtension.h"
@@ -242,47 +240,19 @@ std::shared_ptr<Vst3Module> loadModule(const std::string& bundle, std::ostream& 
     return module;
 }
 
-// The device memory a plug-in is linked to with --link: connected to the device as the host
-// extension's own memory is, and let go only after the plug-in has gone (declared before it).
-struct DeviceLink
-{
-    lx62::com::ComPtr<ILXParmlink> memory;
-
-    DeviceLink() = default;
-    DeviceLink(const DeviceLink&) = delete;
-    DeviceLink& operator=(const DeviceLink&) = delete;
-    ~DeviceLink()
-    {
-        if (memory) {
-            memory->disconnect();
-        }
-    }
-};
-
 // What the host extension does for an effect it shows on the device: moves the plug-in onto a
-// device memory on the device, at the effect's element, and tells it so.
+// device memory on the device, at the effect's element, tells it so, and follows the device from
+// the host's loop.
 bool linkToDevice(PluginInstance& plugin, uint16_t element, DeviceLink& link, std::ostream& out,
                   std::ostream& err)
 {
-    IPtr<IZelvanePlugin> linked = queryInterfaceAs<IZelvanePlugin>(plugin.getComponent());
-    if (!linked) {
-        err << "lx62-vst3host: --link: the plug-in is not device-linked\n";
+    bool connected = false;
+    std::string error;
+    if (!link.link(plugin.getComponent(), element, connected, error)) {
+        err << "lx62-vst3host: --link: " << error << "\n";
         return false;
     }
-    if (FAILED(CoCreateInstance(PARMLINK_CLSID, nullptr, CLSCTX_INPROC, IID_ILXParmlink,
-                                link.memory.putVoid())) ||
-        !link.memory || FAILED(link.memory->initialize())) {
-        link.memory.reset();
-        err << "lx62-vst3host: --link: no device memory (is Parmlink_LX62 registered?)\n";
-        return false;
-    }
-    // Without a device the memory works all the same; it opens the device once one is there.
-    const bool connected = SUCCEEDED(link.memory->connect());
-    if (linked->attachDeviceMemory(link.memory.get(), element, 0) != 0) {
-        err << "lx62-vst3host: --link: the plug-in has no storage to link\n";
-        return false;
-    }
-    linked->setDeviceFlag(true);
+    plugin.setIdleTask([&link] { link.follow(); });
     out << text::format("  link: element %u, device %s\n", element,
                         connected ? "connected" : "not connected");
     return true;

@@ -240,6 +240,9 @@ bool PluginInstance::saveState(std::vector<uint8_t>& state, std::string& error)
 
 void PluginInstance::idle()
 {
+    if (idleTask) {
+        idleTask();
+    }
     if (!controller) {
         return;
     }

@@ -9,6 +9,7 @@
 #include "sdk/vst/IConnectionPoint.h"
 #include "sdk/vst/IEditController.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ public:
     // What the host's user-interface timer does for the controller (about every 20 ms): its
     // IControllerTimer, when it offers one. Host main thread.
     void idle();
+    // Runs at every idle() too: the host's own work on the user-interface thread.
+    void setIdleTask(std::function<void()> task) { idleTask = std::move(task); }
     // A value the processor reported as output parameter change, for the controller (meters).
     void passOutputToController(Korvat::Vst::ParamID id, Korvat::Vst::ParamValue value);
 
@@ -93,6 +96,7 @@ private:
     Korvat::IPtr<Korvat::Vst::IConnectionPoint> controllerConnection;
     Korvat::FUID processorClass;
     Korvat::FUID controllerClass;
+    std::function<void()> idleTask;
     bool componentInitialized = false;
     bool controllerInitialized = false;
     bool separateController = false;

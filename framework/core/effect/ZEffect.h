@@ -5,6 +5,7 @@
 #include "framework/core/effect/ZProcessData.h"
 #include "framework/core/effect/ZTimeInfo.h"
 #include "framework/core/parameters/ZParameterInfo.h"
+#include "framework/core/parameters/ZParameterStorageBase.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,6 @@ class ZStream;
 } // namespace Korvat
 
 class ZEffectWrapper;
-class ZParameterStorageBase;
 class ZPluginCore;
 
 // Property numbers of getProperty and notifyProperty.
@@ -163,7 +163,7 @@ private:
 
     ZEffectWrapper* host_;
     std::unique_ptr<ZPluginCore> core_;
-    std::unique_ptr<ZParameterStorageBase> storage_;
+    ZParameterStorageHolder storage_;
     std::unique_ptr<Korvat::ZVuBuffer> meterBuffer_;
     std::unique_ptr<Korvat::ZMidiEvent> midiEvent_;
     std::vector<float> programValues_;

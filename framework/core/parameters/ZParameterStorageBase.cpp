@@ -43,6 +43,18 @@ ZParameterStorageBase::ZParameterStorageBase() = default;
 
 ZParameterStorageBase::~ZParameterStorageBase() = default;
 
+void ZParameterStorageBase::addRef() const
+{
+    references_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ZParameterStorageBase::release() const
+{
+    if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        delete this;
+    }
+}
+
 // --- Structure ---------------------------------------------------------------------------------
 
 void ZParameterStorageBase::initialize(const ZParameterInfo* params, const ZProgramInfo* programs,

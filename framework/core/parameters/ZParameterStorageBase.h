@@ -5,7 +5,9 @@
 #include "framework/core/parameters/ZParameterDescriptor.h"
 #include "framework/core/parameters/ZParameterInfo.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,10 @@ int32_t normalizedToStepIndex(float normalized, float step);
 // An index is bad when negative or at/past the parameter count. Text getters copy at most
 // `length` characters and then write a terminator at buffer[length] (length + 1 bytes), so
 // callers pass the buffer size minus one.
+//
+// A storage is counted: its maker holds the first reference (the effect, which takes it over), and
+// every open editor that shows it holds one more, so that a storage the effect replaces or drops
+// lives on until the last editor has moved on or closed.
 class ZParameterStorageBase
 {
 public:
@@ -29,6 +35,10 @@ public:
 
     ZParameterStorageBase(const ZParameterStorageBase&) = delete;
     ZParameterStorageBase& operator=(const ZParameterStorageBase&) = delete;
+
+    void addRef() const;
+    // The last reference deletes the storage.
+    void release() const;
 
     virtual void initialize(const ZParameterInfo* params, const ZProgramInfo* programs, int32_t programCount,
                             int32_t paramCount);
@@ -139,4 +149,17 @@ private:
     std::vector<ZParameterProgram> programs_;
     std::vector<ZUnitRecord> units_;
     std::vector<float> noValues_; // what the value-array getters answer without a program
+    mutable std::atomic<int32_t> references_{1};
 };
+
+// Holds the reference its storage came with, and gives it back instead of deleting.
+struct ZParameterStorageRelease
+{
+    void operator()(const ZParameterStorageBase* storage) const
+    {
+        if (storage != nullptr) {
+            storage->release();
+        }
+    }
+};
+using ZParameterStorageHolder = std::unique_ptr<ZParameterStorageBase, ZParameterStorageRelease>;

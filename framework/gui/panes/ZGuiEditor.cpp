@@ -150,6 +150,7 @@ void ZGuiEditor::open(const ZPoint& point)
     if (isOpen()) {
         return;
     }
+    holdStorage(true);
     if (wrapper_) {
         void* storage = nullptr;
         if (wrapper_->getEffectProperty(2, &storage)) {
@@ -202,6 +203,7 @@ void ZGuiEditor::close()
     hideTooltip();
     onClose();
     root_ = nullptr;
+    holdStorage(false);
     storage_ = nullptr;
     meterSource_ = nullptr;
     popupPane_ = nullptr;
@@ -740,9 +742,21 @@ void ZGuiEditor::getChannelCount(int32_t& count) const
 
 void ZGuiEditor::onCoreChanged(void*) {}
 
+void ZGuiEditor::holdStorage(bool hold)
+{
+    holdsStorage_ = hold;
+    if (hold && storage_ != nullptr) {
+        storage_->addRef();
+    }
+    shownStorage_.reset(hold ? storage_ : nullptr);
+}
+
 void ZGuiEditor::setParameterStorage(ZParameterStorageBase* storage)
 {
     storage_ = storage;
+    if (holdsStorage_) {
+        holdStorage(true);
+    }
     for (int i = 0; i < controls_.count(); ++i) {
         controls_.get(i)->setParameterStorage(storage);
     }

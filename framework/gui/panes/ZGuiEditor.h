@@ -3,6 +3,7 @@
 // routing, drawing, the element lists and the tooltip window) is built on this class.
 #pragma once
 
+#include "framework/core/parameters/ZParameterStorageBase.h"
 #include "framework/gui/canvas/ZBitmap.h"
 #include "framework/gui/canvas/ZTypes.h"
 #include "framework/gui/panes/ControlDescriptor.h"
@@ -18,7 +19,6 @@ class ZCanvas;
 class ZControl;
 class ZEvent;
 class ZView;
-class ZParameterStorageBase;
 namespace Korvat {
 class ZVuBuffer;
 }
@@ -224,6 +224,8 @@ protected:
     void endEdits();
 
 private:
+    // Takes (or gives back) the reference to the storage the editor shows.
+    void holdStorage(bool hold);
     void forgetRoles(ZPane* pane);
     void trackHover(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
     void dropPopup(bool commit);
@@ -238,6 +240,10 @@ private:
     ZPane* tooltipPane_ = nullptr;
     ZTooltip* tooltip_ = nullptr;
     ZParameterStorageBase* storage_ = nullptr;
+    // A reference to storage_ while the editor is open: the effect may replace or drop its storage
+    // meanwhile, and the editor still reads it until it closes.
+    ZParameterStorageHolder shownStorage_;
+    bool holdsStorage_ = false;
     Korvat::ZVuBuffer* meterSource_ = nullptr;
     ZTemplatePaneCollection<ZPane> panes_;
     ZTemplateBitmapCollection<ZBitmap> bitmaps_;

@@ -304,6 +304,67 @@ TEST(EditorCore, OpenPollAndCloseKeepTheControlsInStepAndOwnThePanes)
     EXPECT_EQ(editor.opened, 2) << "reopens with a new set of panes";
 }
 
+// A storage that tells when it goes.
+class GoingStorage : public ZParameterStorageBase
+{
+public:
+    explicit GoingStorage(bool* gone) : gone_(gone) { resize(1, 1); }
+    ~GoingStorage() override { *gone_ = true; }
+
+private:
+    bool* gone_;
+};
+
+// Writes its view state into the storage it shows when it closes, as the reverb's editor does.
+class StateKeepingEditor : public ZGuiEditor
+{
+public:
+    explicit StateKeepingEditor(ZEditorWrapper* wrapper) : ZGuiEditor(wrapper) {}
+    void onClose() override
+    {
+        closedWith = getParameterStorage();
+        if (closedWith != nullptr) {
+            closedWith->setNormalized(0, 0.25f);
+        }
+    }
+    ZParameterStorageBase* closedWith = nullptr;
+};
+
+TEST(EditorCore, AStorageTheEffectLetsGoLivesUntilTheOpenEditorHasLetItGo)
+{
+    bool firstGone = false;
+    bool secondGone = false;
+    // What the effect holds: the reference its storage was made with.
+    ZParameterStorageHolder effectStorage(new GoingStorage(&firstGone));
+    StorageHost host;
+    host.storage = effectStorage.get();
+    StateKeepingEditor editor(&host);
+    editor.open(ZPoint{});
+
+    // The effect replaces its storage (the host set its buses); the editor moves on at its next
+    // property 2.
+    auto* second = new GoingStorage(&secondGone);
+    effectStorage.reset(second);
+    EXPECT_FALSE(firstGone) << "the open editor still shows it";
+    host.storage = second;
+    editor.setProperty(2, second);
+    EXPECT_TRUE(firstGone) << "let go once the editor moved on";
+
+    // The effect goes with its storage while the window is still open.
+    effectStorage.reset();
+    EXPECT_FALSE(secondGone);
+    editor.close();
+    EXPECT_EQ(editor.closedWith, second) << "closing writes into the storage it shows";
+    EXPECT_TRUE(secondGone) << "and then lets it go";
+
+    // A closed editor keeps no storage alive.
+    bool thirdGone = false;
+    ZParameterStorageHolder third(new GoingStorage(&thirdGone));
+    editor.setProperty(2, third.get());
+    third.reset();
+    EXPECT_TRUE(thirdGone);
+}
+
 } // namespace
 } // namespace lx62::gui::test
 

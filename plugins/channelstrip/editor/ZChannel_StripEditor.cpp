@@ -140,7 +140,7 @@ ZXKM_FontTextEdit* ZChannel_StripEditor::addPanelField(int32_t tag, const ZRect&
     ZBitmap* back = getBitmap(backgroundName_.c_str());
     field->setBackBitmap(back, ZPoint{rect.left, rect.top});
     field->setDisabledBackBitmap(back, ZPoint{rect.left, rect.top});
-    field->setAnalyzer(new ZK2XTextAnalyzer(tag, getParameterStorage()));
+    field->setAnalyzer(new ZK2XTextAnalyzer(tag, this));
     addControlToBackground(field);
     return field;
 }
@@ -282,9 +282,9 @@ void ZChannel_StripEditor::buildBottom()
     for (int band = 1; band <= 3; ++band) {
         eqGraph_->setBandStyle(band, 1, kBandNormal, kBandHighlight, kBandDisabled, 255);
     }
-    addControlToBackground(createVLRDTextButton(this, ZRect{314, 6, 531, 27}, kNameButton, getBitmap("vlcs_pdm.png"),
-                                                ZPoint{0, 0}, ZRect{4, 4, 196, 17}, 11, ZColor{171, 240, 251},
-                                                getParameterStorage(), 1, 200));
+    addControlToBackground(createVLRDTextButton(this, ZRect{314, 6, 531, 27}, kNameButton,
+                                                getBitmap("vlcs_pdm.png"), ZPoint{0, 0}, ZRect{4, 4, 196, 17},
+                                                11, ZColor{171, 240, 251}, 1, 200));
 }
 
 void ZChannel_StripEditor::buildOverlays()
@@ -1015,6 +1015,9 @@ void ZChannel_StripEditor::onClose()
     eqGraph_ = nullptr;
     cover_ = nullptr;
     browser_ = nullptr;
+    // The morph library lives in the storage, which may go once the window has closed.
+    manager_ = nullptr;
+    loadedAtOpen_ = nullptr;
     clearLists();
     mouseBusy_ = keyBusy_ = false;
     previous_.clear();

@@ -141,7 +141,6 @@ ZSReverbEditor::~ZSReverbEditor() = default;
 
 void ZSReverbEditor::onOpen()
 {
-    storage_ = dynamic_cast<ZSReverbStorage*>(getParameterStorage());
     setBackground(kBackgrounds[0]);
     for (const char* name : kBackgrounds) {
         getBitmap(name);
@@ -152,19 +151,25 @@ void ZSReverbEditor::onOpen()
     buildZoomMenu();
     buildParameterBox();
     buildAboutBox();
-    setReverbType(storage_ != nullptr ? storage_->getBuild().type : 0);
-    setZoom(storage_ != nullptr ? storage_->getZoomIndex() : 4);
-    setParameterBoxOpen(storage_ != nullptr ? storage_->isParameterBoxOpen() : true);
+    const ZSReverbStorage* storage = reverbStorage();
+    setReverbType(storage != nullptr ? storage->getBuild().type : 0);
+    setZoom(storage != nullptr ? storage->getZoomIndex() : 4);
+    setParameterBoxOpen(storage != nullptr ? storage->isParameterBoxOpen() : true);
+}
+
+ZSReverbStorage* ZSReverbEditor::reverbStorage() const
+{
+    return dynamic_cast<ZSReverbStorage*>(getParameterStorage());
 }
 
 void ZSReverbEditor::onClose()
 {
-    if (storage_ != nullptr && graph_ != nullptr && parameterBox_ != nullptr) {
+    ZSReverbStorage* storage = reverbStorage();
+    if (storage != nullptr && graph_ != nullptr && parameterBox_ != nullptr) {
         // The chosen span, not one a drag holds.
-        storage_->setZoomIndex(graph_->getZoomIndex());
-        storage_->setParameterBoxOpen(parameterBox_->isOpen());
+        storage->setZoomIndex(graph_->getZoomIndex());
+        storage->setParameterBoxOpen(parameterBox_->isOpen());
     }
-    storage_ = nullptr;
     graph_ = nullptr;
     parameterBox_ = nullptr;
     typeControls_.clear();
@@ -210,7 +215,8 @@ void ZSReverbEditor::buildZoomMenu()
         menu->addItem(*item);
     }
     menu->setStep(kZoomMenuDef.step);
-    menu->setStepIndex(storage_ != nullptr ? storage_->getZoomIndex() : 4);
+    const ZSReverbStorage* storage = reverbStorage();
+    menu->setStepIndex(storage != nullptr ? storage->getZoomIndex() : 4);
     addControlToBackground(menu);
     typeControls_.push_back(menu);
     graph_->addOverlay(menu);

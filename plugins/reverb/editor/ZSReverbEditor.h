@@ -57,7 +57,9 @@ public:
 private:
     CReverbGraphModel model_;
     std::vector<ZSReverbType*> typeControls_;
-    ZSReverbStorage* storage_ = nullptr;
+    // The storage the framework hands the editor now (it follows the effect's replacements).
+    ZSReverbStorage* reverbStorage() const;
+
     ZSReverbGraph* graph_ = nullptr;
     ZSReverbParaBox* parameterBox_ = nullptr;
 };

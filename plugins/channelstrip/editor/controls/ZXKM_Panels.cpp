@@ -1,6 +1,7 @@
 #include "plugins/channelstrip/editor/controls/ZXKM_Panels.h"
 
 #include "framework/gui/canvas/ZCanvas.h"
+#include "framework/gui/panes/ZGuiEditor.h"
 #include "plugins/channelstrip/plugin/ChStripParameters.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
 
@@ -90,18 +91,17 @@ void ZXKM_VLRDTextButton::setTextColour(uint8_t red, uint8_t green, uint8_t blue
     colour_ = ZColor{red, green, blue};
 }
 
-void ZXKM_VLRDTextButton::setStorage(ZParameterStorageBase* storage)
-{
-    storage_ = dynamic_cast<lx62::chstrip::ZChannel_StripStorage*>(storage);
-}
-
 void ZXKM_VLRDTextButton::drawName(ZCanvas& canvas)
 {
-    if (!storage_) {
+    // The storage the editor shows now; another plug-in's storage has no morph name.
+    const ZGuiEditor* editor = getEditor();
+    auto* storage = dynamic_cast<lx62::chstrip::ZChannel_StripStorage*>(
+        editor != nullptr ? editor->getParameterStorage() : nullptr);
+    if (storage == nullptr) {
         return;
     }
     char name[256] = {};
-    storage_->readMorphName(name);
+    storage->readMorphName(name);
     name[255] = '\0';
     canvas.setFont("Arial", fontSize_, 0);
     canvas.setColor(colour_, 255);
@@ -214,8 +214,7 @@ ZXKM_AnimVuMeter* createXKMAnimVuMeter(ZGuiEditor* owner, const ZRect& rect, int
 
 ZXKM_VLRDTextButton* createVLRDTextButton(ZGuiEditor* owner, const ZRect& rect, int32_t tag, ZBitmap* bitmap,
                                           const ZPoint& source, const ZRect& textRect, int32_t fontSize,
-                                          const ZColor& colour, ZParameterStorageBase* storage,
-                                          int32_t buttonMode, int32_t repeatInterval)
+                                          const ZColor& colour, int32_t buttonMode, int32_t repeatInterval)
 {
     auto* button = new ZXKM_VLRDTextButton(owner, rect, tag);
     button->setMode(buttonMode);
@@ -224,7 +223,6 @@ ZXKM_VLRDTextButton* createVLRDTextButton(ZGuiEditor* owner, const ZRect& rect, 
     button->setTextRect(textRect);
     button->setFontSize(fontSize);
     button->setTextColour(colour.red, colour.green, colour.blue);
-    button->setStorage(storage);
     return button;
 }
 

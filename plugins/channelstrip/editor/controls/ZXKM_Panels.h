@@ -48,8 +48,6 @@ public:
     virtual void setTextRect(const ZRect& rect);
     virtual void setFontSize(int32_t size);
     virtual void setTextColour(uint8_t red, uint8_t green, uint8_t blue);
-    // Kept only when it is the channel strip's storage; null leaves the name out.
-    virtual void setStorage(ZParameterStorageBase* storage);
 
     const ZRect& getTextRect() const { return textRect_; }
 
@@ -59,7 +57,6 @@ private:
     ZRect textRect_;
     int32_t fontSize_ = 8;
     ZColor colour_{255, 255, 255};
-    lx62::chstrip::ZChannel_StripStorage* storage_ = nullptr;
 };
 
 class XKM_AboutPicture : public ZBitmapPicture
@@ -104,8 +101,7 @@ ZXKM_AnimVuMeter* createXKMAnimVuMeter(ZGuiEditor* owner, const ZRect& rect, int
                                        ZBitmap* bitmap, int frameCount, int frameHeight, const ZPoint& source);
 ZXKM_VLRDTextButton* createVLRDTextButton(ZGuiEditor* owner, const ZRect& rect, int32_t tag, ZBitmap* bitmap,
                                           const ZPoint& source, const ZRect& textRect, int32_t fontSize,
-                                          const ZColor& colour, ZParameterStorageBase* storage,
-                                          int32_t buttonMode, int32_t repeatInterval);
+                                          const ZColor& colour, int32_t buttonMode, int32_t repeatInterval);
 XKM_AboutPicture* createAboutPicture(ZGuiEditor* owner, const ZRect& rect, int32_t tag, ZBitmap* background,
                                      const ZPoint& source, const char* text1, const ZRect& text1Rect,
                                      const char* text2, const ZRect& text2Rect, int32_t fontSize,

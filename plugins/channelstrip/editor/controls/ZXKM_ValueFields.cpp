@@ -1,6 +1,7 @@
 #include "plugins/channelstrip/editor/controls/ZXKM_ValueFields.h"
 
 #include "framework/core/parameters/ZParameterStorageBase.h"
+#include "framework/gui/panes/ZGuiEditor.h"
 #include "plugins/channelstrip/editor/controls/ZXKM_Activity.h"
 
 namespace {
@@ -10,19 +11,22 @@ constexpr int kLeftDoubleClick = 9;
 
 // --- ZK2XTextAnalyzer ----------------------------------------------------------------------------
 
-ZK2XTextAnalyzer::ZK2XTextAnalyzer(int32_t index, ZParameterStorageBase* storage) : index_(index), storage_(storage) {}
+ZK2XTextAnalyzer::ZK2XTextAnalyzer(int32_t index, const ZGuiEditor* editor) : index_(index), editor_(editor)
+{
+}
 
 bool ZK2XTextAnalyzer::isValid(char* text)
 {
+    ZParameterStorageBase* storage = editor_ != nullptr ? editor_->getParameterStorage() : nullptr;
     float plain = 0.0f;
-    return storage_ && storage_->textToPlain(index_, text, &plain);
+    return storage != nullptr && storage->textToPlain(index_, text, &plain);
 }
 
 float ZK2XTextAnalyzer::textToValue(const char* text)
 {
     float plain = 0.0f;
-    if (storage_) {
-        storage_->textToPlain(index_, text, &plain);
+    if (ZParameterStorageBase* storage = editor_ != nullptr ? editor_->getParameterStorage() : nullptr) {
+        storage->textToPlain(index_, text, &plain);
     }
     return plain;
 }

@@ -9,20 +9,20 @@
 
 #include <cstdint>
 
-class ZParameterStorageBase;
+class ZGuiEditor;
 
 class ZK2XTextAnalyzer : public ZTextAnalyzerReal
 {
 public:
-    // The storage is not owned.
-    ZK2XTextAnalyzer(int32_t index, ZParameterStorageBase* storage);
+    // Converts through the storage `editor` shows at the time (not owned).
+    ZK2XTextAnalyzer(int32_t index, const ZGuiEditor* editor);
 
     bool isValid(char* text) override;
     float textToValue(const char* text) override;
 
 private:
     int32_t index_;
-    ZParameterStorageBase* storage_;
+    const ZGuiEditor* editor_;
 };
 
 class ZXKM_FontTextEdit : public ZFontTextEdit

@@ -414,8 +414,8 @@ TEST_F(ControlsTest, NameButtonCentresAShortNameAndKeepsTheBeginningOfALongOne)
 {
     ZXKM_VLRDTextButton* button = nullptr;
     open([&](TestEditor& e) {
-        button = createVLRDTextButton(&e, ZRect{314, 6, 531, 27}, 30011, e.getBitmap("vlcs_pdm.png"), ZPoint{0, 0},
-                                      ZRect{4, 4, 196, 17}, 11, ZColor{171, 240, 251}, storage_.get(), 1, 200);
+        button = createVLRDTextButton(&e, ZRect{314, 6, 531, 27}, 30011, e.getBitmap("vlcs_pdm.png"),
+                                      ZPoint{0, 0}, ZRect{4, 4, 196, 17}, 11, ZColor{171, 240, 251}, 1, 200);
         e.addControl(button);
     });
     EXPECT_EQ(button->getTextRect(), (ZRect{318, 10, 510, 23}));

@@ -63,7 +63,7 @@ protected:
             field_ = new TypedField;
             panel_ = createXKMFontTextEdit(&e, kField, kCsMidGain, e.getBitmap("vlcs_fon.png"), "0123456789 .,=/F-+kIN",
                                            5, 11, 20, ZPoint{0, 0}, 3, 0, 1, 2, field_);
-            panel_->setAnalyzer(new ZK2XTextAnalyzer(kCsMidGain, storage_.get()));
+            panel_->setAnalyzer(new ZK2XTextAnalyzer(kCsMidGain, &e));
             e.addControl(panel_);
             floating_ = createXKMFontTextEdit(&e, kField, kCsMidGain, e.getBitmap("vlcs_fon.png"),
                                               "0123456789 .,=/F-+kIN", 5, 11, 20, ZPoint{5, 0}, 0, 1, 1, 2);
@@ -367,7 +367,9 @@ TEST_F(ChStripEditorTest, AnalyzerReadsTypedTextsWithAndWithoutADevice)
         bool valid;
         float plain;
     };
-    ZK2XTextAnalyzer analyzer(kCsMidGain, storage_.get());
+    // The analyzers read through the storage the editor shows.
+    const TestEditor& editor = open([](TestEditor&) {});
+    ZK2XTextAnalyzer analyzer(kCsMidGain, &editor);
     // Without a device: a whole decimal number in the unit the value is shown in, nearest step.
     const Case local[] = {{kCsMidGain, "12.5", true, 305.0f}, {kCsMidGain, "12.5k", false, 0.0f},
                           {kCsMidGain, "-6", true, 120.0f},   {kCsMidGain, "99", true, 360.0f},
@@ -375,7 +377,7 @@ TEST_F(ChStripEditorTest, AnalyzerReadsTypedTextsWithAndWithoutADevice)
                           {kCsMidFrequency, "1000", true, 72.0f}, {kCsMidFrequency, "1k", false, 0.0f},
                           {kCsMidQ, "1.0", true, 12.0f}};
     for (const Case& c : local) {
-        ZK2XTextAnalyzer a(c.index, storage_.get());
+        ZK2XTextAnalyzer a(c.index, &editor);
         std::string text = c.text;
         EXPECT_EQ(a.isValid(text.data()), c.valid) << c.text;
         if (c.valid) {

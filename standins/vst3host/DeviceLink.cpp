@@ -1,0 +1,149 @@
+#include "standins/vst3host/DeviceLink.h"
+
+#include "interfaces/IModelService.h"
+#include "interfaces/IStatusObserver.h"
+#include "platform/com/ComApi.h"
+#include "platform/com/ComObject.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace lx62::vst3host {
+
+namespace {
+
+// The device answers in order: once its version reply is here, so is the dump asked before it.
+constexpr auto kAnswerWait = std::chrono::seconds(3);
+
+} // namespace
+
+// Called on the server's and the driver's threads: only notes what happened.
+class DeviceLink::StatusWatch : public lx62::com::ComObject<IStatusObserver>
+{
+public:
+    HRESULT STDMETHODCALLTYPE notify(uint32_t kind, uintptr_t, uint32_t second) override
+    {
+        if (kind == static_cast<uint32_t>(StatusKind::DevicePresence)) {
+            present.store(second != 0);
+            presenceChanged.store(true);
+        } else if (kind == static_cast<uint32_t>(StatusKind::VersionInfo)) {
+            std::lock_guard<std::mutex> guard(lock);
+            ++answers;
+            answered.notify_all();
+        }
+        return S_OK;
+    }
+
+    int answerCount()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return answers;
+    }
+
+    // Whether an answer after the `seen`-th arrives within the wait.
+    bool waitForAnswer(int seen)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return answered.wait_for(guard, kAnswerWait, [&] { return answers > seen; });
+    }
+
+    std::atomic<bool> present{true};
+    std::atomic<bool> presenceChanged{false};
+
+private:
+    std::mutex lock;
+    std::condition_variable answered;
+    int answers = 0;
+};
+
+DeviceLink::DeviceLink() = default;
+
+DeviceLink::~DeviceLink()
+{
+    if (!memory_) {
+        return;
+    }
+    lx62::com::ComPtr<IModelService> service;
+    if (SUCCEEDED(memory_.as(service)) && service && watch_) {
+        service->removeStatusObserver(watch_.get());
+    }
+    memory_->disconnect();
+}
+
+bool DeviceLink::link(Korvat::FUnknown* component, uint16_t element, bool& connected, std::string& error)
+{
+    plugin_ = Korvat::queryInterfaceAs<IZelvanePlugin>(component);
+    if (!plugin_) {
+        error = "the plug-in is not device-linked";
+        return false;
+    }
+    if (FAILED(
+            CoCreateInstance(PARMLINK_CLSID, nullptr, CLSCTX_INPROC, IID_ILXParmlink, memory_.putVoid())) ||
+        !memory_ || FAILED(memory_->initialize())) {
+        memory_.reset();
+        error = "no device memory (is Parmlink_LX62 registered?)";
+        return false;
+    }
+    watch_ = lx62::com::make<StatusWatch>();
+    lx62::com::ComPtr<IModelService> service;
+    if (FAILED(memory_.as(service)) || !service || FAILED(service->addStatusObserver(watch_.get()))) {
+        error = "the device memory reports no device status";
+        return false;
+    }
+    // Without a device the memory works all the same: the plug-in is attached, and hears the
+    // device once it comes.
+    connected = handshake();
+    if (plugin_->attachDeviceMemory(memory_.get(), element, 0) != 0) {
+        error = "the plug-in has no storage to link";
+        return false;
+    }
+    plugin_->setDeviceFlag(connected);
+    away_ = !connected;
+    return true;
+}
+
+bool DeviceLink::handshake()
+{
+    if (memory_->isConnected() != S_OK && FAILED(memory_->connect())) {
+        return false;
+    }
+    lx62::com::ComPtr<IModelService> service;
+    if (FAILED(memory_.as(service)) || !service) {
+        return false;
+    }
+    const int seen = watch_->answerCount();
+    // The value of a command travels in its length argument.
+    service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0);
+    service->sendCommand(ModelCommand::VersionRequest, nullptr, 0);
+    return watch_->waitForAnswer(seen);
+}
+
+void DeviceLink::follow()
+{
+    if (!memory_ || !plugin_ || !watch_->presenceChanged.exchange(false)) {
+        return;
+    }
+    if (!watch_->present.load()) {
+        // The session has ended with the device: edits no longer reach it.
+        plugin_->setDeviceFlag(false);
+        away_ = true;
+        return;
+    }
+    // A short absence may have come and gone between two calls: the ended session tells.
+    if (!away_ && memory_->isConnected() == S_OK) {
+        return;
+    }
+    if (handshake()) {
+        // The dump has put the device's values into the memory, and what differs from the
+        // plug-in's has reached it as changes from the device, as a panel's would.
+        plugin_->setDeviceFlag(true);
+        away_ = false;
+    } else {
+        // A device just plugged in may not answer yet: the next call tries again.
+        watch_->presenceChanged.store(true);
+    }
+}
+
+} // namespace lx62::vst3host

@@ -1,0 +1,49 @@
+// The program's --link: what the host extension does for an effect it shows on the device. A device
+// memory connected to the device and hand-shaken like the mixer's (so it holds the device's values),
+// the plug-in attached to it at an element. It follows the device as the extension and the mixer do:
+// while the device is away the plug-in's device flag is off (an editor with a detached look shows
+// it); once the device is back the memory connects again and takes the device's values, which reach
+// the plug-in as changes from the device, and the flag is set again.
+#pragma once
+
+#include "interfaces/ILXParmlink.h"
+#include "interfaces/IZelvanePlugin.h"
+#include "platform/com/ComPtr.h"
+#include "sdk/base/FUnknown.h"
+#include "sdk/base/IPtr.h"
+
+#include <cstdint>
+#include <string>
+
+namespace lx62::vst3host {
+
+class DeviceLink
+{
+public:
+    DeviceLink();
+    ~DeviceLink();
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    // Links the plug-in whose component is `component` at `element`. False with a message in
+    // `error`; `connected` tells whether the device was there.
+    bool link(Korvat::FUnknown* component, uint16_t element, bool& connected, std::string& error);
+
+    // On the thread that uses the plug-in, from the host's loop: acts on the device's coming and
+    // going since the last call.
+    void follow();
+
+private:
+    class StatusWatch;
+
+    // Connects when not connected and asks for the device's values; true when the device answered
+    // within a few seconds (its values are then in the memory). Blocks the caller meanwhile.
+    bool handshake();
+
+    lx62::com::ComPtr<ILXParmlink> memory_;
+    lx62::com::ComPtr<StatusWatch> watch_;
+    Korvat::IPtr<IZelvanePlugin> plugin_;
+    bool away_ = false;
+};
+
+} // namespace lx62::vst3host
