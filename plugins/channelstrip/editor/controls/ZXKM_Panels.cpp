@@ -12,6 +12,8 @@ namespace {
 constexpr int kGainReductionSteps = 36;
 constexpr int kAlignCentreMiddle = 2 | 16;
 constexpr int kAlignLeftMiddle = 1 | 16;
+// Amber on the display's dark glass: a choice that did not take.
+constexpr ZColor kNoticeColour{255, 176, 64};
 
 float meterReading(float level)
 {
@@ -101,16 +103,28 @@ void ZXKM_VLRDTextButton::setStorage(ZParameterStorageBase* storage)
     storage_ = dynamic_cast<lx62::chstrip::ZChannel_StripStorage*>(storage);
 }
 
+void ZXKM_VLRDTextButton::setNotice(const std::string& notice)
+{
+    if (notice != notice_) {
+        notice_ = notice;
+        setDirty(true);
+    }
+}
+
 void ZXKM_VLRDTextButton::drawName(ZCanvas& canvas)
 {
-    if (!storage_) {
+    if (!storage_ && notice_.empty()) {
         return;
     }
     char name[256] = {};
-    storage_->readMorphName(name);
+    if (!notice_.empty()) {
+        std::snprintf(name, sizeof name, "%s", notice_.c_str());
+    } else {
+        storage_->readMorphName(name);
+    }
     name[255] = '\0';
     canvas.setFont("Arial", fontSize_, 0);
-    canvas.setColor(colour_, 255);
+    canvas.setColor(notice_.empty() ? colour_ : kNoticeColour, 255);
     // A name too wide for the button keeps its beginning visible.
     const bool fits = canvas.getTextWidth(name) < textRect_.width();
     canvas.drawText(name, textRect_, fits ? kAlignCentreMiddle : kAlignLeftMiddle);
