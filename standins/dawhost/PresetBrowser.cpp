@@ -1,6 +1,5 @@
 #include "standins/dawhost/PresetBrowser.h"
 
-#include "interfaces/host/HostMediaItem.h"
 #include "platform/text/Text.h"
 #include "standins/dawhost/HostLook.h"
 
@@ -52,13 +51,13 @@ tresult PresetBrowser::createView(const char8* name, FUnknown*, FUnknown** view)
 
 tresult PresetBrowser::setCreateClient(KvMedia::IMediaCreateClient* client)
 {
-    createClient = client;
+    hasClients = hasClients || client;
     return kResultOk;
 }
 
 tresult PresetBrowser::setSelectClient(KvMedia::IMediaSelectClient* client)
 {
-    selectClient = client;
+    hasClients = hasClients || client;
     return kResultOk;
 }
 
@@ -101,12 +100,8 @@ void PresetBrowser::draw(cairo_t* cr, int x, int y, int w, int h) const
     setColour(cr, kBorder);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    HostMediaItem* current = selectClient ? selectClient->getCurrentItem() : nullptr;
-    if (current) {
-        current->release();
-    }
-    drawText(cr, current ? "Preset loaded" : "No preset loaded", fx + 8, fy, kFieldWidth - 16, fh, kTextSize,
-             current ? kInk : kDim, Align::Left);
+    drawText(cr, hasClients ? "No preset loaded" : "No presets", fx + 8, fy, kFieldWidth - 16, fh, kTextSize,
+             kDim, Align::Left);
     const int right = kFieldLeft + kFieldWidth + 2 * kMargin;
     drawText(cr, ownerOf(folder_), x + right, y, w - right - kMargin, h, kCaptionSize, kDim, Align::Right);
     cairo_restore(cr);

@@ -1,12 +1,13 @@
 // The host's preset browser (HostPresetBrowser, a new one for every ask of the host's services):
-// it keeps what an effect editor window's controller tells it (its clients, the preset folder and
-// key) and, as the window's "presets" view, the host draws it as the strip above the plug-in's
-// editor: the current preset and whose presets they are. Host main thread.
+// it keeps the preset folder and key an effect editor window's controller tells it and, as the
+// window's "presets" view, the host draws it as the strip above the plug-in's editor: the current
+// preset and whose presets they are. It holds no reference to the controller's clients (the
+// controller holds the browser). This host keeps no media items, so no preset is ever loaded
+// through it. Host main thread.
 #pragma once
 
 #include "interfaces/host/HostPresetBrowser.h"
 #include "sdk/base/FObject.h"
-#include "sdk/base/IPtr.h"
 #include "standins/dawhost/HostLog.h"
 
 #include <cairo.h>
@@ -42,8 +43,7 @@ public:
 
 private:
     std::shared_ptr<HostLog> log;
-    Korvat::IPtr<KvMedia::IMediaCreateClient> createClient;
-    Korvat::IPtr<KvMedia::IMediaSelectClient> selectClient;
+    bool hasClients = false;
     std::string folder_;
     std::string key;
 };
