@@ -3,6 +3,7 @@
 // thread. When its loop is idle it runs the desktop's scripted idle steps, waits for the
 // display, or, headless with nothing scripted, dismisses the menu.
 #include "platform/window/DesktopState.h"
+#include "platform/window/MenuColours.h"
 #include "platform/window/SystemDrawing.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ struct HMENU__
         std::u16string text;
     };
     std::vector<Item> items;
+    MENUCOLOURS colours{RGB(242, 242, 242), RGB(151, 151, 151), RGB(0, 0, 0),
+                        RGB(109, 109, 109), RGB(145, 201, 247), RGB(0, 0, 0)};
 };
 
 namespace lx62::window::detail {
@@ -31,11 +34,6 @@ constexpr int kSeparatorHeight = 8;
 constexpr int kCheckWidth = 24;
 constexpr int kTextRight = 24;
 constexpr int kBarGap = 5;
-constexpr COLORREF kFace = RGB(242, 242, 242);
-constexpr COLORREF kFrame = RGB(151, 151, 151);
-constexpr COLORREF kHot = RGB(145, 201, 247);
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kGrayText = RGB(109, 109, 109);
 
 std::unordered_set<HMENU>& menus()
 {
@@ -233,13 +231,13 @@ bool isKey(UINT message)
            message == WM_SYSKEYUP;
 }
 
-void drawCheck(HDC dc, int x, int y)
+void drawCheck(HDC dc, int x, int y, COLORREF colour)
 {
     for (int i = 0; i < 3; ++i) {
-        fillRect(dc, RECT{x + i, y + 3 + i, x + i + 1, y + 5 + i}, kText);
+        fillRect(dc, RECT{x + i, y + 3 + i, x + i + 1, y + 5 + i}, colour);
     }
     for (int i = 0; i < 6; ++i) {
-        fillRect(dc, RECT{x + 3 + i, y + 4 - i, x + 4 + i, y + 6 - i}, kText);
+        fillRect(dc, RECT{x + 3 + i, y + 4 - i, x + 4 + i, y + 6 - i}, colour);
     }
 }
 
@@ -250,13 +248,14 @@ void paint(HWND window, Tracking& t)
     if (!dc) {
         return;
     }
-    fillRect(dc, RECT{0, 0, t.width, t.height}, kFace);
-    drawLine(dc, 0, 0, t.width - 1, 0, kFrame);
-    drawLine(dc, 0, t.height - 1, t.width - 1, t.height - 1, kFrame);
-    drawLine(dc, 0, 0, 0, t.height - 1, kFrame);
-    drawLine(dc, t.width - 1, 0, t.width - 1, t.height - 1, kFrame);
+    const MENUCOLOURS& c = t.menu->colours;
+    fillRect(dc, RECT{0, 0, t.width, t.height}, c.face);
+    drawLine(dc, 0, 0, t.width - 1, 0, c.frame);
+    drawLine(dc, 0, t.height - 1, t.width - 1, t.height - 1, c.frame);
+    drawLine(dc, 0, 0, 0, t.height - 1, c.frame);
+    drawLine(dc, t.width - 1, 0, t.width - 1, t.height - 1, c.frame);
     for (int bar : t.bars) {
-        drawLine(dc, bar, kBorder, bar, t.height - kBorder - 1, kFrame);
+        drawLine(dc, bar, kBorder, bar, t.height - kBorder - 1, c.frame);
     }
     const double lineHeight = detail::lineHeight(t.font);
     for (size_t i = 0; i < t.items.size(); ++i) {
@@ -264,15 +263,16 @@ void paint(HWND window, Tracking& t)
         const RECT& r = t.items[i];
         if (item.type & MFT_SEPARATOR) {
             const int y = (r.top + r.bottom) / 2;
-            drawLine(dc, r.left + kCheckWidth, y, r.right - 4, y, kFrame);
+            drawLine(dc, r.left + kCheckWidth, y, r.right - 4, y, c.frame);
             continue;
         }
-        if (static_cast<int>(i) == t.hot) {
-            fillRect(dc, r, kHot);
+        const bool hot = static_cast<int>(i) == t.hot;
+        if (hot) {
+            fillRect(dc, r, c.hot);
         }
-        const COLORREF colour = (item.state & MFS_GRAYED) ? kGrayText : kText;
+        const COLORREF colour = (item.state & MFS_GRAYED) ? c.grayText : hot ? c.hotText : c.text;
         if (item.state & MFS_CHECKED) {
-            drawCheck(dc, r.left + 8, r.top + (r.bottom - r.top) / 2 - 5);
+            drawCheck(dc, r.left + 8, r.top + (r.bottom - r.top) / 2 - 5, colour);
         }
         int mnemonic = -1;
         const std::u16string label = Desktop::menuLabel(item.text, &mnemonic);
@@ -430,6 +430,15 @@ HMENU CreatePopupMenu()
     auto* menu = new HMENU__;
     detail::menus().insert(menu);
     return menu;
+}
+
+BOOL SetMenuColours(HMENU menu, const MENUCOLOURS* colours)
+{
+    if (!detail::liveMenu(menu)) {
+        return 0;
+    }
+    menu->colours = colours ? *colours : HMENU__{}.colours;
+    return 1;
 }
 
 BOOL DestroyMenu(HMENU menu)

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace lx62::window::detail {
 
@@ -94,12 +96,35 @@ void pop(HWND tip, Tip&)
     }
 }
 
+// The text's lines: a tip breaks at "\n" and "\r\n", one line drawn below the other.
+std::vector<std::u16string_view> linesOf(std::u16string_view text)
+{
+    std::vector<std::u16string_view> lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(u'\n', start);
+        std::u16string_view line = text.substr(start, end == std::u16string_view::npos ? end : end - start);
+        if (!line.empty() && line.back() == u'\r') {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        if (end == std::u16string_view::npos) {
+            return lines;
+        }
+        start = end + 1;
+    }
+}
+
 void fitToText(HWND tip, const Tip& t, POINT at)
 {
-    const std::u16string& text = t.tools[static_cast<size_t>(t.current)].text;
     const TextFont font{};
-    const int width = static_cast<int>(std::ceil(textWidth(font, text))) + 2 * kPadX + 2;
-    const int height = static_cast<int>(std::ceil(lineHeight(font))) + 2 * kPadY + 2;
+    double widest = 0;
+    const auto lines = linesOf(t.tools[static_cast<size_t>(t.current)].text);
+    for (std::u16string_view line : lines) {
+        widest = std::max(widest, textWidth(font, line));
+    }
+    const int width = static_cast<int>(std::ceil(widest)) + 2 * kPadX + 2;
+    const int height =
+        static_cast<int>(std::ceil(lineHeight(font) * static_cast<double>(lines.size()))) + 2 * kPadY + 2;
     SetWindowPos(tip, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(tip, nullptr, 1);
 }
@@ -253,8 +278,12 @@ void paint(HWND tip, const Tip& t)
     drawLine(dc, r, b, 0, b, kBorder);
     drawLine(dc, 0, b, 0, 0, kBorder);
     if (t.current >= 0) {
-        drawText(dc, TextFont{}, t.tools[static_cast<size_t>(t.current)].text, kPadX + 1, kPadY + 1,
-                 kTextColour, client);
+        const TextFont font{};
+        double y = kPadY + 1;
+        for (std::u16string_view line : linesOf(t.tools[static_cast<size_t>(t.current)].text)) {
+            drawText(dc, font, line, kPadX + 1, y, kTextColour, client);
+            y += lineHeight(font);
+        }
     }
     EndPaint(tip, &ps);
 }

@@ -1,5 +1,6 @@
 #include "standins/dawhost/DawHost.h"
 #include "standins/dawhost/HostControls.h"
+#include "standins/dawhost/PresetBrowser.h"
 
 #include "interfaces/IHostClassManager.h"
 #include "interfaces/host/HostMemoryStream.h"
@@ -58,6 +59,10 @@ DawHost::DawHost(DawHostOptions options)
     });
     services->addClass("portlist", HostPortList::iid,
                        [] { return owned<FUnknown>(static_cast<HostPortList*>(new PortList)); });
+    // A new preset browser for every effect editor window's controller that asks.
+    services->addClass("presetbrowser", HostPresetBrowser::iid, [log = log_] {
+        return owned<FUnknown>(static_cast<HostPresetBrowser*>(new PresetBrowser(log)));
+    });
     services->add("panepreparation", HostPanePreparation::iid,
                   static_cast<HostPanePreparation*>(panePreparer.get()));
     addControlClasses(*services);

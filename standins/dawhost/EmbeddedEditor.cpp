@@ -21,22 +21,24 @@ constexpr int kSettleMs = 100;
 
 } // namespace
 
-std::unique_ptr<EmbeddedEditor> EmbeddedEditor::open(IPlugController* controller, const std::string& templateName,
+IPtr<FUnknown> EmbeddedEditor::build(IPlugController* controller, const std::string& viewName)
+{
+    IPtr<IViewBuilder> builder =
+        controller ? queryInterfaceAs<IViewBuilder>(controller) : IPtr<IViewBuilder>();
+    FUnknown* built = nullptr;
+    if (!builder || builder->createView(viewName.c_str(), nullptr, &built) != kResultOk || !built) {
+        return {};
+    }
+    return owned(built);
+}
+
+std::unique_ptr<EmbeddedEditor> EmbeddedEditor::open(FUnknown* built, const std::string& templateName,
                                                      const std::string& viewName, int x, int y,
                                                      unsigned long x11Window, std::shared_ptr<HostLog> log)
 {
-    IPtr<IViewBuilder> builder = controller ? queryInterfaceAs<IViewBuilder>(controller) : IPtr<IViewBuilder>();
-    if (!builder) {
-        return nullptr;
-    }
-    FUnknown* built = nullptr;
-    if (builder->createView(viewName.c_str(), nullptr, &built) != kResultOk || !built) {
-        return nullptr;
-    }
     IPlugView* view = nullptr;
-    const bool isView = built->queryInterface(IPlugView::iid, reinterpret_cast<void**>(&view)) == kResultOk && view;
-    built->release();
-    if (!isView) {
+    if (!built || built->queryInterface(IPlugView::iid, reinterpret_cast<void**>(&view)) != kResultOk ||
+        !view) {
         return nullptr;
     }
     std::string error;

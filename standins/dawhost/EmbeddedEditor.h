@@ -5,6 +5,7 @@
 #pragma once
 
 #include "interfaces/host/IPlugController.h"
+#include "sdk/base/IPtr.h"
 #include "standins/dawhost/HostLog.h"
 #include "standins/dawhost/SkinArt.h"
 #include "standins/vst3host/EditorHost.h"
@@ -21,9 +22,13 @@ namespace lx62::dawhost {
 class EmbeddedEditor
 {
 public:
-    // Null (logged) when the controller builds no plug-in view of that name. `x11Window` is the
-    // host's window on the display to show it in, 0 headless.
-    static std::unique_ptr<EmbeddedEditor> open(IPlugController* controller, const std::string& templateName,
+    // The view of that name the controller builds (IViewBuilder), with one reference; null when
+    // it builds none.
+    static Korvat::IPtr<Korvat::FUnknown> build(IPlugController* controller, const std::string& viewName);
+    // The built view attached as the plug-in's editor; null (logged) when it is not a plug-in view
+    // or cannot be attached. `x11Window` is the host's window on the display to show it in, 0
+    // headless.
+    static std::unique_ptr<EmbeddedEditor> open(Korvat::FUnknown* built, const std::string& templateName,
                                                 const std::string& viewName, int x, int y,
                                                 unsigned long x11Window, std::shared_ptr<HostLog> log);
     ~EmbeddedEditor();

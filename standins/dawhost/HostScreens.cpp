@@ -3,6 +3,7 @@
 #include "standins/dawhost/EmbeddedEditor.h"
 #include "standins/dawhost/HostLook.h"
 #include "standins/dawhost/MessageView.h"
+#include "standins/dawhost/PresetBrowser.h"
 #include "standins/dawhost/SkinRegistry.h"
 
 #include <X11/Xlib.h>
@@ -50,6 +51,15 @@ struct HostScreens::Screen
     std::vector<std::unique_ptr<EmbeddedEditor>> editors;
     // The size and appearance the window shows; empty: to be drawn.
     std::string painted;
+    // The host's own views the template names (the preset browser), drawn at their places.
+    struct HostView
+    {
+        Korvat::IPtr<Korvat::FUnknown> held;
+        PresetBrowser* browser = nullptr;
+        int x = 0;
+        int y = 0;
+    };
+    std::vector<HostView> hostViews;
 };
 
 struct HostScreens::Message
@@ -229,6 +239,7 @@ TemplateView* HostScreens::find(const std::string& templateName) const
 void HostScreens::embedViews(Screen& screen)
 {
     screen.editors.clear();
+    screen.hostViews.clear();
     const SkinTemplate* part = screen.art->description().find(screen.shown.templateName);
     if (!part || !screen.shown.controller) {
         return;
@@ -237,8 +248,15 @@ void HostScreens::embedViews(Screen& screen)
         if (element.type != SkinElement::Type::View || element.name.empty() || !element.templateName.empty()) {
             continue;
         }
+        Korvat::IPtr<Korvat::FUnknown> built = EmbeddedEditor::build(screen.shown.controller, element.name);
+        if (PresetBrowser* browser = PresetBrowser::of(built.get())) {
+            screen.hostViews.push_back(Screen::HostView{built, browser, element.rect.x, element.rect.y});
+            log->add("view " + element.name + " of " + screen.shown.templateName + " drawn by the host at " +
+                     std::to_string(element.rect.x) + "," + std::to_string(element.rect.y));
+            continue;
+        }
         std::unique_ptr<EmbeddedEditor> editor =
-            EmbeddedEditor::open(screen.shown.controller, screen.shown.templateName, element.name, element.rect.x,
+            EmbeddedEditor::open(built.get(), screen.shown.templateName, element.name, element.rect.x,
                                  element.rect.y, screen.shell.window, log);
         if (editor) {
             editor->setResizeListener([this, &screen] { sizeWindow(screen); });
@@ -275,6 +293,16 @@ Surface HostScreens::render(const Screen& screen, bool withEditors)
     int h = 0;
     screenSize(screen, w, h);
     Surface whole = screen.view->render(w, h);
+    if (!screen.hostViews.empty()) {
+        cairo_t* cr = cairo_create(whole.get());
+        for (const Screen::HostView& hostView : screen.hostViews) {
+            // The view's place: from its origin to the template's right and bottom edges.
+            hostView.browser->draw(cr, hostView.x, hostView.y, std::max(1, screen.view->width() - hostView.x),
+                                   std::max(1, screen.view->height() - hostView.y));
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(whole.get());
+    }
     if (withEditors && !screen.editors.empty()) {
         cairo_t* cr = cairo_create(whole.get());
         for (const auto& editor : screen.editors) {

@@ -85,7 +85,7 @@ void drawEqGrid(const ArtCanvas& canvas, const ArtRow& row, const GraphInk& ink)
     }
     for (double hz : {20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0}) {
         const double x = cs::eqFreqToX(plot, hz) - ox;
-        const double size = 6.0;
+        const double size = 7.0;
         const std::string text = hzLabel(hz);
         const double w = Finish::printWidth(canvas, text, size, false);
         const double at = std::clamp(x + 0.5, w / 2 + 1, row.width - w / 2 - 1);
@@ -93,7 +93,7 @@ void drawEqGrid(const ArtCanvas& canvas, const ArtRow& row, const GraphInk& ink)
     }
     for (int db : {20, 10, 0, -10, -20}) {
         const double y = cs::eqDbToY(plot, db) - oy;
-        Finish::print(canvas, left - 3, y - 2, std::to_string(db), 5.5, false, ink.label, 2);
+        Finish::print(canvas, left - 3, y - 2, std::to_string(db), 7, false, ink.label, 2);
     }
 }
 
@@ -122,12 +122,12 @@ void drawCompGrid(const ArtCanvas& canvas, const ArtRow& row, const GraphInk& in
     cairo_set_dash(cr, nullptr, 0, 0);
     for (int db : {0, -20, -40, -60}) {
         const double y = top + cs::compOutputToY(plot, db);
-        Finish::print(canvas, left - 3, y - 2, std::to_string(db), 5.5, false, ink.label, 2);
+        Finish::print(canvas, left - 3, y - 2, std::to_string(db), 7, false, ink.label, 2);
         const double x = left + cs::compInputToX(plot, db);
         const std::string text = std::to_string(db);
-        const double w = Finish::printWidth(canvas, text, 5.5, false);
+        const double w = Finish::printWidth(canvas, text, 7, false);
         Finish::print(canvas, std::clamp(x + 0.5, w / 2 + 1, row.width - w / 2 - 1), top + plot.height() + 4,
-                      text, 5.5, false, ink.label, 1);
+                      text, 7, false, ink.label, 1);
     }
 }
 
@@ -234,7 +234,7 @@ void drawReverbGrid(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, c
             line(cr, x0 + depth, y0 - depth - h + 0.5, x0 + depth + len, y0 - depth - h + 0.5);
             cairo_stroke(cr);
             if (db % 20 == 0 && db > -60) {
-                Finish::print(canvas, x0 - 4, y0 - h - 3, std::to_string(db), 6.5, false, ink.label, 2);
+                Finish::print(canvas, x0 - 4, y0 - h - 3, std::to_string(db), 7, false, ink.label, 2);
             }
         }
         // Edges of the box, brighter.
@@ -245,8 +245,8 @@ void drawReverbGrid(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, c
         line(cr, x0, y0, x0 + depth, y0 - depth);
         line(cr, x0 + len, y0, x0 + len + depth, y0 - depth);
         cairo_stroke(cr);
-        Finish::print(canvas, x0 - 4, y0 - rise - 12, "dB", 6.5, true, ink.label, 2);
-        Finish::print(canvas, x0 + len + 4, y0 + 15, "TIME", 6.5, true, ink.label, 2, 1);
+        Finish::print(canvas, x0 - 4, y0 - rise - 12, "dB", 7, true, ink.label, 2);
+        Finish::print(canvas, x0 + len + 4, y0 + 15, "TIME", 7, true, ink.label, 2, 1);
         Finish::print(canvas, x0 + len + depth + 6, y0 - depth - 3, "20k Hz", 7, false, ink.label, 0);
     });
 }

@@ -140,9 +140,11 @@ void drawPlate(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look)
     }
 }
 
-// texts=a,b,... writes one text per frame (a display that shows the chosen item).
+// texts=a,b,... writes one text per frame (a display that shows the chosen item); width=... draws
+// the well narrower than its image, from the left, where a layout shows less of the image.
 void drawWell(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look look)
 {
+    const double width = args.integer("width", row.width, 1, row.width);
     const Rgba fill = args.colour("fill", Rgba::hex(0x0e1214));
     const Rgba accent = args.colour("accent", Rgba::hex(0x3cc8e6));
     const double size = args.number("font", std::min(9.0, row.height * 0.62), 4, 100);
@@ -160,10 +162,9 @@ void drawWell(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look lo
     }
     const Rgba ink = look == Look::Disabled ? Rgba::hex(0x6a6e72) : accent;
     forEachFrame(canvas, row, [&](int frame) {
-        wellAt(canvas, 0, 0, row.width, row.height, fill);
+        wellAt(canvas, 0, 0, width, row.height, fill);
         if (!texts.empty()) {
-            canvas.textCentred(0, 0, row.width, row.height, texts[static_cast<size_t>(frame)], size, true,
-                               ink);
+            canvas.textCentred(0, 0, width, row.height, texts[static_cast<size_t>(frame)], size, true, ink);
         }
     });
 }

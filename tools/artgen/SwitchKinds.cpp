@@ -146,8 +146,8 @@ void drawSegmentSwitch(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args
             }
             if (!labels.empty()) {
                 const Rgba labelInk = z == position && look != 2 ? Rgba::hex(0x071a1f) : text;
-                canvas.textCentred(x, 0, w, row.height, labels[z], std::min(8.0, row.height * 0.62), true,
-                                   labelInk);
+                canvas.textCentred(x, 0, w, row.height, labels[z],
+                                   std::max(7.0, std::min(8.0, row.height * 0.62)), true, labelInk);
             }
         }
     });
@@ -274,7 +274,7 @@ void drawHandle(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look)
         canvas.strokeBox(body[0], body[1], body[2], body[3], 2, active ? tone.shade(0.5) : tone);
         canvas.fillGradient(value[0], value[1], value[2] - value[0], value[3] - value[1], 1,
                             Rgba::hex(0x05070c), Rgba::hex(0x10141c));
-        Finish::print(canvas, textAt[0], textAt[1], text, 6.5, true, label, 0, 0.4);
+        Finish::print(canvas, textAt[0], textAt[1], text, 7, true, label, 0, 0.4);
         cairo_arc(cr, ax, ay, 2, 0, 2 * kPi);
         canvas.setColour(s == State::Active ? Rgba::hex(0xffffff) : tone.shade(0.5));
         cairo_fill(cr);

@@ -185,6 +185,11 @@ bool ZMatrixMenuImp::close(bool)
     return true;
 }
 
+void ZMatrixMenuImp::setColours(const ZMenuColours& colours)
+{
+    colours_ = colours;
+}
+
 ZPoint ZMatrixMenuImp::getPopupPosition(const ZPoint& point) const
 {
     ZRect r;

@@ -8,10 +8,22 @@
 #include "framework/gui/draw/ZDrawBack.h"
 #include "framework/gui/draw/ZDrawText.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 class ZMatrixMenu;
+
+// The colours a shown menu is drawn in, so that it takes its editor's look.
+struct ZMenuColours
+{
+    ZColor face;
+    ZColor frame;
+    ZColor text;
+    ZColor grayText;
+    ZColor hot; // the item under the mouse
+    ZColor hotText;
+};
 
 class ZMatrixMenuImp
 {
@@ -56,6 +68,9 @@ public:
     virtual bool close(bool commit);
     // In window coordinates (plus the owner's origin).
     virtual ZPoint getPopupPosition(const ZPoint& point) const;
+    // Unset, the menu has the platform's look.
+    virtual void setColours(const ZMenuColours& colours);
+    const std::optional<ZMenuColours>& getColours() const { return colours_; }
 
 protected:
     ZMatrixMenu* getOwner() const { return owner_; }
@@ -74,6 +89,7 @@ private:
     int32_t itemsPerColumn_ = 0;
     int32_t positionKind_ = 4;
     std::vector<Item> items_;
+    std::optional<ZMenuColours> colours_;
 };
 
 // Texts cut to at most `max` bytes without splitting a UTF-8 character.

@@ -336,6 +336,56 @@ TEST_F(PopupMenuTest, ItemsShowInColumnsWithChecksGrayingAndLiteralAmpersands)
     EXPECT_EQ(menu_->getChosenIndex(), 1);
 }
 
+// The shown list wears the colours its editor gives it: face, frame, the hot item and its text;
+// without them the platform's light look.
+TEST_F(PopupMenuTest, TheShownListTakesTheColoursItsEditorGives)
+{
+    struct Shown
+    {
+        uint32_t face = 0, frame = 0, hot = 0;
+        bool hotText = false;
+    };
+    auto show = [&] {
+        Shown seen;
+        desktop().whenIdle([] {
+            RECT r{};
+            GetMenuItemRect(nullptr, desktop().shownMenu(), 0, &r);
+            desktop().moveMouse(r.left + 2, (r.top + r.bottom) / 2);
+        });
+        desktop().whenIdle([&] {
+            HWND w = desktop().menuWindow();
+            RECT window{}, hot{}, cold{};
+            GetWindowRect(w, &window);
+            GetMenuItemRect(nullptr, desktop().shownMenu(), 0, &hot);
+            GetMenuItemRect(nullptr, desktop().shownMenu(), 1, &cold);
+            seen.face = desktop().pixel(w, cold.right - 3 - window.left, cold.top + 2 - window.top);
+            seen.frame = desktop().pixel(w, 0, 0);
+            seen.hot = desktop().pixel(w, hot.left + 2 - window.left, hot.top + 2 - window.top);
+            for (int x = hot.left; x < hot.right && !seen.hotText; ++x) {
+                for (int y = hot.top; y < hot.bottom && !seen.hotText; ++y) {
+                    const uint32_t p = desktop().pixel(w, x - window.left, y - window.top);
+                    seen.hotText = (p >> 16 & 0xFF) < 0x40 && (p >> 8 & 0xFF) < 0x40 && (p & 0xFF) < 0x50;
+                }
+            }
+        });
+        desktop().whenIdle([] {
+            desktop().pressKey(VK_ESCAPE);
+            desktop().releaseKey(VK_ESCAPE);
+        });
+        menu_->mouseDown(*event_, {50, 35}, 1, 0, time_);
+        return seen;
+    };
+    const Shown plain = show();
+    EXPECT_EQ(plain.face, 0xF2F2F2u);
+    imp_->setColours(ZMenuColours{ZColor{29, 32, 41}, ZColor{108, 140, 255}, ZColor{216, 221, 230},
+                                  ZColor{106, 112, 128}, ZColor{63, 208, 168}, ZColor{10, 16, 32}});
+    const Shown styled = show();
+    EXPECT_EQ(styled.face, 0x1D2029u);
+    EXPECT_EQ(styled.frame, 0x6C8CFFu);
+    EXPECT_EQ(styled.hot, 0x3FD0A8u);
+    EXPECT_TRUE(styled.hotText) << "the hot item's text in its own dark colour";
+}
+
 TEST_F(PopupMenuTest, ChoosingTheFifthItemCommitsIndexFourAndAGrayedItemCannotBeChosen)
 {
     clickItemWhenShown(2); // grayed: stays open

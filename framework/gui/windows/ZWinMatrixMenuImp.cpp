@@ -2,6 +2,7 @@
 
 #include "framework/gui/panes/ZGuiEditor.h"
 #include "platform/text/Text.h"
+#include "platform/window/MenuColours.h"
 
 #include <algorithm>
 #include <string>
@@ -53,6 +54,12 @@ bool ZWinMatrixMenuImp::open(ZEvent&, const ZPoint& point, int, int, uint32_t)
             info.dwTypeData = shown;
         }
         InsertMenuItemW(menu, static_cast<UINT>(i), 1, &info);
+    }
+    if (const auto& colours = getColours()) {
+        auto ref = [](const ZColor& c) { return RGB(c.red, c.green, c.blue); };
+        const MENUCOLOURS shown{ref(colours->face),     ref(colours->frame), ref(colours->text),
+                                ref(colours->grayText), ref(colours->hot),   ref(colours->hotText)};
+        SetMenuColours(menu, &shown);
     }
     const ZPoint at = getPopupPosition(point);
     POINT screen{std::clamp(at.x, -65536, 65535), std::clamp(at.y, -65536, 65535)};

@@ -88,6 +88,50 @@ TEST_F(TooltipTest, ShowsAfterARestInTheToolAndHidesWhenTheMouseLeavesOrClicks)
     EXPECT_FALSE(IsWindowVisible(tip_)) << "no new tip until the mouse left the tool";
 }
 
+TEST_F(TooltipTest, DrawsEachLineOfAMultiLineTextBelowTheOther)
+{
+    // Shown one after the other; each tip's height and the ink in each line's band.
+    struct Case
+    {
+        const char16_t* text;
+        int lines;
+    };
+    int oneLine = 0;
+    for (const Case& c :
+         {Case{u"Not listed:", 1}, Case{u"Not listed:\nsong.vld: too short\nold.vld: unreadable", 3},
+          Case{u"first\r\nsecond", 2}}) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+        TOOLINFOW ti = info({10, 10, 60, 40}, c.text);
+        ASSERT_EQ(SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti)), 1);
+        moveTo(120, 120);
+        desktop().advance(GetDoubleClickTime() + 10);
+        ASSERT_TRUE(IsWindowVisible(tip_));
+        RECT r{};
+        GetWindowRect(tip_, &r);
+        const int height = r.bottom - r.top;
+        if (c.lines == 1) {
+            oneLine = height;
+        } else {
+            // Padding and border (6 px) once, a line's height per line (rounded once, not per line).
+            EXPECT_GE(height - 6 + c.lines, c.lines * (oneLine - 6)) << "one line's height per line";
+        }
+        const double band = static_cast<double>(height - 6) / c.lines;
+        for (int line = 0; line < c.lines; ++line) {
+            bool ink = false;
+            const int top = 3 + static_cast<int>(band * line),
+                      bottom = 3 + static_cast<int>(band * (line + 1));
+            for (int x = 1; x < r.right - r.left - 2 && !ink; ++x) {
+                for (int y = top; y < bottom && !ink; ++y) {
+                    ink = (desktop().pixel(tip_, x, y) & 0xFF) < 0x80;
+                }
+            }
+            EXPECT_TRUE(ink) << "line " << line << " is drawn";
+        }
+        moveTo(200, 200);
+        SendMessageW(tip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+}
+
 TEST_F(TooltipTest, RectangleAndTextUpdatesPopAndTheOwnerStillGetsItsMessages)
 {
     TOOLINFOW ti = info({}, u"This is a tooltip");

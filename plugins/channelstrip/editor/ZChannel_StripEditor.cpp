@@ -33,6 +33,8 @@ using lx62::chstrip::ZChannel_StripEffect;
 namespace {
 
 constexpr int kAngleFlags = 4;
+// How long the name button tells of a refused choice before it shows the name again.
+constexpr uint32_t kNoticeMs = 4000;
 constexpr const char* kGlyphs = "0123456789 .,=/F-+kIN";
 constexpr int kGlyphWidth = 5;
 constexpr int kGlyphHeight = 11;
@@ -784,6 +786,7 @@ void ZChannel_StripEditor::openBrowser()
         return;
     }
     loadedAtOpen_ = manager_ ? manager_->getCurrent() : nullptr;
+    showNotice({});
     mouseForAll(false);
     if (ZControl* name = control(kNameButton)) {
         name->setMouseEnabled(false);
@@ -816,10 +819,12 @@ void ZChannel_StripEditor::closeBrowser()
     const ZParameterStorageBase* storage = getParameterStorage();
     const int result = lx62::chstrip::applyChosenMorphData(*manager_, *effect, loadedAtOpen_,
                                                            storage ? storage->getNormalized(kCsMorph) : 0.0f);
-    // A refusal leaves everything as it was; the name button says why, until the next choice.
+    // A refusal leaves everything as it was: the name button says so where the person looks, and
+    // its tooltip says why until the next choice.
     if (ZControl* name = control(kNameButton)) {
         name->setTooltipText(lx62::chstrip::morphApplyMessage(result, chosenName).c_str());
     }
+    showNotice(lx62::chstrip::morphApplyNotice(result));
     if (result != lx62::chstrip::kMorphSent) {
         return;
     }
@@ -983,9 +988,25 @@ void ZChannel_StripEditor::deviceAttached(bool attached)
     setDirty(true);
 }
 
+void ZChannel_StripEditor::showNotice(const std::string& notice)
+{
+    if (auto* name = dynamic_cast<ZXKM_VLRDTextButton*>(control(kNameButton))) {
+        name->setNotice(notice);
+    }
+    noticeShownAt_.reset();
+}
+
 void ZChannel_StripEditor::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
     ZOldHoverGuiEditor::onIdle(event, point, buttons, modifiers, time);
+    if (auto* name = dynamic_cast<ZXKM_VLRDTextButton*>(control(kNameButton));
+        name && !name->getNotice().empty()) {
+        if (!noticeShownAt_) {
+            noticeShownAt_ = time;
+        } else if (time - *noticeShownAt_ >= kNoticeMs) {
+            showNotice({});
+        }
+    }
     auto* storage = dynamic_cast<ZK2XParameterStorage*>(getParameterStorage());
     if (!storage) {
         return;

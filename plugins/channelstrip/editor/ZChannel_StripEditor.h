@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,8 @@ public:
     virtual void mouseForAll(bool on);
     virtual void openBrowser();
     virtual void closeBrowser();
+    // The name button's notice (empty: none), shown from the next idle for a few seconds.
+    void showNotice(const std::string& notice);
     virtual void showAboutBox(bool on);
     virtual void focusHandOver(ZPane* next, ZPane* previous);
     virtual void deviceAttached(bool attached);
@@ -171,6 +174,9 @@ private:
     lx62::chstrip::ZXKM_FileDialog* browser_ = nullptr;
     // The library entry loaded when the browser opened: a refused choice goes back to it.
     lx62::chstrip::VLRD_Data* loadedAtOpen_ = nullptr;
+    // When the name button's notice of a refused choice was first shown (idle time); unset while
+    // there is none or it has not been shown yet.
+    std::optional<uint32_t> noticeShownAt_;
     std::string backgroundName_;
     std::vector<float> current_;
     std::vector<float> previous_;

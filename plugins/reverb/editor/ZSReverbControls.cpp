@@ -5,6 +5,7 @@
 #include "framework/gui/panes/ZEditorWrapper.h"
 #include "framework/gui/panes/ZGuiEditor.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -133,6 +134,14 @@ bool ZSReverbZoomButton::onKeyDown(ZEvent&, char, int, int keyCode, uint32_t)
 void ZSReverbMatrixMenu::setType(int32_t type)
 {
     selectStripVariant(*this, type);
+    // The shown list wears the panel's dark glass and the type's accent (hall, room, plate), as
+    // the artwork does.
+    static constexpr ZColor kAccents[] = {{108, 140, 255}, {63, 208, 168}, {232, 176, 64}};
+    const ZColor accent = kAccents[std::clamp(type, 0, 2)];
+    if (ZMatrixMenuImp* imp = getImp()) {
+        imp->setColours(ZMenuColours{ZColor{29, 32, 41}, accent, ZColor{216, 221, 230}, ZColor{106, 112, 128},
+                                     accent, ZColor{10, 16, 32}});
+    }
     setDirty(true);
 }
 

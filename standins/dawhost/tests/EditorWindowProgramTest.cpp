@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -171,6 +172,8 @@ protected:
                                }),
                   lines.end())
             << joinedLines(lines);
+        EXPECT_TRUE(saw(std::string("view presets of ") + kWindow + " drawn by the host at 0,0"))
+            << joinedLines(lines);
         ASSERT_TRUE(saw(std::string("window ") + kWindow + " closed")) << joinedLines(lines);
         EXPECT_TRUE(saw(std::string("view editor of ") + kWindow + " removed"));
         EXPECT_GT(std::stoi(device.mustControl(kGainOnDevice)), 6) << "the dragged gain reached the device";
@@ -184,6 +187,12 @@ protected:
         ASSERT_TRUE(back && badge);
         EXPECT_EQ(back->at(5, 0), window->at(5, kEditorTop)) << "the editor starts below the header";
         EXPECT_NE(back->at(5, 0), window->at(5, kEditorTop - 1)) << "the header is the window's";
+        // The header holds the host's preset browser: its caption and field break the plain rows.
+        std::set<uint32_t> headerRow;
+        for (int x = 0; x < window->width; ++x) {
+            headerRow.insert(window->at(x, kEditorTop / 2));
+        }
+        EXPECT_GT(headerRow.size(), 8u) << "the preset strip is drawn in the header";
         EXPECT_EQ(badge->at(30, 40), window->at(250, kEditorTop + 60));
         const int frame = dialFrame(*window, 0, kEditorTop);
         EXPECT_GT(frame, kFrames / 4) << "the dial shows the dragged gain";

@@ -45,6 +45,22 @@ std::string morphApplyMessage(int result, const std::string& name)
     }
 }
 
+std::string morphApplyNotice(int result)
+{
+    switch (result) {
+    case kMorphBadSize:
+        return "Not loaded: not a 512-byte block";
+    case kMorphBadMagic:
+        return "Not loaded: not morph data";
+    case kMorphDeviceFailed:
+        return "Not loaded: the device refused it";
+    case kMorphNoProvider:
+        return "Not loaded: no device linked";
+    default:
+        return {};
+    }
+}
+
 void refreshMorphName(VLRD_Manager& manager, ZChannel_StripEffect* effect)
 {
     VLRD_Data* device = manager.findDeviceEntry();

@@ -23,6 +23,8 @@ int applyChosenMorphData(VLRD_Manager& manager, ZChannel_StripEffect& effect, VL
 
 // What a result of applyChosenMorphData means for morph data of that name; empty for 0 and -1.
 std::string morphApplyMessage(int result, const std::string& name);
+// The same in a few words, as the name button shows it; empty for 0 and -1.
+std::string morphApplyNotice(int result);
 
 // The library entry of the device's morph data becomes the current entry (the tree collapses
 // when the device holds none), and its block and name go into the effect (null: none). Only a

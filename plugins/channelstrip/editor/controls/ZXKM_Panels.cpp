@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kAlignCentreMiddle = 2 | 16;
 constexpr int kAlignLeftMiddle = 1 | 16;
+// Amber on the display's dark glass: a choice that did not take.
+constexpr ZColor kNoticeColour{255, 176, 64};
 
 } // namespace
 
@@ -91,20 +93,32 @@ void ZXKM_VLRDTextButton::setTextColour(uint8_t red, uint8_t green, uint8_t blue
     colour_ = ZColor{red, green, blue};
 }
 
+void ZXKM_VLRDTextButton::setNotice(const std::string& notice)
+{
+    if (notice != notice_) {
+        notice_ = notice;
+        setDirty(true);
+    }
+}
+
 void ZXKM_VLRDTextButton::drawName(ZCanvas& canvas)
 {
     // The storage the editor shows now; another plug-in's storage has no morph name.
     const ZGuiEditor* editor = getEditor();
     auto* storage = dynamic_cast<lx62::chstrip::ZChannel_StripStorage*>(
         editor != nullptr ? editor->getParameterStorage() : nullptr);
-    if (storage == nullptr) {
+    if (storage == nullptr && notice_.empty()) {
         return;
     }
     char name[256] = {};
-    storage->readMorphName(name);
+    if (!notice_.empty()) {
+        std::snprintf(name, sizeof name, "%s", notice_.c_str());
+    } else {
+        storage->readMorphName(name);
+    }
     name[255] = '\0';
     canvas.setFont("Arial", fontSize_, 0);
-    canvas.setColor(colour_, 255);
+    canvas.setColor(notice_.empty() ? colour_ : kNoticeColour, 255);
     // A name too wide for the button keeps its beginning visible.
     const bool fits = canvas.getTextWidth(name) < textRect_.width();
     canvas.drawText(name, textRect_, fits ? kAlignCentreMiddle : kAlignLeftMiddle);

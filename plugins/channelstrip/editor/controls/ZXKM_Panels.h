@@ -7,6 +7,7 @@
 #include "framework/gui/controls/ZVuMeter.h"
 
 #include <cstdint>
+#include <string>
 
 namespace lx62::chstrip {
 class ZChannel_StripStorage;
@@ -50,9 +51,14 @@ public:
     virtual void setTextColour(uint8_t red, uint8_t green, uint8_t blue);
 
     const ZRect& getTextRect() const { return textRect_; }
+    // Shown in place of the name, in a warning colour, until it is cleared (empty).
+    virtual void setNotice(const std::string& notice);
+    const std::string& getNotice() const { return notice_; }
 
 private:
     void drawName(ZCanvas& canvas);
+
+    std::string notice_;
 
     ZRect textRect_;
     int32_t fontSize_ = 8;

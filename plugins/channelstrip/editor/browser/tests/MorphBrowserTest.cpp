@@ -21,6 +21,7 @@
 #include "plugins/channelstrip/editor/ZChannel_StripEditor.h"
 #include "plugins/channelstrip/editor/browser/ChStripMorphApply.h"
 #include "plugins/channelstrip/editor/browser/ZXKM_FileDialog.h"
+#include "plugins/channelstrip/editor/controls/ZXKM_Panels.h"
 #include "plugins/channelstrip/library/VLRD_Library.h"
 #include "plugins/channelstrip/plugin/ChStripParameters.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripEffect.h"
@@ -880,13 +881,34 @@ protected:
         ASSERT_NE(nullptr, nameButton_);
     }
 
+    // The name button holds `notice` (empty: none) and draws it, in amber, or no amber at all.
+    bool nameShowsNotice(const std::string& notice)
+    {
+        auto* name = dynamic_cast<ZXKM_VLRDTextButton*>(nameButton_);
+        if (!name || name->getNotice() != notice) {
+            return false;
+        }
+        lx62::gui::test::PixelCanvas pixels(560, 315);
+        stripEditor_->redrawAll(pixels.canvas(), now_);
+        bool amber = false;
+        for (int x = 318; x < 528 && !amber; ++x) {
+            for (int y = 9; y < 24 && !amber; ++y) {
+                const uint32_t p = pixels.pixel(x, y);
+                amber = (p >> 16 & 0xFF) > 0xC0 && (p >> 8 & 0xFF) > 0x70 && (p >> 8 & 0xFF) < 0xC8 &&
+                        (p & 0xFF) < 0x70;
+            }
+        }
+        return amber == !notice.empty();
+    }
+
     std::unique_ptr<StripEditorHost> stripHost_;
     ZPane* nameButton_ = nullptr;
 };
 
 // Browse and apply in both builds: while the browser is open the panel ignores the mouse; the
 // device takes "Warm" and the effect loads it; each refusal (codes 1 to 4) leaves the effect's
-// table and name and the library's loaded entry as they were, and the name button tells why.
+// table and name and the library's loaded entry as they were, the name button shows it in amber
+// for a few seconds and its tooltip tells why.
 TEST_F(StripEditorTest, AppliesTheChosenMorphDataOnlyWhenTheDeviceTakesIt)
 {
     struct Case
@@ -932,6 +954,12 @@ TEST_F(StripEditorTest, AppliesTheChosenMorphDataOnlyWhenTheDeviceTakesIt)
                 EXPECT_EQ(60, attackRow0());
                 EXPECT_EQ(basic, library_->getCurrent());
                 EXPECT_EQ(morphApplyMessage(c.result, c.file), tooltip);
+                EXPECT_TRUE(nameShowsNotice(morphApplyNotice(c.result)));
+                idleAt(ZPoint{10, 10}, now_ + 30);
+                idleAt(ZPoint{10, 10}, now_ + 3900);
+                EXPECT_TRUE(nameShowsNotice(morphApplyNotice(c.result))) << "still shown";
+                idleAt(ZPoint{10, 10}, now_ + 200);
+                EXPECT_TRUE(nameShowsNotice("")) << "the name again";
             }
             // The panel takes the mouse again.
             EXPECT_TRUE(nameButton_->isMouseEnabled());
@@ -979,7 +1007,9 @@ TEST_F(StripEditorTest, TheMorphNameNoticeLoadsOnlyTheFileOfTheDevicesName)
     EXPECT_EQ(library_->findByName("Warm"), library_->getCurrent());
     EXPECT_STREQ("Warm", effect_->getMorphName());
     EXPECT_EQ(morphApplyMessage(kMorphBadSize, "Short"), std::string(nameButton_->getTooltipText()));
-    // The name button shows what the device names.
+    // The name button shows what the device names, once its notice of the refusal is gone.
+    idleAt(ZPoint{10, 10}, now_ + 30);
+    idleAt(ZPoint{10, 10}, now_ + 5000);
     lx62::gui::test::PixelCanvas pixels(560, 315);
     stripEditor_->redrawAll(pixels.canvas(), now_);
     std::vector<uint32_t> named;
