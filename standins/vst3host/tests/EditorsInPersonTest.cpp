@@ -39,7 +39,14 @@ struct PersonCase
 {
     const char* name;
     const char* bundle;
-    bool linked; // a device-linked plug-in (the host extension, the emulator)
+    // A plain plug-in, a device-linked one (the host extension, the emulator), or one linked to
+    // a device memory on the emulator as the host extension links the effects it shows.
+    enum Link
+    {
+        kPlain,
+        kLinkedPlugin,
+        kOnDevice
+    } link;
     int knobMode;
     Point field;
     const char* typed;
@@ -62,7 +69,7 @@ const PersonCase kCases[] = {
     // The value box (-24 to 12 dB): 5.5 dB; the second dial dragged.
     {"test_editor",
      LX62_TEST_EDITOR_BUNDLE,
-     false,
+     PersonCase::kPlain,
      2,
      {250, 110},
      "5.5",
@@ -76,7 +83,7 @@ const PersonCase kCases[] = {
     // The compressor's Release field; the mid EQ marker dragged, then COMP clicked.
     {"channel_strip",
      LX62_CHSTRIP_S_BUNDLE,
-     true,
+     PersonCase::kOnDevice,
      2,
      {121, 89},
      "100",
@@ -90,7 +97,7 @@ const PersonCase kCases[] = {
     // The amp's GAIN knob hands its double-click to its value box; the knob dragged.
     {"amp_lead",
      LX62_VINTORA_LEAD_BUNDLE,
-     true,
+     PersonCase::kOnDevice,
      2,
      {233, 105},
      "1.1",
@@ -104,7 +111,7 @@ const PersonCase kCases[] = {
     // The reverb's fields are only dragged: Reverb Time.
     {"reverb_hall",
      LX62_REVERB_HALL_BUNDLE,
-     true,
+     PersonCase::kLinkedPlugin,
      2,
      {336, 36},
      nullptr,
@@ -134,10 +141,15 @@ protected:
         }
         ASSERT_TRUE(person.ready()) << "the X server has no XTest";
         const PersonCase& c = GetParam();
-        if (c.linked) {
+        if (c.link != PersonCase::kPlain) {
             ASSERT_NO_FATAL_FAILURE(startDeviceAndLoad(std::string("person-") + c.name, c.bundle));
             ASSERT_NO_FATAL_FAILURE(createPlugin());
-        } else {
+        }
+        if (c.link == PersonCase::kOnDevice) {
+            ASSERT_NO_FATAL_FAILURE(createMemory());
+            ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 0, 0));
+            ASSERT_EQ(0, link->setDeviceFlag(true));
+        } else if (c.link == PersonCase::kPlain) {
             std::string error;
             module = Vst3Module::load(c.bundle, error);
             ASSERT_TRUE(module) << error;
@@ -199,6 +211,22 @@ protected:
         pointAt(p);
         person.doubleClick();
         return wait([&] { return person.focus() != keyboardBefore; });
+    }
+
+    // Pressed at one point, moved in steps to another and released there.
+    void drag(Point from, Point to)
+    {
+        pointAt(from);
+        person.press();
+        turn(60);
+        constexpr int kSteps = 8;
+        for (int i = 1; i <= kSteps; ++i) {
+            person.moveTo(window, from.x + (to.x - from.x) * i / kSteps,
+                          from.y + (to.y - from.y) * i / kSteps);
+            turn(40);
+        }
+        person.release();
+        turn(100);
     }
 
     bool keyboardBack()
@@ -286,6 +314,21 @@ TEST_P(EditorsInPerson, TheFirstTypedValueArrivesAndTheKeyboardStaysWithTheEdito
     EXPECT_NE(valueOf(c.tag), typedValue);
 }
 
+// After another control was used (a drag that showed and moved other panes), the first
+// double-click on the field opens it.
+TEST_P(EditorsInPerson, TheFirstDoubleClickAfterAnotherControlOpensTheField)
+{
+    const PersonCase& c = GetParam();
+    if (!c.typed) {
+        GTEST_SKIP() << "nothing of this editor takes a typed value";
+    }
+    drag(c.dragFrom, c.dragTo);
+    turn(600); // past the double-click time
+    ASSERT_TRUE(doubleClickOpensField(c.field)) << "the first double-click after the drag opens the field";
+    person.key(XK_Escape);
+    EXPECT_TRUE(keyboardBack());
+}
+
 // Keypad digits and its decimal point type as X reads them with Num Lock on, and its Enter
 // commits.
 TEST_P(EditorsInPerson, KeypadDigitsTypeWithNumLockOn)
@@ -319,6 +362,15 @@ TEST_P(EditorsInPerson, ADoubleClickAtACircularKnobsCentreOpensItsFieldAndKeepsT
     person.key(XK_Escape);
     EXPECT_TRUE(keyboardBack());
     EXPECT_EQ(valueOf(c.tag), before);
+
+    // Above the centre the first press of the pair turns the knob there (circular mode); the
+    // field the second one opens stays open all the same.
+    turn(600);
+    ASSERT_TRUE(doubleClickOpensField(Point{c.knobCentre->x, c.knobCentre->y - 20}));
+    turn(200);
+    EXPECT_NE(person.focus(), keyboardBefore) << "the field stays open";
+    person.key(XK_Escape);
+    EXPECT_TRUE(keyboardBack());
 }
 
 // A drag and then clicks: the host sees every gesture as begin, perform(s), end, and the clicks
@@ -326,17 +378,7 @@ TEST_P(EditorsInPerson, ADoubleClickAtACircularKnobsCentreOpensItsFieldAndKeepsT
 TEST_P(EditorsInPerson, EveryGestureReachesTheHostBalanced)
 {
     const PersonCase& c = GetParam();
-    pointAt(c.dragFrom);
-    person.press();
-    turn(60);
-    constexpr int kSteps = 8;
-    for (int i = 1; i <= kSteps; ++i) {
-        person.moveTo(window, c.dragFrom.x + (c.dragTo.x - c.dragFrom.x) * i / kSteps,
-                      c.dragFrom.y + (c.dragTo.y - c.dragFrom.y) * i / kSteps);
-        turn(40);
-    }
-    person.release();
-    turn(100);
+    drag(c.dragFrom, c.dragTo);
     const size_t afterDrag = log().size();
     EXPECT_GT(afterDrag, 0u) << "the drag reached the host";
     for (const Point& p : c.clicks) {
