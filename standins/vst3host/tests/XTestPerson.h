@@ -36,28 +36,26 @@ public:
     Display* display() const { return display_; }
 
     // The first top-level window whose name is `name`; 0 when there is none.
-    ::Window topLevel(const std::string& name) const { return find(DefaultRootWindow(display_), name); }
+    ::Window topLevel(const std::string& name) const
+    {
+        return firstTopLevel([&](::Window w) {
+            char* title = nullptr;
+            const bool same = XFetchName(display_, w, &title) && title && name == title;
+            if (title) {
+                XFree(title);
+            }
+            return same;
+        });
+    }
 
     // The first mapped top-level window of that size; 0 when there is none.
     ::Window topLevelOfSize(int width, int height) const
     {
-        ::Window root = 0, parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        ::Window found = 0;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count && !found; ++i) {
-                XWindowAttributes a{};
-                if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
-                    a.width == width && a.height == height) {
-                    found = children[i];
-                }
-            }
-        }
-        if (children) {
-            XFree(children);
-        }
-        return found;
+        return firstTopLevel([&](::Window w) {
+            XWindowAttributes a{};
+            return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable && a.width == width &&
+                   a.height == height;
+        });
     }
 
     // The pointer to (x, y) of the window.
@@ -143,19 +141,15 @@ private:
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down ? True : False, CurrentTime);
         XFlush(display_);
     }
-    ::Window find(::Window under, const std::string& name) const
+    ::Window firstTopLevel(const std::function<bool(::Window)>& wanted) const
     {
         ::Window root = 0, parent = 0;
         ::Window* children = nullptr;
         unsigned int count = 0;
         ::Window found = 0;
-        if (XQueryTree(display_, under, &root, &parent, &children, &count)) {
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
             for (unsigned int i = 0; i < count && !found; ++i) {
-                char* title = nullptr;
-                if (XFetchName(display_, children[i], &title) && title) {
-                    found = name == title ? children[i] : 0;
-                    XFree(title);
-                }
+                found = wanted(children[i]) ? children[i] : 0;
             }
         }
         if (children) {
