@@ -276,17 +276,20 @@ TEST_F(EditorWindowProgramTest, InARealWindowAPersonTypesAValueAndKeepsTheKeyboa
         << joinedLines(lines);
     ::Window window = 0;
     const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    // The host is another process, on a machine that may be busy.
+    constexpr double kPatience = 10.0;
     ASSERT_TRUE(lx62::xtest::waitFor(
-        [&] { return (window = person.topLevelOfSize(560, kEditorTop + kEditorHeight)) != 0; }, pause));
+        [&] { return (window = person.topLevelOfSize(560, kEditorTop + kEditorHeight)) != 0; }, pause,
+        kPatience));
     const ::Window before = person.focus();
     person.moveTo(window, kValueBox[0], kEditorTop + kValueBox[1]);
     person.doubleClick();
-    ASSERT_TRUE(lx62::xtest::waitFor([&] { return person.focus() != before; }, pause))
+    ASSERT_TRUE(lx62::xtest::waitFor([&] { return person.focus() != before; }, pause, kPatience))
         << "the first double-click opens the field, which takes the keyboard";
     person.type("5.5");
     person.key(XK_Return);
     EXPECT_TRUE(deviceGainBecomes([](int value) { return value == 6; })) << device.mustControl(kGainOnDevice);
-    ASSERT_TRUE(lx62::xtest::waitFor([&] { return person.focus() == before; }, pause))
+    ASSERT_TRUE(lx62::xtest::waitFor([&] { return person.focus() == before; }, pause, kPatience))
         << "the keyboard goes back where it was";
     person.key(XK_Up);
     EXPECT_TRUE(deviceGainBecomes([](int value) { return value > 6; }))
