@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-translations-l10n libgl-dev
-    libcairo2-dev libfontconfig-dev libfreetype-dev libx11-dev libxcb1-dev
+    libcairo2-dev libfontconfig-dev libfreetype-dev libx11-dev libxcb1-dev libxtst-dev
     zlib1g-dev libminizip-dev libcurl4-openssl-dev libsodium-dev libsndfile1-dev
     fonts-liberation2 fonts-dejavu locales-all xvfb xauth x11-apps
 )

@@ -100,6 +100,30 @@ int virtualKey(KeySym sym)
     }
 }
 
+// The key symbol the event stands for. A keypad key is read as X reads it with the event's
+// modifiers (NumLock on: its digit or decimal point); any other key by its unshifted symbol, so
+// that shift and a digit stay that digit's key.
+KeySym keySymOf(XKeyEvent& event)
+{
+    const KeySym plain = XLookupKeysym(&event, 0);
+    if (!IsKeypadKey(plain) && !IsKeypadKey(XLookupKeysym(&event, 1))) {
+        return plain;
+    }
+    KeySym sym = NoSymbol;
+    char text[8];
+    XLookupString(&event, text, sizeof text, &sym, nullptr);
+    return sym != NoSymbol ? sym : plain;
+}
+
+// Whether a FocusOut tells that the window lost the keyboard. NotifyPointer only reports that
+// the pointer's window stops getting keys under a pointer-root focus (as when the window itself
+// takes the focus with the pointer inside it); NotifyInferior that the focus went inside it.
+bool focusLeftWindow(const XFocusChangeEvent& e)
+{
+    return e.detail != NotifyInferior && e.detail != NotifyPointer && e.detail != NotifyPointerRoot &&
+           e.detail != NotifyDetailNone && (e.mode == NotifyNormal || e.mode == NotifyWhileGrabbed);
+}
+
 unsigned int cursorFontShape(uintptr_t id)
 {
     switch (id) {
@@ -715,7 +739,7 @@ bool X11Display::processEvents(int timeout)
         }
         case KeyPress:
         case KeyRelease: {
-            const int key = virtualKey(XLookupKeysym(&e.xkey, 0));
+            const int key = virtualKey(keySymOf(e.xkey));
             if (key) {
                 if (e.type == KeyPress) {
                     desktop.pressKey(key);
@@ -728,8 +752,7 @@ bool X11Display::processEvents(int timeout)
         case FocusOut:
             // Another client took the keyboard (not our own hand-back, which forgets the holder
             // first): the window's focus goes, as when a click elsewhere takes it on Windows.
-            if (e.xfocus.window == impl_->focusHolder && e.xfocus.detail != NotifyInferior &&
-                (e.xfocus.mode == NotifyNormal || e.xfocus.mode == NotifyWhileGrabbed)) {
+            if (e.xfocus.window == impl_->focusHolder && focusLeftWindow(e.xfocus)) {
                 impl_->focusHolder = 0;
                 XSelectInput(d, e.xfocus.window, kEmbeddedInput);
                 HWND focus = GetFocus();

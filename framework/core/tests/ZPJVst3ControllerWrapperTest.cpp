@@ -250,27 +250,33 @@ TEST_F(LinkedController, CombinedSwitchFollowsTheLinkedSwitches)
     EXPECT_TRUE(callsOf(*handler, "performEdit 2").empty());
 }
 
-TEST_F(LinkedController, LinkedGesturesOpenTogether)
+TEST_F(LinkedController, LinkedGesturesOpenWhenTheirValuesMove)
 {
     struct Case
     {
         Param edited;
-        std::vector<std::string> begun;
+        double value;
+        std::vector<std::string> calls;
     };
+    // From 43 = 55 = 1 (the combined switch 1): each user's gesture opens its own parameter; a
+    // linked one joins it, begun before its value, only when the rules move it.
     const Case cases[] = {
-        {kTone, {"beginEdit 4", "beginEdit 5", "beginEdit 6"}},
-        {kSwitchA, {"beginEdit 1", "beginEdit 3"}},
-        {kSwitchB, {"beginEdit 2", "beginEdit 3"}},
-        {kCombined, {"beginEdit 3", "beginEdit 1", "beginEdit 2"}},
-        {kLevel, {"beginEdit 0"}},
+        {kSwitchA,
+         0.0,
+         {"beginEdit 1", "beginEdit 3", performed(kCombined, 0.0), performed(kSwitchA, 0.0), "endEdit 3",
+          "endEdit 1"}},
+        {kSwitchB, 0.0, {"beginEdit 2", performed(kSwitchB, 0.0), "endEdit 2"}},
+        {kTone, 0.5, {"beginEdit 4", performed(kTone, 0.5), "endEdit 4"}},
+        {kLevel, 0.25, {"beginEdit 0", performed(kLevel, 0.25), "endEdit 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edited);
-        const size_t before = callsOf(*handler, "beginEdit").size();
+        const size_t before = handler->log().size();
         controller->beginGuiEdit(c.edited);
-        const std::vector<std::string> all = callsOf(*handler, "beginEdit");
-        EXPECT_EQ(c.begun, std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()));
+        ASSERT_EQ(kResultOk, controller->applyGuiValue(c.edited, c.value));
         controller->endAllGuiEdits();
+        const std::vector<std::string>& all = handler->log();
+        EXPECT_EQ(c.calls, std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()));
     }
     EXPECT_EQ(callsOf(*handler, "beginEdit").size(), callsOf(*handler, "endEdit").size());
 }
@@ -465,10 +471,9 @@ TEST_F(LinkedController, ThePlugInsNumbersDriveTheRules)
     };
     size_t mark = handler->log().size();
 
-    controller->beginGuiEdit(kLevel); // the lead opens its follower
+    controller->beginGuiEdit(kLevel); // the lead's follower joins only when it moves
     controller->beginGuiEdit(kTone);  // 54 leads nothing here
-    EXPECT_EQ((std::vector<std::string>{"beginEdit 0", "beginEdit 1", "beginEdit 4"}),
-              since(mark, "beginEdit"));
+    EXPECT_EQ((std::vector<std::string>{"beginEdit 0", "beginEdit 4"}), since(mark, "beginEdit"));
     controller->endAllGuiEdits();
 
     // 43 and 55 are plain switches now; 45 (3 of 10) and 63 (2 of 10) are the linked pair.

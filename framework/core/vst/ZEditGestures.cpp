@@ -47,6 +47,13 @@ void ZEditGestures::beginGuiEdit(uint32_t id)
     lastGuiEditTick = nonZero(clock());
 }
 
+void ZEditGestures::expectGuiEdit(uint32_t id)
+{
+    if (!contains(guiEdits, id) && !contains(expectedGuiEdits, id)) {
+        expectedGuiEdits.push_back(id);
+    }
+}
+
 void ZEditGestures::endGuiEdit(uint32_t id)
 {
     if (contains(guiEdits, id)) {
@@ -58,6 +65,7 @@ void ZEditGestures::endGuiEdit(uint32_t id)
 
 void ZEditGestures::endAllGuiEdits()
 {
+    expectedGuiEdits.clear();
     while (!guiEdits.empty()) {
         endGuiEdit(guiEdits.back());
     }
@@ -65,6 +73,12 @@ void ZEditGestures::endAllGuiEdits()
 
 void ZEditGestures::beginAutoEdit(uint32_t id)
 {
+    if (contains(expectedGuiEdits, id)) {
+        // Moved along with the user's gesture: it ends with it.
+        std::erase(expectedGuiEdits, id);
+        beginGuiEdit(id);
+        return;
+    }
     if (!contains(autoEdits, id) && !contains(guiEdits, id)) {
         autoEdits.push_back(id);
         sink.beginEdit(id);

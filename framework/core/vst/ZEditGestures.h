@@ -27,6 +27,10 @@ public:
     explicit ZEditGestures(Sink& sink, std::function<uint32_t()> clock = steadyTicks);
 
     void beginGuiEdit(uint32_t id);
+    // A parameter that may move along with the user's gesture (a linked one): its gesture
+    // begins as part of the user's only when the controller changes it (beginAutoEdit), so the
+    // host never sees a gesture without a value.
+    void expectGuiEdit(uint32_t id);
     void endGuiEdit(uint32_t id);
     void endAllGuiEdits();
     void beginAutoEdit(uint32_t id);
@@ -43,6 +47,7 @@ private:
     std::function<uint32_t()> clock;
     std::vector<uint32_t> guiEdits;
     std::vector<uint32_t> autoEdits;
+    std::vector<uint32_t> expectedGuiEdits;
     uint32_t lastGuiEditTick = 0; // 0: none pending
     uint32_t lastAutoEditTick = 0;
 };

@@ -450,16 +450,11 @@ std::vector<int32_t> ZPJVst3ControllerWrapper::linkedIndices(ParamID id) const
 void ZPJVst3ControllerWrapper::beginGuiEdit(ParamID id)
 {
     ZVst3ControllerWrapper::beginGuiEdit(id);
+    // The linked parameters join the gesture only when they move: the linked-id rules and the
+    // device's notifications begin each change (beginAutoEdit) before they perform it, so the
+    // host never sees a gesture without a value.
     for (int32_t index : linkedIndices(id)) {
-        ZVst3ControllerWrapper::beginGuiEdit(static_cast<ParamID>(index));
-    }
-}
-
-void ZPJVst3ControllerWrapper::beginAutoEdit(ParamID id)
-{
-    ZVst3ControllerWrapper::beginAutoEdit(id);
-    for (int32_t index : linkedIndices(id)) {
-        ZVst3ControllerWrapper::beginAutoEdit(static_cast<ParamID>(index));
+        expectGuiEdit(static_cast<ParamID>(index));
     }
 }
 

@@ -78,7 +78,6 @@ public:
     void refreshParameters(ZParameterStorageBase* storage) override;
     void buildParameters(ZParameterStorageBase* storage) override;
     void beginGuiEdit(ParamID id) override;
-    void beginAutoEdit(ParamID id) override;
 
     // Same as applyGuiValue.
     virtual tresult applyDeviceValue(ParamID id, ParamValue value);

@@ -447,6 +447,11 @@ void ZVst3ControllerWrapper::beginGuiEdit(ParamID id)
     gestures.beginGuiEdit(id);
 }
 
+void ZVst3ControllerWrapper::expectGuiEdit(ParamID id)
+{
+    gestures.expectGuiEdit(id);
+}
+
 void ZVst3ControllerWrapper::endGuiEdit(ParamID id)
 {
     gestures.endGuiEdit(id);

@@ -115,6 +115,8 @@ public:
     int32 getChannelCount() const { return channelCount; }
 
 protected:
+    // A parameter that joins the user's open gesture if it moves with it (see ZEditGestures).
+    void expectGuiEdit(ParamID id);
     struct RegisteredView
     {
         EditorView* view;

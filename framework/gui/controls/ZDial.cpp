@@ -277,8 +277,8 @@ bool ZDial::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int mod
     if (!(buttons & kLeft) || mode_ != 0) {
         return onMouseMoved(event, point, buttons, modifiers, time);
     }
-    if (fine_) {
-        return true; // a fine press does not jump
+    if (fine_ || point == vector_.getCenter()) {
+        return true; // a fine press does not jump, nor one at the centre, which has no angle
     }
     startValue_ = angleToValue(event, point, buttons, modifiers, time);
     angleTravel_ = overshoot(point);

@@ -806,6 +806,11 @@ void ZGuiEditor::setDirty(bool dirty)
 void ZGuiEditor::setPopupPane(ZPane* pane)
 {
     const bool closing = popupPane_ && !pane;
+    if (pane && pane != popupPane_) {
+        // Only values that change while the popup is open close it: those pushed by the press
+        // that opened it (the first press of its double click) or just before are already shown.
+        valuesPushed_ = false;
+    }
     popupPane_ = pane;
     // A popup closes on its own (Return in a text field) outside any press: the edit its commit
     // sent has no release to end it.

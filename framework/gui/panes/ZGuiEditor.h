@@ -85,6 +85,8 @@ public:
     virtual void focusLost();
     virtual void setFocusPane(ZPane* pane);
     virtual ZPane* getFocusPane() const;
+    // The presses on all panes, counted together into double clicks.
+    ZClickCounter& clickCounter() { return clicks_; }
 
     // Every control of the control list, by the tag forms of the panes (-1: every control).
     virtual void setControlsParameter(int32_t tag, float value);
@@ -251,6 +253,7 @@ private:
     ZTemplateObjectCollection<ZControl> meters_;
     ZView* root_ = nullptr;
     ZPane* focusPane_ = nullptr;
+    ZClickCounter clicks_;
     std::vector<float> current_;
     std::vector<float> pushed_;
     int32_t width_ = 0;

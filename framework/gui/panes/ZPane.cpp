@@ -134,9 +134,14 @@ bool ZPane::intersectsUpdate(ZCanvas& canvas, uint32_t time, const ZRect& update
 
 // --- Input ---------------------------------------------------------------------------------------
 
+ZClickCounter& ZPane::clicks() const
+{
+    return owner_ ? owner_->clickCounter() : ownClicks_;
+}
+
 int ZPane::doubleClickBit(int buttons) const
 {
-    return lastDownWasDouble_ ? (buttons | kDoubleClick) : (buttons & ~kDoubleClick);
+    return clicks().lastWasDouble() ? (buttons | kDoubleClick) : (buttons & ~kDoubleClick);
 }
 
 bool ZPane::mouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
@@ -144,18 +149,12 @@ bool ZPane::mouseDown(ZEvent& event, const ZPoint& point, int buttons, int modif
     if (!visibleAndMouse()) {
         return false;
     }
-    if (lastDownWasDouble_) {
-        // The second click of a pair: the next one starts a new pair.
-        lastDownWasDouble_ = false;
-        lastDownTime_ = time;
-    } else {
-        const bool isDouble = time <= static_cast<uint32_t>(lastDownTime_ + event.getDoubleClickTime()) &&
-                              point == lastDownPoint_;
-        lastDownWasDouble_ = isDouble;
-        lastDownTime_ = time;
+    ZClickCounter& counter = clicks();
+    const bool secondOfPair = counter.lastWasDouble();
+    const bool isDouble = counter.press(time, point, event.getDoubleClickTime());
+    if (!secondOfPair) {
         buttons = isDouble ? (buttons | kDoubleClick) : (buttons & ~kDoubleClick);
     }
-    lastDownPoint_ = point;
     if (openPopup(event, point, buttons, modifiers, time)) {
         return true;
     }

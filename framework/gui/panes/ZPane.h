@@ -8,6 +8,7 @@
 #pragma once
 
 #include "framework/gui/canvas/ZTypes.h"
+#include "framework/gui/panes/ZClickCounter.h"
 
 #include <cstdint>
 #include <string>
@@ -126,6 +127,8 @@ protected:
 private:
     bool visibleAndMouse() const { return isVisible() && isMouseEnabled(); }
     int doubleClickBit(int buttons) const;
+    // The editor's click counter; the pane's own when it has no editor.
+    ZClickCounter& clicks() const;
 
     ZGuiEditor* owner_;
     ZView* parent_ = nullptr;
@@ -139,8 +142,6 @@ private:
     ZRect hitRect_;
     bool wheelEnabled_ = true;
     bool keyEnabled_ = true;
-    uint32_t lastDownTime_ = 0;
-    bool lastDownWasDouble_ = false;
-    ZPoint lastDownPoint_;
+    mutable ZClickCounter ownClicks_;
     std::string tooltipText_;
 };

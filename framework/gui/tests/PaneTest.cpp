@@ -257,6 +257,20 @@ TEST_F(DispatchTest, DoubleClicksNeedTheSamePointWithinTheTime)
     EXPECT_EQ(pane.calls.back().buttons & 8, 0);
 }
 
+TEST_F(DispatchTest, APairCountsAcrossTheEditorsPanes)
+{
+    // The first press of a pair shows a pane over the point (a value box over its knob): the
+    // second press, on that pane, completes the double click, as a window counts its clicks.
+    const ZPoint a{105, 55};
+    ProbePane knob(&editor_, ZRect{100, 50, 110, 60});
+    ProbePane box(&editor_, ZRect{100, 50, 110, 60});
+    knob.mouseDown(*event_, a, 1, 0, 5000);
+    box.mouseDown(*event_, a, 1, 0, 5200);
+    EXPECT_NE(box.calls.back().buttons & 8, 0);
+    box.mouseDown(*event_, a, 1, 0, 5300);
+    EXPECT_EQ(box.calls.back().buttons & 8, 0) << "a third press starts a new pair";
+}
+
 TEST_F(DispatchTest, MovesAndReleaseCarryTheDoubleClickBit)
 {
     ProbePane pane(&editor_, ZRect{100, 50, 110, 60});

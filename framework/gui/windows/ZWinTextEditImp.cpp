@@ -1,6 +1,7 @@
 #include "framework/gui/windows/ZWinTextEditImp.h"
 
 #include "framework/gui/controls/ZMatrixMenu.h"
+#include "framework/gui/gdiplus/ZWinGDIPlusOffscreenCanvasImp.h"
 #include "framework/gui/panes/ZEvent.h"
 #include "platform/text/Text.h"
 
@@ -55,6 +56,33 @@ WPARAM virtualKeyOf(int keyCode)
     default:
         return 0;
     }
+}
+
+// Below this a value is no longer read: the field scrolls instead.
+constexpr int kSmallestEm = 7;
+// A font's line (ascent and descent) in em heights, as the system's fields lay out a cell height.
+constexpr double kLineInEms = 1.15;
+
+// The field's font height: its cell as high as the field, or, when the text and one character
+// more would not fit the field's width at that size, the largest character (em) height at which
+// they do (a negative height), so that the whole value shows while it is typed over.
+int32_t fieldFontHeight(const char* text, int width, int height)
+{
+    const int full = static_cast<int>(height / kLineInEms + 0.5);
+    ZWinGDIPlusOffscreenCanvasImp measure(ZRect{0, 0, 1, 1});
+    const std::string sample = std::string(text) + "0";
+    const auto fits = [&](int em) {
+        measure.setFont("Arial", em, 0);
+        return measure.getTextWidth(sample.c_str()) < width;
+    };
+    if (fits(full)) {
+        return height;
+    }
+    int em = full - 1;
+    while (em > kSmallestEm && !fits(em)) {
+        --em;
+    }
+    return -em;
 }
 
 // What a key's character message carries: text, and BackSpace (the field deletes on it).
@@ -176,12 +204,12 @@ bool ZWinTextEditImp::open(ZEvent& event, const ZPoint&, int, int, uint32_t)
     if (!field_) {
         return false;
     }
-    // The field's own font, as high as the field.
+    // The field's own font, as high as the field and narrow enough for the value.
     LOGFONTW description{};
     if (auto current = reinterpret_cast<HFONT>(SendMessageW(field_, WM_GETFONT, 0, 0))) {
         GetObjectW(current, sizeof description, &description);
     }
-    description.lfHeight = r.bottom - r.top;
+    description.lfHeight = fieldFontHeight(text_, r.right - r.left, r.bottom - r.top);
     if (font_) {
         DeleteObject(font_);
     }

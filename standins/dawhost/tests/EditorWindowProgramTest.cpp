@@ -21,9 +21,11 @@
 #include <utility>
 #include <vector>
 
-// Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
-#include "standins/dawhost/tests/ScreenPictures.h"
 #include "testsupport/TestFolders.h"
+
+// Last: they bring Xlib, whose macros (None, Status, ...) would break the test framework's headers.
+#include "standins/dawhost/tests/ScreenPictures.h"
+#include "standins/vst3host/tests/XTestPerson.h"
 
 namespace {
 
@@ -260,6 +262,49 @@ TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindo
     XCloseDisplay(display);
     expectDragAndPicture(host, folder, lines);
     EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
+}
+
+// A person at the display (XTest: the real pointer moved into the editor, the keyboard): the
+// first double-click on the value box of the freshly shown editor opens its field, the typed
+// value reaches the device, and the keyboard then still reaches the editor (Up steps the gain).
+TEST_F(EditorWindowProgramTest, InARealWindowAPersonTypesAValueAndKeepsTheKeyboard)
+{
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
+    }
+    lx62::xtest::Person person;
+    ASSERT_TRUE(person.ready()) << "the X server has no XTest";
+    std::vector<std::string> args = insertAndEdit(LX62_TEST_LINK_EDITOR_BUNDLE, 30000);
+    args.insert(args.end(), {"--show", LX62_EXTENSION_MODULE});
+    ChildProcess host;
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, args));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(saw(host, lines,
+                    std::string("view editor of ") + kWindow + " attached at 0," +
+                        std::to_string(kEditorTop) + " (" + std::to_string(kEditorWidth) + " x " +
+                        std::to_string(kEditorHeight) + ")"))
+        << joinedLines(lines);
+    ::Window window = 0;
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+    // The host is another process, on a machine that may be busy.
+    constexpr double kPatience = 10.0;
+    ASSERT_TRUE(lx62::xtest::waitFor(
+        [&] { return (window = person.topLevelOfSize(560, kEditorTop + kEditorHeight)) != 0; }, pause,
+        kPatience));
+    const ::Window before = person.focus();
+    person.moveTo(window, kValueBox[0], kEditorTop + kValueBox[1]);
+    person.doubleClick();
+    ASSERT_TRUE(lx62::xtest::waitFor([&] { return person.focus() != before; }, pause, kPatience))
+        << "the first double-click opens the field, which takes the keyboard";
+    person.type("5.5");
+    person.key(XK_Return);
+    EXPECT_TRUE(deviceGainBecomes([](int value) { return value == 6; })) << device.mustControl(kGainOnDevice);
+    ASSERT_TRUE(lx62::xtest::waitFor([&] { return person.focus() == before; }, pause, kPatience))
+        << "the keyboard goes back where it was";
+    person.key(XK_Up);
+    EXPECT_TRUE(deviceGainBecomes([](int value) { return value > 6; }))
+        << "Up reached the editor: " << device.mustControl(kGainOnDevice);
+    host.kill();
 }
 
 // The mono channel strip's own editor in the same window (its module offered in the place of the

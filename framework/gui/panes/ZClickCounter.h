@@ -1,0 +1,39 @@
+// Double-click counting: a press at the point of the previous one within the double-click time
+// completes a pair, and the press after a pair starts a new one. An editor counts the presses on
+// all its panes together, as a window counts the clicks on it whatever it shows where: the first
+// press of a pair may show or move the pane the second one lands on.
+#pragma once
+
+#include "framework/gui/canvas/ZTypes.h"
+
+#include <cstdint>
+
+class ZClickCounter
+{
+public:
+    // Counts a press; answers whether it completes a pair.
+    bool press(uint32_t time, const ZPoint& point, uint32_t doubleClickTime)
+    {
+        bool isDouble = false;
+        if (lastWasDouble_) {
+            lastWasDouble_ = false;
+        } else {
+            // Modular: a tick count that wraps between the two presses still pairs them.
+            isDouble =
+                pending_ && static_cast<uint32_t>(time - lastTime_) <= doubleClickTime && point == lastPoint_;
+            lastWasDouble_ = isDouble;
+        }
+        pending_ = true;
+        lastTime_ = time;
+        lastPoint_ = point;
+        return isDouble;
+    }
+    // Whether the last press completed a pair (its moves and release carry the double-click bit).
+    bool lastWasDouble() const { return lastWasDouble_; }
+
+private:
+    uint32_t lastTime_ = 0;
+    ZPoint lastPoint_;
+    bool pending_ = false;
+    bool lastWasDouble_ = false;
+};

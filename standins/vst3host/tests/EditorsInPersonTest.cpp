@@ -1,0 +1,432 @@
+// The plug-in editors in `lx62-vst3host edit --show`'s window, used as a person uses them: on a
+// real X server (this program runs under Xvfb, without a window manager), the real pointer moved
+// into the editor and pressed there, keys from the keyboard, all through XTest. A freshly opened
+// editor takes the first double-click, the typed value reaches the host as one gesture, and the
+// keyboard still reaches the editor afterwards.
+#include "sdk/vst/IEditController.h"
+#include "standins/vst3host/EditorHost.h"
+#include "standins/vst3host/tests/LinkedPluginTest.h"
+#include "standins/vst3host/tests/XTestPerson.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lx62::vst3host::EditorHost;
+using lx62::vst3host::PluginInstance;
+using lx62::vst3host::Vst3Module;
+using lx62::vst3host::testing::LinkedPluginTest;
+using lx62::xtest::Person;
+
+struct Point
+{
+    int x;
+    int y;
+};
+
+// An editor, a value a person double-clicks and types into, and a key that moves that control
+// afterwards.
+struct PersonCase
+{
+    const char* name;
+    const char* bundle;
+    // A plain plug-in, a device-linked one (the host extension, the emulator), or one linked to
+    // a device memory on the emulator as the host extension links the effects it shows.
+    enum Link
+    {
+        kPlain,
+        kLinkedPlugin,
+        kOnDevice
+    } link;
+    int knobMode;
+    Point field;
+    const char* typed;
+    int32_t tag;
+    std::optional<double> typedValue; // the normalized value the text stands for, where known
+    KeySym afterKey;                  // moves the control once the field is closed
+    std::optional<Point> knobCentre;  // a knob that opens the same field in circular mode
+    // A drag, then clicks (each twice): every gesture reaches the host balanced.
+    Point dragFrom;
+    Point dragTo;
+    std::vector<Point> clicks;
+};
+
+void PrintTo(const PersonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const PersonCase kCases[] = {
+    // The value box (-24 to 12 dB): 5.5 dB; the second dial dragged.
+    {"test_editor",
+     LX62_TEST_EDITOR_BUNDLE,
+     PersonCase::kPlain,
+     2,
+     {250, 110},
+     "5.5",
+     0,
+     (5.5 + 24.0) / 36.0,
+     XK_Up,
+     std::nullopt,
+     {160, 90},
+     {160, 50},
+     {}},
+    // The compressor's Release field; the mid EQ marker dragged, then COMP clicked.
+    {"channel_strip",
+     LX62_CHSTRIP_S_BUNDLE,
+     PersonCase::kOnDevice,
+     2,
+     {121, 89},
+     "100",
+     2,
+     std::nullopt,
+     XK_Up,
+     std::nullopt,
+     {408, 90},
+     {438, 70},
+     {{30, 283}}},
+    // The amp's GAIN knob hands its double-click to its value box; the knob dragged.
+    {"amp_lead",
+     LX62_VINTORA_LEAD_BUNDLE,
+     PersonCase::kOnDevice,
+     2,
+     {233, 105},
+     "1.1",
+     2,
+     std::nullopt,
+     XK_Up,
+     Point{233, 105},
+     {227, 100},
+     {227, 60},
+     {}},
+    // The reverb's fields are only dragged: Reverb Time.
+    {"reverb_hall",
+     LX62_REVERB_HALL_BUNDLE,
+     PersonCase::kLinkedPlugin,
+     2,
+     {336, 36},
+     nullptr,
+     0,
+     std::nullopt,
+     XK_Up,
+     std::nullopt,
+     {336, 36},
+     {336, 20},
+     {}},
+};
+
+struct Gesture
+{
+    int begins = 0;
+    int performs = 0;
+    int ends = 0;
+};
+
+class EditorsInPerson : public LinkedPluginTest<::testing::TestWithParam<PersonCase>>
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY")) {
+            GTEST_SKIP() << "no X display (the test runs under Xvfb)";
+        }
+        ASSERT_TRUE(person.ready()) << "the X server has no XTest";
+        const PersonCase& c = GetParam();
+        if (c.link != PersonCase::kPlain) {
+            ASSERT_NO_FATAL_FAILURE(startDeviceAndLoad(std::string("person-") + c.name, c.bundle));
+            ASSERT_NO_FATAL_FAILURE(createPlugin());
+        }
+        if (c.link == PersonCase::kOnDevice) {
+            ASSERT_NO_FATAL_FAILURE(createMemory());
+            ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 0, 0));
+            ASSERT_EQ(0, link->setDeviceFlag(true));
+        } else if (c.link == PersonCase::kPlain) {
+            std::string error;
+            module = Vst3Module::load(c.bundle, error);
+            ASSERT_TRUE(module) << error;
+            plugin = PluginInstance::create(module, error);
+            ASSERT_TRUE(plugin) << error;
+        }
+        openEditor();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        if (person.display() && person.numLockOn()) {
+            person.toggleNumLock();
+        }
+        LinkedPluginTest::TearDown();
+    }
+
+    void openEditor()
+    {
+        std::string error;
+        editor = EditorHost::open(*plugin, EditorHost::Parent::kX11, error);
+        ASSERT_TRUE(editor) << error;
+        setKnobMode(GetParam().knobMode);
+        window = 0;
+        ASSERT_TRUE(wait([&] { return (window = person.topLevel("lx62-vst3host editor")) != 0; }));
+        turn(200);
+        keyboardBefore = person.focus();
+    }
+
+    // The host's knob mode (0 circular, 1 relative circular, 2 linear).
+    void setKnobMode(int mode)
+    {
+        Korvat::IPtr<Korvat::Vst::IEditController2> knobs;
+        if (plugin->getController()->queryInterface(Korvat::Vst::IEditController2::iid,
+                                                    reinterpret_cast<void**>(&knobs)) == Korvat::kResultOk &&
+            knobs) {
+            knobs->setKnobMode(mode);
+        }
+    }
+
+    void turn(int milliseconds = 20) { editor->run(milliseconds); }
+    bool wait(const std::function<bool()>& condition, double seconds = 3.0)
+    {
+        return lx62::xtest::waitFor(
+            condition, [this] { turn(); }, seconds);
+    }
+
+    // The pointer into the editor at the point, at rest there as a person's hand would be.
+    void pointAt(Point p)
+    {
+        person.moveTo(window, p.x, p.y);
+        turn(120);
+    }
+
+    // A double-click; answers whether a value field opened (its window takes the keyboard).
+    bool doubleClickOpensField(Point p)
+    {
+        pointAt(p);
+        person.doubleClick();
+        return wait([&] { return person.focus() != keyboardBefore; });
+    }
+
+    // Pressed at one point, moved in steps to another and released there.
+    void drag(Point from, Point to)
+    {
+        pointAt(from);
+        person.press();
+        turn(60);
+        constexpr int kSteps = 8;
+        for (int i = 1; i <= kSteps; ++i) {
+            person.moveTo(window, from.x + (to.x - from.x) * i / kSteps,
+                          from.y + (to.y - from.y) * i / kSteps);
+            turn(40);
+        }
+        person.release();
+        turn(100);
+    }
+
+    bool keyboardBack()
+    {
+        return wait([&] { return person.focus() == keyboardBefore; });
+    }
+
+    std::vector<std::string> log() const { return plugin->getHandler().log(); }
+
+    // The host's calls for one parameter from the log line `from` on.
+    Gesture gestureOf(int32_t tag, size_t from) const
+    {
+        Gesture g;
+        const std::vector<std::string> lines = log();
+        const std::string id = " " + std::to_string(tag);
+        for (size_t i = from; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            if (line == "beginEdit" + id) {
+                ++g.begins;
+            } else if (line == "endEdit" + id) {
+                ++g.ends;
+            } else if (line.rfind("performEdit" + id + " ", 0) == 0) {
+                ++g.performs;
+            }
+        }
+        return g;
+    }
+
+    double valueOf(int32_t tag) const
+    {
+        return plugin->getController()->getParamNormalized(static_cast<Korvat::Vst::ParamID>(tag));
+    }
+
+    // Types the text and Return into the open field; answers when the host saw the gesture end.
+    bool typeAndCommit(const std::string& text, int32_t tag, size_t from, bool keypad = false)
+    {
+        if (keypad) {
+            for (const char c : text) {
+                person.key(c == '.' ? XK_KP_Decimal : XK_KP_0 + static_cast<KeySym>(c - '0'));
+            }
+            person.key(XK_KP_Enter);
+        } else {
+            person.type(text);
+            person.key(XK_Return);
+        }
+        return wait([&] { return gestureOf(tag, from).ends > 0; });
+    }
+
+    Person person;
+    std::unique_ptr<EditorHost> editor;
+    ::Window window = 0;
+    ::Window keyboardBefore = None;
+};
+
+// The first double-click of a fresh editor opens the field, the typed value reaches the host as
+// one gesture, and right after it a key on the keyboard moves the control again.
+TEST_P(EditorsInPerson, TheFirstTypedValueArrivesAndTheKeyboardStaysWithTheEditor)
+{
+    const PersonCase& c = GetParam();
+    if (!c.typed) {
+        GTEST_SKIP() << "nothing of this editor takes a typed value";
+    }
+    const double before = valueOf(c.tag);
+    const size_t start = log().size();
+    ASSERT_TRUE(doubleClickOpensField(c.field)) << "the first double-click opens the value field";
+    turn(100);
+    ASSERT_NE(person.focus(), keyboardBefore) << "the field keeps the keyboard while the pointer is inside";
+    ASSERT_TRUE(typeAndCommit(c.typed, c.tag, start)) << "no gesture reached the host";
+    const Gesture typed = gestureOf(c.tag, start);
+    EXPECT_EQ(typed.begins, 1);
+    EXPECT_GE(typed.performs, 1);
+    EXPECT_EQ(typed.ends, 1);
+    if (c.typedValue) {
+        EXPECT_NEAR(valueOf(c.tag), *c.typedValue, 1e-6);
+    } else {
+        EXPECT_NE(valueOf(c.tag), before) << "the typed value is the control's";
+    }
+    ASSERT_TRUE(keyboardBack()) << "the keyboard goes back where it was";
+
+    // The keyboard reaches the editor again: the key moves the control that was typed into.
+    const double typedValue = valueOf(c.tag);
+    const size_t afterTyping = log().size();
+    person.key(c.afterKey);
+    EXPECT_TRUE(wait([&] { return gestureOf(c.tag, afterTyping).ends > 0; })) << "the key reached nothing";
+    EXPECT_NE(valueOf(c.tag), typedValue);
+}
+
+// After another control was used (a drag that showed and moved other panes), the first
+// double-click on the field opens it.
+TEST_P(EditorsInPerson, TheFirstDoubleClickAfterAnotherControlOpensTheField)
+{
+    const PersonCase& c = GetParam();
+    if (!c.typed) {
+        GTEST_SKIP() << "nothing of this editor takes a typed value";
+    }
+    drag(c.dragFrom, c.dragTo);
+    turn(600); // past the double-click time
+    ASSERT_TRUE(doubleClickOpensField(c.field)) << "the first double-click after the drag opens the field";
+    person.key(XK_Escape);
+    EXPECT_TRUE(keyboardBack());
+}
+
+// Keypad digits and its decimal point type as X reads them with Num Lock on, and its Enter
+// commits.
+TEST_P(EditorsInPerson, KeypadDigitsTypeWithNumLockOn)
+{
+    const PersonCase& c = GetParam();
+    if (!c.typedValue) {
+        GTEST_SKIP() << "the typed text's value is only known for the test editor";
+    }
+    person.toggleNumLock();
+    ASSERT_TRUE(wait([&] { return person.numLockOn(); }));
+    const size_t start = log().size();
+    ASSERT_TRUE(doubleClickOpensField(c.field));
+    ASSERT_TRUE(typeAndCommit(c.typed, c.tag, start, true)) << "no gesture reached the host";
+    EXPECT_NEAR(valueOf(c.tag), *c.typedValue, 1e-6) << "the keypad typed " << c.typed;
+}
+
+// In circular mode a press at a knob's centre has no angle: the double-click there opens the
+// knob's field and leaves the value where it was.
+TEST_P(EditorsInPerson, ADoubleClickAtACircularKnobsCentreOpensItsFieldAndKeepsTheValue)
+{
+    const PersonCase& c = GetParam();
+    if (!c.knobCentre) {
+        GTEST_SKIP() << "no knob hands its double-click to this field";
+    }
+    setKnobMode(0);
+    const double before = valueOf(c.tag);
+    ASSERT_TRUE(doubleClickOpensField(*c.knobCentre)) << "the double-click opens the field";
+    turn(200);
+    EXPECT_NE(person.focus(), keyboardBefore) << "the field stays open";
+    EXPECT_EQ(valueOf(c.tag), before);
+    person.key(XK_Escape);
+    EXPECT_TRUE(keyboardBack());
+    EXPECT_EQ(valueOf(c.tag), before);
+
+    // Above the centre the first press of the pair turns the knob there (circular mode); the
+    // field the second one opens stays open all the same.
+    turn(600);
+    ASSERT_TRUE(doubleClickOpensField(Point{c.knobCentre->x, c.knobCentre->y - 20}));
+    turn(200);
+    EXPECT_NE(person.focus(), keyboardBefore) << "the field stays open";
+    person.key(XK_Escape);
+    EXPECT_TRUE(keyboardBack());
+}
+
+// A drag and then clicks: the host sees every gesture as begin, perform(s), end, and the clicks
+// after the drag still work.
+TEST_P(EditorsInPerson, EveryGestureReachesTheHostBalanced)
+{
+    const PersonCase& c = GetParam();
+    drag(c.dragFrom, c.dragTo);
+    const size_t afterDrag = log().size();
+    EXPECT_GT(afterDrag, 0u) << "the drag reached the host";
+    for (const Point& p : c.clicks) {
+        pointAt(p);
+        for (int i = 0; i < 2; ++i) {
+            const size_t before = log().size();
+            person.click();
+            EXPECT_TRUE(wait([&] {
+                const std::vector<std::string> lines = log();
+                return lines.size() > before && lines.back().rfind("endEdit", 0) == 0;
+            })) << "click "
+                << i + 1 << " at " << p.x << "," << p.y << " ends its gesture";
+            turn(600); // past the double-click time: two single clicks
+        }
+    }
+    turn(100);
+    // Balanced: per parameter, begin, then at least one perform, then end; nothing left open.
+    std::map<int, int> open;
+    std::map<int, int> performed;
+    for (const std::string& line : log()) {
+        std::istringstream words(line);
+        std::string call;
+        int id = -1;
+        words >> call >> id;
+        if (call == "beginEdit") {
+            EXPECT_EQ(open[id]++, 0) << "a second begin of " << id;
+            performed[id] = 0;
+        } else if (call == "performEdit") {
+            EXPECT_EQ(open[id], 1) << "a perform of " << id << " outside its gesture";
+            ++performed[id];
+        } else if (call == "endEdit") {
+            EXPECT_EQ(open[id]--, 1) << "an end of " << id << " without its begin";
+            EXPECT_GT(performed[id], 0) << "a gesture of " << id << " without a perform";
+        }
+    }
+    for (const auto& [id, count] : open) {
+        EXPECT_EQ(count, 0) << "the gesture of " << id << " is left open";
+    }
+    if (HasFailure()) {
+        for (const std::string& line : log()) {
+            std::cerr << "  " << line << "\n";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditorsInPerson, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<PersonCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
