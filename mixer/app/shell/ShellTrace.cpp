@@ -1,6 +1,30 @@
 #include "mixer/app/shell/ShellTrace.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+
 #include <cstdio>
+
+namespace {
+
+class MessageBoxWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (const auto* box = qobject_cast<QMessageBox*>(watched)) {
+                ShellTrace::line(QStringLiteral("box ") + box->text());
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 bool ShellTrace::enabled()
 {
@@ -16,4 +40,11 @@ void ShellTrace::line(const QString& text)
     std::fputs(text.toLocal8Bit().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+void ShellTrace::watchMessageBoxes(QApplication& application)
+{
+    if (enabled()) {
+        application.installEventFilter(new MessageBoxWatch(&application));
+    }
 }

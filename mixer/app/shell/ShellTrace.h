@@ -5,10 +5,14 @@
 
 #include <QString>
 
+class QApplication;
+
 // GUI thread only.
 class ShellTrace
 {
 public:
     static bool enabled();
     static void line(const QString& text);
+    // Reports every message box as it comes up ("box <text>"), wherever in the program it is raised.
+    static void watchMessageBoxes(QApplication& application);
 };

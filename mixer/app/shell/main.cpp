@@ -4,6 +4,7 @@
 #include "mixer/app/shell/ComponentDiagnosis.h"
 #include "mixer/app/shell/MainWindow.h"
 #include "mixer/app/shell/SceneNameSender.h"
+#include "mixer/app/shell/ShellTrace.h"
 #include "mixer/app/shell/SingleInstanceLock.h"
 #include "mixer/app/shell/TerminationRequest.h"
 #include "mixer/app/widgets/MyMessageBox.h"
@@ -56,6 +57,7 @@ int runMainWindow(int argc, char** argv)
 {
     QApplication application(argc, argv);
     NS_LXUtilities::useScreenColormap(application);
+    ShellTrace::watchMessageBoxes(application);
     QTranslator qtTranslator;
     QTranslator appTranslator;
     installJapaneseTranslations(qtTranslator, appTranslator);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -327,7 +328,7 @@ TEST_F(Panorel, BoxBroughtUpByASecondStartOutlivesItsSocketAndEndsWithATerminati
         << "answered before the box came up";
     std::vector<std::string> seen;
     ASSERT_TRUE(waitForLine(first, "scene path " + notes.string(), seen)) << joinedLines(seen);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(waitForLine(first, "box Invalid file.", seen)) << joinedLines(seen);
 
     // The session ends while nobody answers the box.
     ::kill(first.pid(), SIGTERM);
@@ -374,6 +375,8 @@ TEST_F(Panorel, HandOverFromAProcessOfAnotherUserIsRefused)
     const fs::path scene = root / "scenes" / "foreign.LX62";
     writeSceneFile(scene, 77);
     ::chmod(scene.c_str(), 0644);
+    const fs::path own = root / "scenes" / "own.LX62";
+    writeSceneFile(own, 66);
     // The socket is made reachable for the other user, as a shared temporary folder would.
     const fs::path socketPath = runtime / "Panorel_LX62";
     ASSERT_TRUE(fs::exists(socketPath));
@@ -382,6 +385,7 @@ TEST_F(Panorel, HandOverFromAProcessOfAnotherUserIsRefused)
 
     const std::string before = device.mustControl("get 12 2");
     ASSERT_NE(before, "77");
+    ASSERT_NE(device.mustControl("get 13 4"), "66");
     constexpr uid_t kNobody = 65534;
     const std::optional<std::string> foreign = handOverAs(kNobody, socketPath, scene.string());
     ASSERT_TRUE(foreign.has_value()) << "the other user reaches the socket";
@@ -389,12 +393,17 @@ TEST_F(Panorel, HandOverFromAProcessOfAnotherUserIsRefused)
     std::vector<std::string> seen;
     EXPECT_TRUE(waitForLine(first, "scene path connection of another user refused", seen))
         << joinedLines(seen);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(device.mustControl("get 12 2"), before) << "nothing was loaded";
 
-    // The same client as this user is answered, and its file loaded.
-    EXPECT_EQ(handOverAs(::getuid(), socketPath, scene.string()), std::optional<std::string>("Panorel_LX62"));
-    EXPECT_TRUE(waitForLine(first, "scene path " + scene.string(), seen)) << joinedLines(seen);
+    // The same client as this user is answered, and its file loaded. Paths are taken in turn, so
+    // once this one has reached the device the refused one would have come before it.
+    EXPECT_EQ(handOverAs(::getuid(), socketPath, own.string()), std::optional<std::string>("Panorel_LX62"));
+    EXPECT_TRUE(waitForLine(first, "scene path " + own.string(), seen)) << joinedLines(seen);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+    while (device.mustControl("get 13 4") != "66" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(device.mustControl("get 13 4"), "66");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "scene path " + scene.string()), 0)
+        << "nothing of the other user's was loaded\n" << joinedLines(seen);
 
     ::kill(first.pid(), SIGTERM);
     EXPECT_EQ(first.waitForExit(kStepMs), std::optional<int>(0));
