@@ -36,7 +36,9 @@ tresult ServiceLocator::getClassManager(const TUID iid, void** obj)
         return kInvalidArgument;
     }
     *obj = nullptr;
-    for (Service& service : services) {
+    // The latest offer of an id answers, so a service offered later stands in for the host's own.
+    for (auto it = services.rbegin(); it != services.rend(); ++it) {
+        Service& service = *it;
         if (!service.withheld && iidEqual(iid, service.iid.toTUID())) {
             if (service.make) {
                 IPtr<FUnknown> made = service.make();

@@ -72,8 +72,8 @@ private:
     std::u16string version;
 };
 
-// HostServices: hands out the services added under their ids, except those withheld. Host main
-// thread.
+// HostServices: hands out the services added under their ids (the latest one of an id), except
+// those withheld. Host main thread.
 class ServiceLocator : public Korvat::FObject, public HostServices
 {
 public:
