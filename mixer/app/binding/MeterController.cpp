@@ -1,6 +1,7 @@
 #include "mixer/app/binding/MeterController.h"
 
 #include <QCoreApplication>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <array>
@@ -151,36 +152,121 @@ void MeterController::customEvent(QEvent* event)
     const int level = segments(m_table, uint16_t(m_level));
     const int peak = segments(m_table, uint16_t(m_peak));
     if (level != m_levelSegments || peak != m_peakSegments) {
+        const Frame before = frame(m_levelSegments, m_peakSegments);
         m_levelSegments = level;
         m_peakSegments = peak;
         ++m_repaintRequests;
-        update();
+        repaintChangedRows(before, frame(level, peak));
     }
 }
 
-void MeterController::paintEvent(QPaintEvent* /*event*/)
+bool MeterController::Frame::lit(int row) const
+{
+    return row >= levelTop || (row >= peakTop && row < peakTop + peakRows);
+}
+
+MeterController::Frame MeterController::frame(int levelSegments, int peakSegments) const
 {
     const int H = height();
     const int n = thresholdCount(m_table);
-    int A = m_levelSegments >= n + 1 ? H : 2 * m_levelSegments - 1;
+    int A = levelSegments >= n + 1 ? H : 2 * levelSegments - 1;
     A = std::max(A, 0);
     int B = 0;
     int P = 0;
-    if (m_peakSegments >= n + 1) {
+    if (peakSegments >= n + 1) {
         B = H;
         P = m_table == 2 ? 6 : 5;
-    } else if (m_peakSegments > 0) {
-        B = 2 * m_peakSegments - 1;
-        P = m_peakSegments == 1 ? 1 : 2;
+    } else if (peakSegments > 0) {
+        B = 2 * peakSegments - 1;
+        P = peakSegments == 1 ? 1 : 2;
     }
+    return Frame{H - A, H - B, P};
+}
+
+void MeterController::repaintChangedRows(const Frame& before, const Frame& after)
+{
+    const int H = height();
+    int first = H;
+    int last = -1;
+    for (int row = 0; row < H; ++row) {
+        if (before.lit(row) != after.lit(row)) {
+            first = std::min(first, row);
+            last = row;
+        }
+    }
+    if (last < first) {
+        return; // another peak inside the lit bar: the same picture
+    }
+    const QRect rows(0, first, width(), last - first + 1);
+    m_ownDirty += rows;
+    update(rows);
+}
+
+void MeterController::forgetBackdrop()
+{
+    if (!m_backdrop.isNull()) {
+        // Until the new copy is taken Qt paints the widgets behind first again, this time too.
+        m_backdrop = QPixmap();
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        m_ownDirty += rect();
+        update();
+    }
+    if (!m_backdropPending) {
+        // Taken outside any paint: rendering the window while it paints would recurse.
+        m_backdropPending = true;
+        QMetaObject::invokeMethod(this, &MeterController::takeBackdrop, Qt::QueuedConnection);
+    }
+}
+
+void MeterController::takeBackdrop()
+{
+    m_backdropPending = false;
+    if (!isVisible()) {
+        return; // taken when it shows
+    }
+    const qreal ratio = devicePixelRatio();
+    QPixmap backdrop(size() * ratio);
+    backdrop.setDevicePixelRatio(ratio);
+    QWidget* top = window();
+    if (top == this) {
+        // A window of its own: its background, as Qt fills a window.
+        QPainter(&backdrop).fillRect(rect(), palette().brush(backgroundRole()));
+    } else {
+        // Everything in the window under this rectangle, except this meter itself.
+        backdrop.fill(Qt::transparent);
+        m_paintingBackdrop = true;
+        top->render(&backdrop, QPoint(), QRegion(QRect(mapTo(top, QPoint(0, 0)), size())),
+                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        m_paintingBackdrop = false;
+    }
+    m_backdrop = backdrop;
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+void MeterController::paintEvent(QPaintEvent* event)
+{
+    if (m_paintingBackdrop) {
+        return;
+    }
+    const bool onlyOwnRows = (event->region() - m_ownDirty).isEmpty();
+    m_ownDirty = QRegion();
+    if (!onlyOwnRows) {
+        forgetBackdrop(); // shown, moved, or something behind repainted
+    }
+    const int H = height();
+    const Frame lit = frame(m_levelSegments, m_peakSegments);
     QPainter painter(this);
+    if (!m_backdrop.isNull()) {
+        painter.drawPixmap(0, 0, m_backdrop);
+    }
     if (!m_back.isNull()) {
         painter.drawPixmap(0, 0, m_back);
     }
-    if (P > 0) {
-        painter.drawPixmap(QPoint(0, H - B), m_lit, QRect(0, H - B, m_lit.width(), P));
+    if (lit.peakRows > 0) {
+        painter.drawPixmap(QPoint(0, lit.peakTop), m_lit, QRect(0, lit.peakTop, m_lit.width(), lit.peakRows));
     }
-    if (A > 0) {
-        painter.drawPixmap(QPoint(0, H - A), m_lit, QRect(0, H - A, m_lit.width(), A));
+    if (lit.levelTop < H) {
+        painter.drawPixmap(QPoint(0, lit.levelTop), m_lit,
+                           QRect(0, lit.levelTop, m_lit.width(), H - lit.levelTop));
     }
 }

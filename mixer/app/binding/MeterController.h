@@ -1,6 +1,8 @@
 // An LED-style level meter: it picks the level and peak of its meter channel out of each meter
 // message of the device, turns them into lit segments through a fixed threshold table and paints
-// the lit part of its image. It repaints only when a segment count changed.
+// the lit part of its image. It repaints only when a segment count changed, and then only the rows
+// whose picture changed. It paints opaquely over a cached copy of what lies behind it, so a meter
+// update never makes Qt refill the strips' backgrounds.
 #pragma once
 
 #include "interfaces/IMeterObserver.h"
@@ -11,6 +13,7 @@
 #include <QEvent>
 #include <QPixmap>
 #include <QPoint>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -79,7 +82,7 @@ public:
 
     int levelSegments() const { return m_levelSegments; }
     int peakSegments() const { return m_peakSegments; }
-    // Repaints asked for since construction: one per message that changed what is lit.
+    // Repaints asked for since construction: one per message that changed a segment count.
     int repaintRequests() const { return m_repaintRequests; }
 
     // From the observer: takes this channel's pair out of a message and posts it. Any thread.
@@ -90,10 +93,30 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The lit rows of the picture for segment counts: the level bar [levelTop, H) and the peak
+    // indicator [peakTop, peakTop + peakRows).
+    struct Frame
+    {
+        int levelTop;
+        int peakTop;
+        int peakRows;
+        bool lit(int row) const;
+    };
+    Frame frame(int levelSegments, int peakSegments) const;
+    void repaintChangedRows(const Frame& before, const Frame& after);
+    void forgetBackdrop();
+    void takeBackdrop();
     void removeObserver();
 
     QPixmap m_lit;
     QPixmap m_back;
+    // What the widgets behind paint under the meter. While it is held the meter paints opaquely;
+    // any paint the meter did not ask for itself drops it and a new copy is taken.
+    QPixmap m_backdrop;
+    bool m_backdropPending = false;
+    bool m_paintingBackdrop = false;
+    // Rows this meter asked to repaint itself; any other paint may come from a change behind it.
+    QRegion m_ownDirty;
     int m_table;
     std::atomic<int> m_channel{0};
     lx62::com::ComPtr<IModelService> m_service;

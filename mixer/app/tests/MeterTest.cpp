@@ -1,5 +1,6 @@
 // The level meters: threshold lookup, the rows they light, repaints only on a change, and the
-// reading of their own pair out of the device's meter messages.
+// reading of their own pair out of the device's meter messages, and their picture on the screen over
+// a strip's tiled background.
 #include "mixer/app/binding/MeterController.h"
 
 #include "platform/com/ComObject.h"
@@ -9,7 +10,10 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +170,94 @@ TEST_F(Meters, MessagesFromTheReceiveThreadArePaintedOnTheGuiThreadAndUnregister
         EXPECT_EQ(meter.levelSegments(), 9);
     }
     EXPECT_EQ(static_cast<int>(fake->meterObservers().size()), 0);
+}
+
+// A strip under the meters: a tiled background whose every pixel of a tile differs, and a count of
+// its own paints.
+class TiledStrip : public QWidget
+{
+public:
+    TiledStrip()
+    {
+        setTile(100);
+        setAutoFillBackground(true);
+        resize(40, 120);
+    }
+
+    void setTile(int blue)
+    {
+        tile = QImage(5, 7, QImage::Format_RGB32);
+        for (int y = 0; y < tile.height(); ++y) {
+            for (int x = 0; x < tile.width(); ++x) {
+                tile.setPixelColor(x, y, QColor(40 * x, 30 * y, blue));
+            }
+        }
+        QPalette colours = palette();
+        colours.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(tile)));
+        setPalette(colours);
+    }
+
+    QImage tile;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override { ++paints; }
+};
+
+TEST_F(Meters, PaintOverTheStripBackgroundWithoutRepaintingTheStrip)
+{
+    TiledStrip strip;
+    const QPoint topLeft(11, 23);
+    auto* meter = new MeterController(&strip, topLeft, litPath, QString());
+    meter->setMeterChannel(0, fake.get());
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+
+    // The meter's rectangle as the X server shows it, and as it should look with the bottom rows lit.
+    const auto onScreen = [&] {
+        return strip.screen()
+            ->grabWindow(strip.winId(), topLeft.x(), topLeft.y(), meter->width(), meter->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto withLitRows = [&](int rows) {
+        QImage picture(meter->size(), QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QPoint at = topLeft + QPoint(x, y);
+                picture.setPixelColor(
+                    x, y,
+                    y >= picture.height() - rows
+                        ? QColor(Qt::white)
+                        : strip.tile.pixelColor(at.x() % strip.tile.width(), at.y() % strip.tile.height()));
+            }
+        }
+        return picture;
+    };
+    const auto shows = [&](int rows) {
+        return QTest::qWaitFor([&] { return onScreen() == withLitRows(rows); }, 5000);
+    };
+    EXPECT_TRUE(shows(0));
+
+    std::array<int32_t, 20> values{};
+    values[0] = 8169;
+    send(values);
+    EXPECT_TRUE(shows(57));
+    const int stripPaints = strip.paints;
+    for (const auto& [level, rows] :
+         {std::pair{2026, 1}, std::pair{40000, 64}, std::pair{0, 0}, std::pair{7247, 39}}) {
+        values[0] = level;
+        send(values);
+        EXPECT_TRUE(shows(rows)) << level;
+    }
+    EXPECT_EQ(strip.paints, stripPaints);
+
+    // A repaint of the strip (a new background) shows through the unlit rows.
+    values[0] = 3000; // 3 segments: 5 rows
+    send(values);
+    strip.setTile(200);
+    EXPECT_TRUE(shows(5));
+    EXPECT_GT(strip.paints, stripPaints);
 }
 
 } // namespace
