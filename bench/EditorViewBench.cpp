@@ -1,7 +1,9 @@
 // Each editor family's module (test editor, channel strip, reverb, amp) as a host runs it: the
-// plug-in processing audio block by block (so its meters run), its editor view attached to a
-// headless parent, and the host's run loop calling the module's timer. Timed per 30 ms idle tick
-// of the editor:
+// plug-in processing audio block by block, its editor view attached to a headless parent, and the
+// host's run loop calling the module's timer. The device's plug-ins show the device's meters, not
+// levels of their own audio: they are linked to an emulated device (lx62-device, with the device
+// memory and USB bulk servers registered in a registry of the benchmark's own), as the host
+// extension links them, so that their meters run. Timed per 30 ms idle tick of the editor:
 //   IdleTick          the meters have new levels since the last tick (a 30 ms block ran): the
 //                     editor's idle, the meters drawn again and presented - goal: no allocation
 //   IdleTickChanged   the same with one parameter changed by the host since the last tick (the
@@ -10,10 +12,14 @@
 // The counters are the heap allocations and the areas presented to the parent per tick. CPU
 // time is the module's: waiting for the tick's 30 ms and running the blocks are not timed.
 #include "framework/core/tests/AllocationCounter.h"
+#include "platform/com/Com.h"
+#include "platform/com/ServerRegistration.h"
 #include "sdk/base/FObject.h"
 #include "sdk/base/IPlugView.h"
 #include "sdk/base/IRunLoop.h"
 #include "sdk/vst/IEditController.h"
+#include "standins/device/tests/DeviceProcess.h"
+#include "standins/vst3host/DeviceLink.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/ProcessRunner.h"
@@ -25,6 +31,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +49,51 @@ using Clock = std::chrono::steady_clock;
 constexpr double kSampleRate = 48000.0;
 constexpr int32 kBlock = 1440; // 30 ms
 constexpr auto kTick = std::chrono::milliseconds(30);
+
+// The emulated device the device's plug-ins link to, started at first use and kept to the end of
+// the process, with a registry and a socket in a folder of its own.
+class BenchDevice
+{
+public:
+    // The device, with the control commands `setUp` taken; null when it did not start.
+    static BenchDevice* get(const std::vector<std::string>& setUp)
+    {
+        static auto* device = new BenchDevice();
+        if (!device->ready_) {
+            return nullptr;
+        }
+        for (const std::string& command : setUp) {
+            if (!device->process_.control(command)) {
+                std::fprintf(stderr, "the emulated device did not take \"%s\"\n", command.c_str());
+                return nullptr;
+            }
+        }
+        return device;
+    }
+
+private:
+    BenchDevice()
+    {
+        char folder[] = "/tmp/lx62-editor-bench-XXXXXX";
+        if (!::mkdtemp(folder)) {
+            return;
+        }
+        folder_ = folder;
+        const std::string socket = folder_ + "/device.sock";
+        ::setenv("LX62_REGISTRY_DIR", (folder_ + "/registry").c_str(), 1);
+        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+        ready_ = lx62::com::registerServer(LX62_PARMLINK_MODULE) == S_OK &&
+                 lx62::com::registerServer(LX62_USBBULK_MODULE) == S_OK && SUCCEEDED(CoInitialize(nullptr)) &&
+                 process_.start(socket);
+        if (!ready_) {
+            std::fprintf(stderr, "the emulated device did not start\n");
+        }
+    }
+
+    std::string folder_;
+    lx62::device::testing::DeviceProcess process_;
+    bool ready_ = false;
+};
 
 // The host's side of the view: a headless parent that takes what the editor presents, and a run
 // loop whose timers the benchmark calls itself, once per tick.
@@ -102,14 +154,24 @@ public:
 class Family
 {
 public:
-    explicit Family(const std::string& bundle)
+    // `linked`: a device's plug-in, linked to the emulated device (after the control commands
+    // `setUp`) before its editor opens.
+    Family(const std::string& bundle, bool linked, const std::vector<std::string>& setUp)
     {
         std::string error;
+        if (linked && !BenchDevice::get(setUp)) {
+            return;
+        }
         module_ = Vst3Module::load(bundle, error);
         // The host extension's service, which the device-ready plug-ins ask for even unlinked.
         IPtr<lx62::vst3host::HostApplication> host = owned(new lx62::vst3host::HostApplication);
         if (module_ && lx62::vst3host::offerZelvaneExtension(*host, LX62_EXTENSION_MODULE, error)) {
             plugin_ = PluginInstance::create(module_, error, nullptr, host);
+        }
+        bool connected = false;
+        if (plugin_ && linked && (!link_.link(plugin_->getComponent(), 0, connected, error) || !connected)) {
+            std::fprintf(stderr, "%s: not linked to the device: %s\n", bundle.c_str(), error.c_str());
+            return;
         }
         if (!plugin_ || !plugin_->startProcessing(kSampleRate, kBlock, 2, error)) {
             std::fprintf(stderr, "%s: %s\n", bundle.c_str(), error.c_str());
@@ -206,6 +268,7 @@ public:
 private:
     std::shared_ptr<Vst3Module> module_;
     std::unique_ptr<PluginInstance> plugin_;
+    lx62::vst3host::DeviceLink link_;
     std::unique_ptr<ProcessRunner> runner_;
     IPtr<BenchFrame> frame_;
     IPtr<IPlugView> view_;
@@ -216,19 +279,27 @@ private:
 };
 
 // Opened at first use and kept open to the end of the process, as a host keeps a module it uses.
-Family* family(const std::string& bundle)
+// How a family is opened: its module, linked or not, and the device's set-up for it.
+struct FamilySpec
+{
+    const char* bundle;
+    bool linked;
+    std::vector<std::string> setUp;
+};
+
+Family* family(const FamilySpec& spec)
 {
     static auto* open = new std::map<std::string, std::unique_ptr<Family>>();
-    std::unique_ptr<Family>& slot = (*open)[bundle];
+    std::unique_ptr<Family>& slot = (*open)[spec.bundle];
     if (!slot) {
-        slot = std::make_unique<Family>(bundle);
+        slot = std::make_unique<Family>(spec.bundle, spec.linked, spec.setUp);
     }
     return slot->ok() ? slot.get() : nullptr;
 }
 
-void IdleTick(benchmark::State& state, const char* bundle)
+void IdleTick(benchmark::State& state, const FamilySpec* spec)
 {
-    Family* f = family(bundle);
+    Family* f = family(*spec);
     if (!f) {
         state.SkipWithError("the module did not open");
         return;
@@ -236,9 +307,9 @@ void IdleTick(benchmark::State& state, const char* bundle)
     f->time(state, [] {});
 }
 
-void IdleTickChanged(benchmark::State& state, const char* bundle)
+void IdleTickChanged(benchmark::State& state, const FamilySpec* spec)
 {
-    Family* f = family(bundle);
+    Family* f = family(*spec);
     if (!f) {
         state.SkipWithError("the module did not open");
         return;
@@ -248,13 +319,19 @@ void IdleTickChanged(benchmark::State& state, const char* bundle)
 
 constexpr int kIterations = 100;
 
-#define EDITOR_VIEW_BENCH(name, bundle)                                                                      \
-    BENCHMARK_CAPTURE(IdleTick, name, bundle)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);       \
-    BENCHMARK_CAPTURE(IdleTickChanged, name, bundle)->Unit(benchmark::kMicrosecond)->Iterations(kIterations)
+// The amp's unit is inserted on input 1 with the lead model, so that its meters hear the input.
+const FamilySpec kTestEditor{LX62_TEST_EDITOR_BUNDLE, false, {}};
+const FamilySpec kChannelStrip{LX62_CHSTRIP_BUNDLE, true, {}};
+const FamilySpec kReverb{LX62_REVERB_BUNDLE, true, {}};
+const FamilySpec kAmp{LX62_AMP_BUNDLE, true, {"set 175 0 1", "set 102 0 2"}};
 
-EDITOR_VIEW_BENCH(TestEditor, LX62_TEST_EDITOR_BUNDLE);
-EDITOR_VIEW_BENCH(ChannelStrip, LX62_CHSTRIP_BUNDLE);
-EDITOR_VIEW_BENCH(Reverb, LX62_REVERB_BUNDLE);
-EDITOR_VIEW_BENCH(Amp, LX62_AMP_BUNDLE);
+#define EDITOR_VIEW_BENCH(name, spec)                                                                        \
+    BENCHMARK_CAPTURE(IdleTick, name, &spec)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);        \
+    BENCHMARK_CAPTURE(IdleTickChanged, name, &spec)->Unit(benchmark::kMicrosecond)->Iterations(kIterations)
+
+EDITOR_VIEW_BENCH(TestEditor, kTestEditor);
+EDITOR_VIEW_BENCH(ChannelStrip, kChannelStrip);
+EDITOR_VIEW_BENCH(Reverb, kReverb);
+EDITOR_VIEW_BENCH(Amp, kAmp);
 
 } // namespace

@@ -2,14 +2,63 @@
 
 #include "standins/device/wire/UnixSocket.h"
 
+#include <chrono>
 #include <poll.h>
+#include <string>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 #include <vector>
 
 namespace lx62::usbbulk {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Attempts follow each other at kReconnectInterval for this long after a change in the socket's
+// folder or a lost connection.
+constexpr std::chrono::milliseconds kBusyRetryTime{3000};
+// Else an attempt now and then in case a change went unseen.
+constexpr std::chrono::milliseconds kQuietRetryInterval{5000};
+
+// Wakes on names made, moved in or changed in the folder of a socket path (the emulator binding
+// its socket). Not valid when the folder cannot be watched.
+class FolderWatch
+{
+public:
+    explicit FolderWatch(const std::string& socketPath)
+    {
+        const size_t slash = socketPath.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string(".")
+                                   : slash == 0               ? std::string("/")
+                                                              : socketPath.substr(0, slash);
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_ATTRIB) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderWatch()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    bool valid() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    void drain() const
+    {
+        alignas(inotify_event) char events[4096];
+        while (::read(fd_, events, sizeof events) > 0) {
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
 
 HubEvent stateEvent(HubEvent::Kind kind, uint64_t generation = 0)
 {
@@ -151,6 +200,8 @@ void DeviceConnection::markContacted()
 
 void DeviceConnection::run()
 {
+    const FolderWatch watch(socketPath_);
+    Clock::time_point retryUntil = Clock::now() + kBusyRetryTime;
     while (true) {
         {
             std::lock_guard<std::mutex> guard(mutex_);
@@ -161,14 +212,25 @@ void DeviceConnection::run()
         if (fd && wire::setNonBlocking(fd.get())) {
             serve(std::move(fd));
             connectionLost();
+            retryUntil = Clock::now() + kBusyRetryTime;
         } else {
             markContacted();
         }
-        // Until the emulator is back: wait for the next attempt, or for stop().
-        pollfd poller{wakeFd_, POLLIN, 0};
-        if (::poll(&poller, 1, static_cast<int>(kReconnectInterval.count())) > 0) {
-            uint64_t count = 0;
-            [[maybe_unused]] const ssize_t got = ::read(wakeFd_, &count, sizeof count);
+        // Until the emulator is back: wait for the next attempt, for a change in the socket's
+        // folder, or for stop(). Right after a change (the emulator binds before it listens, or
+        // is restarting), or without a watch on the folder, attempts follow each other closely.
+        const bool busy = !watch.valid() || Clock::now() < retryUntil;
+        pollfd pollers[2] = {{wakeFd_, POLLIN, 0}, {watch.fd(), POLLIN, 0}};
+        const auto wait = busy ? kReconnectInterval : kQuietRetryInterval;
+        if (::poll(pollers, watch.valid() ? 2 : 1, static_cast<int>(wait.count())) > 0) {
+            if (pollers[0].revents & POLLIN) {
+                uint64_t count = 0;
+                [[maybe_unused]] const ssize_t got = ::read(wakeFd_, &count, sizeof count);
+            }
+            if (watch.valid() && (pollers[1].revents & POLLIN)) {
+                watch.drain();
+                retryUntil = Clock::now() + kBusyRetryTime;
+            }
         }
     }
 }

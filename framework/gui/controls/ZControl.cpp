@@ -140,9 +140,17 @@ void ZControl::setValue(float value)
 {
     // A NaN on either side counts as a change, so a NaN never sticks unseen.
     if (value != value_ || std::isnan(value) || std::isnan(value_)) {
+        const bool redraw = std::isnan(value) || std::isnan(value_) || drawsDifferently(value_, value);
         value_ = value;
-        setDirty(true);
+        if (redraw) {
+            setDirty(true);
+        }
     }
+}
+
+bool ZControl::drawsDifferently(float, float) const
+{
+    return true;
 }
 
 float ZControl::getValue() const
@@ -196,11 +204,16 @@ void ZControl::setStepIndex(int32_t index)
 
 int32_t ZControl::getStepIndex() const
 {
+    return stepIndexOf(getValue());
+}
+
+int32_t ZControl::stepIndexOf(float value) const
+{
     const int32_t count = getStepCount();
     if (getStep() <= 0.0f || count <= 1) {
         return 0;
     }
-    const int32_t index = static_cast<int32_t>(static_cast<float>(count) * getValue());
+    const int32_t index = static_cast<int32_t>(static_cast<float>(count) * value);
     return index < 0 ? 0 : (index > count - 1 ? count - 1 : index);
 }
 

@@ -37,7 +37,8 @@ public:
     virtual void setParameterStorage(ZParameterStorageBase* storage);
     // -1 or the control's tag; nothing when unbound.
     virtual void updateFromStorage(int32_t tag);
-    // Marks the pane dirty when the value changes (NaN counts as a change). Never broadcasts.
+    // Marks the pane dirty when the value changes so that it looks different (NaN counts as a
+    // change). Never broadcasts.
     virtual void setValue(float value);
     virtual float getValue() const;
     virtual void setParameter(int32_t tag, float value);
@@ -87,6 +88,11 @@ public:
     bool isBound() const;
 
 protected:
+    // Whether the control looks different at `to` than at `from`; a value change that does not
+    // leaves the pane clean. Any change does by default.
+    virtual bool drawsDifferently(float from, float to) const;
+    // The step index of `value` (see getStepIndex).
+    int32_t stepIndexOf(float value) const;
     // Broadcasts when `value` differs from the current value; answers whether it did.
     bool broadcastIfChanged(float value);
     // True when the hit test reports a hit (a grab zone or swallow code counts as inside).

@@ -33,6 +33,11 @@ void ZAnimPicture::onDraw(ZCanvas& canvas, uint32_t)
     drawAnimFrame(canvas, r, getStepIndex());
 }
 
+bool ZAnimPicture::drawsDifferently(float from, float to) const
+{
+    return stepIndexOf(from) != stepIndexOf(to);
+}
+
 void ZAnimPicture::onDrawDisabled(ZCanvas& canvas, uint32_t)
 {
     ZRect r;

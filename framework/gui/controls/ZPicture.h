@@ -26,6 +26,10 @@ public:
     ZAnimPicture(ZGuiEditor* owner, const ZRect& rect, int32_t tag);
     void onDraw(ZCanvas& canvas, uint32_t time) override;
     void onDrawDisabled(ZCanvas& canvas, uint32_t time) override;
+
+protected:
+    // It shows the value's step: drawn again only for another step (a level strip at every tick).
+    bool drawsDifferently(float from, float to) const override;
 };
 
 ZBitmapPicture* createBitmapPicture(ZGuiEditor* owner, const ZRect& rect, int32_t tag, ZBitmap* bitmap,

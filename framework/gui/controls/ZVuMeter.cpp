@@ -11,13 +11,28 @@ ZAnimVuMeter::ZAnimVuMeter(ZGuiEditor* owner, const ZRect& rect, int32_t tag) : 
 
 int ZAnimVuMeter::currentFrame(bool disabled) const
 {
+    return frameOf(getValue(), disabled);
+}
+
+int ZAnimVuMeter::drawnFrame(float value) const
+{
+    return frameOf(value, !isEnabled());
+}
+
+bool ZAnimVuMeter::drawsDifferently(float from, float to) const
+{
+    return drawnFrame(from) != drawnFrame(to);
+}
+
+int ZAnimVuMeter::frameOf(float value, bool disabled) const
+{
     ZAnimStyle style;
     if (disabled) {
         getDisabledAnimStyle(style);
     } else {
         getAnimStyle(style);
     }
-    const int frame = static_cast<int>(getValue() * static_cast<float>(style.frameCount));
+    const int frame = static_cast<int>(value * static_cast<float>(style.frameCount));
     return std::clamp(frame, 0, std::max(style.frameCount - 1, 0));
 }
 

@@ -20,4 +20,13 @@ public:
     void onDrawDisabled(ZCanvas& canvas, uint32_t time) override;
     // int(value * frame count), truncated and kept within the strip.
     int currentFrame(bool disabled) const;
+    // The frame drawn for `value` in the meter's present state (enabled or not).
+    virtual int drawnFrame(float value) const;
+
+protected:
+    // A meter moves at every tick while audio runs: it is drawn again only for another frame.
+    bool drawsDifferently(float from, float to) const override;
+
+private:
+    int frameOf(float value, bool disabled) const;
 };

@@ -3,6 +3,7 @@
 #include "framework/core/parameters/ZParameterStorageBase.h"
 #include "framework/gui/controls/ZButton.h"
 #include "framework/gui/controls/ZPicture.h"
+#include "framework/gui/controls/ZVuMeter.h"
 #include "framework/gui/tests/ControlProbes.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,41 @@ TEST_F(ControlTest, PicturesTakeNoClicks)
     EXPECT_FALSE(picture.isMouseEnabled());
     EXPECT_FALSE(picture.mouseDown(event, {5, 5}, 1, 0, 0));
     EXPECT_FALSE(picture.mouseDown(event, {5, 5}, 1, 2, 0));
+    EXPECT_TRUE(editor.sent.empty());
+}
+
+// A level display gets a new value at every tick while audio runs: it asks to be drawn again
+// only when the new value shows another frame (steps of 1/10 here).
+TEST_F(ControlTest, LevelDisplaysAreDirtyOnlyForAnotherFrame)
+{
+    ZAnimPicture picture(&editor, ZRect(0, 0, 30, 30), 3);
+    picture.setStep(0.1f);
+    ZAnimVuMeter meter(&editor, ZRect(0, 0, 30, 30), 3);
+    meter.setAnimStrip(nullptr, 10, 30, ZPoint{0, 0});
+    struct Case
+    {
+        float from;
+        float to;
+        bool dirty;
+    };
+    const Case cases[] = {
+        {0.31f, 0.35f, false},
+        {0.35f, 0.39f, false},
+        {0.39f, 0.41f, true},
+        {0.41f, 0.29f, true},
+        {0.0f, 0.05f, false},
+        {0.95f, 1.0f, false},
+        {0.5f, std::numeric_limits<float>::quiet_NaN(), true},
+    };
+    for (ZControl* display : {static_cast<ZControl*>(&picture), static_cast<ZControl*>(&meter)}) {
+        for (const Case& c : cases) {
+            display->setValue(c.from);
+            display->setDirty(false);
+            display->setValue(c.to);
+            EXPECT_EQ(c.dirty, display->isDirty()) << c.from << " to " << c.to;
+            EXPECT_TRUE(c.to == display->getValue() || std::isnan(c.to)) << "the value is kept all the same";
+        }
+    }
     EXPECT_TRUE(editor.sent.empty());
 }
 

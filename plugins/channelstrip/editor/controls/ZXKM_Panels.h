@@ -27,6 +27,7 @@ public:
     void onDraw(ZCanvas& canvas, uint32_t time) override;
     void onDrawDisabled(ZCanvas& canvas, uint32_t time) override;
     virtual int valueToFrame(float level) const;
+    int drawnFrame(float value) const override { return valueToFrame(value); }
 
     // A meter value's frame: its lit steps on the 36-step gain-reduction scale (lit from the top)
     // and the 34-step level scale; 0, no reduction or silence, lights nothing.
