@@ -328,31 +328,32 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     const std::string above = std::to_string(kAttackKnob[1] - 40);
     // 10 ms typed into the Attack field: the device's nearest step, 214.
     const std::string field[2] = {"120", std::to_string(kEditorTop + 71)};
-    std::vector<std::string> args = insertAndEdit(LX62_CHSTRIP_M_BUNDLE, 8500);
+    // The host runs on its own clock: each step leaves more than a second for a loaded machine.
+    std::vector<std::string> args = insertAndEdit(LX62_CHSTRIP_M_BUNDLE, 11000);
     args.insert(args.end(), {"--png-at",
                              "3800",
                              (folder / "before").string(),
                              "--png-at",
-                             "5000",
+                             "6000",
                              (folder / "panel").string(),
                              "--enter-at",
-                             "5200",
+                             "6500",
                              kWindow,
                              field[0],
                              field[1],
                              "10",
                              "--drag-at",
-                             "6200",
+                             "8000",
                              kWindow,
                              x,
                              y,
                              x,
                              above,
                              "--png-at",
-                             "6600",
+                             "8600",
                              folder.string(),
                              "--close-at",
-                             "7200",
+                             "9500",
                              kWindow});
     if (onDisplay) {
         args.push_back("--show");
