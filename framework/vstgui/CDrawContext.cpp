@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -45,15 +46,34 @@ void CFontDesc::freePlatformFont()
 
 namespace {
 
-// Made at first use and kept for the life of the module.
-CFontDesc* staticFont(int index)
+// Made at first use and kept for the life of the module; whoever still holds one when the
+// module goes keeps it.
+class StaticFonts
 {
-    static CFontDesc* fonts[8] = {
+public:
+    StaticFonts() = default;
+    StaticFonts(const StaticFonts&) = delete;
+    StaticFonts& operator=(const StaticFonts&) = delete;
+    ~StaticFonts()
+    {
+        for (CFontDesc* font : fonts_) {
+            font->forget();
+        }
+    }
+    CFontDesc* at(int index) const { return fonts_[static_cast<size_t>(index)]; }
+
+private:
+    std::array<CFontDesc*, 8> fonts_ = {
         new CFontDesc("Arial", 12), new CFontDesc("Arial", 18),  new CFontDesc("Arial", 14),
         new CFontDesc("Arial", 12), new CFontDesc("Arial", 11),  new CFontDesc("Arial", 10),
         new CFontDesc("Arial", 9),  new CFontDesc("Symbol", 13),
     };
-    return fonts[index];
+};
+
+CFontDesc* staticFont(int index)
+{
+    static StaticFonts fonts;
+    return fonts.at(index);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -193,7 +194,8 @@ void recycle(GdiObject* object)
     }
 }
 
-// The objects a fresh memory context starts with, never deleted.
+// The objects a fresh memory context starts with, never deleted by a caller; they go with the
+// module.
 struct Stock
 {
     HBITMAP bitmap;
@@ -203,23 +205,33 @@ struct Stock
 
     static Stock& instance()
     {
-        static Stock stock = [] {
-            Stock s{};
-            cairo_surface_t* one = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-            s.bitmap = remember(new HBITMAP__);
-            s.bitmap->surface = one;
-            s.pen = remember(new HPEN__);
-            s.brush = remember(new HBRUSH__);
-            s.brush->colour = RGB(255, 255, 255);
-            s.font = remember(new HFONT__);
-            for (GdiObject* o : {static_cast<GdiObject*>(s.bitmap), static_cast<GdiObject*>(s.pen),
-                                 static_cast<GdiObject*>(s.brush), static_cast<GdiObject*>(s.font)}) {
-                o->stock = true;
-            }
-            return s;
-        }();
+        static Stock stock;
         return stock;
     }
+
+    Stock(const Stock&) = delete;
+    Stock& operator=(const Stock&) = delete;
+
+private:
+    Stock()
+        : bitmap(remember(new HBITMAP__)), pen(remember(new HPEN__)), brush(remember(new HBRUSH__)),
+          font(remember(new HFONT__))
+    {
+        bitmap->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+        brush->colour = RGB(255, 255, 255);
+        for (GdiObject* o : objects()) {
+            o->stock = true;
+        }
+    }
+    // The registry was made before the first stock object was remembered, so it is still there.
+    ~Stock()
+    {
+        for (GdiObject* o : objects()) {
+            Registry::instance().objects.erase(o);
+            delete o;
+        }
+    }
+    std::array<GdiObject*, 4> objects() const { return {bitmap, pen, brush, font}; }
 };
 
 bool known(HDC dc)

@@ -2,7 +2,7 @@
 // as they are (with the storage their members hold), for the next create call of that kind.
 // Editors make and delete contexts, pens, fonts, formats and regions for every paint and every
 // text they draw; this way a repaint does not allocate them again. A few of each kind are kept,
-// for the process's life. Any thread.
+// for the life of the module. Any thread.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +13,9 @@ namespace lx62::gdi {
 template <class T, size_t kKept = 16> class Recycler
 {
 public:
-    static Recycler& instance()
-    {
-        static Recycler recycler;
-        return recycler;
-    }
+    // Made when the module loads, not at first use: objects made later that hand theirs back
+    // while the module unloads (fonts kept for the module's life) find it still there.
+    static Recycler& instance() { return recycler_; }
     ~Recycler()
     {
         for (size_t i = 0; i < count_; ++i) {
@@ -48,9 +46,12 @@ public:
 
 private:
     Recycler() = default;
+    static Recycler recycler_;
     std::mutex mutex_;
     T* kept_[kKept] = {};
     size_t count_ = 0;
 };
+
+template <class T, size_t kKept> Recycler<T, kKept> Recycler<T, kKept>::recycler_;
 
 } // namespace lx62::gdi

@@ -383,6 +383,10 @@ TEST_F(LinkedController, MetersGoToTheEffectsBuffer)
     EXPECT_EQ(kResultOk, controller->setParamNormalized(0x10000001, 0.5));
     EXPECT_FLOAT_EQ(0.5f, effect.getMeterBuffer()->getCurrent(1));
     EXPECT_FLOAT_EQ(0.5f, controller->getMeterBuffer()->getCurrent(1));
+    // A drop to exactly 0 reaches both buffers as well.
+    EXPECT_EQ(kResultOk, controller->setParamNormalized(0x10000001, 0.0));
+    EXPECT_FLOAT_EQ(0.0f, effect.getMeterBuffer()->getCurrent(1));
+    EXPECT_FLOAT_EQ(0.0f, controller->getMeterBuffer()->getCurrent(1));
     EXPECT_TRUE(handler->log().empty());
     EXPECT_TRUE(memory->writes().empty());
 }

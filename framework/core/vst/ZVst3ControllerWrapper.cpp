@@ -141,8 +141,10 @@ bool ZVst3ControllerWrapper::limitHostValue(ParamValue& value)
 tresult ZVst3ControllerWrapper::setParamNormalizedGeneric(ParamID id, ParamValue value)
 {
     // Compared as the float the storage keeps: a host value such as 0.1 is otherwise never equal
-    // and would echo a gesture back to the host on every call.
-    if (static_cast<float>(getParamNormalized(id)) == static_cast<float>(value)) {
+    // and would echo a gesture back to the host on every call. A meter reading always goes to the
+    // meter buffer: the linked controller answers 0 for every meter, which would swallow a drop to 0.
+    const bool meter = id > kMaxParameterId && id < kMidiControllerBase;
+    if (!meter && static_cast<float>(getParamNormalized(id)) == static_cast<float>(value)) {
         return kResultOk;
     }
     tresult r = EditControllerEx1::setParamNormalized(id, value);

@@ -181,6 +181,8 @@ TEST_P(ChStripMeters, LinkedTheDevicesReadingsShowOnItsScales)
         {8190, 6122, 0, {{0, "0"}, {16, "-20"}, {0, "-oo"}}},
         {7591, 8191, 8170, {{17, "-5.666"}, {34, "OVER"}, {33, "0"}}},
         {0, 2037, 6122, {{36, "-24.0"}, {2, "-60"}, {16, "-20"}}},
+        // Readings that drop to the bottom of the scale (a reading of exactly 0) go dark too.
+        {8190, 0, 0, {{0, "0"}, {0, "-oo"}, {0, "-oo"}}},
     };
     for (const auto& c : cases) {
         std::array<int32_t, 44> values{};
