@@ -274,11 +274,16 @@ bool ZDial::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int mod
     lastAngle_ = vector_.pointToRelativeDegree(point);
     angleTravel_ = 0;
     pixelTravel_ = 0;
+    angleFromFirstMove_ = false;
     if (!(buttons & kLeft) || mode_ != 0) {
         return onMouseMoved(event, point, buttons, modifiers, time);
     }
-    if (fine_ || point == vector_.getCenter()) {
-        return true; // a fine press does not jump, nor one at the centre, which has no angle
+    if (fine_) {
+        return true; // a fine press does not jump
+    }
+    if (point == vector_.getCenter()) {
+        angleFromFirstMove_ = true;
+        return true;
     }
     startValue_ = angleToValue(event, point, buttons, modifiers, time);
     angleTravel_ = overshoot(point);
@@ -308,6 +313,18 @@ bool ZDial::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int mo
             startValue_ = getValue();
             angleTravel_ = 0;
         }
+    }
+    if (angleFromFirstMove_ && !fine_ && mode_ == 0) {
+        if (point == vector_.getCenter()) {
+            return true;
+        }
+        angleFromFirstMove_ = false;
+        startValue_ = angleToValue(event, point, buttons, modifiers, time);
+        angleTravel_ = overshoot(point);
+        lastAngle_ = vector_.pointToRelativeDegree(point);
+        broadcastIfChanged(startValue_);
+        lastPoint_ = point;
+        return true;
     }
     broadcastIfChanged(computeDragValue(event, point, buttons, modifiers, time));
     lastPoint_ = point;

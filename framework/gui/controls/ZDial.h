@@ -112,6 +112,8 @@ private:
     int32_t grabWidth_ = 30;
     int32_t lastAngle_ = 0;
     int32_t angleTravel_ = 0;
+    // Pressed at the centre, which has no angle: the first move away from it takes the angle.
+    bool angleFromFirstMove_ = false;
     int32_t pixelTravel_ = 0;
     float dragSensitivity_ = 1.0f;
     ZPoint pressPoint_;
