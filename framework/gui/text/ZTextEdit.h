@@ -96,6 +96,8 @@ public:
     // Takes ownership; null returns to the default analyzer.
     virtual void setAnalyzer(ZTextAnalyzer* analyzer);
     virtual void setValueToTextCallback(ValueToTextCallback callback);
+    // The colours the open field is drawn in (none without a field).
+    void setFieldColours(const ZTextEditColours& colours);
     virtual void setDragSensitivity(float sensitivity);
     virtual float getDragSensitivity() const;
     virtual void setTextRect(const ZRect& rect);
