@@ -2,6 +2,7 @@
 // selection (anchor and caret), a limit, margins and a font, scrolls horizontally to keep the
 // caret in sight, and takes characters, the editing keys and mouse placement of the caret.
 #include "platform/window/DesktopState.h"
+#include "platform/window/EditColours.h"
 #include "platform/window/SystemDrawing.h"
 
 #include <algorithm>
@@ -11,10 +12,7 @@ namespace lx62::window::detail {
 
 namespace {
 
-constexpr COLORREF kBackground = RGB(255, 255, 255);
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kHighlight = RGB(0, 120, 215);
-constexpr COLORREF kHighlightText = RGB(255, 255, 255);
+constexpr EDITCOLOURS kSystemColours{RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 120, 215), RGB(255, 255, 255)};
 constexpr size_t kDefaultLimit = 30000;
 
 struct Edit
@@ -25,6 +23,7 @@ struct Edit
     int leftMargin = 1;
     int rightMargin = 1;
     HFONT font = nullptr;
+    EDITCOLOURS colours = kSystemColours;
     double scroll = 0.0; // pixels of text hidden on the left
     bool focused = false;
     bool dragging = false;
@@ -123,7 +122,7 @@ void paint(HWND window, Edit& e)
         return;
     }
     const RECT all{0, 0, widthOf(window), heightOf(window)};
-    fillRect(dc, all, kBackground);
+    fillRect(dc, all, e.colours.face);
     const TextFont font = fontOf(e.font);
     const double top = std::floor((heightOf(window) - lineHeight(font)) / 2.0);
     const RECT textArea{e.leftMargin, 0, std::max(e.leftMargin, widthOf(window) - e.rightMargin),
@@ -133,18 +132,18 @@ void paint(HWND window, Edit& e)
     auto xAt = [&](size_t i) { return x0 + textWidth(font, text.substr(0, i)); };
     const size_t from = selectionStart(e);
     const size_t to = selectionEnd(e);
-    drawText(dc, font, text, x0, top, kText, textArea);
+    drawText(dc, font, text, x0, top, e.colours.text, textArea);
     if (e.focused && from != to) {
         const RECT band{static_cast<int>(std::floor(xAt(from))), 0, static_cast<int>(std::ceil(xAt(to))),
                         heightOf(window)};
         const RECT shown{std::max(band.left, textArea.left), 0, std::min(band.right, textArea.right),
                          heightOf(window)};
-        fillRect(dc, shown, kHighlight);
-        drawText(dc, font, text.substr(from, to - from), xAt(from), top, kHighlightText, shown);
+        fillRect(dc, shown, e.colours.highlight);
+        drawText(dc, font, text.substr(from, to - from), xAt(from), top, e.colours.highlightText, shown);
     } else if (e.focused) {
         const int x = static_cast<int>(std::floor(xAt(e.caret)));
         if (x >= textArea.left && x < textArea.right) {
-            drawLine(dc, x, 1, x, heightOf(window) - 2, kText);
+            drawLine(dc, x, 1, x, heightOf(window) - 2, e.colours.text);
         }
     }
     EndPaint(window, &ps);
@@ -341,3 +340,19 @@ WNDPROC editProcedure()
 }
 
 } // namespace lx62::window::detail
+
+BOOL SetEditColours(HWND edit, const EDITCOLOURS* colours)
+{
+    namespace detail = lx62::window::detail;
+    if (!detail::isLive(edit) || !edit->windowClass ||
+        edit->windowClass->procedure != detail::editProcedure()) {
+        return 0;
+    }
+    detail::Edit* e = detail::editOf(edit);
+    if (!e) {
+        return 0;
+    }
+    e->colours = colours ? *colours : detail::kSystemColours;
+    InvalidateRect(edit, nullptr, 1);
+    return 1;
+}

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -159,6 +160,48 @@ TEST_F(TextFieldTest, ASmallControlGetsACentredFieldOfTheMinimumSizeWithEverythi
     ZTextEditImp* same = box_->getField();
     EXPECT_FALSE(same->open(*event_, {110, 55}, 9, 0, time_)) << "one field at a time";
     EXPECT_FALSE(box_->onMouseWheel(*event_, {110, 55}, 1, time_)) << "the wheel waits while typing";
+    EXPECT_TRUE(editor_.sent.empty());
+}
+
+// The open field is drawn in the colours of the box it edits, the selection a tint of its text;
+// without them in the platform's light look.
+TEST_F(TextFieldTest, TheOpenFieldTakesTheColoursOfItsBox)
+{
+    struct Shown
+    {
+        uint32_t face = 0, selection = 0;
+        bool text = false; // a pixel of the selected text in (nearly) the text colour
+    };
+    auto show = [&](uint32_t textColour) {
+        open();
+        desktop().pump();
+        Shown seen;
+        RECT r{};
+        GetClientRect(fieldWindow(), &r);
+        seen.face = desktop().pixel(fieldWindow(), r.right - 1, r.bottom / 2);
+        seen.selection = desktop().pixel(fieldWindow(), 0, 0);
+        for (int x = 0; x < r.right && !seen.text; ++x) {
+            for (int y = 0; y < r.bottom && !seen.text; ++y) {
+                const uint32_t p = desktop().pixel(fieldWindow(), x, y);
+                seen.text = std::abs(int(p >> 16 & 0xFF) - int(textColour >> 16 & 0xFF)) < 24 &&
+                            std::abs(int(p >> 8 & 0xFF) - int(textColour >> 8 & 0xFF)) < 24 &&
+                            std::abs(int(p & 0xFF) - int(textColour & 0xFF)) < 24;
+            }
+        }
+        type(VK_ESCAPE);
+        EXPECT_FALSE(field_->isOpen());
+        return seen;
+    };
+    const Shown plain = show(0xFFFFFF);
+    EXPECT_EQ(plain.face, 0xFFFFFFu);
+    EXPECT_EQ(plain.selection, 0x0078D7u);
+    EXPECT_TRUE(plain.text);
+
+    field_->setColours(ZTextEditColours{ZColor{29, 32, 41}, ZColor{216, 221, 230}});
+    const Shown styled = show(0xD8DDE6);
+    EXPECT_EQ(styled.face, 0x1D2029u);
+    EXPECT_EQ(styled.selection, 0x686C75u) << "four tenths text over the face";
+    EXPECT_TRUE(styled.text) << "the selected text in the box's own text colour";
     EXPECT_TRUE(editor_.sent.empty());
 }
 

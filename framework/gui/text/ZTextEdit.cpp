@@ -280,6 +280,13 @@ void ZTextEdit::setValueToTextCallback(ValueToTextCallback callback)
 {
     callback_ = callback;
 }
+void ZTextEdit::setFieldColours(const ZTextEditColours& colours)
+{
+    if (field_) {
+        field_->setColours(colours);
+    }
+}
+
 void ZTextEdit::setDragSensitivity(float sensitivity)
 {
     dragSensitivity_ = sensitivity;

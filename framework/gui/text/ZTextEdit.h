@@ -11,9 +11,18 @@
 #include "framework/gui/draw/ZDrawText.h"
 
 #include <memory>
+#include <optional>
 
 class ZTextAnalyzer;
 class ZTextEdit;
+
+// The colours an open field is drawn in, so that it takes the look of the box it edits; the
+// selection is a tint of the text colour over the face.
+struct ZTextEditColours
+{
+    ZColor face;
+    ZColor text;
+};
 
 // The platform text field. While open it takes the control's mouse and key input.
 class ZTextEditImp
@@ -38,12 +47,16 @@ public:
     virtual bool onKeyRepeat(ZEvent&, char, int, int, uint32_t) { return false; }
     virtual bool onKeyUp(ZEvent&, char, int, int, uint32_t) { return false; }
     virtual void onIdle(ZEvent&, const ZPoint&, int, int, uint32_t) {}
+    // Unset, the field has the platform's look. Taken when the field opens.
+    virtual void setColours(const ZTextEditColours& colours) { colours_ = colours; }
+    const std::optional<ZTextEditColours>& getColours() const { return colours_; }
 
 protected:
     ZTextEdit* getOwner() const { return owner_; }
 
 private:
     ZTextEdit* owner_ = nullptr;
+    std::optional<ZTextEditColours> colours_;
 };
 
 class ZTextEdit : public ZControl
@@ -83,6 +96,8 @@ public:
     // Takes ownership; null returns to the default analyzer.
     virtual void setAnalyzer(ZTextAnalyzer* analyzer);
     virtual void setValueToTextCallback(ValueToTextCallback callback);
+    // The colours the open field is drawn in (none without a field).
+    void setFieldColours(const ZTextEditColours& colours);
     virtual void setDragSensitivity(float sensitivity);
     virtual float getDragSensitivity() const;
     virtual void setTextRect(const ZRect& rect);

@@ -4,6 +4,7 @@
 #include "framework/gui/gdiplus/ZWinGDIPlusOffscreenCanvasImp.h"
 #include "framework/gui/panes/ZEvent.h"
 #include "platform/text/Text.h"
+#include "platform/window/EditColours.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,6 +84,23 @@ int32_t fieldFontHeight(const char* text, int width, int height)
         --em;
     }
     return -em;
+}
+
+// The selection band: the text colour laid over the face at this strength, with the text kept
+// in its own colour so that it reads on the band.
+constexpr int kSelectionTintPercent = 40;
+
+EDITCOLOURS editColoursOf(const ZTextEditColours& colours)
+{
+    const auto mix = [](uint8_t over, uint8_t under) {
+        return static_cast<BYTE>((over * kSelectionTintPercent + under * (100 - kSelectionTintPercent) + 50) /
+                                 100);
+    };
+    const ZColor& t = colours.text;
+    const ZColor& f = colours.face;
+    return EDITCOLOURS{RGB(f.red, f.green, f.blue), RGB(t.red, t.green, t.blue),
+                       RGB(mix(t.red, f.red), mix(t.green, f.green), mix(t.blue, f.blue)),
+                       RGB(t.red, t.green, t.blue)};
 }
 
 // What a key's character message carries: text, and BackSpace (the field deletes on it).
@@ -215,6 +233,10 @@ bool ZWinTextEditImp::open(ZEvent& event, const ZPoint&, int, int, uint32_t)
     }
     font_ = CreateFontIndirectW(&description);
     SendMessageW(field_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 1);
+    if (const auto& colours = getColours()) {
+        const EDITCOLOURS shown = editColoursOf(*colours);
+        SetEditColours(field_, &shown);
+    }
     SetWindowLongPtrW(field_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SendMessageW(field_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     SendMessageW(field_, EM_SETSEL, 0, -1);

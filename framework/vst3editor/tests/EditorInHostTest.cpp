@@ -335,8 +335,12 @@ TEST_F(EditorInHost, KeysTheHostForwardsEditTheOpenFieldAndReturnCommitsOneGestu
     const ZRect box = TestEditor::kValueBox;
     const int x = (box.left + box.right) / 2;
     const int y = (box.top + box.bottom) / 2;
-    // The field is white; its text starts at the left.
-    const auto fieldOpen = [this, &box] { return editor->pixel(box.right - 2, box.top + 1) == 0xFFFFFFu; };
+    // The field wears the box's glass a shade lighter, its text selected in a tint of the ink;
+    // the text starts at the left.
+    const ZColor face = TestEditor::kFieldColours.face;
+    const uint32_t faceRgb = static_cast<uint32_t>(face.red << 16 | face.green << 8 | face.blue);
+    const uint32_t selectionRgb = 0x42667Du; // four tenths ink over the glass
+    const auto fieldOpen = [&] { return editor->pixel(box.right - 2, box.top + 1) == faceRgb; };
 
     struct Case
     {
@@ -367,6 +371,7 @@ TEST_F(EditorInHost, KeysTheHostForwardsEditTheOpenFieldAndReturnCommitsOneGestu
         }
         editor->run(100);
         ASSERT_TRUE(fieldOpen()) << c.what << ": a double click opens the field";
+        EXPECT_EQ(editor->pixel(box.left + 1, box.top + 1), selectionRgb) << c.what << ": the value selected";
         takeEdits();
         for (const Stroke& stroke : c.strokes) {
             EXPECT_EQ(editor->keyDown(stroke.character, stroke.virtualKey), kResultTrue)

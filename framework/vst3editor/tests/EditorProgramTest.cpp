@@ -215,8 +215,9 @@ TEST(EditorInXWindow, AnOpenFieldHoldsTheKeyboardUntilItClosesOrAnotherWindowTak
     const auto fieldOpen = [&] {
         std::string ignored;
         const auto png = std::filesystem::temp_directory_path() / "lx62-field-probe.png";
-        // The box (220, 102)-(280, 118) is white while its field is open (its text at the left).
-        return editor->savePng(png.string(), ignored) && editor->pixel(278, 103) == 0xFFFFFFu;
+        // The box (220, 102)-(280, 118) wears its field's lighter glass while the field is open
+        // (its text at the left).
+        return editor->savePng(png.string(), ignored) && editor->pixel(278, 103) == 0x1A1F26u;
     };
     const auto openField = [&] {
         editor->mouseMove(250, 110);

@@ -143,6 +143,8 @@ ZXKM_FontTextEdit* ZChannel_StripEditor::addPanelField(int32_t tag, const ZRect&
     field->setBackBitmap(back, ZPoint{rect.left, rect.top});
     field->setDisabledBackBitmap(back, ZPoint{rect.left, rect.top});
     field->setAnalyzer(new ZK2XTextAnalyzer(tag, this));
+    // Typed values show as the panel's: the font's ink on the dark glass of the wells.
+    field->setFieldColours(ZTextEditColours{ZColor{14, 18, 20}, ZColor{159, 232, 244}});
     addControlToBackground(field);
     return field;
 }

@@ -30,6 +30,8 @@ constexpr const char* kLabelImage = "lx_txt_dsp.png";
 constexpr int32_t kLabelWidth = 36;
 constexpr int32_t kLabelHeight = 18;
 constexpr const char* kFontImage = "lx_txt.png";
+// A typed value shows as the box does: the font's amber on the box's near-black.
+constexpr ZTextEditColours kValueBoxColours{ZColor{15, 13, 11}, ZColor{255, 200, 112}};
 constexpr int32_t kGlyphWidth = 7;
 constexpr int32_t kGlyphHeight = 9;
 constexpr const char* kGlyphMap = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.,=/-+{} ";
@@ -161,8 +163,10 @@ void ZVintoraModelEditor::createValueBoxes()
     ZHalcyraMultiTextView* view = addTextView();
     for (int32_t i = 0; i < layout_.rowCount; ++i) {
         const AmpKnobRow& row = layout_.rows[i];
-        addValueBox(view, row.tag, kFontImage, row.boxImage, kGlyphWidth, kGlyphHeight, kGlyphMap, kBoxAlignment,
-                    row.boxX, row.boxY, row.boxWidth, kBoxHeight, makeAnalyzer(row.text));
+        ZPluginFontTextEditControl* box =
+            addValueBox(view, row.tag, kFontImage, row.boxImage, kGlyphWidth, kGlyphHeight, kGlyphMap,
+                        kBoxAlignment, row.boxX, row.boxY, row.boxWidth, kBoxHeight, makeAnalyzer(row.text));
+        box->setFieldColours(kValueBoxColours);
     }
 }
 

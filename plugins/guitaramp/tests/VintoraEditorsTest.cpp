@@ -171,8 +171,9 @@ constexpr int kKnobHeight = 74;
 constexpr int kKnobFrames = 51;
 // Where a knob is pressed to turn it: its rotation centre.
 constexpr Point kKnobCentre{31, 30};
-// VST3 virtual key of Return.
+// VST3 virtual keys of Return and Escape.
 constexpr int16_t kReturn = 4;
+constexpr int16_t kEscape = 6;
 
 // The frame of `strip` (frames of `width` x `height`) that the editor shows at `at`; -1 when none.
 int shownFrame(const EditorHost& editor, Point at, const PngImage& strip, int width, int height)
@@ -246,7 +247,7 @@ protected:
         pump(100);
     }
 
-    void type(Point on, const char* text)
+    void openField(Point on)
     {
         editor->mouseMove(on.x, on.y);
         pump(60);
@@ -255,6 +256,10 @@ protected:
             editor->mouseUp(on.x, on.y);
         }
         pump(100);
+    }
+    void type(Point on, const char* text)
+    {
+        openField(on);
         for (const char* c = text; *c; ++c) {
             editor->keyDown(static_cast<char16_t>(*c), 0);
             editor->keyUp(static_cast<char16_t>(*c), 0);
@@ -469,6 +474,27 @@ TEST_P(VintoraEditors, TypedValuesReachTheDevice)
         type(centre(distortion), "Off");
         EXPECT_TRUE(deviceHolds(distortion, 0)) << device.value(distortion.deviceId);
     }
+}
+
+// The open field wears the box's near-black and the font's amber, the value selected in a tint of
+// the amber, instead of a white system box.
+TEST_P(VintoraEditors, TheOpenFieldWearsTheValueBoxsColours)
+{
+    const Knob& first = GetParam().knobs.front();
+    const Point box{first.at.x + 5, first.at.y + 67}; // 51 x 11; the field is 14 high around it
+    openField(Point{first.at.x + kKnobCentre.x, first.at.y + kKnobCentre.y});
+    EXPECT_EQ(editor->pixel(box.x + 49, box.y + 5), 0x0F0D0Bu) << "the box's face";
+    // The field's top row, above the text.
+    EXPECT_EQ(editor->pixel(box.x + 1, box.y - 2), 0x6F5833u) << "four tenths amber over the face";
+    std::string error;
+    EXPECT_TRUE(editor->savePng(lx62::testing::screenshotFolder().string() + "/vintora-" + GetParam().name + "-field.png", error))
+        << error;
+    const int32_t before = device.value(first.deviceId);
+    editor->keyDown(0, kEscape);
+    editor->keyUp(0, kEscape);
+    pump(150);
+    EXPECT_NE(editor->pixel(box.x + 1, box.y - 2), 0x6F5833u) << "closed";
+    EXPECT_EQ(device.value(first.deviceId), before);
 }
 
 TEST_P(VintoraEditors, TheLampFollowsBypassWhileAudioRuns)

@@ -74,7 +74,8 @@ void TestEditor::onOpen()
     ZEditorWrapper* host = getEditorWrapper();
     auto* box = new ZAsciiFontTextEdit(this, kValueBox, 0, host ? host->createTextEditImp() : nullptr);
     box->setAsciiFontBitmap(getBitmap("font.png"), kGlyphWidth, kGlyphHeight, kCentred, ZPoint{0, 0});
-    box->setBackColor(ZColor{11, 13, 16});
+    box->setBackColor(kValueBoxBack);
+    box->setFieldColours(kFieldColours);
     addControlToBackground(box);
 
     auto* hint = new ZBitmapPicture(this, kHint, ZPane::kNoTag);

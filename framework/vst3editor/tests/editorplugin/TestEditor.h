@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/gui/panes/ZOldGuiEditor.h"
+#include "framework/gui/text/ZTextEdit.h"
 #include "framework/vst3editor/ZFileDropTarget.h"
 
 #include <string>
@@ -26,6 +27,10 @@ public:
     static constexpr int32_t kKnobFrames = 61;
     // The value box of the gain (tag 0): double-click and type.
     static constexpr ZRect kValueBox{220, 102, 280, 118};
+    // The box's glass and the font's ink; while typing, the glass a shade lighter, so that an
+    // open field shows.
+    static constexpr ZColor kValueBoxBack{11, 13, 16};
+    static constexpr ZTextEditColours kFieldColours{ZColor{26, 31, 38}, ZColor{127, 208, 255}};
     static constexpr int32_t kGlyphWidth = 7;
     static constexpr int32_t kGlyphHeight = 12;
     // Shown only while the mouse is over the editor.
