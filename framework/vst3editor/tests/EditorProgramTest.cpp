@@ -149,6 +149,25 @@ TEST(EditorProgram, InARealWindowTheMouseComesFromTheXServer)
     expectEditsAndPicture(HostTest::runProgram(editArgs(png, true), folder), png);
 }
 
+// The test editor's module, plug-in and editor, opened in a real X window in this process.
+struct EditorInXWindowParts
+{
+    void open()
+    {
+        std::string error;
+        module = lx62::vst3host::Vst3Module::load(kBundle, error);
+        ASSERT_TRUE(module) << error;
+        plugin = lx62::vst3host::PluginInstance::create(module, error);
+        ASSERT_TRUE(plugin) << error;
+        editor = lx62::vst3host::EditorHost::open(*plugin, lx62::vst3host::EditorHost::Parent::kX11, error);
+        ASSERT_TRUE(editor) << error;
+    }
+
+    std::shared_ptr<lx62::vst3host::Vst3Module> module;
+    std::unique_ptr<lx62::vst3host::PluginInstance> plugin;
+    std::unique_ptr<lx62::vst3host::EditorHost> editor;
+};
+
 // The editor in a real window lets the host's loop sleep: the display's input comes through the
 // connection's descriptor, and the one timer the editor keeps in the host's loop is set to when
 // its own next timer is due (the controller's edit timer every 20 ms, the editor's idle every
@@ -158,14 +177,9 @@ TEST(EditorInXWindow, TheHostsLoopWakesForTheEditorsNextTimer)
     if (!std::getenv("DISPLAY")) {
         GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
     }
-    using lx62::vst3host::EditorHost;
-    std::string error;
-    std::shared_ptr<lx62::vst3host::Vst3Module> module = lx62::vst3host::Vst3Module::load(kBundle, error);
-    ASSERT_TRUE(module) << error;
-    auto plugin = lx62::vst3host::PluginInstance::create(module, error);
-    ASSERT_TRUE(plugin) << error;
-    auto editor = EditorHost::open(*plugin, EditorHost::Parent::kX11, error);
-    ASSERT_TRUE(editor) << error;
+    EditorInXWindowParts parts;
+    ASSERT_NO_FATAL_FAILURE(parts.open());
+    auto& editor = parts.editor;
     EXPECT_EQ(editor->eventHandlerCount(), 1u) << "the display's descriptor";
     uint64_t longest = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -189,14 +203,10 @@ TEST(EditorInXWindow, AnOpenFieldHoldsTheKeyboardUntilItClosesOrAnotherWindowTak
     if (!std::getenv("DISPLAY")) {
         GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
     }
-    using lx62::vst3host::EditorHost;
-    std::string error;
-    std::shared_ptr<lx62::vst3host::Vst3Module> module = lx62::vst3host::Vst3Module::load(kBundle, error);
-    ASSERT_TRUE(module) << error;
-    auto plugin = lx62::vst3host::PluginInstance::create(module, error);
-    ASSERT_TRUE(plugin) << error;
-    auto editor = EditorHost::open(*plugin, EditorHost::Parent::kX11, error);
-    ASSERT_TRUE(editor) << error;
+    EditorInXWindowParts parts;
+    ASSERT_NO_FATAL_FAILURE(parts.open());
+    auto& plugin = parts.plugin;
+    auto& editor = parts.editor;
     Display* probe = XOpenDisplay(nullptr);
     ASSERT_NE(probe, nullptr);
     const auto focus = [probe] {
