@@ -280,26 +280,26 @@ private:
 
 // Opened at first use and kept open to the end of the process, as a host keeps a module it uses.
 // How a family is opened: its module, linked or not, and the device's set-up for it.
-struct FamilySpec
+struct FamilyCase
 {
     const char* bundle;
     bool linked;
     std::vector<std::string> setUp;
 };
 
-Family* family(const FamilySpec& spec)
+Family* family(const FamilyCase& familyCase)
 {
     static auto* open = new std::map<std::string, std::unique_ptr<Family>>();
-    std::unique_ptr<Family>& slot = (*open)[spec.bundle];
+    std::unique_ptr<Family>& slot = (*open)[familyCase.bundle];
     if (!slot) {
-        slot = std::make_unique<Family>(spec.bundle, spec.linked, spec.setUp);
+        slot = std::make_unique<Family>(familyCase.bundle, familyCase.linked, familyCase.setUp);
     }
     return slot->ok() ? slot.get() : nullptr;
 }
 
-void IdleTick(benchmark::State& state, const FamilySpec* spec)
+void IdleTick(benchmark::State& state, const FamilyCase* familyCase)
 {
-    Family* f = family(*spec);
+    Family* f = family(*familyCase);
     if (!f) {
         state.SkipWithError("the module did not open");
         return;
@@ -307,9 +307,9 @@ void IdleTick(benchmark::State& state, const FamilySpec* spec)
     f->time(state, [] {});
 }
 
-void IdleTickChanged(benchmark::State& state, const FamilySpec* spec)
+void IdleTickChanged(benchmark::State& state, const FamilyCase* familyCase)
 {
-    Family* f = family(*spec);
+    Family* f = family(*familyCase);
     if (!f) {
         state.SkipWithError("the module did not open");
         return;
@@ -320,14 +320,16 @@ void IdleTickChanged(benchmark::State& state, const FamilySpec* spec)
 constexpr int kIterations = 100;
 
 // The amp's unit is inserted on input 1 with the lead model, so that its meters hear the input.
-const FamilySpec kTestEditor{LX62_TEST_EDITOR_BUNDLE, false, {}};
-const FamilySpec kChannelStrip{LX62_CHSTRIP_BUNDLE, true, {}};
-const FamilySpec kReverb{LX62_REVERB_BUNDLE, true, {}};
-const FamilySpec kAmp{LX62_AMP_BUNDLE, true, {"set 175 0 1", "set 102 0 2"}};
+const FamilyCase kTestEditor{LX62_TEST_EDITOR_BUNDLE, false, {}};
+const FamilyCase kChannelStrip{LX62_CHSTRIP_BUNDLE, true, {}};
+const FamilyCase kReverb{LX62_REVERB_BUNDLE, true, {}};
+const FamilyCase kAmp{LX62_AMP_BUNDLE, true, {"set 175 0 1", "set 102 0 2"}};
 
-#define EDITOR_VIEW_BENCH(name, spec)                                                                        \
-    BENCHMARK_CAPTURE(IdleTick, name, &spec)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);        \
-    BENCHMARK_CAPTURE(IdleTickChanged, name, &spec)->Unit(benchmark::kMicrosecond)->Iterations(kIterations)
+#define EDITOR_VIEW_BENCH(name, familyCase)                                                                  \
+    BENCHMARK_CAPTURE(IdleTick, name, &familyCase)->Unit(benchmark::kMicrosecond)->Iterations(kIterations);  \
+    BENCHMARK_CAPTURE(IdleTickChanged, name, &familyCase)                                                    \
+        ->Unit(benchmark::kMicrosecond)                                                                      \
+        ->Iterations(kIterations)
 
 EDITOR_VIEW_BENCH(TestEditor, kTestEditor);
 EDITOR_VIEW_BENCH(ChannelStrip, kChannelStrip);
