@@ -70,9 +70,9 @@ TEST_F(PaneHostTest, InputChannelsGetThePaneOfTheEntryTheirPortsMatch)
     EXPECT_EQ(0, paneOf("Audio 2"));
     EXPECT_EQ(-1, paneOf("Audio 3")) << "the input has its pane on Audio 2";
     EXPECT_EQ(-1, paneOf("Audio 4"));
-    // The pair is linked on the device, the single input not.
-    EXPECT_EQ("1", deviceValue(lx62::extension::kChPairOnf, 2));
-    EXPECT_EQ("1", deviceValue(lx62::extension::kChFaderLinkOnf, 2));
+    // The pair is linked on the device (the server sends on its own thread), the single input not.
+    EXPECT_TRUE(deviceReaches(lx62::extension::kChPairOnf, 2, on));
+    EXPECT_TRUE(deviceReaches(lx62::extension::kChFaderLinkOnf, 2, on));
     EXPECT_EQ("0", deviceValue(lx62::extension::kChPairOnf, 0));
     // The host showed the panes' views from the template of its generation.
     ASSERT_NE(nullptr, host->mixerChannel("Audio 1")->paneView());

@@ -1,4 +1,4 @@
-// Keeps the connection to the emulator running while any object of one root uses it.
+// Keeps the connection to the emulator running while any object of the process uses it.
 #pragma once
 
 #include "standins/usbbulk/DeviceConnection.h"
@@ -7,8 +7,8 @@
 
 namespace lx62::usbbulk {
 
-// Shared (by shared_ptr) between a root and the devices and ports opened from it; the last one
-// to go stops the connection.
+// Shared (by shared_ptr) between the process's roots and the devices and ports opened from them;
+// the last one to go stops the connection.
 class ConnectionLease
 {
 public:

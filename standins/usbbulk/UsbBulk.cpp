@@ -5,6 +5,8 @@
 #include "standins/usbbulk/UsbBulkDevice.h"
 
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace lx62::usbbulk {
 
@@ -18,14 +20,34 @@ UsbDeviceRecord makeDeviceRecord(const DeviceConnection::Status& status)
     return record;
 }
 
-lx62::com::ComPtr<UsbBulk> UsbBulk::create()
+namespace {
+
+// The roots of one process share one line to the emulator, as every client of the driver shares
+// the one device: however many device memories a host holds, one socket, one reading thread and one
+// notifying thread carry the device's messages to all of them. Null when it cannot be set up.
+std::shared_ptr<ConnectionLease> sharedLease(std::chrono::milliseconds firstContact)
 {
-    std::shared_ptr<DeviceConnection> connection =
-        DeviceConnection::start(device::wire::deviceSocketPath(), kFirstContact);
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<ConnectionLease>> leases; // by socket path
+    const std::string path = device::wire::deviceSocketPath();
+    std::lock_guard<std::mutex> guard(mutex);
+    std::weak_ptr<ConnectionLease>& shared = leases[path];
+    if (std::shared_ptr<ConnectionLease> lease = shared.lock())
+        return lease;
+    std::shared_ptr<DeviceConnection> connection = DeviceConnection::start(path, firstContact);
     if (!connection)
         return nullptr;
     auto lease = std::make_shared<ConnectionLease>(std::move(connection));
-    return lx62::com::make<UsbBulk>(std::move(lease));
+    shared = lease;
+    return lease;
+}
+
+} // namespace
+
+lx62::com::ComPtr<UsbBulk> UsbBulk::create()
+{
+    std::shared_ptr<ConnectionLease> lease = sharedLease(kFirstContact);
+    return lease ? lx62::com::make<UsbBulk>(std::move(lease)) : nullptr;
 }
 
 UsbBulk::~UsbBulk()

@@ -11,6 +11,7 @@
 #include "standins/device/tests/DeviceProcess.h"
 #include "standins/device/wire/UnixSocket.h"
 #include "standins/usbbulk/tests/RecordingObservers.h"
+#include "testsupport/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,43 @@ TEST_F(UsbBulkComponentTest, UnplugAndReplugAreReportedAndOldObjectsGoStale)
     writeAndComplete(kVersionRequest);
     EXPECT_TRUE(receiver_->recorder.bytes(58));
     EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, rootObserver.get()));
+}
+
+// A host holds many device memories, each with its own root: they share one line to the device.
+TEST_F(UsbBulkComponentTest, TheRootsOfAProcessShareOneConnection)
+{
+    ASSERT_TRUE(emulator_.start(path_));
+    const auto drivers = [&] {
+        const std::string status = emulator_.mustControl("status");
+        const size_t at = status.find("drivers ");
+        return at == std::string::npos ? std::string("?") : status.substr(at + 8, status.find('\n', at) - at - 8);
+    };
+    createRoot();
+    openPort();
+    ComPtr<IUsbBulk> second;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_UsbBulk, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(second.put())));
+    EXPECT_EQ("1", drivers());
+
+    // The first root goes; the second still reaches the device and hears it.
+    port_->advise(kUsbPortAdviseRemove, receiver_.get());
+    port_->advise(kUsbPortAdviseRemove, completions_.get());
+    port_ = nullptr;
+    device_ = nullptr;
+    root_ = std::move(second);
+    openPort();
+    EXPECT_EQ("1", drivers());
+    emulator_.mustControl("set 12 2 77");
+    const Bytes change = device::messages::paramChange(12, 2, 77);
+    EXPECT_EQ(change, receiver_->recorder.bytes(change.size()));
+    writeAndComplete(kVersionRequest);
+
+    // The last one closes the line.
+    port_->advise(kUsbPortAdviseRemove, receiver_.get());
+    port_->advise(kUsbPortAdviseRemove, completions_.get());
+    port_ = nullptr;
+    device_ = nullptr;
+    root_ = nullptr;
+    EXPECT_TRUE(lx62::testing::eventually([&] { return drivers() == "0"; }));
 }
 
 TEST_F(UsbBulkComponentTest, EmulatorStopAndRestartAreRemovalAndArrival)
