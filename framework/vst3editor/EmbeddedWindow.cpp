@@ -165,9 +165,13 @@ public:
     bool processEvents(int) override
     {
         Desktop& desktop = Desktop::instance();
-        // A copy: input may close a window.
-        const auto parents = headless_;
+        // A copy, as input may close a window; its storage is kept, so that a turn allocates nothing.
+        std::vector<std::pair<HWND, Linux::IHeadlessParent*>> parents = std::move(parentsScratch_);
+        parents.assign(headless_.begin(), headless_.end());
         for (auto& [top, parent] : parents) {
+            if (!headless_.count(top)) {
+                continue; // closed by an earlier window's input
+            }
             Linux::HeadlessInput input;
             while (parent->nextInput(&input)) {
                 RECT r{};
@@ -206,6 +210,8 @@ public:
                 }
             }
         }
+        parents.clear();
+        parentsScratch_ = std::move(parents);
         if (x11_) {
             x11_->processEvents(0);
         }
@@ -260,6 +266,7 @@ private:
     }
 
     std::map<HWND, Linux::IHeadlessParent*> headless_;
+    std::vector<std::pair<HWND, Linux::IHeadlessParent*>> parentsScratch_;
     std::map<HWND, unsigned long> embedded_;
     std::unique_ptr<lx62::window::X11Display> x11_;
 };

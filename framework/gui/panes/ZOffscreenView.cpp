@@ -2,6 +2,40 @@
 
 #include "framework/gui/canvas/ZCanvasStateSt.h"
 
+#include <algorithm>
+
+namespace {
+
+void addRect(ZRect& area, bool& any, const ZRect& r)
+{
+    area = any ? ZRect{std::min(area.left, r.left), std::min(area.top, r.top), std::max(area.right, r.right),
+                       std::max(area.bottom, r.bottom)}
+               : r;
+    any = true;
+}
+
+// Adds the editor-space rectangles of the dirty panes under `view` (a dirty view counts whole).
+void addDirtyArea(const ZView& view, ZRect& area, bool& any)
+{
+    for (int i = 0; i < view.getChildCount(); ++i) {
+        const ZPane* child = view.getChild(i);
+        if (!child || !child->isVisible()) {
+            continue;
+        }
+        if (child->isDirty()) {
+            ZRect r;
+            ZPoint origin;
+            child->getDrawRect(r);
+            child->getOrigin(origin);
+            addRect(area, any, ZRect{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y});
+        } else if (const auto* sub = dynamic_cast<const ZView*>(child)) {
+            addDirtyArea(*sub, area, any);
+        }
+    }
+}
+
+} // namespace
+
 // --- ZOffscreenView ---
 
 ZOffscreenView::ZOffscreenView(ZGuiEditor* owner) : ZView(owner) {}
@@ -116,26 +150,53 @@ void ZHoverView::render(ZCanvas& canvas, uint32_t time, const ZRect& update, boo
         }
         return;
     }
-    // Only the normal layer's dirty panes are drawn again, unless everything must be.
+    // Only the normal layer's dirty panes are drawn again, unless everything must be. While the
+    // hover layer stays as it was, only their area is composed and shown again (meters run at the
+    // device's pace: composing the whole view each time would cost far more than drawing them).
+    const ZRect changed = whole || isDirty() ? rect_ : changedArea(update);
     if (whole || isDirty()) {
         normal_->redraw(*normalCanvas_, time);
     } else {
         normal_->draw(*normalCanvas_, time, update);
     }
+    const ZPoint from{changed.left, changed.top};
     {
         ZCanvasStateSt state(*compositeCanvas_);
-        compositeCanvas_->setClipRect(rect_);
-        compositeCanvas_->drawCanvas(*normalCanvas_, rect_, point_);
+        compositeCanvas_->setClipRect(changed);
+        compositeCanvas_->drawCanvas(*normalCanvas_, changed, from);
+        if (hover_->isVisible()) {
+            hover_->redraw(*compositeCanvas_, time);
+        }
     }
-    if (hover_->isVisible()) {
-        hover_->redraw(*compositeCanvas_, time);
-    }
+    hoverShown_ = hover_->isVisible();
     {
         ZCanvasStateSt state(canvas);
-        canvas.setClipRect(rect_);
-        canvas.drawCanvas(*compositeCanvas_, rect_, point_);
+        canvas.setClipRect(changed);
+        canvas.drawCanvas(*compositeCanvas_, changed, from);
     }
     setDirty(false);
+}
+
+ZRect ZHoverView::changedArea(const ZRect& update) const
+{
+    bool hoverChanged = hover_->isDirty() || hover_->isVisible() != hoverShown_;
+    ZRect hoverArea;
+    addDirtyArea(*hover_, hoverArea, hoverChanged);
+    if (hoverChanged || !update.isEmpty()) {
+        return rect_;
+    }
+    ZRect area;
+    bool any = false;
+    addDirtyArea(*normal_, area, any);
+    if (!any) {
+        return rect_; // a paint asked from outside (an uncovered window, a capture)
+    }
+    // From editor space into the canvas space this view is drawn in.
+    ZPoint origin;
+    getOrigin(origin);
+    const ZRect local{area.left - origin.x, area.top - origin.y, area.right - origin.x, area.bottom - origin.y};
+    return ZRect{std::max(local.left, rect_.left), std::max(local.top, rect_.top),
+                 std::min(local.right, rect_.right), std::min(local.bottom, rect_.bottom)};
 }
 
 void ZHoverView::draw(ZCanvas& canvas, uint32_t time, const ZRect& update)

@@ -24,6 +24,7 @@ private:
     std::unique_ptr<ZOffscreenCanvas> offscreen_;
     ZRect rect_;
     ZPoint point_;
+    bool hoverShown_ = false; // the hover layer's visibility in the last composition
 };
 
 class ZHoverView : public ZView
@@ -42,6 +43,10 @@ public:
 
 private:
     void render(ZCanvas& canvas, uint32_t time, const ZRect& update, bool whole);
+    // What a partial render must compose and show, in canvas space: the normal layer's dirty
+    // panes; the whole view when the hover layer changed, an update area was given or nothing is
+    // dirty (a paint asked from outside).
+    ZRect changedArea(const ZRect& update) const;
 
     std::unique_ptr<ZView> normal_;
     std::unique_ptr<ZView> hover_;
@@ -49,4 +54,5 @@ private:
     std::unique_ptr<ZOffscreenCanvas> compositeCanvas_;
     ZRect rect_;
     ZPoint point_;
+    bool hoverShown_ = false; // the hover layer's visibility in the last composition
 };

@@ -85,6 +85,48 @@ TEST(HoverView, TheNormalLayerStaysCachedAndTheHoverLayerIsDrawnEveryTime)
     EXPECT_EQ(countOf(over.calls, "draw"), 5u) << "a hidden hover layer is left out";
 }
 
+// A meter that moves under a still hover layer: only its rectangle is composed and shown again.
+TEST(HoverView, ADirtyPaneUnderAStillHoverLayerIsComposedAndShownAlone)
+{
+    RecordingEditor editor;
+    ZHoverView view(&editor, {0, 0, 80, 40});
+    ProbePane meter(&editor, {4, 4, 20, 20});
+    ProbePane hint(&editor, {10, 10, 30, 30});
+    view.getNormalLayer()->addChild(&meter);
+    view.getHoverLayer()->addChild(&hint);
+    RecordingCanvas canvas;
+    view.draw(canvas, 0, ZRect{});
+    const auto copies = [&] {
+        std::vector<ZRect> rects;
+        for (const Call& call : canvas.calls()) {
+            if (call.op == "drawCanvasPlain") {
+                rects.push_back(call.rect);
+            }
+        }
+        canvas.calls().clear();
+        return rects;
+    };
+    const ZRect whole{0, 0, 80, 40};
+    EXPECT_EQ(copies(), (std::vector<ZRect>{whole})) << "the first draw: everything";
+
+    meter.setDirty(true);
+    view.draw(canvas, 0, ZRect{});
+    const ZRect meterRect{4, 4, 20, 20};
+    EXPECT_EQ(copies(), (std::vector<ZRect>{meterRect}));
+    EXPECT_EQ(countOf(hint.calls, "draw"), 2u) << "the hint is drawn again over what was composed";
+
+    hint.setDirty(true);
+    meter.setDirty(true);
+    view.draw(canvas, 0, ZRect{});
+    EXPECT_EQ(copies(), (std::vector<ZRect>{whole})) << "a changed hover layer: everything";
+    view.getHoverLayer()->hide();
+    meter.setDirty(true);
+    view.draw(canvas, 0, ZRect{});
+    EXPECT_EQ(copies(), (std::vector<ZRect>{whole})) << "the hint left: everything";
+    view.draw(canvas, 0, ZRect{});
+    EXPECT_EQ(copies(), (std::vector<ZRect>{whole})) << "a paint asked from outside";
+}
+
 TEST(MultiTextView, FollowsTheDragAtOnceAndTheHoverAfterTheRestDelay)
 {
     RecordingEditor editor;
