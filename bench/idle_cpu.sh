@@ -9,6 +9,7 @@
 #   IDLE_SECONDS   the idle time measured (default 10)
 #   SETTLE_SECONDS the time after the editor showed before measuring (default 2)
 #   ONLY           a regular expression: only the rows whose name matches
+#   THREADS=1      also one line per kind of thread (by thread name): its share and wake-ups a second
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/ci}")
@@ -54,6 +55,16 @@ ticks=$(getconf CLK_TCK)
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 
+# One line per thread of the process $1: id, name, utime + stime, voluntary context switches.
+thread_stats() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        printf "%s %s %s %s\n" "${task##*/}" "$(tr ' ' _ <"$task/comm")" \
+            "$(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$task/stat")" \
+            "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")"
+    done 2>/dev/null | sort
+}
+
 # Waits up to 60 s for a line matching $2 in the file $1 (a program's output).
 wait_for_line() {
     for _ in $(seq 600); do
@@ -71,11 +82,21 @@ measure() {
     if wait_for_line "$log" "$line"; then
         sleep "$settle"
         local before after
+        [ "${THREADS:-0}" = 1 ] && thread_stats "$pid" >"$work/threads-before"
         before=$(cpu_ticks "$pid")
         sleep "$idle"
         after=$(cpu_ticks "$pid")
         awk -v n="$name" -v t=$((after - before)) -v hz="$ticks" -v s="$idle" \
             'BEGIN { printf "| %-40s | %6.2f %% |\n", n, 100 * t / hz / s }'
+        if [ "${THREADS:-0}" = 1 ]; then
+            thread_stats "$pid" >"$work/threads-after"
+            join "$work/threads-before" "$work/threads-after" |
+                awk -v hz="$ticks" -v s="$idle" '
+                    { count[$2]++; cpu[$2] += $6 - $3; wakes[$2] += $7 - $4 }
+                    END { for (k in count)
+                        printf "|   %-16s x%-3d %6.1f wake-ups/s    | %6.2f %% |\n",
+                            k, count[k], wakes[k] / s, 100 * cpu[k] / hz / s }' | sort -t'|' -k3 -r
+        fi
     else
         printf "| %-40s | %8s |\n" "$name" "failed"
     fi

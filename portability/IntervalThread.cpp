@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <pthread.h>
 
 using namespace lx62::kernel;
 
@@ -62,6 +63,8 @@ uint32_t IntervalThread::loop(void* parameter)
     auto* self = static_cast<IntervalThread*>(parameter);
     if (!self)
         return 0;
+    // Named by its role, so that a profiler or `top -H` tells the threads apart.
+    ::pthread_setname_np(::pthread_self(), self->roleWord_.substr(0, 15).c_str());
     while (!self->stopRequested()) {
         self->run();
         if (self->event_.wait(self->interval_) == kWaitFailed)

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <poll.h>
+#include <pthread.h>
 #include <string>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -85,7 +86,10 @@ std::shared_ptr<DeviceConnection> DeviceConnection::start(std::string socketPath
     {
         std::lock_guard<std::mutex> guard(connection->mutex_);
         // The thread shares the connection, so a stop from a notification leaves it nothing dangling.
-        connection->thread_ = lx62::com::ModuleThread([self = connection] { self->run(); });
+        connection->thread_ = lx62::com::ModuleThread([self = connection] {
+            ::pthread_setname_np(::pthread_self(), "usb-line");
+            self->run();
+        });
     }
     if (!connection->thread_.started()) {
         hub->stop();

@@ -1,6 +1,7 @@
 #include "standins/usbbulk/ObserverHub.h"
 
 #include <algorithm>
+#include <pthread.h>
 
 namespace lx62::usbbulk {
 
@@ -21,7 +22,10 @@ std::shared_ptr<ObserverHub> ObserverHub::start()
     auto hub = std::make_shared<ObserverHub>();
     std::lock_guard<std::mutex> guard(hub->mutex_);
     // The thread shares the hub, so a stop from inside a notification leaves it nothing dangling.
-    hub->thread_ = lx62::com::ModuleThread([self = hub] { self->run(); });
+    hub->thread_ = lx62::com::ModuleThread([self = hub] {
+        ::pthread_setname_np(::pthread_self(), "usb-notify");
+        self->run();
+    });
     if (!hub->thread_.started())
         return nullptr;
     return hub;
