@@ -58,16 +58,26 @@ TEST(OffscreenView, DrawsOnlyDirtyPanesIntoItsPictureAndStartsOverWhenResized)
     EXPECT_EQ(countOf(pane.calls, "draw"), 3u) << "a new picture is drawn whole";
 }
 
-TEST(HoverView, TheNormalLayerStaysCachedAndTheHoverLayerIsDrawnEveryTime)
+// A hover view with one pane on each layer.
+class HoverView : public ::testing::Test
 {
+protected:
+    HoverView()
+    {
+        view.getNormalLayer()->addChild(&below);
+        view.getHoverLayer()->addChild(&over);
+    }
+
     RecordingEditor editor;
-    ZHoverView view(&editor, {0, 0, 80, 40});
-    ProbePane below(&editor, {4, 4, 20, 20});
-    ProbePane over(&editor, {10, 10, 30, 30});
-    view.getNormalLayer()->addChild(&below);
-    view.getHoverLayer()->addChild(&over);
-    EXPECT_EQ(view.getChildCount(), 2);
+    ZHoverView view{&editor, {0, 0, 80, 40}};
+    ProbePane below{&editor, {4, 4, 20, 20}};
+    ProbePane over{&editor, {10, 10, 30, 30}};
     RecordingCanvas canvas;
+};
+
+TEST_F(HoverView, TheNormalLayerStaysCachedAndTheHoverLayerIsDrawnEveryTime)
+{
+    EXPECT_EQ(view.getChildCount(), 2);
     view.draw(canvas, 0, ZRect{});
     EXPECT_EQ(countOf(canvas, "createOffscreen"), 2u) << "normal and composite pictures";
     view.draw(canvas, 0, ZRect{});
@@ -86,15 +96,10 @@ TEST(HoverView, TheNormalLayerStaysCachedAndTheHoverLayerIsDrawnEveryTime)
 }
 
 // A meter that moves under a still hover layer: only its rectangle is composed and shown again.
-TEST(HoverView, ADirtyPaneUnderAStillHoverLayerIsComposedAndShownAlone)
+TEST_F(HoverView, ADirtyPaneUnderAStillHoverLayerIsComposedAndShownAlone)
 {
-    RecordingEditor editor;
-    ZHoverView view(&editor, {0, 0, 80, 40});
-    ProbePane meter(&editor, {4, 4, 20, 20});
-    ProbePane hint(&editor, {10, 10, 30, 30});
-    view.getNormalLayer()->addChild(&meter);
-    view.getHoverLayer()->addChild(&hint);
-    RecordingCanvas canvas;
+    ProbePane& meter = below;
+    ProbePane& hint = over;
     view.draw(canvas, 0, ZRect{});
     const auto copies = [&] {
         std::vector<ZRect> rects;
