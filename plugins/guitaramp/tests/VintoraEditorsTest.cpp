@@ -201,25 +201,8 @@ protected:
             kResultOk);
         knobs->setKnobMode(2); // linear: up and right turn a knob up
         knobs->release();
-        std::string error;
-        ASSERT_TRUE(plugin->startProcessing(kRate, kBlock, 2, error)) << error;
-        ProcessRunner::Options options;
-        options.blockSize = kBlock;
-        options.sampleRate = kRate;
-        runner = std::make_unique<ProcessRunner>(*plugin, options);
-        editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error);
-        ASSERT_TRUE(editor) << error;
+        ASSERT_NO_FATAL_FAILURE(startProcessingWithEditor(kRate, kBlock));
         pump(200);
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        runner.reset();
-        if (plugin) {
-            plugin->stopProcessing();
-        }
-        LinkedPluginTest::TearDown();
     }
 
     // The editor's run loop and the processor's blocks for about `milliseconds`, as a host runs
@@ -275,8 +258,6 @@ protected:
     }
 
     static constexpr ParamID kMeterBase = 0x10000000;
-    std::unique_ptr<ProcessRunner> runner;
-    std::unique_ptr<EditorHost> editor;
 };
 
 TEST_P(VintoraEditors, OpensWithItsLayout)

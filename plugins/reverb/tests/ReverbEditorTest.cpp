@@ -100,12 +100,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openEditor());
     }
 
-    void TearDown() override
-    {
-        editor.reset();
-        LinkedPluginTest::TearDown();
-    }
-
     int type() const { return GetParam().build->type; }
 
     void openEditor()
@@ -275,7 +269,6 @@ protected:
         turn(120);
     }
 
-    std::unique_ptr<EditorHost> editor;
     size_t seen = 0;
 };
 

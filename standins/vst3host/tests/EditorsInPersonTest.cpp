@@ -276,7 +276,6 @@ protected:
     }
 
     Person person;
-    std::unique_ptr<EditorHost> editor;
     ::Window window = 0;
     ::Window keyboardBefore = None;
 };

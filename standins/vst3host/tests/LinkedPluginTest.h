@@ -10,8 +10,10 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ServerRegistration.h"
 #include "standins/device/tests/DeviceProcess.h"
+#include "standins/vst3host/EditorHost.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/PluginInstance.h"
+#include "standins/vst3host/ProcessRunner.h"
 #include "standins/vst3host/Vst3Module.h"
 #include "standins/vst3host/ZelvaneExtension.h"
 
@@ -71,8 +73,27 @@ protected:
         ASSERT_EQ(S_OK, memory->connect());
     }
 
+    // Starts the plug-in processing stereo blocks of `block` at `rate`, with a runner for them, and
+    // opens its editor in a headless parent, as a host opens it.
+    void startProcessingWithEditor(double rate, Korvat::int32 block)
+    {
+        std::string error;
+        ASSERT_TRUE(plugin->startProcessing(rate, block, 2, error)) << error;
+        ProcessRunner::Options options;
+        options.blockSize = block;
+        options.sampleRate = rate;
+        runner = std::make_unique<ProcessRunner>(*plugin, options);
+        editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error);
+        ASSERT_TRUE(editor) << error;
+    }
+
     void destroyPlugin()
     {
+        editor.reset();
+        if (runner) {
+            runner.reset();
+            plugin->stopProcessing();
+        }
         link.reset();
         plugin.reset();
     }
@@ -97,6 +118,8 @@ protected:
     std::unique_ptr<PluginInstance> plugin;
     Korvat::IPtr<IZelvanePlugin> link;
     lx62::com::ComPtr<ILXParmlink> memory;
+    std::unique_ptr<ProcessRunner> runner;
+    std::unique_ptr<EditorHost> editor;
 
 private:
     bool comInitialized = false;

@@ -66,24 +66,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             startDeviceAndLoad("chstripmeters", GetParam(), {"--meter-interval", "60000"}));
         ASSERT_NO_FATAL_FAILURE(createPlugin());
-        std::string error;
-        ASSERT_TRUE(plugin->startProcessing(kRate, kBlock, 2, error)) << error;
-        ProcessRunner::Options options;
-        options.blockSize = kBlock;
-        options.sampleRate = kRate;
-        runner = std::make_unique<ProcessRunner>(*plugin, options);
-        editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error);
-        ASSERT_TRUE(editor) << error;
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        runner.reset();
-        if (plugin) {
-            plugin->stopProcessing();
-        }
-        LinkedPluginTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(startProcessingWithEditor(kRate, kBlock));
     }
 
     bool stereo() const { return std::string(GetParam()).find("ChStrip_s") != std::string::npos; }
@@ -154,8 +137,6 @@ protected:
         return all;
     }
 
-    std::unique_ptr<ProcessRunner> runner;
-    std::unique_ptr<EditorHost> editor;
     std::array<ParamValue, 3> published{};
 };
 

@@ -35,13 +35,6 @@ protected:
         ASSERT_TRUE(editor) << error;
         editor->run(100);
     }
-    void TearDown() override
-    {
-        editor.reset();
-        LinkedPluginTest::TearDown();
-    }
-
-    std::unique_ptr<EditorHost> editor;
 };
 
 TEST_P(ChStripValueField, TheOpenFieldWearsThePanelsGlassAndInk)
