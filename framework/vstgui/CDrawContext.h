@@ -126,6 +126,9 @@ public:
     Gdiplus::Status getLastStatus() const { return lastStatus_; }
 
 protected:
+    // The frame paints through a context on its stack, which no view keeps: no allocation a paint.
+    friend class CFrame;
+
     // For the offscreen context: no device context, no window.
     explicit CDrawContext(CFrame* frame);
     ~CDrawContext() override;

@@ -267,10 +267,11 @@ LRESULT CFrame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(window_, &paint);
-        auto* context = new CDrawContext(this, dc, window_);
-        drawRect(context,
-                 CRect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom});
-        context->forget();
+        {
+            CDrawContext context(this, dc, window_);
+            drawRect(&context,
+                     CRect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom});
+        }
         EndPaint(window_, &paint);
         return 0;
     }
