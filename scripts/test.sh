@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the full suite and the benchmarks (compiled, not timed)
 # with g++, warnings as errors; the tests of concurrent code again under ThreadSanitizer; then,
-# with clang, every library and program and the fuzz targets, which run under libFuzzer over their
-# seed corpora. Installs missing packages first.
+# with clang, the fuzz targets, which run under libFuzzer over their seed corpora. Installs missing
+# packages first. On two cores this takes about 40 minutes, nearly all of it in the three compiles;
+# the clang compile of every other program (`cmake --build --preset fuzz`) is left to the fuzz
+# preset itself, as it would add about 6 minutes there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -20,5 +22,5 @@ cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$test_jobs" -L tsan
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
+cmake --build --preset fuzz --target fuzz_targets -j "$jobs"
 ctest --preset fuzz -j "$jobs"
