@@ -361,8 +361,10 @@ TEST_P(VintoraEditors, KnobDragsStepEveryThreePixels)
         drag(centre, 30 * direction, 0);
         const int32_t ten = start + 10 * direction;
         EXPECT_TRUE(deviceHolds(knob, ten)) << "knob " << knob.tag << ": " << device.value(knob.deviceId);
-        drag(centre, 2 * direction, 0);
-        drag(centre, 0, -3 * direction);
+        // Each drag presses at a point of its own: two presses at one point, taken close together
+        // by a busy loop, would pair into a double-click, which opens the value field instead.
+        drag(Point{centre.x + 1, centre.y}, 2 * direction, 0);
+        drag(Point{centre.x, centre.y + 1}, 0, -3 * direction);
         EXPECT_TRUE(deviceHolds(knob, ten + direction)) << "knob " << knob.tag << ": " << device.value(knob.deviceId);
     }
 }
