@@ -24,7 +24,6 @@ private:
     std::unique_ptr<ZOffscreenCanvas> offscreen_;
     ZRect rect_;
     ZPoint point_;
-    bool hoverShown_ = false; // the hover layer's visibility in the last composition
 };
 
 class ZHoverView : public ZView
