@@ -1,6 +1,7 @@
 // The value types of the GUI framework: points, rectangles and colours in editor pixels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 struct ZPoint
@@ -24,6 +25,16 @@ struct ZRect
     bool isEmpty() const { return right <= left || bottom <= top; }
     bool isZero() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     bool contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+    // The smallest rectangle that holds both.
+    ZRect united(const ZRect& o) const
+    {
+        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+    }
+    // What both cover (empty when nothing).
+    ZRect intersected(const ZRect& o) const
+    {
+        return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+    }
     bool operator==(const ZRect&) const = default;
 };
 

@@ -13,7 +13,6 @@
 #include "framework/gui/panes/ZView.h"
 #include "sdk/kvp/ZVuBuffer.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -536,13 +535,8 @@ bool ZGuiEditor::getRedrawArea(ZRect& area) const
     bool any = false;
     auto add = [&area, &any](const ZPane& pane) {
         ZRect r;
-        ZPoint origin;
-        pane.getDrawRect(r);
-        pane.getOrigin(origin);
-        r = ZRect{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
-        area = any ? ZRect{std::min(area.left, r.left), std::min(area.top, r.top),
-                           std::max(area.right, r.right), std::max(area.bottom, r.bottom)}
-                   : r;
+        pane.getEditorDrawRect(r);
+        area = any ? area.united(r) : r;
         any = true;
     };
     if (root_ && root_->isVisible() && root_->isDirty()) {

@@ -2,17 +2,7 @@
 
 #include "framework/gui/canvas/ZCanvasStateSt.h"
 
-#include <algorithm>
-
 namespace {
-
-void addRect(ZRect& area, bool& any, const ZRect& r)
-{
-    area = any ? ZRect{std::min(area.left, r.left), std::min(area.top, r.top), std::max(area.right, r.right),
-                       std::max(area.bottom, r.bottom)}
-               : r;
-    any = true;
-}
 
 // Adds the editor-space rectangles of the dirty panes under `view` (a dirty view counts whole).
 void addDirtyArea(const ZView& view, ZRect& area, bool& any)
@@ -24,10 +14,9 @@ void addDirtyArea(const ZView& view, ZRect& area, bool& any)
         }
         if (child->isDirty()) {
             ZRect r;
-            ZPoint origin;
-            child->getDrawRect(r);
-            child->getOrigin(origin);
-            addRect(area, any, ZRect{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y});
+            child->getEditorDrawRect(r);
+            area = any ? area.united(r) : r;
+            any = true;
         } else if (const auto* sub = dynamic_cast<const ZView*>(child)) {
             addDirtyArea(*sub, area, any);
         }
@@ -179,9 +168,10 @@ void ZHoverView::render(ZCanvas& canvas, uint32_t time, const ZRect& update, boo
 
 ZRect ZHoverView::changedArea(const ZRect& update) const
 {
+    // Any change in the hover layer composes everything: a hint that moved leaves its old place too.
     bool hoverChanged = hover_->isDirty() || hover_->isVisible() != hoverShown_;
-    ZRect hoverArea;
-    addDirtyArea(*hover_, hoverArea, hoverChanged);
+    ZRect hoverDirty;
+    addDirtyArea(*hover_, hoverDirty, hoverChanged);
     if (hoverChanged || !update.isEmpty()) {
         return rect_;
     }
@@ -195,8 +185,7 @@ ZRect ZHoverView::changedArea(const ZRect& update) const
     ZPoint origin;
     getOrigin(origin);
     const ZRect local{area.left - origin.x, area.top - origin.y, area.right - origin.x, area.bottom - origin.y};
-    return ZRect{std::max(local.left, rect_.left), std::max(local.top, rect_.top),
-                 std::min(local.right, rect_.right), std::min(local.bottom, rect_.bottom)};
+    return local.intersected(rect_);
 }
 
 void ZHoverView::draw(ZCanvas& canvas, uint32_t time, const ZRect& update)

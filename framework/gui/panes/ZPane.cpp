@@ -367,6 +367,15 @@ void ZPane::getDrawRect(ZRect& out) const
     }
 }
 
+void ZPane::getEditorDrawRect(ZRect& out) const
+{
+    ZRect r;
+    ZPoint origin;
+    getDrawRect(r);
+    getOrigin(origin);
+    out = ZRect{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
+}
+
 void ZPane::setMouseEnabled(bool enabled)
 {
     mouseEnabled_ = enabled;

@@ -85,6 +85,8 @@ public:
     virtual void setDrawRect(const ZRect& rect);
     // In the parent's coordinates.
     virtual void getDrawRect(ZRect& out) const;
+    // The draw rectangle in the editor's coordinates.
+    void getEditorDrawRect(ZRect& out) const;
     virtual void setMouseEnabled(bool enabled);
     virtual void setMouseEnabledByTag(int32_t tag, bool enabled);
     virtual bool isMouseEnabled() const;
