@@ -7,21 +7,22 @@
 
 #include <cstddef>
 #include <mutex>
+#include <type_traits>
 
 namespace lx62::gdi {
 
 template <class T, size_t kKept = 16> class Recycler
 {
 public:
-    // Made when the module loads, not at first use: objects made later that hand theirs back
-    // while the module unloads (fonts kept for the module's life) find it still there.
-    static Recycler& instance() { return recycler_; }
-    ~Recycler()
+    // Made when the module loads, not at first use, and never destroyed: objects that hand theirs
+    // back while the module unloads, before or after the kept ones were deleted, find it there.
+    static Recycler& instance()
     {
-        for (size_t i = 0; i < count_; ++i) {
-            delete kept_[i];
-        }
+        static_assert(std::is_trivially_destructible_v<Recycler>, "the module's recycler outlives unloading");
+        (void)&retirer_;
+        return recycler_;
     }
+    constexpr Recycler() = default;
     Recycler(const Recycler&) = delete;
     Recycler& operator=(const Recycler&) = delete;
 
@@ -31,27 +32,51 @@ public:
         std::lock_guard lock(mutex_);
         return count_ > 0 ? kept_[--count_] : nullptr;
     }
-    // Kept, or deleted when enough are kept.
+    // Kept, or deleted when enough are kept or the recycler was retired.
     void give(T* object)
     {
         {
             std::lock_guard lock(mutex_);
-            if (count_ < kKept) {
+            if (!retired_ && count_ < kKept) {
                 kept_[count_++] = object;
                 return;
             }
         }
         delete object;
     }
+    // Deletes the kept objects; from then on nothing is kept. The module's recycler is retired
+    // when the module unloads.
+    void retire()
+    {
+        T* kept[kKept] = {};
+        size_t count = 0;
+        {
+            std::lock_guard lock(mutex_);
+            retired_ = true;
+            for (; count_ > 0; ++count) {
+                kept[count] = kept_[--count_];
+            }
+        }
+        for (size_t i = 0; i < count; ++i) {
+            delete kept[i];
+        }
+    }
 
 private:
-    Recycler() = default;
+    struct Retirer
+    {
+        ~Retirer() { recycler_.retire(); }
+    };
+
     static Recycler recycler_;
+    static Retirer retirer_;
     std::mutex mutex_;
     T* kept_[kKept] = {};
     size_t count_ = 0;
+    bool retired_ = false;
 };
 
-template <class T, size_t kKept> Recycler<T, kKept> Recycler<T, kKept>::recycler_;
+template <class T, size_t kKept> constinit Recycler<T, kKept> Recycler<T, kKept>::recycler_;
+template <class T, size_t kKept> typename Recycler<T, kKept>::Retirer Recycler<T, kKept>::retirer_;
 
 } // namespace lx62::gdi
