@@ -181,8 +181,8 @@ std::string controlCommandHelp()
            "log                              the messages received from the host, in hexadecimal\n"
            "log clear                        empty the log\n"
            "send HEX...                      send raw bytes from the device to the host\n"
-           "status                           presence, rate, USB ids, meters (the amp's last levels), host\n"
-           "                                 mode, editor info\n"
+           "status                           presence, rate, USB ids, meters (the amp's and the channel\n"
+           "                                 strips' last readings), host mode, editor info\n"
            "help                             this list\n"
            "Numbers are decimal or hexadecimal with 0x; VALUE may be negative.\n";
 }

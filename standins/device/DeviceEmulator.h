@@ -59,8 +59,9 @@ public:
 
     bool metersRunning() const { return metersRunning_; }
     void stopMeters() { metersRunning_ = false; }
-    // The next meter report.
+    // The next meter report, `setMeterInterval` (default 50 ms) after the last.
     Bytes meterMessage();
+    void setMeterInterval(std::chrono::milliseconds interval) { meters_.setReportInterval(interval); }
     // A steady signal of `reading` (13-bit) at an input, or (nullopt) its moving test signal again.
     void holdInput(size_t input, std::optional<int32_t> reading) { meters_.holdInput(input, reading); }
     const MeterGenerator& meters() const { return meters_; }

@@ -50,6 +50,7 @@ DeviceServer::DeviceServer(DeviceServerOptions options)
 {
     if (options_.meterInterval.count() < 1)
         options_.meterInterval = std::chrono::milliseconds(1);
+    emulator_.setMeterInterval(options_.meterInterval);
 }
 
 DeviceServer::~DeviceServer()
@@ -327,15 +328,20 @@ std::string DeviceServer::statusText() const
     text += "vendor-id " + hexNumber(options_.vendorId, 4) + "\n";
     text += "product-id " + hexNumber(options_.productId, 4) + "\n";
     text += std::string("meters ") + (emulator_.metersRunning() ? "on" : "off") + "\n";
-    // The guitar unit's levels in the last report: input left, right, output left, right.
-    text += "amp-levels";
-    if (const auto& last = emulator_.meters().last()) {
-        for (size_t point = MeterGenerator::kAmpFirstPoint; point < MeterGenerator::kPointCount; ++point)
+    // Levels of the last report: the guitar unit's input left, right, output left, right; the FX
+    // units' gain reduction, unit 1 to 4.
+    const auto lastReadings = [&](const char* name, size_t firstPoint, size_t points) {
+        text += name;
+        const auto& last = emulator_.meters().last();
+        if (!last)
+            text += " -";
+        for (size_t point = firstPoint; last && point < firstPoint + points; ++point)
             text += " " + std::to_string((*last)[2 * point]);
-    } else {
-        text += " -";
-    }
-    text += "\n";
+        text += "\n";
+    };
+    lastReadings("amp-levels", MeterGenerator::kAmpFirstPoint,
+                 MeterGenerator::kPointCount - MeterGenerator::kAmpFirstPoint);
+    lastReadings("strip-reductions", MeterGenerator::kReductionFirstPoint, protocol::kFxUnitCount);
     const std::optional<uint8_t> hostMode = emulator_.hostMode();
     text += "host-mode " + (hostMode ? std::to_string(*hostMode) : std::string("-")) + "\n";
     std::string editor = emulator_.editorInfo().value_or("-");

@@ -29,6 +29,10 @@ std::array<int32_t, MeterGenerator::kValueCount> MeterGenerator::next(const Devi
             values[2 * input] = values[2 * input + 1] = *held_[input];
         inputs[input] = {values[2 * input], values[2 * input + 1]};
     }
+    const std::array<int32_t, protocol::kFxUnitCount> reductions = strips_.next(memory, inputs, interval_);
+    for (size_t unit = 0; unit < reductions.size(); ++unit)
+        values[2 * (kReductionFirstPoint + unit)] = values[2 * (kReductionFirstPoint + unit) + 1] =
+            reductions[unit];
     const std::array<MeterReading, 4> amp = ampReadings(memory, inputs);
     for (size_t i = 0; i < amp.size(); ++i) {
         values[2 * (kAmpFirstPoint + i)] = amp[i].level;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lx62::device {
@@ -248,6 +249,115 @@ TEST(DeviceEmulator, TheGuitarUnitHearsTheMovingSignalOfItsInput)
         seen.push_back(values[36]);
     }
     EXPECT_NE(*std::min_element(seen.begin(), seen.end()), *std::max_element(seen.begin(), seen.end()));
+}
+
+// The FX units' gain reduction, entries 20, 22, 24, 26 of the report (each level with its peak
+// beside it), from the input the unit is inserted on and its compressor: 8190 for none, 102.4 less
+// for each dB. Input 3 holds a steady level; unit 1 sits on it with the fastest attack, an infinite
+// ratio and a hard knee at -20 dB unless a case says otherwise; readings worked out from the laws.
+TEST(DeviceEmulator, TheChannelStripsGainReductionFollowsItsInputAndCompressor)
+{
+    struct Change
+    {
+        uint16_t param;
+        uint16_t element;
+        int32_t value;
+    };
+    const std::vector<Change> kCompressing = {
+        {param::ChFxInsPrePatch, 2, 1}, {param::FxCompAttack, 0, 57}, {param::FxCompRatio, 0, 120},
+        {param::FxCompKnee, 0, 2},      {param::FxCompDrive, 0, 100}, {param::FxCompThreshOfst, 0, 100}};
+    const struct
+    {
+        const char* what;
+        bool compressing;
+        std::vector<Change> changes;
+        int32_t inputDb;
+        std::array<int32_t, 4> reductions;
+    } cases[] = {
+        {"at the factory settings", false, {}, -10, {8190, 8190, 8190, 8190}},
+        {"inserted, factory settings, below the threshold",
+         false,
+         {{param::ChFxInsPrePatch, 2, 1}},
+         -30,
+         {8190, 8190, 8190, 8190}},
+        {"inserted, factory settings (2.5:1 at -20 dB, middle knee)",
+         false,
+         {{param::ChFxInsPrePatch, 2, 1}},
+         -10,
+         {7576, 8190, 8190, 8190}},
+        {"at rest: below the threshold", true, {}, -30, {8190, 8190, 8190, 8190}},
+        {"10 dB over", true, {}, -10, {7166, 8190, 8190, 8190}},
+        {"a louder input", true, {}, -4, {6553, 8190, 8190, 8190}},
+        {"a lower threshold (drive)", true, {{param::FxCompDrive, 0, 150}}, -10, {6143, 8190, 8190, 8190}},
+        {"a lower threshold (offset)",
+         true,
+         {{param::FxCompThreshOfst, 0, 50}},
+         -10,
+         {6143, 8190, 8190, 8190}},
+        {"ratio 2", true, {{param::FxCompRatio, 0, 20}}, -10, {7678, 8190, 8190, 8190}},
+        {"soft knee, at the threshold", true, {{param::FxCompKnee, 0, 0}}, -20, {7525, 8190, 8190, 8190}},
+        {"after the fader",
+         true,
+         {{param::ChFxInsPrePatch, 2, 0}, {param::ChFxInsPostPatch, 2, 1}},
+         -10,
+         {7166, 8190, 8190, 8190}},
+        {"bypassed", true, {{param::FxCompBypass, 0, 1}}, -10, {8190, 8190, 8190, 8190}},
+        // Unit 2 is on no input, but linked to unit 1 it hears unit 1's (its own compressor as it came).
+        {"linked: one detector for both",
+         true,
+         {{param::FxStereoLinkOnf, 0, 1}},
+         -10,
+         {7166, 7576, 8190, 8190}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceEmulator device;
+        accept(device, golden::host::kMeterStart);
+        device.holdInput(2, meterscale::readingOf(c.inputDb));
+        if (c.compressing) {
+            for (const Change& change : kCompressing)
+                ASSERT_TRUE(device.turnKnob(change.param, change.element, 0, change.value).ok);
+        }
+        for (const Change& change : c.changes)
+            ASSERT_TRUE(device.turnKnob(change.param, change.element, 0, change.value).ok);
+        std::vector<int32_t> values;
+        for (int report = 0; report < 3; ++report)
+            values = meterValues(device.meterMessage());
+        ASSERT_EQ(44u, values.size());
+        for (size_t unit = 0; unit < 4; ++unit) {
+            EXPECT_EQ(c.reductions[unit], values[20 + 2 * unit]) << "unit " << unit + 1;
+            EXPECT_EQ(c.reductions[unit], values[21 + 2 * unit]) << "unit " << unit + 1;
+        }
+    }
+}
+
+// Once the input falls silent the reduction goes at the release: slower with a longer release,
+// gone in the end.
+TEST(DeviceEmulator, TheGainReductionFallsBackAtTheRelease)
+{
+    const auto readingsAfterSilence = [](int32_t release) {
+        DeviceEmulator device;
+        accept(device, golden::host::kMeterStart);
+        device.holdInput(2, meterscale::readingOf(-10));
+        EXPECT_TRUE(device.turnKnob(param::ChFxInsPrePatch, 2, 0, 1).ok);
+        EXPECT_TRUE(device.turnKnob(param::FxCompRatio, 0, 0, 120).ok);
+        EXPECT_TRUE(device.turnKnob(param::FxCompThreshOfst, 0, 0, 100).ok);
+        EXPECT_TRUE(device.turnKnob(param::FxCompRelease, 0, 0, release).ok);
+        for (int report = 0; report < 3; ++report)
+            device.meterMessage();
+        device.holdInput(2, 0);
+        std::vector<int32_t> readings;
+        for (int report = 0; report < 200; ++report)
+            readings.push_back(meterValues(device.meterMessage())[20]);
+        return readings;
+    };
+    const std::vector<int32_t> quick = readingsAfterSilence(24); // 9.3 ms
+    const std::vector<int32_t> slow = readingsAfterSilence(300); // 999 ms
+    EXPECT_LT(slow.front(), 7400) << "a second's release has hardly begun after 50 ms";
+    EXPECT_GT(quick.front(), slow.front());
+    EXPECT_EQ(8190, quick[2]);
+    EXPECT_TRUE(std::is_sorted(slow.begin(), slow.end()));
+    EXPECT_EQ(8190, slow.back());
 }
 
 TEST(DeviceEmulator, DumpsEachAddressAsItsChunk)
