@@ -17,10 +17,10 @@
 #include <emmintrin.h>
 #endif
 
-// An engine's chunk renderer built again for processors with AVX2 (three-operand instructions)
-// and for those with AVX-512 as well (twice the registers), chosen when the library loads. Products
-// and sums are not fused (the library is built with -ffp-contract=off), so every build gives the
-// same values.
+// An engine's chunk renderer built again for processors with AVX2 and FMA (three-operand
+// instructions, fused multiply-adds that shorten the stages' feedback paths) and for those with
+// AVX-512 as well (twice the registers), chosen when the library loads. The builds differ only
+// by rounding; the smoothers never fuse (AmpSmoother.cpp).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&     \
     !defined(__SANITIZE_THREAD__)
 #define LX62_AMP_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))

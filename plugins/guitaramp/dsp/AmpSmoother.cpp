@@ -13,6 +13,23 @@ void initSmoother(double fs, double f, double minStep, Smoother& s)
     s.current = s.target;
 }
 
+bool stepSmoother(Smoother& s)
+{
+    const double d = s.target - s.current;
+    if (d == 0.0) {
+        return true;
+    }
+    const double b = s.current + s.k * d;
+    if (d >= 0.0) {
+        const double next = b + s.minStep;
+        s.current = s.target <= next ? s.target : next;
+    } else {
+        const double next = b - s.minStep;
+        s.current = s.target >= next ? s.target : next;
+    }
+    return s.current == s.target;
+}
+
 // Built again for processors with AVX (four lanes in one register, one instruction per
 // selection) but without FMA, so nothing fuses; chosen when the library loads.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&     \

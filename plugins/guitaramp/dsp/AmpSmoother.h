@@ -19,23 +19,10 @@ struct Smoother
 // k for the frequency (with the double pi), and current snapped to target.
 void initSmoother(double fs, double f, double minStep, Smoother& s);
 
-// One sample of approach; answers whether current now equals target.
-inline bool stepSmoother(Smoother& s)
-{
-    const double d = s.target - s.current;
-    if (d == 0.0) {
-        return true;
-    }
-    const double b = s.current + s.k * d;
-    if (d >= 0.0) {
-        const double next = b + s.minStep;
-        s.current = s.target <= next ? s.target : next;
-    } else {
-        const double next = b - s.minStep;
-        s.current = s.target >= next ? s.target : next;
-    }
-    return s.current == s.target;
-}
+// One sample of approach; answers whether current now equals target. Its product and sum are
+// never fused (see glideSmoothers), so it is not inlined into the engines, whose processor builds
+// may fuse: only the sample-by-sample path, kept for comparing, steps it.
+bool stepSmoother(Smoother& s);
 
 // The smoothers' values over count samples, each smoother kept in one lane (lanes: a multiple of
 // kSmootherLaneGroup, rowLength at least lanes): row i of rows (rowLength doubles a row) holds every
