@@ -123,6 +123,13 @@ std::optional<ControlCommand> parseControlCommand(std::string_view line, std::st
         command.decibels = static_cast<int32_t>(*decibels);
         return command;
     }
+    if (verb == "silent") {
+        if (arguments != 1 || (words[1] != "on" && words[1] != "off"))
+            return usage("silent on|off");
+        command.kind = ControlCommand::Kind::Silent;
+        command.value = words[1] == "on" ? 1 : 0;
+        return command;
+    }
     if (verb == "send") {
         if (arguments == 0)
             return usage("send HEX...");
@@ -178,6 +185,8 @@ std::string controlCommandHelp()
            "                                 or its moving test signal again; meters show it\n"
            "unplug                           pull the USB cable: the host sees the device go\n"
            "plug                             plug it in again\n"
+           "silent on|off                    stay plugged in but answer nothing (no replies, no meters,\n"
+           "                                 no panel changes), as a device that hangs; off answers again\n"
            "log                              the messages received from the host, in hexadecimal\n"
            "log clear                        empty the log\n"
            "send HEX...                      send raw bytes from the device to the host\n"

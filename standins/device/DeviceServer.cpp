@@ -259,6 +259,8 @@ wire::ControlReply DeviceServer::execute(const ControlCommand& command)
                            std::to_string(change.stored);
         if (!present_)
             text += " (stored; not sent while unplugged)";
+        else if (silent_)
+            text += " (stored; not sent while silent)";
         return {true, text};
     }
     case ControlCommand::Kind::Get: {
@@ -297,6 +299,9 @@ wire::ControlReply DeviceServer::execute(const ControlCommand& command)
             broadcastState();
         }
         return {true, "plugged in"};
+    case ControlCommand::Kind::Silent:
+        silent_ = command.value != 0;
+        return {true, silent_ ? "silent" : "answering"};
     case ControlCommand::Kind::Log:
         return {true, log_.text()};
     case ControlCommand::Kind::ClearLog:
@@ -324,6 +329,7 @@ std::string DeviceServer::statusText() const
     }
     std::string text;
     text += std::string("present ") + (present_ ? "yes" : "no") + "\n";
+    text += std::string("answering ") + (silent_ ? "no" : "yes") + "\n";
     text += "sample-rate " + std::to_string(emulator_.sampleRate()) + "\n";
     text += "vendor-id " + hexNumber(options_.vendorId, 4) + "\n";
     text += "product-id " + hexNumber(options_.productId, 4) + "\n";
@@ -358,6 +364,8 @@ std::string DeviceServer::statusText() const
 
 void DeviceServer::sendToHost(const Bytes& message, bool traced)
 {
+    if (silent_)
+        return;
     if (traced && options_.trace)
         *options_.trace << "> " << toHexText(message) << std::endl;
     const Bytes frame = wire::encodeData(message);

@@ -84,6 +84,8 @@ private:
     DeviceEmulator emulator_;
     ReceiveLog log_;
     bool present_ = true;
+    // Plugged in but answering nothing (control "silent on").
+    bool silent_ = false;
     wire::FileDescriptor listener_;
     wire::FileDescriptor wake_;
     dev_t socketDevice_ = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace lx62::device {
 namespace {
 
@@ -48,6 +50,13 @@ TEST(ControlCommand, ParsesEveryCommand)
     ASSERT_TRUE(send) << error;
     EXPECT_EQ((std::vector<uint8_t>{0xF0, 0x7D, 0x10, 0xF7}), send->bytes);
 
+    for (const auto& [line, on] : {std::pair{"silent on", 1}, std::pair{"silent off", 0}}) {
+        const auto silent = parseControlCommand(line, error);
+        ASSERT_TRUE(silent) << line << ": " << error;
+        EXPECT_EQ(Kind::Silent, silent->kind);
+        EXPECT_EQ(on, silent->value) << line;
+    }
+
     const struct
     {
         const char* line;
@@ -66,6 +75,8 @@ TEST(ControlCommand, RefusesWrongLinesWithAReason)
     const char* wrong[] = {"",
                            "   ",
                            "dance",
+                           "silent",
+                           "silent maybe",
                            "set 12 0",
                            "set 12 0 1 2 3",
                            "set 70000 0 1",

@@ -43,6 +43,13 @@ std::optional<int> DeviceProcess::stop(int timeoutMs)
     return status;
 }
 
+void DeviceProcess::kill()
+{
+    if (running_)
+        child_.kill();
+    running_ = false;
+}
+
 std::optional<wire::ControlReply> DeviceProcess::control(const std::string& commandLine) const
 {
     return wire::sendControlCommand(socketPath_, commandLine, 5000);

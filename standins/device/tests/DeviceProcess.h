@@ -29,6 +29,8 @@ public:
     bool start(const std::string& socketPath, const std::vector<std::string>& options = {});
     // SIGTERM; the exit status once it ended within `timeoutMs`.
     std::optional<int> stop(int timeoutMs = 5000);
+    // SIGKILL, as a crash ends it: its socket file stays behind.
+    void kill();
     bool running() const { return running_; }
     pid_t pid() const { return child_.pid(); }
 
