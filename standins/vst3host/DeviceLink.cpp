@@ -42,7 +42,7 @@ public:
         return answers;
     }
 
-    // Whether an answer after the `seen`-th arrives within the wait.
+    // Whether an answer after the `seen`-th arrives within the wait; only before the host's loop runs.
     bool waitForAnswer(int seen)
     {
         std::unique_lock<std::mutex> guard(lock);
@@ -93,19 +93,24 @@ bool DeviceLink::link(Korvat::FUnknown* component, uint16_t element, bool& conne
         return false;
     }
     // Without a device the memory works all the same: the plug-in is attached, and hears the
-    // device once it comes.
-    connected = handshake();
+    // device once it comes. The first answer is waited for, so the plug-in starts with the
+    // device's values; a device that does not answer yet is asked again from the host's loop.
+    connected = ask() && watch_->waitForAnswer(answersSeen_);
     if (plugin_->attachDeviceMemory(memory_.get(), element, 0) != 0) {
         error = "the plug-in has no storage to link";
         return false;
     }
     plugin_->setDeviceFlag(connected);
     away_ = !connected;
+    waiting_ = !connected && watch_->present.load();
     return true;
 }
 
-bool DeviceLink::handshake()
+bool DeviceLink::ask()
 {
+    waiting_ = true;
+    askedUntil_ = std::chrono::steady_clock::now() + kAnswerWait;
+    answersSeen_ = watch_->answerCount();
     if (memory_->isConnected() != S_OK && FAILED(memory_->connect())) {
         return false;
     }
@@ -113,36 +118,42 @@ bool DeviceLink::handshake()
     if (FAILED(memory_.as(service)) || !service) {
         return false;
     }
-    const int seen = watch_->answerCount();
     // The value of a command travels in its length argument.
     service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0);
     service->sendCommand(ModelCommand::VersionRequest, nullptr, 0);
-    return watch_->waitForAnswer(seen);
+    return true;
 }
 
 void DeviceLink::follow()
 {
-    if (!memory_ || !plugin_ || !watch_->presenceChanged.exchange(false)) {
+    if (!memory_ || !plugin_) {
         return;
     }
-    if (!watch_->present.load()) {
-        // The session has ended with the device: edits no longer reach it.
-        plugin_->setDeviceFlag(false);
-        away_ = true;
+    if (watch_->presenceChanged.exchange(false)) {
+        if (!watch_->present.load()) {
+            // The session has ended with the device: edits no longer reach it.
+            plugin_->setDeviceFlag(false);
+            away_ = true;
+            waiting_ = false;
+            return;
+        }
+        // A short absence may have come and gone between two calls: the ended session tells.
+        if (away_ || memory_->isConnected() != S_OK) {
+            ask();
+        }
+    }
+    if (!waiting_) {
         return;
     }
-    // A short absence may have come and gone between two calls: the ended session tells.
-    if (!away_ && memory_->isConnected() == S_OK) {
-        return;
-    }
-    if (handshake()) {
+    if (watch_->answerCount() > answersSeen_) {
         // The dump has put the device's values into the memory, and what differs from the
         // plug-in's has reached it as changes from the device, as a panel's would.
+        waiting_ = false;
         plugin_->setDeviceFlag(true);
         away_ = false;
-    } else {
-        // A device just plugged in may not answer yet: the next call tries again.
-        watch_->presenceChanged.store(true);
+    } else if (std::chrono::steady_clock::now() >= askedUntil_) {
+        // A device just plugged in may not answer yet: asked again, a wait later.
+        ask();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "sdk/base/FUnknown.h"
 #include "sdk/base/IPtr.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -30,20 +31,25 @@ public:
     bool link(Korvat::FUnknown* component, uint16_t element, bool& connected, std::string& error);
 
     // On the thread that uses the plug-in, from the host's loop: acts on the device's coming and
-    // going since the last call.
+    // going since the last call, and on the device's answer once it is asked. Never waits: the
+    // loop goes on drawing and processing while the device is asked.
     void follow();
 
 private:
     class StatusWatch;
 
-    // Connects when not connected and asks for the device's values; true when the device answered
-    // within a few seconds (its values are then in the memory). Blocks the caller meanwhile.
-    bool handshake();
+    // Connects when not connected and asks for the device's values (their answer is due within a
+    // few seconds); false when the request could not go out. Does not wait for the answer.
+    bool ask();
 
     lx62::com::ComPtr<ILXParmlink> memory_;
     lx62::com::ComPtr<StatusWatch> watch_;
     Korvat::IPtr<IZelvanePlugin> plugin_;
     bool away_ = false;
+    // Asked, and the answer not here yet: the answers counted when asking, and when to ask again.
+    bool waiting_ = false;
+    int answersSeen_ = 0;
+    std::chrono::steady_clock::time_point askedUntil_;
 };
 
 } // namespace lx62::vst3host

@@ -255,6 +255,8 @@ bool linkToDevice(PluginInstance& plugin, uint16_t element, DeviceLink& link, st
     plugin.setIdleTask([&link] { link.follow(); });
     out << text::format("  link: element %u, device %s\n", element,
                         connected ? "connected" : "not connected");
+    // A script steering the device waits for this line.
+    out.flush();
     return true;
 }
 

@@ -1,10 +1,14 @@
-// The suite's plug-ins linked to the emulated device as the stand-in host's --link links them (the
-// host extension's way): a channel strip, a reverb and an amp, each with device values that differ
-// from its own program. Linking takes the device's values; after the device was unplugged and
-// plugged in again the plug-in shows what the device holds, hears the panel and reaches the device.
+// The suite's nine plug-ins linked to the emulated device as the stand-in host's --link links them
+// (the host extension's way), each with device values that differ from its own program. Linking
+// takes the device's values; a control moved in the editor (the host's mouse input to the editor)
+// reaches the device; after the device was unplugged and plugged in again (once: after the emulator
+// was killed and started again) the plug-in shows what the device holds, hears the panel, and an
+// editor opened again edits the device. And the host's loop with a device that stays plugged in
+// but does not answer: it goes on, and the device is asked again now and then until it answers.
 #include "standins/vst3host/DeviceLink.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
 
+#include "platform/kernel/tests/ChildProcess.h"
 #include "sdk/vst/IEditController.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,8 +28,12 @@ namespace {
 using namespace Korvat;
 using namespace Korvat::Vst;
 using lx62::vst3host::DeviceLink;
+using lx62::vst3host::EditorHost;
+using lx62::vst3host::ProcessRunner;
 
 constexpr auto kPatience = std::chrono::seconds(10);
+constexpr double kRate = 44100.0;
+constexpr int32 kBlock = 512;
 
 struct DeviceValue
 {
@@ -33,29 +42,107 @@ struct DeviceValue
     int32_t value; // what the device holds when the plug-in is linked; not the plug-in's own
 };
 
+// A control moved in the editor: the wheel turned over it, or a drag from it.
+struct Gesture
+{
+    const char* title; // the parameter it moves
+    uint16_t deviceId;
+    int x;
+    int y;
+    int notches; // the wheel's, or 0 for a drag
+    int dy;      // a drag's, upward when negative
+};
+
+enum class Return
+{
+    kPlugged,      // unplugged and plugged in again
+    kAnsweredLate, // unplugged, plugged in again silent, answering only after the host asked
+    kRestarted     // the emulator killed and started again, on the same socket
+};
+
 struct LinkCase
 {
     const char* name;
     const char* bundle;
     std::vector<std::string> setUp; // device commands before the values
     std::vector<DeviceValue> atLink;
-    // The first value's parameter after linking: set on the device while it is unplugged, then
-    // turned on the panel, then edited by the host.
+    Gesture edit;
+    // The first value's parameter after linking: set on the device while it is unplugged (not
+    // when it was restarted: then it holds its factory value), then turned on the panel.
     int32_t whileAway;
     int32_t onPanel;
-    int32_t byHost;
+    Return comesBack = Return::kPlugged;
 };
 
+// The channel strip's knee switch, the reverb's Reverb Time field (a pixel a step) and each amp's
+// first knob; the amps' type selects the model the plug-in is.
+constexpr Gesture kKnee{"Knee", 48, 80, 140, 1, 0};
+constexpr Gesture kReverbTime{"Reverb Time", 66, 336, 36, 0, -10};
+constexpr Gesture ampKnob(const char* title, uint16_t deviceId, int x, int y)
+{
+    return {title, deviceId, x, y, 2, 0};
+}
+
 const LinkCase kCases[] = {
-    {"ChannelStrip", LX62_CHSTRIP_M_BUNDLE, {}, {{"Attack", 45, 260}, {"Release", 46, 100}}, 200, 150, 120},
-    {"Reverb",
+    {"ChannelStripMono",
+     LX62_CHSTRIP_M_BUNDLE,
+     {},
+     {{"Attack", 45, 260}, {"Release", 46, 100}},
+     kKnee,
+     200,
+     150},
+    {"ChannelStripStereo",
+     LX62_CHSTRIP_S_BUNDLE,
+     {},
+     {{"Release", 46, 120}, {"Attack", 45, 250}},
+     kKnee,
+     90,
+     200},
+    {"ReverbHall", LX62_REVERB_HALL_BUNDLE, {"set 65 0 0"}, {{"Reverb Time", 66, 30}}, kReverbTime, 45, 12},
+    {"ReverbRoom",
      LX62_REVERB_ROOM_BUNDLE,
      {"set 65 0 1"},
      {{"Reverb Time", 66, 40}, {"Diffusion", 67, 3}},
+     kReverbTime,
      30,
-     50,
-     20},
-    {"Amp", LX62_AMP_LEAD_BUNDLE, {}, {{"GAIN", 140, 30}, {"MASTER", 146, 80}}, 60, 90, 45},
+     50},
+    {"ReverbPlate",
+     LX62_REVERB_PLATE_BUNDLE,
+     {"set 65 0 2"},
+     {{"Diffusion", 67, 7}, {"Reverb Time", 66, 20}},
+     kReverbTime,
+     2,
+     5,
+     Return::kRestarted},
+    {"AmpLead",
+     LX62_AMP_LEAD_BUNDLE,
+     {"set 102 0 2"},
+     {{"GAIN", 140, 30}, {"MASTER", 146, 80}},
+     ampKnob("GAIN", 140, 158, 105),
+     60,
+     90},
+    {"AmpCrunch",
+     LX62_AMP_CRUNCH_BUNDLE,
+     {"set 102 0 1"},
+     {{"GAIN", 122, 20}},
+     ampKnob("GAIN", 122, 158, 105),
+     70,
+     35,
+     Return::kAnsweredLate},
+    {"AmpClean",
+     LX62_AMP_CLEAN_BUNDLE,
+     {"set 102 0 0"},
+     {{"VOLUME", 104, 25}},
+     ampKnob("VOLUME", 104, 83, 164),
+     65,
+     40},
+    {"AmpDrive",
+     LX62_AMP_DRIVE_BUNDLE,
+     {"set 102 0 3"},
+     {{"GAIN", 158, 35}},
+     ampKnob("GAIN", 158, 158, 105),
+     75,
+     15},
 };
 
 class LinkedEffectsOnDeviceTest
@@ -94,7 +181,7 @@ protected:
     }
 
     // The parameter id of `title`.
-    std::optional<ParamID> idOf(const char* title) const
+    ParamID idOf(const char* title) const
     {
         IEditController* controller = plugin->getController();
         for (int32 i = 0; i < controller->getParameterCount(); ++i) {
@@ -113,7 +200,8 @@ protected:
                 return info.id;
             }
         }
-        return std::nullopt;
+        ADD_FAILURE() << "no parameter " << title;
+        return 0;
     }
 
     // The plain value the plug-in shows for the parameter.
@@ -124,66 +212,170 @@ protected:
             std::lround(controller->normalizedParamToPlain(id, controller->getParamNormalized(id))));
     }
 
-    // The host's loop (its user-interface timer) until `done`, within the patience.
-    bool idleUntil(const std::function<bool()>& done)
+    // One turn of the host's loop: the blocks (whose idle is the host's user-interface timer)
+    // and, while it is open, the editor's run loop.
+    void turn()
+    {
+        if (runner) {
+            ProcessRunner::Report report;
+            runner->run(silence, kBlock, {}, {}, report);
+        } else {
+            plugin->idle();
+        }
+        if (editor) {
+            editor->runOnce(10);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // The host's loop until `done`, within the patience.
+    bool turnUntil(const std::function<bool()>& done)
     {
         const auto end = std::chrono::steady_clock::now() + kPatience;
         while (!done()) {
             if (std::chrono::steady_clock::now() >= end) {
                 return false;
             }
-            plugin->idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            turn();
         }
         return true;
     }
 
+    void openEditor()
+    {
+        std::string error;
+        editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error);
+        ASSERT_TRUE(editor) << error;
+        editor->run(100);
+    }
+
+    // The case's control moved in the open editor, up or (`direction` -1) down: the plug-in shows a
+    // new value, and the device takes it.
+    void editInTheEditor(int direction)
+    {
+        const Gesture& g = GetParam().edit;
+        const ParamID id = idOf(g.title);
+        const int32_t before = shown(id);
+        editor->mouseMove(g.x, g.y);
+        editor->run(60);
+        if (g.notches != 0) {
+            editor->wheel(g.x, g.y, direction * g.notches);
+        } else {
+            editor->drag(g.x, g.y, g.x, g.y + direction * g.dy, 10);
+        }
+        ASSERT_TRUE(turnUntil([&] { return shown(id) != before; })) << g.title << " stays at " << before;
+        EXPECT_TRUE(device.waitForValue(g.deviceId, 0, shown(id)))
+            << g.title << ": the plug-in shows " << shown(id) << ", the device holds "
+            << device.value(g.deviceId, 0);
+    }
+
     std::unique_ptr<DeviceLink> deviceLink;
+    const std::vector<std::vector<float>> silence{2, std::vector<float>(kBlock, 0.0f)};
 };
 
 TEST_P(LinkedEffectsOnDeviceTest, LinkingShowsTheDevicesValues)
 {
     ASSERT_NO_FATAL_FAILURE(linkToDevice());
     for (const DeviceValue& v : GetParam().atLink) {
-        const std::optional<ParamID> id = idOf(v.title);
-        ASSERT_TRUE(id) << v.title;
-        EXPECT_EQ(v.value, shown(*id)) << v.title;
+        EXPECT_EQ(v.value, shown(idOf(v.title))) << v.title;
     }
 }
 
-TEST_P(LinkedEffectsOnDeviceTest, AfterUnplugAndPlugTheLinkWorksBothWays)
+TEST_P(LinkedEffectsOnDeviceTest, TheEditorEditsTheDeviceBeforeAndAfterItCameBack)
 {
     ASSERT_NO_FATAL_FAILURE(linkToDevice());
-    const DeviceValue& first = GetParam().atLink.front();
-    const std::optional<ParamID> id = idOf(first.title);
-    ASSERT_TRUE(id) << first.title;
-    const std::string at = std::to_string(first.deviceId) + " 0 ";
+    ASSERT_NO_FATAL_FAILURE(startProcessingWithEditor(kRate, kBlock));
+    ASSERT_NO_FATAL_FAILURE(editInTheEditor(1));
+    editor.reset();
 
-    device.mustControl("unplug");
-    device.mustControl("set " + at + std::to_string(GetParam().whileAway));
-    device.mustControl("plug");
-    EXPECT_TRUE(idleUntil([&] { return shown(*id) == GetParam().whileAway; }))
-        << "back, the plug-in shows what the device holds: " << shown(*id);
+    const DeviceValue& first = GetParam().atLink.front();
+    const ParamID id = idOf(first.title);
+    const std::string at = std::to_string(first.deviceId) + " 0 ";
+    if (GetParam().comesBack == Return::kRestarted) {
+        const std::string socket = device.socketPath();
+        device.kill();
+        ASSERT_TRUE(device.start(socket)) << "lx62-device did not start again";
+        for (const std::string& command : GetParam().setUp) {
+            device.mustControl(command);
+        }
+        const int32_t factory = device.value(first.deviceId, 0);
+        EXPECT_TRUE(turnUntil([&] { return shown(id) == factory; }))
+            << "the new device's values: " << shown(id) << ", not " << factory;
+    } else {
+        const bool late = GetParam().comesBack == Return::kAnsweredLate;
+        device.mustControl("unplug");
+        device.mustControl("set " + at + std::to_string(GetParam().whileAway));
+        if (late) {
+            device.mustControl("silent on");
+            device.mustControl("log clear");
+        }
+        device.mustControl("plug");
+        if (late) {
+            // Asked while silent: the loop goes on, and the device is asked again a while later.
+            ASSERT_TRUE(turnUntil([&] { return !device.log().empty(); })) << "the host asks the device";
+            device.mustControl("silent off");
+        }
+        EXPECT_TRUE(turnUntil([&] { return shown(id) == GetParam().whileAway; }))
+            << "back, the plug-in shows what the device holds: " << shown(id);
+    }
 
     // The panel reaches the plug-in, and comes to the host as an edit.
     const size_t calls = plugin->getHandler().log().size();
     device.mustControl("set " + at + std::to_string(GetParam().onPanel));
-    EXPECT_TRUE(idleUntil([&] { return shown(*id) == GetParam().onPanel; })) << shown(*id);
+    EXPECT_TRUE(turnUntil([&] { return shown(id) == GetParam().onPanel; })) << shown(id);
     const std::vector<std::string>& log = plugin->getHandler().log();
-    const std::string perform = "performEdit " + std::to_string(*id) + " ";
+    const std::string perform = "performEdit " + std::to_string(id) + " ";
     EXPECT_TRUE(std::any_of(log.begin() + static_cast<std::ptrdiff_t>(std::min(calls, log.size())), log.end(),
                             [&](const std::string& call) { return call.rfind(perform, 0) == 0; }));
 
-    // The host's edit reaches the device.
-    IEditController* controller = plugin->getController();
-    ASSERT_EQ(kResultOk, controller->setParamNormalized(
-                             *id, controller->plainParamToNormalized(*id, GetParam().byHost)));
-    EXPECT_TRUE(device.waitForValue(first.deviceId, 0, GetParam().byHost)) << device.value(first.deviceId, 0);
+    // An editor opened again edits the device that came back.
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    ASSERT_NO_FATAL_FAILURE(editInTheEditor(-1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, LinkedEffectsOnDeviceTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<LinkCase>& info) {
                              return std::string(info.param.name);
                          });
+
+using HostWithASilentDevice = lx62::vst3host::testing::LinkedPluginTest<>;
+
+// The program's editor run, linked, while the device is plugged in again but answers nothing to
+// the end: the host's loop goes on processing the blocks at the pace of the clock (it prints how
+// many), and the device is asked again now and then, not on every turn of the loop.
+TEST_F(HostWithASilentDevice, TheLoopGoesOnAndTheDeviceIsAskedNowAndThen)
+{
+    ASSERT_NO_FATAL_FAILURE(startDeviceAndLoad("silent", LX62_CHSTRIP_M_BUNDLE));
+    constexpr int kSeconds = 3;
+    lx62::kernel::testing::ChildProcess host;
+    ASSERT_TRUE(host.start(LX62_VST3HOST_PROGRAM, {"edit", LX62_CHSTRIP_M_BUNDLE, "--link", "0", "--seconds",
+                                                   std::to_string(kSeconds)}));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(host.waitForLine("  link: element 0, device connected", lines, 20000))
+        << lx62::kernel::testing::joinedLines(lines);
+    device.mustControl("silent on");
+    device.mustControl("unplug");
+    device.mustControl("log clear");
+    device.mustControl("plug");
+    // The editor is open for the seconds asked at least, and every block due meanwhile is processed
+    // in time: a loop held up by the device would process only a few.
+    std::optional<int> processed;
+    while (!processed) {
+        const std::optional<std::string> line = host.readLine(20000);
+        ASSERT_TRUE(line) << "the run ends while the device is silent\n"
+                          << lx62::kernel::testing::joinedLines(lines);
+        lines.push_back(*line);
+        if (line->rfind("processed ", 0) == 0) {
+            processed = std::atoi(line->c_str() + 10);
+        }
+    }
+    EXPECT_GE(*processed, kSeconds * kRate / kBlock) << lx62::kernel::testing::joinedLines(lines);
+    EXPECT_EQ(0, host.waitForExit(10000).value_or(-1));
+    const std::vector<std::string> asked = device.log();
+    // Each time a dump and the version: at the plug, and a few seconds later if the run lasts.
+    EXPECT_GE(asked.size(), 2u);
+    EXPECT_LE(asked.size(), 6u) << lx62::kernel::testing::joinedLines(asked);
+}
 
 } // namespace
