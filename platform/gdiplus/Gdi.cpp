@@ -1,4 +1,5 @@
 #include "platform/gdiplus/Gdi.h"
+#include "platform/gdiplus/PixelCopy.h"
 
 #include "platform/gdiplus/Recycler.h"
 #include "platform/text/Text.h"
@@ -514,6 +515,17 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
                     ? RECT{std::min(drawn.left, copied.left), std::min(drawn.top, copied.top),
                            std::max(drawn.right, copied.right), std::max(drawn.bottom, copied.bottom)}
                     : copied;
+    }
+    if (rop == SRCCOPY && copied.right > copied.left && copied.bottom > copied.top) {
+        cairo_surface_t* from = nullptr;
+        int sox = 0, soy = 0;
+        RECT sourceArea{};
+        targetOf(source, from, sox, soy, sourceArea);
+        if (lx62::gdi::copyPixels(from, sx + sox + copied.left - (x + ox), sy + soy + copied.top - (y + oy), target,
+                                  copied.left, copied.top, copied.right - copied.left, copied.bottom - copied.top,
+                                  lx62::gdi::CopyMode::Source)) {
+            return 1;
+        }
     }
     cairo_t* cr = cairo_create(target);
     cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);

@@ -157,6 +157,9 @@ struct GpGraphics
     void release();
     // Brings the cairo clip in line with the base clip and the region, when it changed.
     void prepare();
+    // What the clip leaves of the surface, in surface pixels; false when that is no rectangle
+    // of whole pixels (a path in the clip), which only cairo can clip to.
+    bool pixelClip(RECT& area) const;
     void touched()
     {
         if (imageVersion) {

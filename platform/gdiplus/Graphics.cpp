@@ -158,6 +158,43 @@ void GpGraphics::prepare()
     }
 }
 
+bool GpGraphics::pixelClip(RECT& area) const
+{
+    area = RECT{0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+    const auto pixel = [](double at) { return static_cast<int32_t>(std::clamp(at, -1e9, 1e9)); };
+    const auto intersect = [&area, &pixel](double left, double top, double right, double bottom) {
+        area.left = std::max(area.left, pixel(left));
+        area.top = std::max(area.top, pixel(top));
+        area.right = std::min(area.right, pixel(right));
+        area.bottom = std::min(area.bottom, pixel(bottom));
+    };
+    if (hasBaseClip) {
+        intersect(baseClip.left, baseClip.top, baseClip.right, baseClip.bottom);
+    }
+    if (!clip.infinite) {
+        for (const detail::ClipItem& item : clip.items) {
+            double x = item.x, y = item.y, width = item.width, height = item.height;
+            if (item.isPath) {
+                // A path of one rectangle (how editors clip to a control) clips as that rectangle.
+                if (item.figures.size() != 1 || item.figures[0].kind != detail::Figure::Kind::Rectangle) {
+                    return false;
+                }
+                const detail::Figure& box = item.figures[0];
+                x = box.x, y = box.y, width = box.width, height = box.height;
+            }
+            const double left = x + originX, top = y + originY;
+            if (left != std::floor(left) || top != std::floor(top) || width != std::floor(width) ||
+                height != std::floor(height) || width < 0 || height < 0) {
+                return false;
+            }
+            intersect(left, top, left + width, top + height);
+        }
+    }
+    area.right = std::max(area.left, area.right);
+    area.bottom = std::max(area.top, area.bottom);
+    return true;
+}
+
 namespace {
 
 // A recycled graphics keeps the storage of its clip regions.

@@ -1,6 +1,7 @@
 // Images: bitmaps in memory, PNG decoding and encoding, pixels, and drawing images with keys,
 // colour matrices and stretching.
 #include "platform/gdiplus/GdiPlusObjects.h"
+#include "platform/gdiplus/PixelCopy.h"
 
 #include "platform/text/Text.h"
 
@@ -190,6 +191,26 @@ struct PngReader
         return CAIRO_STATUS_SUCCESS;
     }
 };
+
+// An unscaled, opaque-or-keyed draw of the source's (sx, sy) to the graphics' (dx, dy), copied
+// straight when the clip is a rectangle of whole pixels; false to draw through cairo.
+bool copyClipped(GpGraphics* graphics, cairo_surface_t* source, int sx, int sy, int dx, int dy, int width,
+                 int height)
+{
+    RECT clip{};
+    if (!graphics->pixelClip(clip)) {
+        return false;
+    }
+    const int left = std::max<int>(clip.left, dx + graphics->originX);
+    const int top = std::max<int>(clip.top, dy + graphics->originY);
+    const int right = std::min<int>(clip.right, dx + graphics->originX + width);
+    const int bottom = std::min<int>(clip.bottom, dy + graphics->originY + height);
+    if (right <= left || bottom <= top) {
+        return true;
+    }
+    return lx62::gdi::copyPixels(source, sx + left - (dx + graphics->originX), sy + top - (dy + graphics->originY),
+                                 graphics->surface, left, top, right - left, bottom - top, lx62::gdi::CopyMode::Over);
+}
 
 } // namespace
 
@@ -446,6 +467,15 @@ GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* picture, INT dx, 
             sx = 0;
             sy = 0;
         }
+    }
+
+    if (dwidth == swidth && dheight == sheight && alpha >= 1.0 &&
+        copyClipped(graphics, source, sx, sy, dx, dy, dwidth, dheight)) {
+        if (owned) {
+            cairo_surface_destroy(owned);
+        }
+        graphics->touched();
+        return Ok;
     }
 
     graphics->prepare();
