@@ -56,7 +56,7 @@ template <class Editor, class Binding = lx62::gui::test::StorageBinding> struct 
 
     void paint()
     {
-        ZWinGDIPlusOnscreenCanvasImp surface(window);
+        ZWinGDIPlusOnscreenCanvasImp surface(window, scratch);
         ZOnscreenCanvas canvas(&surface);
         editor.draw(canvas, 0, ZRect{});
     }
@@ -133,5 +133,6 @@ template <class Editor, class Binding = lx62::gui::test::StorageBinding> struct 
     Editor editor;
     HWND window = nullptr;
     std::unique_ptr<ZWinGDIEventImp> input;
+    ZOnscreenScratch scratch;
     int64_t paints = 0;
 };

@@ -84,6 +84,8 @@ ZVst3ControlWrapper::ZVst3ControlWrapper(const ZVst3ControlWrapper& other)
 {
 }
 
+ZVst3ControlWrapper::~ZVst3ControlWrapper() = default;
+
 int ZVst3ControlWrapper::buttonsOf(CButtonState flags)
 {
     return (flags >> 1) & 7;
@@ -163,8 +165,11 @@ void ZVst3ControlWrapper::drawEditor(CDrawContext* context)
     }
     FrameEvent input(frame);
     context->resetClipRect();
+    if (!scratch_) {
+        scratch_ = std::make_unique<ZOnscreenScratch>();
+    }
     {
-        ZWinGDIPlusOnscreenCanvasImp surface(window);
+        ZWinGDIPlusOnscreenCanvasImp surface(window, *scratch_);
         ZOnscreenCanvas canvas(&surface);
         editor_->draw(canvas, input.event.getTime(), ZRect{});
     }

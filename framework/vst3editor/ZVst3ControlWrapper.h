@@ -1,12 +1,15 @@
 // The one control of the editor's frame: it turns the view tree's mouse, wheel, key and draw
-// calls into the editor's events and draws the editor through a fresh on-screen canvas.
+// calls into the editor's events and draws the editor through an on-screen canvas, into a
+// scratch context it keeps between paints.
 #pragma once
 
 #include "framework/vstgui/CView.h"
 
+#include <memory>
 #include <vector>
 
 class ZGuiEditor;
+class ZOnscreenScratch;
 
 namespace Korvat::Vst {
 
@@ -55,7 +58,7 @@ public:
     size_t heldKeyCount() const { return heldKeys_.size(); }
 
 protected:
-    ~ZVst3ControlWrapper() override = default;
+    ~ZVst3ControlWrapper() override;
     ZVst3ControlWrapper(const ZVst3ControlWrapper& other);
 
 private:
@@ -64,6 +67,7 @@ private:
     ZGuiEditor* editor_;
     ZVst3EditorViewWrapper* viewWrapper_ = nullptr;
     std::vector<VstKeyCode> heldKeys_;
+    std::unique_ptr<ZOnscreenScratch> scratch_; // made at the first paint; a copy makes its own
 };
 
 } // namespace Korvat::Vst
