@@ -1,5 +1,6 @@
 // Graphics objects: clip, clearing, pens, brushes, paths and the shapes drawn with them.
 #include "platform/gdiplus/GdiPlusObjects.h"
+#include "platform/gdiplus/PixelCopy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,16 +232,73 @@ bool smoothed(const GpGraphics* graphics)
     return graphics->smoothing == SmoothingModeAntiAlias || graphics->smoothing == SmoothingModeHighQuality;
 }
 
+// Whole-pixel rectangles of one colour, gathered for one fill. An opaque colour under a clip of
+// whole pixels is written straight into the surface: through cairo, a path of many small
+// rectangles costs a path, boxes and spans allocated for every outline. Otherwise the
+// rectangles become one cairo path, filled.
+class PixelFill
+{
+public:
+    PixelFill(GpGraphics* graphics, ARGB colour) : graphics_(graphics), colour_(colour)
+    {
+        direct_ = (colour >> 24) == 255 && lx62::gdi::fillable(graphics->surface) && graphics->pixelClip(clip_);
+        if (direct_) {
+            rects().clear();
+        } else {
+            graphics->prepare();
+            cairo_new_path(graphics->cr);
+        }
+    }
+
+    void add(int x, int y, int width, int height)
+    {
+        if (!direct_) {
+            cairo_rectangle(graphics_->cr, x, y, width, height);
+            return;
+        }
+        x += graphics_->originX;
+        y += graphics_->originY;
+        const RECT r{std::max(clip_.left, x), std::max(clip_.top, y), std::min(clip_.right, x + width),
+                     std::min(clip_.bottom, y + height)};
+        if (r.right > r.left && r.bottom > r.top) {
+            rects().push_back(r);
+        }
+    }
+
+    void fill()
+    {
+        if (direct_) {
+            lx62::gdi::fillRects(graphics_->surface, rects().data(), rects().size(), colour_);
+        } else {
+            detail::setSourceArgb(graphics_->cr, colour_);
+            cairo_fill(graphics_->cr);
+        }
+    }
+
+private:
+    // Kept with its storage from fill to fill.
+    static std::vector<RECT>& rects()
+    {
+        thread_local std::vector<RECT> kept;
+        return kept;
+    }
+
+    GpGraphics* graphics_;
+    ARGB colour_;
+    RECT clip_{};
+    bool direct_ = false;
+};
+
 // A one-pixel line from pixel to pixel, both ends included, as aliased GDI+ draws it; runs along
 // one axis become one rectangle each.
-void plotLine(cairo_t* cr, int x0, int y0, int x1, int y1)
+void plotLine(PixelFill& pixels, int x0, int y0, int x1, int y1)
 {
     if (y0 == y1) {
-        cairo_rectangle(cr, std::min(x0, x1), y0, std::abs(x1 - x0) + 1, 1);
+        pixels.add(std::min(x0, x1), y0, std::abs(x1 - x0) + 1, 1);
         return;
     }
     if (x0 == x1) {
-        cairo_rectangle(cr, x0, std::min(y0, y1), 1, std::abs(y1 - y0) + 1);
+        pixels.add(x0, std::min(y0, y1), 1, std::abs(y1 - y0) + 1);
         return;
     }
     const int dx = std::abs(x1 - x0);
@@ -249,7 +307,7 @@ void plotLine(cairo_t* cr, int x0, int y0, int x1, int y1)
     const int sy = y0 < y1 ? 1 : -1;
     int error = dx + dy;
     while (true) {
-        cairo_rectangle(cr, x0, y0, 1, 1);
+        pixels.add(x0, y0, 1, 1);
         if (x0 == x1 && y0 == y1) {
             break;
         }
@@ -814,14 +872,15 @@ GpStatus GdipDrawLineI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2,
     if (!graphics || !pen) {
         return InvalidParameter;
     }
-    graphics->prepare();
-    cairo_t* cr = graphics->cr;
-    cairo_new_path(cr);
     // Aliased thin lines are plotted pixel by pixel; smoothed ones are stroked.
     if (thinSolid(pen) && !smoothed(graphics)) {
-        plotLine(cr, x1, y1, x2, y2);
-        fillPixels(cr, pen->colour);
+        PixelFill pixels(graphics, pen->colour);
+        plotLine(pixels, x1, y1, x2, y2);
+        pixels.fill();
     } else {
+        graphics->prepare();
+        cairo_t* cr = graphics->cr;
+        cairo_new_path(cr);
         cairo_move_to(cr, x1 + 0.5, y1 + 0.5);
         cairo_line_to(cr, x2 + 0.5, y2 + 0.5);
         strokeWide(cr, pen);
@@ -838,23 +897,24 @@ GpStatus GdipDrawRectangleI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT 
     if (width < 0 || height < 0) {
         return Ok;
     }
-    graphics->prepare();
-    cairo_t* cr = graphics->cr;
-    cairo_new_path(cr);
     if (thinSolid(pen)) {
         // The outline runs through the pixels x .. x + width and y .. y + height.
-        cairo_rectangle(cr, x, y, width + 1, 1);
+        PixelFill pixels(graphics, pen->colour);
+        pixels.add(x, y, width + 1, 1);
         if (height > 0) {
-            cairo_rectangle(cr, x, y + height, width + 1, 1);
+            pixels.add(x, y + height, width + 1, 1);
         }
         if (height > 1) {
-            cairo_rectangle(cr, x, y + 1, 1, height - 1);
+            pixels.add(x, y + 1, 1, height - 1);
             if (width > 0) {
-                cairo_rectangle(cr, x + width, y + 1, 1, height - 1);
+                pixels.add(x + width, y + 1, 1, height - 1);
             }
         }
-        fillPixels(cr, pen->colour);
+        pixels.fill();
     } else {
+        graphics->prepare();
+        cairo_t* cr = graphics->cr;
+        cairo_new_path(cr);
         cairo_rectangle(cr, x + 0.5, y + 0.5, width, height);
         strokeWide(cr, pen);
     }
@@ -883,17 +943,18 @@ GpStatus GdipDrawPolygonI(GpGraphics* graphics, GpPen* pen, const GpPoint* point
     if (!graphics || !pen || !points || count <= 0) {
         return InvalidParameter;
     }
-    graphics->prepare();
-    cairo_t* cr = graphics->cr;
-    cairo_new_path(cr);
     if (thinSolid(pen)) {
+        PixelFill pixels(graphics, pen->colour);
         for (INT i = 0; i < count; ++i) {
             const GpPoint& a = points[i];
             const GpPoint& b = points[(i + 1) % count];
-            plotLine(cr, a.X, a.Y, b.X, b.Y);
+            plotLine(pixels, a.X, a.Y, b.X, b.Y);
         }
-        fillPixels(cr, pen->colour);
+        pixels.fill();
     } else {
+        graphics->prepare();
+        cairo_t* cr = graphics->cr;
+        cairo_new_path(cr);
         cairo_move_to(cr, points[0].X + 0.5, points[0].Y + 0.5);
         for (INT i = 1; i < count; ++i) {
             cairo_line_to(cr, points[i].X + 0.5, points[i].Y + 0.5);

@@ -2,6 +2,7 @@
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -81,6 +82,31 @@ bool copyPixels(cairo_surface_t* source, int sx, int sy, cairo_surface_t* target
     }
     cairo_surface_mark_dirty_rectangle(target, x, y, width, height);
     return true;
+}
+
+bool fillable(cairo_surface_t* target)
+{
+    return isImage(target) && (cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 ||
+                               cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24);
+}
+
+void fillRects(cairo_surface_t* target, const RECT* rects, size_t count, uint32_t pixel)
+{
+    if (count == 0) {
+        return;
+    }
+    cairo_surface_flush(target);
+    auto* bits = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
+    const int stride = cairo_image_surface_get_stride(target) / 4;
+    RECT bounds = rects[0];
+    for (size_t i = 0; i < count; ++i) {
+        const RECT& r = rects[i];
+        pixman_fill(bits, stride, 32, r.left, r.top, r.right - r.left, r.bottom - r.top, pixel);
+        bounds = RECT{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                      std::max(bounds.bottom, r.bottom)};
+    }
+    cairo_surface_mark_dirty_rectangle(target, bounds.left, bounds.top, bounds.right - bounds.left,
+                                       bounds.bottom - bounds.top);
 }
 
 } // namespace lx62::gdi

@@ -5,7 +5,12 @@
 // of times for nothing. Any thread.
 #pragma once
 
+#include "platform/gdiplus/Gdi.h"
+
 #include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
 
 namespace lx62::gdi {
 
@@ -22,5 +27,10 @@ enum class CopyMode
 // rectangle to the target.
 bool copyPixels(cairo_surface_t* source, int sx, int sy, cairo_surface_t* target, int x, int y, int width,
                 int height, CopyMode mode);
+
+// Whether fillRects can write into the surface: an image of 32-bit pixels.
+bool fillable(cairo_surface_t* target);
+// Sets the pixels of the rectangles (surface pixels, inside the surface) to `pixel`.
+void fillRects(cairo_surface_t* target, const RECT* rects, size_t count, uint32_t pixel);
 
 } // namespace lx62::gdi
