@@ -9,7 +9,8 @@
 //   IdleTickChanged   the same with one parameter changed by the host since the last tick (the
 //                     next of the first parameters each time): its controls drawn again too -
 //                     goal: under 50 allocations
-// The counters are the heap allocations and the areas presented to the parent per tick. CPU
+// The counters are the heap allocations of the whole process (every thread, every library, the
+// device link's threads too) and the areas presented to the parent per tick. CPU
 // time is the module's: waiting for the tick's 30 ms and running the blocks are not timed.
 #include "framework/core/tests/AllocationCounter.h"
 #include "platform/com/Com.h"

@@ -314,5 +314,26 @@ TEST_F(OnscreenCanvas, OnlyCopiesReachTheWindow)
     EXPECT_EQ(windowPixel(5, 5), art("keyed_patch", 0) & 0xFFFFFF) << "earlier copies stay on the window";
 }
 
+// A scratch kept between paints (as the editor's control keeps one) is black again for each
+// paint: what one paint drew does not show through the keyed pixels of the next.
+TEST_F(OnscreenCanvas, AKeptScratchStartsEachPaintBlack)
+{
+    auto patch = artwork("keyed_patch.png");
+    ZOnscreenScratch scratch;
+    {
+        ZWinGDIPlusOnscreenCanvasImp surface(window_, scratch);
+        ZOnscreenCanvas canvas(&surface);
+        canvas.setColor(ZColor{255, 0, 0}, 255);
+        canvas.fillRect(ZRect{0, 0, 24, 16});
+        canvas.drawBitmapKeyed(*patch, ZRect{0, 0, 24, 16}, ZPoint{}, ZColor{255, 0, 255});
+        EXPECT_EQ(windowPixel(0, 0), 0xFF0000u);
+    }
+    ZWinGDIPlusOnscreenCanvasImp surface(window_, scratch);
+    ZOnscreenCanvas canvas(&surface);
+    canvas.drawBitmapKeyed(*patch, ZRect{0, 0, 24, 16}, ZPoint{}, ZColor{255, 0, 255});
+    EXPECT_EQ(windowPixel(0, 0), 0u) << "the last paint's fill is gone";
+    EXPECT_EQ(windowPixel(5, 5), art("keyed_patch", 0) & 0xFFFFFF);
+}
+
 } // namespace
 } // namespace lx62::gui::test
