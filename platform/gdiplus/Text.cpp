@@ -229,21 +229,56 @@ void lineOf(std::u16string_view text, std::string& out)
     lx62::text::utf16ToUtf8(text.substr(0, end), out);
 }
 
+// The glyphs of a text, laid out in a buffer kept per thread: given none, cairo allocates an
+// array for every text measured or drawn. A longer text gets an array of its own from cairo.
+// One at a time per thread.
+class Glyphs
+{
+public:
+    Glyphs(cairo_scaled_font_t* scaled, double x, double y, const std::string& text, size_t length)
+        : glyphs_(kept())
+    {
+        ok_ = cairo_scaled_font_text_to_glyphs(scaled, x, y, text.c_str(), static_cast<int>(length), &glyphs_,
+                                               &count_, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS;
+    }
+    ~Glyphs()
+    {
+        if (glyphs_ && glyphs_ != kept()) {
+            cairo_glyph_free(glyphs_);
+        }
+    }
+    Glyphs(const Glyphs&) = delete;
+    Glyphs& operator=(const Glyphs&) = delete;
+
+    bool ok() const { return ok_; }
+    const cairo_glyph_t* data() const { return glyphs_; }
+    int count() const { return count_; }
+
+private:
+    static constexpr int kKept = 256;
+    static cairo_glyph_t* kept()
+    {
+        thread_local cairo_glyph_t buffer[kKept];
+        return buffer;
+    }
+
+    cairo_glyph_t* glyphs_;
+    int count_ = kKept;
+    bool ok_ = false;
+};
+
 // The advance of the first `length` bytes of `line`.
 double advanceOf(cairo_scaled_font_t* scaled, const std::string& line, size_t length)
 {
     if (length == 0) {
         return 0;
     }
-    cairo_glyph_t* glyphs = nullptr;
-    int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, line.c_str(), static_cast<int>(length), &glyphs,
-                                         &count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+    const Glyphs glyphs(scaled, 0, 0, line, length);
+    if (!glyphs.ok()) {
         return 0;
     }
     cairo_text_extents_t extents;
-    cairo_scaled_font_glyph_extents(scaled, glyphs, count, &extents);
-    cairo_glyph_free(glyphs);
+    cairo_scaled_font_glyph_extents(scaled, glyphs.data(), glyphs.count(), &extents);
     return extents.x_advance;
 }
 
@@ -540,15 +575,13 @@ GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, con
         cairo_rectangle(cr, layout->X, layout->Y, layout->Width, layout->Height);
         cairo_clip(cr);
     }
-    cairo_glyph_t* glyphs = nullptr;
-    int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(font->scaled, x, baseline, line.c_str(),
-                                         static_cast<int>(line.size()), &glyphs, &count, nullptr, nullptr,
-                                         nullptr) == CAIRO_STATUS_SUCCESS) {
-        cairo_set_scaled_font(cr, font->scaled);
-        detail::setSourceArgb(cr, detail::data(brush)->colour);
-        cairo_show_glyphs(cr, glyphs, count);
-        cairo_glyph_free(glyphs);
+    {
+        const Glyphs glyphs(font->scaled, x, baseline, line, line.size());
+        if (glyphs.ok()) {
+            cairo_set_scaled_font(cr, font->scaled);
+            detail::setSourceArgb(cr, detail::data(brush)->colour);
+            cairo_show_glyphs(cr, glyphs.data(), glyphs.count());
+        }
     }
     if (font->style & (FontStyleUnderline | FontStyleStrikeout)) {
         const double thickness = std::max(1.0, std::round(font->face->underlineThickness * font->pixels));

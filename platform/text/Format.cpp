@@ -388,7 +388,16 @@ private:
 
     static std::string toChars(double value, std::chars_format form, int precision)
     {
-        std::string buffer(static_cast<size_t>(precision) + 340, '\0');
+        // Room for the 309 integer digits of the largest double and the precision; the usual
+        // precisions are written on the stack, so that a short result allocates nothing.
+        constexpr size_t kOnStack = 400;
+        const size_t room = static_cast<size_t>(precision) + 340;
+        if (room <= kOnStack) {
+            char digits[kOnStack];
+            const auto result = std::to_chars(digits, digits + room, value, form, precision);
+            return std::string(digits, result.ptr);
+        }
+        std::string buffer(room, '\0');
         const auto result =
             std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, form, precision);
         buffer.resize(static_cast<size_t>(result.ptr - buffer.data()));
