@@ -233,8 +233,8 @@ bool smoothed(const GpGraphics* graphics)
 }
 
 // Whole-pixel rectangles of one colour, gathered for one fill. An opaque colour under a clip of
-// whole pixels is written straight into the surface: through cairo, a path of many small
-// rectangles costs a path, boxes and spans allocated for every outline. Otherwise the
+// whole pixels is written straight into the surface, a batch at a time: through cairo, a path of
+// many small rectangles costs a path, boxes and spans allocated for every outline. Otherwise the
 // rectangles become one cairo path, filled.
 class PixelFill
 {
@@ -242,13 +242,13 @@ public:
     PixelFill(GpGraphics* graphics, ARGB colour) : graphics_(graphics), colour_(colour)
     {
         direct_ = (colour >> 24) == 255 && lx62::gdi::fillable(graphics->surface) && graphics->pixelClip(clip_);
-        if (direct_) {
-            rects().clear();
-        } else {
+        if (!direct_) {
             graphics->prepare();
             cairo_new_path(graphics->cr);
         }
     }
+    PixelFill(const PixelFill&) = delete;
+    PixelFill& operator=(const PixelFill&) = delete;
 
     void add(int x, int y, int width, int height)
     {
@@ -261,14 +261,17 @@ public:
         const RECT r{std::max(clip_.left, x), std::max(clip_.top, y), std::min(clip_.right, x + width),
                      std::min(clip_.bottom, y + height)};
         if (r.right > r.left && r.bottom > r.top) {
-            rects().push_back(r);
+            batch()[count_++] = r;
+            if (count_ == kBatch) {
+                flush();
+            }
         }
     }
 
     void fill()
     {
         if (direct_) {
-            lx62::gdi::fillRects(graphics_->surface, rects().data(), rects().size(), colour_);
+            flush();
         } else {
             detail::setSourceArgb(graphics_->cr, colour_);
             cairo_fill(graphics_->cr);
@@ -276,16 +279,23 @@ public:
     }
 
 private:
-    // Kept with its storage from fill to fill.
-    static std::vector<RECT>& rects()
+    static constexpr size_t kBatch = 256;
+    // One per thread, plain data: nothing to allocate or to destroy. One fill at a time.
+    static RECT* batch()
     {
-        thread_local std::vector<RECT> kept;
-        return kept;
+        thread_local RECT rects[kBatch];
+        return rects;
+    }
+    void flush()
+    {
+        lx62::gdi::fillRects(graphics_->surface, batch(), count_, colour_);
+        count_ = 0;
     }
 
     GpGraphics* graphics_;
     ARGB colour_;
     RECT clip_{};
+    size_t count_ = 0;
     bool direct_ = false;
 };
 
