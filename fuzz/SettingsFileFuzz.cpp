@@ -5,7 +5,6 @@
 #include "mixer/app/settings/SettingsFile.h"
 #include "mixer/app/settings/XmlFragment.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -15,12 +14,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     SceneMemory scenes(nullptr, nullptr);
     const SettingsFile::ReadResult result =
-        SettingsFile::read(buffer, [&scenes](QXmlStreamReader& reader) { scenes.readSceneData(reader); });
+        SettingsFile::read(bytes, [&scenes](QXmlStreamReader& reader) { scenes.readSceneData(reader); });
 
     QByteArray document;
     QXmlStreamWriter writer(&document);

@@ -1,7 +1,7 @@
 #include "mixer/scenes/SceneFile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "mixer/scenes/BoundedFile.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -373,35 +373,12 @@ SceneReadResult readSceneFile(const QByteArray& bytes)
     return result;
 }
 
-std::optional<QByteArray> readBoundedFile(const QString& path, QString* error)
-{
-    const auto failWith = [error](const QString& why) -> std::optional<QByteArray> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
-    const QFileInfo info(path);
-    // isFile() follows links to their target: a FIFO or a device is refused before it is opened.
-    if (!info.isFile())
-        return failWith(QStringLiteral("not a regular file"));
-    if (info.size() > kMaxFileSize)
-        return failWith(QStringLiteral("file too large"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failWith(file.errorString());
-    QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize)
-        return failWith(QStringLiteral("file too large"));
-    return bytes;
-}
-
 SceneReadResult readSceneFileAt(const QString& path)
 {
-    SceneReadResult result;
-    const auto bytes = readBoundedFile(path, &result.error);
-    if (!bytes)
-        return result;
-    return readSceneFile(*bytes);
+    const BoundedFileRead file = readBoundedFile(path, kMaxFileSize);
+    if (!file.bytes)
+        return {false, file.error, {}};
+    return readSceneFile(*file.bytes);
 }
 
 AdaptedStatus adaptMuteStatus(const QByteArray& decoded, int columns, int rows)

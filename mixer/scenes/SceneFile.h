@@ -63,10 +63,9 @@ void writeSceneElements(QXmlStreamWriter& writer, const SceneFileContent& conten
 // Whether the bytes' first element is "LX62File".
 bool isSceneDocument(const QByteArray& bytes);
 SceneReadResult readSceneFile(const QByteArray& bytes);
-// A regular file of at most kMaxFileSize bytes, read and parsed; never blocks on a FIFO or device.
+// A regular file of at most kMaxFileSize bytes, read and parsed; never blocks on a FIFO or device
+// (readBoundedFile).
 SceneReadResult readSceneFileAt(const QString& path);
-// Reads the file if it is a regular file of bounded size; nullopt otherwise.
-std::optional<QByteArray> readBoundedFile(const QString& path, QString* error);
 
 // The reader stands on the start of "Scene" / "CurrentData" and is left on its end. False (with the
 // reader's error raised) when a size or the scene number is out of bounds or the XML is damaged.

@@ -7,6 +7,7 @@
 #include "mixer/app/settings/MySettings.h"
 #include "mixer/app/settings/XmlFragment.h"
 #include "mixer/app/widgets/MyMessageBox.h"
+#include "mixer/scenes/BoundedFile.h"
 #include "mixer/scenes/SceneChunkCheck.h"
 #include "platform/com/ComApi.h"
 #include "protocol/SysExLayout.h"
@@ -215,16 +216,27 @@ bool SceneMemory::storeScene(int index, const QString& name)
     return true;
 }
 
-bool SceneMemory::recallScene(int index)
+bool SceneMemory::isDevicePresent() const
 {
-    if (!isEntry(index) || m_parmlink == nullptr)
-        return false;
+    // Without the service there is nothing to ask: the device memory's own answer decides.
+    return !m_modelService || m_modelService->isDevicePresent() == S_OK;
+}
+
+SceneMemory::Recall SceneMemory::recall(int index)
+{
+    if (!isEntry(index))
+        return Recall::Empty;
     const SceneRecord record = m_memories[static_cast<size_t>(index)];
+    if (record.isEmpty())
+        return Recall::Empty;
     // A block the device memory would refuse is refused here, before any effect is released.
     // So is one the device cannot take in a single bulk write.
-    if (record.isEmpty() || !isSceneChunk(record.block) ||
-        static_cast<size_t>(record.block.size()) > lx62::protocol::sysex::bulk::kMaxDataSize)
-        return false;
+    if (!isSceneChunk(record.block))
+        return Recall::Damaged;
+    if (static_cast<size_t>(record.block.size()) > lx62::protocol::sysex::bulk::kMaxDataSize)
+        return Recall::TooLarge;
+    if (m_parmlink == nullptr || !isDevicePresent())
+        return Recall::NoDevice;
     if (m_muteSolo != nullptr) {
         if (record.muteStatus && record.muteStatus->size() == MuteSolo::muteStatusSize())
             m_muteSolo->setMuteStatus(reinterpret_cast<const uint8_t*>(record.muteStatus->constData()));
@@ -236,7 +248,7 @@ bool SceneMemory::recallScene(int index)
     }
     if (FAILED(m_parmlink->setCurrentScene(reinterpret_cast<const uint8_t*>(record.block.constData()),
                                            static_cast<uint32_t>(record.block.size()), 1)))
-        return false;
+        return isDevicePresent() ? Recall::Damaged : Recall::NoDevice;
     emit sceneRecall();
     if (index == kInitialData) {
         emit channelStatusRecalled(QByteArray(), QByteArray(), true);
@@ -247,7 +259,7 @@ bool SceneMemory::recallScene(int index)
         emit channelStatusRecalled(sixOrNothing(record.fxInsPosStatus), sixOrNothing(record.chFxTypeStatus),
                                    false);
     }
-    return true;
+    return Recall::Done;
 }
 
 void SceneMemory::initializeAllScenes()
@@ -337,7 +349,7 @@ SceneFileContent SceneMemory::currentContent() const
 }
 
 // Only a read that succeeded as a whole gets here.
-bool SceneMemory::commit(const SceneFileContent& content, bool toImportList)
+SceneMemory::Recall SceneMemory::commit(const SceneFileContent& content, bool toImportList)
 {
     auto& target = toImportList ? m_importList : m_memories;
     for (int index = kFirstScene; index <= kCurrentScene; ++index)
@@ -346,19 +358,19 @@ bool SceneMemory::commit(const SceneFileContent& content, bool toImportList)
         if (const auto& record = content.scenes[static_cast<size_t>(index)])
             target[static_cast<size_t>(index)] = *record;
     if (toImportList)
-        return true;
+        return Recall::Done;
     if (content.currentScene)
         setCurrentSceneNumber(*content.currentScene);
     if (!content.currentData)
-        return true;
+        return Recall::Done;
     m_memories[kCurrentScene] = *content.currentData;
-    return recallScene(kCurrentScene);
+    return recall(kCurrentScene);
 }
 
 bool SceneMemory::isSceneFile(const QString& path)
 {
-    const auto bytes = readBoundedFile(path, nullptr);
-    return bytes && isSceneDocument(*bytes);
+    const BoundedFileRead file = readBoundedFile(path, kMaxFileSize);
+    return file.bytes && isSceneDocument(*file.bytes);
 }
 
 bool SceneMemory::importFile(QWidget* parent, const QString& path, bool toImportList)
@@ -368,21 +380,37 @@ bool SceneMemory::importFile(QWidget* parent, const QString& path, bool toImport
         MyMessageBox::warning(parent, tr("Invalid file."), MyMessageBox::Ok);
         return false;
     }
-    const bool restored = commit(read.content, toImportList);
+    const Recall restored = commit(read.content, toImportList);
     if (!toImportList) {
         m_modified = false;
         m_fileName = QFileInfo(path).fileName();
     }
     // The memories are loaded either way; the device keeps what it has.
-    if (!restored) {
-        MyMessageBox::warning(
-            parent,
-            tr("The LX62 mixer settings stored in this scene file could not be restored: the "
-               "stored scene is damaged or is not one the LX62 takes. The LX62 keeps its "
-               "present settings."),
-            MyMessageBox::Ok);
+    if (restored != Recall::Done) {
+        MyMessageBox::warning(parent, notRestoredText(restored), MyMessageBox::Ok);
     }
     return true;
+}
+
+QString SceneMemory::notRestoredText(Recall reason)
+{
+    switch (reason) {
+    case Recall::NoDevice:
+        return tr("The LX62 mixer settings stored in this scene file could not be restored: no LX62 is "
+                  "connected. Open the file again once the LX62 is connected.");
+    case Recall::TooLarge:
+        return tr("The LX62 mixer settings stored in this scene file could not be restored: the "
+                  "stored scene is too large for the LX62. The LX62 keeps its present settings.");
+    case Recall::Empty:
+        return tr("The LX62 mixer settings stored in this scene file could not be restored: the "
+                  "stored scene is empty. The LX62 keeps its present settings.");
+    case Recall::Done:
+    case Recall::Damaged:
+        break;
+    }
+    return tr("The LX62 mixer settings stored in this scene file could not be restored: the "
+              "stored scene is damaged or is not one the LX62 takes. The LX62 keeps its "
+              "present settings.");
 }
 
 bool SceneMemory::openFile(QWidget* parent, bool toImportList)

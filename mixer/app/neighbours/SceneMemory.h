@@ -72,8 +72,8 @@ public:
 
     // Reads a scene file into the memories (or the import list). Anything that is not a complete,
     // well-formed scene file gets the "Invalid file." warning and changes nothing. Current settings
-    // that cannot go to the device (a damaged block, or one too large for it) get a warning of
-    // their own; the memories load and the device keeps what it has.
+    // that cannot go to the device (no device, an empty, damaged or too large block) get a warning
+    // that says which; the memories load and the device keeps what it has.
     bool importFile(QWidget* parent, const QString& path, bool toImportList);
     bool openFile(QWidget* parent, bool toImportList);
     bool saveFile(QWidget* parent, const QString& name);
@@ -95,9 +95,19 @@ public:
     const SceneRecord& scene(int index) const;
 
     bool storeScene(int index, const QString& name);
-    // False, with nothing sent, for an empty memory or a block that is no scene chunk; false as
-    // well when the device memory refused the block.
-    bool recallScene(int index);
+    // What became of a recall: done, or why nothing reached the device.
+    enum class Recall
+    {
+        Done,
+        Empty,    // no scene in the memory
+        Damaged,  // not a scene chunk, or one the device memory refused
+        TooLarge, // more than the device takes in one write
+        NoDevice, // no LX62 connected
+    };
+    // Nothing is sent, and no effect released, unless the block is a scene chunk the device can
+    // take and the device is there.
+    Recall recall(int index);
+    bool recallScene(int index) { return recall(index) == Recall::Done; }
     void initializeAllScenes();
     void stageImport(int importIndex, int memoryIndex);
     bool applyImport();
@@ -127,8 +137,11 @@ private:
     static bool isEntry(int index) { return index >= 0 && index < kEntryCount; }
     std::optional<QByteArray> currentSceneBlock() const;
     lx62::scenes::SceneFileContent currentContent() const;
-    // False when the file's current settings did not reach the device.
-    bool commit(const lx62::scenes::SceneFileContent& content, bool toImportList);
+    // Done unless the file's current settings did not reach the device.
+    Recall commit(const lx62::scenes::SceneFileContent& content, bool toImportList);
+    bool isDevicePresent() const;
+    // The warning for current settings of a file that did not reach the device.
+    static QString notRestoredText(Recall reason);
 
     ILXParmlink* const m_parmlink;
     lx62::com::ComPtr<IModelService> m_modelService;

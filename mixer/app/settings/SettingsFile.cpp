@@ -2,13 +2,13 @@
 
 #include "mixer/app/settings/AppFolders.h"
 #include "mixer/app/settings/XmlFragment.h"
+#include "mixer/scenes/BoundedFile.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <algorithm>
 
 namespace {
 
@@ -107,30 +107,20 @@ bool SettingsFile::write(const QString& path, const std::function<void(QXmlStrea
 SettingsFile::ReadResult SettingsFile::read(const QString& path,
                                             const std::function<void(QXmlStreamReader&)>& readDev)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    // Not a regular file (a FIFO would hang the start), unreadable or too large: refused whole.
+    const lx62::scenes::BoundedFileRead file = lx62::scenes::readBoundedFile(path, kMaxSize);
+    if (file.missing) {
         return {};
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        return refused(file.errorString());
+    if (!file.bytes) {
+        return refused(file.error);
     }
-    return read(file, readDev);
+    return read(*file.bytes, readDev);
 }
 
-SettingsFile::ReadResult SettingsFile::read(QIODevice& device,
+SettingsFile::ReadResult SettingsFile::read(const QByteArray& bytes,
                                             const std::function<void(QXmlStreamReader&)>& readDev)
 {
-    // Read with a bound: the size a file reports is not trusted. In pieces, so that a small file
-    // does not cost a buffer of the largest size.
-    constexpr qint64 kPiece = 4096;
-    QByteArray bytes;
-    while (bytes.size() <= kMaxSize) {
-        const QByteArray piece = device.read(std::min(kPiece, kMaxSize + 1 - bytes.size()));
-        if (piece.isEmpty()) {
-            break;
-        }
-        bytes += piece;
-    }
     if (bytes.size() > kMaxSize) {
         return refused(QStringLiteral("larger than %1 bytes").arg(kMaxSize));
     }

@@ -2,8 +2,9 @@
 // owner writes and reads.
 //
 // Writing replaces the file atomically, so a failed write leaves the old file as it was. Reading
-// takes nothing from a file it cannot use (not well-formed, another root, over 4 MiB, unreadable):
-// such a file is refused whole, and its owner keeps it aside before anything is written over it.
+// takes nothing from a file it cannot use (not well-formed, another root, over 4 MiB, unreadable,
+// not a regular file): such a file is refused whole, and its owner keeps it aside before anything
+// is written over it.
 // What the document holds beside "Version" and "Dev" is handed back for the next write.
 #pragma once
 
@@ -12,7 +13,7 @@
 
 #include <functional>
 
-class QIODevice;
+class QByteArray;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -49,8 +50,8 @@ public:
     // Checks the whole file first; only a usable one has its "Dev" section read by `readDev`, the
     // reader standing on the section's start. Its "Version" is not examined.
     static ReadResult read(const QString& path, const std::function<void(QXmlStreamReader&)>& readDev);
-    // The same over an open device.
-    static ReadResult read(QIODevice& device, const std::function<void(QXmlStreamReader&)>& readDev);
+    // The same over the file's bytes.
+    static ReadResult read(const QByteArray& bytes, const std::function<void(QXmlStreamReader&)>& readDev);
 
     // Renames a refused file to "<name>.damaged" ("<name>.damaged-2" and so on when that is
     // taken). The new path, or empty when the file could not be moved.

@@ -3,7 +3,8 @@
 // unmasks, follows the device away and back, writes its settings when it quits, and a second start
 // hands over its scene path and ends while the first goes on, and the first loads that scene file
 // into the device; a client of another user is refused; a box the hand-over brings up and a
-// termination that meets it; and the reason given when the device-memory component is missing.
+// termination that meets it; a settings file that is no regular file; and the reason given when the
+// device-memory component is missing.
 #include "mixer/scenes/SceneFile.h"
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
@@ -362,6 +363,32 @@ TEST_F(Panorel, SecondStartsSceneFileIsLoadedByTheRunningInstanceIntoTheDevice)
     EXPECT_FALSE(first.waitForExit(0).has_value());
     ::kill(first.pid(), SIGTERM);
     EXPECT_EQ(first.waitForExit(kStepMs), std::optional<int>(0));
+}
+
+// A FIFO where the settings file goes would block the start on opening it (no window, and a
+// session end never heard): it is refused like a damaged file, kept aside with the same box, and
+// the program runs and ends as usual with a new settings file.
+TEST_F(Panorel, ASettingsFileThatIsNoRegularFileIsKeptAsideAndTheProgramRuns)
+{
+    fs::create_directories(settingsFile().parent_path());
+    ASSERT_EQ(::mkfifo(settingsFile().c_str(), 0600), 0);
+    ChildProcess program;
+    ASSERT_TRUE(program.start(LX62_PANOREL_PROGRAM));
+    std::vector<std::string> seen;
+    const std::string aside = settingsFile().string() + ".damaged";
+    ASSERT_TRUE(waitForLine(program,
+                            "box The settings file " + settingsFile().string() +
+                                " cannot be read (not a regular file).",
+                            seen))
+        << joinedLines(seen);
+    EXPECT_TRUE(waitForLine(program, "It was kept as " + aside + ", and the default settings are used.", seen))
+        << joinedLines(seen);
+    EXPECT_TRUE(fs::is_fifo(aside));
+
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_TRUE(waitForLine(program, "settings written", seen)) << joinedLines(seen);
+    EXPECT_EQ(program.waitForExit(kStepMs), std::optional<int>(0));
+    EXPECT_TRUE(fs::is_regular_file(settingsFile()));
 }
 
 TEST_F(Panorel, HandOverFromAProcessOfAnotherUserIsRefused)

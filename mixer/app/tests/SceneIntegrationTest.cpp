@@ -211,10 +211,15 @@ protected:
 
     QString writeSceneFile(const char* name, const lx62::scenes::SceneFileContent& content) const
     {
+        return writeFile(name, lx62::scenes::writeSceneFile(content));
+    }
+
+    QString writeFile(const char* name, const QByteArray& bytes) const
+    {
         const QString path = folder.filePath(QString::fromLatin1(name));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(lx62::scenes::writeSceneFile(content));
+        file.write(bytes);
         return path;
     }
 
@@ -304,15 +309,30 @@ TEST_F(SceneIntegration, BlocksTheDeviceMemoryWouldNotTakeAreReportedAndNeverSen
 
 // A scene file handed to the running mixer (as a second start hands it over) whose current
 // settings the device cannot take: its memories load, the device keeps its values, and the person
-// is told once, in a box with the program's title. Good current settings load without a box.
-TEST_F(SceneIntegration, AHandedFileWhoseCurrentSettingsCannotBeRestoredIsReported)
+// is told once, in a box with the program's title, why: the block is damaged, too large, empty, or
+// the device is not connected. Good current settings load without a box.
+TEST_F(SceneIntegration, AHandedFileWhoseCurrentSettingsCannotBeRestoredIsReportedWithTheReason)
 {
     std::unique_ptr<MainWindow> window = startApplication();
     turnKnobs(*window, 33);
     ASSERT_TRUE(scenes(*window).storeScene(1, QStringLiteral("Good")));
     const QByteArray good = scenes(*window).scene(1).block;
-    std::vector<RefusedBlock> cases = refusedBlocks(good);
-    cases.push_back({"good", good});
+    struct Case
+    {
+        const char* what;
+        QByteArray block;
+        const char* reason; // what the box says of it; null: no box
+        bool unplugged = false;
+    };
+    const std::vector<RefusedBlock> refused = refusedBlocks(good);
+    const std::vector<Case> cases{
+        {refused[0].what, refused[0].block, "the stored scene is damaged or is not one the LX62 takes"},
+        {refused[1].what, refused[1].block, "the stored scene is too large for the LX62"},
+        {refused[2].what, refused[2].block, "the stored scene is damaged or is not one the LX62 takes"},
+        {"empty", QByteArray(), "the stored scene is empty"},
+        {"good", good, nullptr},
+        {"good, with the device unplugged", good, "no LX62 is connected", true},
+    };
 
     struct Box
     {
@@ -331,8 +351,8 @@ TEST_F(SceneIntegration, AHandedFileWhoseCurrentSettingsCannotBeRestoredIsReport
         return static_cast<int>(MyMessageBox::Ok);
     });
     for (size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].what);
-        const bool isGood = cases[i].block == good;
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
         turnKnobs(*window, 66);
         lx62::scenes::SceneFileContent content;
         SceneRecord kept = SceneRecord::empty(3);
@@ -340,14 +360,24 @@ TEST_F(SceneIntegration, AHandedFileWhoseCurrentSettingsCannotBeRestoredIsReport
         kept.block = good;
         content.scenes[3] = kept;
         SceneRecord current = SceneRecord::empty(lx62::scenes::kCurrentSceneEntry);
-        current.block = cases[i].block;
+        // The writer leaves out empty current settings; an empty block is written as one byte cut
+        // to none.
+        current.block = c.block.isEmpty() ? QByteArray(1, '\0') : c.block;
         content.currentData = current;
+        QByteArray document = lx62::scenes::writeSceneFile(content);
+        if (c.block.isEmpty())
+            document.replace("<CurrentData sz=\"1\"", "<CurrentData sz=\"0\"");
         warnings.clear();
         settleAndClearLog(*window);
-        handOver(writeSceneFile("handed.LX62", content));
+        if (c.unplugged) {
+            device.mustControl("unplug");
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return setup(*window).modelService()->isDevicePresent() != S_OK; }, kWaitMs));
+        }
+        handOver(writeFile("handed.LX62", document));
         ASSERT_TRUE(QTest::qWaitFor([&] { return scenes(*window).sceneName(3) == kept.name; }, kWaitMs))
             << "the file's memories load";
-        if (isGood) {
+        if (c.reason == nullptr) {
             EXPECT_TRUE(deviceShows(33));
             EXPECT_TRUE(warnings.empty());
             continue;
@@ -355,10 +385,16 @@ TEST_F(SceneIntegration, AHandedFileWhoseCurrentSettingsCannotBeRestoredIsReport
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_EQ(warnings[0].title, QStringLiteral("Panorel LX62"));
         EXPECT_TRUE(warnings[0].text.startsWith(
-            QStringLiteral("The LX62 mixer settings stored in this scene file could not be restored")))
+            QStringLiteral("The LX62 mixer settings stored in this scene file could not be restored: ") +
+            QLatin1String(c.reason)))
             << warnings[0].text.toStdString();
+        if (c.unplugged) {
+            device.mustControl("plug");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window->areaManager()->maskWidget() == nullptr; },
+                                        kWaitMs));
+        }
         const std::vector<std::string> log = logThroughRoundTrip(*window);
-        EXPECT_EQ(std::find(log.begin(), log.end(), sceneBulkWrite(cases[i].block)), log.end());
+        EXPECT_EQ(std::find(log.begin(), log.end(), sceneBulkWrite(c.block)), log.end());
         EXPECT_EQ(deviceValues(), std::vector<int>(std::size(kKnobs), 66));
     }
     MyMessageBox::setExecHook({});

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
@@ -70,6 +72,13 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+
+// What the process holds from the C library's allocator now, in bytes (QByteArray allocates there).
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 } // namespace
 
@@ -157,6 +166,30 @@ TEST_F(SettingsFileTest, FilesOverTheSizeBoundAreRefusedUnread)
         EXPECT_EQ(scenes.viewState().outputChannel, fits ? 1 : 0) << size;
         EXPECT_EQ(result.error.contains(QStringLiteral("larger than")), !fits) << result.error.toStdString();
     }
+}
+
+// The reader takes files of up to 4 MiB, but a small one costs about its own size, not a buffer of
+// the largest size: what it holds while the section is read is measured.
+TEST_F(SettingsFileTest, ASmallFileCostsAboutItsOwnSizeToRead)
+{
+    {
+        const size_t before = heapInUse();
+        const QByteArray probe(1024 * 1024, 'x');
+        if (heapInUse() < before + probe.size()) {
+            GTEST_SKIP() << "allocations do not go through the C library's allocator here (a sanitizer)";
+        }
+    }
+    writeAll(path(), "<LX62SettingFile><Version>1.0.0</Version><Dev ID=\"0\"><View mode=\"0\" outCh=\"1\"/>"
+                     "</Dev></LX62SettingFile>");
+    const size_t before = heapInUse();
+    size_t whileRead = 0;
+    const SettingsFile::ReadResult result =
+        SettingsFile::read(path(), [&whileRead](QXmlStreamReader&) { whileRead = heapInUse(); });
+    ASSERT_EQ(result.status, SettingsFile::ReadStatus::Read);
+    ASSERT_GT(whileRead, 0u) << "the section was read";
+    constexpr size_t kAllowance = 256 * 1024;
+    EXPECT_LT(whileRead, before + kAllowance)
+        << whileRead - before << " bytes more held while a " << QFileInfo(path()).size() << "-byte file is read";
 }
 
 TEST_F(SettingsFileTest, ElementsNotUnderstoodAreWrittenBackUnchanged)

@@ -66,6 +66,18 @@ Please restart %1 and Panorel.</source>
         <source>The LX62 mixer settings stored in this scene file could not be restored: the stored scene is damaged or is not one the LX62 takes. The LX62 keeps its present settings.</source>
         <translation>このシーンファイルに保存された LX62 ミキサーの設定を復元できませんでした。保存されたシーンが壊れているか、LX62 が受け付けないものです。LX62 は現在の設定のままです。</translation>
     </message>
+    <message>
+        <source>The LX62 mixer settings stored in this scene file could not be restored: no LX62 is connected. Open the file again once the LX62 is connected.</source>
+        <translation>このシーンファイルに保存された LX62 ミキサーの設定を復元できませんでした。LX62 が接続されていません。LX62 を接続してから、もう一度ファイルを開いてください。</translation>
+    </message>
+    <message>
+        <source>The LX62 mixer settings stored in this scene file could not be restored: the stored scene is too large for the LX62. The LX62 keeps its present settings.</source>
+        <translation>このシーンファイルに保存された LX62 ミキサーの設定を復元できませんでした。保存されたシーンが LX62 には大きすぎます。LX62 は現在の設定のままです。</translation>
+    </message>
+    <message>
+        <source>The LX62 mixer settings stored in this scene file could not be restored: the stored scene is empty. The LX62 keeps its present settings.</source>
+        <translation>このシーンファイルに保存された LX62 ミキサーの設定を復元できませんでした。保存されたシーンが空です。LX62 は現在の設定のままです。</translation>
+    </message>
 </context>
 <context>
     <name>ToolArea</name>

@@ -1,0 +1,92 @@
+#include "mixer/scenes/BoundedFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lx62::scenes {
+
+namespace {
+
+class OpenFile
+{
+public:
+    explicit OpenFile(int fd) : m_fd(fd) {}
+    ~OpenFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    const int m_fd;
+};
+
+QString systemError(int number)
+{
+    return QString::fromLocal8Bit(std::strerror(number));
+}
+
+} // namespace
+
+BoundedFileRead readBoundedFile(const QString& path, qint64 maxSize)
+{
+    BoundedFileRead result;
+    // Opening a FIFO for reading would wait for a writer; O_NONBLOCK returns at once for any kind.
+    const OpenFile file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
+        result.missing = errno == ENOENT;
+        result.error = systemError(errno);
+        return result;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(file.get(), &info) != 0) {
+        result.error = systemError(errno);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.error = QStringLiteral("not a regular file");
+        return result;
+    }
+    const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(maxSize);
+    if (info.st_size > maxSize) {
+        result.error = tooLarge;
+        return result;
+    }
+    // The size told is only a hint (the file may grow while it is read): the bound is kept on what
+    // is read, in pieces, into a buffer of the size told.
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(info.st_size) + 1);
+    char piece[16 * 1024];
+    while (bytes.size() <= maxSize) {
+        const auto wanted = static_cast<size_t>(std::min<qint64>(sizeof piece, maxSize + 1 - bytes.size()));
+        const ssize_t got = ::read(file.get(), piece, wanted);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            result.error = systemError(errno);
+            return result;
+        }
+        bytes.append(piece, static_cast<qsizetype>(got));
+    }
+    if (bytes.size() > maxSize) {
+        result.error = tooLarge;
+        return result;
+    }
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+} // namespace lx62::scenes
