@@ -11,50 +11,26 @@
 
 namespace lx62::scenes {
 
-namespace {
-
-class OpenFile
-{
-public:
-    explicit OpenFile(int fd) : m_fd(fd) {}
-    ~OpenFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    const int m_fd;
-};
-
-QString systemError(int number)
-{
-    return QString::fromLocal8Bit(std::strerror(number));
-}
-
-} // namespace
-
 BoundedFileRead readBoundedFile(const QString& path, qint64 maxSize)
 {
     BoundedFileRead result;
     // Opening a FIFO for reading would wait for a writer; O_NONBLOCK returns at once for any kind.
-    const OpenFile file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         result.missing = errno == ENOENT;
-        result.error = systemError(errno);
+        result.error = QString::fromLocal8Bit(std::strerror(errno));
+        return result;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        result.error = file.errorString();
         return result;
     }
     struct stat info
     {
     };
-    if (::fstat(file.get(), &info) != 0) {
-        result.error = systemError(errno);
-        return result;
-    }
-    if (!S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         result.error = QStringLiteral("not a regular file");
         return result;
     }
@@ -69,14 +45,12 @@ BoundedFileRead readBoundedFile(const QString& path, qint64 maxSize)
     bytes.reserve(static_cast<qsizetype>(info.st_size) + 1);
     char piece[16 * 1024];
     while (bytes.size() <= maxSize) {
-        const auto wanted = static_cast<size_t>(std::min<qint64>(sizeof piece, maxSize + 1 - bytes.size()));
-        const ssize_t got = ::read(file.get(), piece, wanted);
-        if (got == 0)
+        const qint64 got = file.read(piece, std::min<qint64>(sizeof piece, maxSize + 1 - bytes.size()));
+        if (got == 0) {
             break;
+        }
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            result.error = systemError(errno);
+            result.error = file.errorString();
             return result;
         }
         bytes.append(piece, static_cast<qsizetype>(got));

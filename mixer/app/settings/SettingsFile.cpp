@@ -9,7 +9,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-
 namespace {
 
 const QString kRootElement = QStringLiteral("LX62SettingFile");

@@ -376,12 +376,12 @@ TEST_F(Panorel, ASettingsFileThatIsNoRegularFileIsKeptAsideAndTheProgramRuns)
     ASSERT_TRUE(program.start(LX62_PANOREL_PROGRAM));
     std::vector<std::string> seen;
     const std::string aside = settingsFile().string() + ".damaged";
-    ASSERT_TRUE(waitForLine(program,
-                            "box The settings file " + settingsFile().string() +
-                                " cannot be read (not a regular file).",
-                            seen))
+    ASSERT_TRUE(waitForLine(
+        program, "box The settings file " + settingsFile().string() + " cannot be read (not a regular file).",
+        seen))
         << joinedLines(seen);
-    EXPECT_TRUE(waitForLine(program, "It was kept as " + aside + ", and the default settings are used.", seen))
+    EXPECT_TRUE(
+        waitForLine(program, "It was kept as " + aside + ", and the default settings are used.", seen))
         << joinedLines(seen);
     EXPECT_TRUE(fs::is_fifo(aside));
 

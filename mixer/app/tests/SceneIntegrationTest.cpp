@@ -390,8 +390,8 @@ TEST_F(SceneIntegration, AHandedFileWhoseCurrentSettingsCannotBeRestoredIsReport
             << warnings[0].text.toStdString();
         if (c.unplugged) {
             device.mustControl("plug");
-            ASSERT_TRUE(QTest::qWaitFor([&] { return window->areaManager()->maskWidget() == nullptr; },
-                                        kWaitMs));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return window->areaManager()->maskWidget() == nullptr; }, kWaitMs));
         }
         const std::vector<std::string> log = logThroughRoundTrip(*window);
         EXPECT_EQ(std::find(log.begin(), log.end(), sceneBulkWrite(c.block)), log.end());

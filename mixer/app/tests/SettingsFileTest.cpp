@@ -188,8 +188,8 @@ TEST_F(SettingsFileTest, ASmallFileCostsAboutItsOwnSizeToRead)
     ASSERT_EQ(result.status, SettingsFile::ReadStatus::Read);
     ASSERT_GT(whileRead, 0u) << "the section was read";
     constexpr size_t kAllowance = 256 * 1024;
-    EXPECT_LT(whileRead, before + kAllowance)
-        << whileRead - before << " bytes more held while a " << QFileInfo(path()).size() << "-byte file is read";
+    EXPECT_LT(whileRead, before + kAllowance) << whileRead - before << " bytes more held while a "
+                                              << QFileInfo(path()).size() << "-byte file is read";
 }
 
 TEST_F(SettingsFileTest, ElementsNotUnderstoodAreWrittenBackUnchanged)
