@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     SceneMemory scenes(nullptr, nullptr);
-    const SettingsFile::ReadResult result =
-        SettingsFile::read(bytes, [&scenes](QXmlStreamReader& reader) { scenes.readSceneData(reader); });
+    const SettingsFile::ReadResult result = SettingsFile::readDocument(
+        bytes, [&scenes](QXmlStreamReader& reader) { scenes.readSceneData(reader); });
 
     QByteArray document;
     QXmlStreamWriter writer(&document);

@@ -114,11 +114,11 @@ SettingsFile::ReadResult SettingsFile::read(const QString& path,
     if (!file.bytes) {
         return refused(file.error);
     }
-    return read(*file.bytes, readDev);
+    return readDocument(*file.bytes, readDev);
 }
 
-SettingsFile::ReadResult SettingsFile::read(const QByteArray& bytes,
-                                            const std::function<void(QXmlStreamReader&)>& readDev)
+SettingsFile::ReadResult SettingsFile::readDocument(const QByteArray& bytes,
+                                                    const std::function<void(QXmlStreamReader&)>& readDev)
 {
     if (bytes.size() > kMaxSize) {
         return refused(QStringLiteral("larger than %1 bytes").arg(kMaxSize));

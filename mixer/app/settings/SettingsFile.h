@@ -51,7 +51,8 @@ public:
     // reader standing on the section's start. Its "Version" is not examined.
     static ReadResult read(const QString& path, const std::function<void(QXmlStreamReader&)>& readDev);
     // The same over the file's bytes.
-    static ReadResult read(const QByteArray& bytes, const std::function<void(QXmlStreamReader&)>& readDev);
+    static ReadResult readDocument(const QByteArray& bytes,
+                                   const std::function<void(QXmlStreamReader&)>& readDev);
 
     // Renames a refused file to "<name>.damaged" ("<name>.damaged-2" and so on when that is
     // taken). The new path, or empty when the file could not be moved.
