@@ -3,6 +3,7 @@
 #include "platform/kernel/Wait.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <pthread.h>
 
@@ -30,7 +31,16 @@ IntervalThread::~IntervalThread()
 
 void IntervalThread::wake()
 {
+    woken_ = true;
     event_.set();
+}
+
+void IntervalThread::intervalWorkAdded()
+{
+    if (sleepsUntilWoken_.exchange(false)) {
+        rescheduled_ = true;
+        event_.set();
+    }
 }
 
 void IntervalThread::start()
@@ -47,7 +57,7 @@ void IntervalThread::stop()
         std::lock_guard<CriticalSection> guard(lock_);
         stop_ = true;
     }
-    event_.set();
+    wake();
     thread_->join();
     thread_.reset();
 }
@@ -67,8 +77,43 @@ uint32_t IntervalThread::loop(void* parameter)
     ::pthread_setname_np(::pthread_self(), self->roleWord_.substr(0, 15).c_str());
     while (!self->stopRequested()) {
         self->run();
-        if (self->event_.wait(self->interval_) == kWaitFailed)
-            sleepMs(std::min(self->interval_, kFailedWaitPauseMs));
+        self->waitForNextPass();
     }
     return 0;
+}
+
+void IntervalThread::waitForNextPass()
+{
+    using Clock = std::chrono::steady_clock;
+    // The ticks of the interval fall where they would without the sleeps until woken: every
+    // interval from the end of the pass.
+    const Clock::time_point idleSince = Clock::now();
+    while (true) {
+        uint32_t timeoutMs = interval_;
+        if (interval_ != kInfinite) {
+            // Announced before the question, so that work added after the answer finds it set.
+            sleepsUntilWoken_ = true;
+            if (hasIntervalWork()) {
+                sleepsUntilWoken_ = false;
+                const auto interval = std::chrono::milliseconds(interval_);
+                const auto intoTick = (Clock::now() - idleSince) % interval;
+                timeoutMs = static_cast<uint32_t>(
+                    std::chrono::ceil<std::chrono::milliseconds>(interval - intoTick).count());
+            } else {
+                timeoutMs = kInfinite;
+            }
+        }
+        const uint32_t result = event_.wait(timeoutMs);
+        sleepsUntilWoken_ = false;
+        if (result == kWaitFailed) {
+            sleepMs(std::min(interval_, kFailedWaitPauseMs));
+            return;
+        }
+        if (result != kWaitObject0)
+            return;
+        const bool woken = woken_.exchange(false);
+        const bool rescheduled = rescheduled_.exchange(false);
+        if (woken || !rescheduled)
+            return;
+    }
 }

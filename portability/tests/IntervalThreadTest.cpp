@@ -28,8 +28,9 @@ class CountingThread : public IntervalThread
 {
 public:
     explicit CountingThread(uint32_t intervalMs, bool holdPasses = false,
-                            std::atomic<int>* passCount = nullptr)
-        : IntervalThread("Test", intervalMs), holdPasses_(holdPasses), passCount_(passCount)
+                            std::atomic<int>* passCount = nullptr, bool intervalWork = true)
+        : IntervalThread("Test", intervalMs), holdPasses_(holdPasses), passCount_(passCount),
+          intervalWork_(intervalWork)
     {
         passStarted_.create(nullptr, false);
         passEnded_.create(nullptr, false);
@@ -39,8 +40,14 @@ public:
     ~CountingThread() override { stop(); }
 
     void endPass() { letPassEnd_.set(); }
+    // Work for a pass on the interval, added without waking the thread.
+    void addIntervalWork()
+    {
+        intervalWork_ = true;
+        intervalWorkAdded();
+    }
     bool waitForPassStart() { return passStarted_.wait(kBoundMs) == kWaitObject0; }
-    bool waitForPassEnd() { return passEnded_.wait(kBoundMs) == kWaitObject0; }
+    bool waitForPassEnd(uint32_t timeoutMs = kBoundMs) { return passEnded_.wait(timeoutMs) == kWaitObject0; }
 
     std::vector<Clock::time_point> passes()
     {
@@ -49,6 +56,7 @@ public:
     }
 
 protected:
+    bool hasIntervalWork() override { return intervalWork_; }
     void run() override
     {
         {
@@ -66,6 +74,7 @@ protected:
 private:
     bool holdPasses_;
     std::atomic<int>* passCount_;
+    std::atomic<bool> intervalWork_;
     CPJEvent passStarted_;
     CPJEvent passEnded_;
     CPJEvent letPassEnd_;
@@ -93,6 +102,37 @@ TEST(IntervalThread, WithoutTimeLimitRunsOnceThenOnlyWhenWoken)
     thread.wake();
     ASSERT_TRUE(thread.waitForPassEnd());
     EXPECT_EQ(thread.passes().size(), 2u);
+}
+
+TEST(IntervalThread, WithoutIntervalWorkSleepsUntilWokenAndStillEndsPromptly)
+{
+    constexpr uint32_t kIntervalMs = 10;
+    std::atomic<int> passes{0};
+    auto thread = std::make_unique<CountingThread>(kIntervalMs, false, &passes, false);
+    ASSERT_TRUE(thread->waitForPassEnd());
+    EXPECT_FALSE(thread->waitForPassEnd(30 * kIntervalMs)) << "a pass on the interval with nothing to do";
+    EXPECT_EQ(passes, 1);
+
+    thread->wake();
+    EXPECT_TRUE(thread->waitForPassEnd()) << "woken after a long sleep";
+    const auto stopping = Clock::now();
+    thread.reset();
+    EXPECT_LT(Clock::now() - stopping, std::chrono::milliseconds(kBoundMs));
+}
+
+TEST(IntervalThread, WorkAddedWithoutWakeTakesTheIntervalUpAgain)
+{
+    constexpr uint32_t kIntervalMs = 20;
+    CountingThread thread(kIntervalMs, false, nullptr, false);
+    ASSERT_TRUE(thread.waitForPassEnd());
+    // Asleep until woken by now, most likely; either way the work must get its pass.
+    EXPECT_FALSE(thread.waitForPassEnd(5 * kIntervalMs));
+    const auto added = Clock::now();
+    thread.addIntervalWork();
+    ASSERT_TRUE(thread.waitForPassEnd()) << "work added without a wake waits for ever";
+    EXPECT_GE(thread.passes().back(), added);
+    // With the work still there, the interval goes on.
+    EXPECT_TRUE(thread.waitForPassEnd());
 }
 
 TEST(IntervalThread, WakeUpsDuringAPassGiveOneMorePass)

@@ -54,8 +54,10 @@ bool CmdSendThread::queue(ModelCommand type, const void* payload, uint32_t lengt
         if (!merged)
             queue_.push(std::move(*command));
     }
-    if (batch)
+    if (batch) {
+        intervalWorkAdded();
         return true;
+    }
     wake();
     if (batchPending_)
         endBatch();
@@ -95,6 +97,12 @@ bool CmdSendThread::send(const QueuedCommand& command, bool queued)
     const uint32_t address = command.type == ModelCommand::SceneBulkWrite ? BulkWriter::kSceneAddress
                                                                           : BulkWriter::kMorphingTableAddress;
     return bulkWriter_.write(command.bytes.data(), static_cast<uint32_t>(command.bytes.size()), address);
+}
+
+bool CmdSendThread::hasIntervalWork()
+{
+    std::lock_guard<CriticalSection> guard(lock());
+    return !queue_.empty();
 }
 
 void CmdSendThread::run()

@@ -46,6 +46,8 @@ public:
 
 protected:
     void run() override;
+    // A command without the batch flag wakes the thread; batched ones wait for its interval.
+    bool hasIntervalWork() override;
 
 private:
     bool send(const QueuedCommand& command, bool queued);

@@ -50,8 +50,11 @@ bool OutThread::send(const uint8_t* bytes, uint32_t length, bool queued)
     if (queued) {
         outputList_.push_back(Entry{std::vector<uint8_t>(bytes, bytes + length), 0});
         total_ += length;
+        // While a write is in flight the completion, or else the interval, brings the next pass.
         if (!pending_)
             wake();
+        else
+            intervalWorkAdded();
         return true;
     }
 
@@ -115,6 +118,12 @@ void OutThread::discardQueued()
 {
     outputList_.clear();
     total_ = 0;
+}
+
+bool OutThread::hasIntervalWork()
+{
+    std::lock_guard<CriticalSection> guard(outputLock_);
+    return !hold_ && total_ > 0 && port_;
 }
 
 void OutThread::run()

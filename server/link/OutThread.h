@@ -50,6 +50,9 @@ public:
 
 protected:
     void run() override;
+    // Only output that could be written now: a held batch, a missing port and an empty list each
+    // end by a wake (setHold, setPort, send).
+    bool hasIntervalWork() override;
 
 private:
     struct Entry

@@ -55,6 +55,12 @@ void MidiReceiveThread::run()
     }
 }
 
+bool MidiReceiveThread::hasIntervalWork()
+{
+    std::lock_guard<CriticalSection> guard(lock());
+    return !queue_.empty();
+}
+
 void MidiReceiveThread::dispatch(const MidiReceiveData& message)
 {
     const sysex::ReceivedMessage decoded = sysex::decodeMessage(message.bytes.data(), message.bytes.size());

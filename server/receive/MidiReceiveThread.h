@@ -40,6 +40,8 @@ public:
 
 protected:
     void run() override;
+    // Every message that arrives wakes the thread: with none queued it has no use for its interval.
+    bool hasIntervalWork() override;
 
 private:
     std::deque<MidiReceiveData> queue_;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <set>
 #include <sys/types.h>
@@ -28,6 +29,18 @@ std::set<pid_t> threadIds()
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
         ids.insert(static_cast<pid_t>(std::stol(entry.path().filename().string())));
     return ids;
+}
+
+// The thread of this process named `name`, or 0.
+pid_t threadNamed(const std::string& name)
+{
+    for (const pid_t id : threadIds()) {
+        std::ifstream comm("/proc/self/task/" + std::to_string(id) + "/comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name)
+            return id;
+    }
+    return 0;
 }
 
 std::vector<uint8_t> pattern(size_t length, uint8_t seed)
@@ -152,6 +165,24 @@ TEST_F(OutThreadTest, SynchronousSendWaitsForThePendingWrite)
     const std::vector<RecordedWrite> writes = port->writes();
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[1].mode, kUsbWriteSync);
+}
+
+TEST_F(OutThreadTest, OutputQueuedWhileAWriteIsInFlightLeavesOnTheIntervalAfterAnIdleSleep)
+{
+    port->autoComplete = false; // the completion never comes
+    const std::vector<uint8_t> first = pattern(20, 1);
+    const std::vector<uint8_t> second = pattern(10, 2);
+    out->send(first.data(), 20, true);
+    ASSERT_TRUE(port->waitForWrites(1));
+    // Nothing left to write: the output thread goes to sleep until it is woken.
+    const pid_t outThread = threadNamed("Out");
+    ASSERT_NE(outThread, 0);
+    ASSERT_TRUE(lx62::kernel::testing::waitUntilInFutex(outThread, 5000));
+    // A write is in flight, so this does not wake the thread: its interval must bring the write.
+    out->send(second.data(), 10, true);
+    ASSERT_TRUE(port->waitForWrites(2)) << "queued output waits for a completion that never comes";
+    EXPECT_EQ(port->writes()[1].bytes, second);
+    port->completeAll();
 }
 
 TEST_F(OutThreadTest, AnObserverThatHeardNoCompletionReportsNoWriteDone)
