@@ -12,12 +12,13 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <thread>
+#include <poll.h>
 
 namespace lx62::dawhost {
 
@@ -537,16 +538,39 @@ bool projectStep(DawHost& host, TimedStep::Kind kind, const std::string& file, s
     }
 }
 
-// Idles at a fixed interval for `runForMs` (0: until a stop signal), taking the timed steps when
-// their time has come. False when a project step failed.
+using Clock = std::chrono::steady_clock;
+
+// An editor timer falls due this long before the host's next idle call at most to wait for it and
+// share its wake-up (a loop that slept the idle interval between turns made it wait as long).
+constexpr std::chrono::milliseconds kTimerSlack{20};
+
+// Sleeps until the display or an editor has input, the host's next idle call or timed step
+// (`due`), or an editor timer that cannot wait for that idle call.
+void waitForWork(const HostScreens& screens, Clock::time_point due, Clock::time_point idleDue)
+{
+    std::vector<pollfd> fds;
+    const Clock::time_point timer = screens.waitSources(fds);
+    if (timer < idleDue - kTimerSlack) {
+        due = std::min(due, timer);
+    }
+    const auto now = Clock::now();
+    const auto waitMs = due <= now ? 0 : std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+    // A stop signal ends the wait (EINTR) or is seen at the next idle call.
+    ::poll(fds.data(), fds.size(), static_cast<int>(std::min<int64_t>(waitMs, INT32_MAX)));
+}
+
+// Idles at its interval for `runForMs` (0: until a stop signal), taking the timed steps when
+// their time has come, and between turns sleeps until there is something to do. False when a
+// project step failed.
 bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostream& err)
 {
     bool done = true;
-    using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const auto elapsedMs = [start] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     };
+    const auto idleInterval = std::chrono::milliseconds(options.idleIntervalMs);
+    Clock::time_point idleDue = start;
     size_t next = 0;
     std::deque<TimedStep> clicks;
     while (!stopRequested && (options.runForMs == 0 || elapsedMs() < options.runForMs)) {
@@ -591,7 +615,10 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
             host.log().add(line);
             clicks.pop_front();
         }
-        host.idle();
+        if (Clock::now() >= idleDue) {
+            host.idle();
+            idleDue = Clock::now() + idleInterval;
+        }
         screens.followMessages(host.messageBox().texts());
         // The drawn views follow what the host shows, so none keeps a closed window's controller.
         screens.sync(host.skins(), shownNow(host));
@@ -600,7 +627,14 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
             screens.pump(
                 [&host](const std::string& templateName) { host.windows().closeByPerson(templateName); });
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(options.idleIntervalMs));
+        Clock::time_point due = idleDue;
+        if (next < options.timeline.size()) {
+            due = std::min(due, start + std::chrono::milliseconds(options.timeline[next].atMs));
+        }
+        if (options.runForMs != 0) {
+            due = std::min(due, start + std::chrono::milliseconds(options.runForMs));
+        }
+        waitForWork(screens, due, idleDue);
     }
     for (const TimedStep& click : clicks) {
         if (click.kind == TimedStep::kPng) {

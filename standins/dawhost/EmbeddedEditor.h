@@ -10,9 +10,11 @@
 #include "standins/dawhost/SkinArt.h"
 #include "standins/vst3host/EditorHost.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 union _XEvent;
 
@@ -45,6 +47,11 @@ public:
 
     // Runs the editor's timers and takes its queued input.
     void idle();
+    // What idle() would wait on (EditorHost::waitSources).
+    std::chrono::steady_clock::time_point waitSources(std::vector<pollfd>& fds) const
+    {
+        return host_->waitSources(fds);
+    }
     // Draws what the editor shows at its place.
     void compose(cairo_t* cr) const;
 

@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -321,6 +322,24 @@ void HostScreens::idle()
             editor->idle();
         }
     }
+}
+
+std::chrono::steady_clock::time_point HostScreens::waitSources(std::vector<pollfd>& fds) const
+{
+    auto first = std::chrono::steady_clock::time_point::max();
+    for (const auto& screen : screens) {
+        for (const auto& editor : screen->editors) {
+            first = std::min(first, editor->waitSources(fds));
+        }
+    }
+    if (x11) {
+        XFlush(x11->display);
+        fds.push_back({ConnectionNumber(x11->display), POLLIN, 0});
+        if (XEventsQueued(x11->display, QueuedAlready) > 0) {
+            first = std::chrono::steady_clock::time_point::min();
+        }
+    }
+    return first;
 }
 
 HostScreens::Screen* HostScreens::first(const std::string& templateName) const

@@ -8,11 +8,13 @@
 #include "standins/dawhost/HostLog.h"
 #include "standins/dawhost/TemplateRenderer.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+struct pollfd;
 union _XEvent; // Xlib's XEvent
 
 namespace lx62::dawhost {
@@ -51,6 +53,10 @@ public:
 
     // Runs the embedded editors' timers and input; call it from the host's loop.
     void idle();
+    // For the host's loop to sleep on: appends the display's descriptor and the embedded editors'
+    // to `fds`, and answers when the first editor timer falls due (time_point::max() without
+    // one), or now when the display's events already wait in its queue.
+    std::chrono::steady_clock::time_point waitSources(std::vector<pollfd>& fds) const;
     // The person at a point of the first screen of the template (clicks with button 1, a drag, a
     // value typed with Return): inside an embedded editor the editor takes it, elsewhere the drawn
     // template. The log line of what happened; false when the template is not shown.

@@ -702,6 +702,25 @@ void EditorHost::run(int milliseconds)
     } while (Clock::now() < end);
 }
 
+Clock::time_point EditorHost::waitSources(std::vector<pollfd>& fds) const
+{
+    if (!frame_) {
+        return Clock::time_point::max();
+    }
+    for (const Frame::Watch& w : frame_->fds) {
+        fds.push_back({w.fd, POLLIN, 0});
+    }
+    if (window_) {
+        XFlush(window_->display);
+        fds.push_back({ConnectionNumber(window_->display), POLLIN, 0});
+    }
+    Clock::time_point first = frame_->offersRunLoop ? Clock::time_point::max() : frame_->nextControllerTimer;
+    for (const Frame::Timer& t : frame_->timers) {
+        first = std::min(first, t.due);
+    }
+    return first;
+}
+
 size_t EditorHost::timerCount() const
 {
     return frame_ ? frame_->timers.size() : 0;

@@ -9,12 +9,14 @@
 #include "sdk/base/IRunLoop.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+struct pollfd;
 union _XEvent;
 
 namespace lx62::vst3host {
@@ -76,6 +78,10 @@ public:
     void runOnce(int timeoutMs);
     // Runs the loop for about `milliseconds` of real time.
     void run(int milliseconds);
+    // For a host whose loop waits for more than this editor: appends what the run loop waits on
+    // (its descriptors, and the display connection of its window) to `fds` and answers when its
+    // first timer falls due (time_point::max() without one). runOnce(0) then takes what is ready.
+    std::chrono::steady_clock::time_point waitSources(std::vector<pollfd>& fds) const;
     size_t timerCount() const;
     // The periods the editor's timers were registered with, in milliseconds, oldest first.
     std::vector<uint64_t> timerPeriods() const;
