@@ -34,6 +34,7 @@ public:
         const std::string folder = slash == std::string::npos ? std::string(".")
                                    : slash == 0               ? std::string("/")
                                                               : socketPath.substr(0, slash);
+        socketName_ = slash == std::string::npos ? socketPath : socketPath.substr(slash + 1);
         fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_ATTRIB) < 0) {
             ::close(fd_);
@@ -50,15 +51,27 @@ public:
 
     bool valid() const { return fd_ >= 0; }
     int fd() const { return fd_; }
-    void drain() const
+    // Takes the events; true when one was about the socket's name (or events were lost), so that
+    // other files coming and going in the folder start no round of attempts.
+    bool drain() const
     {
+        bool socket = false;
         alignas(inotify_event) char events[4096];
-        while (::read(fd_, events, sizeof events) > 0) {
+        ssize_t got = 0;
+        while ((got = ::read(fd_, events, sizeof events)) > 0) {
+            for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if ((event->mask & IN_Q_OVERFLOW) || (event->len > 0 && socketName_ == event->name))
+                    socket = true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
         }
+        return socket;
     }
 
 private:
     int fd_ = -1;
+    std::string socketName_;
 };
 
 HubEvent stateEvent(HubEvent::Kind kind, uint64_t generation = 0)
@@ -232,8 +245,8 @@ void DeviceConnection::run()
                 [[maybe_unused]] const ssize_t got = ::read(wakeFd_, &count, sizeof count);
             }
             if (watch.valid() && (pollers[1].revents & POLLIN)) {
-                watch.drain();
-                retryUntil = Clock::now() + kBusyRetryTime;
+                if (watch.drain())
+                    retryUntil = Clock::now() + kBusyRetryTime;
             }
         }
     }
