@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # What an open editor costs at rest: opens each of the nine plug-in editors in the stand-in VST3
-# host (`lx62-vst3host edit --show`, no link) and in the stand-in brand host (`lx62-dawhost
-# --show`, the effect-editor window of an input's insert or of the reverb, linked to the emulated
-# device), and the mixer application on the emulated device, all under a private Xvfb; lets each
-# settle, idles IDLE_SECONDS and prints each process's share of a core (utime + stime of
-# /proc/PID/stat over the idle time, robust to other load on the machine).
+# host (`lx62-vst3host edit --show`), unlinked and linked to the emulated device (`--link 0`, its
+# meters running), and in the stand-in brand host (`lx62-dawhost --show`, the effect-editor window
+# of an input's insert or of the reverb, linked to the emulated device), and the mixer application
+# on the emulated device, all under a private Xvfb; lets each settle, idles IDLE_SECONDS and prints
+# each process's share of a core (utime + stime of /proc/PID/stat, robust to other load on the
+# machine) and its wake-ups a second (voluntary and involuntary context switches of its threads),
+# both over the interval measured between the two snapshots.
 #   bench/idle_cpu.sh [BUILD_DIR]        (default build/ci)
 #   IDLE_SECONDS   the idle time measured (default 10)
 #   SETTLE_SECONDS the time after the editor showed before measuring (default 2)
 #   ONLY           a regular expression: only the rows whose name matches
 #   THREADS=1      also one line per kind of thread (by thread name): its share and wake-ups a second
 set -euo pipefail
+export LC_ALL=C
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/ci}")
 idle=${IDLE_SECONDS:-10}
@@ -48,21 +51,44 @@ pids+=($!)
 read -r -t 30 -u "$displayfd" number || { echo "idle_cpu: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$number"
 export LX62_REGISTRY_DIR=$work/registry XDG_CONFIG_HOME=$work/config
-export LX62_DEVICE_SOCKET=$work/device.sock LX62_HANDOVER_PREFIX=idlecpu$$
+# The socket in a folder of its own: files the script makes beside it are no news for the hosts.
+mkdir "$work/run"
+export LX62_DEVICE_SOCKET=$work/run/device.sock LX62_HANDOVER_PREFIX=idlecpu$$
 "$build/platform/com/lx62-regsvr" "$parmlink" "$usbbulk" >/dev/null
 
 ticks=$(getconf CLK_TCK)
-# utime + stime of a process, in clock ticks.
-cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 
-# One line per thread of the process $1: id, name, utime + stime, voluntary context switches.
-thread_stats() {
-    local task
-    for task in /proc/"$1"/task/*; do
-        printf "%s %s %s %s\n" "${task##*/}" "$(tr ' ' _ <"$task/comm")" \
-            "$(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$task/stat")" \
-            "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")"
-    done 2>/dev/null | sort
+# A snapshot of the process $1 into the file $2: a first line "TIME CPU" (seconds, as the middle
+# of the time the snapshot took; the process's utime + stime in clock ticks, ended threads
+# included), then a line per thread "ID NAME CPU SWITCHES" (utime + stime; voluntary and
+# involuntary context switches together). One grep reads every file, so the snapshot is short; a
+# thread that ends meanwhile is left out.
+snapshot() {
+    local pid=$1 file=$2 started=$EPOCHREALTIME
+    grep -H -e '' "/proc/$pid/stat" "/proc/$pid"/task/*/stat 2>/dev/null >"$file.stat" || true
+    grep -H -e '^Name:' -e 'ctxt_switches:' "/proc/$pid"/task/*/status 2>/dev/null >"$file.status" || true
+    local ended=$EPOCHREALTIME
+    awk -v pid="$pid" -v started="$started" -v ended="$ended" '
+        function task(path) { n = split(path, part, "/"); return part[n - 1] }
+        FILENAME ~ /stat$/ {
+            path = $0; sub(/:.*$/, "", path)
+            rest = $0; sub(/^.*\) /, "", rest); split(rest, field, " ")
+            if (path == "/proc/" pid "/stat") total = field[12] + field[13]
+            else cpu[task(path)] = field[12] + field[13]
+            next
+        }
+        {
+            path = $0; sub(/:.*$/, "", path); id = task(path)
+            line = $0; sub(/^[^:]*:/, "", line)
+            key = line; sub(/:.*$/, "", key)
+            value = line; sub(/^[^:]*:[ \t]*/, "", value)
+            if (key == "Name") { gsub(/[ \t]/, "_", value); name[id] = value }
+            else switches[id] += value
+        }
+        END {
+            printf "%.6f %d\n", (started + ended) / 2, total
+            for (id in cpu) if (id in name) printf "%s %s %d %d\n", id, name[id], cpu[id], switches[id]
+        }' "$file.stat" "$file.status" >"$file"
 }
 
 # Waits up to 60 s for a line matching $2 in the file $1 (a program's output).
@@ -81,24 +107,25 @@ measure() {
     local name=$1 pid=$2 line=$3 log=$4
     if wait_for_line "$log" "$line"; then
         sleep "$settle"
-        local before after
-        [ "${THREADS:-0}" = 1 ] && thread_stats "$pid" >"$work/threads-before"
-        before=$(cpu_ticks "$pid")
+        snapshot "$pid" "$work/before"
         sleep "$idle"
-        after=$(cpu_ticks "$pid")
-        awk -v n="$name" -v t=$((after - before)) -v hz="$ticks" -v s="$idle" \
-            'BEGIN { printf "| %-40s | %6.2f %% |\n", n, 100 * t / hz / s }'
-        if [ "${THREADS:-0}" = 1 ]; then
-            thread_stats "$pid" >"$work/threads-after"
-            join "$work/threads-before" "$work/threads-after" |
-                awk -v hz="$ticks" -v s="$idle" '
-                    { count[$2]++; cpu[$2] += $6 - $3; wakes[$2] += $7 - $4 }
-                    END { for (k in count)
-                        printf "|   %-16s x%-3d %6.1f wake-ups/s    | %6.2f %% |\n",
-                            k, count[k], wakes[k] / s, 100 * cpu[k] / hz / s }' | sort -t'|' -k3 -r
-        fi
+        snapshot "$pid" "$work/after"
+        # Threads by id in both snapshots: wake-ups of the threads that lived through the interval.
+        join <(tail -n +2 "$work/before" | sort) <(tail -n +2 "$work/after" | sort) >"$work/threads"
+        awk -v n="$name" -v hz="$ticks" -v threads="${THREADS:-0}" '
+            NR == FNR { if (FNR == 1) { t0 = $1; c0 = $2 } else { t1 = $1; c1 = $2 }; next }
+            { count[$2]++; cpu[$2] += $6 - $3; wakes[$2] += $7 - $4; all += $7 - $4 }
+            END {
+                s = t1 - t0
+                printf "| %-50s | %6.2f %% | %8.1f | %5.2f s |\n", n, 100 * (c1 - c0) / hz / s, all / s, s
+                fflush()
+                if (threads == 1)
+                    for (k in count)
+                        printf "|   %-20s x%-3d                       | %6.2f %% | %8.1f |         |\n",
+                            k, count[k], 100 * cpu[k] / hz / s, wakes[k] / s | "sort -t\"|\" -k4 -n -r"
+            }' <(head -1 "$work/before"; head -1 "$work/after") "$work/threads"
     else
-        printf "| %-40s | %8s |\n" "$name" "failed"
+        printf "| %-50s | %8s | %8s | %7s |\n" "$name" "failed" "" ""
     fi
     kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
@@ -120,18 +147,32 @@ control() { "$device" --control "$LX62_DEVICE_SOCKET" "$@" >/dev/null; }
 editors=(ChStrip_m ChStrip_s Sonaris_HALL Sonaris_ROOM Sonaris_PLATE Vintora_CLEAN Vintora_CRUNCH
     Vintora_LEAD Vintora_DRIVE)
 
-printf "| %-40s | %8s |\n" "process at rest, editor shown" "CPU"
-printf "|%s|%s|\n" "------------------------------------------" "----------"
+printf "| %-50s | %8s | %8s | %7s |\n" "process at rest, editor shown" "CPU" "wakes/s" "over"
+printf "|%s|%s|%s|%s|\n" "----------------------------------------------------" "----------" "----------" "---------"
 
-# The stand-in VST3 host: the editor with its processor at the pace of the clock, no link.
-for editor in "${editors[@]}"; do
-    name="lx62-vst3host edit --show $editor"
-    [[ $name =~ $only ]] || continue
-    log=$work/vst3host-$editor.log
-    "$vst3host" edit "$build/VST3/LX62-$editor.vst3" --show --seconds 3600 >"$log" 2>&1 &
-    pid=$!
-    pids+=("$pid")
-    measure "$name" "$pid" "showing the editor" "$log"
+# The stand-in VST3 host: the editor with its processor at the pace of the clock, not linked,
+# then linked to the emulated device's first element (its values and meters from the device).
+for linked in 0 1; do
+    for editor in "${editors[@]}"; do
+        name="lx62-vst3host edit --show $editor"
+        link=()
+        if [ "$linked" = 1 ]; then
+            name+=" --link 0"
+            link=(--link 0)
+        fi
+        [[ $name =~ $only ]] || continue
+        if [ "$linked" = 1 ]; then
+            start_device
+        fi
+        log=$work/vst3host-$editor-$linked.log
+        "$vst3host" edit "$build/VST3/LX62-$editor.vst3" --show --seconds 3600 "${link[@]}" >"$log" 2>&1 &
+        pid=$!
+        pids+=("$pid")
+        measure "$name" "$pid" "showing the editor" "$log"
+        if [ "$linked" = 1 ]; then
+            stop_device
+        fi
+    done
 done
 
 # The stand-in brand host on the emulated device: the effect-editor window of input 1's insert
