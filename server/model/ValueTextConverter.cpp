@@ -20,6 +20,9 @@ namespace {
 
 constexpr char16_t kInfinity = u'\u221E';
 constexpr int32_t kReverbTimeCount = 70;
+// Larger than any number a parameter shows, small enough that its distance to each shown number
+// differs.
+constexpr double kFarBeyondEveryText = 1e9;
 
 // Reverb times in tenths of a second: 0.3-5.0 s by 0.1, 5.5-10 by 0.5, 11-20 by 1, then 25 and 30.
 const std::array<float, kReverbTimeCount>& reverbBaseTimes()
@@ -210,7 +213,11 @@ TextResult ValueTextConverter::textToValue(const MemoryModel& model, uint16_t pa
         if (endsWithUnit(upper, unit))
             upper.resize(upper.size() - unit.size());
     }
-    const std::optional<double> number = readNumber(upper);
+    std::optional<double> number = readNumber(upper);
+    // Far beyond every shown number the distances to the entries would round to one value and
+    // the first entry would win; limited, the nearer end of the range does.
+    if (number)
+        number = std::clamp(*number, -kFarBeyondEveryText, kFarBeyondEveryText);
 
     // Pans take any number: the nearest position, the lower one on a tie.
     if (number && table && table == displayTableFor(param::ChSendMixBus1Pan)) {

@@ -193,6 +193,8 @@ struct ParseCase
 
 TEST(TextToValue, ReadsTypedTexts)
 {
+    // A number far beyond the range takes its nearer end.
+    static const std::u16string kThreeHundredNines(300, u'9');
     const ParseCase cases[] = {
         {param::ChSendMixBus1Level, u"-3", TextResult::Ok, 91},
         {param::ChSendMixBus1Level, u"6", TextResult::Ok, 127},
@@ -223,6 +225,9 @@ TEST(TextToValue, ReadsTypedTexts)
         {param::FxCompRatio, u"4", TextResult::Ok, 60},
         {param::FxCompAttack, u"0.01", TextResult::Ok, 57},
         {param::FxCompAttack, u"100", TextResult::Ok, 283},
+        {param::FxCompAttack, u"-99999999999999", TextResult::Ok, 57},
+        {param::FxCompRelease, u"5000", TextResult::Ok, 300},
+        {param::FxCompRelease, kThreeHundredNines.c_str(), TextResult::Ok, 300},
         {param::FxCompScFreq, u"3.4k", TextResult::Ok, 93},
         {param::FxRevLpf, u"100", TextResult::Ok, 34},
         {param::SysFsCode, u"48K", TextResult::Ok, 1},

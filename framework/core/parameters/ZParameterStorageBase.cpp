@@ -1,7 +1,7 @@
 #include "framework/core/parameters/ZParameterStorageBase.h"
 
 #include "framework/core/parameters/Truncate.h"
-#include "platform/text/Text.h"
+#include "framework/core/parameters/TypedNumber.h"
 
 #include <algorithm>
 #include <cstring>
@@ -614,11 +614,9 @@ bool ZParameterStorageBase::textToPlain(int32_t /*index*/, const char* text, flo
     if (text == nullptr || out == nullptr) {
         return false;
     }
-    const std::string_view view(text);
-    size_t consumed = 0;
-    *out = static_cast<float>(lx62::text::parseDouble(view, &consumed));
-    // An empty text holds no number, although nothing is left over after it.
-    return consumed > 0 && consumed == view.size();
+    const std::optional<double> number = readTypedNumber(text, TypedSuffix::kNone);
+    *out = number ? static_cast<float>(*number) : 0.0f;
+    return number.has_value();
 }
 
 float ZParameterStorageBase::fromNormalized(int32_t index, float normalized) const

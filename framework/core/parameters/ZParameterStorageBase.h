@@ -118,7 +118,8 @@ public:
 
     virtual void normalizedToText(int32_t index, float normalized, char* buffer, int32_t length);
     virtual void valueToText(int32_t index, float plain, char* buffer, int32_t length);
-    // Both write *out whatever the parse gave and answer whether the whole text was a number.
+    // Both answer whether the whole text is a typed number (readTypedNumber, no suffix letter)
+    // and write *out its value (0 for none).
     virtual bool textToNormalized(int32_t index, const char* text, float* out);
     virtual bool textToPlain(int32_t index, const char* text, float* out);
     virtual float fromNormalized(int32_t index, float normalized) const;

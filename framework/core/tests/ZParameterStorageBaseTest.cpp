@@ -387,10 +387,12 @@ TEST_F(ParameterStorage, TextParsesWholeNumbersOnly)
     EXPECT_EQ(out, 1.5f);
     EXPECT_TRUE(storage.textToPlain(kGain, "  -2e1", &out));
     EXPECT_EQ(out, -20.0f);
-    EXPECT_FALSE(storage.textToPlain(kGain, "2.5 dB", &out));
-    EXPECT_EQ(out, 2.5f);
-    EXPECT_FALSE(storage.textToPlain(kGain, "abc", &out));
-    EXPECT_EQ(out, 0.0f);
+    // Only a decimal number is one: no unit, word or hexadecimal number; the value is then 0.
+    for (const char* none : {"2.5 dB", "abc", "nan", "inf", "-infinity", "0x10", "1.5k"}) {
+        out = -1.0f;
+        EXPECT_FALSE(storage.textToPlain(kGain, none, &out)) << none;
+        EXPECT_EQ(out, 0.0f) << none;
+    }
     EXPECT_FALSE(storage.textToPlain(kGain, "", &out));
     out = 7.0f;
     EXPECT_FALSE(storage.textToPlain(kGain, nullptr, &out));

@@ -32,7 +32,9 @@ void expectParses(ZTextAnalyzerReal& analyzer)
         EXPECT_STREQ(text, c.kept);
         EXPECT_EQ(analyzer.textToValue(text), c.value) << c.typed;
     }
-    for (const char* typed : {"", "   ", "k", "abc", "5x", "2kk", "1,5"}) {
+    // Only decimal numbers: the C conversion's words and hexadecimal numbers are none.
+    for (const char* typed : {"", "   ", "k", "abc", "5x", "2kk", "1,5", "nan", "inf", "-infinity", "0x10",
+                              "0x1p3", "1e", "--1"}) {
         char text[256];
         std::strcpy(text, typed);
         EXPECT_FALSE(analyzer.isValid(text)) << '"' << typed << '"';

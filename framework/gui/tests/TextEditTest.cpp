@@ -93,7 +93,9 @@ TEST_F(TextEditTest, ReturnCommitsValidTextAndEscapeOrFocusLossCancel)
     };
     const Case nothing[] = {{"0.2k", &ScriptedField::pressEscape}, {"0.2k", &ScriptedField::loseFocus},
                             {"", &ScriptedField::pressReturn},     {"abc", &ScriptedField::pressReturn},
-                            {"5x", &ScriptedField::pressReturn},   {"2kk", &ScriptedField::pressReturn}};
+                            {"5x", &ScriptedField::pressReturn},   {"2kk", &ScriptedField::pressReturn},
+                            {"nan", &ScriptedField::pressReturn},  {"-inf", &ScriptedField::pressReturn},
+                            {"0x10", &ScriptedField::pressReturn}};
     for (const Case& c : nothing) {
         doubleClick();
         ASSERT_TRUE(field->opened) << c.typed;
@@ -102,6 +104,19 @@ TEST_F(TextEditTest, ReturnCommitsValidTextAndEscapeOrFocusLossCancel)
         EXPECT_FALSE(field->opened);
         EXPECT_EQ(editor.values().size(), 1u) << c.typed;
     }
+}
+
+// A number beyond the range, however large, takes the nearer end.
+TEST_F(TextEditTest, NumbersBeyondTheRangeTakeItsNearerEnd)
+{
+    box.setToNormalizedConverter(halfOf);
+    for (const std::string& typed : {std::string("3k"), std::string(255, '9'), std::string("-5"),
+                                     "-" + std::string(254, '9'), std::string("1M")}) {
+        doubleClick();
+        field->type(typed);
+        field->pressReturn();
+    }
+    EXPECT_EQ(editor.values(), (std::vector<float>{1.0f, 1.0f, 0.0f, 0.0f, 1.0f}));
 }
 
 TEST_F(TextEditTest, TheLastOfTwoHundredFiftyFiveTypedCharactersIsKept)

@@ -1,15 +1,8 @@
 #include "framework/gui/text/ZTextAnalyzer.h"
 
-#include "platform/text/Text.h"
+#include "framework/core/parameters/TypedNumber.h"
 
-#include <cstring>
-#include <string_view>
-
-namespace {
-
-constexpr std::string_view kSuffixes = "numkM";
-
-} // namespace
+#include <limits>
 
 bool ZTextAnalyzerReal::isValid(char* text)
 {
@@ -23,44 +16,12 @@ bool ZTextAnalyzerReal::isValid(char* text)
         }
     }
     *out = '\0';
-    const std::string_view s(text);
-    if (s.empty()) {
-        return false;
-    }
-    size_t consumed = 0;
-    lx62::text::parseDouble(s, &consumed);
-    if (consumed == 0) {
-        return false;
-    }
-    if (consumed == s.size()) {
-        return true;
-    }
-    return consumed + 1 == s.size() && kSuffixes.find(s.back()) != std::string_view::npos;
+    return readTypedNumber(text, TypedSuffix::kMetric).has_value();
 }
 
 float ZTextAnalyzerReal::textToValue(const char* text)
 {
-    const std::string_view s(text ? text : "");
-    const double number = lx62::text::parseDouble(s);
-    double factor = 0.0;
-    switch (s.empty() ? '\0' : s.back()) {
-    case 'M':
-        factor = 1000000.0;
-        break;
-    case 'k':
-        factor = 1000.0;
-        break;
-    case 'm':
-        factor = static_cast<double>(0.001f);
-        break;
-    case 'u':
-        factor = static_cast<double>(0.000001f);
-        break;
-    case 'n':
-        factor = static_cast<double>(0.000000001f);
-        break;
-    default:
-        return static_cast<float>(number);
-    }
-    return static_cast<float>(number * factor);
+    // A text that is no number gives NaN, which changes no value.
+    return static_cast<float>(readTypedNumber(text ? text : "", TypedSuffix::kMetric)
+                                  .value_or(std::numeric_limits<double>::quiet_NaN()));
 }

@@ -1,6 +1,7 @@
 // Checks and converts what the user typed into a value field. The default analyzer reads a
-// number with one optional metric suffix (n u m k M), without the process locale, so "1.5"
-// parses the same in an application that set a decimal-comma locale.
+// decimal number with one optional metric suffix (n u m k M) as every editor reads typed numbers
+// (readTypedNumber), without the process locale, so "1.5" parses the same in an application that
+// set a decimal-comma locale.
 #pragma once
 
 class ZTextAnalyzer
@@ -19,5 +20,6 @@ public:
     // Removes the spaces in place; valid when a number takes the whole text, or all of it but
     // one suffix letter.
     bool isValid(char* text) override;
+    // NaN for a text that is no number.
     float textToValue(const char* text) override;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -228,7 +229,10 @@ bool ZTextEdit::onClosePopup(bool commit)
         field_->getText(text, 255);
     }
     if (commit && isValidText(text)) {
-        broadcast(getTag(), toNormalized(textToValue(text)));
+        const float plain = textToValue(text);
+        if (!std::isnan(plain)) {
+            broadcast(getTag(), typedToNormalized(plain));
+        }
     }
     // The field may have covered neighbours: everything is drawn again.
     setDirty(true);
@@ -236,6 +240,17 @@ bool ZTextEdit::onClosePopup(bool commit)
         getEditor()->setDirty(true);
     }
     return answer;
+}
+
+float ZTextEdit::typedToNormalized(float plain) const
+{
+    // A number beyond the range takes the nearer end; the conversion sees no infinity.
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    const float normalized = toNormalized(std::clamp(plain, -kLargest, kLargest));
+    if (std::isnan(normalized)) {
+        return plain > 0.0f ? 1.0f : 0.0f;
+    }
+    return limitNormalized(normalized);
 }
 
 void ZTextEdit::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)

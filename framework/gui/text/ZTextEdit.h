@@ -130,6 +130,8 @@ private:
     // The field's rectangle in the coordinates of the control's own rectangle.
     void fieldRect(ZRect& out) const;
     ZTextAnalyzer& analyzer();
+    // The normalized value of a typed plain value, limited to the range's nearer end.
+    float typedToNormalized(float plain) const;
 
     std::unique_ptr<ZTextEditImp> field_;
     std::unique_ptr<ZTextAnalyzer> analyzer_;

@@ -1,12 +1,8 @@
 #include "plugins/guitaramp/editor/AmpTextAnalyzers.h"
 
-#include "platform/text/Text.h"
-
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -27,29 +23,6 @@ bool isWord(const char* text, const char* word)
     return folded(text) == word;
 }
 
-// The number of a valid text, without its suffix letter if it has one.
-float numberOf(const char* text)
-{
-    std::string number;
-    for (const char* c = text; *c; ++c) {
-        if (*c != ' ' && *c != '\t') {
-            number.push_back(*c);
-        }
-    }
-    size_t consumed = 0;
-    const double value = lx62::text::parseDouble(number, &consumed);
-    if (consumed == number.size() || number.empty()) {
-        return static_cast<float>(value);
-    }
-    return static_cast<float>(lx62::text::parseDouble(std::string_view(number).substr(0, number.size() - 1)));
-}
-
-// A valid text's number is finite ("inf" and "nan" are no levels or knob positions).
-bool finiteNumber(ZTextAnalyzerReal& real, char* text)
-{
-    return real.ZTextAnalyzerReal::isValid(text) && std::isfinite(numberOf(text));
-}
-
 // The OUTPUT step levels: 40 log10(i / 127) dB rounded to a tenth, step 0 at -90 dB; in single
 // precision, as typed numbers are read.
 float outputThreshold(int step)
@@ -62,19 +35,14 @@ float outputThreshold(int step)
 
 } // namespace
 
-bool ZTextAnalyzerX10::isValid(char* text)
-{
-    return finiteNumber(*this, text);
-}
-
 float ZTextAnalyzerX10::textToValue(const char* text)
 {
-    return numberOf(text) * 10.0f;
+    return ZTextAnalyzerReal::textToValue(text) * 10.0f;
 }
 
 bool ZTextAnalyzerOutput::isValid(char* text)
 {
-    return isWord(text, "-INF") || isWord(text, "INF") || finiteNumber(*this, text);
+    return isWord(text, "-INF") || isWord(text, "INF") || ZTextAnalyzerReal::isValid(text);
 }
 
 float ZTextAnalyzerOutput::textToValue(const char* text)
@@ -82,7 +50,10 @@ float ZTextAnalyzerOutput::textToValue(const char* text)
     if (isWord(text, "-INF") || isWord(text, "INF")) {
         return 0.0f;
     }
-    const float decibels = numberOf(text);
+    const float decibels = ZTextAnalyzerReal::textToValue(text);
+    if (std::isnan(decibels)) {
+        return decibels;
+    }
     if (decibels < -90.0f) {
         return 0.0f;
     }

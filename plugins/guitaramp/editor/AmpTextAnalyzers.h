@@ -5,17 +5,16 @@
 
 #include "framework/gui/text/ZTextAnalyzer.h"
 
-// A finite number, optionally with one of the letters "numkM", which is accepted but not
-// applied; the value is the number times 10.
+// A typed number as every editor reads it (its suffix letter applied, as in the strip's fields);
+// the value is the number times 10.
 class ZTextAnalyzerX10 : public ZTextAnalyzerReal
 {
 public:
-    bool isValid(char* text) override;
     float textToValue(const char* text) override;
 };
 
-// A level in decibels (a finite number), or "-INF" / "INF" in any case: the smallest OUTPUT step whose level is at
-// least the number (0 below -90 dB, 127 from 0 dB).
+// A level in decibels (a typed number), or "-INF" / "INF" in any case: the smallest OUTPUT step
+// whose level is at least the number (0 below -90 dB, 127 from 0 dB).
 class ZTextAnalyzerOutput : public ZTextAnalyzerReal
 {
 public:

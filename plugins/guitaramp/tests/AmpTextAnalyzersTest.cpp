@@ -30,16 +30,21 @@ void expectAll(ZTextAnalyzer& analyzer, std::initializer_list<Typed> cases)
     }
 }
 
-TEST(AmpTextAnalyzers, KnobsTakeTenthsAndIgnoreTheSuffixLetter)
+// Numbers read as in every editor: a suffix letter scales them (the value box then takes the
+// nearer end of its range), words and hexadecimal numbers are none.
+TEST(AmpTextAnalyzers, KnobsTakeTenthsOfTypedNumbers)
 {
     ZTextAnalyzerX10 knob;
     expectAll(knob, {{"4.9", 49.0f},
                      {"0", 0.0f},
                      {"10", 100.0f},
                      {" 5 . 5 ", 55.0f},
-                     {"2k", 20.0f},
-                     {"3m", 30.0f},
+                     {"2k", 20000.0f},
+                     {"300m", 3.0f},
+                     {"1e1", 100.0f},
                      {"-1", -10.0f},
+                     {"0x10", std::nullopt},
+                     {"5kk", std::nullopt},
                      {"off", std::nullopt},
                      {"4.9dB", std::nullopt},
                      {"", std::nullopt},
@@ -62,6 +67,7 @@ TEST(AmpTextAnalyzers, OutputTakesDecibelsOnTheOutputSteps)
                        {"Inf", 0.0f},
                        {" - inf", 0.0f},
                        {"-infinity", std::nullopt},
+                       {"-0x5", std::nullopt},
                        {"nan", std::nullopt},
                        {"loud", std::nullopt}});
 }

@@ -433,12 +433,17 @@ TEST_P(VintoraEditors, TypedValuesReachTheDevice)
     const auto centre = [](const Knob& knob) { return Point{knob.at.x + kKnobCentre.x, knob.at.y + kKnobCentre.y}; };
     type(centre(first), "4.9");
     EXPECT_TRUE(deviceHolds(first, 49)) << device.value(first.deviceId);
+    type(centre(first), "2.5");
+    EXPECT_TRUE(deviceHolds(first, 25)) << device.value(first.deviceId);
+    // Not a number: nothing changes.
+    for (const char* none : {"abc", "nan", "0x10"}) {
+        type(centre(first), none);
+        pump(200);
+        EXPECT_EQ(device.value(first.deviceId), 25) << none;
+    }
+    // A number beyond the range, its suffix letter counted: the nearer end.
     type(centre(first), "2k");
-    EXPECT_TRUE(deviceHolds(first, 20)) << "the suffix letter is not applied: " << device.value(first.deviceId);
-    // Not a value: nothing changes.
-    type(centre(first), "abc");
-    pump(200);
-    EXPECT_EQ(device.value(first.deviceId), 20);
+    EXPECT_TRUE(deviceHolds(first, 100)) << device.value(first.deviceId);
     // Typed on the value box under the knob, too.
     type(Point{first.at.x + 30, first.at.y + 72}, "3.3");
     EXPECT_TRUE(deviceHolds(first, 33)) << device.value(first.deviceId);

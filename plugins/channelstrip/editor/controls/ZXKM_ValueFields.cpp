@@ -4,6 +4,8 @@
 #include "framework/gui/panes/ZGuiEditor.h"
 #include "plugins/channelstrip/editor/controls/ZXKM_Activity.h"
 
+#include <limits>
+
 namespace {
 constexpr int kLeftButton = 1;
 constexpr int kLeftDoubleClick = 9;
@@ -24,9 +26,11 @@ bool ZK2XTextAnalyzer::isValid(char* text)
 
 float ZK2XTextAnalyzer::textToValue(const char* text)
 {
-    float plain = 0.0f;
-    if (ZParameterStorageBase* storage = editor_ != nullptr ? editor_->getParameterStorage() : nullptr) {
-        storage->textToPlain(index_, text, &plain);
+    // NaN, which changes no value, for a text the storage does not read.
+    float plain = std::numeric_limits<float>::quiet_NaN();
+    ZParameterStorageBase* storage = editor_ != nullptr ? editor_->getParameterStorage() : nullptr;
+    if (storage != nullptr && !storage->textToPlain(index_, text, &plain)) {
+        plain = std::numeric_limits<float>::quiet_NaN();
     }
     return plain;
 }
