@@ -398,8 +398,9 @@ void printHandlerLog(PluginInstance& plugin, std::ostream& out)
 {
     const std::vector<std::string>& log = plugin.getHandler().log();
     out << "component handler: " << log.size() << " call(s)\n";
-    for (size_t i = 0; i < log.size() && i < 32; ++i) {
-        out << "  " << log[i] << "\n";
+    // Every call: a gesture's end may come late in a long session.
+    for (const std::string& call : log) {
+        out << "  " << call << "\n";
     }
 }
 

@@ -48,14 +48,40 @@ TEST_F(EditGestures, AutoGestureClosesTwoSecondsAfterItsLastBegin)
     EXPECT_FALSE(gestures.hasOpenEdits());
 }
 
+// The host sees one gesture: it began as the controller's and ends with the user's.
 TEST_F(EditGestures, GuiGestureTakesOverAnAutoGesture)
 {
     gestures.beginAutoEdit(7);
-    gestures.beginGuiEdit(7); // the host sees a second begin
+    gestures.beginGuiEdit(7);
     gestures.beginAutoEdit(7);
     gestures.endAllAutoEdits();
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 7"}));
     gestures.endAllGuiEdits();
-    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 7", "begin 7", "end 7"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 7", "end 7"}));
+    EXPECT_FALSE(gestures.hasOpenEdits());
+}
+
+// A linked parameter joins the user's gesture when it moves, however it was open before, and
+// leaves it when the gesture ends; one that did not move stays out of it, also afterwards.
+TEST_F(EditGestures, LinkedParametersThatMoveEndWithTheUsersGesture)
+{
+    gestures.beginAutoEdit(4); // a change from the device, still open
+    gestures.beginGuiEdit(20);
+    for (uint32_t linked : {4u, 5u, 6u}) {
+        gestures.expectGuiEdit(linked);
+    }
+    gestures.beginAutoEdit(4);
+    gestures.beginAutoEdit(5);
+    gestures.endAllGuiEdits();
+    EXPECT_EQ(sink.calls,
+              (std::vector<std::string>{"begin 4", "begin 20", "begin 5", "end 5", "end 4", "end 20"}));
+    EXPECT_FALSE(gestures.hasOpenEdits());
+
+    sink.calls.clear();
+    gestures.beginAutoEdit(6); // after the gesture: the controller's own, closed by the timer
+    now += 2001;
+    gestures.onTimer();
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 6", "end 6"}));
 }
 
 TEST_F(EditGestures, EndAllClosesInReverseOrder)

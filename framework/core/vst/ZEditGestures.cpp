@@ -39,11 +39,16 @@ uint32_t ZEditGestures::steadyTicks()
 
 void ZEditGestures::beginGuiEdit(uint32_t id)
 {
+    std::erase(expectedGuiEdits, id);
     if (!contains(guiEdits, id)) {
         guiEdits.push_back(id);
-        sink.beginEdit(id);
+        // An automatic gesture of the id goes on as the user's: the host saw its begin already
+        // and sees one end, when the user's gesture ends.
+        if (!contains(autoEdits, id)) {
+            sink.beginEdit(id);
+        }
     }
-    std::erase(autoEdits, id); // the user's gesture closes it
+    std::erase(autoEdits, id);
     lastGuiEditTick = nonZero(clock());
 }
 
@@ -56,6 +61,7 @@ void ZEditGestures::expectGuiEdit(uint32_t id)
 
 void ZEditGestures::endGuiEdit(uint32_t id)
 {
+    std::erase(expectedGuiEdits, id);
     if (contains(guiEdits, id)) {
         sink.endEdit(id);
         std::erase(guiEdits, id);

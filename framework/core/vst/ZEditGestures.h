@@ -1,6 +1,7 @@
 // The host edit gestures of a controller: beginEdit/endEdit kept balanced per id, gestures the
 // user opened in the editor told apart from those the controller opened for changes it made
-// itself, and both closed lazily 2000 ms after the last begin of their kind.
+// itself, and both closed lazily 2000 ms after the last begin of their kind. An automatic gesture
+// the user takes over goes on as the user's (one begin, one end).
 #pragma once
 
 #include <cstdint>

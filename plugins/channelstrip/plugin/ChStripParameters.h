@@ -20,10 +20,16 @@ inline constexpr uint16_t kMorphSystemName = 82;
 inline constexpr uint16_t kMorphTableFirst = 83;
 // The strip's own combined bypass; above the device parameters, so never written.
 inline constexpr uint16_t kCombinedBypass = 102;
+// What the Morph knob moves: the compressor and EQ settings. They join the Morph gesture (and
+// end with it), and a restored state reaches the device with the Morph position first.
+inline constexpr uint16_t kMorphFollowers[] = {45, 46, 47, 48, 49, 50, 51, 52, 53,
+                                               56, 57, 58, 59, 60, 61, 62, 63};
 inline constexpr ZDeviceLinkRules kChStripLinkRules{.bound = 100,
                                                     .combinedSwitch = kCombinedBypass,
                                                     .linkedSwitchA = kFxCompBypass,
-                                                    .linkedSwitchB = kFxEqBypass};
+                                                    .linkedSwitchB = kFxEqBypass,
+                                                    .leadId = kFxMorphValue,
+                                                    .leadFollowers = kMorphFollowers};
 
 extern const ZParameterDef kChStripParameterDefs[kCsParameterCount];
 extern const float kChStripInitValues[kCsParameterCount];
