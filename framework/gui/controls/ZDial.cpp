@@ -1,8 +1,11 @@
 #include "framework/gui/controls/ZDial.h"
 
+#include "framework/gui/panes/ZEvent.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 constexpr int kLeft = 1;
@@ -260,12 +263,25 @@ int ZDial::onHitTest(ZEvent& event, const ZPoint& point, int buttons, int modifi
     return (g - grabWidth_ <= p && p <= g + grabWidth_) ? kHitGrab : 1;
 }
 
+void ZDial::takeBackJump(ZEvent& event, const ZPoint& point, uint32_t time)
+{
+    const std::optional<Jump> jump = std::exchange(jump_, std::nullopt);
+    if (jump && jump->at == point && time - jump->time <= event.getDoubleClickTime()) {
+        broadcastIfChanged(jump->from);
+    }
+}
+
 bool ZDial::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
     const int h = onHitTest(event, point, buttons, modifiers, time);
     if (h == kHitSwallow) {
         return false;
     }
+    const bool doubleClick = (buttons & kDoubleClick) != 0;
+    if (doubleClick) {
+        takeBackJump(event, point, time);
+    }
+    jump_.reset();
     fine_ = isFineDrag(modifiers);
     startValue_ = getValue();
     lastPoint_ = pressPoint_ = point;
@@ -285,9 +301,15 @@ bool ZDial::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int mod
         angleFromFirstMove_ = true;
         return true;
     }
+    if (doubleClick) {
+        // No second jump: a drag from here follows the turning pointer.
+        startValue_ = getValue();
+        return true;
+    }
     startValue_ = angleToValue(event, point, buttons, modifiers, time);
     angleTravel_ = overshoot(point);
     if (h != kHitClickZone) {
+        jump_ = Jump{getValue(), point, time};
         broadcast(getTag(), startValue_);
     }
     return true;

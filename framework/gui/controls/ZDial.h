@@ -8,6 +8,7 @@
 #include "framework/gui/draw/ZDrawAnim.h"
 #include "framework/gui/draw/ZDrawBack.h"
 
+#include <optional>
 #include <vector>
 
 int32_t wrap360(int32_t degrees);
@@ -96,8 +97,20 @@ protected:
     // per pixel here; a knob that needs several pixels per step divides.
     virtual int32_t linearDragSteps(int32_t pixels) const;
     const ZVectorToDegree& vector() const { return vector_; }
+    // The second press of a double-click at the point of the first: a double-click opens a
+    // field or does nothing, it never turns the knob, so the value goes back to what it was
+    // before the first press jumped (circular mode).
+    void takeBackJump(ZEvent& event, const ZPoint& point, uint32_t time);
 
 private:
+    // The value before the last press jumped, with where and when that press was.
+    struct Jump
+    {
+        float from;
+        ZPoint at;
+        uint32_t time;
+    };
+
     int32_t mode_ = 2;
     ZVectorToDegree vector_;
     int32_t direction_ = ZVectorToDegree::kNormal;
@@ -117,6 +130,7 @@ private:
     int32_t pixelTravel_ = 0;
     float dragSensitivity_ = 1.0f;
     ZPoint pressPoint_;
+    std::optional<Jump> jump_;
 };
 
 class ZAnimDial : public ZDial, public ZDrawBack, public ZDrawAnim

@@ -100,6 +100,32 @@ TEST_F(DialTest, CircularModeJumpsToThePressedAngle)
     EXPECT_FLOAT_EQ(dial.getValue(), 15.0f / 300.0f);
 }
 
+// The first press of a double-click jumps; the second takes the jump back and does not jump
+// again, so a double-click leaves the knob where it was; a drag from there follows the turn.
+TEST_F(DialTest, ADoubleClickLeavesACircularKnobWhereItWas)
+{
+    dial.setMode(0);
+    dial.setValue(0.25f);
+    EXPECT_TRUE(down(at(180)));
+    dial.mouseUp(event, at(180), 0, 0, time);
+    EXPECT_TRUE(down(at(180)));
+    EXPECT_EQ(editor.values(), (std::vector<float>{0.5f, 0.25f}));
+    move(at(210));
+    EXPECT_FLOAT_EQ(dial.getValue(), 0.35f);
+    dial.mouseUp(event, at(210), 0, 0, time);
+
+    // Two single presses, or a pair at two points, both jump.
+    editor.sent.clear();
+    time += 1000;
+    down(at(90));
+    dial.mouseUp(event, at(90), 0, 0, time);
+    time += 1000;
+    down(at(270));
+    dial.mouseUp(event, at(270), 0, 0, time);
+    down(at(180));
+    EXPECT_EQ(editor.values(), (std::vector<float>{0.2f, 0.8f, 0.5f}));
+}
+
 TEST_F(DialTest, AFinePressDoesNotJumpAndTurnsAQuarter)
 {
     dial.setMode(0);
