@@ -12,11 +12,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,6 +58,17 @@ struct PersonCase
     Point dragFrom;
     Point dragTo;
     std::vector<Point> clicks;
+    // A drag on a control that moves other parameters with it (the strip's Morph); none: the drag
+    // above.
+    std::optional<std::pair<Point, Point>> leadDrag;
+    // The field's parameter on the device, and the device value the typed text stands for.
+    std::optional<uint16_t> fieldDeviceId;
+    std::optional<int32_t> typedOnDevice;
+    // A point beside the centre of a circular knob, the knob's parameter, and whether a
+    // double-click there opens a value field.
+    std::optional<Point> besideKnob;
+    int32_t knobTag;
+    bool knobOpensField;
 };
 
 void PrintTo(const PersonCase& c, std::ostream* os)
@@ -66,7 +77,8 @@ void PrintTo(const PersonCase& c, std::ostream* os)
 }
 
 const PersonCase kCases[] = {
-    // The value box (-24 to 12 dB): 5.5 dB; the second dial dragged.
+    // The value box (-24 to 12 dB): 5.5 dB; the second dial dragged, and double-clicked right of
+    // its centre.
     {"test_editor",
      LX62_TEST_EDITOR_BUNDLE,
      PersonCase::kPlain,
@@ -79,8 +91,15 @@ const PersonCase kCases[] = {
      std::nullopt,
      {160, 90},
      {160, 50},
-     {}},
-    // The compressor's Release field; the mid EQ marker dragged, then COMP clicked.
+     {},
+     std::nullopt,
+     std::nullopt,
+     std::nullopt,
+     Point{180, 60},
+     1,
+     false},
+    // The compressor's Release field (100 ms, the device's 164); the mid EQ marker dragged, then
+    // COMP clicked; the Morph knob, which moves thirteen settings; the Attack knob double-clicked.
     {"channel_strip",
      LX62_CHSTRIP_S_BUNDLE,
      PersonCase::kOnDevice,
@@ -93,8 +112,15 @@ const PersonCase kCases[] = {
      std::nullopt,
      {408, 90},
      {438, 70},
-     {{30, 283}}},
-    // The amp's GAIN knob hands its double-click to its value box; the knob dragged.
+     {{30, 283}},
+     std::pair{Point{280, 250}, Point{280, 230}},
+     46,
+     164,
+     Point{91, 71},
+     1,
+     false},
+    // The amp's GAIN knob hands its double-click to its value box, also 2 px beside its centre;
+    // the knob dragged.
     {"amp_lead",
      LX62_VINTORA_LEAD_BUNDLE,
      PersonCase::kOnDevice,
@@ -107,7 +133,13 @@ const PersonCase kCases[] = {
      Point{233, 105},
      {227, 100},
      {227, 60},
-     {}},
+     {},
+     std::nullopt,
+     std::nullopt,
+     std::nullopt,
+     Point{235, 105},
+     2,
+     true},
     // The reverb's fields are only dragged: Reverb Time.
     {"reverb_hall",
      LX62_REVERB_HALL_BUNDLE,
@@ -121,7 +153,13 @@ const PersonCase kCases[] = {
      std::nullopt,
      {336, 36},
      {336, 20},
-     {}},
+     {},
+     std::nullopt,
+     std::nullopt,
+     std::nullopt,
+     std::nullopt,
+     0,
+     false},
 };
 
 struct Gesture
@@ -253,6 +291,61 @@ protected:
             }
         }
         return g;
+    }
+
+    // What the host's calls from log line `from` on hold against a person's gestures: a second
+    // begin while one is open, a perform outside its gesture, an end without its begin, a gesture
+    // without a perform, and a gesture left open.
+    std::vector<std::string> gestureFaults(size_t from) const
+    {
+        std::vector<std::string> faults;
+        std::map<int, int> open;
+        std::map<int, int> performed;
+        const std::vector<std::string> lines = log();
+        for (size_t i = from; i < lines.size(); ++i) {
+            std::istringstream words(lines[i]);
+            std::string call;
+            int id = -1;
+            words >> call >> id;
+            if (call == "beginEdit") {
+                if (open[id]++ != 0) {
+                    faults.push_back("a second begin of " + std::to_string(id));
+                }
+                performed[id] = 0;
+            } else if (call == "performEdit") {
+                if (open[id] != 1) {
+                    faults.push_back("a perform of " + std::to_string(id) + " outside its gesture");
+                }
+                ++performed[id];
+            } else if (call == "endEdit") {
+                if (open[id]-- != 1) {
+                    faults.push_back("an end of " + std::to_string(id) + " without its begin");
+                }
+                if (performed[id] == 0) {
+                    faults.push_back("a gesture of " + std::to_string(id) + " without a perform");
+                }
+            }
+        }
+        for (const auto& [id, count] : open) {
+            if (count != 0) {
+                faults.push_back("the gesture of " + std::to_string(id) + " is left open");
+            }
+        }
+        return faults;
+    }
+
+    // The faults and the host's calls, for a failure message.
+    std::string describe(const std::vector<std::string>& faults) const
+    {
+        std::string text;
+        for (const std::string& fault : faults) {
+            text += fault + "\n";
+        }
+        text += "host calls:\n";
+        for (const std::string& line : log()) {
+            text += "  " + line + "\n";
+        }
+        return text;
     }
 
     double valueOf(int32_t tag) const
@@ -395,32 +488,115 @@ TEST_P(EditorsInPerson, EveryGestureReachesTheHostBalanced)
     }
     turn(100);
     // Balanced: per parameter, begin, then at least one perform, then end; nothing left open.
-    std::map<int, int> open;
-    std::map<int, int> performed;
-    for (const std::string& line : log()) {
-        std::istringstream words(line);
-        std::string call;
-        int id = -1;
-        words >> call >> id;
-        if (call == "beginEdit") {
-            EXPECT_EQ(open[id]++, 0) << "a second begin of " << id;
-            performed[id] = 0;
-        } else if (call == "performEdit") {
-            EXPECT_EQ(open[id], 1) << "a perform of " << id << " outside its gesture";
-            ++performed[id];
-        } else if (call == "endEdit") {
-            EXPECT_EQ(open[id]--, 1) << "an end of " << id << " without its begin";
-            EXPECT_GT(performed[id], 0) << "a gesture of " << id << " without a perform";
+    const std::vector<std::string> faults = gestureFaults(0);
+    EXPECT_TRUE(faults.empty()) << describe(faults);
+}
+
+// Each path a person takes (a drag, a wheel step, a typed value, a key) ends every gesture it
+// opened as soon as the person lets go, the parameters that moved with the control included
+// (the strip's Morph moves thirteen), well before the controller's own close two seconds after;
+// and a value typed afterwards reaches the host and the device.
+TEST_P(EditorsInPerson, EveryPathEndsItsGesturesWithThePersons)
+{
+    const PersonCase& c = GetParam();
+    const Point from = c.leadDrag ? c.leadDrag->first : c.dragFrom;
+    const Point to = c.leadDrag ? c.leadDrag->second : c.dragTo;
+    constexpr double kBeforeTheControllersClose = 1.0; // seconds
+    const auto endsSoon = [&](size_t since, const char* path) {
+        EXPECT_TRUE(wait([&] { return log().size() > since && gestureFaults(since).empty(); },
+                         kBeforeTheControllersClose))
+            << path << ":\n"
+            << describe(gestureFaults(since));
+    };
+    size_t since = log().size();
+    drag(from, to);
+    endsSoon(since, "drag");
+    since = log().size();
+    pointAt(from);
+    person.click(5); // the wheel, one step down
+    endsSoon(since, "wheel");
+    if (c.typed) {
+        since = log().size();
+        ASSERT_TRUE(doubleClickOpensField(c.field));
+        ASSERT_TRUE(typeAndCommit(c.typed, c.tag, since)) << describe(gestureFaults(since));
+        endsSoon(since, "typed value");
+        EXPECT_GT(gestureOf(c.tag, since).performs, 0) << "the typed value reached the host";
+        if (c.fieldDeviceId && c.typedOnDevice) {
+            EXPECT_TRUE(device.waitForValue(*c.fieldDeviceId, 0, *c.typedOnDevice)) << "and the device";
         }
+        ASSERT_TRUE(keyboardBack());
+        since = log().size();
+        person.key(c.afterKey);
+        endsSoon(since, "key");
     }
-    for (const auto& [id, count] : open) {
-        EXPECT_EQ(count, 0) << "the gesture of " << id << " is left open";
+    const std::vector<std::string> faults = gestureFaults(0);
+    EXPECT_TRUE(faults.empty()) << describe(faults);
+}
+
+// A change from the device opens the controller's own gesture; a person who types into the same
+// parameter before the controller closes it takes it over: the host never sees a second begin.
+TEST_P(EditorsInPerson, APersonTakesOverTheDevicesGestureAsOne)
+{
+    const PersonCase& c = GetParam();
+    if (!c.fieldDeviceId || !c.typed) {
+        GTEST_SKIP() << "no field of this editor is on the device";
     }
-    if (HasFailure()) {
-        for (const std::string& line : log()) {
-            std::cerr << "  " << line << "\n";
-        }
+    const size_t since = log().size();
+    device.mustControl("set " + std::to_string(*c.fieldDeviceId) + " 0 100");
+    ASSERT_TRUE(wait([&] { return gestureOf(c.tag, since).begins > 0; }))
+        << "the device's change reached the host";
+    ASSERT_TRUE(doubleClickOpensField(c.field));
+    ASSERT_TRUE(typeAndCommit(c.typed, c.tag, since));
+    EXPECT_TRUE(wait([&] { return gestureFaults(since).empty(); })) << describe(gestureFaults(since));
+    if (c.typedOnDevice) {
+        EXPECT_TRUE(device.waitForValue(*c.fieldDeviceId, 0, *c.typedOnDevice));
     }
+}
+
+// In circular mode the first press of a double-click beside a knob's centre turns the knob there;
+// the double-click leaves the value where it was all the same, whether it opens the knob's value
+// field (closed with Escape) or not, and a value typed into that field then is the value. The
+// host sees every gesture balanced.
+TEST_P(EditorsInPerson, ADoubleClickBesideACircularKnobsCentreKeepsItsValue)
+{
+    const PersonCase& c = GetParam();
+    if (!c.besideKnob) {
+        GTEST_SKIP() << "no circular knob";
+    }
+    setKnobMode(0);
+    const double before = valueOf(c.knobTag);
+    const size_t since = log().size();
+    pointAt(*c.besideKnob);
+    person.doubleClick();
+    if (c.knobOpensField) {
+        ASSERT_TRUE(wait([&] { return person.focus() != keyboardBefore; }))
+            << "the double-click opens the field";
+        person.key(XK_Escape);
+        ASSERT_TRUE(keyboardBack());
+    } else {
+        // A wheel step on another control proves that the editor has taken the double-click.
+        pointAt(c.field);
+        person.click(5);
+        ASSERT_TRUE(wait([&] { return gestureOf(c.tag, since).ends > 0; }));
+    }
+    EXPECT_TRUE(wait([&] { return gestureFaults(since).empty(); })) << describe(gestureFaults(since));
+    EXPECT_EQ(valueOf(c.knobTag), before) << describe({});
+    if (!c.knobOpensField || !c.typed) {
+        return;
+    }
+    turn(600); // past the double-click time
+    const size_t typing = log().size();
+    pointAt(*c.besideKnob);
+    person.doubleClick();
+    ASSERT_TRUE(wait([&] { return person.focus() != keyboardBefore; }));
+    person.type(c.typed);
+    person.key(XK_Return);
+    // The first press's turn came back to `before`: the next value is the typed one.
+    EXPECT_TRUE(wait([&] { return valueOf(c.knobTag) != before; })) << "the typed value is the knob's";
+    if (c.typedValue) {
+        EXPECT_NEAR(valueOf(c.knobTag), *c.typedValue, 1e-6);
+    }
+    EXPECT_TRUE(wait([&] { return gestureFaults(typing).empty(); })) << describe(gestureFaults(typing));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorsInPerson, ::testing::ValuesIn(kCases),
