@@ -33,6 +33,16 @@ struct Point
     int y;
 };
 
+// A text typed into a field and the normalized value it gives; none: the value stays.
+struct Typing
+{
+    std::string text;
+    std::optional<double> value;
+};
+
+// More nines than a double holds: beyond every range.
+const std::string kNines(300, '9');
+
 // An editor, a value a person double-clicks and types into, and a key that moves that control
 // afterwards.
 struct PersonCase
@@ -69,6 +79,8 @@ struct PersonCase
     std::optional<Point> besideKnob;
     int32_t knobTag;
     bool knobOpensField;
+    // Texts typed into the field one after the other.
+    std::vector<Typing> typings;
 };
 
 void PrintTo(const PersonCase& c, std::ostream* os)
@@ -97,7 +109,8 @@ const PersonCase kCases[] = {
      std::nullopt,
      Point{180, 60},
      1,
-     false},
+     false,
+     {{"5.5", (5.5 + 24.0) / 36.0}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {kNines, 1.0}}},
     // The compressor's Release field (100 ms, the device's 164); the mid EQ marker dragged, then
     // COMP clicked; the Morph knob, which moves thirteen settings; the Attack knob double-clicked.
     {"channel_strip",
@@ -118,7 +131,8 @@ const PersonCase kCases[] = {
      164,
      Point{91, 71},
      1,
-     false},
+     false,
+     {{"100", 0.507246}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {kNines, 1.0}}},
     // The amp's GAIN knob hands its double-click to its value box, also 2 px beside its centre;
     // the knob dragged.
     {"amp_lead",
@@ -139,7 +153,8 @@ const PersonCase kCases[] = {
      std::nullopt,
      Point{235, 105},
      2,
-     true},
+     true,
+     {{"1.1", 0.11}, {"0x10", std::nullopt}, {"5k", 1.0}}},
     // The reverb's fields are only dragged: Reverb Time.
     {"reverb_hall",
      LX62_REVERB_HALL_BUNDLE,
@@ -159,7 +174,8 @@ const PersonCase kCases[] = {
      std::nullopt,
      std::nullopt,
      0,
-     false},
+     false,
+     {}},
 };
 
 struct Gesture
@@ -597,6 +613,35 @@ TEST_P(EditorsInPerson, ADoubleClickBesideACircularKnobsCentreKeepsItsValue)
         EXPECT_NEAR(valueOf(c.knobTag), *c.typedValue, 1e-6);
     }
     EXPECT_TRUE(wait([&] { return gestureFaults(typing).empty(); })) << describe(gestureFaults(typing));
+}
+
+// Typed text is read as a number the same way in every editor: what is no decimal number
+// ("nan", "inf", hexadecimal) changes nothing, a number beyond the range takes its nearer end, a
+// suffix letter counts.
+TEST_P(EditorsInPerson, TypedTextIsANumberOrChangesNothing)
+{
+    const PersonCase& c = GetParam();
+    if (c.typings.empty()) {
+        GTEST_SKIP() << "nothing of this editor takes a typed value";
+    }
+    for (const Typing& t : c.typings) {
+        SCOPED_TRACE(t.text.size() > 20 ? t.text.substr(0, 3) + "... (" + std::to_string(t.text.size()) + ")"
+                                        : t.text);
+        const double before = valueOf(c.tag);
+        const size_t since = log().size();
+        turn(600); // past the double-click time
+        ASSERT_TRUE(doubleClickOpensField(c.field));
+        person.type(t.text);
+        person.key(XK_Return);
+        ASSERT_TRUE(keyboardBack()) << "the field closed";
+        if (t.value) {
+            EXPECT_TRUE(wait([&] { return std::abs(valueOf(c.tag) - *t.value) < 1e-6; }))
+                << "the value is " << valueOf(c.tag);
+        } else {
+            EXPECT_EQ(valueOf(c.tag), before);
+            EXPECT_EQ(gestureOf(c.tag, since).performs, 0) << describe({});
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorsInPerson, ::testing::ValuesIn(kCases),
