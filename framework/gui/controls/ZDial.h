@@ -1,7 +1,8 @@
 // Knobs. Angles are whole degrees clockwise on the screen from straight down (0 below the
 // centre, 90 left, 180 above, 270 right). A dial follows the host's knob mode: 0 jumps to the
 // pressed angle and then follows the turning pointer, 1 only follows the turning pointer, 2
-// follows straight pointer movement. Shift drags finely (a quarter).
+// follows straight pointer movement. Shift drags finely (a quarter). A double-click never turns a
+// knob.
 #pragma once
 
 #include "framework/gui/controls/ZControl.h"
