@@ -98,12 +98,14 @@ endfunction()
 # (registry, sockets, pictures), so runs side by side never share a file.
 set(LX62_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
 
-# lx62_add_test(name LABEL unit|integration|gui [TSAN] SOURCES ... LIBS ... [ENV k=v ...] [PCH owner])
+# lx62_add_test(name LABEL unit|integration|gui [TSAN] SOURCES ... LIBS ... [ENV k=v ...] [PCH owner]
+#               [SCREEN WxH])
 # One CTest entry per test program; every run gets its own temporary work folder and registry.
 # TSAN marks tests of concurrent code, which the test command also runs under ThreadSanitizer.
 # PCH names another precompiled-header owner (lx62_test_precompiled_header) than the common one.
+# SCREEN: the program needs an X server and runs only on a private one of that size (below).
 function(lx62_add_test name)
-    cmake_parse_arguments(ARG "TSAN" "LABEL;TIMEOUT;PCH" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "TSAN" "LABEL;TIMEOUT;PCH;SCREEN" "SOURCES;LIBS;ENV" ${ARGN})
     if(NOT ARG_LABEL)
         set(ARG_LABEL unit)
     endif()
@@ -124,31 +126,53 @@ function(lx62_add_test name)
                                            -Wno-stringop-overflow>)
     target_precompile_headers(${name} REUSE_FROM ${ARG_PCH})
     lx62_export_folders(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    add_test(NAME ${name} COMMAND ${LX62_TEST_LAUNCHER} ${name} $<TARGET_FILE:${name}>)
     set_property(GLOBAL APPEND PROPERTY LX62_TEST_TARGETS ${name})
     if(ARG_TSAN)
         list(APPEND ARG_LABEL tsan)
         set_property(GLOBAL APPEND PROPERTY LX62_TSAN_TESTS ${name})
     endif()
+    if(ARG_SCREEN)
+        lx62_add_x11_test(${name} PROGRAM ${name} SCREEN ${ARG_SCREEN} LABELS ${ARG_LABEL}
+                          TIMEOUT ${ARG_TIMEOUT} ENV ${ARG_ENV})
+        return()
+    endif()
+    add_test(NAME ${name} COMMAND ${LX62_TEST_LAUNCHER} ${name} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
 endfunction()
 
-# lx62_add_x11_test(name PROGRAM target SCREEN WxH [ARGS ...] [LABELS ...] [TIMEOUT s] [ENV ...])
-# Runs a test program on a private X server of the given size, in a fresh work folder like every
-# other test, so windows reach a real display without touching the user's.
+# lx62_add_x11_test(name PROGRAM target SCREEN WxH [CASES filter [X_ONLY filter]] [ARGS ...] [LABELS ...]
+#                   [TIMEOUT s] [ENV ...])
+# Runs a test program on a private X server of the given size (cmake/run-in-xvfb.sh), in a fresh
+# work folder like every other test, so windows reach a real display and a person's pointer and keys
+# (XTest) a real server without touching the user's: no other test sees an X server at all
+# (cmake/run-test.sh unsets DISPLAY). CASES is the GoogleTest filter of the cases that need the
+# server: they run here, and the program's own test (of the same name as the target) leaves them
+# out (X_ONLY, when only some of them need the server and the rest run there too). Without Xvfb, or when the program skips its cases for want of a server, ctest shows the run
+# as skipped.
 function(lx62_add_x11_test name)
-    cmake_parse_arguments(ARG "" "PROGRAM;SCREEN;TIMEOUT" "ARGS;LABELS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "" "PROGRAM;SCREEN;TIMEOUT;CASES;X_ONLY" "ARGS;LABELS;ENV" ${ARGN})
     if(NOT ARG_LABELS)
         set(ARG_LABELS gui)
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
+    set(filter)
+    if(ARG_CASES)
+        set(filter --gtest_filter=${ARG_CASES})
+        if(NOT ARG_X_ONLY)
+            set(ARG_X_ONLY ${ARG_CASES})
+        endif()
+        if(TEST ${ARG_PROGRAM})
+            set_property(TEST ${ARG_PROGRAM} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${ARG_X_ONLY}")
+        endif()
+    endif()
     add_test(NAME ${name} COMMAND ${LX62_TEST_LAUNCHER} ${name} ${CMAKE_SOURCE_DIR}/cmake/run-in-xvfb.sh
-                                  ${ARG_SCREEN} $<TARGET_FILE:${ARG_PROGRAM}> ${ARG_ARGS})
+                                  ${ARG_SCREEN} $<TARGET_FILE:${ARG_PROGRAM}> ${filter} ${ARG_ARGS})
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "${ARG_ENV}")
+        ENVIRONMENT "${ARG_ENV}" SKIP_RETURN_CODE 77
+        SKIP_REGULAR_EXPRESSION "no X server: this test runs on a private Xvfb")
 endfunction()
 
 # lx62_add_fuzz_target(name SOURCES ... LIBS ...)

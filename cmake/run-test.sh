@@ -3,9 +3,12 @@
 # tests of one program side by side, never share a file: LX62_TEST_WORK names the folder,
 # LX62_REGISTRY_DIR the registry stand-in inside it, and LX62_SCREENSHOT_DIR where pictures go
 # (inside it too, unless the caller names a folder). The folder goes when the command passes and
-# stays, named on stderr, when it fails.
+# stays, named on stderr, when it fails. No test reaches the X display of the shell that runs the
+# suite (a person's screen and pointer): those that need one get a private server
+# (cmake/run-in-xvfb.sh, after this).
 #   run-test.sh NAME COMMAND [ARGS...]
 set -uo pipefail
+unset DISPLAY
 name=$1
 shift
 work=$(mktemp -d "${TMPDIR:-/tmp}/$name.XXXXXX") || exit 1

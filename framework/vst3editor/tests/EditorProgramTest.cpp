@@ -5,6 +5,7 @@
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/Vst3Module.h"
 #include "standins/vst3host/tests/RunProgram.h"
+#include "testsupport/PrivateXServer.h"
 
 #include <X11/Xlib.h>
 #include <cairo.h>
@@ -141,9 +142,7 @@ TEST(EditorProgram, HeadlessScriptedInputReachesTheHostAndThePicture)
 
 TEST(EditorProgram, InARealWindowTheMouseComesFromTheXServer)
 {
-    if (!std::getenv("DISPLAY")) {
-        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
-    }
+    LX62_SKIP_WITHOUT_X_SERVER();
     const auto folder = HostTest::workFolder("editor_program_x11");
     const auto png = folder / "editor-x11.png";
     expectEditsAndPicture(HostTest::runProgram(editArgs(png, true), folder), png);
@@ -174,9 +173,7 @@ struct EditorInXWindowParts
 // 30 ms), not to a short poll.
 TEST(EditorInXWindow, TheHostsLoopWakesForTheEditorsNextTimer)
 {
-    if (!std::getenv("DISPLAY")) {
-        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
-    }
+    LX62_SKIP_WITHOUT_X_SERVER();
     EditorInXWindowParts parts;
     ASSERT_NO_FATAL_FAILURE(parts.open());
     auto& editor = parts.editor;
@@ -200,9 +197,7 @@ TEST(EditorInXWindow, TheHostsLoopWakesForTheEditorsNextTimer)
 // The editor in this process, in a real window: the X keyboard focus while a value field is open.
 TEST(EditorInXWindow, AnOpenFieldHoldsTheKeyboardUntilItClosesOrAnotherWindowTakesIt)
 {
-    if (!std::getenv("DISPLAY")) {
-        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
-    }
+    LX62_SKIP_WITHOUT_X_SERVER();
     EditorInXWindowParts parts;
     ASSERT_NO_FATAL_FAILURE(parts.open());
     auto& plugin = parts.plugin;

@@ -10,6 +10,7 @@
 #include "sdk/vst/IParameterFinder.h"
 #include "standins/vst3host/EditorHost.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
+#include "testsupport/PrivateXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,15 @@
 #include <vector>
 
 // Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
-#include "standins/dawhost/tests/ScreenPictures.h"
+#include "testsupport/ScreenPictures.h"
 #include "testsupport/TestFolders.h"
 
 namespace {
 
 using namespace Korvat;
 using namespace Korvat::Vst;
-using lx62::dawhost::testing::Picture;
-using lx62::dawhost::testing::readPng;
+using lx62::testing::Picture;
+using lx62::testing::readPng;
 using lx62::vst3host::EditorHost;
 using lx62::vst3host::testing::LinkedPluginTest;
 
@@ -517,9 +518,7 @@ TEST_P(ReverbEditorTest, TheAboutBoxOpensOnItsAreaAndClosesOnAnyClick)
 // screen is kept for people (<screenshots>/reverb/x11-display-<type>.png).
 TEST_P(ReverbEditorTest, InARealWindowTheXServerShowsTheEditor)
 {
-    if (std::getenv("DISPLAY") == nullptr) {
-        GTEST_SKIP() << "needs an X display";
-    }
+    LX62_SKIP_WITHOUT_X_SERVER();
     editor.reset();
     std::string error;
     editor = EditorHost::open(*plugin, EditorHost::Parent::kX11, error);
@@ -535,11 +534,11 @@ TEST_P(ReverbEditorTest, InARealWindowTheXServerShowsTheEditor)
 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(nullptr, display);
-    const std::optional<Picture> screen = lx62::dawhost::testing::grabScreen(display);
+    const std::optional<Picture> screen = lx62::testing::grabScreen(display);
     XCloseDisplay(display);
     ASSERT_TRUE(screen);
     const char* const names[] = {"hall", "room", "plate"};
-    lx62::dawhost::testing::writePng(*screen, lx62::testing::screenshotFolder() / "reverb" /
+    lx62::testing::writePng(*screen, lx62::testing::screenshotFolder() / "reverb" /
                                                   (std::string("x11-display-") + names[type()] + ".png"));
 }
 

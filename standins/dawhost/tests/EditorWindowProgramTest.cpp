@@ -24,18 +24,18 @@
 #include "testsupport/TestFolders.h"
 
 // Last: they bring Xlib, whose macros (None, Status, ...) would break the test framework's headers.
-#include "standins/dawhost/tests/ScreenPictures.h"
-#include "standins/vst3host/tests/XTestPerson.h"
+#include "testsupport/ScreenPictures.h"
+#include "testsupport/XTestPerson.h"
 
 namespace {
 
-using lx62::dawhost::testing::grabScreen;
 using lx62::dawhost::testing::HostOnDeviceTest;
-using lx62::dawhost::testing::Picture;
-using lx62::dawhost::testing::readPng;
-using lx62::dawhost::testing::writePng;
 using lx62::kernel::testing::ChildProcess;
 using lx62::kernel::testing::joinedLines;
+using lx62::testing::grabScreen;
+using lx62::testing::Picture;
+using lx62::testing::readPng;
+using lx62::testing::writePng;
 
 // The host's version (7.0.3) picks this template: a 560 x 26 header, the editor below it.
 constexpr const char* kWindow = "ZelvaneVstEditor55";
@@ -238,9 +238,7 @@ TEST_F(EditorWindowProgramTest, TheInsertsEditorIsShownInTheDrawnWindowAndItsDia
 
 TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindow)
 {
-    if (!std::getenv("DISPLAY")) {
-        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
-    }
+    LX62_SKIP_WITHOUT_X_SERVER();
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(nullptr, display);
     const std::filesystem::path folder = lx62::testing::screenshotFolder() / "dawhost" / "editor-x11";
@@ -269,9 +267,7 @@ TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindo
 // value reaches the device, and the keyboard then still reaches the editor (Up steps the gain).
 TEST_F(EditorWindowProgramTest, InARealWindowAPersonTypesAValueAndKeepsTheKeyboard)
 {
-    if (!std::getenv("DISPLAY")) {
-        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
-    }
+    LX62_SKIP_WITHOUT_X_SERVER();
     lx62::xtest::Person person;
     ASSERT_TRUE(person.ready()) << "the X server has no XTest";
     std::vector<std::string> args = insertAndEdit(LX62_TEST_LINK_EDITOR_BUNDLE, 30000);

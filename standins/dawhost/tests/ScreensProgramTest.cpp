@@ -6,6 +6,7 @@
 #include "standins/dawhost/HostScreens.h"
 #include "standins/dawhost/tests/HostOnDevice.h"
 #include "standins/dawhost/tests/ProjectFiles.h"
+#include "testsupport/PrivateXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,18 @@
 #include <sys/wait.h>
 
 // Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
-#include "standins/dawhost/tests/ScreenPictures.h"
+#include "testsupport/ScreenPictures.h"
 #include "testsupport/Eventually.h"
 #include "testsupport/TestFolders.h"
 
 namespace {
 
-using lx62::dawhost::testing::grabScreen;
 using lx62::dawhost::testing::HostOnDeviceTest;
-using lx62::dawhost::testing::Picture;
-using lx62::dawhost::testing::readPng;
-using lx62::dawhost::testing::writePng;
 using lx62::kernel::testing::ChildProcess;
+using lx62::testing::grabScreen;
+using lx62::testing::Picture;
+using lx62::testing::readPng;
+using lx62::testing::writePng;
 
 constexpr const char* kSetup = "AudioHardwareSetupPanel";
 constexpr const char* kPane = "ZelvaneInputHardwareAndTavorin7StyleMixer";
@@ -234,9 +235,7 @@ void closeByWindowManager(Display* display, ::Window window)
 
 TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
 {
-    if (!std::getenv("DISPLAY")) {
-        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
-    }
+    LX62_SKIP_WITHOUT_X_SERVER();
     const DisplayConnection connection = openDisplay();
     ASSERT_NE(nullptr, connection);
     Display* display = connection.get();
@@ -294,9 +293,7 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
 // person, on the display, until the person answers it.
 TEST_F(ScreensProgramTest, InARealWindowAPersonReadsTheMessageBoxAndAnswersIt)
 {
-    if (!std::getenv("DISPLAY")) {
-        GTEST_SKIP() << "no X display (the test runs under xvfb-run)";
-    }
+    LX62_SKIP_WITHOUT_X_SERVER();
     const std::filesystem::path folder = lx62::testing::screenshotFolder() / "dawhost";
     std::filesystem::create_directories(folder);
     const std::filesystem::path damaged = folder / "damaged-scene.lx62p";

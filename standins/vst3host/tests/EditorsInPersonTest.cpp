@@ -6,7 +6,7 @@
 #include "sdk/vst/IEditController.h"
 #include "standins/vst3host/EditorHost.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
-#include "standins/vst3host/tests/XTestPerson.h"
+#include "testsupport/XTestPerson.h"
 
 #include <gtest/gtest.h>
 
@@ -190,9 +190,7 @@ class EditorsInPerson : public LinkedPluginTest<::testing::TestWithParam<PersonC
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY")) {
-            GTEST_SKIP() << "no X display (the test runs under Xvfb)";
-        }
+        LX62_SKIP_WITHOUT_X_SERVER();
         ASSERT_TRUE(person.ready()) << "the X server has no XTest";
         const PersonCase& c = GetParam();
         if (c.link != PersonCase::kPlain) {

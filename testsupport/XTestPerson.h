@@ -1,23 +1,46 @@
 // A person at an X display, through the XTest extension: the real pointer moved into a window
 // and pressed there, keys pressed on the keyboard. The events come from the X server exactly as
 // a person's would (focus, pointer window, modifiers), unlike events sent to one window.
+// Only ever on the private X server a test run starts (cmake/run-in-xvfb.sh): never on a person's
+// own display, whose pointer it would take.
 #pragma once
+
+#include "testsupport/PrivateXServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace lx62::xtest {
 
 class Person
 {
 public:
-    Person() : display_(XOpenDisplay(nullptr)) {}
+    // Connects to DISPLAY, waiting (up to `seconds`) until the server answers and offers XTest: a
+    // server that has just started may not take connections yet.
+    explicit Person(double seconds = 10.0)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::getenv("DISPLAY")) {
+            display_ = XOpenDisplay(nullptr);
+            if (ready() || std::chrono::steady_clock::now() >= end) {
+                break;
+            }
+            if (display_) {
+                XCloseDisplay(display_);
+                display_ = nullptr;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     ~Person()
     {
         if (display_) {
@@ -86,11 +109,27 @@ public:
     }
     void keyDown(KeySym sym) { key_(sym, true); }
     void keyUp(KeySym sym) { key_(sym, false); }
-    // Digits, letters, '.', '-' and ' ' as their keys.
+    // Printable ASCII as the keys that type it (Shift held where the key needs it).
     void type(const std::string& text)
     {
         for (const char c : text) {
-            key(symOf(c));
+            const KeySym sym = symOf(c);
+            const KeyCode code = XKeysymToKeycode(display_, sym);
+            const bool shifted = code && XkbKeycodeToKeysym(display_, code, 0, 0) != sym;
+            if (shifted) {
+                keyDown(XK_Shift_L);
+            }
+            key(sym);
+            if (shifted) {
+                keyUp(XK_Shift_L);
+            }
+        }
+    }
+    // The wheel turned by `steps` notches (positive: away from the person, X's button 4).
+    void wheel(int steps)
+    {
+        for (int i = 0; i < std::abs(steps); ++i) {
+            click(steps > 0 ? 4 : 5);
         }
     }
     // Num Lock toggled (a lock key: one press and release switches it).
@@ -112,23 +151,8 @@ public:
         return w;
     }
 
-    static KeySym symOf(char c)
-    {
-        if (c >= '0' && c <= '9') {
-            return XK_0 + static_cast<KeySym>(c - '0');
-        }
-        if (c >= 'a' && c <= 'z') {
-            return XK_a + static_cast<KeySym>(c - 'a');
-        }
-        switch (c) {
-        case '.':
-            return XK_period;
-        case '-':
-            return XK_minus;
-        default:
-            return XK_space;
-        }
-    }
+    // The keysym of a printable ASCII character is its code; others type as a space.
+    static KeySym symOf(char c) { return c > ' ' && c <= '~' ? static_cast<KeySym>(c) : XK_space; }
 
 private:
     void button_(unsigned int button, bool down)
@@ -138,8 +162,11 @@ private:
     }
     void key_(KeySym sym, bool down)
     {
-        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down ? True : False, CurrentTime);
-        XFlush(display_);
+        // A character the keyboard map has no key for is not typed.
+        if (const KeyCode code = XKeysymToKeycode(display_, sym)) {
+            XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+            XFlush(display_);
+        }
     }
     ::Window firstTopLevel(const std::function<bool(::Window)>& wanted) const
     {
@@ -158,7 +185,7 @@ private:
         return found;
     }
 
-    Display* display_;
+    Display* display_ = nullptr;
 };
 
 // Runs `turn` until `condition` holds or `seconds` pass; answers the condition.

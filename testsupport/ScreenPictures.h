@@ -1,5 +1,5 @@
-// Pictures of what lx62-dawhost shows, for its program tests: its PNGs, and the whole X screen
-// (under xvfb-run) as a person sees it.
+// Pictures for the tests of what the programs show: their PNGs, and the whole X screen (the test's
+// private Xvfb) as a person sees it.
 #pragma once
 
 #include <cairo.h>
@@ -13,7 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace lx62::dawhost::testing {
+namespace lx62::testing {
 
 struct Picture
 {
@@ -85,4 +85,4 @@ inline void writePng(const Picture& picture, const std::filesystem::path& path)
     cairo_surface_destroy(surface);
 }
 
-} // namespace lx62::dawhost::testing
+} // namespace lx62::testing
