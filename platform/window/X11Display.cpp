@@ -695,10 +695,14 @@ bool X11Display::processEvents(int timeout)
             continue;
         }
         switch (e.type) {
-        case Expose:
-            present(hwnd, RECT{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
-                               e.xexpose.y + e.xexpose.height});
+        case Expose: {
+            // As on Windows, an uncovered area is painted again (its paint shows it), not only
+            // shown from the last picture: the screen then holds what the windows draw now.
+            const RECT area{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
+                            e.xexpose.y + e.xexpose.height};
+            InvalidateRect(hwnd, &area, 0);
             break;
+        }
         case ConfigureNotify:
             impl_->track(hwnd);
             break;

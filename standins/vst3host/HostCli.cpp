@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -132,7 +133,7 @@ public:
                 throw UsageError("unknown option " + name);
             }
             if (name == "--silence" || name == "--no-class-manager" || name == "--realtime" ||
-                name == "--show") {
+                name == "--show" || name == "--calls") {
                 values.emplace_back(name, "");
                 continue;
             }
@@ -772,6 +773,7 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
         throw UsageError("the duration lies in 0..3600 seconds");
     }
     const bool show = options.has("--show");
+    const bool liveCalls = options.has("--calls");
 
     std::shared_ptr<Vst3Module> module = loadModule(bundle, out, err);
     if (!module) {
@@ -823,11 +825,29 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
         err << "lx62-vst3host: " << error << "\n";
         return kFailed;
     }
+    // --calls: the handler's calls as they come, for a program that follows the editor live; a
+    // performed value also as the plug-in's plain value (a device-linked parameter's is the
+    // device's own value).
+    size_t callsPrinted = 0;
+    const auto printCalls = [&] {
+        const std::vector<std::string>& log = plugin->getHandler().log();
+        for (; liveCalls && callsPrinted < log.size(); ++callsPrinted) {
+            unsigned int id = 0;
+            double value = 0.0;
+            out << "call: " << log[callsPrinted];
+            if (std::sscanf(log[callsPrinted].c_str(), "performEdit %u %lf", &id, &value) == 2) {
+                out << text::format(" plain %g", plugin->getController()->normalizedParamToPlain(id, value));
+            }
+            out << "\n";
+        }
+        out.flush();
+    };
     out << text::format("editor: %d x %d\n", editor->width(), editor->height());
     editor->run(100);
     for (const InputStep& step : steps) {
         runInputStep(*editor, step, out);
         processDue();
+        printCalls();
     }
     if (!show) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -852,7 +872,13 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
         out << (options.has("--seconds") ? "showing the editor\n"
                                          : "showing the editor; close its window to end\n");
         out.flush();
-        editor->runWindow(processDue, options.has("--seconds") ? static_cast<int>(seconds * 1000.0) : -1);
+        editor->runWindow(
+            [&] {
+                const int due = processDue();
+                printCalls();
+                return due;
+            },
+            options.has("--seconds") ? static_cast<int>(seconds * 1000.0) : -1);
     }
     editor.reset();
     plugin->stopProcessing();
@@ -870,11 +896,13 @@ std::string usage()
            "  lx62-vst3host params <bundle> [--state-in FILE]\n"
            "  lx62-vst3host state <bundle> [--load FILE] [--save FILE]\n"
            "  lx62-vst3host edit <bundle> [--input STEP]... [--png FILE] [--show] [--seconds S]\n"
-           "      [--knob-mode 0|1|2]  opens the plug-in's editor (headless unless --show) with the\n"
+           "      [--knob-mode 0|1|2] [--calls]  opens the plug-in's editor (headless unless --show) with the\n"
            "      processor running; STEP: move:X,Y down:X,Y[,B] up:X,Y[,B] click:X,Y[,B] rclick:X,Y\n"
            "      drag:X1,Y1,X2,Y2[,B] wheel:X,Y,N key:VKEY[,CHAR[,MODS]] keydown:.. keyup:.. type:TEXT\n"
            "      wait:MS\n"
            "      drop:X,Y,PATH[,PATH...] (files dropped onto the editor)\n"
+           "      --calls prints each call of the component handler as it comes (\"call: performEdit 2\n"
+           "      0.5 plain 164\")\n"
            "      (B: 1 left, 2 right, 4 middle; VKEY a VST3 virtual key, 12 up, 14 down)\n"
            "  lx62-vst3host process <bundle> [--in FILE | --sine HZ[,AMP] | --silence] [--seconds S]\n"
            "      [--rate HZ] [--channels N] [--block N] [--tempo BPM] [--out FILE]\n"
@@ -929,7 +957,7 @@ int runHostCli(const std::vector<std::string>& args, std::ostream& out, std::ost
             return editCommand(bundle,
                                Options(args, 2,
                                        {"--input", "--png", "--show", "--seconds", "--knob-mode",
-                                        "--no-class-manager", "--extension", "--link"}),
+                                        "--calls", "--no-class-manager", "--extension", "--link"}),
                                out, err);
         }
         if (command == "process") {

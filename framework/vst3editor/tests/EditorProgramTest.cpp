@@ -8,11 +8,13 @@
 #include "testsupport/PrivateXServer.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -140,6 +142,31 @@ TEST(EditorProgram, HeadlessScriptedInputReachesTheHostAndThePicture)
     expectEditsAndPicture(HostTest::runProgram(editArgs(png, false), folder), png);
 }
 
+// --calls: each call of the handler printed as it comes, before the end's summary, a performed
+// value with its plain value (the second dial, dragged: 0 to 1).
+TEST(EditorProgram, CallsArePrintedAsTheyCome)
+{
+    const auto folder = HostTest::workFolder("editor_program_calls");
+    const HostTest::ProgramResult result = HostTest::runProgram(
+        {"/usr/bin/env", "-u", "DISPLAY", kHost, "edit", kBundle, "--calls", "--knob-mode", "2", "--input",
+         "drag:160,90,160,50"},
+        folder);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string& out = result.out;
+    const size_t begin = out.find("call: beginEdit 1\n");
+    const size_t perform = out.find("call: performEdit 1 ", begin);
+    const size_t end = out.find("call: endEdit 1\n", perform);
+    const size_t summary = out.find("component handler:");
+    ASSERT_NE(begin, std::string::npos) << out;
+    ASSERT_NE(perform, std::string::npos) << out;
+    ASSERT_NE(end, std::string::npos) << out;
+    EXPECT_LT(end, summary) << out;
+    double normalized = 0.0, plain = 0.0;
+    ASSERT_EQ(std::sscanf(out.c_str() + perform, "call: performEdit 1 %lf plain %lf", &normalized, &plain), 2) << out;
+    EXPECT_GT(normalized, 0.0) << out;
+    EXPECT_NEAR(plain, normalized, 1e-3) << out;
+}
+
 TEST(EditorProgram, InARealWindowTheMouseComesFromTheXServer)
 {
     LX62_SKIP_WITHOUT_X_SERVER();
@@ -195,6 +222,60 @@ TEST(EditorInXWindow, TheHostsLoopWakesForTheEditorsNextTimer)
 }
 
 // The editor in this process, in a real window: the X keyboard focus while a value field is open.
+// A window the X server reports uncovered is drawn again in full: the person's session checks the
+// screen against this paint (its window cleared first to a colour the editor never draws).
+TEST(EditorInXWindow, AnAreaTheServerReportsUncoveredIsPaintedAgain)
+{
+    LX62_SKIP_WITHOUT_X_SERVER();
+    EditorInXWindowParts parts;
+    ASSERT_NO_FATAL_FAILURE(parts.open());
+    auto& editor = parts.editor;
+    Display* probe = XOpenDisplay(nullptr);
+    ASSERT_NE(probe, nullptr);
+    editor->run(200);
+    // The editor's own window: the host's window's child of the editor's size.
+    ::Window embedded = 0;
+    ::Window root = 0, parent = 0, *tops = nullptr, *children = nullptr;
+    unsigned int topCount = 0, childCount = 0;
+    XQueryTree(probe, DefaultRootWindow(probe), &root, &parent, &tops, &topCount);
+    for (unsigned int i = 0; i < topCount && !embedded; ++i) {
+        if (XQueryTree(probe, tops[i], &root, &parent, &children, &childCount)) {
+            for (unsigned int j = 0; j < childCount && !embedded; ++j) {
+                XWindowAttributes a{};
+                if (XGetWindowAttributes(probe, children[j], &a) && a.map_state == IsViewable &&
+                    a.width == editor->width() && a.height == editor->height()) {
+                    embedded = children[j];
+                }
+            }
+            XFree(children);
+        }
+    }
+    XFree(tops);
+    ASSERT_NE(embedded, 0u);
+    const auto at = [&](int x, int y) {
+        XImage* image = XGetImage(probe, embedded, x, y, 1, 1, AllPlanes, ZPixmap);
+        const unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFFu : 0;
+        if (image) {
+            XDestroyImage(image);
+        }
+        return pixel;
+    };
+    const unsigned long badge = at(250, 60);
+    constexpr unsigned long kUnpainted = 0x01FE03;
+    ASSERT_NE(badge, kUnpainted);
+    XSetWindowBackground(probe, embedded, kUnpainted);
+    XClearArea(probe, embedded, 0, 0, 0, 0, True);
+    XSync(probe, False);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (at(250, 60) != badge && std::chrono::steady_clock::now() < end) {
+        editor->run(20);
+    }
+    EXPECT_EQ(at(250, 60), badge) << "the uncovered window is painted again";
+    EXPECT_NE(at(5, 5), kUnpainted) << "no corner is left unpainted";
+    XCloseDisplay(probe);
+    editor.reset();
+}
+
 TEST(EditorInXWindow, AnOpenFieldHoldsTheKeyboardUntilItClosesOrAnotherWindowTakesIt)
 {
     LX62_SKIP_WITHOUT_X_SERVER();
