@@ -1,0 +1,44 @@
+#include "standins/vst3host/tests/session/HostCalls.h"
+
+#include <sstream>
+
+namespace lx62::vst3host::session {
+
+void HostCalls::take(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string prefix, call;
+    uint32_t id = 0;
+    if (!(words >> prefix >> call >> id) || prefix != "call:") {
+        return;
+    }
+    ++count_;
+    const std::string which = " of parameter " + std::to_string(id);
+    if (call == "beginEdit") {
+        if (!open_.insert(id).second) {
+            faults_.push_back("a second beginEdit" + which + " while its gesture is open");
+        }
+    } else if (call == "endEdit") {
+        if (open_.erase(id) == 0) {
+            faults_.push_back("an endEdit" + which + " without its beginEdit");
+        }
+    } else if (call == "performEdit") {
+        double normalized = 0.0, plain = 0.0;
+        std::string word;
+        if (words >> normalized >> word >> plain && word == "plain") {
+            performed_[id] = plain;
+        }
+        if (!open_.count(id)) {
+            faults_.push_back("a performEdit" + which + " outside a gesture");
+        }
+    }
+}
+
+std::vector<std::string> HostCalls::takeFaults()
+{
+    std::vector<std::string> faults;
+    faults.swap(faults_);
+    return faults;
+}
+
+} // namespace lx62::vst3host::session

@@ -1,0 +1,248 @@
+#include "standins/vst3host/tests/session/PersonActions.h"
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+#include <utility>
+
+namespace lx62::vst3host::session {
+
+namespace {
+
+struct KindName
+{
+    Action::Kind kind;
+    const char* name;
+};
+
+constexpr std::array<KindName, 11> kKindNames{{{Action::Kind::kMove, "move"},
+                                                {Action::Kind::kClick, "click"},
+                                                {Action::Kind::kRightClick, "rclick"},
+                                                {Action::Kind::kDoubleClick, "dclick"},
+                                                {Action::Kind::kDrag, "drag"},
+                                                {Action::Kind::kHold, "hold"},
+                                                {Action::Kind::kWheel, "wheel"},
+                                                {Action::Kind::kRest, "rest"},
+                                                {Action::Kind::kType, "type"},
+                                                {Action::Kind::kKey, "key"},
+                                                {Action::Kind::kEnter, "enter"}}};
+
+// What a person types into a value field: numbers in range and out of it, and text that is no
+// number at all or tries to be read as more than one.
+const std::vector<std::string>& texts()
+{
+    static const std::vector<std::string> kTexts = {
+        "0", "1", "5", "10", "100", "-3.5", "0.25", "2.5", "12", "-12", "50", "1k", "5k", "1.5k",
+        "99999", "-99999", "1e9", "-1e9", "1e400", std::string(300, '9'), "0.000001",
+        "nan", "NaN", "inf", "-inf", "0x10", "abc", "--1", "1..2", "1,5", "  ", "%s%n%x", "+7",
+        "1e", "e5", std::string(200, 'a'), "12dB", "-0", "3/4", "\\", "'\"", "<>&;|"};
+    return kTexts;
+}
+
+} // namespace
+
+const std::vector<std::string>& keyNames()
+{
+    static const std::vector<std::string> kKeys = {"Return", "Escape", "Tab", "Up",
+                                                   "Down",   "Left",   "Right", "BackSpace"};
+    return kKeys;
+}
+
+std::string toText(const Action& a)
+{
+    const auto found = std::find_if(kKindNames.begin(), kKindNames.end(),
+                                    [&](const KindName& k) { return k.kind == a.kind; });
+    std::ostringstream line;
+    line << found->name;
+    switch (a.kind) {
+    case Action::Kind::kMove:
+    case Action::Kind::kClick:
+    case Action::Kind::kRightClick:
+    case Action::Kind::kDoubleClick:
+        line << ' ' << a.x << ' ' << a.y;
+        break;
+    case Action::Kind::kDrag:
+        line << ' ' << a.x << ' ' << a.y << ' ' << a.x2 << ' ' << a.y2;
+        break;
+    case Action::Kind::kHold:
+    case Action::Kind::kWheel:
+        line << ' ' << a.x << ' ' << a.y << ' ' << a.amount;
+        break;
+    case Action::Kind::kRest:
+        line << ' ' << a.amount;
+        break;
+    case Action::Kind::kType:
+    case Action::Kind::kKey:
+        line << ' ' << a.text;
+        break;
+    case Action::Kind::kEnter:
+        line << ' ' << a.x << ' ' << a.y << ' ' << (a.finish.empty() ? "-" : a.finish) << ' ' << a.text;
+        break;
+    }
+    return line.str();
+}
+
+std::optional<Action> parseAction(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string name;
+    words >> name;
+    const auto found = std::find_if(kKindNames.begin(), kKindNames.end(),
+                                    [&](const KindName& k) { return name == k.name; });
+    if (found == kKindNames.end()) {
+        return std::nullopt;
+    }
+    Action a;
+    a.kind = found->kind;
+    // The text is the rest of the line after one space.
+    const auto rest = [&] {
+        std::string text;
+        std::getline(words, text);
+        return text.empty() ? text : text.substr(1);
+    };
+    bool ok = true;
+    switch (a.kind) {
+    case Action::Kind::kMove:
+    case Action::Kind::kClick:
+    case Action::Kind::kRightClick:
+    case Action::Kind::kDoubleClick:
+        ok = static_cast<bool>(words >> a.x >> a.y);
+        break;
+    case Action::Kind::kDrag:
+        ok = static_cast<bool>(words >> a.x >> a.y >> a.x2 >> a.y2);
+        break;
+    case Action::Kind::kHold:
+    case Action::Kind::kWheel:
+        ok = static_cast<bool>(words >> a.x >> a.y >> a.amount);
+        break;
+    case Action::Kind::kRest:
+        ok = static_cast<bool>(words >> a.amount);
+        break;
+    case Action::Kind::kType:
+        a.text = rest();
+        break;
+    case Action::Kind::kKey:
+        words >> a.text;
+        ok = std::find(keyNames().begin(), keyNames().end(), a.text) != keyNames().end();
+        break;
+    case Action::Kind::kEnter:
+        ok = static_cast<bool>(words >> a.x >> a.y >> a.finish);
+        if (a.finish == "-") {
+            a.finish.clear();
+        }
+        a.text = rest();
+        break;
+    }
+    if (!ok) {
+        return std::nullopt;
+    }
+    return a;
+}
+
+ActionGenerator::ActionGenerator(uint32_t seed, int width, int height, std::vector<Point> landmarks)
+    : random_(seed), width_(std::max(1, width)), height_(std::max(1, height)), landmarks_(std::move(landmarks)),
+      lastX_(width / 2), lastY_(height / 2)
+{
+}
+
+int ActionGenerator::below(int bound)
+{
+    return std::uniform_int_distribution<int>(0, std::max(0, bound - 1))(random_);
+}
+
+void ActionGenerator::pickPoint(int& x, int& y, int landmarkPercent)
+{
+    const int choice = below(100);
+    if (choice < landmarkPercent && !landmarks_.empty()) {
+        const Point& p = landmarks_[static_cast<size_t>(below(static_cast<int>(landmarks_.size())))];
+        x = std::clamp(p.x + below(5) - 2, 0, width_ - 1);
+        y = std::clamp(p.y + below(5) - 2, 0, height_ - 1);
+    } else if (choice < landmarkPercent + 30) {
+        x = std::clamp(lastX_ + below(9) - 4, 0, width_ - 1);
+        y = std::clamp(lastY_ + below(9) - 4, 0, height_ - 1);
+    } else {
+        x = below(width_);
+        y = below(height_);
+    }
+    lastX_ = x;
+    lastY_ = y;
+}
+
+std::string ActionGenerator::pickText()
+{
+    return texts()[static_cast<size_t>(below(static_cast<int>(texts().size())))];
+}
+
+Action ActionGenerator::next()
+{
+    // How often a person does each, out of the sum.
+    struct Weight
+    {
+        Action::Kind kind;
+        int weight;
+    };
+    static constexpr Weight kWeights[] = {
+        {Action::Kind::kMove, 8},  {Action::Kind::kClick, 14}, {Action::Kind::kRightClick, 3},
+        {Action::Kind::kDoubleClick, 8}, {Action::Kind::kDrag, 14}, {Action::Kind::kHold, 3},
+        {Action::Kind::kWheel, 9}, {Action::Kind::kRest, 4},  {Action::Kind::kType, 5},
+        {Action::Kind::kKey, 12},  {Action::Kind::kEnter, 14}};
+    int total = 0;
+    for (const Weight& w : kWeights) {
+        total += w.weight;
+    }
+    int pick = below(total);
+    Action a;
+    for (const Weight& w : kWeights) {
+        if (pick < w.weight) {
+            a.kind = w.kind;
+            break;
+        }
+        pick -= w.weight;
+    }
+    switch (a.kind) {
+    case Action::Kind::kMove:
+    case Action::Kind::kClick:
+    case Action::Kind::kRightClick:
+        pickPoint(a.x, a.y);
+        break;
+    case Action::Kind::kDoubleClick:
+        pickPoint(a.x, a.y, 60);
+        break;
+    case Action::Kind::kDrag:
+        pickPoint(a.x, a.y);
+        a.x2 = std::clamp(a.x + below(161) - 80, 0, width_ - 1);
+        a.y2 = std::clamp(a.y + below(161) - 80, 0, height_ - 1);
+        break;
+    case Action::Kind::kHold:
+        pickPoint(a.x, a.y);
+        a.amount = 100 + below(900);
+        break;
+    case Action::Kind::kWheel:
+        pickPoint(a.x, a.y);
+        a.amount = below(2) ? 1 + below(4) : -1 - below(4);
+        break;
+    case Action::Kind::kRest:
+        a.amount = 300 + below(1500);
+        break;
+    case Action::Kind::kType:
+        a.text = pickText();
+        break;
+    case Action::Kind::kKey:
+        a.text = keyNames()[static_cast<size_t>(below(static_cast<int>(keyNames().size())))];
+        break;
+    case Action::Kind::kEnter: {
+        // Mostly at a field a person knows.
+        pickPoint(a.x, a.y, 70);
+        a.text = pickText();
+        static const char* const kFinish[] = {"Return", "Return", "Escape", "Tab", "-"};
+        a.finish = kFinish[below(5)];
+        if (a.finish == "-") {
+            a.finish.clear();
+        }
+        break;
+    }
+    }
+    return a;
+}
+
+} // namespace lx62::vst3host::session

@@ -1,0 +1,74 @@
+// A person's actions on an editor, drawn at random from a seed, and their text form (one action a
+// line), so that a session can be printed and played again.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace lx62::vst3host::session {
+
+struct Action
+{
+    enum class Kind
+    {
+        kMove,        // the pointer to (x, y)
+        kClick,       // left button at (x, y)
+        kRightClick,  // right button at (x, y)
+        kDoubleClick, // two left clicks at (x, y)
+        kDrag,        // pressed at (x, y), moved in steps to (x2, y2), released there
+        kHold,        // pressed at (x, y) for `amount` ms, released
+        kWheel,       // `amount` notches at (x, y)
+        kRest,        // the hand still for `amount` ms (tooltips come)
+        kType,        // `text` typed
+        kKey,         // the key named `text` (Return, Escape, Tab, Up, Down, Left, Right, BackSpace)
+        kEnter,       // a double-click at (x, y), `text` typed, then the key named `finish` (or none)
+    };
+    Kind kind = Kind::kRest;
+    int x = 0;
+    int y = 0;
+    int x2 = 0;
+    int y2 = 0;
+    int amount = 0;
+    std::string text;
+    std::string finish;
+};
+
+// "drag 10 20 30 40", "enter 120 89 Return 100", ...; the text comes last and may hold spaces.
+std::string toText(const Action& action);
+std::optional<Action> parseAction(const std::string& line);
+
+// The keys a person's session presses, by name.
+const std::vector<std::string>& keyNames();
+
+struct Point
+{
+    int x;
+    int y;
+};
+
+// The actions of one session: the same seed gives the same actions in an editor of that size.
+// `landmarks` are places a person goes to often (a button that opens a pop-up, a value field).
+class ActionGenerator
+{
+public:
+    ActionGenerator(uint32_t seed, int width, int height, std::vector<Point> landmarks = {});
+    Action next();
+
+private:
+    int below(int bound);
+    // Often near the last point (a hand stays on its control) or at a landmark, else anywhere.
+    void pickPoint(int& x, int& y, int landmarkPercent = 30);
+    std::string pickText();
+
+    std::mt19937 random_;
+    int width_;
+    int height_;
+    std::vector<Point> landmarks_;
+    int lastX_;
+    int lastY_;
+};
+
+} // namespace lx62::vst3host::session

@@ -1,0 +1,99 @@
+#include "standins/vst3host/tests/session/PersonDriver.h"
+
+#include <chrono>
+#include <thread>
+
+namespace lx62::vst3host::session {
+
+namespace {
+
+// A person's hand between two events: the editor, another process, sees each on its own.
+void beat(int milliseconds = 40)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+} // namespace
+
+void PersonDriver::at(int x, int y)
+{
+    person_.moveTo(editor_, x, y);
+    beat();
+}
+
+void PersonDriver::key(const std::string& name)
+{
+    const KeySym sym = XStringToKeysym(name.c_str());
+    if (sym != NoSymbol) {
+        person_.key(sym);
+        beat();
+    }
+}
+
+void PersonDriver::play(const Action& a)
+{
+    switch (a.kind) {
+    case Action::Kind::kMove:
+        at(a.x, a.y);
+        break;
+    case Action::Kind::kClick:
+        at(a.x, a.y);
+        person_.click();
+        break;
+    case Action::Kind::kRightClick:
+        at(a.x, a.y);
+        person_.click(3);
+        break;
+    case Action::Kind::kDoubleClick:
+    case Action::Kind::kEnter:
+        at(a.x, a.y);
+        person_.click();
+        beat(60);
+        person_.click();
+        if (a.kind == Action::Kind::kEnter) {
+            beat(200);
+            person_.type(a.text);
+            beat();
+            if (!a.finish.empty()) {
+                key(a.finish);
+            }
+        }
+        break;
+    case Action::Kind::kDrag: {
+        at(a.x, a.y);
+        person_.press();
+        beat(60);
+        constexpr int kSteps = 8;
+        for (int i = 1; i <= kSteps; ++i) {
+            person_.moveTo(editor_, a.x + (a.x2 - a.x) * i / kSteps, a.y + (a.y2 - a.y) * i / kSteps);
+            beat(30);
+        }
+        person_.release();
+        break;
+    }
+    case Action::Kind::kHold:
+        at(a.x, a.y);
+        person_.press();
+        beat(a.amount);
+        person_.release();
+        break;
+    case Action::Kind::kWheel:
+        at(a.x, a.y);
+        // The editor finds the pane under the pointer at its idle poll, before the wheel turns.
+        beat(100);
+        person_.wheel(a.amount);
+        break;
+    case Action::Kind::kRest:
+        beat(a.amount);
+        break;
+    case Action::Kind::kType:
+        person_.type(a.text);
+        break;
+    case Action::Kind::kKey:
+        key(a.text);
+        break;
+    }
+    beat();
+}
+
+} // namespace lx62::vst3host::session

@@ -1,0 +1,635 @@
+// A person's session as a test: a seeded random player of a person's actions (pointer moves,
+// presses, drags, double-clicks, typed text valid, out of range and hostile, Return, Escape, Tab,
+// arrows, the wheel, pop-ups, menus and tooltips) through XTest on this run's private X server,
+// without a window manager, on each plug-in editor in `lx62-vst3host edit --show --link 0` against
+// the emulator, and on a channel strip, a reverb and an amp in the brand host's effect-editor
+// window. After every action, at rest, it checks the screen against a fresh paint, the host's
+// gestures, that host and device hold the same values, and that the host lives. A failure prints
+// the seed and the actions to play it again.
+//
+// LX62_SESSION_SEEDS=1,2,3 (the seeds; default one fixed seed per editor), LX62_SESSION_ACTIONS=N
+// (actions per seed, default 12), LX62_SESSION_SECONDS=S (more seeds, one after another, until
+// S seconds passed for each editor), LX62_SESSION_REPLAY=FILE (plays a printed session again).
+// First: Xlib (through the session's headers) defines macros (None, Bool) that break its headers.
+#include <gtest/gtest.h>
+
+#include "platform/com/ServerRegistration.h"
+#include "platform/kernel/tests/ChildProcess.h"
+#include "standins/device/tests/DeviceProcess.h"
+#include "standins/vst3host/tests/session/DeviceMaps.h"
+#include "standins/vst3host/tests/session/HostCalls.h"
+#include "standins/vst3host/tests/session/PersonActions.h"
+#include "standins/vst3host/tests/session/PersonDriver.h"
+#include "standins/vst3host/tests/session/ScreenCheck.h"
+#include "testsupport/XTestPerson.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using lx62::device::testing::DeviceProcess;
+using lx62::kernel::testing::ChildProcess;
+using lx62::vst3host::session::Action;
+using lx62::vst3host::session::ActionGenerator;
+using lx62::vst3host::session::Family;
+using lx62::vst3host::session::HostCalls;
+using lx62::vst3host::session::PersonDriver;
+using lx62::vst3host::session::ScreenCheck;
+using lx62::xtest::Person;
+using Clock = std::chrono::steady_clock;
+
+enum class Host
+{
+    kVst3Host,
+    kBrandHost
+};
+
+
+struct SessionEditor
+{
+    const char* name;
+    const char* bundle;
+    Host host;
+    Family family;
+    int model; // the amp's model (lead, crunch, clean, drive), the reverb's type on the device
+};
+
+// Where a person goes often in each family's editor: the strip's morph-data browser button and the
+// browser's Cancel and OK, its Release and Attack fields, an EQ marker, COMP and the Morph knob; the
+// amp's GAIN; the reverb's Reverb Time; the test editor's value box and dial.
+std::vector<lx62::vst3host::session::Point> landmarks(Family family)
+{
+    switch (family) {
+    case Family::kStrip:
+        return {{400, 15}, {460, 289}, {400, 289}, {121, 89}, {91, 71}, {408, 90}, {30, 283}, {280, 250}};
+    case Family::kAmp:
+        return {{233, 105}, {227, 100}};
+    case Family::kReverb:
+        return {{336, 36}};
+    case Family::kPlain:
+        return {{250, 110}, {160, 90}};
+    }
+    return {};
+}
+
+void PrintTo(const SessionEditor& e, std::ostream* os)
+{
+    *os << e.name;
+}
+
+const SessionEditor kEditors[] = {
+    {"ChStrip_s", LX62_CHSTRIP_S_BUNDLE, Host::kVst3Host, Family::kStrip, 0},
+    {"ChStrip_m", LX62_CHSTRIP_M_BUNDLE, Host::kVst3Host, Family::kStrip, 0},
+    {"Sonaris_HALL", LX62_SONARIS_HALL_BUNDLE, Host::kVst3Host, Family::kReverb, 0},
+    {"Sonaris_ROOM", LX62_SONARIS_ROOM_BUNDLE, Host::kVst3Host, Family::kReverb, 1},
+    {"Sonaris_PLATE", LX62_SONARIS_PLATE_BUNDLE, Host::kVst3Host, Family::kReverb, 2},
+    {"Vintora_LEAD", LX62_VINTORA_LEAD_BUNDLE, Host::kVst3Host, Family::kAmp, 0},
+    {"Vintora_CRUNCH", LX62_VINTORA_CRUNCH_BUNDLE, Host::kVst3Host, Family::kAmp, 1},
+    {"Vintora_CLEAN", LX62_VINTORA_CLEAN_BUNDLE, Host::kVst3Host, Family::kAmp, 2},
+    {"Vintora_DRIVE", LX62_VINTORA_DRIVE_BUNDLE, Host::kVst3Host, Family::kAmp, 3},
+    {"TestEditor", LX62_TEST_EDITOR_BUNDLE, Host::kVst3Host, Family::kPlain, 0},
+    {"BrandHost_ChStrip_m", LX62_CHSTRIP_M_BUNDLE, Host::kBrandHost, Family::kStrip, 0},
+    {"BrandHost_Sonaris_HALL", LX62_SONARIS_HALL_BUNDLE, Host::kBrandHost, Family::kReverb, 0},
+    {"BrandHost_Vintora_LEAD", LX62_VINTORA_LEAD_BUNDLE, Host::kBrandHost, Family::kAmp, 0},
+};
+
+// The brand host's device parameters: the reverb's and amp's types, input 5's amp insert.
+constexpr int kReverbType = 65;
+constexpr int kAmpType = 102;
+constexpr int kAmpInsertPre = 175;
+constexpr int kInput5 = 4;
+// A step of the host's own clock may take long on a loaded machine.
+constexpr int kStartMs = 60000;
+
+// Where the run keeps its files (cmake/run-test.sh's work folder, kept after a failure).
+std::filesystem::path workFolder()
+{
+    const char* work = std::getenv("LX62_TEST_WORK");
+    return work && *work ? std::filesystem::path(work) : std::filesystem::temp_directory_path();
+}
+
+std::optional<long> environmentNumber(const char* name)
+{
+    const char* text = std::getenv(name);
+    if (!text || !*text) {
+        return std::nullopt;
+    }
+    return std::strtol(text, nullptr, 10);
+}
+
+std::vector<uint32_t> seedsFor(size_t editorIndex)
+{
+    std::vector<uint32_t> seeds;
+    if (const char* text = std::getenv("LX62_SESSION_SEEDS"); text && *text) {
+        std::istringstream list(text);
+        std::string word;
+        while (std::getline(list, word, ',')) {
+            seeds.push_back(static_cast<uint32_t>(std::strtoul(word.c_str(), nullptr, 10)));
+        }
+        return seeds;
+    }
+    return {static_cast<uint32_t>(1000 + editorIndex)};
+}
+
+// One session: the host with the editor, the person at it, the checks after each action.
+class Session
+{
+public:
+    Session(const SessionEditor& editor, DeviceProcess& device, Person& person, std::string tag)
+        : editor_(editor), device_(device), person_(person), tag_(std::move(tag)),
+          ids_(lx62::vst3host::session::deviceParameters(editor.family, editor.model))
+    {
+    }
+    ~Session()
+    {
+        if (host_.pid() > 0) {
+            host_.kill();
+        }
+    }
+
+    // Starts the host and finds the editor's window; "" or why not.
+    std::string open(int knobMode)
+    {
+        errors_ = workFolder() / (tag_ + "-host-stderr.txt");
+        std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>\"$LX62_SESSION_HOST_ERRORS\""};
+        ::setenv("LX62_SESSION_HOST_ERRORS", errors_.c_str(), 1);
+        if (editor_.host == Host::kVst3Host) {
+            args.insert(args.end(), {LX62_VST3HOST_PROGRAM, "edit", editor_.bundle, "--show", "--calls",
+                                     "--seconds", "3600", "--knob-mode", std::to_string(knobMode)});
+            if (editor_.family != Family::kPlain) {
+                args.insert(args.end(), {"--link", "0"});
+            }
+        } else {
+            args.push_back(LX62_DAWHOST_PROGRAM);
+            const std::vector<std::string> brand = brandHostArguments();
+            args.insert(args.end(), brand.begin(), brand.end());
+        }
+        if (!host_.start("/bin/sh", args)) {
+            return "the host did not start";
+        }
+        int& width = width_;
+        int& height = height_;
+        const auto end = Clock::now() + std::chrono::milliseconds(kStartMs);
+        bool armed = false;
+        while (width == 0 && Clock::now() < end) {
+            const std::optional<std::string> line = host_.readLine(kStartMs);
+            if (!line) {
+                break;
+            }
+            seen_.push_back(*line);
+            if (editor_.host == Host::kVst3Host) {
+                std::sscanf(line->c_str(), "editor: %d x %d", &width, &height);
+            } else {
+                if (!armed && line->starts_with("view ZelvaneInputHardwareAndTavorin7StyleMixer made")) {
+                    armed = true;
+                    armDevice();
+                }
+                int x = 0, y = 0;
+                std::sscanf(line->c_str(), "view editor of ZelvaneVstEditor55 attached at %d,%d (%d x %d)", &x, &y,
+                            &width, &height);
+            }
+        }
+        if (width == 0) {
+            return "the host showed no editor: " + lx62::kernel::testing::joinedLines(seen_);
+        }
+        const auto found = [&] {
+            window_ = 0;
+            ::Window root = 0, parent = 0;
+            ::Window* children = nullptr;
+            unsigned int count = 0;
+            XQueryTree(person_.display(), DefaultRootWindow(person_.display()), &root, &parent, &children,
+                       &count);
+            for (unsigned int i = 0; i < count && !window_; ++i) {
+                window_ = lx62::vst3host::session::deepestWindowOfSize(person_.display(), children[i], width,
+                                                                       height);
+            }
+            if (children) {
+                XFree(children);
+            }
+            return window_ != 0;
+        };
+        if (!lx62::xtest::waitFor(found, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); },
+                                  kStartMs / 1000.0)) {
+            return "no window of the editor's size on the screen";
+        }
+        screen_.emplace(person_.display(), window_);
+        // What moves by itself at rest (meters) is no paint's fault.
+        screen_->learnLiveAreas(2000);
+        driver_.emplace(person_, window_);
+        // The keyboard's holder before any field opens: a field open later holds it instead.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        keyboardAtRest_ = person_.focus();
+        // The editor as it opened: the first picture, checked like every later one.
+        return checkAtRest(false);
+    }
+
+    // Plays the action and checks; "" or the failed check.
+    std::string play(const Action& action)
+    {
+        driver_->play(action);
+        return checkAtRest(false);
+    }
+
+    // Closes whatever is open and checks strictly (no gesture may stay open); then ends the host.
+    std::string finish()
+    {
+        for (int i = 0; i < 2; ++i) {
+            driver_->play(Action{Action::Kind::kKey, 0, 0, 0, 0, 0, "Escape", {}});
+        }
+        std::string failure = checkAtRest(true);
+        if (!failure.empty()) {
+            return failure;
+        }
+        return endHost();
+    }
+
+    int checks() const { return checks_; }
+    int calls() const { return calls_.count(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    std::vector<std::string> brandHostArguments() const
+    {
+        std::vector<std::string> args = {"--follow"};
+        for (const char* bundle : {LX62_CHSTRIP_M_BUNDLE, LX62_SONARIS_HALL_BUNDLE, LX62_SONARIS_ROOM_BUNDLE,
+                                   LX62_SONARIS_PLATE_BUNDLE, LX62_VINTORA_LEAD_BUNDLE, LX62_VINTORA_CRUNCH_BUNDLE,
+                                   LX62_VINTORA_CLEAN_BUNDLE, LX62_VINTORA_DRIVE_BUNDLE}) {
+            args.insert(args.end(), {"--effect-module", bundle});
+        }
+        args.insert(args.end(), {"--channel", "LX62 Input 1", "--channel", "LX62 Input 5", "--run-for", "1000000",
+                                 "--set-at", "2500", "Audio 1", "insertMode", "1", "--set-at", "5000"});
+        switch (editor_.family) {
+        case Family::kReverb:
+            args.insert(args.end(), {"Audio 1", "editReverb", "1"});
+            break;
+        case Family::kAmp:
+            args.insert(args.end(), {"Audio 2", "editInsert", "1"});
+            break;
+        default:
+            args.insert(args.end(), {"Audio 1", "editInsert", "1"});
+            break;
+        }
+        args.insert(args.end(), {"--show", LX62_EXTENSION_MODULE});
+        return args;
+    }
+
+    // Once the panes are up, the device takes the effect the brand host's editor shows.
+    void armDevice()
+    {
+        if (editor_.family == Family::kAmp) {
+            // The device numbers its amps clean, crunch, lead, drive.
+            constexpr int kDeviceAmpType[] = {2, 1, 0, 3};
+            device_.mustControl("set " + std::to_string(kAmpType) + " 0 " + std::to_string(kDeviceAmpType[editor_.model]));
+            device_.mustControl("set " + std::to_string(kAmpInsertPre) + " " + std::to_string(kInput5) + " 1");
+        } else if (editor_.family == Family::kReverb) {
+            device_.mustControl("set " + std::to_string(kReverbType) + " 0 " + std::to_string(editor_.model));
+        }
+    }
+
+    // The host's output so far, taken into the calls; answers once it has been quiet a moment.
+    void drainHost()
+    {
+        while (std::optional<std::string> line = host_.readLine(150)) {
+            calls_.take(*line);
+            seen_.push_back(*line);
+            if (seen_.size() > 200) {
+                seen_.erase(seen_.begin(), seen_.begin() + 100);
+            }
+        }
+    }
+
+    bool hostAlive()
+    {
+        return host_.waitForExit(0) == std::nullopt;
+    }
+
+    std::string sanitizerReport() const
+    {
+        std::ifstream file(errors_);
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string all = text.str();
+        for (const char* mark : {"Sanitizer", "runtime error:"}) {
+            if (const size_t at = all.find(mark); at != std::string::npos) {
+                return all.substr(at > 200 ? at - 200 : 0, 2000);
+            }
+        }
+        return {};
+    }
+
+    // Input under way: an open field holds the keyboard, a pop-up menu the pointer.
+    bool inputUnderWay() const
+    {
+        return person_.focus() != keyboardAtRest_ || menuShown();
+    }
+    bool menuShown() const
+    {
+        return !lx62::vst3host::session::popupWindows(person_.display(),
+                                                      lx62::vst3host::session::topLevelOf(person_.display(), window_))
+                    .empty();
+    }
+
+    std::string checkAtRest(bool strict)
+    {
+        ++checks_;
+        drainHost();
+        if (!hostAlive()) {
+            return "the host ended (crashed?): " + sanitizerReport();
+        }
+        if (std::string report = sanitizerReport(); !report.empty()) {
+            return "a sanitizer report: " + report;
+        }
+        const std::filesystem::path pictures = workFolder() / (tag_ + "-check" + std::to_string(checks_));
+        const std::string screen = screen_->check(pictures);
+        drainHost();
+        if (!screen.empty()) {
+            return screen;
+        }
+        const bool fieldOpen = person_.focus() != keyboardAtRest_;
+        if (fieldOpen && !fieldWasOpen_) {
+            if (std::string opened = screen_->compareWithCheckBefore(pictures); !opened.empty()) {
+                return opened;
+            }
+        }
+        fieldWasOpen_ = fieldOpen;
+        std::string faults;
+        for (const std::string& fault : calls_.takeFaults()) {
+            faults += (faults.empty() ? "" : "; ") + fault;
+        }
+        if (!faults.empty()) {
+            return "gestures: " + faults;
+        }
+        const bool busy = !strict && inputUnderWay();
+        if (!busy && !calls_.open().empty()) {
+            std::string open;
+            for (const uint32_t id : calls_.open()) {
+                open += " " + std::to_string(id);
+            }
+            return "gestures left open at rest (no button held, no field or menu open):" + open;
+        }
+        if (!busy) {
+            return hostAndDeviceAgree();
+        }
+        return {};
+    }
+
+    // Every parameter the host last performed holds that value on the device (the link sends in
+    // order: it may take a moment).
+    std::string hostAndDeviceAgree()
+    {
+        std::string disagree;
+        const auto end = Clock::now() + std::chrono::seconds(3);
+        do {
+            disagree.clear();
+            for (const auto& [id, plain] : calls_.performed()) {
+                const auto mapped = ids_.find(id);
+                if (mapped == ids_.end()) {
+                    continue;
+                }
+                const int32_t expected = static_cast<int32_t>(std::lround(plain));
+                const int32_t held = device_.value(mapped->second, 0);
+                if (held != expected) {
+                    disagree += " parameter " + std::to_string(id) + " (device " + std::to_string(mapped->second) +
+                                "): host " + std::to_string(expected) + ", device " + std::to_string(held) + ";";
+                }
+            }
+            if (!disagree.empty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        } while (!disagree.empty() && Clock::now() < end);
+        return disagree.empty() ? std::string() : "host and device disagree:" + disagree;
+    }
+
+    std::string endHost()
+    {
+        if (editor_.host == Host::kVst3Host) {
+            // As a person closes the window.
+            const ::Window top = person_.topLevel("lx62-vst3host editor");
+            if (top) {
+                XEvent close{};
+                close.xclient.type = ClientMessage;
+                close.xclient.window = top;
+                close.xclient.message_type = XInternAtom(person_.display(), "WM_PROTOCOLS", False);
+                close.xclient.format = 32;
+                close.xclient.data.l[0] = static_cast<long>(XInternAtom(person_.display(), "WM_DELETE_WINDOW", False));
+                XSendEvent(person_.display(), top, False, NoEventMask, &close);
+                XFlush(person_.display());
+            }
+            std::optional<int> status;
+            const auto end = Clock::now() + std::chrono::seconds(60);
+            while (!(status = host_.waitForExit(100)) && Clock::now() < end) {
+                drainHost();
+            }
+            if (!status || *status != 0) {
+                return "the host did not end cleanly when its window closed (status " +
+                       (status ? std::to_string(*status) : std::string("none")) + "): " + sanitizerReport();
+            }
+        } else {
+            host_.kill();
+        }
+        if (std::string report = sanitizerReport(); !report.empty()) {
+            return "a sanitizer report: " + report;
+        }
+        return {};
+    }
+
+    const SessionEditor& editor_;
+    DeviceProcess& device_;
+    Person& person_;
+    std::string tag_;
+    std::map<uint32_t, uint16_t> ids_;
+    ChildProcess host_;
+    std::filesystem::path errors_;
+    std::vector<std::string> seen_;
+    ::Window window_ = 0;
+    ::Window keyboardAtRest_ = 0;
+    std::optional<ScreenCheck> screen_;
+    std::optional<PersonDriver> driver_;
+    HostCalls calls_;
+    bool fieldWasOpen_ = false;
+    int checks_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+class PersonSession : public ::testing::TestWithParam<SessionEditor>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+    }
+
+    void TearDown() override
+    {
+        // A key or button a failed session left down would reach the next editor.
+        if (person.display()) {
+            person.release();
+        }
+    }
+
+    struct Result
+    {
+        std::string failure;
+        std::vector<Action> played;
+        int checks = 0;
+        int calls = 0;
+    };
+
+    // One session: `script` played, or `count` actions drawn from the seed.
+    Result runSession(uint32_t seed, int count, const std::vector<Action>& script)
+    {
+        const SessionEditor& editor = GetParam();
+        Result result;
+        const std::string tag = std::string(editor.name) + "-" + std::to_string(seed);
+        const std::string socket = lx62::device::testing::testSocketPath("session");
+        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+        ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("session").c_str(), 1);
+        DeviceProcess device;
+        if (!device.start(socket)) {
+            result.failure = "lx62-device did not start";
+            return result;
+        }
+        if (editor.host == Host::kBrandHost && editor.family == Family::kAmp) {
+            device.mustControl("set " + std::to_string(kAmpInsertPre) + " " + std::to_string(kInput5) + " 0");
+        }
+        Session session(editor, device, person, tag);
+        result.failure = session.open(static_cast<int>(seed % 3));
+        ActionGenerator generator(seed, session.width(), session.height(), landmarks(editor.family));
+        const size_t total = script.empty() ? static_cast<size_t>(count) : script.size();
+        for (size_t i = 0; result.failure.empty() && i < total; ++i) {
+            result.played.push_back(script.empty() ? generator.next() : script[i]);
+            result.failure = session.play(result.played.back());
+        }
+        if (result.failure.empty()) {
+            result.failure = session.finish();
+        }
+        result.checks = session.checks();
+        result.calls = session.calls();
+        device.stop();
+        return result;
+    }
+
+    // The session written where the run keeps its files (a failed run's are kept), to play again.
+    std::filesystem::path writeSession(uint32_t seed, const Result& result) const
+    {
+        const SessionEditor& editor = GetParam();
+        const std::filesystem::path file =
+            workFolder() / (std::string("session-") + editor.name + "-" + std::to_string(seed) + ".txt");
+        std::ofstream out(file);
+        out << "# editor " << editor.name << " seed " << seed << "\n";
+        for (const Action& action : result.played) {
+            out << lx62::vst3host::session::toText(action) << "\n";
+        }
+        return file;
+    }
+
+    // The seed, the actions, the failed check and how to play it again.
+    std::string replayText(uint32_t seed, const Result& result, const std::filesystem::path& file) const
+    {
+        const SessionEditor& editor = GetParam();
+        std::ostringstream text;
+        text << "person's session on " << editor.name << ", seed " << seed << ", knob mode " << seed % 3 << ", "
+             << result.played.size() << " action(s):\n";
+        for (size_t i = 0; i < result.played.size(); ++i) {
+            text << "  " << i + 1 << ": " << lx62::vst3host::session::toText(result.played[i]) << "\n";
+        }
+        text << "failed after the last action: " << result.failure << "\n"
+             << "again: LX62_SESSION_SEEDS=" << seed << " LX62_SESSION_ACTIONS=" << result.played.size()
+             << ", or LX62_SESSION_REPLAY=" << file.string() << " (kept), with "
+             << "ctest --preset ci -R lx62_person_session -V, or the program under cmake/run-in-xvfb.sh 1024x768 "
+             << "with --gtest_filter=*" << editor.name << "*\n";
+        return text.str();
+    }
+
+    Person person;
+};
+
+// Reads a session written by writeSession.
+std::vector<Action> readScript(const std::string& path, uint32_t& seed)
+{
+    std::vector<Action> actions;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with("# ")) {
+            const size_t at = line.find(" seed ");
+            if (at != std::string::npos) {
+                seed = static_cast<uint32_t>(std::strtoul(line.c_str() + at + 6, nullptr, 10));
+            }
+        } else if (std::optional<Action> action = lx62::vst3host::session::parseAction(line)) {
+            actions.push_back(*action);
+        }
+    }
+    return actions;
+}
+
+TEST_P(PersonSession, EveryCheckHoldsAfterEveryAction)
+{
+    LX62_SKIP_WITHOUT_X_SERVER();
+    ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
+    const SessionEditor& editor = GetParam();
+    const size_t index = static_cast<size_t>(
+        std::find_if(std::begin(kEditors), std::end(kEditors),
+                     [&](const SessionEditor& e) { return std::string(e.name) == editor.name; }) -
+        std::begin(kEditors));
+    const int count = static_cast<int>(environmentNumber("LX62_SESSION_ACTIONS").value_or(12));
+    const long seconds = environmentNumber("LX62_SESSION_SECONDS").value_or(0);
+    std::vector<uint32_t> seeds = seedsFor(index);
+    std::vector<Action> script;
+    if (const char* replay = std::getenv("LX62_SESSION_REPLAY"); replay && *replay) {
+        uint32_t seed = 0;
+        script = readScript(replay, seed);
+        ASSERT_FALSE(script.empty()) << "no actions in " << replay;
+        seeds = {seed};
+    }
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    int sessions = 0, actions = 0, checks = 0, calls = 0;
+    for (size_t i = 0; i < seeds.size() || (script.empty() && Clock::now() < end); ++i) {
+        // Past the listed seeds, the next ones follow the last.
+        const uint32_t seed = i < seeds.size() ? seeds[i] : seeds.back() + static_cast<uint32_t>(i - seeds.size() + 1);
+        const Result result = runSession(seed, count, script);
+        ++sessions;
+        actions += static_cast<int>(result.played.size());
+        checks += result.checks;
+        calls += result.calls;
+        const std::filesystem::path file = writeSession(seed, result);
+        ASSERT_TRUE(result.failure.empty()) << replayText(seed, result, file);
+    }
+    std::cout << "person's sessions on " << editor.name << ": " << sessions << " session(s), seeds " << seeds.front()
+              << " on, " << actions << " action(s) played, " << checks << " check(s) at rest, " << calls
+              << " host call(s) followed\n";
+}
+
+// This program's editors: those whose device maps it carries.
+std::vector<SessionEditor> carriedEditors()
+{
+    std::vector<SessionEditor> editors;
+    for (const SessionEditor& e : kEditors) {
+        if (lx62::vst3host::session::carriesFamily(e.family)) {
+            editors.push_back(e);
+        }
+    }
+    return editors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, PersonSession, ::testing::ValuesIn(carriedEditors()),
+                         [](const ::testing::TestParamInfo<SessionEditor>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
