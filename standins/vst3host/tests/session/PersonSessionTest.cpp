@@ -608,7 +608,8 @@ TEST_P(PersonSession, EveryCheckHoldsAfterEveryAction)
         checks += result.checks;
         calls += result.calls;
         const std::filesystem::path file = writeSession(seed, result);
-        ASSERT_TRUE(result.failure.empty()) << replayText(seed, result, file);
+        // Each seed is a session of its own: the next ones still run after a failure.
+        EXPECT_TRUE(result.failure.empty()) << replayText(seed, result, file);
     }
     std::cout << "person's sessions on " << editor.name << ": " << sessions << " session(s), seeds " << seeds.front()
               << " on, " << actions << " action(s) played, " << checks << " check(s) at rest, " << calls
