@@ -256,6 +256,7 @@ public:
     }
 
     int checks() const { return checks_; }
+    int compared() const { return compared_; }
     int calls() const { return calls_.count(); }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -358,13 +359,11 @@ private:
         if (!screen.empty()) {
             return screen;
         }
-        const bool fieldOpen = person_.focus() != keyboardAtRest_;
-        if (fieldOpen && !fieldWasOpen_) {
-            if (std::string opened = screen_->compareWithCheckBefore(pictures); !opened.empty()) {
-                return opened;
+        if (person_.focus() != keyboardAtRest_) {
+            if (std::string blank = screen_->editorDrawnAroundField(pictures); !blank.empty()) {
+                return blank;
             }
         }
-        fieldWasOpen_ = fieldOpen;
         std::string faults;
         for (const std::string& fault : calls_.takeFaults()) {
             faults += (faults.empty() ? "" : "; ") + fault;
@@ -401,6 +400,7 @@ private:
                 }
                 const int32_t expected = static_cast<int32_t>(std::lround(plain));
                 const int32_t held = device_.value(mapped->second, 0);
+                ++compared_;
                 if (held != expected) {
                     disagree += " parameter " + std::to_string(id) + " (device " + std::to_string(mapped->second) +
                                 "): host " + std::to_string(expected) + ", device " + std::to_string(held) + ";";
@@ -459,8 +459,8 @@ private:
     std::optional<ScreenCheck> screen_;
     std::optional<PersonDriver> driver_;
     HostCalls calls_;
-    bool fieldWasOpen_ = false;
     int checks_ = 0;
+    int compared_ = 0;
     int width_ = 0;
     int height_ = 0;
 };
@@ -488,6 +488,7 @@ protected:
         std::vector<Action> played;
         int checks = 0;
         int calls = 0;
+        int compared = 0;
     };
 
     // One session: `script` played, or `count` actions drawn from the seed.
@@ -520,6 +521,7 @@ protected:
         }
         result.checks = session.checks();
         result.calls = session.calls();
+        result.compared = session.compared();
         device.stop();
         return result;
     }
@@ -598,7 +600,7 @@ TEST_P(PersonSession, EveryCheckHoldsAfterEveryAction)
         seeds = {seed};
     }
     const auto end = Clock::now() + std::chrono::seconds(seconds);
-    int sessions = 0, actions = 0, checks = 0, calls = 0;
+    int sessions = 0, actions = 0, checks = 0, calls = 0, compared = 0;
     for (size_t i = 0; i < seeds.size() || (script.empty() && Clock::now() < end); ++i) {
         // Past the listed seeds, the next ones follow the last.
         const uint32_t seed = i < seeds.size() ? seeds[i] : seeds.back() + static_cast<uint32_t>(i - seeds.size() + 1);
@@ -607,13 +609,14 @@ TEST_P(PersonSession, EveryCheckHoldsAfterEveryAction)
         actions += static_cast<int>(result.played.size());
         checks += result.checks;
         calls += result.calls;
+        compared += result.compared;
         const std::filesystem::path file = writeSession(seed, result);
         // Each seed is a session of its own: the next ones still run after a failure.
         EXPECT_TRUE(result.failure.empty()) << replayText(seed, result, file);
     }
     std::cout << "person's sessions on " << editor.name << ": " << sessions << " session(s), seeds " << seeds.front()
               << " on, " << actions << " action(s) played, " << checks << " check(s) at rest, " << calls
-              << " host call(s) followed\n";
+              << " host call(s) followed, " << compared << " value(s) compared with the device\n";
 }
 
 // This program's editors: those whose device maps it carries.

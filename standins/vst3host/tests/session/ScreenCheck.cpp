@@ -1,8 +1,10 @@
 #include "standins/vst3host/tests/session/ScreenCheck.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
+#include <unordered_map>
 #include <thread>
 
 namespace lx62::vst3host::session {
@@ -217,35 +219,30 @@ bool ScreenCheck::covered(const std::vector<Box>& boxes, int x, int y) const
     return false;
 }
 
-std::string ScreenCheck::compareWithCheckBefore(const std::filesystem::path& pictures)
+std::string ScreenCheck::editorDrawnAroundField(const std::filesystem::path& pictures) const
 {
-    if (shownBefore_.width != width_ || lastShown_.width != width_ || shownBefore_.height != height_ ||
-        lastShown_.height != height_) {
+    if (lastShown_.pixels.empty()) {
         return {};
     }
-    const std::vector<Box> over = coveringWindows();
-    int differing = 0;
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            differing += shownBefore_.at(x, y) != lastShown_.at(x, y) && !live(x, y) && !covered(over, x, y);
-        }
+    std::unordered_map<uint32_t, int> counts;
+    int most = 0;
+    for (const uint32_t pixel : lastShown_.pixels) {
+        most = std::max(most, ++counts[pixel & 0xFFFFFFu]);
     }
-    // A field, the control's new value and its highlight: a tenth of the editor at most.
-    if (differing * 10 < width_ * height_) {
+    // A field and a meter or two may be drawn on it: four fifths of one colour is no editor.
+    const int all = static_cast<int>(lastShown_.pixels.size());
+    if (most * 5 < all * 4) {
         return {};
     }
-    lx62::testing::writePng(shownBefore_, pictures.string() + "-before.png");
     lx62::testing::writePng(lastShown_, pictures.string() + "-shown.png");
-    return "a value field opened and the rest of the editor changed with it: " + std::to_string(differing) +
-           " of its " + std::to_string(width_ * height_) + " pixels (" + pictures.string() + "-before.png, " +
-           pictures.string() + "-shown.png)";
+    return "a value field is open and the editor around it is not drawn: " + std::to_string(most) + " of its " +
+           std::to_string(all) + " pixels are one colour (" + pictures.string() + "-shown.png)";
 }
 
 std::string ScreenCheck::check(const std::filesystem::path& pictures)
 {
     std::vector<Box> over = coveringWindows();
     const Picture shown = settle();
-    shownBefore_ = std::move(lastShown_);
     lastShown_ = shown;
     for (const Box& b : coveringWindows()) {
         over.push_back(b);

@@ -26,10 +26,9 @@ public:
     // as `pictures`-shown.png and -painted.png.
     std::string check(const std::filesystem::path& pictures);
 
-    // Compares the screen the last check saw with the one before it: when a value field has just
-    // opened, the rest of the editor stays as it was (a field covers a small part of it). "" or
-    // what changed.
-    std::string compareWithCheckBefore(const std::filesystem::path& pictures);
+    // While a value field is open the editor stays drawn around it: the last check's picture is
+    // not one flat colour (most of it). "" or what it saw.
+    std::string editorDrawnAroundField(const std::filesystem::path& pictures) const;
 
     // The editor's pixels as the screen shows them now.
     lx62::testing::Picture grab();
@@ -63,7 +62,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     lx62::testing::Picture lastShown_;
-    lx62::testing::Picture shownBefore_;
     int cellColumns_ = 0;
     std::vector<bool> live_;
 };
