@@ -343,6 +343,7 @@ private:
                     .empty();
     }
 
+    // Every check after an action; what failed, each check's finding on a line of its own.
     std::string checkAtRest(bool strict)
     {
         ++checks_;
@@ -350,39 +351,36 @@ private:
         if (!hostAlive()) {
             return "the host ended (crashed?): " + sanitizerReport();
         }
+        std::vector<std::string> failed;
         if (std::string report = sanitizerReport(); !report.empty()) {
-            return "a sanitizer report: " + report;
+            failed.push_back("a sanitizer report: " + report);
         }
         const std::filesystem::path pictures = workFolder() / (tag_ + "-check" + std::to_string(checks_));
-        const std::string screen = screen_->check(pictures);
+        failed.push_back(screen_->check(pictures));
         drainHost();
-        if (!screen.empty()) {
-            return screen;
-        }
         if (person_.focus() != keyboardAtRest_) {
-            if (std::string blank = screen_->editorDrawnAroundField(pictures); !blank.empty()) {
-                return blank;
-            }
+            failed.push_back(screen_->editorDrawnAroundField(pictures));
         }
-        std::string faults;
         for (const std::string& fault : calls_.takeFaults()) {
-            faults += (faults.empty() ? "" : "; ") + fault;
+            failed.push_back("gestures: " + fault);
         }
-        if (!faults.empty()) {
-            return "gestures: " + faults;
-        }
-        const bool busy = !strict && inputUnderWay();
-        if (!busy && !calls_.open().empty()) {
-            std::string open;
-            for (const uint32_t id : calls_.open()) {
-                open += " " + std::to_string(id);
+        if (strict || !inputUnderWay()) {
+            if (!calls_.open().empty()) {
+                std::string open;
+                for (const uint32_t id : calls_.open()) {
+                    open += " " + std::to_string(id);
+                }
+                failed.push_back("gestures left open at rest (no button held, no field or menu open):" + open);
             }
-            return "gestures left open at rest (no button held, no field or menu open):" + open;
+            failed.push_back(hostAndDeviceAgree());
         }
-        if (!busy) {
-            return hostAndDeviceAgree();
+        std::string all;
+        for (const std::string& f : failed) {
+            if (!f.empty()) {
+                all += (all.empty() ? "" : "\n  and: ") + f;
+            }
         }
-        return {};
+        return all;
     }
 
     // Every parameter the host last performed holds that value on the device (the link sends in
