@@ -2,23 +2,30 @@
 
 #include "framework/gui/canvas/ZCanvasStateSt.h"
 
+#include <cstdint>
+
 namespace {
 
-// Adds the editor-space rectangles of the dirty panes under `view` (a dirty view counts whole).
-void addDirtyArea(const ZView& view, ZRect& area, bool& any)
+// Adds the editor-space rectangles of the dirty panes under `view` (a dirty view counts whole)
+// and takes in every visible pane under it.
+void survey(const ZView& view, ZRect& area, bool& any, ZHoverView::Shown& shown)
 {
     for (int i = 0; i < view.getChildCount(); ++i) {
         const ZPane* child = view.getChild(i);
         if (!child || !child->isVisible()) {
             continue;
         }
+        ++shown.count;
+        shown.mix += reinterpret_cast<uintptr_t>(child) * 0x9E3779B97F4A7C15ull;
+        const auto* sub = dynamic_cast<const ZView*>(child);
         if (child->isDirty()) {
             ZRect r;
             child->getEditorDrawRect(r);
             area = any ? area.united(r) : r;
             any = true;
-        } else if (const auto* sub = dynamic_cast<const ZView*>(child)) {
-            addDirtyArea(*sub, area, any);
+        }
+        if (sub) {
+            survey(*sub, area, any, shown);
         }
     }
 }
@@ -139,53 +146,59 @@ void ZHoverView::render(ZCanvas& canvas, uint32_t time, const ZRect& update, boo
         }
         return;
     }
+    // What the layers show now against what was composed last: a pane hidden since then (a
+    // closed browser, a hint that went) leaves no dirty flag behind, only a gap in what is shown.
+    ZRect normalDirty;
+    bool anyNormalDirty = false;
+    Shown normalNow;
+    survey(*normal_, normalDirty, anyNormalDirty, normalNow);
+    ZRect hoverDirty;
+    bool hoverChanged = hover_->isDirty();
+    Shown hoverNow;
+    survey(*hover_, hoverDirty, hoverChanged, hoverNow);
+    hoverChanged = hoverChanged || !(hoverNow == hoverShown_);
+
     // Only the normal layer's dirty panes are drawn again, unless everything must be. While the
     // hover layer stays as it was, only their area is composed and shown again (meters run at the
     // device's pace: composing the whole view each time would cost far more than drawing them).
-    const ZRect changed = whole || isDirty() ? rect_ : changedArea(update);
-    if (whole || isDirty()) {
+    const bool redrawNormal = whole || isDirty() || !(normalNow == normalShown_);
+    if (redrawNormal) {
         normal_->redraw(*normalCanvas_, time);
     } else {
         normal_->draw(*normalCanvas_, time, update);
     }
-    const ZPoint from{changed.left, changed.top};
+    // The whole view also when an update area was given or nothing is dirty (a paint asked from
+    // outside: an uncovered window, a capture).
+    const ZRect changed = redrawNormal || hoverChanged || !update.isEmpty() || !anyNormalDirty
+                              ? rect_
+                              : toLocal(normalDirty).intersected(rect_);
     {
         ZCanvasStateSt state(*compositeCanvas_);
         compositeCanvas_->setClipRect(changed);
-        compositeCanvas_->drawCanvas(*normalCanvas_, changed, from);
+        compositeCanvas_->drawCanvas(*normalCanvas_, changed, ZPoint{changed.left, changed.top});
         if (hover_->isVisible()) {
             hover_->redraw(*compositeCanvas_, time);
         }
     }
-    hoverShown_ = hover_->isVisible();
+    normalShown_ = normalNow;
+    hoverShown_ = hoverNow;
+    // Only the window keeps what was shown before; any other target (the picture that frames an
+    // open popup) gets the whole view.
+    const ZRect shown = canvas.isOffscreen() ? rect_ : changed;
     {
         ZCanvasStateSt state(canvas);
-        canvas.setClipRect(changed);
-        canvas.drawCanvas(*compositeCanvas_, changed, from);
+        canvas.setClipRect(shown);
+        canvas.drawCanvas(*compositeCanvas_, shown, ZPoint{shown.left, shown.top});
     }
     setDirty(false);
 }
 
-ZRect ZHoverView::changedArea(const ZRect& update) const
+ZRect ZHoverView::toLocal(const ZRect& area) const
 {
-    // Any change in the hover layer composes everything: a hint that moved leaves its old place too.
-    bool hoverChanged = hover_->isDirty() || hover_->isVisible() != hoverShown_;
-    ZRect hoverDirty;
-    addDirtyArea(*hover_, hoverDirty, hoverChanged);
-    if (hoverChanged || !update.isEmpty()) {
-        return rect_;
-    }
-    ZRect area;
-    bool any = false;
-    addDirtyArea(*normal_, area, any);
-    if (!any) {
-        return rect_; // a paint asked from outside (an uncovered window, a capture)
-    }
     // From editor space into the canvas space this view is drawn in.
     ZPoint origin;
     getOrigin(origin);
-    const ZRect local{area.left - origin.x, area.top - origin.y, area.right - origin.x, area.bottom - origin.y};
-    return local.intersected(rect_);
+    return ZRect{area.left - origin.x, area.top - origin.y, area.right - origin.x, area.bottom - origin.y};
 }
 
 void ZHoverView::draw(ZCanvas& canvas, uint32_t time, const ZRect& update)

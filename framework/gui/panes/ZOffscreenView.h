@@ -6,6 +6,8 @@
 #include "framework/gui/canvas/ZOffscreenCanvas.h"
 #include "framework/gui/panes/ZView.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 class ZOffscreenView : public ZView
@@ -40,12 +42,18 @@ public:
     virtual void ensureOffscreens(ZCanvas& canvas, const ZRect& rect);
     virtual void releaseOffscreens();
 
+    // What a layer showed: how many visible panes, and an order-free mix of which.
+    struct Shown
+    {
+        size_t count = 0;
+        uintptr_t mix = 0;
+        bool operator==(const Shown&) const = default;
+    };
+
 private:
     void render(ZCanvas& canvas, uint32_t time, const ZRect& update, bool whole);
-    // What a partial render must compose and show, in canvas space: the normal layer's dirty
-    // panes; the whole view when the hover layer changed, an update area was given or nothing is
-    // dirty (a paint asked from outside).
-    ZRect changedArea(const ZRect& update) const;
+    // An editor-space rectangle in the canvas space this view is drawn in.
+    ZRect toLocal(const ZRect& area) const;
 
     std::unique_ptr<ZView> normal_;
     std::unique_ptr<ZView> hover_;
@@ -53,5 +61,7 @@ private:
     std::unique_ptr<ZOffscreenCanvas> compositeCanvas_;
     ZRect rect_;
     ZPoint point_;
-    bool hoverShown_ = false; // the hover layer's visibility in the last composition
+    // What each layer showed in the last composition.
+    Shown normalShown_;
+    Shown hoverShown_;
 };

@@ -30,6 +30,19 @@ size_t countOf(RecordingCanvas& canvas, const std::string& op)
                                              [&](const Call& c) { return c.op == op; }));
 }
 
+// The rectangles of the pictures copied out since the last take.
+std::vector<ZRect> takeCopies(std::vector<Call>& calls)
+{
+    std::vector<ZRect> rects;
+    for (const Call& call : calls) {
+        if (call.op == "drawCanvasPlain") {
+            rects.push_back(call.rect);
+        }
+    }
+    calls.clear();
+    return rects;
+}
+
 TEST(OffscreenView, DrawsOnlyDirtyPanesIntoItsPictureAndStartsOverWhenResized)
 {
     RecordingEditor editor;
@@ -101,16 +114,7 @@ TEST_F(HoverView, ADirtyPaneUnderAStillHoverLayerIsComposedAndShownAlone)
     ProbePane& meter = below;
     ProbePane& hint = over;
     view.draw(canvas, 0, ZRect{});
-    const auto copies = [&] {
-        std::vector<ZRect> rects;
-        for (const Call& call : canvas.calls()) {
-            if (call.op == "drawCanvasPlain") {
-                rects.push_back(call.rect);
-            }
-        }
-        canvas.calls().clear();
-        return rects;
-    };
+    const auto copies = [&] { return takeCopies(canvas.calls()); };
     const ZRect whole{0, 0, 80, 40};
     EXPECT_EQ(copies(), (std::vector<ZRect>{whole})) << "the first draw: everything";
 
@@ -130,6 +134,38 @@ TEST_F(HoverView, ADirtyPaneUnderAStillHoverLayerIsComposedAndShownAlone)
     EXPECT_EQ(copies(), (std::vector<ZRect>{whole})) << "the hint left: everything";
     view.draw(canvas, 0, ZRect{});
     EXPECT_EQ(copies(), (std::vector<ZRect>{whole})) << "a paint asked from outside";
+}
+
+// A pane hidden leaves no dirty flag, only a gap: what it covered is composed and shown again. A
+// target that is not the window (the picture framing an open popup) keeps nothing of earlier
+// draws and gets the whole view.
+TEST_F(HoverView, WhatAHiddenPaneCoveredAndATargetWithoutMemoryGetTheWholeView)
+{
+    ProbePane aside{&editor, {40, 4, 60, 20}};
+    view.getNormalLayer()->addChild(&aside);
+    view.draw(canvas, 0, ZRect{});
+    canvas.calls().clear();
+    const ZRect whole{0, 0, 80, 40};
+
+    over.hide();
+    below.setDirty(true);
+    view.draw(canvas, 0, ZRect{});
+    EXPECT_EQ(takeCopies(canvas.calls()), (std::vector<ZRect>{whole})) << "the hover pane went";
+
+    const size_t belowDraws = countOf(below.calls, "draw");
+    aside.hide();
+    view.draw(canvas, 0, ZRect{});
+    EXPECT_EQ(takeCopies(canvas.calls()), (std::vector<ZRect>{whole})) << "the normal pane went";
+    EXPECT_EQ(countOf(below.calls, "draw"), belowDraws + 1) << "the cached picture is drawn again";
+
+    below.setDirty(true);
+    view.draw(canvas, 0, ZRect{});
+    EXPECT_EQ(takeCopies(canvas.calls()), (std::vector<ZRect>{{4, 4, 20, 20}})) << "nothing went: the meter";
+    ZOffscreenCanvas picture(canvas, whole);
+    auto& pictureCalls = static_cast<RecordingCanvasImp*>(picture.getImp())->calls;
+    below.setDirty(true);
+    view.draw(picture, 0, ZRect{});
+    EXPECT_EQ(takeCopies(pictureCalls), (std::vector<ZRect>{whole}));
 }
 
 TEST(MultiTextView, FollowsTheDragAtOnceAndTheHoverAfterTheRestDelay)
