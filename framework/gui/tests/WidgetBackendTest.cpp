@@ -164,14 +164,16 @@ TEST_F(TextFieldTest, ASmallControlGetsACentredFieldOfTheMinimumSizeWithEverythi
 }
 
 // The open field is drawn in the colours of the box it edits, the selection a tint of its text;
-// without them in the platform's light look.
+// without them in the platform's light look. The text keeps a margin from the field's edges.
 TEST_F(TextFieldTest, TheOpenFieldTakesTheColoursOfItsBox)
 {
     struct Shown
     {
         uint32_t face = 0, selection = 0;
+        bool edgesClear = true; // the columns of the margins show only the face
         bool text = false; // a pixel of the selected text in (nearly) the text colour
     };
+    box_->setValue(1.0f); // "1": short enough for the field's full font size
     auto show = [&](uint32_t textColour) {
         open();
         desktop().pump();
@@ -179,7 +181,12 @@ TEST_F(TextFieldTest, TheOpenFieldTakesTheColoursOfItsBox)
         RECT r{};
         GetClientRect(fieldWindow(), &r);
         seen.face = desktop().pixel(fieldWindow(), r.right - 1, r.bottom / 2);
-        seen.selection = desktop().pixel(fieldWindow(), 0, 0);
+        seen.selection = desktop().pixel(fieldWindow(), ZWinTextEditImp::kTextMargin, 0);
+        for (int y = 0; y < r.bottom; ++y) {
+            for (int x = 0; x < ZWinTextEditImp::kTextMargin; ++x) {
+                seen.edgesClear = seen.edgesClear && desktop().pixel(fieldWindow(), x, y) == seen.face;
+            }
+        }
         for (int x = 0; x < r.right && !seen.text; ++x) {
             for (int y = 0; y < r.bottom && !seen.text; ++y) {
                 const uint32_t p = desktop().pixel(fieldWindow(), x, y);
@@ -196,12 +203,14 @@ TEST_F(TextFieldTest, TheOpenFieldTakesTheColoursOfItsBox)
     EXPECT_EQ(plain.face, 0xFFFFFFu);
     EXPECT_EQ(plain.selection, 0x0078D7u);
     EXPECT_TRUE(plain.text);
+    EXPECT_TRUE(plain.edgesClear) << "the text keeps off the left edge";
 
     field_->setColours(ZTextEditColours{ZColor{29, 32, 41}, ZColor{216, 221, 230}});
     const Shown styled = show(0xD8DDE6);
     EXPECT_EQ(styled.face, 0x1D2029u);
     EXPECT_EQ(styled.selection, 0x686C75u) << "four tenths text over the face";
     EXPECT_TRUE(styled.text) << "the selected text in the box's own text colour";
+    EXPECT_TRUE(styled.edgesClear);
     EXPECT_TRUE(editor_.sent.empty());
 }
 

@@ -227,7 +227,7 @@ bool ZWinTextEditImp::open(ZEvent& event, const ZPoint&, int, int, uint32_t)
     if (auto current = reinterpret_cast<HFONT>(SendMessageW(field_, WM_GETFONT, 0, 0))) {
         GetObjectW(current, sizeof description, &description);
     }
-    description.lfHeight = fieldFontHeight(text_, r.right - r.left, r.bottom - r.top);
+    description.lfHeight = fieldFontHeight(text_, r.right - r.left - 2 * kTextMargin, r.bottom - r.top);
     if (font_) {
         DeleteObject(font_);
     }
@@ -238,7 +238,7 @@ bool ZWinTextEditImp::open(ZEvent& event, const ZPoint&, int, int, uint32_t)
         SetEditColours(field_, &shown);
     }
     SetWindowLongPtrW(field_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SendMessageW(field_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    SendMessageW(field_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(kTextMargin, kTextMargin));
     SendMessageW(field_, EM_SETSEL, 0, -1);
     SendMessageW(field_, EM_LIMITTEXT, kLimit, 0);
     SetFocus(field_);

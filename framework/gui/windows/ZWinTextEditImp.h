@@ -16,6 +16,8 @@ public:
     static constexpr int kMinWidth = 28;
     static constexpr int kMinHeight = 14;
     static constexpr int kLimit = 255;
+    // Room between the field's edges and its text, left and right.
+    static constexpr int kTextMargin = 2;
 
     explicit ZWinTextEditImp(HWND frame);
     ~ZWinTextEditImp() override;

@@ -371,7 +371,8 @@ TEST_F(EditorInHost, KeysTheHostForwardsEditTheOpenFieldAndReturnCommitsOneGestu
         }
         editor->run(100);
         ASSERT_TRUE(fieldOpen()) << c.what << ": a double click opens the field";
-        EXPECT_EQ(editor->pixel(box.left + 1, box.top + 1), selectionRgb) << c.what << ": the value selected";
+        // Past the field's 2-pixel margin.
+        EXPECT_EQ(editor->pixel(box.left + 3, box.top + 1), selectionRgb) << c.what << ": the value selected";
         takeEdits();
         for (const Stroke& stroke : c.strokes) {
             EXPECT_EQ(editor->keyDown(stroke.character, stroke.virtualKey), kResultTrue)

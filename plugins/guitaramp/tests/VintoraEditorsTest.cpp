@@ -472,8 +472,8 @@ TEST_P(VintoraEditors, TheOpenFieldWearsTheValueBoxsColours)
     const Point box{first.at.x + 5, first.at.y + 67}; // 51 x 11; the field is 14 high around it
     openField(Point{first.at.x + kKnobCentre.x, first.at.y + kKnobCentre.y});
     EXPECT_EQ(editor->pixel(box.x + 49, box.y + 5), 0x0F0D0Bu) << "the box's face";
-    // The field's top row, above the text.
-    EXPECT_EQ(editor->pixel(box.x + 1, box.y - 2), 0x6F5833u) << "four tenths amber over the face";
+    // The field's top row, above the text, past its 2-pixel margin.
+    EXPECT_EQ(editor->pixel(box.x + 3, box.y - 2), 0x6F5833u) << "four tenths amber over the face";
     std::string error;
     EXPECT_TRUE(editor->savePng(lx62::testing::screenshotFolder().string() + "/vintora-" + GetParam().name + "-field.png", error))
         << error;
