@@ -125,7 +125,22 @@ void ZCanvas::restoreState()
 
 void ZCanvas::setClipRect(const ZRect& rect)
 {
-    imp_->setClipRect(offset(rect, origin_));
+    const ZRect placed = offset(rect, origin_);
+    if (limit_.isEmpty()) {
+        imp_->setClipRect(placed);
+        return;
+    }
+    // Nothing of the limit: a clip of no area, so that nothing is drawn.
+    const ZRect cut = placed.intersected(limit_);
+    imp_->setClipRect(cut.isEmpty() ? ZRect{limit_.left, limit_.top, limit_.left, limit_.top} : cut);
+}
+
+void ZCanvas::setClipLimit(const ZRect& area)
+{
+    limit_ = area.isEmpty() ? ZRect{} : offset(area, origin_);
+    if (!limit_.isEmpty()) {
+        imp_->setClipRect(limit_);
+    }
 }
 
 void ZCanvas::setClipEllipse(const ZRect& rect)
@@ -135,7 +150,11 @@ void ZCanvas::setClipEllipse(const ZRect& rect)
 
 void ZCanvas::resetClip()
 {
-    imp_->resetClip();
+    if (limit_.isEmpty()) {
+        imp_->resetClip();
+    } else {
+        imp_->setClipRect(limit_);
+    }
 }
 
 void ZCanvas::erase(const ZRect& rect)

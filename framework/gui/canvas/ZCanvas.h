@@ -44,6 +44,10 @@ public:
     virtual void setClipRect(const ZRect& rect);
     virtual void setClipEllipse(const ZRect& rect);
     virtual void resetClip();
+    // From now on every clip rectangle is cut to `area` (placed by the origin as it stands), and
+    // a reset clips to it: panes drawn again over part of a picture stay inside that part. An
+    // empty rectangle lifts the limit. An ellipse is not cut (it lies inside the pane that sets it).
+    void setClipLimit(const ZRect& area);
     // In the implementation's own pixels: the origin is not applied.
     virtual void erase(const ZRect& rect);
     virtual void setColor(const ZColor& color, uint8_t alpha);
@@ -87,4 +91,7 @@ protected:
     ZColor transparentColor_{255, 0, 255};
     bool transparent_ = false;
     ZCanvasImp* imp_ = nullptr;
+
+private:
+    ZRect limit_; // in the implementation's pixels; empty: none
 };

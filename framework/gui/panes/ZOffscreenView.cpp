@@ -30,6 +30,36 @@ void survey(const ZView& view, ZRect& area, bool& any, ZHoverView::Shown& shown)
     }
 }
 
+// Draws again, in their order, the visible panes under `view` that meet `area` (editor space), on
+// the canvas the view itself would be drawn on, cut to that area: inside it everything is drawn
+// afresh, outside nothing is drawn over itself (soft edges would darken). Views draw nothing of
+// their own.
+void redrawMeeting(ZView& view, ZCanvas& canvas, uint32_t time, const ZRect& area)
+{
+    for (int i = 0; i < view.getChildCount(); ++i) {
+        ZPane* child = view.getChild(i);
+        if (!child || !child->isVisible()) {
+            continue;
+        }
+        ZRect r;
+        child->getEditorDrawRect(r);
+        if (r.intersected(area).isEmpty()) {
+            continue;
+        }
+        if (auto* sub = dynamic_cast<ZView*>(child)) {
+            ZCanvasStateSt state(canvas);
+            ZPoint origin, position;
+            canvas.getOrigin(origin);
+            view.getPosition(position);
+            canvas.setOrigin(ZPoint{origin.x + position.x, origin.y + position.y});
+            redrawMeeting(*sub, canvas, time, area);
+            sub->setDirty(false);
+        } else {
+            view.redrawChild(child, canvas, time);
+        }
+    }
+}
+
 } // namespace
 
 // --- ZOffscreenView ---
@@ -161,23 +191,29 @@ void ZHoverView::render(ZCanvas& canvas, uint32_t time, const ZRect& update, boo
     // Only the normal layer's dirty panes are drawn again, unless everything must be. While the
     // hover layer stays as it was, only their area is composed and shown again (meters run at the
     // device's pace: composing the whole view each time would cost far more than drawing them).
-    const bool redrawNormal = whole || isDirty() || !(normalNow == normalShown_);
-    if (redrawNormal) {
-        normal_->redraw(*normalCanvas_, time);
-    } else {
-        normal_->draw(*normalCanvas_, time, update);
-    }
     // The whole view also when an update area was given or nothing is dirty (a paint asked from
     // outside: an uncovered window, a capture).
-    const ZRect changed = redrawNormal || hoverChanged || !update.isEmpty() || !anyNormalDirty
-                              ? rect_
-                              : toLocal(normalDirty).intersected(rect_);
+    const bool redrawNormal = whole || isDirty() || !(normalNow == normalShown_);
+    const bool composeWhole = redrawNormal || hoverChanged || !update.isEmpty() || !anyNormalDirty;
+    const ZRect dirtyHere = toLocal(normalDirty).intersected(rect_);
+    const ZRect changed = composeWhole ? rect_ : dirtyHere;
+    if (redrawNormal) {
+        normal_->redraw(*normalCanvas_, time);
+    } else if (!update.isEmpty() || !anyNormalDirty) {
+        normal_->draw(*normalCanvas_, time, update);
+    } else {
+        redrawCut(*normal_, *normalCanvas_, time, normalDirty, dirtyHere);
+    }
     {
         ZCanvasStateSt state(*compositeCanvas_);
         compositeCanvas_->setClipRect(changed);
         compositeCanvas_->drawCanvas(*normalCanvas_, changed, ZPoint{changed.left, changed.top});
         if (hover_->isVisible()) {
-            hover_->redraw(*compositeCanvas_, time);
+            if (composeWhole) {
+                hover_->redraw(*compositeCanvas_, time);
+            } else {
+                redrawCut(*hover_, *compositeCanvas_, time, normalDirty, changed);
+            }
         }
     }
     normalShown_ = normalNow;
@@ -191,6 +227,14 @@ void ZHoverView::render(ZCanvas& canvas, uint32_t time, const ZRect& update, boo
         canvas.drawCanvas(*compositeCanvas_, shown, ZPoint{shown.left, shown.top});
     }
     setDirty(false);
+}
+
+void ZHoverView::redrawCut(ZView& layer, ZCanvas& canvas, uint32_t time, const ZRect& area, const ZRect& local)
+{
+    ZCanvasStateSt state(canvas);
+    canvas.setClipLimit(local);
+    redrawMeeting(layer, canvas, time, area);
+    canvas.setClipLimit(ZRect{});
 }
 
 ZRect ZHoverView::toLocal(const ZRect& area) const

@@ -52,6 +52,9 @@ public:
 
 private:
     void render(ZCanvas& canvas, uint32_t time, const ZRect& update, bool whole);
+    // Draws the panes of `layer` that meet `area` (editor space; `local`: the same in the canvas)
+    // again, each cut to it.
+    static void redrawCut(ZView& layer, ZCanvas& canvas, uint32_t time, const ZRect& area, const ZRect& local);
     // An editor-space rectangle in the canvas space this view is drawn in.
     ZRect toLocal(const ZRect& area) const;
 

@@ -41,6 +41,29 @@ TEST(Canvas, OriginMovesEverythingButErase)
     EXPECT_EQ(q, (ZRect{-10, -20, -9, -19}));
 }
 
+// A limit cuts every clip rectangle set afterwards (no area when they do not meet) and is what a
+// reset clips to, until it is lifted.
+TEST(Canvas, AClipLimitCutsTheClipsSetUnderIt)
+{
+    RecordingCanvas canvas;
+    canvas.setOrigin(ZPoint{-10, -20});
+    canvas.setClipLimit(ZRect{20, 30, 40, 50});
+    EXPECT_EQ(canvas.last().rect, (ZRect{10, 10, 30, 30}));
+    canvas.setClipRect(ZRect{0, 0, 30, 40});
+    EXPECT_EQ(canvas.last().rect, (ZRect{10, 10, 20, 20}));
+    canvas.setOrigin(ZPoint{0, 0});
+    canvas.setClipRect(ZRect{50, 50, 60, 60});
+    EXPECT_TRUE(canvas.last().rect.isEmpty()) << "outside the limit: nothing";
+    canvas.resetClip();
+    EXPECT_EQ(canvas.last().op, "setClipRect");
+    EXPECT_EQ(canvas.last().rect, (ZRect{10, 10, 30, 30}));
+    canvas.setClipLimit(ZRect{});
+    canvas.setClipRect(ZRect{50, 50, 60, 60});
+    EXPECT_EQ(canvas.last().rect, (ZRect{50, 50, 60, 60}));
+    canvas.resetClip();
+    EXPECT_EQ(canvas.last().op, "resetClip");
+}
+
 TEST(Canvas, OnlyDrawingMarksDirty)
 {
     struct Case

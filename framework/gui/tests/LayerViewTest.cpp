@@ -108,11 +108,14 @@ TEST_F(HoverView, TheNormalLayerStaysCachedAndTheHoverLayerIsDrawnEveryTime)
     EXPECT_EQ(countOf(over.calls, "draw"), 5u) << "a hidden hover layer is left out";
 }
 
-// A meter that moves under a still hover layer: only its rectangle is composed and shown again.
+// A meter that moves under a still hover layer: only its rectangle is composed and shown again,
+// with the part of the hint over it; a hint elsewhere is not drawn over itself.
 TEST_F(HoverView, ADirtyPaneUnderAStillHoverLayerIsComposedAndShownAlone)
 {
     ProbePane& meter = below;
     ProbePane& hint = over;
+    ProbePane far{&editor, {50, 4, 70, 20}};
+    view.getHoverLayer()->addChild(&far);
     view.draw(canvas, 0, ZRect{});
     const auto copies = [&] { return takeCopies(canvas.calls()); };
     const ZRect whole{0, 0, 80, 40};
@@ -120,9 +123,9 @@ TEST_F(HoverView, ADirtyPaneUnderAStillHoverLayerIsComposedAndShownAlone)
 
     meter.setDirty(true);
     view.draw(canvas, 0, ZRect{});
-    const ZRect meterRect{4, 4, 20, 20};
-    EXPECT_EQ(copies(), (std::vector<ZRect>{meterRect}));
+    EXPECT_EQ(copies(), (std::vector<ZRect>{{4, 4, 20, 20}})) << "the meter's rectangle";
     EXPECT_EQ(countOf(hint.calls, "draw"), 2u) << "the hint is drawn again over what was composed";
+    EXPECT_EQ(countOf(far.calls, "draw"), 1u) << "the far hint keeps what it drew";
 
     hint.setDirty(true);
     meter.setDirty(true);
