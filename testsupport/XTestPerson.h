@@ -81,6 +81,16 @@ public:
         });
     }
 
+    // The first shown pop-up (a menu or a tip: a top-level window the window manager never sees);
+    // 0 when there is none.
+    ::Window popup() const
+    {
+        return firstTopLevel([&](::Window w) {
+            XWindowAttributes a{};
+            return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable && a.override_redirect;
+        });
+    }
+
     // The pointer to (x, y) of the window.
     void moveTo(::Window window, int x, int y)
     {

@@ -6,16 +6,23 @@
 #include "sdk/vst/IEditController.h"
 #include "standins/vst3host/EditorHost.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
+#include "standins/vst3host/tests/RunProgram.h"
 #include "testsupport/XTestPerson.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -183,6 +190,63 @@ struct Gesture
     int begins = 0;
     int performs = 0;
     int ends = 0;
+};
+
+// A rectangle of the editor's window, right and bottom outside.
+struct Area
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+    bool inside(const Area& outer) const
+    {
+        return empty() || (left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom);
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Area& a)
+{
+    return os << "(" << a.left << "," << a.top << ")-(" << a.right << "," << a.bottom << ")";
+}
+
+// Where two pictures of the same size differ: the bounds of the pixels that do (empty: none).
+Area differenceOf(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width)
+{
+    Area d;
+    if (a.size() != b.size() || width <= 0) {
+        return Area{0, 0, width, width > 0 ? static_cast<int>(std::max(a.size(), b.size())) / width : 0};
+    }
+    bool any = false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) {
+            continue;
+        }
+        const int x = static_cast<int>(i) % width;
+        const int y = static_cast<int>(i) / width;
+        d = any ? Area{std::min(d.left, x), std::min(d.top, y), std::max(d.right, x + 1), std::max(d.bottom, y + 1)}
+                : Area{x, y, x + 1, y + 1};
+        any = true;
+    }
+    return d;
+}
+
+// What covers each editor for a while, for the screen checks: where its value field shows (with
+// what the editor lights while it is open: the strip's knob of that value), the clicks that open
+// and close its morph-data browser, and the button of a pop-up menu.
+struct Covers
+{
+    Area field;
+    std::optional<std::pair<Point, Point>> browser;
+    std::optional<Point> menu;
+};
+
+const std::map<std::string, Covers> kCovers = {
+    {"test_editor", {{220, 100, 282, 119}, std::nullopt, std::nullopt}},
+    {"channel_strip", {{80, 76, 139, 100}, std::pair{Point{400, 15}, Point{460, 289}}, std::nullopt}},
+    {"amp_lead", {{206, 137, 260, 156}, std::nullopt, std::nullopt}},
+    {"reverb_hall", {{}, std::nullopt, Point{459, 394}}},
 };
 
 class EditorsInPerson : public LinkedPluginTest<::testing::TestWithParam<PersonCase>>
@@ -641,6 +705,140 @@ TEST_P(EditorsInPerson, TypedTextIsANumberOrChangesNothing)
         }
     }
 }
+
+// The screen, read back from the X server, against a paint of the editor from scratch in the same
+// state: what a field or pop-up covered while it was open, and what it leaves when it closes, is
+// drawn. The pictures of a failed check go to the test's work folder.
+class EditorsOnScreen : public EditorsInPerson
+{
+protected:
+    void SetUp() override
+    {
+        EditorsInPerson::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        covers = kCovers.at(GetParam().name);
+        // Steady signals: the meters stand still, so that two pictures can agree.
+        if (GetParam().link != PersonCase::kPlain) {
+            for (int channel = 0; channel < 6; ++channel) {
+                device.mustControl("input " + std::to_string(channel) + " -20");
+            }
+        }
+    }
+
+    // What the X server shows of the editor once two reads 100 ms apart agree.
+    std::vector<uint32_t> shownAtRest()
+    {
+        std::vector<uint32_t> last = editor->pixels();
+        std::vector<uint32_t> now;
+        wait(
+            [&] {
+                turn(100);
+                now = editor->pixels();
+                const bool same = now == last;
+                last = now;
+                return same;
+            },
+            5.0);
+        return now;
+    }
+
+    // The editor closed and opened again, the pointer where it was: its first paint, at rest.
+    std::vector<uint32_t> freshPaint()
+    {
+        editor.reset();
+        openEditor();
+        return shownAtRest();
+    }
+
+    // Checks that `shown` and a fresh paint differ at most inside `allowed`.
+    void expectFreshPaint(const std::vector<uint32_t>& shown, const Area& allowed, const std::string& what)
+    {
+        const std::vector<uint32_t> fresh = freshPaint();
+        const Area d = differenceOf(shown, fresh, editor->width());
+        EXPECT_TRUE(d.inside(allowed)) << what << ": the screen differs from a fresh paint in " << d;
+        if (!d.inside(allowed)) {
+            std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::replace(test.begin(), test.end(), '/', '-');
+            const auto folder = HostTest::workFolder(test);
+            std::cerr << "  pictures: " << folder << "\n";
+            savePicture(shown, folder / "shown.ppm");
+            savePicture(fresh, folder / "fresh.ppm");
+        }
+    }
+
+    void savePicture(const std::vector<uint32_t>& picture, const std::filesystem::path& path) const
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << editor->width() << " " << editor->height() << "\n255\n";
+        for (const uint32_t p : picture) {
+            const char rgb[] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+            out.write(rgb, 3);
+        }
+    }
+
+    Covers covers;
+};
+
+TEST_P(EditorsOnScreen, WhileAValueFieldIsOpenTheWholeEditorStaysDrawn)
+{
+    const PersonCase& c = GetParam();
+    if (!c.typed) {
+        GTEST_SKIP() << "nothing of this editor takes a typed value";
+    }
+    ASSERT_TRUE(doubleClickOpensField(c.field));
+    const std::vector<uint32_t> open = shownAtRest();
+    person.key(XK_Escape);
+    ASSERT_TRUE(keyboardBack());
+    expectFreshPaint(open, covers.field, "the field open");
+}
+
+TEST_P(EditorsOnScreen, AClosedBrowserLeavesNothingBehind)
+{
+    if (!covers.browser) {
+        GTEST_SKIP() << "this editor has no browser";
+    }
+    const auto [open, cancel] = *covers.browser;
+    const std::vector<uint32_t> before = shownAtRest();
+    pointAt(open);
+    person.click();
+    ASSERT_TRUE(wait([&] { return editor->pixels() != before; })) << "the browser shows";
+    turn(300);
+    pointAt(cancel);
+    person.click();
+    expectFreshPaint(shownAtRest(), Area{}, "the browser cancelled");
+}
+
+TEST_P(EditorsOnScreen, AClosedPopupMenuLeavesTheEditorWhole)
+{
+    if (!covers.menu) {
+        GTEST_SKIP() << "this editor has no pop-up menu";
+    }
+    // The menu holds the editor's thread while it is open: a second hand closes it with a press
+    // outside, as soon as it shows.
+    std::atomic<bool> shown = false;
+    std::atomic<bool> done = false;
+    const Point outside{editor->width() + 40, editor->height() + 40};
+    pointAt(*covers.menu);
+    person.click();
+    std::thread hand([&] {
+        shown = lx62::xtest::waitFor([&] { return person.popup() != 0; }, [] { std::this_thread::yield(); }, 5.0);
+        person.moveTo(DefaultRootWindow(person.display()), outside.x, outside.y);
+        person.click();
+        done = true;
+    });
+    wait([&] { return done.load(); }, 8.0);
+    hand.join();
+    ASSERT_TRUE(shown) << "the menu opened";
+    ASSERT_TRUE(wait([&] { return person.popup() == 0; })) << "the menu closed";
+    expectFreshPaint(shownAtRest(), Area{}, "the menu closed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditorsOnScreen, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<PersonCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorsInPerson, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<PersonCase>& info) {
