@@ -50,13 +50,11 @@ ReceivedMessage decodeMeters(Inner inner, uint8_t function)
     // One value a whole group; a stray byte before the 0xF7 makes none.
     const size_t count = (inner.size() - meter::kValuesAt) / kGroup21Size;
     GroupReader groups(inner);
-    MeterReport report;
-    report.values.reserve(count);
     for (size_t i = 0; i < count; ++i)
-        report.values.push_back(static_cast<int32_t>(groups.group21(meter::kValuesAt + i * kGroup21Size)));
+        groups.group21(meter::kValuesAt + i * kGroup21Size);
     if (!groups.ok())
         return {};
-    return report;
+    return MeterReport{inner.subspan(meter::kValuesAt, count * kGroup21Size), count};
 }
 
 ReceivedMessage decodeOperationDone(Inner inner)
@@ -90,6 +88,14 @@ ReceivedMessage classify(Inner inner)
 }
 
 } // namespace
+
+std::vector<int32_t> MeterReport::values() const
+{
+    std::vector<int32_t> all(count);
+    for (size_t i = 0; i < count; ++i)
+        all[i] = value(i);
+    return all;
+}
 
 ReceivedMessage decodeMessage(const uint8_t* message, size_t length)
 {

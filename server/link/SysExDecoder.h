@@ -2,12 +2,14 @@
 // receive path applies. Anything malformed, foreign or not applied decodes to std::monostate.
 #pragma once
 
+#include "protocol/SysExCodec.h"
 #include "protocol/SysExMessages.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -34,9 +36,19 @@ struct ParamReport
 // The Force flag of a write, for sub 0x03.
 inline constexpr uint16_t kForceFlag = 4;
 
+// The readings stay in the message they came in (checked whole), so that a meter message is read
+// without an allocation: valid while the message is.
 struct MeterReport
 {
-    std::vector<int32_t> values; // 21-bit readings
+    std::span<const uint8_t> groups; // `count` groups of kGroup21Size bytes
+    size_t count = 0;
+
+    // 21-bit readings.
+    int32_t value(size_t i) const
+    {
+        return static_cast<int32_t>(protocol::sysex::decodeGroup21(&groups[i * protocol::sysex::kGroup21Size]));
+    }
+    std::vector<int32_t> values() const;
 };
 
 struct OperationDone

@@ -1,6 +1,8 @@
 #include "server/parmlink/CallbackScope.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -13,10 +15,43 @@ namespace {
 // The threads inside a callback, once per open scope. Kept in a list rather than in thread-local
 // storage: the module is loaded with dlopen, and ThreadSanitizer cannot follow the dynamic
 // thread-local storage of such a module on threads that other modules start.
+// Scopes fill the fixed slots first, so that entering one (every meter message) allocates nothing.
 struct CallbackThreads
 {
     std::mutex mutex;
-    std::vector<std::thread::id> threads;
+    std::array<std::thread::id, 32> slots{};
+    size_t used = 0;
+    std::vector<std::thread::id> more; // beyond the slots
+
+    void add(std::thread::id thread)
+    {
+        if (used < slots.size())
+            slots[used++] = thread;
+        else
+            more.push_back(thread);
+    }
+    void remove(std::thread::id thread)
+    {
+        if (const auto found = std::find(more.rbegin(), more.rend(), thread); found != more.rend()) {
+            more.erase(std::next(found).base());
+            // With no scope beyond the slots the list holds no memory, which the never-destroyed
+            // list could not free.
+            if (more.empty())
+                more.shrink_to_fit();
+            return;
+        }
+        const auto end = slots.begin() + static_cast<std::ptrdiff_t>(used);
+        if (const auto found = std::find(slots.begin(), end, thread); found != end) {
+            *found = slots[used - 1];
+            --used;
+        }
+    }
+    bool contains(std::thread::id thread) const
+    {
+        const auto end = slots.begin() + static_cast<std::ptrdiff_t>(used);
+        return std::find(slots.begin(), end, thread) != end ||
+               std::find(more.begin(), more.end(), thread) != more.end();
+    }
 };
 
 CallbackThreads& callbackThreads()
@@ -36,27 +71,21 @@ CallbackScope::CallbackScope()
 {
     CallbackThreads& open = callbackThreads();
     std::lock_guard<std::mutex> guard(open.mutex);
-    open.threads.push_back(std::this_thread::get_id());
+    open.add(std::this_thread::get_id());
 }
 
 CallbackScope::~CallbackScope()
 {
     CallbackThreads& open = callbackThreads();
     std::lock_guard<std::mutex> guard(open.mutex);
-    const auto found = std::find(open.threads.rbegin(), open.threads.rend(), std::this_thread::get_id());
-    if (found != open.threads.rend())
-        open.threads.erase(std::next(found).base());
-    // With no callback open the list holds no memory, which the never-destroyed list could not free.
-    if (open.threads.empty())
-        open.threads.shrink_to_fit();
+    open.remove(std::this_thread::get_id());
 }
 
 bool CallbackScope::active()
 {
     CallbackThreads& open = callbackThreads();
     std::lock_guard<std::mutex> guard(open.mutex);
-    return std::find(open.threads.begin(), open.threads.end(), std::this_thread::get_id()) !=
-           open.threads.end();
+    return open.contains(std::this_thread::get_id());
 }
 
 } // namespace lx62::server

@@ -60,18 +60,40 @@ public:
     bool contains(Observer* observer) const { return find(observer) != entries_.end(); }
 
     // Calls `call(observer)` for every listing in order, as a client callback.
+    // Without references, the outermost walk takes its snapshot into room the list keeps, so that
+    // a steady stream of notifications (the meters) allocates nothing; a nested walk (from inside a
+    // notify) has one of its own. With references the snapshot is the walk's own, since its last
+    // Release may be the end of the list's owner.
     template <typename Call> void notifyEach(Call&& call)
     {
         CallbackScope scope;
-        const std::vector<Entry> snapshot = entries_;
+        if constexpr (CountsReferences) {
+            const std::vector<Entry> snapshot = entries_;
+            walk(snapshot, call);
+        } else {
+            std::vector<Entry> snapshot;
+            const bool outermost = walks_++ == 0;
+            if (outermost)
+                snapshot.swap(spareSnapshot_);
+            snapshot.assign(entries_.begin(), entries_.end());
+            walk(snapshot, call);
+            --walks_;
+            if (outermost) {
+                snapshot.clear();
+                spareSnapshot_.swap(snapshot);
+            }
+        }
+    }
+
+private:
+    template <typename Call> void walk(const std::vector<Entry>& snapshot, Call& call)
+    {
         for (const Entry& entry : snapshot) {
             Observer* observer = raw(entry);
             if (contains(observer))
                 call(observer);
         }
     }
-
-private:
     static Observer* raw(const Entry& entry)
     {
         if constexpr (CountsReferences)
@@ -91,6 +113,8 @@ private:
     }
 
     std::vector<Entry> entries_;
+    std::vector<Entry> spareSnapshot_;
+    int walks_ = 0;
 };
 
 } // namespace lx62::server

@@ -30,12 +30,12 @@ void MidiReceiveThread::append(const uint8_t* bytes, uint32_t count)
 {
     if (!bytes || stopRequested())
         return;
-    std::vector<MidiReceiveData> complete;
-    framer_.feed(bytes, count, complete);
-    if (!complete.empty()) {
+    {
         std::lock_guard<CriticalSection> guard(lock());
-        for (MidiReceiveData& message : complete)
-            queue_.push_back(std::move(message));
+        framer_.feed(bytes, count, [this](std::span<const uint8_t> message) {
+            queue_.bytes.insert(queue_.bytes.end(), message.begin(), message.end());
+            queue_.ends.push_back(queue_.bytes.size());
+        });
     }
     wake();
 }
@@ -43,27 +43,32 @@ void MidiReceiveThread::append(const uint8_t* bytes, uint32_t count)
 void MidiReceiveThread::run()
 {
     while (true) {
-        MidiReceiveData message;
         {
             std::lock_guard<CriticalSection> guard(lock());
-            if (queue_.empty() || stopRequested())
+            if (queue_.ends.empty() || stopRequested())
                 return;
-            message = std::move(queue_.front());
-            queue_.pop_front();
+            std::swap(queue_, taken_);
         }
-        dispatch(message);
+        size_t begin = 0;
+        for (const size_t end : taken_.ends) {
+            if (stopRequested())
+                break;
+            dispatch(std::span<const uint8_t>(taken_.bytes).subspan(begin, end - begin));
+            begin = end;
+        }
+        taken_.clear();
     }
 }
 
 bool MidiReceiveThread::hasIntervalWork()
 {
     std::lock_guard<CriticalSection> guard(lock());
-    return !queue_.empty();
+    return !queue_.ends.empty();
 }
 
-void MidiReceiveThread::dispatch(const MidiReceiveData& message)
+void MidiReceiveThread::dispatch(std::span<const uint8_t> message)
 {
-    const sysex::ReceivedMessage decoded = sysex::decodeMessage(message.bytes.data(), message.bytes.size());
+    const sysex::ReceivedMessage decoded = sysex::decodeMessage(message.data(), message.size());
     std::visit(
         [this](const auto& content) {
             using Content = std::decay_t<decltype(content)>;

@@ -14,14 +14,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <span>
+#include <vector>
 
 namespace lx62::server {
 
 // Threads: append() on the driver component's notification thread, one chunk at a time; run() on
 // its own thread, which makes every observer call a received message causes; shutdown() and
 // destruction on the owner's thread. The thread's lock guards the message queue and the stop flag
-// and is never held while a message is applied; the framer (with the open tail) is append()'s alone.
+// and is never held while a message is applied; the framer (with the open tail) is append()'s
+// alone, and cuts the chunk under the lock straight into the queue.
 class MidiReceiveThread final : public IntervalThread, public MidiReceiver
 {
 public:
@@ -36,7 +38,8 @@ public:
     void shutdown();
 
     // Applies one message (the receive thread's work for each queued message).
-    void dispatch(const MidiReceiveData& message);
+    void dispatch(std::span<const uint8_t> message);
+    void dispatch(const MidiReceiveData& message) { dispatch(std::span<const uint8_t>(message.bytes)); }
 
 protected:
     void run() override;
@@ -44,7 +47,22 @@ protected:
     bool hasIntervalWork() override;
 
 private:
-    std::deque<MidiReceiveData> queue_;
+    // Queued messages back to back, with the end of each: under the lock, the thread swaps them
+    // for its own emptied pair, so that steady input reuses the same room and allocates nothing.
+    struct MessageQueue
+    {
+        std::vector<uint8_t> bytes;
+        std::vector<size_t> ends;
+
+        void clear()
+        {
+            bytes.clear();
+            ends.clear();
+        }
+    };
+
+    MessageQueue queue_;
+    MessageQueue taken_; // the thread's own
     MidiFramer framer_;
     SysExClassifier classifier_;
     BulkDumpReader dumpReader_;

@@ -41,15 +41,13 @@ void SysExClassifier::apply(const sysex::MeterReport& report)
 {
     if (!meters_)
         return;
-    // The observers get an array of their own, freed after the last one returned.
-    const auto count = static_cast<uint32_t>(report.values.size());
-    TaskMemory<int32_t> values(count ? static_cast<int32_t*>(CoTaskMemAlloc(count * sizeof(int32_t)))
-                                     : nullptr);
-    if (count && !values)
-        return;
-    if (count)
-        std::memcpy(values.get(), report.values.data(), count * sizeof(int32_t));
-    meters_->notify(values.get(), count);
+    // The observers get the server's array, valid for the call only; it is kept for the next
+    // message, whose values overwrite it, so that the steady stream of meters allocates nothing.
+    const auto count = static_cast<uint32_t>(report.count);
+    meterValues_.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        meterValues_[i] = report.value(i);
+    meters_->notify(count ? meterValues_.data() : nullptr, count);
 }
 
 void SysExClassifier::apply(const sysex::OperationDone& done)

@@ -6,6 +6,8 @@
 #include "interfaces/IStatusObserver.h"
 #include "server/link/SysExDecoder.h"
 
+#include <vector>
+
 namespace lx62::server {
 
 // Called on the receive thread only. Holds no references: the Parmlink object owns the model
@@ -17,7 +19,7 @@ public:
 
     // Writes into the image without sending anything back; Force for a forced change.
     void apply(const sysex::ParamReport& report);
-    // One notify with every value, in an array of the server's that goes after the call.
+    // One notify with every value, in an array of the server's that holds for the call only.
     void apply(const sysex::MeterReport& report);
     void apply(const sysex::OperationDone& done);
     // VersionInfo with three 16-bit texts (null where the reply had none), freed after the call.
@@ -27,6 +29,7 @@ private:
     ILXParmlink* parmlink_;
     IMeterObserver* meters_;
     IStatusObserver* status_;
+    std::vector<int32_t> meterValues_;
 };
 
 } // namespace lx62::server

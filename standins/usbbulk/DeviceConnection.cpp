@@ -257,8 +257,8 @@ void DeviceConnection::serve(wire::FileDescriptor fd)
     wire::FrameConnection connection{std::move(fd)};
     if (!connection.send(wire::encodeHello({wire::kWireVersion, wire::WireRole::Driver})))
         return;
+    std::vector<wire::Bytes> outgoing;
     while (true) {
-        std::deque<wire::Bytes> outgoing;
         {
             std::lock_guard<std::mutex> guard(mutex_);
             if (stopping_)
@@ -269,6 +269,7 @@ void DeviceConnection::serve(wire::FileDescriptor fd)
             if (!connection.send(frame))
                 return;
         }
+        outgoing.clear();
         pollfd pollers[2] = {
             {connection.fd(), static_cast<short>(POLLIN | (connection.wantsWrite() ? POLLOUT : 0)), 0},
             {wakeFd_, POLLIN, 0}};
@@ -282,7 +283,7 @@ void DeviceConnection::serve(wire::FileDescriptor fd)
             return;
         if (pollers[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const bool open = connection.readable();
-            while (std::optional<wire::Frame> frame = connection.nextFrame()) {
+            while (std::optional<wire::FrameView> frame = connection.nextFrameView()) {
                 if (!handleFrame(*frame))
                     return;
             }
@@ -292,7 +293,7 @@ void DeviceConnection::serve(wire::FileDescriptor fd)
     }
 }
 
-bool DeviceConnection::handleFrame(const wire::Frame& frame)
+bool DeviceConnection::handleFrame(const wire::FrameView& frame)
 {
     switch (frame.type) {
     case wire::FrameType::State: {
@@ -303,16 +304,14 @@ bool DeviceConnection::handleFrame(const wire::Frame& frame)
         return true;
     }
     case wire::FrameType::Data: {
-        HubEvent event;
+        uint64_t generation = 0;
         {
             std::lock_guard<std::mutex> guard(mutex_);
             if (!present_)
                 return true;
-            event.generation = generation_;
+            generation = generation_;
         }
-        event.kind = HubEvent::Kind::Received;
-        event.bytes = frame.payload;
-        hub_->post(std::move(event));
+        hub_->postReceived(generation, frame.payload);
         return true;
     }
     case wire::FrameType::WriteDone: {

@@ -12,12 +12,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace lx62::usbbulk {
 
@@ -88,7 +88,7 @@ private:
     // Serves one connection until it ends or stop().
     void serve(wire::FileDescriptor fd);
     // False on a frame that breaks the protocol.
-    bool handleFrame(const wire::Frame& frame);
+    bool handleFrame(const wire::FrameView& frame);
     void applyState(const wire::DeviceState& state);
     void connectionLost();
     void markContacted();
@@ -109,7 +109,7 @@ private:
     bool present_ = false;
     wire::DeviceState state_;
     uint64_t generation_ = 0;
-    std::deque<wire::Bytes> outgoing_;
+    std::vector<wire::Bytes> outgoing_; // swapped with the thread's own list, so both keep their room
     std::map<uint32_t, Pending> inFlight_;
     size_t bytesInFlight_ = 0;
     uint32_t nextSequence_ = 1;

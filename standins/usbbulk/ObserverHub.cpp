@@ -97,19 +97,45 @@ void ObserverHub::post(HubEvent event)
     wake_.notify_all();
 }
 
+void ObserverHub::postReceived(uint64_t generation, std::span<const uint8_t> bytes)
+{
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (stopping_)
+            return;
+        HubEvent event;
+        event.kind = HubEvent::Kind::Received;
+        event.generation = generation;
+        if (!spareBuffers_.empty()) {
+            event.bytes = std::move(spareBuffers_.back());
+            spareBuffers_.pop_back();
+        }
+        event.bytes.assign(bytes.begin(), bytes.end());
+        events_.push_back(std::move(event));
+    }
+    wake_.notify_all();
+}
+
 void ObserverHub::run()
 {
+    std::vector<HubEvent> batch;
     std::unique_lock<std::mutex> lock(mutex_);
     threadId_ = std::this_thread::get_id();
     while (true) {
         wake_.wait(lock, [&] { return stopping_ || !events_.empty(); });
         if (stopping_)
             return;
-        HubEvent event = std::move(events_.front());
-        events_.pop_front();
+        batch.swap(events_);
         lock.unlock();
-        deliver(event);
+        // In the order posted; after a stop, deliver() drops what is left.
+        for (const HubEvent& event : batch)
+            deliver(event);
         lock.lock();
+        for (HubEvent& event : batch) {
+            if (event.kind == HubEvent::Kind::Received && spareBuffers_.size() < kSpareBuffers)
+                spareBuffers_.push_back(std::move(event.bytes));
+        }
+        batch.clear();
     }
 }
 
@@ -130,16 +156,16 @@ bool ObserverHub::matches(const Entry& entry, const HubEvent& event) const
 
 void ObserverHub::deliver(const HubEvent& event)
 {
-    std::vector<uint64_t> targets;
+    targets_.clear();
     {
         std::lock_guard<std::mutex> guard(mutex_);
         for (const Entry& entry : entries_) {
             if (matches(entry, event))
-                targets.push_back(entry.id);
+                targets_.push_back(entry.id);
         }
     }
     bool delivered = false;
-    for (const uint64_t id : targets) {
+    for (const uint64_t id : targets_) {
         IUnknown* observer = nullptr;
         IUsbBulkPort* port = nullptr;
         {
@@ -164,8 +190,8 @@ void ObserverHub::deliver(const HubEvent& event)
             break;
         case HubEvent::Kind::Received: {
             // Each observer gets its own copy: it may change the bytes it is handed.
-            std::vector<uint8_t> bytes = event.bytes;
-            UsbPortData data{static_cast<uint32_t>(bytes.size()), bytes.data()};
+            observerCopy_.assign(event.bytes.begin(), event.bytes.end());
+            UsbPortData data{static_cast<uint32_t>(observerCopy_.size()), observerCopy_.data()};
             static_cast<IUsbBulkPortObserver*>(observer)->notify(port, kUsbNotifyReceived, &data, nullptr);
             break;
         }

@@ -12,9 +12,9 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -67,6 +67,9 @@ public:
     void removeOwner(const void* owner);
 
     void post(HubEvent event);
+    // Posts received bytes (kind Received) in a buffer the hub keeps for reuse, so that a steady
+    // stream of input allocates nothing.
+    void postReceived(uint64_t generation, std::span<const uint8_t> bytes);
 
     ObserverHub(const ObserverHub&) = delete;
     ObserverHub& operator=(const ObserverHub&) = delete;
@@ -83,6 +86,9 @@ private:
         IUsbBulkPort* port;
     };
 
+    // Buffers of delivered input kept for the next ones; a burst beyond this many lets them go.
+    static constexpr size_t kSpareBuffers = 8;
+
     void run();
     void deliver(const HubEvent& event);
     bool matches(const Entry& entry, const HubEvent& event) const;
@@ -93,7 +99,12 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::deque<HubEvent> events_;
+    std::vector<HubEvent> events_; // taken as a whole by the hub's thread, which gives it back empty
+    std::vector<std::vector<uint8_t>> spareBuffers_;
+    // The hub's thread's own, kept between events: the entries an event goes to, and each observer's
+    // copy of received bytes.
+    std::vector<uint64_t> targets_;
+    std::vector<uint8_t> observerCopy_;
     std::vector<Entry> entries_;
     uint64_t nextId_ = 1;
     uint64_t running_ = 0; // id of the entry being notified, 0 for none

@@ -67,7 +67,7 @@ TEST(SysExDecoder, ReadsTheWorkedExamples)
 
     const ReceivedMessage meters = decode(golden::device::kMeters);
     ASSERT_TRUE(std::holds_alternative<MeterReport>(meters));
-    EXPECT_EQ(std::get<MeterReport>(meters).values, golden::device::kMeterValues);
+    EXPECT_EQ(std::get<MeterReport>(meters).values(), golden::device::kMeterValues);
 
     for (const auto& [bytes, result] :
          {std::pair{golden::device::kOperationDone1, 1u}, std::pair{golden::device::kOperationDone2, 2u}}) {
@@ -135,7 +135,7 @@ TEST(SysExDecoder, MetersGiveOneValuePerGroup)
     message.push_back(0xF7);
     const ReceivedMessage decoded = decode(message);
     ASSERT_TRUE(std::holds_alternative<MeterReport>(decoded));
-    const auto& values = std::get<MeterReport>(decoded).values;
+    const std::vector<int32_t> values = std::get<MeterReport>(decoded).values();
     ASSERT_EQ(values.size(), 20u);
     EXPECT_EQ(values[0], (0x3F << 7) | 0x70);
     EXPECT_EQ(values[19], (0x3F << 7) | 0x73);

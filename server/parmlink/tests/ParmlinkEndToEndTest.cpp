@@ -1,6 +1,7 @@
 // The component end to end, in the client's process: self-registration of Parmlink_LX62 and of
 // the USB bulk component into a temporary registry, creation by class id, and a real lx62-device
 // process on a temporary socket playing the LX62.
+#include "framework/core/tests/AllocationCounter.h"
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IModelService.h"
 #include "platform/com/Com.h"
@@ -15,9 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <mutex>
 #include <string>
 
 using namespace lx62::server;
@@ -82,6 +86,35 @@ bool isStatus(const StatusCall& call, StatusKind kind)
 {
     return call.kind == static_cast<uint32_t>(kind);
 }
+
+// Counts meter messages and keeps nothing, so that it allocates nothing itself.
+class CountingMeterObserver final : public CountedTestObject<IMeterObserver>
+{
+public:
+    HRESULT STDMETHODCALLTYPE notify(const int32_t* values, uint32_t count) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            ++messages_;
+            valuesSeen_ = values && count > 0;
+        }
+        arrived_.notify_all();
+        return S_OK;
+    }
+    // Whether `count` messages with values have arrived, within a bound.
+    bool waitFor(size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return arrived_.wait_for(lock, std::chrono::seconds(10),
+                                 [&] { return messages_ >= count && valuesSeen_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    size_t messages_ = 0;
+    bool valuesSeen_ = false;
+};
 
 class ParmlinkEndToEnd : public ::testing::Test
 {
@@ -187,6 +220,25 @@ protected:
 };
 
 } // namespace
+
+// Every allocation of the process counts, on every thread: the emulator's socket, the driver
+// component's threads, the receive thread and the fan-out to the observer.
+TEST_F(ParmlinkEndToEnd, ASteadyMeterStreamAllocatesNothing)
+{
+    createAndConnect();
+    ASSERT_EQ(S_OK, service->removeMeterObserver(meters.get()));
+    const ComPtr<CountingMeterObserver> counting = make<CountingMeterObserver>();
+    ASSERT_EQ(S_OK, service->addMeterObserver(counting.get()));
+    ASSERT_EQ(S_OK, service->startMeters());
+    // The first messages give the buffers along the way their size.
+    ASSERT_TRUE(counting->waitFor(5)) << "no meters";
+    AllocationCounter::arm();
+    const bool arrived = counting->waitFor(15);
+    const int64_t allocations = AllocationCounter::disarm();
+    ASSERT_TRUE(arrived) << "the meters stopped";
+    EXPECT_EQ(0, allocations) << "allocations over ten meter messages";
+    EXPECT_EQ(S_OK, service->removeMeterObserver(counting.get()));
+}
 
 TEST_F(ParmlinkEndToEnd, TheComponentWorksTheDevice)
 {

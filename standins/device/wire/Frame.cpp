@@ -154,8 +154,21 @@ bool FrameReader::append(std::span<const uint8_t> bytes)
 
 std::optional<Frame> FrameReader::next()
 {
+    const std::optional<FrameView> view = nextView();
+    if (!view)
+        return std::nullopt;
+    return Frame{view->type, Bytes(view->payload.begin(), view->payload.end())};
+}
+
+std::optional<FrameView> FrameReader::nextView()
+{
     if (broken_)
         return std::nullopt;
+    // What the last view showed is given up only now, so that it held until this call.
+    if (start_ == buffer_.size()) {
+        buffer_.clear();
+        start_ = 0;
+    }
     const std::span<const uint8_t> pending = std::span<const uint8_t>(buffer_).subspan(start_);
     if (pending.size() < kFrameHeaderSize)
         return std::nullopt;
@@ -166,14 +179,8 @@ std::optional<Frame> FrameReader::next()
     }
     if (pending.size() - kFrameHeaderSize < length)
         return std::nullopt;
-    Frame frame{static_cast<FrameType>(pending[0]),
-                Bytes(pending.begin() + kFrameHeaderSize, pending.begin() + kFrameHeaderSize + length)};
     start_ += kFrameHeaderSize + length;
-    if (start_ == buffer_.size()) {
-        buffer_.clear();
-        start_ = 0;
-    }
-    return frame;
+    return FrameView{static_cast<FrameType>(pending[0]), pending.subspan(kFrameHeaderSize, length)};
 }
 
 } // namespace lx62::device::wire

@@ -65,6 +65,13 @@ struct Frame
     Bytes payload;
 };
 
+// A frame read in place: the payload lies in the reader's buffer, valid until its next call.
+struct FrameView
+{
+    FrameType type{};
+    std::span<const uint8_t> payload;
+};
+
 struct Hello
 {
     uint32_t version = kWireVersion;
@@ -125,6 +132,9 @@ public:
     bool append(std::span<const uint8_t> bytes);
     // The next whole frame, in order of arrival.
     std::optional<Frame> next();
+    // The same without a copy of the payload, for readers that keep nothing of it: the view holds
+    // until the next append() or next call.
+    std::optional<FrameView> nextView();
     bool broken() const { return broken_; }
 
 private:

@@ -61,6 +61,8 @@ public:
     // Reads what has arrived; false at the end of input, on an error or on a broken stream.
     bool readable();
     std::optional<Frame> nextFrame() { return reader_.next(); }
+    // Valid until the next readable(), nextFrame() or nextFrameView().
+    std::optional<FrameView> nextFrameView() { return reader_.nextView(); }
     bool broken() const { return reader_.broken(); }
 
 private:
