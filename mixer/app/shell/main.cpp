@@ -53,8 +53,20 @@ void installJapaneseTranslations(QTranslator& qtTranslator, QTranslator& appTran
     }
 }
 
+// Qt's shared-memory window images make each repaint wait for a round trip to the X server (to
+// know it has read the last image): with the meters repainting a few rows at every meter message
+// that is two more wake-ups each time. A few rows go over the display's socket as cheaply. Left
+// alone when the user chose either way.
+void sendImagesOverTheSocket()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
+}
+
 int runMainWindow(int argc, char** argv)
 {
+    sendImagesOverTheSocket();
     QApplication application(argc, argv);
     NS_LXUtilities::useScreenColormap(application);
     ShellTrace::watchMessageBoxes(application);
