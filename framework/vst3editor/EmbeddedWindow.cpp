@@ -306,8 +306,19 @@ public:
         return FObject::queryInterface(iid, obj);
     }
     KORVAT_REFCOUNT_FROM(FObject)
-    void onTimer() override { runAndReschedule(); }
-    void onFDIsSet(Linux::FileDescriptor) override { runAndReschedule(); }
+    // The host counts a timer's next period from before this call, the module's timers theirs
+    // from when the pump took them: a pump that crossed a millisecond would have the host wake a
+    // millisecond early, for nothing but a 1 ms timer. So a timer's turn arms the host afresh.
+    void onTimer() override
+    {
+        run();
+        reschedule(true);
+    }
+    void onFDIsSet(Linux::FileDescriptor) override
+    {
+        run();
+        reschedule();
+    }
     static void run()
     {
         // Input a paint's round trip to the display reads in (the descriptor no longer shows it)
@@ -316,8 +327,9 @@ public:
         Desktop::instance().pump();
         running = false;
     }
-    // Sets the timer to when the module next has work; no timer while it has none.
-    void reschedule()
+    // Sets the timer to when the module next has work; no timer while it has none. `rearm`: also
+    // when the period stays.
+    void reschedule(bool rearm = false)
     {
         int wait = Desktop::instance().msUntilNextTimer();
         if (headless_) {
@@ -325,7 +337,7 @@ public:
                             : std::min(wait, static_cast<int>(kHeadlessPeriodMs));
         }
         const uint64 period = wait < 0 ? 0 : static_cast<uint64>(std::max(1, wait));
-        if (period == period_) {
+        if (period == period_ && !rearm) {
             return;
         }
         if (period_ != 0) {
@@ -358,12 +370,6 @@ private:
         if (pumps().empty()) {
             Desktop::instance().setTimerListener(nullptr);
         }
-    }
-
-    void runAndReschedule()
-    {
-        run();
-        reschedule();
     }
 
     // Inside a pump: it reschedules when it is done.
