@@ -51,8 +51,18 @@ private:
     // for its own emptied pair, so that steady input reuses the same room and allocates nothing.
     struct MessageQueue
     {
+        // Room for a burst of messages from the start.
+        static constexpr size_t kBytesRoom = 4096;
+        static constexpr size_t kMessagesRoom = 64;
+
         std::vector<uint8_t> bytes;
         std::vector<size_t> ends;
+
+        MessageQueue()
+        {
+            bytes.reserve(kBytesRoom);
+            ends.reserve(kMessagesRoom);
+        }
 
         void clear()
         {

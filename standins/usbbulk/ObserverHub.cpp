@@ -21,6 +21,8 @@ std::shared_ptr<ObserverHub> ObserverHub::start()
 {
     auto hub = std::make_shared<ObserverHub>();
     std::lock_guard<std::mutex> guard(hub->mutex_);
+    hub->events_.reserve(kQueueRoom);
+    hub->spareBuffers_.reserve(kSpareBuffers);
     // The thread shares the hub, so a stop from inside a notification leaves it nothing dangling.
     hub->thread_ = lx62::com::ModuleThread([self = hub] {
         ::pthread_setname_np(::pthread_self(), "usb-notify");
@@ -119,6 +121,7 @@ void ObserverHub::postReceived(uint64_t generation, std::span<const uint8_t> byt
 void ObserverHub::run()
 {
     std::vector<HubEvent> batch;
+    batch.reserve(kQueueRoom);
     std::unique_lock<std::mutex> lock(mutex_);
     threadId_ = std::this_thread::get_id();
     while (true) {

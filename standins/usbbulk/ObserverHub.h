@@ -88,6 +88,8 @@ private:
 
     // Buffers of delivered input kept for the next ones; a burst beyond this many lets them go.
     static constexpr size_t kSpareBuffers = 8;
+    // Events queued at once before the queue grows.
+    static constexpr size_t kQueueRoom = 32;
 
     void run();
     void deliver(const HubEvent& event);

@@ -127,6 +127,11 @@ std::optional<ControlReply> decodeControlReply(std::span<const uint8_t> payload)
 class FrameReader
 {
 public:
+    // Room for a whole read of the socket from the start, so that steady input does not grow it.
+    static constexpr size_t kInitialRoom = 64 * 1024;
+
+    FrameReader() { buffer_.reserve(kInitialRoom); }
+
     // Takes received bytes; false once the stream is broken (a frame longer than the limit), after
     // which the connection must be closed.
     bool append(std::span<const uint8_t> bytes);
