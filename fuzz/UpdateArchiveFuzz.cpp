@@ -7,24 +7,19 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
+// One folder for the whole run, removed when the process ends, so no run leaves one behind.
 QString workFolder()
 {
-    static const QString folder = [] {
-        const QString path =
-            QDir::tempPath() + QStringLiteral("/lx62-archive-fuzz-") + QString::number(::getpid());
-        QDir(path).removeRecursively();
-        QDir().mkpath(path);
-        return path;
-    }();
-    return folder;
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/lx62-archive-fuzz-XXXXXX"));
+    return folder.isValid() ? folder.path() : QString();
 }
 
 } // namespace
@@ -37,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Decompress::setLimits(limits);
 
     const QString root = workFolder();
+    if (root.isEmpty()) {
+        return 0;
+    }
     const QString archive = root + QStringLiteral("/input.zip");
     const QString target = root + QStringLiteral("/box/inside/");
     {
