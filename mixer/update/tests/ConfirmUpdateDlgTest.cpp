@@ -4,6 +4,7 @@
 #include "mixer/update/DownloadPrg.h"
 #include "mixer/update/ItemDelegate.h"
 #include "mixer/update/MyTableWidget.h"
+#include "mixer/update/ShowPDF.h"
 #include "mixer/update/UpdateServices.h"
 #include "mixer/update/UpdateSettings.h"
 
@@ -398,10 +399,12 @@ TEST_F(UpdateDialog, TheReleaseNotesButtonSinksWhilePressedAndOpensTheNotes)
     EXPECT_EQ(services.opened, QStringList{QDir::tempPath() + QStringLiteral("/Tools.pdf")});
     EXPECT_EQ(http.hits(QStringLiteral("/notes/Tools.pdf")), 1);
 
-    // A row without notes: a disabled button that fetches nothing.
+    // A row without notes: a disabled button that fetches nothing. A click starts its fetch at once.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.findChildren<ShowPDF*>().isEmpty(); }, 10000))
+        << "the first fetch is done";
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                       table->visualItemRect(cell(dialog, 1, 4)).center());
-    QTest::qWait(100);
+    EXPECT_TRUE(dialog.findChildren<ShowPDF*>().isEmpty()) << "no fetch started";
     EXPECT_EQ(services.opened.size(), 1);
 }
 

@@ -6,6 +6,7 @@
 #include "mixer/update/UpdateServices.h"
 #include "mixer/update/UpdateSettings.h"
 
+#include "mixer/update/tests/support/ChildProcesses.h"
 #include "mixer/update/tests/support/LocalFtpServer.h"
 #include "mixer/update/tests/support/LocalHttpServer.h"
 #include "mixer/update/tests/support/QtPrinters.h"
@@ -104,10 +105,13 @@ protected:
     bool runUpdate(ConfirmUpdate& check)
     {
         QSignalSpy finished(&check, &ConfirmUpdate::finish);
+        const QSet<pid_t> before = childProcesses();
         check.requestUpdateList({0x01020000, 0x01030000, 0x01040000, 0x01090800, 0x02010100});
         const bool ended = QTest::qWaitFor([&] { return finished.count() > 0; }, 60000);
-        QTest::qWait(100);
-        return ended && finished.count() == 1;
+        // The programs it started have ended and their ends have been handled: each has written
+        // its record, and a second finish would have come.
+        const bool quiet = waitForNewChildrenToEnd(before);
+        return ended && quiet && finished.count() == 1;
     }
 
     QWidget about;
@@ -158,7 +162,6 @@ TEST_F(EndToEnd, ATamperedPackageIsNotStartedAndTheUserIsTold)
 
     ConfirmUpdate check(&about);
     ASSERT_TRUE(runUpdate(check));
-    QTest::qWait(200);
     EXPECT_FALSE(QFile::exists(toolsRecord));
     EXPECT_FALSE(QFile::exists(firmRecord));
     EXPECT_EQ(services.closes, 0);

@@ -6,6 +6,7 @@
 #include "mixer/update/ToolsUpdater.h"
 #include "mixer/update/UpdateServices.h"
 
+#include "mixer/update/tests/support/ChildProcesses.h"
 #include "mixer/update/tests/support/QtPrinters.h"
 #include "mixer/update/tests/support/TestSigning.h"
 #include "mixer/update/tests/support/UiRecorder.h"
@@ -91,9 +92,12 @@ protected:
             result = ok;
             ++count;
         });
+        const QSet<pid_t> before = childProcesses();
         launcher.run();
         (void)QTest::qWaitFor([&result] { return result.has_value(); }, timeoutMs);
-        QTest::qWait(50);
+        // What it started has ended, and the events of its end have been handled: a program that
+        // was started has written its record, and a second finished would have come.
+        EXPECT_TRUE(waitForNewChildrenToEnd(before));
         EXPECT_LE(count, 1) << "finished comes once";
         return result;
     }
@@ -179,7 +183,6 @@ TEST_F(Launch, WithoutAValidSignatureNothingStartsAndTheUserIsTold)
             }
             EXPECT_EQ(run(*launcher), false);
         }
-        QTest::qWait(100);
         EXPECT_FALSE(QFile::exists(record)) << "nothing was started";
         EXPECT_NE(modeOf(path) & 0111, 0111u);
         EXPECT_EQ(services.closes, 0);
@@ -208,7 +211,6 @@ TEST_F(Launch, CancelInTheConfirmationStartsNothing)
     EXPECT_EQ(run(tools), false);
     FirmUpdater firm(&about, path, {});
     EXPECT_EQ(run(firm), false);
-    QTest::qWait(100);
     EXPECT_FALSE(QFile::exists(record));
     EXPECT_EQ(ui.boxes().size(), 2) << "only the confirmations";
     EXPECT_EQ(services.closes, 0);
@@ -232,7 +234,6 @@ TEST_F(Launch, AFileChangedWhileTheQuestionIsOpenDoesNotStart)
     });
     ToolsUpdater tools(&about, path, {}, QStringLiteral("Tools"));
     EXPECT_EQ(run(tools), false);
-    QTest::qWait(100);
     EXPECT_FALSE(QFile::exists(record)) << "nothing was started";
     EXPECT_EQ(services.closes, 0);
     ASSERT_EQ(ui.boxes().size(), 2);
