@@ -54,7 +54,8 @@ tresult ZVst3ControllerWrapper::queryInterface(const TUID iid, void** obj)
 {
     if (obj != nullptr && (answerInterface<IMidiMapping>(this, iid, obj) ||
                            answerInterface<IXmlRepresentationController>(this, iid, obj) ||
-                           answerInterface<IControllerTimer>(this, iid, obj))) {
+                           answerInterface<IControllerTimer>(this, iid, obj) ||
+                           answerInterface<IEffectProperties>(this, iid, obj))) {
         return kResultOk;
     }
     return EditControllerEx1::queryInterface(iid, obj);

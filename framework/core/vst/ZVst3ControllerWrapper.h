@@ -5,6 +5,7 @@
 
 #include "framework/core/vst/ZEditGestures.h"
 #include "interfaces/IControllerTimer.h"
+#include "interfaces/IEffectProperties.h"
 #include "sdk/vst/EditControllerEx1.h"
 #include "sdk/vst/IMidiMapping.h"
 #include "sdk/vst/IXmlRepresentationController.h"
@@ -34,6 +35,7 @@ class ZVst3ControllerWrapper : public EditControllerEx1,
                                public IMidiMapping,
                                public IXmlRepresentationController,
                                public IControllerTimer,
+                               public IEffectProperties,
                                public VSTGUI::CBaseObject
 {
 public:
@@ -107,7 +109,7 @@ public:
     // -1: every parameter whose object differs from the storage.
     virtual void pushToHost(int32 id);
     virtual bool putEffectProperty(int32 type, void* value);
-    virtual bool getEffectProperty(int32 type, void* out);
+    bool getEffectProperty(int32 type, void* out) override;
 
     ZEffect* getEffect() const { return effect; }
     ZParameterStorageBase* getStorage() const { return storage; }

@@ -2,8 +2,8 @@
 // Morph knob moving the device's morph position and values, a morph-data file of the library applied
 // as the editor applies it (to the device first; a broken file changes nothing), a restored state reaching
 // the device (morph position, values, morph data), and a panel change coming back to the host as an edit.
-#include "framework/core/vst/ZVst3ControllerWrapper.h"
 #include "interfaces/IControllerTimer.h"
+#include "interfaces/IEffectProperties.h"
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IZelvanePlugin.h"
 #include "platform/com/Com.h"
@@ -223,10 +223,11 @@ protected:
     }
 
     // The strip's hub and morph-data library, as the editor asks the controller for them (effect
-    // properties 0 and 10000); both live in the module.
+    // properties 0 and 10000); both live in the module, as does the controller's class.
     void reachTheHub(ZChannel_StripEffect*& strip, VLRD_Manager*& library)
     {
-        auto* controller = static_cast<Korvat::Vst::ZVst3ControllerWrapper*>(plugin->getController());
+        IPtr<IEffectProperties> controller = queryInterfaceAs<IEffectProperties>(plugin->getController());
+        ASSERT_TRUE(controller);
         ZEffect* hub = nullptr;
         ASSERT_TRUE(controller->getEffectProperty(kZPropertyEffect, &hub));
         ASSERT_NE(nullptr, hub);
