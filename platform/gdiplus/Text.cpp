@@ -140,16 +140,19 @@ public:
         return slot.get();
     }
 
+    // Freed with the module: a module unloaded before the process ends leaves nothing behind.
     static cairo_font_options_t* options()
     {
-        static cairo_font_options_t* options = [] {
-            cairo_font_options_t* o = cairo_font_options_create();
-            cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
-            cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
-            cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
-            return o;
-        }();
-        return options;
+        static const std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)> options(
+            [] {
+                cairo_font_options_t* o = cairo_font_options_create();
+                cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+                cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
+                cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
+                return o;
+            }(),
+            &cairo_font_options_destroy);
+        return options.get();
     }
 
 private:
