@@ -18,10 +18,12 @@ endif()
 # class it calls a member of, which lives with the class's code: a test that names a class only a
 # plug-in module can link (its code calls the module's own functions) links in an optimised build,
 # and not in the sanitizer build. With LX62_TEST_TYPE_REFERENCES the test programs make the same
-# references (reporting, not stopping), so such a link fails in every build.
+# references (reporting, not stopping), so such a link fails in every build. The check's code
+# misleads g++'s flow analysis (calls through member-function pointers look uninitialised), so that
+# warning is left to the test programs' other builds.
 set(LX62_TEST_TYPE_OPTIONS)
 if(LX62_TEST_TYPE_REFERENCES AND NOT LX62_SANITIZE AND NOT LX62_FUZZ)
-    set(LX62_TEST_TYPE_OPTIONS -fsanitize=vptr -fsanitize-recover=vptr)
+    set(LX62_TEST_TYPE_OPTIONS -fsanitize=vptr -fsanitize-recover=vptr -Wno-maybe-uninitialized)
 endif()
 if(LX62_FUZZ)
     # Only the fuzz targets and what they link are instrumented (lx62_instrument_fuzz_targets); every
