@@ -110,6 +110,8 @@ constexpr int kReverbType = 65;
 constexpr int kAmpType = 102;
 constexpr int kAmpInsertPre = 175;
 constexpr int kInput5 = 4;
+// Longer than any editor shows a closed field's value by itself.
+constexpr int kFieldHoldMs = 2300;
 // A step of the host's own clock may take long on a loaded machine.
 constexpr int kStartMs = 60000;
 
@@ -238,7 +240,11 @@ public:
     // Plays the action and checks; "" or the failed check.
     std::string play(const Action& action)
     {
+        const bool fieldWasOpen = person_.focus() != keyboardAtRest_;
         driver_->play(action);
+        // A field that closed may leave its value shown a while by design (the amps hold a box
+        // just typed into for up to 2 s): the screen is taken once that has passed.
+        fieldClosed_ = fieldWasOpen && person_.focus() == keyboardAtRest_;
         return checkAtRest(false);
     }
 
@@ -356,7 +362,8 @@ private:
             failed.push_back("a sanitizer report: " + report);
         }
         const std::filesystem::path pictures = workFolder() / (tag_ + "-check" + std::to_string(checks_));
-        failed.push_back(screen_->check(pictures));
+        failed.push_back(screen_->check(pictures, fieldClosed_ ? kFieldHoldMs : 0));
+        fieldClosed_ = false;
         drainHost();
         if (person_.focus() != keyboardAtRest_) {
             failed.push_back(screen_->editorDrawnAroundField(pictures));
@@ -457,6 +464,7 @@ private:
     std::optional<ScreenCheck> screen_;
     std::optional<PersonDriver> driver_;
     HostCalls calls_;
+    bool fieldClosed_ = false;
     int checks_ = 0;
     int compared_ = 0;
     int width_ = 0;

@@ -239,8 +239,11 @@ std::string ScreenCheck::editorDrawnAroundField(const std::filesystem::path& pic
            std::to_string(all) + " pixels are one colour (" + pictures.string() + "-shown.png)";
 }
 
-std::string ScreenCheck::check(const std::filesystem::path& pictures)
+std::string ScreenCheck::check(const std::filesystem::path& pictures, int holdMs)
 {
+    if (holdMs > 0) {
+        pause(holdMs);
+    }
     std::vector<Box> over = coveringWindows();
     const Picture shown = settle();
     lastShown_ = shown;

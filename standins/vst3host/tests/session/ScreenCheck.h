@@ -21,10 +21,11 @@ class ScreenCheck
 public:
     ScreenCheck(Display* display, ::Window editor);
 
-    // Waits until the editor's pixels stop changing (at rest, bounded); answers "" when the
+    // Waits `holdMs` (what the editor changes by itself later than that is no longer pending),
+    // then until the editor's pixels stop changing (at rest, bounded); answers "" when the
     // screen equals a fresh paint, else what differs; on a difference the two pictures are saved
     // as `pictures`-shown.png and -painted.png.
-    std::string check(const std::filesystem::path& pictures);
+    std::string check(const std::filesystem::path& pictures, int holdMs = 0);
 
     // While a value field is open the editor stays drawn around it: the last check's picture is
     // not one flat colour (most of it). "" or what it saw.
