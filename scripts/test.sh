@@ -2,7 +2,7 @@
 # Builds everything and runs every test: the full suite and the benchmarks (compiled, not timed)
 # with g++, warnings as errors; the tests of concurrent code again under ThreadSanitizer; then,
 # with clang, the fuzz targets, which run under libFuzzer over their seed corpora. Installs missing
-# packages first. On two cores this takes about 41 minutes, nearly all of it in the three compiles;
+# packages first. On two cores this takes about 30 minutes, nearly all of it in the three compiles;
 # the clang compile of every other program (`cmake --build --preset fuzz`) is left to the fuzz
 # preset itself, as it would add about 5 minutes there.
 set -euo pipefail
