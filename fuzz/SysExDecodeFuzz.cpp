@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const sysex::ReceivedMessage decoded = sysex::decodeMessage(data, size);
     if (const auto* meters = std::get_if<sysex::MeterReport>(&decoded))
-        check(meters->values.size() * 3 <= size, "more meter values than bytes");
+        check(meters->count * 3 <= size && meters->values().size() == meters->count,
+              "more meter values than bytes");
     if (const auto* dump = std::get_if<sysex::BulkDump>(&decoded))
         check(dump->data.size() <= size, "dump larger than its message");
 
