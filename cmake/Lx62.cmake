@@ -14,17 +14,6 @@ elseif(LX62_SANITIZE STREQUAL "thread")
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
 endif()
-# UBSan's check of an object's dynamic type makes a program refer to the type information of every
-# class it calls a member of, which lives with the class's code: a test that names a class only a
-# plug-in module can link (its code calls the module's own functions) links in an optimised build,
-# and not in the sanitizer build. With LX62_TEST_TYPE_REFERENCES the test programs make the same
-# references (reporting, not stopping), so such a link fails in every build. The check's code
-# misleads g++'s flow analysis (calls through member-function pointers look uninitialised), so that
-# warning is left to the test programs' other builds.
-set(LX62_TEST_TYPE_OPTIONS)
-if(LX62_TEST_TYPE_REFERENCES AND NOT LX62_SANITIZE AND NOT LX62_FUZZ)
-    set(LX62_TEST_TYPE_OPTIONS -fsanitize=vptr -fsanitize-recover=vptr -Wno-maybe-uninitialized)
-endif()
 if(LX62_FUZZ)
     # Only the fuzz targets and what they link are instrumented (lx62_instrument_fuzz_targets); every
     # program links the sanitizer runtimes, which instrumented libraries need.
@@ -90,8 +79,7 @@ function(lx62_test_precompiled_header owner)
     add_executable(${owner} ${CMAKE_SOURCE_DIR}/cmake/TestPrecompiled.cpp)
     target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${ARG_LIBS}
                                            lx62_warnings)
-    target_compile_options(${owner} PRIVATE -fPIC -fno-semantic-interposition ${LX62_TEST_TYPE_OPTIONS})
-    target_link_options(${owner} PRIVATE ${LX62_TEST_TYPE_OPTIONS})
+    target_compile_options(${owner} PRIVATE -fPIC -fno-semantic-interposition)
     target_precompile_headers(${owner} PRIVATE <gtest/gtest.h> <functional> <map> <memory> <string>
                                                <vector> ${ARG_HEADERS})
     set_property(GLOBAL APPEND PROPERTY LX62_TEST_TARGETS ${owner})
@@ -103,7 +91,6 @@ function(lx62_add_test_main name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} OBJECT ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest lx62_warnings)
-    target_compile_options(${name} PRIVATE ${LX62_TEST_TYPE_OPTIONS})
     set_property(GLOBAL APPEND PROPERTY LX62_TEST_TARGETS ${name})
 endfunction()
 
@@ -132,8 +119,7 @@ function(lx62_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
                                           Threads::Threads lx62_warnings)
-    target_compile_options(${name} PRIVATE -fPIC -fno-semantic-interposition ${LX62_TEST_TYPE_OPTIONS})
-    target_link_options(${name} PRIVATE ${LX62_TEST_TYPE_OPTIONS})
+    target_compile_options(${name} PRIVATE -fPIC -fno-semantic-interposition)
     # With the precompiled header, g++ 12 sees the string building of tests (a + b + c) as
     # out-of-bounds copies that are not there.
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-restrict
