@@ -49,11 +49,12 @@ TEST_P(ChStripValueField, TheOpenFieldWearsThePanelsGlassAndInk)
     }
     editor->run(100);
     EXPECT_EQ(editor->pixel(kFieldRight - 2, kFieldTop), 0x0E1214u) << "the glass";
-    EXPECT_EQ(editor->pixel(kFieldLeft + 1, kFieldTop), 0x48686Eu) << "four tenths ink over the glass";
+    // The selected text starts two pixels in: the field keeps its text off its edge.
+    EXPECT_EQ(editor->pixel(kFieldLeft + 2, kFieldTop), 0x48686Eu) << "four tenths ink over the glass";
     editor->keyDown(0, kEscape);
     editor->keyUp(0, kEscape);
     editor->run(100);
-    EXPECT_NE(editor->pixel(kFieldLeft + 1, kFieldTop), 0x48686Eu) << "closed";
+    EXPECT_NE(editor->pixel(kFieldLeft + 2, kFieldTop), 0x48686Eu) << "closed";
     EXPECT_EQ(plugin->getController()->getParamNormalized(kCsRelease), before);
 }
 
