@@ -765,7 +765,9 @@ struct CircularKnob
 
 const std::map<std::string, std::vector<CircularKnob>> kCircularKnobs = {
     {"test_editor", {{{180, 60}, 1, false, std::nullopt, 0}}},
-    {"channel_strip", {{{91, 71}, 1, false, 45, 150}, {{286, 250}, 20, false, 54, 30}}},
+    // The strip's small knobs open their guide on a press and never jump; Morph does, and moves
+    // thirteen settings with it.
+    {"channel_strip", {{{286, 250}, 20, false, 54, 30}}},
     {"amp_lead", {{{160, 105}, 1, true, 140, 37}}},
 };
 
