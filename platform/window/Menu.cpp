@@ -313,6 +313,12 @@ LRESULT menuWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SETCURSOR:
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));
         return 1;
+    case WM_CANCELMODE:
+        // The owner window moved, went or lost the keyboard: the menu ends without a choice.
+        if (t) {
+            dismiss(*t);
+        }
+        return 0;
     case WM_CAPTURECHANGED:
         // Another window took the mouse: the menu ends, as on the system.
         if (t && lParam && reinterpret_cast<HWND>(lParam) != window) {
@@ -571,14 +577,20 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     detail::Tracking t;
     t.menu = menu;
     detail::layout(t);
+    // A menu that does not fit on its side of the point opens on the other side, as on the system:
+    // it never slides under the point it was opened at.
     if (flags & TPM_CENTERALIGN) {
         x -= t.width / 2;
     } else if (flags & TPM_RIGHTALIGN) {
+        x = x - t.width >= 0 ? x - t.width : x;
+    } else if (x + t.width > s.screenWidth && x - t.width >= 0) {
         x -= t.width;
     }
     if (flags & TPM_VCENTERALIGN) {
         y -= t.height / 2;
     } else if (flags & TPM_BOTTOMALIGN) {
+        y = y - t.height >= 0 ? y - t.height : y;
+    } else if (y + t.height > s.screenHeight && y - t.height >= 0) {
         y -= t.height;
     }
     // Kept on the screen.
