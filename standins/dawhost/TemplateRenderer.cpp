@@ -738,7 +738,8 @@ bool TemplateView::closeList()
 
 std::optional<TemplateView::Typed> TemplateView::typeKey(Key key)
 {
-    if (entry.name.empty()) {
+    // The arrows mean nothing to an entry (it has no caret to move).
+    if (entry.name.empty() || key == Key::Up || key == Key::Down) {
         return std::nullopt;
     }
     if (key == Key::Backspace) {

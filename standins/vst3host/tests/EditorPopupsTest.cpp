@@ -5,6 +5,8 @@
 // hover value box goes when the pointer leaves the window.
 #include "standins/vst3host/EditorHost.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
+#include "testsupport/ScreenPictures.h"
+#include "testsupport/TestFolders.h"
 #include "testsupport/WindowManager.h"
 #include "testsupport/XTestPerson.h"
 
@@ -12,6 +14,8 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +120,14 @@ protected:
     {
         person.moveTo(window, p.x, p.y);
         turn(150);
+    }
+
+    // The whole screen as a person sees it, into <screenshots>/popups/.
+    void screenshot(const std::string& name) const
+    {
+        if (const std::optional<lx62::testing::Picture> screen = lx62::testing::grabScreen(person.display())) {
+            lx62::testing::writePng(*screen, lx62::testing::screenshotFolder() / "popups" / (name + ".png"));
+        }
     }
 
     // The editor's pixels inside the area, as the X server shows them.
@@ -236,12 +248,16 @@ TEST_P(ZoomMenuKeys, EscapeClosesItWhereverThePointerIs)
         {"on the editor", [&] { person.moveTo(window, 100, 100); }},
         {"outside the window", [&] { person.moveTo(DefaultRootWindow(person.display()), 1010, 750); }},
     };
+    const std::string desk = GetParam() == Desk::kOpenbox ? "openbox" : "bare";
     for (const Place& place : places) {
         bool closed = false;
         ASSERT_TRUE(withMenuOpen(
             [&] {
                 place.moveThere();
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (&place == &places[0]) {
+                    screenshot("zoom-menu-open-" + desk);
+                }
                 person.key(XK_Escape);
             },
             closed))
@@ -249,6 +265,7 @@ TEST_P(ZoomMenuKeys, EscapeClosesItWhereverThePointerIs)
         EXPECT_TRUE(closed) << "Escape with the pointer " << place.name << " closes the menu";
         EXPECT_EQ(before, shownAtRest(kZoomText)) << "the zoom stays (pointer " << place.name << ")";
     }
+    screenshot("zoom-menu-closed-" + desk);
 }
 
 // The keys choose too: Down marks the next span, Return takes it.
@@ -372,6 +389,11 @@ struct AmpOnDesk
     AmpCase amp;
     Desk desk;
 };
+
+void PrintTo(const AmpOnDesk& c, std::ostream* os)
+{
+    *os << c.amp.name << (c.desk == Desk::kOpenbox ? " under openbox" : " without a window manager");
+}
 
 const AmpCase kAmps[] = {
     {"lead", LX62_AMP_LEAD_BUNDLE, 140, {158, 105}},   // GAIN
