@@ -292,7 +292,7 @@ public:
             place.x11Window ? static_cast<::Window>(place.x11Window) : DefaultRootWindow(display);
         window = XCreateSimpleWindow(display, parent, place.x, place.y, static_cast<unsigned>(std::max(1, w)),
                                      static_cast<unsigned>(std::max(1, h)), 0, 0, 0);
-        XSelectInput(display, window, KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask);
+        XSelectInput(display, window, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
         if (!place.x11Window) {
             deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
             XSetWMProtocols(display, window, &deleteWindow, 1);
@@ -958,25 +958,8 @@ void EditorHost::forwardWindowKeys()
         return;
     }
     XEvent e;
-    while (view_ && XCheckMaskEvent(window_->display, KeyPressMask | KeyReleaseMask | FocusChangeMask, &e)) {
-        if (e.type == FocusIn || e.type == FocusOut) {
-            forwardFocusEvent(e);
-        } else {
-            forwardKeyEvent(e);
-        }
-    }
-}
-
-void EditorHost::forwardFocusEvent(const XEvent& event)
-{
-    // Only the window's own comings and goings of the keyboard: not a grab's (a menu's), not the
-    // editor's window inside taking it for a value field, not the pointer's under a focus that
-    // follows the pointer.
-    const XFocusChangeEvent& f = event.xfocus;
-    const bool own = f.detail != NotifyInferior && f.detail != NotifyPointer && f.detail != NotifyPointerRoot &&
-                     f.detail != NotifyDetailNone && (f.mode == NotifyNormal || f.mode == NotifyWhileGrabbed);
-    if (view_ && own) {
-        view_->onFocus(event.type == FocusIn);
+    while (view_ && XCheckMaskEvent(window_->display, KeyPressMask | KeyReleaseMask, &e)) {
+        forwardKeyEvent(e);
     }
 }
 
@@ -1019,8 +1002,6 @@ void EditorHost::runWindow(const std::function<int()>& tick, int milliseconds)
                 window_->closed = true;
             } else if (e.type == KeyPress || e.type == KeyRelease) {
                 forwardKeyEvent(e);
-            } else if (e.type == FocusIn || e.type == FocusOut) {
-                forwardFocusEvent(e);
             }
         }
         tickDueMs = tick ? tick() : kIdleWaitMs;

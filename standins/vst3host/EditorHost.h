@@ -144,11 +144,9 @@ private:
     // A turn of the run loop; timers and the caller's due time that fall due within `slackMs` of
     // the first share its wake-up.
     void runTurn(int timeoutMs, int slackMs);
-    // The host's window: its key events go to the view, and so does its keyboard focus
-    // (`onFocus`) when another window takes it or it comes back.
+    // The host's window: its key events go to the view.
     void forwardWindowKeys();
     void forwardKeyEvent(::_XEvent& event);
-    void forwardFocusEvent(const ::_XEvent& event);
     void forward(char16_t key, int16_t virtualKey, int16_t modifiers, bool down);
 
     // The plug-in whose controller timer the host calls when it offers no run loop.
