@@ -577,20 +577,14 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     detail::Tracking t;
     t.menu = menu;
     detail::layout(t);
-    // A menu that does not fit on its side of the point opens on the other side, as on the system:
-    // it never slides under the point it was opened at.
     if (flags & TPM_CENTERALIGN) {
         x -= t.width / 2;
     } else if (flags & TPM_RIGHTALIGN) {
-        x = x - t.width >= 0 ? x - t.width : x;
-    } else if (x + t.width > s.screenWidth && x - t.width >= 0) {
         x -= t.width;
     }
     if (flags & TPM_VCENTERALIGN) {
         y -= t.height / 2;
     } else if (flags & TPM_BOTTOMALIGN) {
-        y = y - t.height >= 0 ? y - t.height : y;
-    } else if (y + t.height > s.screenHeight && y - t.height >= 0) {
         y -= t.height;
     }
     // Kept on the screen.

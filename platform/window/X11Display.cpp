@@ -513,15 +513,16 @@ struct X11Display::Impl
             return;
         }
         // Each on its own: a window manager may hold the pointer until the button that opened the
-        // menu is up, while the keyboard is free at once.
+        // menu is up, while the keyboard is free at once. The keyboard first, in the same request
+        // batch as the map.
+        if (!s.keyboardGrabbed) {
+            s.keyboardGrabbed =
+                XGrabKeyboard(display, s.window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        }
         if (!s.pointerGrabbed) {
             s.pointerGrabbed = XGrabPointer(display, s.window, True,
                                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                                             GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-        }
-        if (!s.keyboardGrabbed) {
-            s.keyboardGrabbed =
-                XGrabKeyboard(display, s.window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
         }
         s.grabbing = !(s.pointerGrabbed && s.keyboardGrabbed);
         XFlush(display);

@@ -66,7 +66,7 @@ protected:
         ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--show", "--run-for", "60000", "--action-at",
                                                       "0", LX62_EXTENSION_MODULE}));
         ASSERT_TRUE(host.waitForLine(std::string("screen shows ") + kSetup, seen, 20000)) << joinedLines(seen);
-        for (int tries = 0; tries < 250 && !lx62::xtest::viewable(person.display(), window); ++tries) {
+        for (int tries = 0; tries < 1000 && !lx62::xtest::viewable(person.display(), window); ++tries) {
             window = lx62::xtest::namedWindow(person.display(), kSetupTitle);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

@@ -201,6 +201,8 @@ protected:
             const auto rest = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
             shown = lx62::xtest::waitFor([&] { return popup() != 0; }, rest, 5.0);
             if (shown) {
+                // A person's glance at the menu before acting.
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 hand();
                 gone = lx62::xtest::waitFor([&] { return popup() == 0; }, rest, 3.0);
                 if (!gone) {
@@ -358,8 +360,10 @@ TEST_P(ZoomMenuWindow, ADoubleClickOnTheBoxKeepsTheZoom)
     std::atomic<bool> done = false;
     std::thread hand([&] {
         person.doubleClick();
+        // The menu the first press opened shows; whatever is left open then is closed with Escape.
+        lx62::xtest::waitFor([&] { return popup() != 0; },
+                             [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }, 3.0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        // Whatever is left open is closed with Escape.
         if (popup() != 0) {
             person.key(XK_Escape);
         }
