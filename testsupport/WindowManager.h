@@ -36,6 +36,8 @@ public:
     // reason when it could not.
     bool start(Display* display, std::string& error)
     {
+        // A window manager that ended a moment ago may still own the screen's selection.
+        const ::Window before = owner(display);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -51,7 +53,7 @@ public:
             return false;
         }
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!managing(display)) {
+        while (owner(display) == None || owner(display) == before || !managing(display)) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
@@ -79,6 +81,14 @@ public:
     bool running() const { return pid_ > 0; }
 
 private:
+    // The window manager that owns the screen (ICCCM: the selection WM_S<screen>); the server
+    // drops it when that client goes.
+    static ::Window owner(Display* display)
+    {
+        const std::string name = "WM_S" + std::to_string(DefaultScreen(display));
+        return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False));
+    }
+
     // A window manager announces itself on the root window (EWMH).
     static bool managing(Display* display)
     {

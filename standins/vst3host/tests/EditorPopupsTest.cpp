@@ -98,7 +98,7 @@ protected:
         ASSERT_TRUE(wait([&] {
             window = lx62::xtest::namedWindow(person.display(), kHostTitle);
             return window != 0 && lx62::xtest::viewable(person.display(), window);
-        })) << "the host's window shows";
+        }, 15.0)) << "the host's window shows";
         turn(200);
     }
 
