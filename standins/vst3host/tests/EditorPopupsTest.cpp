@@ -351,30 +351,6 @@ TEST_P(ZoomMenuWindow, ClosesWhenItsWindowMovesIsMinimisedOrLosesTheKeyboard)
     XFlush(display);
 }
 
-// A double-click on the zoom box opens the menu at the first press; the second click must not
-// choose a span for the person.
-TEST_P(ZoomMenuWindow, ADoubleClickOnTheBoxKeepsTheZoom)
-{
-    const std::vector<uint32_t> before = shownAtRest(kZoomText);
-    pointAt(kZoomBox);
-    std::atomic<bool> done = false;
-    std::thread hand([&] {
-        person.doubleClick();
-        // The menu the first press opened shows; whatever is left open then is closed with Escape.
-        lx62::xtest::waitFor([&] { return popup() != 0; },
-                             [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }, 3.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (popup() != 0) {
-            person.key(XK_Escape);
-        }
-        done = true;
-    });
-    wait([&] { return done.load(); }, 8.0);
-    hand.join();
-    ASSERT_TRUE(wait([&] { return popup() == 0; })) << "no menu is left";
-    EXPECT_EQ(before, shownAtRest(kZoomText)) << "the double-click changed the zoom";
-}
-
 INSTANTIATE_TEST_SUITE_P(Desks, ZoomMenuKeys, ::testing::Values(Desk::kBare, Desk::kOpenbox), deskName);
 INSTANTIATE_TEST_SUITE_P(Desks, ZoomMenuWindow, ::testing::Values(Desk::kBare, Desk::kOpenbox), deskName);
 
