@@ -360,9 +360,14 @@ TEST(SettingsFolders, WithoutAnApplicationDataFolderTheHomeFolderStandsIn)
     EXPECT_TRUE(QFileInfo(expected).isDir());
 }
 
-TEST(SettingsFolders, DocumentsFolderIsTheUsersDocuments)
+TEST(SettingsFolders, DocumentsFolderIsTheUsersDocumentsWhenItExists)
 {
-    EXPECT_EQ(documentsFolderPath(), QDir::homePath() + QStringLiteral("/Documents"));
+    const QString documents = QDir::homePath() + QStringLiteral("/Documents");
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    EXPECT_EQ(documentsFolderPath(), QDir::homePath()) << "no documents folder: the home folder";
+    ASSERT_TRUE(QDir().mkdir(documents));
+    EXPECT_EQ(documentsFolderPath(), documents);
+    QDir(documents).removeRecursively();
 }
 
 TEST(SettingsFolders, MakePathCreatesEveryLevel)
