@@ -254,7 +254,7 @@ TEST_F(DeviceSession, PresetSavedAsTheDeviceGoesAwayIsReportedNotSaved)
     reverb->fileSave();
     EffectWindow::setFileChoosers({}, {});
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Failed to save preset file.")});
+    EXPECT_EQ(messages.join(QLatin1Char('|')).toStdString(), "Failed to save preset file.");
     messages.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(reverb.isNull()) << "the window closed with the device";

@@ -396,7 +396,7 @@ TEST_F(EffectWindows, PresetChosenAsAFifoIsRefusedAtOnce)
                                   {});
     window->fileOpen();
     EXPECT_FALSE(rescue.finish()) << "the window waited for a writer";
-    EXPECT_EQ(messages, QStringList{QStringLiteral("not a regular file : ") + fifo});
+    EXPECT_EQ(messages.join(QLatin1Char('|')).toStdString(), ("not a regular file : " + fifo).toStdString());
 }
 
 // Without a documents folder the save dialog opens in the home folder with no name typed, not with
@@ -406,6 +406,6 @@ TEST_F(EffectWindows, SaveDialogWithoutADocumentsFolderOffersNoName)
     ASSERT_FALSE(QFileInfo::exists(QDir::homePath() + QStringLiteral("/Documents")));
     open(0, 2);
     const auto [folder, name] = whatTheFileDialogOffers([&] { window->fileSave(); });
-    EXPECT_EQ(name, QString());
-    EXPECT_EQ(folder, QDir::homePath());
+    EXPECT_EQ(name.toStdString(), "");
+    EXPECT_EQ(folder.toStdString(), QDir::homePath().toStdString());
 }

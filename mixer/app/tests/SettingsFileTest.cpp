@@ -364,9 +364,10 @@ TEST(SettingsFolders, DocumentsFolderIsTheUsersDocumentsWhenItExists)
 {
     const QString documents = QDir::homePath() + QStringLiteral("/Documents");
     ASSERT_FALSE(QFileInfo::exists(documents));
-    EXPECT_EQ(documentsFolderPath(), QDir::homePath()) << "no documents folder: the home folder";
+    EXPECT_EQ(documentsFolderPath().toStdString(), QDir::homePath().toStdString())
+        << "no documents folder: the home folder";
     ASSERT_TRUE(QDir().mkdir(documents));
-    EXPECT_EQ(documentsFolderPath(), documents);
+    EXPECT_EQ(documentsFolderPath().toStdString(), documents.toStdString());
     QDir(documents).removeRecursively();
 }
 
