@@ -687,7 +687,8 @@ QPoint EffectWindow::placeBesideMainWindow(QPoint wanted, const QRect& mainRect)
     };
     for (const int x : xs) {
         for (const int y : ys) {
-            const QPoint at(fit(x, area.left(), area.right(), width()), fit(y, area.top(), area.bottom(), height()));
+            const QPoint at(fit(x, area.left(), area.right(), width()),
+                            fit(y, area.top(), area.bottom(), height()));
             if (cost(at) < cost(best)) {
                 best = at;
             }
@@ -845,7 +846,8 @@ bool EffectWindow::loadPresetFile(const QString& path)
     }
     // Not a readable preset: the load below fails and says so.
     const Korvat::FUID none;
-    if (Korvat::Vst::PresetFile::loadFromStream(preset, classId != nullptr ? *classId : none, fx->component())) {
+    if (Korvat::Vst::PresetFile::loadFromStream(preset, classId != nullptr ? *classId : none,
+                                                fx->component())) {
         m_presetOfChannel[m_channel] = path;
         return true;
     }

@@ -1,11 +1,13 @@
 // The whole main window on the emulated device under the X server, through the real components:
 // what the strips' effect slots and the effect windows show when the device goes and comes back.
 #include "IsolatedFolders.h"
+#include "mixer/app/binding/ComboBoxController.h"
+#include "mixer/app/binding/PopupMenuBoxController2.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/effects/EffectWindow.h"
-#include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/settings/MySettings.h"
+#include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/MainWindow.h"
 #include "mixer/app/views/ChStrip.h"
 #include "mixer/app/views/DawMasterArea.h"
@@ -13,8 +15,6 @@
 #include "mixer/app/views/MasterUnit.h"
 #include "mixer/app/views/MixerArea.h"
 #include "mixer/app/views/ToolArea.h"
-#include "mixer/app/binding/ComboBoxController.h"
-#include "mixer/app/binding/PopupMenuBoxController2.h"
 #include "mixer/app/widgets/CMenuStyle.h"
 #include "mixer/app/widgets/MenuBox.h"
 #include "mixer/app/widgets/MyMessageBox.h"
@@ -35,10 +35,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
-#include <QtEndian>
-#include <QToolTip>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -449,8 +449,8 @@ protected:
         int x = 0;
         int y = 0;
         ::Window child = 0;
-        XTranslateCoordinates(person.display(), ::Window(shown->winId()), DefaultRootWindow(person.display()), 0, 0,
-                              &x, &y, &child);
+        XTranslateCoordinates(person.display(), ::Window(shown->winId()), DefaultRootWindow(person.display()),
+                              0, 0, &x, &y, &child);
         return {x, y};
     }
 
@@ -490,7 +490,8 @@ TEST_F(EffectWindowsUnderWindowManager, WindowsOpenBesideTheMainWindowAndComeBac
     for (const QWidget* effect : {strip.data(), reverb.data()}) {
         const QRect at = effect->frameGeometry();
         EXPECT_TRUE(screen.contains(at)) << effect->windowTitle().toStdString() << " reaches off the screen";
-        EXPECT_FALSE(at.intersects(main)) << effect->windowTitle().toStdString() << " lies over the main window";
+        EXPECT_FALSE(at.intersects(main))
+            << effect->windowTitle().toStdString() << " lies over the main window";
     }
 
     // Minimised with its own button, an effect window comes back with its E; it is not closed.
@@ -503,14 +504,16 @@ TEST_F(EffectWindowsUnderWindowManager, WindowsOpenBesideTheMainWindowAndComeBac
     // The strip first: it lies over the reverb window.
     const Edit edits[] = {{strip, slot(kChannel)->editButton()}, {reverb, master->reverbEditButton()}};
     for (const Edit& edit : edits) {
-        ASSERT_TRUE(clickUntil(edit.shown->childAt(kMinimizeButton), [&] { return edit.shown->isMinimized(); }))
-            << edit.shown->windowTitle().toStdString();
+        ASSERT_TRUE(clickUntil(edit.shown->childAt(kMinimizeButton), [&] {
+            return edit.shown->isMinimized();
+        })) << edit.shown->windowTitle().toStdString();
     }
     for (const Edit& edit : edits) {
         const std::string name = edit.shown->windowTitle().toStdString();
-        EXPECT_TRUE(clickUntil(edit.button, [&] {
-            return edit.shown != nullptr && edit.shown->isVisible() && !edit.shown->isMinimized();
-        })) << name << " is back";
+        EXPECT_TRUE(clickUntil(
+            edit.button,
+            [&] { return edit.shown != nullptr && edit.shown->isVisible() && !edit.shown->isMinimized(); }))
+            << name << " is back";
         EXPECT_TRUE(edit.button->isChecked()) << name;
     }
 }

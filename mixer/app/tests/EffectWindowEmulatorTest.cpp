@@ -119,8 +119,7 @@ protected:
         std::vector<std::string> writes;
         for (const std::string& line : device.log()) {
             const auto bytes = lx62::device::parseHexText(line);
-            const auto change =
-                bytes ? lx62::protocol::sysex::readParamChange(*bytes) : std::nullopt;
+            const auto change = bytes ? lx62::protocol::sysex::readParamChange(*bytes) : std::nullopt;
             if (change) {
                 writes.push_back(std::string(lx62::protocol::kParamTable[change->param].name) + " " +
                                  std::to_string(change->element) + " " + std::to_string(change->value));
@@ -167,7 +166,8 @@ int unlikeTheDefault(uint16_t id, int element)
     if (span <= 1) {
         return descriptor.defaultValue == descriptor.minimum ? descriptor.maximum : descriptor.minimum;
     }
-    int value = descriptor.minimum + 1 + (descriptor.defaultValue - descriptor.minimum + span / 2 + element) % span;
+    int value =
+        descriptor.minimum + 1 + (descriptor.defaultValue - descriptor.minimum + span / 2 + element) % span;
     if (value == descriptor.defaultValue) {
         value = value < descriptor.maximum ? value + 1 : descriptor.minimum + 1;
     }

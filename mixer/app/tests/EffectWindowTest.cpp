@@ -32,9 +32,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -124,7 +124,8 @@ std::pair<QString, QString> whatTheFileDialogOffers(const std::function<void()>&
             return;
         }
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        look->offered = {dialog->directory().absolutePath(), name != nullptr ? name->text() : QStringLiteral("?")};
+        look->offered = {dialog->directory().absolutePath(),
+                         name != nullptr ? name->text() : QStringLiteral("?")};
         look->seen = true;
         dialog->reject();
     };
@@ -392,8 +393,8 @@ TEST_F(EffectWindows, PresetChosenAsAFifoIsRefusedAtOnce)
     const QString fifo = home.path() + QStringLiteral("/Waiting.vstpreset");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     FifoRescue rescue(fifo);
-    EffectWindow::setFileChoosers([&](QWidget*, const QString&, const QString&, const QString&) { return fifo; },
-                                  {});
+    EffectWindow::setFileChoosers(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return fifo; }, {});
     window->fileOpen();
     EXPECT_FALSE(rescue.finish()) << "the window waited for a writer";
     EXPECT_EQ(messages.join(QLatin1Char('|')).toStdString(), ("not a regular file : " + fifo).toStdString());
