@@ -69,6 +69,19 @@ public:
         return true;
     }
 
+    // The same on a connection of its own, for tests that hold none.
+    bool start(std::string& error)
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) {
+            error = "no X server";
+            return false;
+        }
+        const bool started = start(display, error);
+        XCloseDisplay(display);
+        return started;
+    }
+
     void stop()
     {
         if (pid_ > 0) {
