@@ -806,10 +806,16 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
     int64 processed = 0;
     const std::vector<std::vector<float>> silence(2, std::vector<float>(kBlock, 0.0f));
     ProcessRunner::Report report;
+    // The longest time between two turns of the loop: the blocks catch up with the clock after a
+    // turn that was held up, so only this shows the hold-up.
+    auto lastTurn = started;
+    double longestGap = 0.0;
     // Runs the blocks that are due; answers the milliseconds until the next one is.
     const auto processDue = [&] {
-        const double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const auto now = std::chrono::steady_clock::now();
+        longestGap = std::max(longestGap, std::chrono::duration<double>(now - lastTurn).count());
+        lastTurn = now;
+        const double elapsed = std::chrono::duration<double>(now - started).count();
         while (static_cast<double>(processed + kBlock) <= elapsed * kRate) {
             runner.run(silence, kBlock, {}, {}, report);
             processed += kBlock;
@@ -849,6 +855,9 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
         processDue();
         printCalls();
     }
+    // Measured from here: the steps above take their own time.
+    lastTurn = std::chrono::steady_clock::now();
+    longestGap = 0.0;
     if (!show) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
@@ -883,6 +892,8 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
     editor.reset();
     plugin->stopProcessing();
     out << text::format("processed %d block(s) while the editor was open\n", report.blocks);
+    out << text::format("longest gap between two turns of the loop: %d ms\n",
+                        static_cast<int>(std::lround(longestGap * 1000.0)));
     printHandlerLog(*plugin, out);
     return result;
 }
@@ -896,7 +907,8 @@ std::string usage()
            "  lx62-vst3host params <bundle> [--state-in FILE]\n"
            "  lx62-vst3host state <bundle> [--load FILE] [--save FILE]\n"
            "  lx62-vst3host edit <bundle> [--input STEP]... [--png FILE] [--show] [--seconds S]\n"
-           "      [--knob-mode 0|1|2] [--calls]  opens the plug-in's editor (headless unless --show) with the\n"
+           "      [--knob-mode 0|1|2] [--calls]  opens the plug-in's editor (headless unless --show) with "
+           "the\n"
            "      processor running; STEP: move:X,Y down:X,Y[,B] up:X,Y[,B] click:X,Y[,B] rclick:X,Y\n"
            "      drag:X1,Y1,X2,Y2[,B] wheel:X,Y,N key:VKEY[,CHAR[,MODS]] keydown:.. keyup:.. type:TEXT\n"
            "      wait:MS\n"
@@ -956,8 +968,8 @@ int runHostCli(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (command == "edit") {
             return editCommand(bundle,
                                Options(args, 2,
-                                       {"--input", "--png", "--show", "--seconds", "--knob-mode",
-                                        "--calls", "--no-class-manager", "--extension", "--link"}),
+                                       {"--input", "--png", "--show", "--seconds", "--knob-mode", "--calls",
+                                        "--no-class-manager", "--extension", "--link"}),
                                out, err);
         }
         if (command == "process") {
