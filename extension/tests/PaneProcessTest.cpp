@@ -5,6 +5,7 @@
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "standins/dawhost/tests/DrivenHost.h"
+#include "standins/dawhost/tests/HostOnDevice.h"
 #include "standins/dawhost/tests/InitialSceneMark.h"
 #include "standins/device/tests/DeviceProcess.h"
 
@@ -76,15 +77,14 @@ TEST(PaneProcess, TheHostsInputChannelsShowThePanesOfTheirPorts)
     lx62::com::unregisterServer(LX62_USBBULK_MODULE);
 }
 
-TEST(PaneProcess, TheReverbButtonIsOnOnlyWhileTheEditorIsOpen)
+class PaneOnDevice : public lx62::dawhost::testing::HostOnDeviceTest
 {
-    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("panereverb").c_str(), 1);
-    const std::string socket = lx62::device::testing::testSocketPath("panereverb");
-    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-    lx62::device::testing::DeviceProcess device;
-    ASSERT_TRUE(device.start(socket));
+protected:
+    PaneOnDevice() : HostOnDeviceTest("panereverb") {}
+};
+
+TEST_F(PaneOnDevice, TheReverbButtonIsOnOnlyWhileTheEditorIsOpen)
+{
     const lx62::dawhost::testing::InitialSceneMark mark(device);
     // Only the hall reverb's plug-in is there.
     lx62::dawhost::testing::DrivenHost host;
@@ -110,9 +110,6 @@ TEST(PaneProcess, TheReverbButtonIsOnOnlyWhileTheEditorIsOpen)
 
     ::kill(host.process().pid(), SIGTERM);
     EXPECT_EQ(0, host.process().waitForExit(kStepMs).value_or(-1)) << host.log();
-    device.stop();
-    lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
-    lx62::com::unregisterServer(LX62_USBBULK_MODULE);
 }
 
 } // namespace

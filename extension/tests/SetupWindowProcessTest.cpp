@@ -4,6 +4,7 @@
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "standins/dawhost/tests/DrivenHost.h"
+#include "standins/dawhost/tests/HostOnDevice.h"
 #include "standins/dawhost/tests/InitialSceneMark.h"
 #include "standins/device/tests/DeviceProcess.h"
 
@@ -89,15 +90,14 @@ TEST(SetupWindowProcess, APersonSetsTheHighPassOfAllInputsAndAReverbLevelInTheRu
     lx62::com::unregisterServer(LX62_USBBULK_MODULE);
 }
 
-TEST(SetupWindowProcess, OpeningWritesNothingAndOnlyThePersonsHighPassChoiceReachesEveryInput)
+class SetupWindowOnDevice : public lx62::dawhost::testing::HostOnDeviceTest
 {
-    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("setupshows").c_str(), 1);
-    const std::string socket = lx62::device::testing::testSocketPath("setupshows");
-    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-    DeviceProcess device;
-    ASSERT_TRUE(device.start(socket));
+protected:
+    SetupWindowOnDevice() : HostOnDeviceTest("setupshows") {}
+};
+
+TEST_F(SetupWindowOnDevice, OpeningWritesNothingAndOnlyThePersonsHighPassChoiceReachesEveryInput)
+{
     const lx62::dawhost::testing::InitialSceneMark mark(device);
     lx62::dawhost::testing::DrivenHost host;
     ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM,
@@ -137,9 +137,6 @@ TEST(SetupWindowProcess, OpeningWritesNothingAndOnlyThePersonsHighPassChoiceReac
 
     ::kill(host.process().pid(), SIGTERM);
     EXPECT_EQ(0, host.process().waitForExit(30000).value_or(-1)) << host.log();
-    device.stop();
-    lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
-    lx62::com::unregisterServer(LX62_USBBULK_MODULE);
 }
 
 } // namespace

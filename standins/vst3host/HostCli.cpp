@@ -849,21 +849,26 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
         out.flush();
     };
     out << text::format("editor: %d x %d\n", editor->width(), editor->height());
-    editor->run(100);
-    for (const InputStep& step : steps) {
-        runInputStep(*editor, step, out);
-        processDue();
-        printCalls();
-    }
-    // Measured from here: the steps above take their own time.
-    lastTurn = std::chrono::steady_clock::now();
-    longestGap = 0.0;
-    if (!show) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    // The editor and the processor for `duration`, a turn of the loop at a time.
+    const auto runTurns = [&](std::chrono::duration<double> duration) {
+        const auto until = std::chrono::steady_clock::now() + duration;
         while (std::chrono::steady_clock::now() < until) {
             editor->runOnce(10);
             processDue();
         }
+    };
+    // Measured from the editor's opening on.
+    lastTurn = std::chrono::steady_clock::now();
+    runTurns(std::chrono::milliseconds(100));
+    for (const InputStep& step : steps) {
+        runInputStep(*editor, step, out);
+        // A step takes the person's time, not the loop's.
+        lastTurn = std::chrono::steady_clock::now();
+        processDue();
+        printCalls();
+    }
+    if (!show) {
+        runTurns(std::chrono::duration<double>(seconds));
     }
     editor->run(60);
     int result = kDone;
