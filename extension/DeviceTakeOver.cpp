@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 using namespace Korvat;
 using lx62::com::ComPtr;
@@ -40,6 +41,7 @@ constexpr int32_t kVersionRequestEvery = 50;
 constexpr uint32_t kSceneToDevice = 2;
 constexpr int32_t kHostModeOn = 1;
 constexpr int32_t kHostModeOff = 0;
+constexpr uint16_t kInputCount = 6;
 
 // The version-request counter, 1 at load. Host main thread.
 int32_t versionRequestCounter = 1;
@@ -209,6 +211,7 @@ void LX_HXP::onIdle()
     if (flags_.connectRequested.exchange(false)) {
         flags_.deviceIdentified = false;
         if (connectDevice()) {
+            imageHoldsState = false;
             flags_.initialSceneDue = true;
             flags_.panesRefreshDue = true;
         }
@@ -216,6 +219,7 @@ void LX_HXP::onIdle()
     // Before the identification gate: a device that never answered must still be let go, and
     // the hand-over mutex with it.
     if (flags_.disconnectRequested.exchange(false)) {
+        keepStateOfDeviceGoing();
         if (flags_.removePanesDue.exchange(false)) {
             removePanes();
         }
@@ -248,9 +252,19 @@ void LX_HXP::onIdle()
         }
         return;
     }
+    if (std::exchange(insertsRelinkDue, false)) {
+        relinkInserts();
+    }
     if (flags_.initialSceneDue.exchange(false)) {
-        loadInitialScene();
         flags_.sampleRateCheckDue = true;
+        if (deviceGoneKept) {
+            // Back in the same session: the person's state, not the defaults; the device must
+            // answer again before the windows reopen.
+            restoreStateOfDeviceBack();
+            return;
+        }
+        loadInitialScene();
+        imageHoldsState = true;
     }
     if (flags_.projectLoading.exchange(false)) {
         loadProjectEntry();
@@ -369,6 +383,50 @@ void LX_HXP::loadInitialScene()
     }
 }
 
+void LX_HXP::keepStateOfDeviceGoing()
+{
+    // A device that went before it took its scene leaves the image without the person's state:
+    // what was kept at an earlier going stays.
+    if (!parmlink || !switcher || !imageHoldsState) {
+        return;
+    }
+    captureEntry(deviceGone);
+    deviceGoneKept = true;
+    if (currentProject) {
+        refreshProjectEntry(currentProject.get());
+    }
+    imageHoldsState = false;
+}
+
+void LX_HXP::restoreStateOfDeviceBack()
+{
+    restoreEntry(deviceGone);
+    deviceGone = ProjectEntry{};
+    deviceGoneKept = false;
+    imageHoldsState = true;
+    flags_.panesRefreshDue = true;
+}
+
+void LX_HXP::relinkInserts()
+{
+    if (!parmlink) {
+        return;
+    }
+    using namespace lx62::extension;
+    static constexpr uint16_t kInsertParams[] = {kChFxInsPrePatch, kChFxInsPostPatch, kChGtrFxInsPrePatch,
+                                                 kChGtrFxInsPostPatch};
+    for (uint16_t input = 0; input < kInputCount; ++input) {
+        for (const uint16_t param : kInsertParams) {
+            int32_t patch = 0;
+            if (SUCCEEDED(parmlink->getValue(param, input, &patch, 0)) && patch > 0) {
+                router_.record(param, input, patch);
+            }
+        }
+    }
+    // Linked now, before the windows of the inserts are opened.
+    router_.apply(parmlink.get(), wrappers_, routerWindows);
+}
+
 void LX_HXP::checkSampleRate()
 {
     int32_t rate = 0;
@@ -434,18 +492,26 @@ void LX_HXP::toggleReverbWindow()
         return;
     }
     int32_t type = -1;
-    if (!parmlink || FAILED(parmlink->getValue(kFxRevType, 0, &type, 0)) || type < 0 || type > 2) {
-        return;
+    lx62::extension::CustomPaneVstPlugin* wrapper = nullptr;
+    if (parmlink && SUCCEEDED(parmlink->getValue(kFxRevType, 0, &type, 0)) && type >= 0 && type <= 2) {
+        wrapper = wrappers_.at(type);
     }
-    lx62::extension::CustomPaneVstPlugin* wrapper = wrappers_.at(type);
-    if (!wrapper) {
-        return;
+    IPtr<HostWindow> window;
+    if (wrapper) {
+        window = lx62::extension::createEffectEditorWindow(wrapper, skinRegistry);
     }
-    if (IPtr<HostWindow> window = lx62::extension::createEffectEditorWindow(wrapper, skinRegistry)) {
+    if (window) {
         openWindow(kReverbSlot, window, "%s Sonaris", true);
-        lx62::extension::setTaggedControl(setupControls, lx62::extension::kTagEditReverb, 1, false);
-        setPaneControls(lx62::extension::kPaneEditReverb, 1);
     }
+    // The editors' buttons show what happened: a type without its plug-in opens nothing.
+    showReverbEditorOpen(static_cast<bool>(window));
+}
+
+void LX_HXP::showReverbEditorOpen(bool open)
+{
+    const int32_t value = open ? 1 : 0;
+    lx62::extension::setTaggedControl(setupControls, lx62::extension::kTagEditReverb, value, false);
+    setPaneControls(lx62::extension::kPaneEditReverb, value);
 }
 
 void LX_HXP::openWindow(int slot, IPtr<HostWindow> window, const char* titleFormat, bool show)
@@ -519,8 +585,7 @@ tresult LX_HXP::windowClosed(HostWindow* window)
         setupControls = nullptr;
     } else if (slot == 1) {
         // The editors' buttons show it closed; the host is not told (it asked nothing).
-        lx62::extension::setTaggedControl(setupControls, lx62::extension::kTagEditReverb, 0, false);
-        setPaneControls(lx62::extension::kPaneEditReverb, 0);
+        showReverbEditorOpen(false);
         if (flags_.reopenReverbWindow.exchange(false)) {
             flags_.toggleReverbWindow = true;
         }

@@ -26,6 +26,9 @@ constexpr int32 kPageSelectMaximum = 4;
 constexpr uint16_t kHighPassElements = 6;
 constexpr uint16_t kInputLevelElement = 2;
 constexpr int32 kReverbMatrixRows = 2;
+// A device value shown is not told to the window's change handler, which writes every change it
+// hears of to the device: only a person's choice writes.
+constexpr bool kShown = false;
 
 // A null-ended table of widened texts, made once.
 class TextTable
@@ -212,7 +215,7 @@ void ZHWSetupManager::buildControl(int32 tag, PValueContainer* container, ZHWSet
         if (made) {
             control = container->addList(tag, "phonesSource1", phonesSourceTexts());
         }
-        showDeviceValue(control, memory, kPatchAuxPhoneOutput, 0, true);
+        showDeviceValue(control, memory, kPatchAuxPhoneOutput, 0, kShown);
         return;
     case kTagReverbMatrix:
         if (made) {
@@ -230,7 +233,7 @@ void ZHWSetupManager::buildControl(int32 tag, PValueContainer* container, ZHWSet
                 settings->setDefaultValue(static_cast<float>(deviceDefault));
             }
         }
-        showDeviceValue(control, memory, first ? kFxRevBus1Level : kFxRevBus2Level, 0, true);
+        showDeviceValue(control, memory, first ? kFxRevBus1Level : kFxRevBus2Level, 0, kShown);
         return;
     }
     case kTagEditReverb:
@@ -245,7 +248,7 @@ void ZHWSetupManager::buildControl(int32 tag, PValueContainer* container, ZHWSet
         if (made) {
             control = container->addList(tag, "reverbType", reverbTypeTexts());
         }
-        showDeviceValue(control, memory, kFxRevType, 0, true);
+        showDeviceValue(control, memory, kFxRevType, 0, kShown);
         return;
     case kTagReverbTime:
         if (made) {
@@ -265,25 +268,25 @@ void ZHWSetupManager::buildControl(int32 tag, PValueContainer* container, ZHWSet
         if (made) {
             control = container->addRange(tag, "reverbDestination", 1, 0);
         }
-        showDeviceValue(control, memory, kPatchFxSend, 0, true);
+        showDeviceValue(control, memory, kPatchFxSend, 0, kShown);
         return;
     case kTagHighPass:
         if (made) {
             control = container->addList(tag, "hpf", highPassTexts());
         }
-        showDeviceValue(control, memory, kChHpfFreq, 0, true);
+        showDeviceValue(control, memory, kChHpfFreq, 0, kShown);
         return;
     case kTagInputLevel:
         if (made) {
             control = container->addList(tag, "inputLevel", inputLevelTexts());
         }
-        showDeviceValue(control, memory, kHaInputGain, kInputLevelElement, true);
+        showDeviceValue(control, memory, kHaInputGain, kInputLevelElement, kShown);
         return;
     case kTagLoopBack:
         if (made) {
             control = container->addToggle(tag, "loopBack");
         }
-        showDeviceValue(control, memory, kPatchLoopbackMode, 0, true);
+        showDeviceValue(control, memory, kPatchLoopbackMode, 0, kShown);
         return;
     default:
         return;
@@ -424,7 +427,7 @@ void ZHWSetupManager::fillReverbTimeList()
             settings->setDefaultValue(static_cast<float>(deviceDefault));
         }
     }
-    showDeviceValue(control, memory, kFxRevTime, 0, true);
+    showDeviceValue(control, memory, kFxRevTime, 0, kShown);
 }
 
 void ZHWSetupManager::selectSetupPage(int32 page)

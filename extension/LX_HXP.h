@@ -268,6 +268,8 @@ private:
     // The number of input channels in the host mixer's "Channels".
     int32_t countInputChannels();
     void toggleReverbWindow();
+    // The reverb editor buttons of the setup window and the panes show it open or closed.
+    void showReverbEditorOpen(bool open);
     // ZHWSetupManager
     ILXParmlink* setupParmlink() override { return parmlink.get(); }
     HostServices* setupServices() override { return hostServices.get(); }
@@ -280,6 +282,17 @@ private:
     ProjectEntry& projectEntry(HostProject* project);
     // The entry takes the device's current scene, the open windows and the setup page.
     void refreshProjectEntry(HostProject* project);
+    void captureEntry(ProjectEntry& entry);
+    // The device is going: what it holds and the windows open now are kept for its return in this
+    // session, and the current project's entry is refreshed from it.
+    void keepStateOfDeviceGoing();
+    // The device came back: it takes what it held when it went, and the windows reopen.
+    void restoreStateOfDeviceBack();
+    // The entry's scene into the device (the person is told when it cannot be), its windows
+    // reopened or closed, its setup page shown; the device must then answer again.
+    void restoreEntry(const ProjectEntry& entry);
+    // The device's inserts told to the value router, which links their wrappers.
+    void relinkInserts();
     // Deactivation: the entry refreshed, the windows closed, the project no longer current.
     void leaveProject(HostProject* project);
     // Lets go of the projects (terminate).
@@ -325,4 +338,11 @@ private:
     int32_t inputChannelCount = 0;
     bool comInitialized = false;
     std::map<HostProject*, ProjectEntry> projectEntries;
+    // What the device held when it went, kept while it is away (main thread). The image holds the
+    // person's state only once the device took its scene after a connect.
+    ProjectEntry deviceGone;
+    bool deviceGoneKept = false;
+    bool imageHoldsState = false;
+    // The wrappers of the device's inserts are to be linked once the device answered (main thread).
+    bool insertsRelinkDue = false;
 };

@@ -81,7 +81,11 @@ LX_HXP::ProjectEntry& LX_HXP::projectEntry(HostProject* project)
 
 void LX_HXP::refreshProjectEntry(HostProject* project)
 {
-    ProjectEntry& entry = projectEntry(project);
+    captureEntry(projectEntry(project));
+}
+
+void LX_HXP::captureEntry(ProjectEntry& entry)
+{
     entry.size = 0;
     if (FAILED(parmlink->getCurrentScene(entry.scene.put(), &entry.size, false)) || !entry.scene) {
         entry.scene.reset();
@@ -252,32 +256,39 @@ void LX_HXP::warnPerson(const char16_t* text)
     }
 }
 
+void LX_HXP::restoreEntry(const ProjectEntry& entry)
+{
+    if (parmlink && !restoreScene(entry)) {
+        warnPerson(kSceneNotRestored);
+    }
+    for (int i = 0; i < kWindowCount; ++i) {
+        if (isWindowOpen(i) == (entry.windowFlags[static_cast<size_t>(i)] != 0)) {
+            continue;
+        }
+        if (i == 0) {
+            flags_.toggleSetupWindow = true;
+        } else if (i == 1) {
+            flags_.toggleReverbWindow = true;
+        } else {
+            flags_.toggleInsertWindow[static_cast<size_t>(i - 2)] = true;
+        }
+    }
+    setupTab = entry.setupTab;
+    lx62::extension::setTaggedControl(routerWindows.setupControls(), kSetupPageControl, setupTab, true);
+    flags_.deviceIdentified = false;
+    if (modelService) {
+        modelService->sendCommand(ModelCommand::VersionRequest, nullptr, 0);
+    }
+    // The scene's inserts reach the router before the device answered, when no wrapper is linked.
+    insertsRelinkDue = true;
+}
+
 void LX_HXP::activateProjectEntry()
 {
     const auto found = currentProject ? projectEntries.find(currentProject.get()) : projectEntries.end();
     if (found != projectEntries.end()) {
-        const ProjectEntry& entry = found->second;
-        if (parmlink && !restoreScene(entry)) {
-            warnPerson(kSceneNotRestored);
-        }
-        for (int i = 0; i < kWindowCount; ++i) {
-            if (isWindowOpen(i) == (entry.windowFlags[static_cast<size_t>(i)] != 0)) {
-                continue;
-            }
-            if (i == 0) {
-                flags_.toggleSetupWindow = true;
-            } else if (i == 1) {
-                flags_.toggleReverbWindow = true;
-            } else {
-                flags_.toggleInsertWindow[static_cast<size_t>(i - 2)] = true;
-            }
-        }
-        setupTab = entry.setupTab;
-        lx62::extension::setTaggedControl(routerWindows.setupControls(), kSetupPageControl, setupTab, true);
-        flags_.deviceIdentified = false;
-        if (modelService) {
-            modelService->sendCommand(ModelCommand::VersionRequest, nullptr, 0);
-        }
+        restoreEntry(found->second);
+        imageHoldsState = true;
         flags_.projectSaved = true;
     }
     flags_.panesRefreshDue = true;

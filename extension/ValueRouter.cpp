@@ -90,9 +90,12 @@ bool setPaneControl(RouterTarget& target, int pane, int32_t tag, int32_t value)
     return setTaggedControl(target.paneControls(pane), tag, value, true);
 }
 
+// Without notification: the setup window writes the device on every change it hears of, and a
+// value the device reported is no person's choice (the high-pass list would copy one input's
+// filter to all six).
 bool setSetupControl(RouterTarget& target, int32_t tag, int32_t value)
 {
-    return setTaggedControl(target.setupControls(), tag, value, true);
+    return setTaggedControl(target.setupControls(), tag, value, false);
 }
 
 // Rows of the setup window's reverb routing matrix: every row for `row` -1.

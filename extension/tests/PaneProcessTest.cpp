@@ -1,14 +1,18 @@
 // The input panes between real processes: the stand-in brand host lx62-dawhost, with input
 // channels fed by the device's ports, loads the extension module against the device emulator.
 // The channels get the panes of their entries, the host builds their views once prepared, and
-// the panes go when the host ends.
+// the panes go when the host ends. A pane's reverb editor button shows whether the editor opened.
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "standins/dawhost/tests/DrivenHost.h"
+#include "standins/dawhost/tests/HostOnDevice.h"
+#include "standins/dawhost/tests/InitialSceneMark.h"
 #include "standins/device/tests/DeviceProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -71,6 +75,41 @@ TEST(PaneProcess, TheHostsInputChannelsShowThePanesOfTheirPorts)
 
     lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
     lx62::com::unregisterServer(LX62_USBBULK_MODULE);
+}
+
+class PaneOnDevice : public lx62::dawhost::testing::HostOnDeviceTest
+{
+protected:
+    PaneOnDevice() : HostOnDeviceTest("panereverb") {}
+};
+
+TEST_F(PaneOnDevice, TheReverbButtonIsOnOnlyWhileTheEditorIsOpen)
+{
+    const lx62::dawhost::testing::InitialSceneMark mark(device);
+    // Only the hall reverb's plug-in is there.
+    lx62::dawhost::testing::DrivenHost host;
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM,
+                           {"--follow", "--run-for", "0", "--steps-from-input", "--effect-module",
+                            LX62_HALL_BUNDLE, "--channel", "LX62 Input 1", LX62_EXTENSION_MODULE}));
+    ASSERT_TRUE(host.waitFor("view ZelvaneInputHardwareAndTavorin7StyleMixer made")) << host.log();
+    ASSERT_TRUE(mark.waitUntilArrived()) << "the initial scene reaches the device";
+
+    // The room reverb has no editor here: the button the person pressed goes off again.
+    device.mustControl("set 65 0 1");
+    host.step({"--set-at", "0", "Audio 1", "editReverb", "1"});
+    ASSERT_TRUE(host.waitFor("person sets editReverb of Audio 1 to 1")) << host.log();
+    EXPECT_TRUE(host.showsValue("Audio 1", "editReverb", 0)) << host.log();
+    EXPECT_EQ(0u, host.count("window ZelvaneVstEditor55 open")) << host.log();
+
+    // The hall's editor opens: the button stays on.
+    device.mustControl("set 65 0 0");
+    ASSERT_TRUE(host.stepUntil({"--set-at", "0", "Audio 1", "editReverb", "1"},
+                               "window ZelvaneVstEditor55 title \"Korvat LX62 Sonaris\""))
+        << host.log();
+    EXPECT_TRUE(host.showsValue("Audio 1", "editReverb", 1)) << host.log();
+
+    ::kill(host.process().pid(), SIGTERM);
+    EXPECT_EQ(0, host.process().waitForExit(kStepMs).value_or(-1)) << host.log();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // file whose stored scene the device would not take restores nothing, and the person is told.
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "standins/dawhost/tests/InitialSceneMark.h"
 #include "standins/dawhost/tests/ProjectFiles.h"
 #include "standins/device/tests/DeviceProcess.h"
 
@@ -80,6 +81,7 @@ TEST_F(ProjectProcess, StoreCloseLoadRestoresTheDeviceAndADamagedFileChangesNoth
     const std::string stored = (home->root / "song.lx62p").string();
     const std::string damaged = (home->root / "damaged.lx62p").string();
 
+    const lx62::dawhost::testing::InitialSceneMark mark(device);
     ChildProcess host;
     std::vector<std::string> lines;
     ASSERT_TRUE(
@@ -89,6 +91,7 @@ TEST_F(ProjectProcess, StoreCloseLoadRestoresTheDeviceAndADamagedFileChangesNoth
                     "6500", stored, "--project-load-at", "8000", damaged, LX62_EXTENSION_MODULE}));
     // The setup window opens once the device answered and took the initial scene.
     ASSERT_TRUE(waitForPrefix(host, "window AudioHardwareSetupPanel open", lines)) << joinedLines(lines);
+    ASSERT_TRUE(mark.waitUntilArrived()) << "the initial scene reaches the device";
     device.mustControl("set 14 0 99");
     device.mustControl("set 66 0 44");
 
@@ -143,6 +146,7 @@ TEST_F(ProjectProcess, AStoredSceneThatIsNotRestoredIsToldToThePerson)
     const std::string damaged = (home->root / "damaged-scene.lx62p").string();
     lx62::dawhost::testing::writeProjectWithScene(damaged, "damaged", std::vector<uint8_t>(3000, 0x5A));
 
+    const lx62::dawhost::testing::InitialSceneMark mark(device);
     ChildProcess host;
     std::vector<std::string> lines;
     const std::filesystem::path shots = home->root / "shots";
@@ -150,6 +154,7 @@ TEST_F(ProjectProcess, AStoredSceneThatIsNotRestoredIsToldToThePerson)
                            {"--follow", "--run-for", "0", "--action-at", "0", "--project-load-at", "3000",
                             damaged, "--png", shots.string(), LX62_EXTENSION_MODULE}));
     ASSERT_TRUE(waitForPrefix(host, "window AudioHardwareSetupPanel open", lines)) << joinedLines(lines);
+    ASSERT_TRUE(mark.waitUntilArrived()) << "the initial scene reaches the device";
     device.mustControl("set 14 0 99");
 
     ASSERT_TRUE(waitForPrefix(host, "project activated \"damaged\"", lines)) << joinedLines(lines);

@@ -110,20 +110,22 @@ TEST_F(SetupManagerTest, LevelListsStayWithoutTextsWhenTheyCannotBeRead)
 
 TEST_F(SetupManagerTest, HighPassAnswersWithItsLastWrite)
 {
-    for (uint16_t element = 0; element < 5; ++element) {
-        memory->poke(4, element, 0);
+    // Each input its own filter, input 1's unlike the list's first text.
+    const int32_t filters[6] = {3, 1, 0, 2, 4, 1};
+    for (uint16_t element = 0; element < 6; ++element) {
+        memory->poke(4, element, filters[element]);
     }
-    memory->poke(4, 5, 2);
     build();
-    memory->clearLog();
-    // Five inputs change; the sixth had the value already.
-    EXPECT_EQ(kResultFalse, control("hpf")->userSetValue(2));
+    EXPECT_EQ(3, control("hpf")->value()) << "the list shows input 1's filter";
+    EXPECT_TRUE(memory->writes().empty()) << "showing a value writes nothing";
+    // Four inputs change; the last had the value already.
+    EXPECT_EQ(kResultFalse, control("hpf")->userSetValue(1));
     std::vector<FakeParmlink::Write> expected;
-    for (uint16_t element = 0; element < 5; ++element) {
-        expected.push_back({4, element, 2});
+    for (int element : {0, 2, 3, 4}) {
+        expected.push_back({4, static_cast<uint16_t>(element), 1});
     }
     EXPECT_EQ(expected, memory->writes());
-    EXPECT_EQ(kResultOk, control("hpf")->userSetValue(1));
+    EXPECT_EQ(kResultOk, control("hpf")->userSetValue(2));
     EXPECT_EQ(6u, memory->writes().size() - expected.size());
 }
 

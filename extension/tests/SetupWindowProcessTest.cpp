@@ -1,12 +1,17 @@
 // The hardware setup window in the stand-in brand host as a program, against the device emulator:
-// the menu action opens it bound to the device, and a person's changes reach the device.
+// the menu action opens it bound to the device, and a person's changes reach the device; opening it
+// and the device's own changes write nothing.
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "standins/dawhost/tests/DrivenHost.h"
+#include "standins/dawhost/tests/HostOnDevice.h"
+#include "standins/dawhost/tests/InitialSceneMark.h"
 #include "standins/device/tests/DeviceProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -83,6 +88,55 @@ TEST(SetupWindowProcess, APersonSetsTheHighPassOfAllInputsAndAReverbLevelInTheRu
     device.stop();
     lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
     lx62::com::unregisterServer(LX62_USBBULK_MODULE);
+}
+
+class SetupWindowOnDevice : public lx62::dawhost::testing::HostOnDeviceTest
+{
+protected:
+    SetupWindowOnDevice() : HostOnDeviceTest("setupshows") {}
+};
+
+TEST_F(SetupWindowOnDevice, OpeningWritesNothingAndOnlyThePersonsHighPassChoiceReachesEveryInput)
+{
+    const lx62::dawhost::testing::InitialSceneMark mark(device);
+    lx62::dawhost::testing::DrivenHost host;
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM,
+                           {"--follow", "--run-for", "0", "--steps-from-input", LX62_EXTENSION_MODULE}));
+    ASSERT_TRUE(host.waitFor("device add \"Audio Hardware Setup   \"")) << host.log();
+    ASSERT_TRUE(mark.waitUntilArrived()) << "the initial scene reaches the device";
+    // Every value the window shows unlike its default, each input its own high-pass filter.
+    const int filters[6] = {3, 1, 0, 2, 4, 1};
+    for (int input = 0; input < 6; ++input) {
+        device.mustControl("set 4 " + std::to_string(input) + " " + std::to_string(filters[input]));
+    }
+    for (const char* setting : {"set 34 0 1", "set 79 0 70", "set 80 0 60", "set 65 0 2", "set 66 0 30",
+                                "set 37 0 1", "set 41 2 1", "set 100 0 1"}) {
+        device.mustControl(setting);
+    }
+    device.mustControl("log clear");
+
+    host.step({"--action-at", "0"});
+    ASSERT_TRUE(host.showsValue(kSetup, "hpf", 3)) << "input 1's filter\n" << host.log();
+    EXPECT_EQ(std::vector<std::string>{}, device.log()) << "opening the window writes nothing";
+
+    // The device's own change of input 1 shows, and stays on input 1.
+    device.mustControl("set 4 0 4");
+    ASSERT_TRUE(host.showsValue(kSetup, "hpf", 4)) << host.log();
+    for (int input = 1; input < 6; ++input) {
+        EXPECT_EQ(std::to_string(filters[input]), device.mustControl("get 4 " + std::to_string(input)))
+            << "input " << input + 1;
+    }
+    EXPECT_EQ(std::vector<std::string>{}, device.log()) << "a value shown writes nothing";
+
+    // The person's choice goes to every input.
+    host.step({"--set-at", "0", kSetup, "hpf", "2"});
+    ASSERT_TRUE(device.waitForValue(4, 5, 2)) << host.log();
+    for (int input = 0; input < 6; ++input) {
+        EXPECT_EQ("2", device.mustControl("get 4 " + std::to_string(input))) << "input " << input + 1;
+    }
+
+    ::kill(host.process().pid(), SIGTERM);
+    EXPECT_EQ(0, host.process().waitForExit(30000).value_or(-1)) << host.log();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "standins/dawhost/HostScreens.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -69,6 +70,9 @@ constexpr const char* kUsage =
     "  --show-at MS TEMPLATE CONTROL\n"
     "                         while running: log what the control shows (a matrix: its rows)\n"
     "  --follow               print the host's log as it is written, not at the end\n"
+    "  --steps-from-input     while running: each line of standard input is a timed option with\n"
+    "                         its arguments, separated by tabs, its time counted from when the line\n"
+    "                         is read (\"--set-at<TAB>0<TAB>Audio 1<TAB>insertMode<TAB>1\")\n"
     "  --channel PORTS        an input channel of the host mixer (\"Audio 1\", \"Audio 2\", ...) fed by\n"
     "                         the ports named in PORTS, separated by commas (repeatable)\n"
     "  --project-new NAME     a new project NAME, made active after the extension started\n"
@@ -147,6 +151,7 @@ struct Options
     int runForMs = -1;
     int idleIntervalMs = 20;
     bool follow = false;
+    bool stepsFromInput = false;
     std::vector<TimedStep> timeline;
     std::string pngFolder;
     bool show = false;
@@ -260,7 +265,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
                 err << "lx62-dawhost: --idle-interval takes at least 1 ms\n";
                 return std::nullopt;
             }
-        } else if (arg == "--action-at" || arg == "--close-at" || arg == "--driver-at" || arg == "--hold-at") {
+        } else if (arg == "--action-at" || arg == "--close-at" || arg == "--driver-at" ||
+                   arg == "--hold-at") {
             TimedStep step;
             if (!number(step.atMs)) {
                 return std::nullopt;
@@ -330,6 +336,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
             options.timeline.push_back(step);
         } else if (arg == "--follow") {
             options.follow = true;
+        } else if (arg == "--steps-from-input") {
+            options.stepsFromInput = true;
         } else if (arg == "--png") {
             if (!value(options.pngFolder)) {
                 return std::nullopt;
@@ -372,9 +380,17 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
     if (options.show && options.runForMs < 0) {
         options.runForMs = 0;
     }
-    if (!options.timeline.empty() && options.runForMs < 0) {
+    if ((!options.timeline.empty() || options.stepsFromInput) && options.runForMs < 0) {
         err << "lx62-dawhost: --action-at, --close-at, --driver-at, --set-at, --type-at, --show-at, "
-               "--png-at, --click-at, --enter-at, --drag-at, --hold-at and --project-...-at need --run-for\n";
+               "--png-at, --click-at, --enter-at, --drag-at, --hold-at, --project-...-at and "
+               "--steps-from-input need --run-for\n";
+        return std::nullopt;
+    }
+    const bool holds = std::any_of(options.timeline.begin(), options.timeline.end(),
+                                   [](const TimedStep& step) { return step.kind == TimedStep::kHold; });
+    if (holds && options.stepsFromInput) {
+        // Both read standard input: a line would go to one or the other by chance.
+        err << "lx62-dawhost: --hold-at and --steps-from-input do not go together\n";
         return std::nullopt;
     }
     std::stable_sort(options.timeline.begin(), options.timeline.end(),
@@ -548,16 +564,79 @@ bool projectStep(DawHost& host, TimedStep::Kind kind, const std::string& file, s
 
 using Clock = std::chrono::steady_clock;
 
+// The steps that arrive on standard input while the host runs (--steps-from-input).
+class InputSteps
+{
+public:
+    explicit InputSteps(bool active) : open_(active) {}
+
+    // Standard input for the wait, while it is open.
+    void addSource(std::vector<pollfd>& fds) const
+    {
+        if (open_) {
+            fds.push_back({STDIN_FILENO, POLLIN, 0});
+        }
+    }
+
+    // The steps of the lines read since the last call, their times counted from `nowMs`; a line
+    // that is no timed option is logged and skipped.
+    std::vector<TimedStep> take(const Options& options, int nowMs, DawHost& host, std::ostream& err)
+    {
+        std::vector<TimedStep> steps;
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        while (open_ && ::poll(&input, 1, 0) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                open_ = false;
+                break;
+            }
+            pending_.append(buffer, static_cast<size_t>(n));
+        }
+        for (size_t end = pending_.find('\n'); end != std::string::npos; end = pending_.find('\n')) {
+            const std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            std::vector<std::string> args;
+            for (size_t start = 0; start <= line.size();) {
+                const size_t tab = std::min(line.find('\t', start), line.size());
+                args.push_back(line.substr(start, tab - start));
+                start = tab + 1;
+            }
+            // Parsed as the command line is: the same options and checks.
+            args.insert(args.end(), {"--run-for", "0", options.extension});
+            const std::optional<Options> parsed = parse(args, err);
+            if (!parsed || parsed->timeline.empty()) {
+                host.log().add("input step refused: " + line);
+                continue;
+            }
+            for (TimedStep step : parsed->timeline) {
+                step.atMs += nowMs;
+                steps.push_back(std::move(step));
+            }
+        }
+        return steps;
+    }
+
+private:
+    bool open_;
+    std::string pending_;
+};
+
 // An editor timer falls due this long before the host's next idle call at most to wait for it and
 // share its wake-up (a loop that slept the idle interval between turns made it wait as long).
 constexpr std::chrono::milliseconds kTimerSlack{20};
 
 // Sleeps until the display or an editor has input, the host's next idle call or timed step
 // (`due`), or an editor timer that cannot wait for that idle call.
-void waitForWork(const HostScreens& screens, Clock::time_point due, Clock::time_point idleDue, bool holding)
+void waitForWork(const HostScreens& screens, const InputSteps& input, Clock::time_point due,
+                 Clock::time_point idleDue, bool holding)
 {
     std::vector<pollfd> fds;
     const Clock::time_point timer = screens.waitSources(fds);
+    input.addSource(fds);
     if (holding) {
         fds.push_back(pollfd{STDIN_FILENO, POLLIN, 0});
     }
@@ -594,12 +673,15 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
     bool held = false;
     Clock::time_point heldSince = start;
     const auto elapsedMs = [&start, &held, &heldSince] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>((held ? heldSince : Clock::now()) - start)
+        return std::chrono::duration_cast<std::chrono::milliseconds>((held ? heldSince : Clock::now()) -
+                                                                     start)
             .count();
     };
     const auto idleInterval = std::chrono::milliseconds(options.idleIntervalMs);
     Clock::time_point idleDue = start;
     size_t next = 0;
+    std::vector<TimedStep> timeline = options.timeline;
+    InputSteps input(options.stepsFromInput);
     std::deque<TimedStep> clicks;
     while (!stopRequested && (options.runForMs == 0 || elapsedMs() < options.runForMs)) {
         if (held && lineOnStandardInput()) {
@@ -607,8 +689,15 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
             held = false;
             host.log().add("clock goes on");
         }
-        for (; !held && next < options.timeline.size() && options.timeline[next].atMs <= elapsedMs(); ++next) {
-            const TimedStep& step = options.timeline[next];
+        for (TimedStep& step : input.take(options, static_cast<int>(elapsedMs()), host, err)) {
+            // After the steps due at the same time: the steps keep their order.
+            const auto place =
+                std::upper_bound(timeline.begin() + static_cast<std::ptrdiff_t>(next), timeline.end(), step,
+                                 [](const TimedStep& a, const TimedStep& b) { return a.atMs < b.atMs; });
+            timeline.insert(place, std::move(step));
+        }
+        for (; !held && next < timeline.size() && timeline[next].atMs <= elapsedMs(); ++next) {
+            const TimedStep& step = timeline[next];
             if (step.kind == TimedStep::kHold) {
                 held = true;
                 heldSince = Clock::now();
@@ -642,10 +731,11 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
             screens.sync(host.skins(), shownNow(host));
             std::string line;
             const bool shown =
-                click.kind == TimedStep::kEnter  ? screens.enter(click.argument, click.x, click.y, click.text, line)
-                : click.kind == TimedStep::kDrag ? screens.drag(click.argument, click.x, click.y, click.toX,
-                                                                click.toY, line)
-                                                 : screens.click(click.argument, click.x, click.y, line);
+                click.kind == TimedStep::kEnter
+                    ? screens.enter(click.argument, click.x, click.y, click.text, line)
+                : click.kind == TimedStep::kDrag
+                    ? screens.drag(click.argument, click.x, click.y, click.toX, click.toY, line)
+                    : screens.click(click.argument, click.x, click.y, line);
             if (!shown) {
                 break;
             }
@@ -665,13 +755,13 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
                 [&host](const std::string& templateName) { host.windows().closeByPerson(templateName); });
         }
         Clock::time_point due = idleDue;
-        if (next < options.timeline.size() && !held) {
-            due = std::min(due, start + std::chrono::milliseconds(options.timeline[next].atMs));
+        if (next < timeline.size() && !held) {
+            due = std::min(due, start + std::chrono::milliseconds(timeline[next].atMs));
         }
         if (options.runForMs != 0 && !held) {
             due = std::min(due, start + std::chrono::milliseconds(options.runForMs));
         }
-        waitForWork(screens, due, idleDue, held);
+        waitForWork(screens, input, due, idleDue, held);
     }
     for (const TimedStep& click : clicks) {
         if (click.kind == TimedStep::kPng) {

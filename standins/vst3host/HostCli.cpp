@@ -807,10 +807,16 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
     int64 processed = 0;
     const std::vector<std::vector<float>> silence(2, std::vector<float>(kBlock, 0.0f));
     ProcessRunner::Report report;
+    // The longest time between two turns of the loop: the blocks catch up with the clock after a
+    // turn that was held up, so only this shows the hold-up.
+    auto lastTurn = started;
+    double longestGap = 0.0;
     // Runs the blocks that are due; answers the milliseconds until the next one is.
     const auto processDue = [&] {
-        const double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const auto now = std::chrono::steady_clock::now();
+        longestGap = std::max(longestGap, std::chrono::duration<double>(now - lastTurn).count());
+        lastTurn = now;
+        const double elapsed = std::chrono::duration<double>(now - started).count();
         while (static_cast<double>(processed + kBlock) <= elapsed * kRate) {
             runner.run(silence, kBlock, {}, {}, report);
             processed += kBlock;
@@ -840,7 +846,8 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
             if (controller->getParameterInfo(i, info) != kResultOk) {
                 continue;
             }
-            const double plain = controller->normalizedParamToPlain(info.id, controller->getParamNormalized(info.id));
+            const double plain =
+                controller->normalizedParamToPlain(info.id, controller->getParamNormalized(info.id));
             const auto printed = valuesPrinted.find(info.id);
             if (printed == valuesPrinted.end() || printed->second != plain) {
                 valuesPrinted[info.id] = plain;
@@ -863,18 +870,26 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
         out.flush();
     };
     out << text::format("editor: %d x %d\n", editor->width(), editor->height());
-    editor->run(100);
-    for (const InputStep& step : steps) {
-        runInputStep(*editor, step, out);
-        processDue();
-        printCalls();
-    }
-    if (!show) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    // The editor and the processor for `duration`, a turn of the loop at a time.
+    const auto runTurns = [&](std::chrono::duration<double> duration) {
+        const auto until = std::chrono::steady_clock::now() + duration;
         while (std::chrono::steady_clock::now() < until) {
             editor->runOnce(10);
             processDue();
         }
+    };
+    // Measured from the editor's opening on.
+    lastTurn = std::chrono::steady_clock::now();
+    runTurns(std::chrono::milliseconds(100));
+    for (const InputStep& step : steps) {
+        runInputStep(*editor, step, out);
+        // A step takes the person's time, not the loop's.
+        lastTurn = std::chrono::steady_clock::now();
+        processDue();
+        printCalls();
+    }
+    if (!show) {
+        runTurns(std::chrono::duration<double>(seconds));
     }
     editor->run(60);
     int result = kDone;
@@ -905,6 +920,8 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
     printCalls();
     plugin->stopProcessing();
     out << text::format("processed %d block(s) while the editor was open\n", report.blocks);
+    out << text::format("longest gap between two turns of the loop: %d ms\n",
+                        static_cast<int>(std::lround(longestGap * 1000.0)));
     printHandlerLog(*plugin, out);
     return result;
 }
@@ -918,7 +935,9 @@ std::string usage()
            "  lx62-vst3host params <bundle> [--state-in FILE]\n"
            "  lx62-vst3host state <bundle> [--load FILE] [--save FILE]\n"
            "  lx62-vst3host edit <bundle> [--input STEP]... [--png FILE] [--show] [--seconds S]\n"
-           "      [--knob-mode 0|1|2] [--calls] [--values]  opens the plug-in's editor (headless unless --show) with the\n"
+           "      [--knob-mode 0|1|2] [--calls] [--values]  opens the plug-in's editor (headless unless "
+           "--show) "
+           "with the\n"
            "      processor running; STEP: move:X,Y down:X,Y[,B] up:X,Y[,B] click:X,Y[,B] rclick:X,Y\n"
            "      drag:X1,Y1,X2,Y2[,B] wheel:X,Y,N key:VKEY[,CHAR[,MODS]] keydown:.. keyup:.. type:TEXT\n"
            "      wait:MS\n"
@@ -979,8 +998,8 @@ int runHostCli(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (command == "edit") {
             return editCommand(bundle,
                                Options(args, 2,
-                                       {"--input", "--png", "--show", "--seconds", "--knob-mode",
-                                        "--calls", "--values", "--no-class-manager", "--extension", "--link"}),
+                                       {"--input", "--png", "--show", "--seconds", "--knob-mode", "--calls",
+                                        "--values", "--no-class-manager", "--extension", "--link"}),
                                out, err);
         }
         if (command == "process") {

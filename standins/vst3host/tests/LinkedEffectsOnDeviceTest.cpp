@@ -366,8 +366,9 @@ INSTANTIATE_TEST_SUITE_P(Effects, LinkedEffectsOnDeviceTest, ::testing::ValuesIn
 using HostWithASilentDevice = lx62::vst3host::testing::LinkedPluginTest<>;
 
 // The program's editor run, linked, while the device is plugged in again but answers nothing to
-// the end: the host's loop goes on processing the blocks at the pace of the clock (it prints how
-// many), and the device is asked again now and then, not on every turn of the loop.
+// the end: the host's loop goes on turning (it prints the longest gap between two turns) and
+// processing the blocks at the pace of the clock, and the device is asked again now and then, not
+// on every turn of the loop.
 TEST_F(HostWithASilentDevice, TheLoopGoesOnAndTheDeviceIsAskedNowAndThen)
 {
     ASSERT_NO_FATAL_FAILURE(startDeviceAndLoad("silent", LX62_CHSTRIP_M_BUNDLE));
@@ -384,16 +385,23 @@ TEST_F(HostWithASilentDevice, TheLoopGoesOnAndTheDeviceIsAskedNowAndThen)
     device.mustControl("plug");
     // The editor is open for the seconds asked at least, and every block due meanwhile is processed
     // in time: a loop held up by the device would process only a few.
+    // A turn takes some milliseconds; one held up waiting for the device takes seconds.
+    constexpr int kStallMs = 2000;
+    const std::string gapLine = "longest gap between two turns of the loop: ";
     std::optional<int> processed;
-    while (!processed) {
+    std::optional<int> longestGap;
+    while (!processed || !longestGap) {
         const std::optional<std::string> line = host.readLine(20000);
         ASSERT_TRUE(line) << "the run ends while the device is silent\n"
                           << lx62::kernel::testing::joinedLines(lines);
         lines.push_back(*line);
         if (line->rfind("processed ", 0) == 0) {
             processed = std::atoi(line->c_str() + 10);
+        } else if (line->rfind(gapLine, 0) == 0) {
+            longestGap = std::atoi(line->c_str() + gapLine.size());
         }
     }
+    EXPECT_LT(*longestGap, kStallMs) << "the loop stalled\n" << lx62::kernel::testing::joinedLines(lines);
     EXPECT_GE(*processed, kSeconds * kRate / kBlock) << lx62::kernel::testing::joinedLines(lines);
     EXPECT_EQ(0, host.waitForExit(10000).value_or(-1));
     const std::vector<std::string> asked = device.log();

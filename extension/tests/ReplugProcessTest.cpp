@@ -1,0 +1,199 @@
+// The device unplugged and plugged in again while the stand-in brand host lx62-dawhost runs with
+// the extension module: the person's mixer state comes back. The device holds what it held when
+// it went (an insert the person chose in the pane, a fader and effect settings made on the device),
+// the pane shows the insert, the windows that the unplug closed (the setup window, the reverb
+// editor and the insert's editor) open again, and a stored project stays unchanged. Three hosts run
+// side by side, each with an emulator of its own: fast replugs with and without a project, and one
+// unplug of ten seconds.
+#include "platform/com/ServerRegistration.h"
+#include "platform/kernel/tests/ChildProcess.h"
+#include "standins/dawhost/tests/DrivenHost.h"
+#include "standins/dawhost/tests/InitialSceneMark.h"
+#include "standins/device/tests/DeviceProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace {
+
+using lx62::dawhost::testing::DrivenHost;
+using lx62::device::testing::DeviceProcess;
+
+constexpr int kStepMs = 30000;
+constexpr const char* kPaneMade = "view ZelvaneInputHardwareAndTavorin7StyleMixer made";
+constexpr const char* kDeviceRemoved = "device remove \"Audio Hardware Setup   \"";
+
+// The windows the person opens, by the title the extension gives them.
+constexpr const char* kSetupTitle = "window AudioHardwareSetupPanel title \"Korvat LX62 Hardware Setup\"";
+constexpr const char* kReverbTitle = "window ZelvaneVstEditor55 title \"Korvat LX62 Sonaris\"";
+constexpr const char* kInsertTitle = "window ZelvaneVstEditor55 title \"Korvat LX62 Channel Strip 1\"";
+
+// What the person sets on the device's panel, all unlike the defaults: a fader (input 1's first
+// mix send), the room reverb with its time, and input 1's high-pass frequency.
+struct DeviceValue
+{
+    int param;
+    int element;
+    int value;
+};
+constexpr DeviceValue kPanel[] = {{12, 0, 55}, {65, 0, 1}, {66, 0, 44}, {4, 0, 3}};
+// Input 1's post-insert patch: the channel strip the person inserts in the pane.
+constexpr DeviceValue kInsert = {6, 0, 1};
+
+struct Replug
+{
+    const char* name;
+    bool project;
+    int times;
+    std::chrono::seconds away;
+};
+
+std::string command(const DeviceValue& v, const char* verb)
+{
+    std::string text = std::string(verb) + " " + std::to_string(v.param) + " " + std::to_string(v.element);
+    return verb == std::string("set") ? text + " " + std::to_string(v.value) : text;
+}
+
+// One host on an emulator of its own.
+class HostRun
+{
+public:
+    explicit HostRun(const Replug& replug) : replug_(replug) {}
+
+    // "" when the state came back every time, else what went wrong with the host's log.
+    std::string run(const std::filesystem::path& folder)
+    {
+        const std::string socket =
+            lx62::device::testing::testSocketPath(std::string("replug") + replug_.name);
+        if (!device_.start(socket)) {
+            return "the emulator does not start";
+        }
+        const lx62::dawhost::testing::InitialSceneMark mark(device_);
+        std::vector<std::string> args = {"-u",
+                                         "DISPLAY",
+                                         "LX62_DEVICE_SOCKET=" + socket,
+                                         "LX62_HANDOVER_PREFIX=" +
+                                             lx62::kernel::testing::uniqueName("replug"),
+                                         LX62_DAWHOST_PROGRAM,
+                                         "--follow",
+                                         "--run-for",
+                                         "0",
+                                         "--steps-from-input",
+                                         "--effect-module",
+                                         LX62_TEST_LINK_EDITOR_BUNDLE,
+                                         "--effect-module",
+                                         LX62_ROOM_BUNDLE,
+                                         "--channel",
+                                         "LX62 Input 1"};
+        if (replug_.project) {
+            args.insert(args.end(), {"--project-new", "song"});
+        }
+        args.push_back(LX62_EXTENSION_MODULE);
+        if (!host_.start("/usr/bin/env", args)) {
+            return "the host does not start";
+        }
+        if (!host_.waitFor(kPaneMade) || !mark.waitUntilArrived()) {
+            return fault("the device is not taken over");
+        }
+        for (const DeviceValue& v : kPanel) {
+            device_.mustControl(command(v, "set"));
+        }
+        host_.step({"--set-at", "0", "Audio 1", "insertMode", "1"});
+        if (!device_.waitForValue(kInsert.param, kInsert.element, kInsert.value)) {
+            return fault("the insert does not reach the device");
+        }
+        // The effects are linked once the device reported them: asked again until they open.
+        if (!host_.stepUntil({"--action-at", "0"}, kSetupTitle) ||
+            !host_.stepUntil({"--set-at", "0", "Audio 1", "editReverb", "1"}, kReverbTitle) ||
+            !host_.stepUntil({"--set-at", "0", "Audio 1", "editInsert", "1"}, kInsertTitle)) {
+            return fault("the windows do not open");
+        }
+        if (replug_.project) {
+            host_.step(
+                {"--project-store-at", "0", (folder / (std::string(replug_.name) + ".lx62p")).string()});
+            if (!host_.waitFor("project stored \"song\"")) {
+                return fault("the project is not stored");
+            }
+        }
+        for (int time = 1; time <= replug_.times; ++time) {
+            device_.mustControl("unplug");
+            if (!host_.waitFor(kDeviceRemoved, static_cast<size_t>(time))) {
+                return fault("the device is not let go");
+            }
+            std::this_thread::sleep_for(replug_.away);
+            device_.mustControl("plug");
+            const size_t opened = static_cast<size_t>(time) + 1;
+            if (!host_.waitFor(kSetupTitle, opened) || !host_.waitFor(kReverbTitle, opened) ||
+                !host_.waitFor(kInsertTitle, opened)) {
+                return fault("replug " + std::to_string(time) + ": the windows do not come back");
+            }
+            for (const DeviceValue& v : {kPanel[0], kPanel[1], kPanel[2], kPanel[3], kInsert}) {
+                const std::string held = device_.mustControl(command(v, "get"));
+                if (held != std::to_string(v.value)) {
+                    return fault("replug " + std::to_string(time) + ": the device holds " + held + " at " +
+                                 command(v, "get") + ", not " + std::to_string(v.value));
+                }
+            }
+            if (!host_.showsValue("Audio 1", "insertMode", kInsert.value)) {
+                return fault("replug " + std::to_string(time) + ": the pane shows another insert");
+            }
+        }
+        if (host_.count("project changed") != 0) {
+            return fault("the project is marked changed");
+        }
+        ::kill(host_.process().pid(), SIGTERM);
+        if (!host_.waitFor("terminate done")) {
+            return fault("the host does not end");
+        }
+        const std::optional<int> status = host_.process().waitForExit(kStepMs);
+        if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+            return fault("the host ends with a failure");
+        }
+        return "";
+    }
+
+private:
+    std::string fault(const std::string& what) const { return what + "\n" + host_.log(); }
+
+    const Replug& replug_;
+    DeviceProcess device_;
+    DrivenHost host_;
+};
+
+TEST(ReplugProcess, ThePersonsMixerStateAndWindowsComeBackAfterUnplugAndPlug)
+{
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+    ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+    const std::optional<lx62::kernel::testing::ProcessHome> home =
+        lx62::kernel::testing::makeProcessHome("replug", "state");
+    ASSERT_TRUE(home);
+    static const Replug kReplugs[] = {{"fast-project", true, 2, std::chrono::seconds(0)},
+                                      {"fast", false, 5, std::chrono::seconds(0)},
+                                      {"away-project", true, 1, std::chrono::seconds(10)}};
+    std::vector<std::future<std::string>> results;
+    for (const Replug& replug : kReplugs) {
+        results.push_back(std::async(std::launch::async, [&replug, &home] {
+            HostRun run(replug);
+            return run.run(home->root);
+        }));
+    }
+    for (size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ("", results[i].get()) << kReplugs[i].name;
+    }
+    lx62::kernel::testing::removeProcessHome(*home);
+    lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
+    lx62::com::unregisterServer(LX62_USBBULK_MODULE);
+}
+
+} // namespace
