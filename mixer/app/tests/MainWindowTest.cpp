@@ -684,6 +684,9 @@ TEST_F(Shell, SceneMemoriesInTheSettingsFileOutliveARun)
 // written without it rather than larger than the next start reads, and that start keeps its settings.
 TEST_F(Shell, SettingsThatWouldGrowPastTheReadersBoundComeBackWithoutTheUnknownPart)
 {
+    // A refused file would be kept aside, where the next test would find it.
+    const auto noFileAside =
+        qScopeGuard([] { QFile::remove(SettingsFile::defaultPath() + QStringLiteral(".damaged")); });
     writeFile(SettingsFile::defaultPath(),
               "<?xml version=\"1.0\"?><LX62SettingFile><Dev ID=\"0\"><View outCh=\"1\"/>"
               "<Unknown>" +
