@@ -820,8 +820,8 @@ TEST_F(Shell, EveryHandOverEndsInALoadOrABoxAlsoOneThatCameWhileABoxWasUp)
         EXPECT_TRUE(client.waitForConnected(1000));
         client.write(path.toUtf8() + '\n');
         client.flush();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return client.bytesAvailable() > 0 || client.waitForReadyRead(10); }, kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() > 0 || client.waitForReadyRead(10); },
+                                    kWaitMs));
     };
     // The first box is answered only after two more hand-overs came.
     MyMessageBox::setExecHook([&](MyMessageBox& box) {
