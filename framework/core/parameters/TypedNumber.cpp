@@ -2,9 +2,13 @@
 
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
+
+// Larger than any number a parameter shows; a typed number beyond it takes the range's end.
+constexpr double kFarBeyondEveryText = 1e9;
 
 // The factor of a suffix letter; the small ones are the floats nearest their decimals.
 std::optional<double> metricFactor(char letter)
@@ -53,4 +57,20 @@ std::optional<double> readTypedNumber(std::string_view text, TypedSuffix suffix)
         return std::nullopt;
     }
     return value * factor;
+}
+
+std::string typedTextForReader(std::string_view text)
+{
+    const std::optional<double> number = readTypedNumber(text, TypedSuffix::kMetric);
+    if (!number) {
+        return std::string(text);
+    }
+    // Fixed notation with enough places for the smallest suffix, then without trailing zeros.
+    std::string plain =
+        lx62::text::format("%.9f", std::clamp(*number, -kFarBeyondEveryText, kFarBeyondEveryText));
+    plain.erase(plain.find_last_not_of('0') + 1);
+    if (plain.back() == '.') {
+        plain.pop_back();
+    }
+    return plain == "-0" ? "0" : plain;
 }

@@ -21,6 +21,15 @@ float deviceToFloat(int32_t value)
     return static_cast<float>(static_cast<uint32_t>(value));
 }
 
+} // namespace
+
+int32_t plainToDeviceValue(float plain)
+{
+    return truncateToInt32(static_cast<double>(plain) + 0.5);
+}
+
+namespace {
+
 // A text the device memory hands out, freed when it goes.
 using TaskText = lx62::com::TaskMemory<OLECHAR>;
 
@@ -608,4 +617,13 @@ bool ZK2XParameterStorage::textToPlain(int32_t index, const char* text, float* o
         return true;
     }
     return ZParameterStorageBase::textToPlain(index, text, out);
+}
+
+float ZK2XParameterStorage::normalizedOnStep(int32_t index, float normalized) const
+{
+    const auto id = static_cast<uint16_t>(indexToDeviceId(index));
+    if (!provider_ || !isValidIndex(index) || !isDeviceParameter(id)) {
+        return ZParameterStorageBase::normalizedOnStep(index, normalized);
+    }
+    return toNormalized(index, static_cast<float>(plainToDeviceValue(fromNormalized(index, normalized))));
 }

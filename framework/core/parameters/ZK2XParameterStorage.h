@@ -24,6 +24,9 @@ struct ZDeviceIdMapEntry
 
 inline constexpr int32_t kDeviceIdMapEnd = -2;
 
+// The device's integer of a plain value, rounded half up; safe for any float.
+int32_t plainToDeviceValue(float plain);
+
 // One row of the object map; a table ends with key 0 or a null pointer.
 struct ZObjectMapEntry
 {
@@ -110,6 +113,8 @@ public:
 
     void valueToText(int32_t index, float plain, char* buffer, int32_t length) override;
     bool textToPlain(int32_t index, const char* text, float* out) override;
+    // With a provider, a parameter mapped to the device is on the device's integer steps.
+    float normalizedOnStep(int32_t index, float normalized) const override;
 
     const ZDeviceLinkRules& getDeviceLinkRules() const { return rules_; }
 

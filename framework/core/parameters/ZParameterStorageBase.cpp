@@ -689,6 +689,11 @@ float ZParameterStorageBase::offsetNormalized(int32_t index, float normalized, i
     return clampUnit(result);
 }
 
+float ZParameterStorageBase::normalizedOnStep(int32_t index, float normalized) const
+{
+    return isValidIndex(index) ? toNormalized(index, fromNormalized(index, normalized)) : normalized;
+}
+
 // --- Helpers -----------------------------------------------------------------------------------
 
 bool ZParameterStorageBase::isValidIndex(int32_t index) const

@@ -126,6 +126,11 @@ public:
     virtual float toNormalized(int32_t index, float plain) const;
     // Moves a normalized value by steps * factor: list positions, switch on/off or continuous steps.
     virtual float offsetNormalized(int32_t index, float normalized, int32_t steps, float factor) const;
+    // The normalized value of the step the parameter holds for `normalized`: its plain value as
+    // the parameter keeps it (a list position, a switch, a value its converter rounds) in
+    // normalized form again. A typed value goes to the host this way, so the host hears the
+    // value the parameter (and the device) holds.
+    virtual float normalizedOnStep(int32_t index, float normalized) const;
 
 protected:
     bool isValidIndex(int32_t index) const;

@@ -15,16 +15,6 @@
 
 namespace Korvat::Vst {
 
-namespace {
-
-// The device's integer of a plain value, rounded half up; safe for any float.
-int32_t toDeviceInteger(float plain)
-{
-    return truncateToInt32(static_cast<double>(plain) + 0.5);
-}
-
-} // namespace
-
 ZPJVst3ControllerWrapper::ZPJVst3ControllerWrapper(std::function<uint32_t()> clock)
     : ZVst3ControllerWrapper(std::move(clock))
 {
@@ -139,7 +129,7 @@ tresult ZPJVst3ControllerWrapper::setParamNormalized(ParamID id, ParamValue valu
     const int32_t index = static_cast<int32_t>(id);
     const uint16_t deviceId = static_cast<uint16_t>(linkedStorage->indexToDeviceId(index));
     linkedStorage->setDeviceValue(
-        deviceId, toDeviceInteger(linkedStorage->fromNormalized(index, static_cast<float>(value))));
+        deviceId, plainToDeviceValue(linkedStorage->fromNormalized(index, static_cast<float>(value))));
     if (old == static_cast<float>(value)) {
         return kResultOk;
     }
@@ -149,7 +139,7 @@ tresult ZPJVst3ControllerWrapper::setParamNormalized(ParamID id, ParamValue valu
 
 int32_t ZPJVst3ControllerWrapper::roundedPlain(int32_t index) const
 {
-    return toDeviceInteger(linkedStorage->getPlain(index));
+    return plainToDeviceValue(linkedStorage->getPlain(index));
 }
 
 void ZPJVst3ControllerWrapper::applyLinkedRules(uint16_t deviceId)

@@ -1,6 +1,7 @@
 #include "framework/gui/controls/ZDial.h"
 
 #include "framework/gui/panes/ZEvent.h"
+#include "framework/gui/panes/ZGuiEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,11 +264,34 @@ int ZDial::onHitTest(ZEvent& event, const ZPoint& point, int buttons, int modifi
     return (g - grabWidth_ <= p && p <= g + grabWidth_) ? kHitGrab : 1;
 }
 
-void ZDial::takeBackJump(ZEvent& event, const ZPoint& point, uint32_t time)
+void ZDial::dropWaitingJump()
 {
-    const std::optional<Jump> jump = std::exchange(jump_, std::nullopt);
-    if (jump && jump->at == point && time - jump->time <= event.getDoubleClickTime()) {
-        broadcastIfChanged(jump->from);
+    waitingJump_.reset();
+}
+
+void ZDial::sendWaitingJump()
+{
+    if (const std::optional<WaitingJump> jump = std::exchange(waitingJump_, std::nullopt)) {
+        broadcast(getTag(), jump->value);
+    }
+}
+
+void ZDial::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    ZControl::onIdle(event, point, buttons, modifiers, time);
+    if (!waitingJump_) {
+        return;
+    }
+    // Modular arithmetic: a tick count that wraps sends nothing early.
+    const bool pairPossible = time - waitingJump_->time <= waitingJump_->doubleClickTime &&
+                              clicks().presses() == waitingJump_->press;
+    if (pairPossible) {
+        return;
+    }
+    sendWaitingJump();
+    // No release follows a jump sent after the knob was let go: its edit ends here.
+    if (!held_ && getEditor()) {
+        getEditor()->endEdits();
     }
 }
 
@@ -279,9 +303,11 @@ bool ZDial::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int mod
     }
     const bool doubleClick = (buttons & kDoubleClick) != 0;
     if (doubleClick) {
-        takeBackJump(event, point, time);
+        dropWaitingJump();
+    } else {
+        // The press before was a click of its own: its jump goes out before this press acts.
+        sendWaitingJump();
     }
-    jump_.reset();
     fine_ = isFineDrag(modifiers);
     startValue_ = getValue();
     lastPoint_ = pressPoint_ = point;
@@ -291,6 +317,7 @@ bool ZDial::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int mod
     angleTravel_ = 0;
     pixelTravel_ = 0;
     angleFromFirstMove_ = false;
+    held_ = (buttons & kLeft) != 0;
     if (!(buttons & kLeft) || mode_ != 0) {
         return onMouseMoved(event, point, buttons, modifiers, time);
     }
@@ -302,15 +329,14 @@ bool ZDial::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int mod
         return true;
     }
     if (doubleClick) {
-        // No second jump: a drag from here follows the turning pointer.
-        startValue_ = getValue();
+        // No jump: a drag from here follows the turning pointer.
         return true;
     }
     startValue_ = angleToValue(event, point, buttons, modifiers, time);
     angleTravel_ = overshoot(point);
     if (h != kHitClickZone) {
-        jump_ = Jump{getValue(), point, time};
-        broadcast(getTag(), startValue_);
+        // Sent when the pointer moves, or when no second press has come in the double-click time.
+        waitingJump_ = WaitingJump{startValue_, time, event.getDoubleClickTime(), clicks().presses()};
     }
     return true;
 }
@@ -319,6 +345,10 @@ bool ZDial::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int mo
 {
     if (!(buttons & kLeft)) {
         return onMouseUp(event, point, buttons, modifiers, time);
+    }
+    if (point != pressPoint_) {
+        // A press that moves is a drag, never the first of a double-click.
+        sendWaitingJump();
     }
     const bool fine = isFineDrag(modifiers);
     if (fine != fine_) {
@@ -355,6 +385,7 @@ bool ZDial::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int mo
 
 bool ZDial::onMouseUp(ZEvent&, const ZPoint&, int, int, uint32_t)
 {
+    held_ = false;
     return false;
 }
 

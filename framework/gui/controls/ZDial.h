@@ -2,7 +2,8 @@
 // centre, 90 left, 180 above, 270 right). A dial follows the host's knob mode: 0 jumps to the
 // pressed angle and then follows the turning pointer, 1 only follows the turning pointer, 2
 // follows straight pointer movement. Shift drags finely (a quarter). A double-click never turns a
-// knob.
+// knob: in mode 0 the jump of a press that does not move waits until the double-click time has
+// passed, and the second press of a double-click drops it, so nothing of the pair reaches the host.
 #pragma once
 
 #include "framework/gui/controls/ZControl.h"
@@ -59,6 +60,9 @@ public:
     bool onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
     bool onMouseUp(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
     int onHitTest(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
+    // Sends the waiting jump of a press once the double-click time has passed, or once the editor
+    // has counted a press elsewhere.
+    void onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
 
     // Host knob modes other than 0..2 become 0.
     virtual void setMode(int32_t mode);
@@ -98,18 +102,23 @@ protected:
     // per pixel here; a knob that needs several pixels per step divides.
     virtual int32_t linearDragSteps(int32_t pixels) const;
     const ZVectorToDegree& vector() const { return vector_; }
-    // The second press of a double-click at the point of the first: a double-click opens a
-    // field or does nothing, it never turns the knob, so the value goes back to what it was
-    // before the first press jumped (circular mode).
-    void takeBackJump(ZEvent& event, const ZPoint& point, uint32_t time);
+    // The second press of a double-click: a double-click opens a field or does nothing, it never
+    // turns the knob, so the first press's waiting jump is dropped unsent.
+    void dropWaitingJump();
+    // Sends the jump of the last press now, if it still waits: for a press that is part of a
+    // drag already.
+    void sendWaitingJump();
 
 private:
-    // The value before the last press jumped, with where and when that press was.
-    struct Jump
+    // The jump of a press that has not moved yet: the value, when the press was, how long a
+    // second press may take to make it a double-click, and the press's number in the editor's
+    // count (a later press elsewhere means no pair).
+    struct WaitingJump
     {
-        float from;
-        ZPoint at;
+        float value;
         uint32_t time;
+        uint32_t doubleClickTime;
+        uint32_t press;
     };
 
     int32_t mode_ = 2;
@@ -131,7 +140,8 @@ private:
     int32_t pixelTravel_ = 0;
     float dragSensitivity_ = 1.0f;
     ZPoint pressPoint_;
-    std::optional<Jump> jump_;
+    std::optional<WaitingJump> waitingJump_;
+    bool held_ = false;
 };
 
 class ZAnimDial : public ZDial, public ZDrawBack, public ZDrawAnim

@@ -24,16 +24,20 @@ public:
             lastWasDouble_ = isDouble;
         }
         pending_ = true;
+        ++presses_;
         lastTime_ = time;
         lastPoint_ = point;
         return isDouble;
     }
     // Whether the last press completed a pair (its moves and release carry the double-click bit).
     bool lastWasDouble() const { return lastWasDouble_; }
+    // The presses counted so far (wrapping): a pane tells whether another press came after its own.
+    uint32_t presses() const { return presses_; }
 
 private:
     uint32_t lastTime_ = 0;
     ZPoint lastPoint_;
     bool pending_ = false;
     bool lastWasDouble_ = false;
+    uint32_t presses_ = 0;
 };

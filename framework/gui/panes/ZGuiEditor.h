@@ -153,6 +153,11 @@ public:
     // A value for the controls showing the parameter.
     virtual void setParameter(int32_t index, float value);
 
+    // Closes the host's edit gestures the user's last edits opened; for the edits that no mouse
+    // or key release follows (a wheel step, a value typed into a popup, a knob's jump sent once
+    // the double-click time has passed).
+    void endEdits();
+
     virtual void setBusy(bool busy);
     virtual bool isBusy() const;
 
@@ -220,10 +225,6 @@ protected:
     virtual ZControl* createDrawMatrixMenu(const ControlDescriptor& descriptor);
     // The type-0 factory; a picture here, the background layer in ZOldGuiEditor.
     virtual ZControl* createBackground(const ControlDescriptor& descriptor);
-
-    // Closes the host's edit gestures the user's last edits opened; for the edits that no mouse
-    // or key release follows (a wheel step, a value typed into a popup).
-    void endEdits();
 
 private:
     // Takes (or gives back) the reference to the storage the editor shows.

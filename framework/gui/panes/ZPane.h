@@ -125,12 +125,12 @@ protected:
     // The point in the parent's space, with the event's offset at the pane's origin until the
     // scope ends.
     class Dispatch;
+    // The editor's click counter; the pane's own when it has no editor.
+    ZClickCounter& clicks() const;
 
 private:
     bool visibleAndMouse() const { return isVisible() && isMouseEnabled(); }
     int doubleClickBit(int buttons) const;
-    // The editor's click counter; the pane's own when it has no editor.
-    ZClickCounter& clicks() const;
 
     ZGuiEditor* owner_;
     ZView* parent_ = nullptr;

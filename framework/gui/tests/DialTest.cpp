@@ -46,6 +46,8 @@ protected:
     {
         return dial.mouseMoved(event, p, 1, modifiers, time += 30);
     }
+    // The editor's idle, `ms` after the last input.
+    void idleAfter(uint32_t ms) { dial.idle(event, kCentre, 0, 0, time += ms); }
 
     EchoEditor editor;
     ZAnimDial dial{&editor, kKnob, 1};
@@ -82,48 +84,67 @@ TEST(VectorToDegree, AnglesRunClockwiseFromStraightDown)
     }
 }
 
+// A press that does not move may be the first of a double-click: its jump waits out the
+// double-click time; a press that moves jumps as the pointer leaves the press point.
 TEST_F(DialTest, CircularModeJumpsToThePressedAngle)
 {
     dial.setMode(0);
     EXPECT_TRUE(down(at(180)));
+    move(at(180));
+    idleAfter(440); // 470 ms after the press
+    EXPECT_TRUE(editor.sent.empty());
+    idleAfter(40);
     EXPECT_EQ(editor.values(), std::vector<float>{0.5f});
+    idleAfter(1000);
+    EXPECT_EQ(editor.values(), std::vector<float>{0.5f}) << "sent once";
 
-    // Straight below: 0 at once, then 30 degrees clockwise before anything moves.
+    // Straight below: 0 as the drag starts, then 30 degrees clockwise before anything moves.
     editor.sent.clear();
     dial.mouseUp(event, at(180), 0, 0, time);
     EXPECT_TRUE(down(at(0)));
-    EXPECT_EQ(editor.values(), std::vector<float>{0.0f});
+    EXPECT_TRUE(editor.sent.empty());
     move(at(20));
-    EXPECT_EQ(editor.values().size(), 1u);
+    EXPECT_EQ(editor.values(), std::vector<float>{0.0f});
     move(at(45));
     ASSERT_EQ(editor.values().size(), 2u);
     EXPECT_FLOAT_EQ(dial.getValue(), 15.0f / 300.0f);
 }
 
-// The first press of a double-click jumps; the second takes the jump back and does not jump
-// again, so a double-click leaves the knob where it was; a drag from there follows the turn.
+// A double-click sends nothing: the first press's jump waits, the second press drops it and does
+// not jump; a drag from there follows the turn.
 TEST_F(DialTest, ADoubleClickLeavesACircularKnobWhereItWas)
 {
     dial.setMode(0);
     dial.setValue(0.25f);
     EXPECT_TRUE(down(at(180)));
     dial.mouseUp(event, at(180), 0, 0, time);
-    EXPECT_TRUE(down(at(180)));
-    EXPECT_EQ(editor.values(), (std::vector<float>{0.5f, 0.25f}));
+    idleAfter(30);
+    EXPECT_TRUE(dial.mouseDown(event, at(180), 1 | ZPane::kDoubleClick, 0, time += 30));
+    idleAfter(1000);
+    EXPECT_TRUE(editor.sent.empty());
     move(at(210));
     EXPECT_FLOAT_EQ(dial.getValue(), 0.35f);
     dial.mouseUp(event, at(210), 0, 0, time);
 
-    // Two single presses, or a pair at two points, both jump.
+    // Single presses each jump: a press that comes before the last one's jump went out sends it first.
     editor.sent.clear();
     time += 1000;
     down(at(90));
     dial.mouseUp(event, at(90), 0, 0, time);
-    time += 1000;
+    idleAfter(1000);
     down(at(270));
     dial.mouseUp(event, at(270), 0, 0, time);
     down(at(180));
+    idleAfter(1000);
     EXPECT_EQ(editor.values(), (std::vector<float>{0.2f, 0.8f, 0.5f}));
+
+    // A press on another pane of the editor makes no pair with the knob's: the jump goes at once.
+    editor.sent.clear();
+    down(at(90));
+    dial.mouseUp(event, at(90), 0, 0, time);
+    editor.clickCounter().press(time += 30, ZPoint{5, 5}, 500);
+    idleAfter(30);
+    EXPECT_EQ(editor.values(), std::vector<float>{0.2f});
 }
 
 TEST_F(DialTest, AFinePressDoesNotJumpAndTurnsAQuarter)
@@ -225,9 +246,11 @@ TEST_F(DialTest, TheGrabZoneLiesOppositeTheValueInTheShiftedFrame)
     // A grab press jumps in the shifted frame: below the centre is the middle of the range.
     dial.setValue(0.2f);
     EXPECT_TRUE(down({120, 55}));
+    idleAfter(1000);
     dial.setValue(0.5f);
     editor.sent.clear();
     EXPECT_TRUE(down({120, 85}));
+    idleAfter(1000);
     EXPECT_EQ(editor.values(), std::vector<float>{0.5f});
     dial.setMode(2);
     EXPECT_EQ(dial.onHitTest(event, {120, 85}, 1, 0, 0), 1);
@@ -277,6 +300,7 @@ TEST_F(RotarySwitchTest, TheRangeWidensByHalfAPositionAndPressesOutsideAreSwallo
     EXPECT_FALSE(knob.mouseDown(event, {120, 85}, 1, 0, 0));
     EXPECT_TRUE(editor.sent.empty());
     EXPECT_TRUE(knob.mouseDown(event, {120, 55}, 1, 0, 0));
+    knob.idle(event, {120, 55}, 0, 0, 1000);              // past the double-click time
     EXPECT_EQ(editor.values(), std::vector<float>{1.0f}); // above: the upper of two positions
 }
 

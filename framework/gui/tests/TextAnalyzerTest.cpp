@@ -1,5 +1,6 @@
 // What a value field accepts: numbers with one metric suffix, spaces ignored, the same under a
 // decimal-comma locale.
+#include "framework/core/parameters/TypedNumber.h"
 #include "framework/gui/text/ZTextAnalyzer.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,19 @@ TEST(TextAnalyzerReal, TheLocaleDoesNotChangeParsing)
     std::setlocale(LC_NUMERIC, saved.c_str());
     if (!switched) {
         GTEST_SKIP() << "no decimal-comma locale installed";
+    }
+}
+
+// A field that reads through the parameter storage hands it the typed number in plain decimals,
+// its suffix letter applied as every field applies it, and any other text as typed.
+TEST(TypedTextForReader, NumbersInPlainDecimalsWordsAsTyped)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"5k", "5000"},   {"5m", "0.005"},       {" 2.5 M", "2500000"}, {"-23", "-23"},
+        {"1e3", "1000"},  {"3n", "0.000000003"}, {"-0", "0"},           {"1e99", "1000000000"},
+        {"-INF", "-INF"}, {"Off", "Off"},        {"0x10", "0x10"},      {"5.0ms", "5.0ms"}};
+    for (const auto& [typed, given] : cases) {
+        EXPECT_EQ(typedTextForReader(typed), given) << typed;
     }
 }
 

@@ -250,7 +250,9 @@ float ZTextEdit::typedToNormalized(float plain) const
     if (std::isnan(normalized)) {
         return plain > 0.0f ? 1.0f : 0.0f;
     }
-    return limitNormalized(normalized);
+    // On the parameter's step: the host hears the value the parameter holds, not the typed one.
+    const float limited = limitNormalized(normalized);
+    return isBound() ? limitNormalized(getParameterStorage()->normalizedOnStep(getTag(), limited)) : limited;
 }
 
 void ZTextEdit::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)

@@ -145,8 +145,8 @@ bool ZHalcyraAnimDial::onOpenPopup(ZEvent& event, const ZPoint& point, int butto
     forwarding_ = false;
     if ((buttons & kPrimaryButton) && valueBox_) {
         if (buttons & kDoubleClick) {
-            // The field opens on the value the knob had before the double-click turned it.
-            takeBackJump(event, point, time);
+            // The field opens on the value the knob had: the first press's jump is never sent.
+            dropWaitingJump();
         }
         forwarding_ = valueBox_->onOpenPopup(event, point, buttons, modifiers, time);
     }

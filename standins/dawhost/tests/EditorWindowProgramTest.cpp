@@ -142,8 +142,8 @@ protected:
                host.waitForLine(wanted, lines, kStepMs);
     }
 
-    // The view attached at the header's foot, and the typed value on the device (in its own
-    // steps: 5.5 is 6) before the drag.
+    // The view attached at the header's foot, and the typed value on the device before the drag:
+    // 5.5 dB, as the field shows the gain, is the device's step 125.
     void expectTypedValue(ChildProcess& host, std::vector<std::string>& lines)
     {
         const std::string attached = std::string("view editor of ") + kWindow + " attached at 0," +
@@ -154,7 +154,7 @@ protected:
                         std::string("typed \"5.5\" into the editor of ") + kWindow + " " +
                             std::to_string(kValueBox[0]) + "," + std::to_string(kEditorTop + kValueBox[1])))
             << joinedLines(lines);
-        EXPECT_TRUE(deviceGainBecomes([](int value) { return value == 6; }))
+        EXPECT_TRUE(deviceGainBecomes([](int value) { return value == 125; }))
             << device.mustControl(kGainOnDevice);
     }
 
@@ -178,7 +178,7 @@ protected:
             << joinedLines(lines);
         ASSERT_TRUE(saw(std::string("window ") + kWindow + " closed")) << joinedLines(lines);
         EXPECT_TRUE(saw(std::string("view editor of ") + kWindow + " removed"));
-        EXPECT_GT(std::stoi(device.mustControl(kGainOnDevice)), 6) << "the dragged gain reached the device";
+        EXPECT_NE(std::stoi(device.mustControl(kGainOnDevice)), 125) << "the dragged gain reached the device";
 
         const std::optional<Picture> window = readPng(folder / (std::string(kWindow) + ".png"));
         ASSERT_TRUE(window);
@@ -292,13 +292,14 @@ TEST_F(EditorWindowProgramTest, InARealWindowAPersonTypesAValueAndKeepsTheKeyboa
     person.doubleClick();
     ASSERT_TRUE(lx62::xtest::waitFor([&] { return person.focus() != before; }, pause, kPatience))
         << "the first double-click opens the field, which takes the keyboard";
+    // 5.5 dB, in the unit the field shows: the device's step 125.
     person.type("5.5");
     person.key(XK_Return);
-    EXPECT_TRUE(deviceGainBecomes([](int value) { return value == 6; })) << device.mustControl(kGainOnDevice);
+    EXPECT_TRUE(deviceGainBecomes([](int value) { return value == 125; })) << device.mustControl(kGainOnDevice);
     ASSERT_TRUE(lx62::xtest::waitFor([&] { return person.focus() == before; }, pause, kPatience))
         << "the keyboard goes back where it was";
     person.key(XK_Up);
-    EXPECT_TRUE(deviceGainBecomes([](int value) { return value > 6; }))
+    EXPECT_TRUE(deviceGainBecomes([](int value) { return value > 125; }))
         << "Up reached the editor: " << device.mustControl(kGainOnDevice);
     host.kill();
 }

@@ -3,6 +3,7 @@
 // into the editor and pressed there, keys from the keyboard, all through XTest. A freshly opened
 // editor takes the first double-click, the typed value reaches the host as one gesture, and the
 // keyboard still reaches the editor afterwards.
+#include "protocol/SysExMessages.h"
 #include "sdk/vst/IEditController.h"
 #include "standins/vst3host/EditorHost.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
@@ -426,6 +427,51 @@ protected:
         return text;
     }
 
+    // The parameter changes the device received from its log line `from` on (all ids when `id`
+    // is none).
+    std::vector<lx62::protocol::sysex::ParamChangeFields> deviceChanges(size_t from,
+                                                                        std::optional<uint16_t> id = {}) const
+    {
+        std::vector<lx62::protocol::sysex::ParamChangeFields> changes;
+        const std::vector<std::string> lines = device.log();
+        for (size_t i = from; i < lines.size(); ++i) {
+            std::vector<uint8_t> bytes;
+            std::istringstream pairs(lines[i].substr(0, lines[i].find(';')));
+            for (std::string pair; pairs >> pair;) {
+                bytes.push_back(static_cast<uint8_t>(std::stoul(pair, nullptr, 16)));
+            }
+            const auto change = lx62::protocol::sysex::readParamChange(bytes);
+            if (change && (!id || change->param == *id)) {
+                changes.push_back(*change);
+            }
+        }
+        return changes;
+    }
+
+    // The last value the host performed for the parameter from log line `from` on.
+    std::optional<double> lastPerformed(int32_t tag, size_t from) const
+    {
+        std::optional<double> value;
+        const std::vector<std::string> lines = log();
+        const std::string call = "performEdit " + std::to_string(tag) + " ";
+        for (size_t i = from; i < lines.size(); ++i) {
+            if (lines[i].rfind(call, 0) == 0) {
+                value = std::stod(lines[i].substr(call.size()));
+            }
+        }
+        return value;
+    }
+
+    // The device at `value` for (id, 0) before a check, the host told of it and the controller's
+    // gesture for the change closed.
+    void startDeviceAt(uint16_t id, int32_t value, int32_t tag)
+    {
+        const size_t since = log().size();
+        device.mustControl("set " + std::to_string(id) + " 0 " + std::to_string(value));
+        ASSERT_TRUE(wait([&] { return gestureOf(tag, since).ends > 0; }, 5.0))
+            << "the device's " << value << " reached the host";
+    }
+
     double valueOf(int32_t tag) const
     {
         return plugin->getController()->getParamNormalized(static_cast<Korvat::Vst::ParamID>(tag));
@@ -533,8 +579,7 @@ TEST_P(EditorsInPerson, ADoubleClickAtACircularKnobsCentreOpensItsFieldAndKeepsT
     EXPECT_TRUE(keyboardBack());
     EXPECT_EQ(valueOf(c.tag), before);
 
-    // Above the centre the first press of the pair turns the knob there (circular mode); the
-    // field the second one opens stays open all the same.
+    // Above the centre too (circular mode) the double-click opens the field, which stays open.
     turn(600);
     ASSERT_TRUE(doubleClickOpensField(Point{c.knobCentre->x, c.knobCentre->y - 20}));
     turn(200);
@@ -631,10 +676,9 @@ TEST_P(EditorsInPerson, APersonTakesOverTheDevicesGestureAsOne)
     }
 }
 
-// In circular mode the first press of a double-click beside a knob's centre turns the knob there;
-// the double-click leaves the value where it was all the same, whether it opens the knob's value
-// field (closed with Escape) or not, and a value typed into that field then is the value. The
-// host sees every gesture balanced.
+// In circular mode a double-click beside a knob's centre leaves the value where it was, whether it
+// opens the knob's value field (closed with Escape) or not, and a value typed into that field then
+// is the value. The host sees every gesture balanced.
 TEST_P(EditorsInPerson, ADoubleClickBesideACircularKnobsCentreKeepsItsValue)
 {
     const PersonCase& c = GetParam();
@@ -669,7 +713,7 @@ TEST_P(EditorsInPerson, ADoubleClickBesideACircularKnobsCentreKeepsItsValue)
     ASSERT_TRUE(wait([&] { return person.focus() != keyboardBefore; }));
     person.type(c.typed);
     person.key(XK_Return);
-    // The first press's turn came back to `before`: the next value is the typed one.
+    // The first press sent nothing: the next value is the typed one.
     EXPECT_TRUE(wait([&] { return valueOf(c.knobTag) != before; })) << "the typed value is the knob's";
     if (c.typedValue) {
         EXPECT_NEAR(valueOf(c.knobTag), *c.typedValue, 1e-6);
@@ -705,6 +749,154 @@ TEST_P(EditorsInPerson, TypedTextIsANumberOrChangesNothing)
         }
     }
 }
+
+// Circular knobs, each from a device value unlike its default: a double-click sends nothing of
+// its first press to the host or the device (nor of the thirteen settings the strip's Morph
+// moves), whether it opens the knob's value field or not; a single click still jumps, once the
+// double-click time has passed, as one balanced gesture.
+struct CircularKnob
+{
+    Point at; // beside the centre
+    int32_t tag;
+    bool opensField;
+    std::optional<uint16_t> deviceId;
+    int32_t start; // on the device
+};
+
+const std::map<std::string, std::vector<CircularKnob>> kCircularKnobs = {
+    {"test_editor", {{{180, 60}, 1, false, std::nullopt, 0}}},
+    // The strip's small knobs open their guide on a press and never jump; Morph does, and moves
+    // thirteen settings with it.
+    {"channel_strip", {{{286, 250}, 20, false, 54, 30}}},
+    {"amp_lead", {{{160, 105}, 1, true, 140, 37}}},
+};
+
+TEST_P(EditorsInPerson, ADoubleClickOnACircularKnobSendsNothingOfItsFirstPress)
+{
+    const auto knobs = kCircularKnobs.find(GetParam().name);
+    if (knobs == kCircularKnobs.end()) {
+        GTEST_SKIP() << "no circular knob";
+    }
+    setKnobMode(0);
+    const bool onDevice = GetParam().link != PersonCase::kPlain;
+    for (const CircularKnob& k : knobs->second) {
+        SCOPED_TRACE("knob " + std::to_string(k.tag));
+        if (k.deviceId) {
+            ASSERT_NO_FATAL_FAILURE(startDeviceAt(*k.deviceId, k.start, k.tag));
+        }
+        const double before = valueOf(k.tag);
+        const size_t since = log().size();
+        const size_t deviceSince = onDevice ? device.log().size() : 0;
+        pointAt(k.at);
+        person.doubleClick();
+        if (k.opensField) {
+            ASSERT_TRUE(wait([&] { return person.focus() != keyboardBefore; }))
+                << "the double-click opens the field";
+            turn(700); // past the double-click time, the field open
+            person.key(XK_Escape);
+            ASSERT_TRUE(keyboardBack());
+        }
+        turn(700); // past the double-click time
+        EXPECT_EQ(gestureOf(k.tag, since).performs, 0) << describe({});
+        EXPECT_EQ(valueOf(k.tag), before);
+        EXPECT_TRUE(!onDevice || deviceChanges(deviceSince).empty())
+            << "the device heard " << deviceChanges(deviceSince).size() << " changes, the first of "
+            << deviceChanges(deviceSince).front().param << " to " << deviceChanges(deviceSince).front().value;
+
+        // One click: the jump, once, in a gesture of its own.
+        const size_t click = log().size();
+        person.click();
+        ASSERT_TRUE(wait([&] { return gestureOf(k.tag, click).ends > 0; }))
+            << "the click's jump reached the host";
+        EXPECT_EQ(gestureOf(k.tag, click).performs, 1) << describe({});
+        EXPECT_TRUE(gestureFaults(click).empty()) << describe(gestureFaults(click));
+        if (k.deviceId) {
+            EXPECT_TRUE(wait([&] { return !deviceChanges(deviceSince, *k.deviceId).empty(); }))
+                << "the jump reached the device";
+        }
+        turn(700);
+    }
+}
+
+// A typed value lands on the parameter's step, read in the unit the field shows, with the one
+// suffix rule of every field; the host hears the value the device holds. Each editor's field
+// starts from a device value unlike its default.
+struct TypedOnDevice
+{
+    std::string text;
+    int32_t onDevice;
+    double normalized; // what the host hears: the device's value
+};
+
+struct FieldOnDevice
+{
+    Point field;
+    int32_t tag;
+    uint16_t deviceId;
+    int32_t start;
+    std::vector<TypedOnDevice> typings;
+};
+
+class TypedValuesOnDevice : public EditorsInPerson
+{
+};
+
+const std::map<std::string, FieldOnDevice> kFieldsOnDevice = {
+    // The gain shows the device's decibels: -23.00 at 40.
+    {"test_link_editor",
+     {{250, 110},
+      0,
+      12,
+      40,
+      {{"-10", 63, 63.0 / 127.0}, {"5.5", 125, 125.0 / 127.0}, {"5m", 103, 103.0 / 127.0}}}},
+    // GAIN shows a tenth of its device value.
+    {"amp_lead", {{160, 105}, 1, 140, 37, {{"2.55", 26, 0.26}, {"5m", 0, 0.0}, {"5k", 100, 1.0}}}},
+    // Release (24 to 300) shows milliseconds.
+    {"channel_strip",
+     {{121, 89}, 2, 46, 200, {{"5m", 24, 0.0}, {"5k", 300, 1.0}, {"100", 164, 140.0 / 276.0}}}},
+};
+
+TEST_P(TypedValuesOnDevice, ATypedValueIsTheStepTheDeviceHolds)
+{
+    const FieldOnDevice& f = kFieldsOnDevice.at(GetParam().name);
+    ASSERT_NO_FATAL_FAILURE(startDeviceAt(f.deviceId, f.start, f.tag));
+    for (const TypedOnDevice& t : f.typings) {
+        SCOPED_TRACE(t.text);
+        const size_t since = log().size();
+        turn(600); // past the double-click time
+        ASSERT_TRUE(doubleClickOpensField(f.field));
+        ASSERT_TRUE(typeAndCommit(t.text, f.tag, since)) << "no gesture reached the host";
+        EXPECT_TRUE(device.waitForValue(f.deviceId, 0, t.onDevice, std::chrono::seconds(3)))
+            << "the device holds " << device.value(f.deviceId, 0);
+        const auto performed = lastPerformed(f.tag, since);
+        ASSERT_TRUE(performed) << describe({});
+        EXPECT_NEAR(*performed, t.normalized, 1e-6) << "the host heard another value than the device's";
+        EXPECT_TRUE(gestureFaults(since).empty()) << describe(gestureFaults(since));
+        ASSERT_TRUE(keyboardBack());
+    }
+}
+
+// An editor linked to a device memory on the emulator, its knobs linear.
+PersonCase onDevice(const char* name, const char* bundle)
+{
+    PersonCase c{};
+    c.name = name;
+    c.bundle = bundle;
+    c.link = PersonCase::kOnDevice;
+    c.knobMode = 2;
+    return c;
+}
+
+const PersonCase kTypedCases[] = {
+    onDevice("test_link_editor", LX62_TEST_LINK_EDITOR_BUNDLE),
+    onDevice("amp_lead", LX62_VINTORA_LEAD_BUNDLE),
+    onDevice("channel_strip", LX62_CHSTRIP_S_BUNDLE),
+};
+
+INSTANTIATE_TEST_SUITE_P(Editors, TypedValuesOnDevice, ::testing::ValuesIn(kTypedCases),
+                         [](const ::testing::TestParamInfo<PersonCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The screen, read back from the X server, against a paint of the editor from scratch in the same
 // state: what a field or pop-up covered while it was open, and what it leaves when it closes, is

@@ -5,6 +5,7 @@
 #include "framework/gui/controls/ZPicture.h"
 #include "framework/gui/panes/ZEditorWrapper.h"
 #include "framework/gui/panes/ZPane.h"
+#include "framework/gui/text/ZK2XTextAnalyzer.h"
 #include "framework/gui/text/ZTextEdit.h"
 
 namespace testeditor {
@@ -76,6 +77,9 @@ void TestEditor::onOpen()
     box->setAsciiFontBitmap(getBitmap("font.png"), kGlyphWidth, kGlyphHeight, kCentred, ZPoint{0, 0});
     box->setBackColor(kValueBoxBack);
     box->setFieldColours(kFieldColours);
+    // It shows the storage's text of the gain (the device's while linked) and reads typed text
+    // the same way.
+    box->setAnalyzer(new ZK2XTextAnalyzer(0, this));
     addControlToBackground(box);
 
     auto* hint = new ZBitmapPicture(this, kHint, ZPane::kNoTag);

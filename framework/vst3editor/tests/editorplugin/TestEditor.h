@@ -1,9 +1,9 @@
 // The small editor of the test editor plug-ins, built as the plug-in editors are: a
 // ZOldHoverGuiEditor whose background, knob strip, value font, badge and hover hint are images of
 // its own module (artwork/images.tsv). Two dials on the gain plug-in's first two parameters, a
-// badge without a host parameter (tag 1000), a value box on the gain that takes typed values, and
-// a hint that shows while the mouse is over the editor. Files dropped onto the drop zone are
-// taken: the zone shows the first file's name; drops anywhere else are refused.
+// badge without a host parameter (tag 1000), a value box on the gain that takes typed values in
+// the unit it shows, and a hint that shows while the mouse is over the editor. Files dropped onto
+// the drop zone are taken: the zone shows the first file's name; drops anywhere else are refused.
 #pragma once
 
 #include "framework/gui/panes/ZOldGuiEditor.h"

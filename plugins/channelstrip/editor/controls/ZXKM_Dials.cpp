@@ -119,8 +119,9 @@ bool ZXKM_EditDialImp::onKeyDown(ZEvent& event, char character, int modifiers, i
     return ZControl::onKeyDown(event, character, modifiers, keyCode, time);
 }
 
-void ZXKM_EditDialImp::onIdle(ZEvent&, const ZPoint&, int, int, uint32_t time)
+void ZXKM_EditDialImp::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
+    ZAnimDial::onIdle(event, point, buttons, modifiers, time);
     if (active_ && (!isEnabled() || time - lastActivity_ >= static_cast<uint32_t>(holdTime_))) {
         deactivate(true);
     }

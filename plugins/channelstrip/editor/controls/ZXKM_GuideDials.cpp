@@ -247,8 +247,10 @@ void ZXKM_GuideUpperDial::finishClosing()
     setMouseEnabled(false);
 }
 
-void ZXKM_GuideUpperDial::onIdle(ZEvent&, const ZPoint&, int, int, uint32_t time)
+void ZXKM_GuideUpperDial::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers,
+                                 uint32_t time)
 {
+    ZAnimDial::onIdle(event, point, buttons, modifiers, time);
     ZRect r;
     getRect(r);
     if (state_ == kOpening && r == big_) {
@@ -335,7 +337,10 @@ bool ZXKM_GuideUpperDial::onMouseMoved(ZEvent& event, const ZPoint& point, int b
         return true;
     }
     pressedWhileClosed_ = false;
-    return ZDial::onMouseDown(event, point, buttons, modifiers, time);
+    const bool taken = ZDial::onMouseDown(event, point, buttons, modifiers, time);
+    // The drag's start, not a press that may be the first of a double-click: it jumps at once.
+    sendWaitingJump();
+    return taken;
 }
 
 bool ZXKM_GuideUpperDial::onMouseUp(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)

@@ -1,39 +1,12 @@
 #include "plugins/channelstrip/editor/controls/ZXKM_ValueFields.h"
 
-#include "framework/core/parameters/ZParameterStorageBase.h"
 #include "framework/gui/panes/ZGuiEditor.h"
 #include "plugins/channelstrip/editor/controls/ZXKM_Activity.h"
-
-#include <limits>
 
 namespace {
 constexpr int kLeftButton = 1;
 constexpr int kLeftDoubleClick = 9;
 } // namespace
-
-// --- ZK2XTextAnalyzer ----------------------------------------------------------------------------
-
-ZK2XTextAnalyzer::ZK2XTextAnalyzer(int32_t index, const ZGuiEditor* editor) : index_(index), editor_(editor)
-{
-}
-
-bool ZK2XTextAnalyzer::isValid(char* text)
-{
-    ZParameterStorageBase* storage = editor_ != nullptr ? editor_->getParameterStorage() : nullptr;
-    float plain = 0.0f;
-    return storage != nullptr && storage->textToPlain(index_, text, &plain);
-}
-
-float ZK2XTextAnalyzer::textToValue(const char* text)
-{
-    // NaN, which changes no value, for a text the storage does not read.
-    float plain = std::numeric_limits<float>::quiet_NaN();
-    ZParameterStorageBase* storage = editor_ != nullptr ? editor_->getParameterStorage() : nullptr;
-    if (storage != nullptr && !storage->textToPlain(index_, text, &plain)) {
-        plain = std::numeric_limits<float>::quiet_NaN();
-    }
-    return plain;
-}
 
 // --- ZXKM_FontTextEdit ---------------------------------------------------------------------------
 

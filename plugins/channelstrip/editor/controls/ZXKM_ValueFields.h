@@ -1,29 +1,14 @@
 // The value fields beside the strip's small knobs: a bitmap-font field that tells the editor
-// when a press, wheel or key adjustment begins (code 2), continues (3) and ends (4), and the
-// text parser of its entry, which hands the typed text to the parameter storage (the device
-// reads it while one is linked; otherwise it must be a plain decimal number). GUI thread only.
+// when a press, wheel or key adjustment begins (code 2), continues (3) and ends (4); its entry is
+// read by ZK2XTextAnalyzer, through the parameter storage. GUI thread only.
 #pragma once
 
-#include "framework/gui/text/ZTextAnalyzer.h"
+#include "framework/gui/text/ZK2XTextAnalyzer.h"
 #include "framework/gui/text/ZTextEdit.h"
 
 #include <cstdint>
 
 class ZGuiEditor;
-
-class ZK2XTextAnalyzer : public ZTextAnalyzerReal
-{
-public:
-    // Converts through the storage `editor` shows at the time (not owned).
-    ZK2XTextAnalyzer(int32_t index, const ZGuiEditor* editor);
-
-    bool isValid(char* text) override;
-    float textToValue(const char* text) override;
-
-private:
-    int32_t index_;
-    const ZGuiEditor* editor_;
-};
 
 class ZXKM_FontTextEdit : public ZFontTextEdit
 {

@@ -370,12 +370,13 @@ TEST_F(ChStripEditorTest, AnalyzerReadsTypedTextsWithAndWithoutADevice)
     // The analyzers read through the storage the editor shows.
     const TestEditor& editor = open([](TestEditor&) {});
     ZK2XTextAnalyzer analyzer(kCsMidGain, &editor);
-    // Without a device: a whole decimal number in the unit the value is shown in, nearest step.
-    const Case local[] = {{kCsMidGain, "12.5", true, 305.0f}, {kCsMidGain, "12.5k", false, 0.0f},
-                          {kCsMidGain, "-6", true, 120.0f},   {kCsMidGain, "99", true, 360.0f},
-                          {kCsMidGain, "", false, 0.0f},      {kCsMidGain, "abc", false, 0.0f},
-                          {kCsMidFrequency, "1000", true, 72.0f}, {kCsMidFrequency, "1k", false, 0.0f},
-                          {kCsMidQ, "1.0", true, 12.0f}};
+    // Without a device: a decimal number in the unit the value is shown in, its suffix letter
+    // applied as in every field, nearest step.
+    const Case local[] = {{kCsMidGain, "12.5", true, 305.0f},   {kCsMidGain, "12.5k", true, 360.0f},
+                          {kCsMidGain, "-6", true, 120.0f},     {kCsMidGain, "99", true, 360.0f},
+                          {kCsMidGain, "5m", true, 180.0f},     {kCsMidGain, "", false, 0.0f},
+                          {kCsMidGain, "abc", false, 0.0f},     {kCsMidFrequency, "1000", true, 72.0f},
+                          {kCsMidFrequency, "1k", true, 72.0f}, {kCsMidQ, "1.0", true, 12.0f}};
     for (const Case& c : local) {
         ZK2XTextAnalyzer a(c.index, &editor);
         std::string text = c.text;
@@ -389,7 +390,7 @@ TEST_F(ChStripEditorTest, AnalyzerReadsTypedTextsWithAndWithoutADevice)
     auto device = lx62::com::make<lx62::testsupport::FakeParmlink>();
     device->setText(59, 300, u"12.5");
     storage_->setFallbackProvider(device.get());
-    const Case linked[] = {{kCsMidGain, "12.5", true, 300.0f}, {kCsMidGain, "7.25", true, 7.25f}, {kCsMidGain, "12.5k", false, 0.0f}};
+    const Case linked[] = {{kCsMidGain, "12.5", true, 300.0f}, {kCsMidGain, "7.25", true, 7.25f}, {kCsMidGain, "12.5k", true, 12500.0f}};
     for (const Case& c : linked) {
         std::string text = c.text;
         EXPECT_EQ(analyzer.isValid(text.data()), c.valid) << c.text;
