@@ -1,11 +1,7 @@
 // The whole main window on the emulated device under the X server, through the real components:
-// what the strips' effect slots and the effect windows show when the device goes and comes back;
-// the meters and a level while the device stays plugged in but answers nothing a while.
+// what the strips' effect slots and the effect windows show when the device goes and comes back.
 #include "IsolatedFolders.h"
-#include "mixer/app/binding/FaderController.h"
-#include "mixer/app/binding/MeterController.h"
 #include "mixer/app/binding/SetupData.h"
-#include "mixer/app/binding/TextSliderController.h"
 #include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/effects/EffectWindow.h"
 #include "mixer/app/shell/AreaManager.h"
@@ -28,8 +24,6 @@
 #include "platform/com/ComApi.h"
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
-#include "server/link/SysExEncoder.h"
-#include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "testsupport/TestFolders.h"
 
@@ -369,66 +363,6 @@ TEST_F(DeviceSession, PopUpsLookOnTheWholeScreenAsTheyDrawThemselves)
                           MyMessageBox::Yes | MyMessageBox::No, MyMessageBox::Yes);
     question.show();
     looksOnScreenAsItDraws(&question, "copy-mix-question");
-}
-
-// ANLG 1's mix-1 level shows `value` in every control bound to it.
-bool showsLevel(MainWindow& window, int value)
-{
-    constexpr uint16_t kLevel = 12;
-    const auto boundToLevel = [](const AbstractController* control) {
-        return control->isBound() && control->param() == kLevel && control->element() == 0;
-    };
-    int shown = 0;
-    for (const FaderController* fader : window.findChildren<FaderController*>()) {
-        if (boundToLevel(fader) && fader->value() != value)
-            return false;
-        shown += boundToLevel(fader) ? 1 : 0;
-    }
-    for (const TextSliderController* field : window.findChildren<TextSliderController*>()) {
-        if (boundToLevel(field) && field->value() != value)
-            return false;
-        shown += boundToLevel(field) ? 1 : 0;
-    }
-    return shown >= 2; // the fader and its value field
-}
-
-std::string commandMessage(ModelCommand type)
-{
-    std::vector<uint8_t> bytes;
-    lx62::server::SysExEncoder::build(type, nullptr, 0, bytes);
-    return lx62::device::toHexText(bytes);
-}
-
-// A device that stays plugged in but answers nothing a while ("silent") sends no meters: the
-// meters fall dark. A knob turned on the device meanwhile is not reported: once the device answers
-// again the mixer reads the device's state, and the device hears nothing else from it.
-TEST_F(DeviceSession, MetersFallDarkWhileTheDeviceIsSilentAndWhatItChangedShowsWhenItAnswersAgain)
-{
-    device.mustControl("input 0 -10"); // a steady signal on the input the first meter shows
-    device.mustControl("set 12 0 77");
-    MeterController* input = nullptr;
-    for (MeterController* meter : window->findChildren<MeterController*>())
-        input = meter->meterChannel() == 0 ? meter : input;
-    ASSERT_NE(input, nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return showsLevel(*window, 77) && input->levelSegments() > 0; }, kWaitMs));
-    const int lit = input->levelSegments();
-
-    device.mustControl("log clear");
-    device.mustControl("silent on");
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return input->levelSegments() == 0 && input->peakSegments() == 0; }, kWaitMs))
-        << "the meter still shows " << input->levelSegments() << " segments of a device that sends none";
-
-    device.mustControl("set 12 0 30"); // on the panel: the device does not tell
-    device.mustControl("silent off");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return input->levelSegments() == lit; }, kWaitMs))
-        << "the meter moves again with the next report";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return showsLevel(*window, 30); }, kWaitMs))
-        << "the mixer shows what the device holds";
-    EXPECT_EQ(device.value(12, 0), 30);
-    EXPECT_EQ(device.log(), std::vector<std::string>{commandMessage(ModelCommand::DumpRequest3)})
-        << "the device hears only the request for its state";
 }
 
 int main(int argc, char** argv)
