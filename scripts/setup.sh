@@ -11,7 +11,7 @@ packages=(
     qt6-translations-l10n libgl-dev
     libcairo2-dev libfontconfig-dev libfreetype-dev libx11-dev libxcb1-dev libxtst-dev
     zlib1g-dev libminizip-dev libcurl4-openssl-dev libsodium-dev libsndfile1-dev
-    fonts-liberation2 fonts-dejavu locales-all xvfb xauth x11-apps
+    fonts-liberation2 fonts-dejavu locales-all xvfb xauth x11-apps openbox
 )
 
 missing=()

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace lx62::xtest {
 
@@ -58,7 +59,8 @@ public:
     }
     Display* display() const { return display_; }
 
-    // The first top-level window whose name is `name`; 0 when there is none.
+    // The first top-level window whose name is `name` (under a window manager: the window it
+    // frames); 0 when there is none.
     ::Window topLevel(const std::string& name) const
     {
         return firstTopLevel([&](::Window w) {
@@ -71,7 +73,8 @@ public:
         });
     }
 
-    // The first mapped top-level window of that size; 0 when there is none.
+    // The first mapped top-level window of that size (under a window manager: the window it frames);
+    // 0 when there is none.
     ::Window topLevelOfSize(int width, int height) const
     {
         return firstTopLevel([&](::Window w) {
@@ -81,14 +84,87 @@ public:
         });
     }
 
+    // A window manager runs on the display (it names its window on the root).
+    bool windowManaged() const
+    {
+        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
+        if (check == 0) {
+            return false;
+        }
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool present = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
+                                                AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+                             count == 1;
+        if (data) {
+            XFree(data);
+        }
+        return present;
+    }
+
+    // Closes a top-level window as a person does: under a window manager its close key (Alt+F4) on
+    // the window, focused first with a click on its title bar if it is not; without one, the
+    // request a window manager sends (WM_DELETE_WINDOW).
+    void closeWindow(::Window window)
+    {
+        if (windowManaged()) {
+            if (!holdsFocus(window)) {
+                int x = 0, y = 0;
+                ::Window child = 0;
+                XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+                XTestFakeMotionEvent(display_, DefaultScreen(display_), x + 20, y - 8, CurrentTime);
+                click();
+                XSync(display_, False);
+            }
+            keyDown(XK_Alt_L);
+            key(XK_F4);
+            keyUp(XK_Alt_L);
+            return;
+        }
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        XSendEvent(display_, window, False, NoEventMask, &close);
+        XFlush(display_);
+    }
+
+    // The keyboard's focus lies in `window` or a window inside it.
+    bool holdsFocus(::Window window) const
+    {
+        for (::Window w = focus(); w != 0 && w != PointerRoot;) {
+            if (w == window) {
+                return true;
+            }
+            ::Window root = 0, parent = 0;
+            ::Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display_, w, &root, &parent, &children, &count)) {
+                return false;
+            }
+            if (children) {
+                XFree(children);
+            }
+            w = parent == root ? 0 : parent;
+        }
+        return false;
+    }
+
     // The first shown pop-up (a menu or a tip: a top-level window the window manager never sees);
     // 0 when there is none.
     ::Window popup() const
     {
-        return firstTopLevel([&](::Window w) {
+        for (const ::Window w : children(DefaultRootWindow(display_))) {
             XWindowAttributes a{};
-            return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable && a.override_redirect;
-        });
+            if (XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable && a.override_redirect) {
+                return w;
+            }
+        }
+        return 0;
     }
 
     // The pointer to (x, y) of the window.
@@ -178,21 +254,50 @@ private:
             XFlush(display_);
         }
     }
+    // The first child of the root that is `wanted`, or under a window manager the first window
+    // inside such a child (its frame) that is.
     ::Window firstTopLevel(const std::function<bool(::Window)>& wanted) const
     {
-        ::Window root = 0, parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
         ::Window found = 0;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count && !found; ++i) {
-                found = wanted(children[i]) ? children[i] : 0;
+        for (const ::Window top : children(DefaultRootWindow(display_))) {
+            if (wanted(top)) {
+                return top;
             }
         }
-        if (children) {
-            XFree(children);
+        for (const ::Window top : children(DefaultRootWindow(display_))) {
+            if ((found = firstInside(top, wanted, 3))) {
+                return found;
+            }
         }
-        return found;
+        return 0;
+    }
+    ::Window firstInside(::Window window, const std::function<bool(::Window)>& wanted, int depth) const
+    {
+        for (const ::Window w : children(window)) {
+            if (wanted(w)) {
+                return w;
+            }
+            if (depth > 1) {
+                if (const ::Window deeper = firstInside(w, wanted, depth - 1)) {
+                    return deeper;
+                }
+            }
+        }
+        return 0;
+    }
+    std::vector<::Window> children(::Window window) const
+    {
+        ::Window root = 0, parent = 0;
+        ::Window* list = nullptr;
+        unsigned int count = 0;
+        std::vector<::Window> all;
+        if (XQueryTree(display_, window, &root, &parent, &list, &count) && list) {
+            all.assign(list, list + count);
+        }
+        if (list) {
+            XFree(list);
+        }
+        return all;
     }
 
     Display* display_ = nullptr;

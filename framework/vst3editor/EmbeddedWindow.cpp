@@ -162,7 +162,9 @@ public:
             x11_->keyboardFocus(top);
         }
     }
-    bool processEvents(int) override
+    // `timeout`: a modal loop (a menu) waits here for its input; with a headless parent, whose
+    // queue has no descriptor, it does not wait.
+    bool processEvents(int timeout) override
     {
         Desktop& desktop = Desktop::instance();
         // A copy, as input may close a window; its storage is kept, so that a turn allocates nothing.
@@ -213,7 +215,7 @@ public:
         parents.clear();
         parentsScratch_ = std::move(parents);
         if (x11_) {
-            x11_->processEvents(0);
+            x11_->processEvents(headless_.empty() ? timeout : 0);
         }
         return true;
     }

@@ -620,6 +620,22 @@ void Desktop::displayMoved(HWND topLevel, int x, int y)
     topLevel->rect = {x, y, x + width, y + height};
 }
 
+void Desktop::cancelPopups(HWND topLevel)
+{
+    State& s = State::instance();
+    if (!detail::isLive(topLevel)) {
+        return;
+    }
+    // A copy: a pop-up that closes may leave the list.
+    const std::vector<HWND> windows = s.topLevels;
+    for (HWND w : windows) {
+        if (detail::isLive(w) && (w->style & WS_VISIBLE) && w->owner && w != topLevel &&
+            detail::topLevelOf(w->owner) == topLevel) {
+            SendMessageW(w, WM_CANCELMODE, 0, 0);
+        }
+    }
+}
+
 void Desktop::reset()
 {
     State& s = State::instance();

@@ -129,6 +129,9 @@ public:
     DisplayBackend* display() const;
     // Where a top-level window's X window (or any other display window) sits, as reported.
     void displayMoved(HWND topLevel, int x, int y);
+    // The top-level window was moved, hidden (minimised) or lost the keyboard on the display:
+    // the pop-ups it owns (a menu, a tip) get WM_CANCELMODE and close rather than stay behind.
+    void cancelPopups(HWND topLevel);
 
     // Destroys every window and forgets classes, timers, queue and input state; tests call it
     // between cases.

@@ -313,6 +313,12 @@ LRESULT menuWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SETCURSOR:
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));
         return 1;
+    case WM_CANCELMODE:
+        // The owner window moved, went or lost the keyboard: the menu ends without a choice.
+        if (t) {
+            dismiss(*t);
+        }
+        return 0;
     case WM_CAPTURECHANGED:
         // Another window took the mouse: the menu ends, as on the system.
         if (t && lParam && reinterpret_cast<HWND>(lParam) != window) {

@@ -423,6 +423,11 @@ LRESULT tipWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         // The mouse reached the tip itself: it gets out of the way.
         pop(window, *t);
         return 0;
+    case WM_CANCELMODE:
+        // Its owner window moved, went or lost the keyboard: no new tip until the mouse leaves the tool.
+        pop(window, *t);
+        t->suppressed = true;
+        return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:

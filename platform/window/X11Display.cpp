@@ -14,6 +14,7 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -155,6 +156,39 @@ unsigned int cursorFontShape(uintptr_t id)
 constexpr long kEmbeddedInput = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                                 StructureNotifyMask | LeaveWindowMask;
 constexpr long kEmbeddedFocusInput = kEmbeddedInput | KeyPressMask | KeyReleaseMask | FocusChangeMask;
+// What this connection hears of the windows an embedded window sits in (the host's window and,
+// under a window manager, its frame): moves, unmaps (minimise) and the keyboard leaving them.
+constexpr long kHostInput = StructureNotifyMask | FocusChangeMask;
+
+// Errors of requests on windows of other clients, which may be gone by the time the server reads
+// them, are ignored while one of these lives (the default handler would end the process).
+class IgnoringErrors
+{
+public:
+    explicit IgnoringErrors(Display* display) : display_(display)
+    {
+        XSync(display_, False);
+        previous_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~IgnoringErrors()
+    {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    IgnoringErrors(const IgnoringErrors&) = delete;
+    IgnoringErrors& operator=(const IgnoringErrors&) = delete;
+
+private:
+    Display* display_;
+    XErrorHandler previous_ = nullptr;
+};
+
+// Whether a crossing event tells that the pointer left the window for somewhere else, not that
+// a grab took it (a menu's) or that it went into a window inside.
+bool pointerLeftWindow(const XCrossingEvent& e)
+{
+    return e.mode == NotifyNormal && e.detail != NotifyInferior;
+}
 
 } // namespace
 
@@ -168,10 +202,16 @@ struct X11Display::Impl
         cairo_surface_t* target = nullptr;
         int width = 0;
         int height = 0;
-        bool popup = false; // a menu: no frame from the window manager, and it takes the pointer
+        bool popup = false; // a menu or a tip: no frame from the window manager
+        bool menu = false;  // takes the pointer and the keyboard while it shows
+        bool grabbing = false; // a menu whose grabs are still to be taken
+        bool pointerGrabbed = false;
+        bool keyboardGrabbed = false;
     };
     std::map<HWND, Shown> shown;
     std::map<HWND, ::Window> embedParents;
+    // The windows each embedded window sits in, up to the root (kHostInput).
+    std::multimap<::Window, HWND> hostWindows;
     std::map<unsigned int, Cursor> cursors;
     Cursor blank = 0;
     Cursor current = 0;
@@ -394,6 +434,110 @@ struct X11Display::Impl
         XFlush(display);
     }
 
+    // Listens to the windows `top` sits in, again after a window manager reparented one of them.
+    void watchHost(HWND top)
+    {
+        std::erase_if(hostWindows, [top](const auto& entry) { return entry.second == top; });
+        const auto parent = embedParents.find(top);
+        if (parent == embedParents.end()) {
+            return;
+        }
+        IgnoringErrors guard(display);
+        const ::Window root = DefaultRootWindow(display);
+        ::Window w = parent->second;
+        for (int depth = 0; w != None && w != root && depth < 16; ++depth) {
+            XSelectInput(display, w, kHostInput);
+            hostWindows.emplace(w, top);
+            ::Window rootReturn = 0;
+            ::Window up = None;
+            ::Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, w, &rootReturn, &up, &children, &count)) {
+                up = None;
+            }
+            if (children) {
+                XFree(children);
+            }
+            w = up;
+        }
+    }
+
+    // An event of a window an embedded window sits in: a pop-up of the editor does not stay where
+    // the window was, nor on the desktop without it, nor with the keyboard gone elsewhere.
+    void hostEvent(XEvent& e)
+    {
+        std::vector<HWND> tops;
+        for (auto [it, end] = hostWindows.equal_range(e.xany.window); it != end; ++it) {
+            tops.push_back(it->second);
+        }
+        for (HWND top : tops) {
+            if (!shown.count(top)) {
+                continue;
+            }
+            switch (e.type) {
+            case ConfigureNotify: {
+                const RECT before = top->rect;
+                track(top);
+                if (top->rect.left != before.left || top->rect.top != before.top) {
+                    Desktop::instance().cancelPopups(top);
+                }
+                break;
+            }
+            case UnmapNotify:
+                Desktop::instance().cancelPopups(top);
+                break;
+            case FocusOut:
+                if (focusLeftWindow(e.xfocus)) {
+                    Desktop::instance().cancelPopups(top);
+                }
+                break;
+            case ReparentNotify:
+                track(top);
+                watchHost(top);
+                break;
+            case DestroyNotify:
+                std::erase_if(hostWindows, [&](const auto& entry) { return entry.first == e.xany.window; });
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    // A shown menu takes the pointer (a press outside ends it) and the keyboard (Escape, arrows
+    // and Return reach it wherever the focus was, with or without a window manager). A grab the
+    // server refuses now (another client holds one for a moment) is tried again.
+    void grabFor(Shown& s)
+    {
+        if (!s.grabbing) {
+            return;
+        }
+        // Each on its own: a window manager may hold the pointer until the button that opened the
+        // menu is up, while the keyboard is free at once. The keyboard first, in the same request
+        // batch as the map.
+        if (!s.keyboardGrabbed) {
+            s.keyboardGrabbed =
+                XGrabKeyboard(display, s.window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        }
+        if (!s.pointerGrabbed) {
+            s.pointerGrabbed = XGrabPointer(display, s.window, True,
+                                            ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                            GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+        }
+        s.grabbing = !(s.pointerGrabbed && s.keyboardGrabbed);
+        XFlush(display);
+    }
+
+    bool grabsPending() const
+    {
+        for (const auto& [hwnd, s] : shown) {
+            if (s.grabbing) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     HWND windowOf(::Window w) const
     {
         for (const auto& [hwnd, s] : shown) {
@@ -520,6 +664,7 @@ void X11Display::windowShown(HWND top)
         XMapWindow(d, s.window);
         impl_->makeTarget(s, width, height);
         impl_->shown[top] = s;
+        impl_->watchHost(top);
         impl_->track(top);
         XFlush(d);
         return;
@@ -531,6 +676,7 @@ void X11Display::windowShown(HWND top)
                      KeyReleaseMask | StructureNotifyMask | LeaveWindowMask);
     XSetWMProtocols(d, s.window, &impl_->deleteWindow, 1);
     s.popup = (top->style & WS_POPUP) && !(top->style & WS_CAPTION) && top->owner;
+    s.menu = s.popup && Desktop::instance().menuWindow() == top;
     if (s.popup) {
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
@@ -556,7 +702,13 @@ void X11Display::windowShown(HWND top)
     }
     XMapWindow(d, s.window);
     impl_->makeTarget(s, width, height);
-    impl_->shown[top] = s;
+    Impl::Shown& kept = impl_->shown[top] = s;
+    if (kept.menu) {
+        // At once, behind the map (no window manager maps an override-redirect window): a key
+        // typed as soon as the menu shows already reaches it.
+        kept.grabbing = true;
+        impl_->grabFor(kept);
+    }
     XFlush(d);
 }
 
@@ -576,6 +728,7 @@ void X11Display::windowHidden(HWND top)
     XDestroyWindow(impl_->display, it->second.window);
     impl_->shown.erase(it);
     impl_->embedParents.erase(top);
+    std::erase_if(impl_->hostWindows, [top](const auto& entry) { return entry.second == top; });
     XFlush(impl_->display);
 }
 
@@ -672,6 +825,16 @@ void X11Display::keyboardFocus(HWND top)
 bool X11Display::processEvents(int timeout)
 {
     Display* d = impl_->display;
+    if (impl_->grabsPending()) {
+        for (auto& [hwnd, s] : impl_->shown) {
+            impl_->grabFor(s);
+        }
+        if (impl_->grabsPending()) {
+            // Tried again soon, not only at the next event.
+            constexpr int kGrabRetryMs = 10;
+            timeout = timeout < 0 ? kGrabRetryMs : std::min(timeout, kGrabRetryMs);
+        }
+    }
     if (!XPending(d)) {
         // XPending has read what the connection held: nothing to wait for.
         if (timeout == 0) {
@@ -690,6 +853,10 @@ bool X11Display::processEvents(int timeout)
     while (XPending(d)) {
         XEvent e;
         XNextEvent(d, &e);
+        if (impl_->hostWindows.count(e.xany.window)) {
+            impl_->hostEvent(e);
+            continue;
+        }
         HWND hwnd = impl_->windowOf(e.xany.window);
         if (!hwnd) {
             continue;
@@ -706,16 +873,12 @@ bool X11Display::processEvents(int timeout)
         case ConfigureNotify:
             impl_->track(hwnd);
             break;
-        case MapNotify: {
-            // A shown menu sees every press, also one outside it, so that such a press ends it.
-            const auto it = impl_->shown.find(hwnd);
-            if (it != impl_->shown.end() && it->second.popup) {
-                XGrabPointer(d, it->second.window, True,
-                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                             GrabModeAsync, None, None, CurrentTime);
+        case LeaveNotify:
+            // The pointer is outside: hover and tips end as the system ends them at a leave.
+            if (pointerLeftWindow(e.xcrossing)) {
+                desktop.moveMouse(e.xcrossing.x_root, e.xcrossing.y_root);
             }
             break;
-        }
         case MotionNotify:
             // An embedded window moves with the host's window without being told.
             if (impl_->embedParents.count(hwnd)) {

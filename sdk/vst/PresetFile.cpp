@@ -709,6 +709,19 @@ bool PresetFile::loadFromStream(IBStream* stream, const FUID& classId, IComponen
 
 // --- file-level helpers ---
 
+int checkPresetClassId(IBStream* stream, const FUID& classId)
+{
+    try {
+        PresetFile file(stream);
+        if (!file.readDirectory()) {
+            return -1;
+        }
+        return file.getClassID() == classId ? 1 : 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
 int checkPresetClassId(const char* path, const FUID& classId)
 {
     try {
@@ -716,13 +729,7 @@ int checkPresetClassId(const char* path, const FUID& classId)
         if (stream == nullptr) {
             return -1;
         }
-        int answer = -1;
-        {
-            PresetFile file(stream);
-            if (file.readDirectory()) {
-                answer = file.getClassID() == classId ? 1 : 0;
-            }
-        }
+        const int answer = checkPresetClassId(stream, classId);
         stream->release();
         return answer;
     } catch (...) {

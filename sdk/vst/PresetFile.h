@@ -178,6 +178,8 @@ private:
 // -1 when the file cannot be opened or its directory read, 0 when its class id differs, 1 when
 // it is equal.
 int checkPresetClassId(const char* path, const FUID& classId);
+// The same for a preset read from a stream (from its start).
+int checkPresetClassId(IBStream* stream, const FUID& classId);
 // Clears errno, then loads the file's "Comp" chunk into the component; false on any failure
 // (errno then tells why when the file could not be opened).
 bool loadPresetFromFile(IComponent* component, const char* path, const FUID& classId);

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <poll.h>
+#include <unistd.h>
 
 namespace lx62::dawhost {
 
@@ -80,6 +81,10 @@ constexpr const char* kUsage =
     "                         template into DIR/<template>.png, and every message box not\n"
     "                         answered into DIR/message.png\n"
     "  --png-at MS DIR        while running: the same at MS ms, after the clicks given before it\n"
+    "  --hold-at MS           while running: the host's clock stops at MS ms (the host goes on\n"
+    "                         working) until a line comes on its standard input, so that a script\n"
+    "                         acts at that point however slow the machine; later steps keep their\n"
+    "                         distance from it\n"
     "  --click-at MS TEMPLATE X Y\n"
     "                         while running: the person clicks at (X, Y) in the window or view of\n"
     "                         TEMPLATE at MS ms, or once it is shown (clicks keep their order)\n"
@@ -112,7 +117,8 @@ struct TimedStep
         kPng,
         kClick,
         kEnter,
-        kDrag
+        kDrag,
+        kHold
     } kind = kAction;
     std::string argument;
     // A control step: the control's name and the value or text.
@@ -254,14 +260,16 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
                 err << "lx62-dawhost: --idle-interval takes at least 1 ms\n";
                 return std::nullopt;
             }
-        } else if (arg == "--action-at" || arg == "--close-at" || arg == "--driver-at") {
+        } else if (arg == "--action-at" || arg == "--close-at" || arg == "--driver-at" || arg == "--hold-at") {
             TimedStep step;
             if (!number(step.atMs)) {
                 return std::nullopt;
             }
-            step.kind = arg == "--action-at" ? TimedStep::kAction
-                                             : (arg == "--close-at" ? TimedStep::kClose : TimedStep::kDriver);
-            if (step.kind != TimedStep::kAction && !value(step.argument)) {
+            step.kind = arg == "--action-at"  ? TimedStep::kAction
+                        : arg == "--hold-at"  ? TimedStep::kHold
+                        : arg == "--close-at" ? TimedStep::kClose
+                                              : TimedStep::kDriver;
+            if (step.kind != TimedStep::kAction && step.kind != TimedStep::kHold && !value(step.argument)) {
                 return std::nullopt;
             }
             options.timeline.push_back(step);
@@ -366,7 +374,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
     }
     if (!options.timeline.empty() && options.runForMs < 0) {
         err << "lx62-dawhost: --action-at, --close-at, --driver-at, --set-at, --type-at, --show-at, "
-               "--png-at, --click-at, --enter-at, --drag-at and --project-...-at need --run-for\n";
+               "--png-at, --click-at, --enter-at, --drag-at, --hold-at and --project-...-at need --run-for\n";
         return std::nullopt;
     }
     std::stable_sort(options.timeline.begin(), options.timeline.end(),
@@ -546,10 +554,13 @@ constexpr std::chrono::milliseconds kTimerSlack{20};
 
 // Sleeps until the display or an editor has input, the host's next idle call or timed step
 // (`due`), or an editor timer that cannot wait for that idle call.
-void waitForWork(const HostScreens& screens, Clock::time_point due, Clock::time_point idleDue)
+void waitForWork(const HostScreens& screens, Clock::time_point due, Clock::time_point idleDue, bool holding)
 {
     std::vector<pollfd> fds;
     const Clock::time_point timer = screens.waitSources(fds);
+    if (holding) {
+        fds.push_back(pollfd{STDIN_FILENO, POLLIN, 0});
+    }
     if (timer < idleDue - kTimerSlack) {
         due = std::min(due, timer);
     }
@@ -559,24 +570,50 @@ void waitForWork(const HostScreens& screens, Clock::time_point due, Clock::time_
     ::poll(fds.data(), fds.size(), static_cast<int>(std::min<int64_t>(waitMs, INT32_MAX)));
 }
 
+// True once a line (or the end) came on standard input; never waits.
+bool lineOnStandardInput()
+{
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    char c = 0;
+    while (::poll(&in, 1, 0) > 0) {
+        if (::read(STDIN_FILENO, &c, 1) != 1 || c == '\n') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Idles at its interval for `runForMs` (0: until a stop signal), taking the timed steps when
 // their time has come, and between turns sleeps until there is something to do. False when a
 // project step failed.
 bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostream& err)
 {
     bool done = true;
-    const Clock::time_point start = Clock::now();
-    const auto elapsedMs = [start] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    // The clock's start: moved on by the time the clock was held.
+    Clock::time_point start = Clock::now();
+    bool held = false;
+    Clock::time_point heldSince = start;
+    const auto elapsedMs = [&start, &held, &heldSince] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>((held ? heldSince : Clock::now()) - start)
+            .count();
     };
     const auto idleInterval = std::chrono::milliseconds(options.idleIntervalMs);
     Clock::time_point idleDue = start;
     size_t next = 0;
     std::deque<TimedStep> clicks;
     while (!stopRequested && (options.runForMs == 0 || elapsedMs() < options.runForMs)) {
-        for (; next < options.timeline.size() && options.timeline[next].atMs <= elapsedMs(); ++next) {
+        if (held && lineOnStandardInput()) {
+            start += Clock::now() - heldSince;
+            held = false;
+            host.log().add("clock goes on");
+        }
+        for (; !held && next < options.timeline.size() && options.timeline[next].atMs <= elapsedMs(); ++next) {
             const TimedStep& step = options.timeline[next];
-            if (step.kind == TimedStep::kAction) {
+            if (step.kind == TimedStep::kHold) {
+                held = true;
+                heldSince = Clock::now();
+                host.log().add("clock held until a line comes on standard input");
+            } else if (step.kind == TimedStep::kAction) {
                 host.runSetupAction();
             } else if (step.kind == TimedStep::kPng || step.kind == TimedStep::kClick ||
                        step.kind == TimedStep::kEnter || step.kind == TimedStep::kDrag) {
@@ -628,13 +665,13 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
                 [&host](const std::string& templateName) { host.windows().closeByPerson(templateName); });
         }
         Clock::time_point due = idleDue;
-        if (next < options.timeline.size()) {
+        if (next < options.timeline.size() && !held) {
             due = std::min(due, start + std::chrono::milliseconds(options.timeline[next].atMs));
         }
-        if (options.runForMs != 0) {
+        if (options.runForMs != 0 && !held) {
             due = std::min(due, start + std::chrono::milliseconds(options.runForMs));
         }
-        waitForWork(screens, due, idleDue);
+        waitForWork(screens, due, idleDue, held);
     }
     for (const TimedStep& click : clicks) {
         if (click.kind == TimedStep::kPng) {

@@ -563,6 +563,14 @@ void HostScreens::pump(const std::function<void(const std::string& templateName)
             log->add("person presses " + screen.shown.templateName + " " + std::to_string(event.xbutton.x) +
                      "," + std::to_string(event.xbutton.y) + " button " +
                      std::to_string(event.xbutton.button) + (changed ? "" : " (nothing there)"));
+        } else if ((event.type == KeyPress || event.type == KeyRelease) && !screen.view->openList().empty()) {
+            // An open list takes the window's keys, as a drop-down does.
+            if (event.type == KeyPress) {
+                listKey(screen, event);
+            }
+        } else if (event.type == UnmapNotify && screen.view->closeList()) {
+            // Minimised: the list does not wait for the window to come back.
+            log->add("screen closes the list of " + screen.shown.templateName + " with its window");
         } else if ((event.type == KeyPress || event.type == KeyRelease) && !screen.editors.empty() &&
                    !screen.view->entryOpen()) {
             // The window's keys go to the editor it shows, as hosts forward them.
@@ -619,6 +627,27 @@ void HostScreens::pump(const std::function<void(const std::string& templateName)
         }
     }
     XFlush(display);
+}
+
+void HostScreens::listKey(Screen& screen, const XEvent& event)
+{
+    XKeyEvent key = event.xkey;
+    const KeySym symbol = XLookupKeysym(&key, 0);
+    static const struct
+    {
+        KeySym symbol;
+        TemplateView::Key key;
+        const char* name;
+    } kListKeys[] = {{XK_Escape, TemplateView::Key::Escape, "Escape"}, {XK_Up, TemplateView::Key::Up, "Up"},
+                     {XK_Down, TemplateView::Key::Down, "Down"},       {XK_Return, TemplateView::Key::Enter, "Return"},
+                     {XK_KP_Enter, TemplateView::Key::Enter, "Return"}};
+    for (const auto& k : kListKeys) {
+        if (k.symbol == symbol) {
+            const bool taken = screen.view->listKey(k.key);
+            log->add("person keys " + screen.shown.templateName + " " + k.name + (taken ? "" : " (nothing there)"));
+            return;
+        }
+    }
 }
 
 void HostScreens::exposed(unsigned long window)

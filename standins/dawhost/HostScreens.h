@@ -103,6 +103,8 @@ private:
     // A person's event at a message box: answered when the press is on OK, the key Return or
     // Escape, or the box is closed. False for an event of another window.
     bool messageEvent(const ::_XEvent& event);
+    // A key of the window while one of its lists is open (Escape, Up, Down, Return).
+    void listKey(Screen& screen, const ::_XEvent& event);
     // The display lost what the window showed: it is drawn again at the next pump.
     void exposed(unsigned long window);
     // The template's named views that the controller builds as plug-in editors, attached.

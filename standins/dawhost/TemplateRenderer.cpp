@@ -430,26 +430,26 @@ void TemplateView::drawPopup(cairo_t* cr, const TemplateLayout& layout) const
     setColour(cr, {0.45, 0.45, 0.45});
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    const int32 value = placed->control->value();
     for (int row = 0; row < box.rows; ++row) {
         const int index = popup.first + row;
         if (index >= static_cast<int>(texts.size())) {
             break;
         }
         const int top = r.y + 1 + row * kPopupRow;
-        if (index == value) {
+        if (index == popup.marked) {
             setColour(cr, kAccent);
             cairo_rectangle(cr, r.x + 1, top, r.width - 2, kPopupRow);
             cairo_fill(cr);
         }
         drawText(cr, text::utf16ToUtf8(texts[size_t(index)]), r.x + 6, top, r.width - 12, kPopupRow, 10,
-                 index == value ? Colour{1, 1, 1} : kInk, Align::Left);
+                 index == popup.marked ? Colour{1, 1, 1} : kInk, Align::Left);
     }
 }
 
 std::string TemplateView::appearance() const
 {
-    std::string out = popup.name + '\n' + std::to_string(popup.first) + '\n' + entry.name + '\n' +
+    std::string out = popup.name + '\n' + std::to_string(popup.first) + ' ' + std::to_string(popup.marked) +
+                      '\n' + entry.name + '\n' +
                       std::to_string(entry.row) + '\n' + entry.text + '\n';
     if (!part) {
         return out;
@@ -593,6 +593,7 @@ bool TemplateView::pressControl(const TemplateLayout::Placed& placed, int x, int
             const int rows = popupBox(placed, count).rows;
             popup.name = element.name;
             popup.first = std::clamp(value - rows / 2, 0, std::max(0, count - rows));
+            popup.marked = std::clamp(value, 0, count - 1);
         } else {
             control.userSetValue(value >= high ? low : value + 1);
         }
@@ -695,9 +696,50 @@ bool TemplateView::typeText(const std::string& text)
     return true;
 }
 
+bool TemplateView::listKey(Key key)
+{
+    if (popup.name.empty()) {
+        return false;
+    }
+    if (key == Key::Escape) {
+        return closeList();
+    }
+    const TemplateLayout shown = layout();
+    const TemplateLayout::Placed* placed = shown.find(popup.name);
+    if (!placed || !placed->control) {
+        return closeList(); // its control is no longer shown
+    }
+    const int count = static_cast<int>(placed->control->texts().size());
+    if (key == Key::Up || key == Key::Down) {
+        popup.marked = std::clamp(popup.marked + (key == Key::Down ? 1 : -1), 0, std::max(0, count - 1));
+        // The marked text stays in sight.
+        const int rows = popupBox(*placed, count).rows;
+        popup.first = std::clamp(popup.first, std::max(0, popup.marked - rows + 1), popup.marked);
+        return true;
+    }
+    if (key == Key::Enter) {
+        HostControl* control = placed->control;
+        const int chosen = popup.marked;
+        popup = Popup{};
+        if (chosen >= 0 && chosen < count) {
+            control->userSetValue(chosen);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TemplateView::closeList()
+{
+    const bool open = !popup.name.empty();
+    popup = Popup{};
+    return open;
+}
+
 std::optional<TemplateView::Typed> TemplateView::typeKey(Key key)
 {
-    if (entry.name.empty()) {
+    // The arrows mean nothing to an entry (it has no caret to move).
+    if (entry.name.empty() || key == Key::Up || key == Key::Down) {
         return std::nullopt;
     }
     if (key == Key::Backspace) {

@@ -78,7 +78,9 @@ public:
     {
         Backspace,
         Enter,
-        Escape
+        Escape,
+        Up,
+        Down
     };
     struct Typed
     {
@@ -92,12 +94,19 @@ public:
     bool typeText(const std::string& text);
     // Enter hands the text over and tells what became of it; Escape closes the entry.
     std::optional<Typed> typeKey(Key key);
+    // The keyboard on an open list: Up and Down mark the text above or below, Enter chooses the
+    // marked one, Escape closes the list without a choice. False when no list is open or the key
+    // means nothing to it.
+    bool listKey(Key key);
+    // Closes an open list without a choice (its window was minimised); false when none was open.
+    bool closeList();
 
 private:
     struct Popup
     {
         std::string name;
         int first = 0;
+        int marked = 0; // the text Enter would choose: the list's value when it opens
     };
     struct Entry
     {

@@ -82,11 +82,14 @@ QString FxPanel::unitText(int) const
 
 void FxPanel::rebind()
 {
-    const uint16_t element =
-        unitIsElement() && m_unit >= 0 && m_unit <= 3 ? static_cast<uint16_t>(m_unit) : 0;
-    m_component.setTarget(m_parmlink.get(), element);
+    // Bound only once the window has named the unit: an element guessed before that would be
+    // another channel's effect.
+    const bool known = unitIsElement() ? m_unit >= 0 && m_unit <= 3 : m_unit >= 0;
+    ILXParmlink* target = known ? m_parmlink.get() : nullptr;
+    const uint16_t element = known && unitIsElement() ? static_cast<uint16_t>(m_unit) : 0;
+    m_component.setTarget(target, element);
     if (m_editor) {
-        m_editor->setTarget(m_parmlink.get(), element);
+        m_editor->setTarget(target, element);
     }
 }
 
@@ -96,7 +99,7 @@ void FxPanel::showInfo()
         return;
     }
     QStringList parts;
-    const QString unit = unitText(m_unit);
+    const QString unit = m_unit >= 0 ? unitText(m_unit) : QString();
     if (!unit.isEmpty()) {
         parts << unit;
     }

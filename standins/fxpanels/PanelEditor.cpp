@@ -1,11 +1,13 @@
 #include "standins/fxpanels/PanelEditor.h"
 
+#include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/DialController.h"
 #include "mixer/app/binding/TextSliderController.h"
 #include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/CDial.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -106,13 +108,24 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
 void PanelEditor::setTarget(ILXParmlink* parmlink, uint16_t element)
 {
     for (const Cell& cell : m_cells) {
-        cell.control->bind(cell.param, element, parmlink);
+        cell.control->bind(cell.param, element, nullptr);
+    }
+    // Each dial gets its range while unbound: a range that moves the dial's value is not a turn
+    // for the device to hear.
+    for (const Cell& cell : m_cells) {
         int32_t minimum = 0;
         int32_t maximum = 0;
-        if (cell.dial != nullptr && cell.dial->getRange(&minimum, &maximum, nullptr)) {
+        int32_t isSigned = 0;
+        if (cell.dial != nullptr && parmlink != nullptr &&
+            SUCCEEDED(parmlink->getRange(cell.param, &minimum, &maximum, &isSigned))) {
             cell.dial->dial()->setRange(minimum, maximum);
             cell.dial->dial()->updateDial();
         }
+    }
+    for (const Cell& cell : m_cells) {
+        cell.control->bind(cell.param, element, parmlink);
+        // The device's value now, so that no picture shows anything else.
+        QCoreApplication::sendPostedEvents(cell.control, appEventType(kParamChangeEvent));
     }
     update();
 }

@@ -133,7 +133,7 @@ public:
                 throw UsageError("unknown option " + name);
             }
             if (name == "--silence" || name == "--no-class-manager" || name == "--realtime" ||
-                name == "--show" || name == "--calls") {
+                name == "--show" || name == "--calls" || name == "--values") {
                 values.emplace_back(name, "");
                 continue;
             }
@@ -774,6 +774,7 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
     }
     const bool show = options.has("--show");
     const bool liveCalls = options.has("--calls");
+    const bool liveValues = options.has("--values");
 
     std::shared_ptr<Vst3Module> module = loadModule(bundle, out, err);
     if (!module) {
@@ -829,7 +830,26 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
     // performed value also as the plug-in's plain value (a device-linked parameter's is the
     // device's own value).
     size_t callsPrinted = 0;
+    // --values: each parameter's plain value as the controller holds it (what the editor shows),
+    // all of them first, then each one that changed.
+    std::map<ParamID, double> valuesPrinted;
+    const auto printValues = [&] {
+        IEditController* controller = plugin->getController();
+        for (int32 i = 0, count = controller->getParameterCount(); liveValues && i < count; ++i) {
+            ParameterInfo info{};
+            if (controller->getParameterInfo(i, info) != kResultOk) {
+                continue;
+            }
+            const double plain = controller->normalizedParamToPlain(info.id, controller->getParamNormalized(info.id));
+            const auto printed = valuesPrinted.find(info.id);
+            if (printed == valuesPrinted.end() || printed->second != plain) {
+                valuesPrinted[info.id] = plain;
+                out << text::format("value: %u %.9g\n", static_cast<unsigned int>(info.id), plain);
+            }
+        }
+    };
     const auto printCalls = [&] {
+        printValues();
         const std::vector<std::string>& log = plugin->getHandler().log();
         for (; liveCalls && callsPrinted < log.size(); ++callsPrinted) {
             unsigned int id = 0;
@@ -881,6 +901,8 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
             options.has("--seconds") ? static_cast<int>(seconds * 1000.0) : -1);
     }
     editor.reset();
+    // The calls made while the editor closed (a gesture it ends) reach a live follower too.
+    printCalls();
     plugin->stopProcessing();
     out << text::format("processed %d block(s) while the editor was open\n", report.blocks);
     printHandlerLog(*plugin, out);
@@ -896,13 +918,14 @@ std::string usage()
            "  lx62-vst3host params <bundle> [--state-in FILE]\n"
            "  lx62-vst3host state <bundle> [--load FILE] [--save FILE]\n"
            "  lx62-vst3host edit <bundle> [--input STEP]... [--png FILE] [--show] [--seconds S]\n"
-           "      [--knob-mode 0|1|2] [--calls]  opens the plug-in's editor (headless unless --show) with the\n"
+           "      [--knob-mode 0|1|2] [--calls] [--values]  opens the plug-in's editor (headless unless --show) with the\n"
            "      processor running; STEP: move:X,Y down:X,Y[,B] up:X,Y[,B] click:X,Y[,B] rclick:X,Y\n"
            "      drag:X1,Y1,X2,Y2[,B] wheel:X,Y,N key:VKEY[,CHAR[,MODS]] keydown:.. keyup:.. type:TEXT\n"
            "      wait:MS\n"
            "      drop:X,Y,PATH[,PATH...] (files dropped onto the editor)\n"
            "      --calls prints each call of the component handler as it comes (\"call: performEdit 2\n"
-           "      0.5 plain 164\")\n"
+           "      0.5 plain 164\"); --values each parameter's plain value as the controller holds it, all\n"
+           "      at the start and then each as it changes (\"value: 2 164\")\n"
            "      (B: 1 left, 2 right, 4 middle; VKEY a VST3 virtual key, 12 up, 14 down)\n"
            "  lx62-vst3host process <bundle> [--in FILE | --sine HZ[,AMP] | --silence] [--seconds S]\n"
            "      [--rate HZ] [--channels N] [--block N] [--tempo BPM] [--out FILE]\n"
@@ -957,7 +980,7 @@ int runHostCli(const std::vector<std::string>& args, std::ostream& out, std::ost
             return editCommand(bundle,
                                Options(args, 2,
                                        {"--input", "--png", "--show", "--seconds", "--knob-mode",
-                                        "--calls", "--no-class-manager", "--extension", "--link"}),
+                                        "--calls", "--values", "--no-class-manager", "--extension", "--link"}),
                                out, err);
         }
         if (command == "process") {

@@ -86,21 +86,23 @@ TEST_F(TextEditTest, ReturnCommitsValidTextAndEscapeOrFocusLossCancel)
     EXPECT_EQ(editor.getPopupPane(), nullptr);
     EXPECT_EQ(editor.values(), std::vector<float>{0.75f});
 
+    // Plain functions, not member-function pointers: g++'s UBSan misreads calls through those.
+    using End = void (*)(ScriptedField&);
+    const End escape = [](ScriptedField& f) { f.pressEscape(); };
+    const End focusLost = [](ScriptedField& f) { f.loseFocus(); };
+    const End enter = [](ScriptedField& f) { f.pressReturn(); };
     struct Case
     {
         const char* typed;
-        void (ScriptedField::*end)();
+        End end;
     };
-    const Case nothing[] = {{"0.2k", &ScriptedField::pressEscape}, {"0.2k", &ScriptedField::loseFocus},
-                            {"", &ScriptedField::pressReturn},     {"abc", &ScriptedField::pressReturn},
-                            {"5x", &ScriptedField::pressReturn},   {"2kk", &ScriptedField::pressReturn},
-                            {"nan", &ScriptedField::pressReturn},  {"-inf", &ScriptedField::pressReturn},
-                            {"0x10", &ScriptedField::pressReturn}};
+    const Case nothing[] = {{"0.2k", escape}, {"0.2k", focusLost}, {"", enter},    {"abc", enter}, {"5x", enter},
+                            {"2kk", enter},   {"nan", enter},      {"-inf", enter}, {"0x10", enter}};
     for (const Case& c : nothing) {
         doubleClick();
         ASSERT_TRUE(field->opened) << c.typed;
         field->type(c.typed);
-        (field->*c.end)();
+        c.end(*field);
         EXPECT_FALSE(field->opened);
         EXPECT_EQ(editor.values().size(), 1u) << c.typed;
     }

@@ -167,6 +167,32 @@ TEST(EditorProgram, CallsArePrintedAsTheyCome)
     EXPECT_NEAR(plain, normalized, 1e-3) << out;
 }
 
+// A gesture still held when the editor closes ends as it closes: that end is printed live too,
+// before the end's summary, and every parameter's value as the controller holds it (--values).
+TEST(EditorProgram, CallsMadeWhileTheEditorClosesArePrintedLive)
+{
+    const auto folder = HostTest::workFolder("editor_program_calls_at_close");
+    const HostTest::ProgramResult result = HostTest::runProgram(
+        {"/usr/bin/env", "-u", "DISPLAY", kHost, "edit", kBundle, "--calls", "--values", "--knob-mode", "2",
+         "--input", "down:160,90", "--input", "move:160,50"},
+        folder);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string& out = result.out;
+    const size_t begin = out.find("call: beginEdit 1\n");
+    const size_t perform = out.find("call: performEdit 1 ", begin);
+    const size_t end = out.find("call: endEdit 1\n", perform);
+    ASSERT_NE(perform, std::string::npos) << out;
+    ASSERT_NE(end, std::string::npos) << "the end of the gesture the closing editor ended was not printed live:\n"
+                                      << out;
+    EXPECT_LT(end, out.find("processed ")) << out;
+    double normalized = 0.0, plain = 0.0;
+    ASSERT_EQ(std::sscanf(out.c_str() + perform, "call: performEdit 1 %lf plain %lf", &normalized, &plain), 2) << out;
+    EXPECT_NE(out.find("value: 1 0\n"), std::string::npos) << out;
+    char last[64];
+    std::snprintf(last, sizeof last, "value: 1 %.9g\n", plain);
+    EXPECT_NE(out.find(last), std::string::npos) << out;
+}
+
 TEST(EditorProgram, InARealWindowTheMouseComesFromTheXServer)
 {
     LX62_SKIP_WITHOUT_X_SERVER();

@@ -14,9 +14,12 @@
 #include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/CMenuStyle.h"
 #include "mixer/app/widgets/MyMessageBox.h"
+#include "mixer/scenes/BoundedFile.h"
 #include "mixer/scenes/effects/EffectManager.h"
 #include "mixer/scenes/effects/IEffectHub.h"
 #include "protocol/ParamIds.h"
+#include "sdk/base/IPtr.h"
+#include "sdk/base/MemoryStream.h"
 #include "sdk/vst/PresetFile.h"
 
 #include <QCloseEvent>
@@ -37,6 +40,7 @@
 #include <QShortcut>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -78,6 +82,8 @@ namespace {
 const QString kPresetExtension = QStringLiteral(".vstpreset");
 const char* const kPresetFilter = QT_TRANSLATE_NOOP("EffectWindow", "Preset File (*.vstpreset)");
 constexpr int kUnsetX = INT_MAX;
+// Presets hold one effect's settings: a few kilobytes, this bound many times over.
+constexpr qint64 kMaxPresetFileSize = 16 * 1024 * 1024;
 
 QString& panelFolderOverride()
 {
@@ -479,6 +485,10 @@ void EffectWindow::selected_chCombo(int index)
 
 void EffectWindow::raiseWindow()
 {
+    // A minimised window comes back where it was.
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
     show();
     activateWindow();
     raise();
@@ -642,6 +652,49 @@ void EffectWindow::placeWindow(const QRect& mainRect)
             return;
         }
     }
+    // Left to the window manager, the window would land wherever it finds room, over the main
+    // window's controls as often as not, and anew each time it is shown.
+    move(placeBesideMainWindow(wanted.topLeft(), mainRect));
+}
+
+QPoint EffectWindow::placeBesideMainWindow(QPoint wanted, const QRect& mainRect) const
+{
+    QScreen* screen = QGuiApplication::screenAt(mainRect.center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return wanted;
+    }
+    const QRect area = screen->availableGeometry();
+    const auto fit = [](int value, int low, int high, int extent) {
+        return std::max(low, std::min(value, high + 1 - extent));
+    };
+    // The places worth trying on each axis: the wanted one, against either side of the main window
+    // and against either edge of the screen, each kept on the screen.
+    const int xs[] = {wanted.x(), mainRect.right() + 1, mainRect.left() - width(), area.left(),
+                      area.right() + 1 - width()};
+    const int ys[] = {wanted.y(), mainRect.bottom() + 1, mainRect.top() - height(), area.top(),
+                      area.bottom() + 1 - height()};
+    // The least of the main window covered, then the nearest to the wanted place.
+    QPoint best = {fit(wanted.x(), area.left(), area.right(), width()),
+                   fit(wanted.y(), area.top(), area.bottom(), height())};
+    const auto cost = [&](QPoint at) {
+        const QRect covered = QRect(at, size()).intersected(mainRect);
+        const long long overlap =
+            covered.isEmpty() ? 0 : static_cast<long long>(covered.width()) * covered.height();
+        return std::pair(overlap, (at - wanted).manhattanLength());
+    };
+    for (const int x : xs) {
+        for (const int y : ys) {
+            const QPoint at(fit(x, area.left(), area.right(), width()),
+                            fit(y, area.top(), area.bottom(), height()));
+            if (cost(at) < cost(best)) {
+                best = at;
+            }
+        }
+    }
+    return best;
 }
 
 void EffectWindow::mousePressEvent(QMouseEvent* event)
@@ -758,12 +811,12 @@ bool EffectWindow::loadPresetFile(const QString& path)
     if (path.isEmpty()) {
         return false;
     }
-    {
-        QFile test(path);
-        if (!test.open(QIODevice::ReadOnly)) {
-            warn(QStringLiteral("%1 : %2").arg(test.errorString(), path));
-            return false;
-        }
+    // Read once, whole and bounded: a FIFO or a device there is refused at once instead of
+    // holding the mixer, and the checks and the load below see the same bytes.
+    const lx62::scenes::BoundedFileRead file = lx62::scenes::readBoundedFile(path, kMaxPresetFileSize);
+    if (!file.bytes) {
+        warn(QStringLiteral("%1 : %2").arg(file.error, path));
+        return false;
     }
     ILXEffect* fx = effect();
     if (fx == nullptr) {
@@ -775,11 +828,12 @@ bool EffectWindow::loadPresetFile(const QString& path)
         warn(tr("This preset file doesn't match effect type."));
         return false;
     }
-    const QByteArray local = localPath(path);
+    const Korvat::IPtr<Korvat::MemoryStream> preset = Korvat::owned(
+        new Korvat::MemoryStream(std::vector<uint8_t>(file.bytes->cbegin(), file.bytes->cend())));
     const Korvat::FUID* classId = nullptr;
     bool otherClass = false;
     for (const Korvat::FUID& id : ids) {
-        const int check = Korvat::Vst::checkPresetClassId(local.constData(), id);
+        const int check = Korvat::Vst::checkPresetClassId(preset, id);
         if (check == 1) {
             classId = &id;
             break;
@@ -792,14 +846,12 @@ bool EffectWindow::loadPresetFile(const QString& path)
     }
     // Not a readable preset: the load below fails and says so.
     const Korvat::FUID none;
-    errno = 0;
-    if (Korvat::Vst::loadPresetFromFile(fx->component(), local.constData(),
-                                        classId != nullptr ? *classId : none)) {
+    if (Korvat::Vst::PresetFile::loadFromStream(preset, classId != nullptr ? *classId : none,
+                                                fx->component())) {
         m_presetOfChannel[m_channel] = path;
         return true;
     }
-    const int error = errno;
-    warn(error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : tr("Failed to load preset file."));
+    warn(tr("Failed to load preset file."));
     return false;
 }
 
@@ -857,6 +909,11 @@ void EffectWindow::fileSave()
                                                           QFileDialog::DontConfirmOverwrite);
         m_busy = false;
         if (m_closePending) {
+            // The window was closed under the dialog (the device went away): a name the person
+            // chose is not saved, and they hear so.
+            if (!path.isEmpty()) {
+                warn(tr("Failed to save preset file."));
+            }
             close();
             return;
         }

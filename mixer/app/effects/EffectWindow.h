@@ -78,6 +78,7 @@ public:
     void showWindow() override { show(); }
     void hideWindow() override { hide(); }
     void raiseWindow() override;
+    bool isMinimizedWindow() const override { return isMinimized(); }
     void closeWindow() override { close(); }
     void postClose() override;
     void deleteWindow() override;
@@ -146,6 +147,10 @@ private:
     void refreshChannelList();
     void passSampleRate();
     void placeWindow(const QRect& mainWindowRect);
+    // Where the window goes when `wanted` is off every screen: wholly on the main window's screen,
+    // covering as little of the main window as the screen allows (nothing where there is room),
+    // and then as near `wanted` as it can.
+    QPoint placeBesideMainWindow(QPoint wanted, const QRect& mainWindowRect) const;
     void emitClosed(int channel);
     void watch(bool add);
     std::vector<Korvat::FUID> acceptedIds() const;

@@ -29,8 +29,10 @@ QString dataFolderPath()
 
 QString documentsFolderPath()
 {
+    // Only a folder that is there: a file dialog started in a missing one offers its name as the
+    // file's.
     const QString documents = standardFolder(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 bool makePath(const QString& path)

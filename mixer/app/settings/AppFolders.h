@@ -7,7 +7,7 @@
 // ("<home>/Application Data" stands in when there is none). Created when missing.
 QString dataFolderPath();
 
-// The user's documents folder, or the home folder when there is none.
+// The user's documents folder when it exists, else the home folder.
 QString documentsFolderPath();
 
 // Creates the folder and every folder above it; true when it exists afterwards.

@@ -1,9 +1,12 @@
 // The whole main window on the emulated device under the X server, through the real components:
 // what the strips' effect slots and the effect windows show when the device goes and comes back.
 #include "IsolatedFolders.h"
+#include "mixer/app/binding/ComboBoxController.h"
+#include "mixer/app/binding/PopupMenuBoxController2.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/effects/EffectWindow.h"
+#include "mixer/app/settings/MySettings.h"
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/MainWindow.h"
 #include "mixer/app/views/ChStrip.h"
@@ -12,8 +15,6 @@
 #include "mixer/app/views/MasterUnit.h"
 #include "mixer/app/views/MixerArea.h"
 #include "mixer/app/views/ToolArea.h"
-#include "mixer/app/binding/ComboBoxController.h"
-#include "mixer/app/binding/PopupMenuBoxController2.h"
 #include "mixer/app/widgets/CMenuStyle.h"
 #include "mixer/app/widgets/MenuBox.h"
 #include "mixer/app/widgets/MyMessageBox.h"
@@ -29,13 +30,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
-#include <QtEndian>
-#include <QToolTip>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -43,11 +46,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
+
+// After Qt: Xlib's macros (None, Bool, CursorShape) would break Qt's headers.
+#include "testsupport/WindowManager.h"
+#include "testsupport/XTestPerson.h"
 
 namespace {
 
@@ -95,7 +103,9 @@ protected:
         });
         window = std::make_unique<MainWindow>();
         ASSERT_TRUE(window->hasDeviceComponent());
-        window->move(0, 0);
+        if (!placedByWindowManager) {
+            window->move(0, 0);
+        }
         window->start(QString());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -164,6 +174,8 @@ protected:
     lx62::device::testing::DeviceProcess device;
     std::unique_ptr<MainWindow> window;
     QStringList messages;
+    // The main window goes where the window manager puts it, as at a first start.
+    bool placedByWindowManager = false;
 };
 
 } // namespace
@@ -220,6 +232,32 @@ TEST_F(DeviceSession, EffectSlotsFollowTheDeviceAcrossUnplugAndPlug)
     }
     QTest::mouseClick(master->reverbEditButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return reverbWindow() != nullptr; }, kWaitMs));
+}
+
+// The device goes away while the person names a preset in the save dialog: the window closes with
+// the device, and the person is told that the preset was not saved.
+TEST_F(DeviceSession, PresetSavedAsTheDeviceGoesAwayIsReportedNotSaved)
+{
+    MasterUnit* master = window->areaManager()->dawMasterArea()->masterUnit();
+    QTest::mouseClick(master->reverbEditButton(), Qt::LeftButton);
+    const QPointer<EffectWindow> reverb(dynamic_cast<EffectWindow*>(reverbWindow()));
+    ASSERT_NE(reverb, nullptr);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Gone.vstpreset"));
+    EffectWindow::setFileChoosers({}, [&](QWidget*, const QString&, const QString&, const QString&) {
+        device.mustControl("unplug");
+        // The mixer lets the device go and closes its effect windows while the dialog is open.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->areaManager()->maskWidget() != nullptr; }, kWaitMs));
+        QCoreApplication::sendPostedEvents();
+        return path;
+    });
+    reverb->fileSave();
+    EffectWindow::setFileChoosers({}, {});
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(messages.join(QLatin1Char('|')).toStdString(), "Failed to save preset file.");
+    messages.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(reverb.isNull()) << "the window closed with the device";
 }
 
 // The share of pixels that differ clearly between two pictures of one size (a focus frame or the
@@ -363,6 +401,150 @@ TEST_F(DeviceSession, PopUpsLookOnTheWholeScreenAsTheyDrawThemselves)
                           MyMessageBox::Yes | MyMessageBox::No, MyMessageBox::Yes);
     question.show();
     looksOnScreenAsItDraws(&question, "copy-mix-question");
+}
+
+// Under openbox, as on a person's desktop (a screen of 1024 rows), from a first start.
+class EffectWindowsUnderWindowManager : public DeviceSession
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under Xvfb";
+        std::string error;
+        ASSERT_TRUE(windowManager.start(error)) << error;
+        ASSERT_TRUE(person.ready());
+        // A first start: no place of any window is remembered.
+        MySettings().clear();
+        placedByWindowManager = true;
+        DeviceSession::SetUp();
+    }
+
+    // Pressed and released by the person with the real pointer at the widget's middle.
+    void clickAsPerson(QWidget* widget)
+    {
+        const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+        person.moveTo(::Window(widget->window()->winId()), at.x(), at.y());
+        person.click();
+    }
+
+    // Clicks until `done` holds, a few times at most: openbox takes no click while it animates a
+    // window going to or coming back from minimised.
+    bool clickUntil(QWidget* widget, const std::function<bool()>& done)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            // Brought to the front first, as the person would.
+            widget->window()->activateWindow();
+            widget->window()->raise();
+            clickAsPerson(widget);
+            if (QTest::qWaitFor(done, kWaitMs / 4)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Where the X server has the window now (Qt knows of a move before the window manager made it).
+    QPoint onServer(QWidget* shown) const
+    {
+        int x = 0;
+        int y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(person.display(), ::Window(shown->winId()), DefaultRootWindow(person.display()),
+                              0, 0, &x, &y, &child);
+        return {x, y};
+    }
+
+    // The window's place once the window manager has shown it.
+    static bool placed(QWidget* shown) { return shown != nullptr && QTest::qWaitForWindowExposed(shown); }
+
+    // The person switches the channel strip on for kChannel and opens its window and the reverb's.
+    std::pair<QPointer<QWidget>, QPointer<QWidget>> openStripAndReverb()
+    {
+        clickAsPerson(slot(kChannel)->onOffButton());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return effects()->isEffectInserted(kChannel); }, kWaitMs));
+        clickAsPerson(slot(kChannel)->editButton());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow(kChannel) != nullptr; }, kWaitMs));
+        clickAsPerson(window->areaManager()->dawMasterArea()->masterUnit()->reverbEditButton());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reverbWindow() != nullptr; }, kWaitMs));
+        return {shownWindow(kChannel), reverbWindow()};
+    }
+
+    static constexpr int kChannel = 2;
+    // The main window's rows of close, minimise and scene controls; an effect window's minimise button.
+    static constexpr int kToolBarHeight = 29;
+    static constexpr QPoint kMinimizeButton{33, 10};
+
+    lx62::xtest::WindowManager windowManager;
+    lx62::xtest::Person person;
+};
+
+TEST_F(EffectWindowsUnderWindowManager, WindowsOpenBesideTheMainWindowAndComeBackWithTheirE)
+{
+    // The person has put the main window low on the screen: there is no room below it.
+    window->move(0, 600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onServer(window.get()) == QPoint(0, 600); }, kWaitMs));
+    const auto [strip, reverb] = openStripAndReverb();
+    ASSERT_TRUE(placed(strip) && placed(reverb));
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect main = window->frameGeometry();
+    for (const QWidget* effect : {strip.data(), reverb.data()}) {
+        const QRect at = effect->frameGeometry();
+        EXPECT_TRUE(screen.contains(at)) << effect->windowTitle().toStdString() << " reaches off the screen";
+        EXPECT_FALSE(at.intersects(main))
+            << effect->windowTitle().toStdString() << " lies over the main window";
+    }
+
+    // Minimised with its own button, an effect window comes back with its E; it is not closed.
+    MasterUnit* master = window->areaManager()->dawMasterArea()->masterUnit();
+    struct Edit
+    {
+        QPointer<QWidget> shown;
+        ToggleButtonController* button;
+    };
+    // The strip first: it lies over the reverb window.
+    const Edit edits[] = {{strip, slot(kChannel)->editButton()}, {reverb, master->reverbEditButton()}};
+    for (const Edit& edit : edits) {
+        ASSERT_TRUE(clickUntil(edit.shown->childAt(kMinimizeButton), [&] {
+            return edit.shown->isMinimized();
+        })) << edit.shown->windowTitle().toStdString();
+    }
+    for (const Edit& edit : edits) {
+        const std::string name = edit.shown->windowTitle().toStdString();
+        EXPECT_TRUE(clickUntil(
+            edit.button,
+            [&] { return edit.shown != nullptr && edit.shown->isVisible() && !edit.shown->isMinimized(); }))
+            << name << " is back";
+        EXPECT_TRUE(edit.button->isChecked()) << name;
+    }
+}
+
+// Where the main window leaves no room for a whole effect window beside it (where openbox puts it
+// at a first start), the windows stay on the screen and clear of its tool bar, and keep their place
+// when the main window comes back from minimised.
+TEST_F(EffectWindowsUnderWindowManager, WindowsKeepTheirPlaceWhenTheMainWindowIsRestored)
+{
+    const auto [strip, reverb] = openStripAndReverb();
+    ASSERT_TRUE(placed(strip) && placed(reverb));
+    const QString folder = QString::fromStdString(lx62::testing::screenshotFolder().string());
+    QDir().mkpath(folder);
+    captureWholeScreen().save(folder + QStringLiteral("/effect-windows-under-openbox.png"));
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect toolBar(window->frameGeometry().topLeft(), QSize(window->width(), kToolBarHeight));
+    for (const QWidget* effect : {strip.data(), reverb.data()}) {
+        const QRect at = effect->frameGeometry();
+        EXPECT_TRUE(screen.contains(at)) << effect->windowTitle().toStdString() << " reaches off the screen";
+        EXPECT_FALSE(at.intersects(toolBar)) << effect->windowTitle().toStdString() << " covers the tool bar";
+    }
+
+    const QPoint stripAt = strip->pos();
+    const QPoint reverbAt = reverb->pos();
+    window->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isVisible() && !reverb->isVisible(); }, kWaitMs));
+    window->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isVisible() && reverb->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(placed(strip) && placed(reverb));
+    EXPECT_EQ(strip->pos(), stripAt) << "the strip window kept its place";
+    EXPECT_EQ(reverb->pos(), reverbAt) << "the reverb window kept its place";
 }
 
 int main(int argc, char** argv)

@@ -7,9 +7,13 @@
 #include "mixer/app/effects/EffectWindow.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "mixer/scenes/effects/EffectManager.h"
+#include "mixer/scenes/effects/MasterEffectManager.h"
 #include "platform/com/ComPtr.h"
 #include "protocol/ParamIds.h"
 #include "protocol/ParamTable.h"
+#include "protocol/SysExMessages.h"
+#include "standins/device/HexText.h"
+#include "standins/fxpanels/PanelLayout.h"
 
 #include <QAbstractSlider>
 #include <QTemporaryDir>
@@ -17,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 using lx62::com::ComPtr;
 namespace p = lx62::protocol::param;
@@ -48,6 +54,10 @@ protected:
 
     void TearDown() override
     {
+        if (master) {
+            master->deleteWindow();
+        }
+        master.reset();
         if (manager) {
             manager->deleteWindows();
         }
@@ -102,9 +112,67 @@ protected:
             5000);
     }
 
+    // The parameter writes the device took from the mixer until now, as "name element value".
+    std::vector<std::string> deviceHeardWrites()
+    {
+        roundTrip(); // everything sent before has arrived
+        std::vector<std::string> writes;
+        for (const std::string& line : device.log()) {
+            const auto bytes = lx62::device::parseHexText(line);
+            const auto change = bytes ? lx62::protocol::sysex::readParamChange(*bytes) : std::nullopt;
+            if (change) {
+                writes.push_back(std::string(lx62::protocol::kParamTable[change->param].name) + " " +
+                                 std::to_string(change->element) + " " + std::to_string(change->value));
+            }
+        }
+        return writes;
+    }
+
+    // Every dial of the window's panel shows what the device holds for it at `element`; the
+    // differences otherwise.
+    std::vector<std::string> dialsUnlikeDevice(EffectWindow* window, uint16_t element)
+    {
+        std::vector<std::string> unlike;
+        QWidget* editor = window != nullptr ? window->currentEditor() : nullptr;
+        if (editor == nullptr) {
+            return {"no panel"};
+        }
+        for (QWidget* control : editor->findChildren<QWidget*>()) {
+            if (!control->objectName().startsWith(QStringLiteral("dial"))) {
+                continue;
+            }
+            const auto id = uint16_t(control->objectName().mid(4).toInt());
+            const int held = deviceValue(id, element);
+            const int shown = dial(editor, id)->value();
+            if (shown != held) {
+                unlike.push_back(std::string(lx62::protocol::kParamTable[id].name) + " shows " +
+                                 std::to_string(shown) + ", the device holds " + std::to_string(held));
+            }
+        }
+        return unlike;
+    }
+
     std::unique_ptr<TestEffectHub> hub;
     std::unique_ptr<EffectManager> manager;
+    std::unique_ptr<MasterEffectManager> master;
 };
+
+// A value the device does not start with and, where the range allows, above its minimum; another
+// one for each element.
+int unlikeTheDefault(uint16_t id, int element)
+{
+    const auto& descriptor = lx62::protocol::kParamTable[id];
+    const int span = descriptor.maximum - descriptor.minimum;
+    if (span <= 1) {
+        return descriptor.defaultValue == descriptor.minimum ? descriptor.maximum : descriptor.minimum;
+    }
+    int value =
+        descriptor.minimum + 1 + (descriptor.defaultValue - descriptor.minimum + span / 2 + element) % span;
+    if (value == descriptor.defaultValue) {
+        value = value < descriptor.maximum ? value + 1 : descriptor.minimum + 1;
+    }
+    return value;
+}
 
 } // namespace
 
@@ -182,4 +250,70 @@ TEST_F(EffectWindowOnDevice, PresetRestoresEveryValueTheMorphPositionDrives)
             << name << ": the device holds " << deviceValue(id, element) << ", the preset " << value;
         EXPECT_TRUE(linkHolds(id, element, value)) << name << " in the device-memory component";
     }
+}
+
+// Opening a window, or the panel a type change brings, is no turn of a knob: the device hears
+// nothing, and every window shows the device's values from the start. The channel strip's window
+// edits the FX unit of its channel (here the second) and never touches another.
+TEST_F(EffectWindowOnDevice, OpeningEachWindowKindWritesNothingAndShowsTheDevice)
+{
+    namespace fx = lx62::fxpanels;
+    constexpr int kStripChannel = 1; // on FX unit 2 (element 1); channel 0 holds unit 1
+    constexpr int kAmpChannel = 3;
+    constexpr int kAmpType = 2; // Lead
+    master = std::make_unique<MasterEffectManager>(hub.get());
+    master->setWindowFactory(&EffectWindow::create);
+
+    // The device as a person left it: effects inserted, types chosen, every panel value moved.
+    deviceSet(p::ChFxInsPrePatch, 0, 1);
+    deviceSet(p::ChFxInsPrePatch, kStripChannel, 2);
+    deviceSet(p::ChGtrFxInsPrePatch, kAmpChannel, 1);
+    deviceSet(p::GtrFxType, 0, kAmpType);
+    deviceSet(p::FxRevType, 0, 1);
+    hub->setChFxType(kAmpChannel, 1 + kAmpType);
+    struct Target
+    {
+        fx::PanelLayout layout;
+        int element;
+    };
+    const std::vector<Target> targets{{fx::channelStripLayout(), 0},
+                                      {fx::channelStripLayout(), 1},
+                                      {fx::guitarAmpLayout(kAmpType), 0},
+                                      {fx::sonarisLayout(1), 0},
+                                      {fx::sonarisLayout(2), 0}};
+    for (const Target& target : targets) {
+        std::vector<uint16_t> ids = target.layout.params();
+        // The morph position sets the values it drives: it goes first.
+        std::stable_partition(ids.begin(), ids.end(), [](uint16_t id) { return id == p::FxMorphValue; });
+        for (const uint16_t id : ids) {
+            deviceSet(id, target.element, unlikeTheDefault(id, target.element));
+        }
+    }
+    ASSERT_TRUE(linkHolds(p::FxRevType, 0, 1));
+    for (const Target& target : targets) {
+        for (const uint16_t id : target.layout.params()) {
+            ASSERT_TRUE(linkHolds(id, uint16_t(target.element), deviceValue(id, uint16_t(target.element))))
+                << lx62::protocol::kParamTable[id].name;
+        }
+    }
+    device.mustControl("log clear");
+
+    manager->setEditState(kStripChannel, 2);
+    manager->setEditState(kAmpChannel, 2);
+    master->setWindowState(8, 2);
+    auto* strip = dynamic_cast<EffectWindow*>(manager->effectWindow(kStripChannel));
+    auto* amp = dynamic_cast<EffectWindow*>(manager->effectWindow(kAmpChannel));
+    auto* reverb = dynamic_cast<EffectWindow*>(master->window());
+    ASSERT_TRUE(strip != nullptr && amp != nullptr && reverb != nullptr) << "every window opened";
+    ASSERT_TRUE(strip->currentEditor() && amp->currentEditor() && reverb->currentEditor());
+    EXPECT_EQ(dialsUnlikeDevice(strip, 1), std::vector<std::string>{}) << "the strip window";
+    EXPECT_EQ(dialsUnlikeDevice(amp, 0), std::vector<std::string>{}) << "the amp window";
+    EXPECT_EQ(dialsUnlikeDevice(reverb, 0), std::vector<std::string>{}) << "the reverb window";
+
+    // The reverb type changed on the device: the window shows the new type's panel.
+    deviceSet(p::FxRevType, 0, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reverb->reverbType() == 2; }, 5000));
+    EXPECT_EQ(dialsUnlikeDevice(reverb, 0), std::vector<std::string>{}) << "the plate's panel";
+
+    EXPECT_EQ(deviceHeardWrites(), std::vector<std::string>{}) << "the device heard no turn";
 }

@@ -18,14 +18,27 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using lx62::testsupport::FakeParmlink;
 namespace p = lx62::protocol::param;
@@ -37,6 +50,90 @@ QAbstractSlider* dial(QWidget* editor, uint16_t param)
     QWidget* control =
         editor != nullptr ? editor->findChild<QWidget*>(QStringLiteral("dial%1").arg(param)) : nullptr;
     return control != nullptr ? control->findChild<QAbstractSlider*>() : nullptr;
+}
+
+// Should the mixer wait on a FIFO for a writer, one comes after a while and writes nothing, so that
+// a failing test ends instead of hanging.
+class FifoRescue
+{
+public:
+    explicit FifoRescue(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        m_thread = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            if (m_done.wait_for(lock, std::chrono::seconds(10), [this] { return m_finished; })) {
+                return;
+            }
+            while (!m_finished) {
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    m_needed = true;
+                    ::close(fd);
+                    return;
+                }
+                m_done.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_finished; });
+            }
+        });
+    }
+    ~FifoRescue() { finish(); }
+
+    // True when the mixer had to be let go.
+    bool finish()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        return m_needed;
+    }
+
+private:
+    const QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    bool m_needed = false;
+    std::thread m_thread;
+};
+
+// Runs `open`, which shows a file dialog; answers the dialog with Cancel and gives back the folder
+// it showed and the file name it held typed.
+std::pair<QString, QString> whatTheFileDialogOffers(const std::function<void()>& open)
+{
+    struct Look
+    {
+        std::pair<QString, QString> offered;
+        bool seen = false;
+        bool over = false;
+    };
+    const auto look = std::make_shared<Look>();
+    const auto lookForDialog = std::make_shared<std::function<void()>>();
+    *lookForDialog = [look, weak = std::weak_ptr(lookForDialog)] {
+        if (look->over) {
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            if (const auto again = weak.lock()) {
+                QTimer::singleShot(10, *again);
+            }
+            return;
+        }
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        look->offered = {dialog->directory().absolutePath(),
+                         name != nullptr ? name->text() : QStringLiteral("?")};
+        look->seen = true;
+        dialog->reject();
+    };
+    QTimer::singleShot(0, *lookForDialog);
+    open();
+    look->over = true;
+    EXPECT_TRUE(look->seen) << "no file dialog opened";
+    return look->offered;
 }
 
 class EffectWindows : public testing::Test
@@ -286,4 +383,30 @@ TEST_F(EffectWindows, CloseWhileFileDialogIsOpenWaitsForTheDialog)
     EXPECT_EQ(closedSpy.count(), 1) << "closed once the dialog returned";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "the window deleted itself";
+}
+
+// A FIFO chosen as a preset would hold the mixer until something writes to it: it is refused at
+// once, with the reason.
+TEST_F(EffectWindows, PresetChosenAsAFifoIsRefusedAtOnce)
+{
+    open(0, 2);
+    const QString fifo = home.path() + QStringLiteral("/Waiting.vstpreset");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    FifoRescue rescue(fifo);
+    EffectWindow::setFileChoosers(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return fifo; }, {});
+    window->fileOpen();
+    EXPECT_FALSE(rescue.finish()) << "the window waited for a writer";
+    EXPECT_EQ(messages.join(QLatin1Char('|')).toStdString(), ("not a regular file : " + fifo).toStdString());
+}
+
+// Without a documents folder the save dialog opens in the home folder with no name typed, not with
+// the missing folder's name offered as the file's.
+TEST_F(EffectWindows, SaveDialogWithoutADocumentsFolderOffersNoName)
+{
+    ASSERT_FALSE(QFileInfo::exists(QDir::homePath() + QStringLiteral("/Documents")));
+    open(0, 2);
+    const auto [folder, name] = whatTheFileDialogOffers([&] { window->fileSave(); });
+    EXPECT_EQ(name.toStdString(), "");
+    EXPECT_EQ(folder.toStdString(), QDir::homePath().toStdString());
 }

@@ -424,9 +424,15 @@ TEST(SettingsFolders, WithoutAnApplicationDataFolderTheHomeFolderStandsIn)
     EXPECT_TRUE(QFileInfo(expected).isDir());
 }
 
-TEST(SettingsFolders, DocumentsFolderIsTheUsersDocuments)
+TEST(SettingsFolders, DocumentsFolderIsTheUsersDocumentsWhenItExists)
 {
-    EXPECT_EQ(documentsFolderPath(), QDir::homePath() + QStringLiteral("/Documents"));
+    const QString documents = QDir::homePath() + QStringLiteral("/Documents");
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    EXPECT_EQ(documentsFolderPath().toStdString(), QDir::homePath().toStdString())
+        << "no documents folder: the home folder";
+    ASSERT_TRUE(QDir().mkdir(documents));
+    EXPECT_EQ(documentsFolderPath().toStdString(), documents.toStdString());
+    QDir(documents).removeRecursively();
 }
 
 TEST(SettingsFolders, MakePathCreatesEveryLevel)

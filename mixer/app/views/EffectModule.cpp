@@ -5,6 +5,7 @@
 #include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/scenes/effects/EffectManager.h"
+#include "mixer/scenes/effects/IEffectWindow.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -186,9 +187,18 @@ void EffectModule::slotEffectOnOffValueChanged(int channel, bool on)
 
 void EffectModule::slotEditBtnClicked(bool on)
 {
-    if (EffectManager* effects = setupData() != nullptr ? setupData()->effectManager() : nullptr) {
-        effects->setEditState(inputChannel(), on ? 2 : 1);
+    EffectManager* effects = setupData() != nullptr ? setupData()->effectManager() : nullptr;
+    if (effects == nullptr) {
+        return;
     }
+    // E for a minimised window brings it back: the person wants it in sight, not gone.
+    const IEffectWindow* window = effects->effectWindow(inputChannel());
+    if (!on && window != nullptr && window->isMinimizedWindow()) {
+        const QSignalBlocker blocker(m_edit);
+        m_edit->setChecked(true);
+        on = true;
+    }
+    effects->setEditState(inputChannel(), on ? 2 : 1);
 }
 
 void EffectModule::slotEffectEditValueChanged(int channel, int state)

@@ -9,6 +9,7 @@
 #include "mixer/app/views/StripParts.h"
 #include "mixer/app/widgets/CDial.h"
 #include "mixer/app/widgets/IgnoreMouseWidget.h"
+#include "mixer/scenes/effects/IEffectWindow.h"
 #include "mixer/scenes/effects/MasterEffectManager.h"
 
 #include "protocol/ParamIds.h"
@@ -226,9 +227,18 @@ void MasterUnit::slotSliderMouseControlChanged(int control)
 
 void MasterUnit::slotEffectButtonClicked(bool on)
 {
-    if (MasterEffectManager* master = setupData() != nullptr ? setupData()->masterEffectManager() : nullptr) {
-        master->setWindowState(MasterEffectManager::kMasterChannel, on ? 2 : 1);
+    MasterEffectManager* master = setupData() != nullptr ? setupData()->masterEffectManager() : nullptr;
+    if (master == nullptr) {
+        return;
     }
+    // E for a minimised window brings it back, as for the channels' effects.
+    const IEffectWindow* window = master->window();
+    if (!on && window != nullptr && window->isMinimizedWindow()) {
+        const QSignalBlocker blocker(m_edit);
+        m_edit->setChecked(true);
+        on = true;
+    }
+    master->setWindowState(MasterEffectManager::kMasterChannel, on ? 2 : 1);
 }
 
 void MasterUnit::slotEffectEditValueChanged(int channel, int state)

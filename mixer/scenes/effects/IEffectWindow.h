@@ -27,8 +27,10 @@ public:
 
     virtual void showWindow() = 0;
     virtual void hideWindow() = 0;
-    // Shows, activates and raises the window.
+    // Shows, activates and raises the window, also out of its minimised state.
     virtual void raiseWindow() = 0;
+    // Minimised: out of sight though open.
+    virtual bool isMinimizedWindow() const { return false; }
     // Closes the window as its close button does: it reports closed, records its position and
     // deletes itself (later, when a file dialog of the window is open).
     virtual void closeWindow() = 0;

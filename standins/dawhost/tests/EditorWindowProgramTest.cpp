@@ -327,9 +327,12 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     const std::string field[2] = {"120", std::to_string(kEditorTop + 71)};
     // The host runs on its own clock: each step leaves more than a second for a loaded machine.
     std::vector<std::string> args = insertAndEdit(LX62_CHSTRIP_M_BUNDLE, 11000);
+    // The host's clock held after the first picture until the panel's knob has turned.
     args.insert(args.end(), {"--png-at",
                              "3800",
                              (folder / "before").string(),
+                             "--hold-at",
+                             "3900",
                              "--png-at",
                              "6000",
                              (folder / "panel").string(),
@@ -369,6 +372,7 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     // The panel's Attack turned while the editor is shown.
     ASSERT_TRUE(saw(host, lines, pngLine(folder / "before"))) << joinedLines(lines);
     device.mustControl("set 45 0 260");
+    ASSERT_TRUE(host.send("the panel's Attack turned"));
     ASSERT_TRUE(saw(host, lines, pngLine(folder / "panel"))) << joinedLines(lines);
     ASSERT_TRUE(
         saw(host, lines,

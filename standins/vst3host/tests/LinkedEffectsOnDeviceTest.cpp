@@ -1,6 +1,7 @@
 // The suite's nine plug-ins linked to the emulated device as the stand-in host's --link links them
 // (the host extension's way), each with device values that differ from its own program. Linking
-// takes the device's values; a control moved in the editor (the host's mouse input to the editor)
+// takes the device's values; a control moved in the editor (the real mouse: the editor in a real
+// window on this run's private Xvfb, the pointer moved, pressed and the wheel turned through XTest)
 // reaches the device; after the device was unplugged and plugged in again (once: after the emulator
 // was killed and started again) the plug-in shows what the device holds, hears the panel, and an
 // editor opened again edits the device. And the host's loop with a device that stays plugged in
@@ -10,6 +11,7 @@
 
 #include "platform/kernel/tests/ChildProcess.h"
 #include "sdk/vst/IEditController.h"
+#include "testsupport/XTestPerson.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,8 @@ class LinkedEffectsOnDeviceTest
 protected:
     void SetUp() override
     {
+        LX62_SKIP_WITHOUT_X_SERVER();
+        ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
         ASSERT_NO_FATAL_FAILURE(
             startDeviceAndLoad(std::string("effects") + GetParam().name, GetParam().bundle));
         for (const std::string& command : GetParam().setUp) {
@@ -245,9 +249,17 @@ protected:
     void openEditor()
     {
         std::string error;
-        editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error);
+        editor = EditorHost::open(*plugin, EditorHost::Parent::kX11, error);
         ASSERT_TRUE(editor) << error;
         editor->run(100);
+    }
+
+    // The person's hand between two events, the host's loop turning meanwhile.
+    void beat(int turns = 4)
+    {
+        for (int i = 0; i < turns; ++i) {
+            turn();
+        }
     }
 
     // The case's control moved in the open editor, up or (`direction` -1) down: the plug-in shows a
@@ -257,12 +269,23 @@ protected:
         const Gesture& g = GetParam().edit;
         const ParamID id = idOf(g.title);
         const int32_t before = shown(id);
-        editor->mouseMove(g.x, g.y);
-        editor->run(60);
+        ::Window window = 0;
+        ASSERT_TRUE(turnUntil([&] { return (window = person.topLevel("lx62-vst3host editor")) != 0; }))
+            << "no editor window on the screen";
+        person.moveTo(window, g.x, g.y);
+        beat(10);
         if (g.notches != 0) {
-            editor->wheel(g.x, g.y, direction * g.notches);
+            // X's button 4 turns the wheel away from the person: up.
+            person.wheel(direction * g.notches);
         } else {
-            editor->drag(g.x, g.y, g.x, g.y + direction * g.dy, 10);
+            person.press();
+            beat();
+            constexpr int kSteps = 10;
+            for (int i = 1; i <= kSteps; ++i) {
+                person.moveTo(window, g.x, g.y + direction * g.dy * i / kSteps);
+                beat();
+            }
+            person.release();
         }
         ASSERT_TRUE(turnUntil([&] { return shown(id) != before; })) << g.title << " stays at " << before;
         EXPECT_TRUE(device.waitForValue(g.deviceId, 0, shown(id)))
@@ -271,6 +294,7 @@ protected:
     }
 
     std::unique_ptr<DeviceLink> deviceLink;
+    lx62::xtest::Person person;
     const std::vector<std::vector<float>> silence{2, std::vector<float>(kBlock, 0.0f)};
 };
 
@@ -285,7 +309,7 @@ TEST_P(LinkedEffectsOnDeviceTest, LinkingShowsTheDevicesValues)
 TEST_P(LinkedEffectsOnDeviceTest, TheEditorEditsTheDeviceBeforeAndAfterItCameBack)
 {
     ASSERT_NO_FATAL_FAILURE(linkToDevice());
-    ASSERT_NO_FATAL_FAILURE(startProcessingWithEditor(kRate, kBlock));
+    ASSERT_NO_FATAL_FAILURE(startProcessingWithEditor(kRate, kBlock, EditorHost::Parent::kX11));
     ASSERT_NO_FATAL_FAILURE(editInTheEditor(1));
     editor.reset();
 

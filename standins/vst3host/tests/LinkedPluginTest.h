@@ -74,8 +74,9 @@ protected:
     }
 
     // Starts the plug-in processing stereo blocks of `block` at `rate`, with a runner for them, and
-    // opens its editor in a headless parent, as a host opens it.
-    void startProcessingWithEditor(double rate, Korvat::int32 block)
+    // opens its editor in a headless parent (or a real X window), as a host opens it.
+    void startProcessingWithEditor(double rate, Korvat::int32 block,
+                                   EditorHost::Parent parent = EditorHost::Parent::kHeadless)
     {
         std::string error;
         ASSERT_TRUE(plugin->startProcessing(rate, block, 2, error)) << error;
@@ -83,7 +84,7 @@ protected:
         options.blockSize = block;
         options.sampleRate = rate;
         runner = std::make_unique<ProcessRunner>(*plugin, options);
-        editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error);
+        editor = EditorHost::open(*plugin, parent, error);
         ASSERT_TRUE(editor) << error;
     }
 

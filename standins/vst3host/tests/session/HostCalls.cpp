@@ -9,7 +9,17 @@ void HostCalls::take(const std::string& line)
     std::istringstream words(line);
     std::string prefix, call;
     uint32_t id = 0;
-    if (!(words >> prefix >> call >> id) || prefix != "call:") {
+    if (!(words >> prefix)) {
+        return;
+    }
+    if (prefix == "value:") {
+        double plain = 0.0;
+        if (words >> id >> plain) {
+            shown_[id] = plain;
+        }
+        return;
+    }
+    if (prefix != "call:" || !(words >> call >> id)) {
         return;
     }
     ++count_;
@@ -21,6 +31,9 @@ void HostCalls::take(const std::string& line)
     } else if (call == "endEdit") {
         if (open_.erase(id) == 0) {
             faults_.push_back("an endEdit" + which + " without its beginEdit");
+        } else if (idle_) {
+            faults_.push_back("an endEdit" + which + " came while the person did nothing: the gesture stayed open "
+                              "after the action until the controller's timer closed it");
         }
     } else if (call == "performEdit") {
         double normalized = 0.0, plain = 0.0;

@@ -1,6 +1,8 @@
 // The host's component-handler calls as `lx62-vst3host edit --calls` prints them, kept as a person's
-// gestures: each begin has its end, no perform comes outside its gesture, and the last performed
-// plain value of each parameter.
+// gestures: each begin has its end, no perform comes outside its gesture, no gesture ends while the
+// person does nothing (the controller's timer closing what an action left open), and the last
+// performed plain value of each parameter; with `--values`, the value of every parameter as the
+// controller holds it.
 #pragma once
 
 #include <cstdint>
@@ -17,18 +19,26 @@ public:
     // One line of the host's output; lines that are no call are ignored.
     void take(const std::string& line);
 
+    // While the person does nothing (between the checks after an action and the next action) a
+    // gesture that ends is a fault: nothing the person did ended it.
+    void personIdle(bool idle) { idle_ = idle; }
+
     // What went wrong since the last ask (a perform outside its gesture, a second begin, an end
-    // without its begin), each once.
+    // without its begin, an end while the person did nothing), each once.
     std::vector<std::string> takeFaults();
     // The parameters whose gesture is open.
     const std::set<uint32_t>& open() const { return open_; }
     // The last performed plain value of each parameter.
     const std::map<uint32_t, double>& performed() const { return performed_; }
+    // Every parameter's plain value as the controller holds it (empty without `--values`).
+    const std::map<uint32_t, double>& shown() const { return shown_; }
     int count() const { return count_; }
 
 private:
     std::set<uint32_t> open_;
     std::map<uint32_t, double> performed_;
+    std::map<uint32_t, double> shown_;
+    bool idle_ = false;
     std::vector<std::string> faults_;
     int count_ = 0;
 };

@@ -15,6 +15,7 @@
 
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "protocol/ParamTable.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "standins/vst3host/tests/session/DeviceMaps.h"
 #include "standins/vst3host/tests/session/HostCalls.h"
@@ -32,6 +33,8 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -68,7 +71,7 @@ struct SessionEditor
 
 // Where a person goes often in each family's editor: the strip's morph-data browser button and the
 // browser's Cancel and OK, its Release and Attack fields, an EQ marker, COMP and the Morph knob; the
-// amp's GAIN; the reverb's Reverb Time; the test editor's value box and dial.
+// amp's GAIN; the reverb's Reverb Time and its zoom box (a menu); the test editor's value box and dial.
 std::vector<lx62::vst3host::session::Point> landmarks(Family family)
 {
     switch (family) {
@@ -77,7 +80,7 @@ std::vector<lx62::vst3host::session::Point> landmarks(Family family)
     case Family::kAmp:
         return {{233, 105}, {227, 100}};
     case Family::kReverb:
-        return {{336, 36}};
+        return {{336, 36}, {459, 394}};
     case Family::kPlain:
         return {{250, 110}, {160, 90}};
     }
@@ -131,6 +134,26 @@ std::optional<long> environmentNumber(const char* name)
     return std::strtol(text, nullptr, 10);
 }
 
+// The device's values of the editor's parameters set unlike their defaults, drawn from the seed,
+// before the host opens: what the editor shows comes from the device, never from its own defaults.
+void startUnlikeDefaults(DeviceProcess& device, const SessionEditor& editor, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::set<uint16_t> set;
+    for (const auto& [id, deviceId] : lx62::vst3host::session::deviceParameters(editor.family, editor.model)) {
+        const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(deviceId);
+        if (!set.insert(deviceId).second || !d || d->paramKind() == lx62::protocol::ParamKind::BitField ||
+            d->maximum <= d->minimum) {
+            continue;
+        }
+        int32_t value = d->defaultValue;
+        while (value == d->defaultValue) {
+            value = std::uniform_int_distribution<int32_t>(d->minimum, d->maximum)(random);
+        }
+        device.mustControl("set " + std::to_string(deviceId) + " 0 " + std::to_string(value));
+    }
+}
+
 std::vector<uint32_t> seedsFor(size_t editorIndex)
 {
     std::vector<uint32_t> seeds;
@@ -169,7 +192,7 @@ public:
         ::setenv("LX62_SESSION_HOST_ERRORS", errors_.c_str(), 1);
         if (editor_.host == Host::kVst3Host) {
             args.insert(args.end(), {LX62_VST3HOST_PROGRAM, "edit", editor_.bundle, "--show", "--calls",
-                                     "--seconds", "3600", "--knob-mode", std::to_string(knobMode)});
+                                     "--values", "--seconds", "3600", "--knob-mode", std::to_string(knobMode)});
             if (editor_.family != Family::kPlain) {
                 args.insert(args.end(), {"--link", "0"});
             }
@@ -241,6 +264,7 @@ public:
     std::string play(const Action& action)
     {
         const bool fieldWasOpen = person_.focus() != keyboardAtRest_;
+        calls_.personIdle(false);
         driver_->play(action);
         // A field that closed may leave its value shown a while by design (the amps hold a box
         // just typed into for up to 2 s): the screen is taken once that has passed.
@@ -251,6 +275,7 @@ public:
     // Closes whatever is open and checks strictly (no gesture may stay open); then ends the host.
     std::string finish()
     {
+        calls_.personIdle(false);
         for (int i = 0; i < 2; ++i) {
             driver_->play(Action{Action::Kind::kKey, 0, 0, 0, 0, 0, "Escape", {}});
         }
@@ -309,7 +334,12 @@ private:
     // The host's output so far, taken into the calls; answers once it has been quiet a moment.
     void drainHost()
     {
-        while (std::optional<std::string> line = host_.readLine(150)) {
+        const auto end = Clock::now() + std::chrono::seconds(2);
+        while (Clock::now() < end) {
+            const std::optional<std::string> line = host_.readLine(150);
+            if (!line) {
+                break;
+            }
             calls_.take(*line);
             seen_.push_back(*line);
             if (seen_.size() > 200) {
@@ -361,6 +391,12 @@ private:
         if (std::string report = sanitizerReport(); !report.empty()) {
             failed.push_back("a sanitizer report: " + report);
         }
+        // The gestures right after the action, long before the controller's timer would close what
+        // it left open; from here on the person does nothing until the next action.
+        if (strict || !inputUnderWay()) {
+            failed.push_back(gesturesClosed());
+        }
+        calls_.personIdle(true);
         const std::filesystem::path pictures = workFolder() / (tag_ + "-check" + std::to_string(checks_));
         failed.push_back(screen_->check(pictures, fieldClosed_ ? kFieldHoldMs : 0));
         fieldClosed_ = false;
@@ -372,13 +408,6 @@ private:
             failed.push_back("gestures: " + fault);
         }
         if (strict || !inputUnderWay()) {
-            if (!calls_.open().empty()) {
-                std::string open;
-                for (const uint32_t id : calls_.open()) {
-                    open += " " + std::to_string(id);
-                }
-                failed.push_back("gestures left open at rest (no button held, no field or menu open):" + open);
-            }
             failed.push_back(hostAndDeviceAgree());
         }
         std::string all;
@@ -390,15 +419,29 @@ private:
         return all;
     }
 
-    // Every parameter the host last performed holds that value on the device (the link sends in
-    // order: it may take a moment).
+    // No gesture open once the action is over (no button held, no field or menu open); "" or
+    // which are.
+    std::string gesturesClosed()
+    {
+        std::string open;
+        for (const uint32_t id : calls_.open()) {
+            open += " " + std::to_string(id);
+        }
+        return open.empty() ? std::string()
+                            : "gestures left open after the action (no button held, no field or menu open):" + open;
+    }
+
+    // Every parameter the editor shows (the controller's values; in the brand host, where those
+    // are not printed, the ones the host last performed) holds that value on the device (the
+    // link sends in order: it may take a moment).
     std::string hostAndDeviceAgree()
     {
         std::string disagree;
         const auto end = Clock::now() + std::chrono::seconds(3);
         do {
             disagree.clear();
-            for (const auto& [id, plain] : calls_.performed()) {
+            drainHost();
+            for (const auto& [id, plain] : calls_.shown().empty() ? calls_.performed() : calls_.shown()) {
                 const auto mapped = ids_.find(id);
                 if (mapped == ids_.end()) {
                     continue;
@@ -421,17 +464,9 @@ private:
     std::string endHost()
     {
         if (editor_.host == Host::kVst3Host) {
-            // As a person closes the window.
-            const ::Window top = person_.topLevel("lx62-vst3host editor");
-            if (top) {
-                XEvent close{};
-                close.xclient.type = ClientMessage;
-                close.xclient.window = top;
-                close.xclient.message_type = XInternAtom(person_.display(), "WM_PROTOCOLS", False);
-                close.xclient.format = 32;
-                close.xclient.data.l[0] = static_cast<long>(XInternAtom(person_.display(), "WM_DELETE_WINDOW", False));
-                XSendEvent(person_.display(), top, False, NoEventMask, &close);
-                XFlush(person_.display());
+            // As a person closes the window (under a window manager, through it).
+            if (const ::Window top = person_.topLevel("lx62-vst3host editor")) {
+                person_.closeWindow(top);
             }
             std::optional<int> status;
             const auto end = Clock::now() + std::chrono::seconds(60);
@@ -514,6 +549,7 @@ protected:
         if (editor.host == Host::kBrandHost && editor.family == Family::kAmp) {
             device.mustControl("set " + std::to_string(kAmpInsertPre) + " " + std::to_string(kInput5) + " 0");
         }
+        startUnlikeDefaults(device, editor, seed);
         Session session(editor, device, person, tag);
         result.failure = session.open(static_cast<int>(seed % 3));
         ActionGenerator generator(seed, session.width(), session.height(), landmarks(editor.family));

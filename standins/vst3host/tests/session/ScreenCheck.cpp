@@ -231,12 +231,55 @@ std::string ScreenCheck::editorDrawnAroundField(const std::filesystem::path& pic
     }
     // A field and a meter or two may be drawn on it: four fifths of one colour is no editor.
     const int all = static_cast<int>(lastShown_.pixels.size());
-    if (most * 5 < all * 4) {
+    if (most * 5 >= all * 4) {
+        lx62::testing::writePng(lastShown_, pictures.string() + "-shown.png");
+        return "a value field is open and the editor around it is not drawn: " + std::to_string(most) + " of its " +
+               std::to_string(all) + " pixels are one colour (" + pictures.string() + "-shown.png)";
+    }
+    // Part of it black where the picture before showed the editor drawn (a pane left unpainted
+    // behind the field); what moves by itself, pop-ups and the field's own window left out.
+    if (shownBefore_.width != lastShown_.width || shownBefore_.height != lastShown_.height) {
         return {};
     }
+    std::vector<Box> left = innerWindows();
+    for (const Box& b : coveringWindows()) {
+        left.push_back(b);
+    }
+    int blackened = 0;
+    for (int y = 0; y < lastShown_.height; ++y) {
+        for (int x = 0; x < lastShown_.width; ++x) {
+            blackened += lastShown_.at(x, y) == 0 && shownBefore_.at(x, y) != 0 && !live(x, y) && !covered(left, x, y);
+        }
+    }
+    // A twentieth of the window: more than any control turns black by itself.
+    if (blackened * 20 < all) {
+        return {};
+    }
+    lx62::testing::writePng(shownBefore_, pictures.string() + "-before.png");
     lx62::testing::writePng(lastShown_, pictures.string() + "-shown.png");
-    return "a value field is open and the editor around it is not drawn: " + std::to_string(most) + " of its " +
-           std::to_string(all) + " pixels are one colour (" + pictures.string() + "-shown.png)";
+    return "a value field is open and " + std::to_string(blackened) + " of the editor's " + std::to_string(all) +
+           " pixels around it turned black that the check before showed drawn (" + pictures.string() +
+           "-before.png, " + pictures.string() + "-shown.png)";
+}
+
+std::vector<ScreenCheck::Box> ScreenCheck::innerWindows() const
+{
+    std::vector<Box> boxes;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, editor_, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable) {
+                boxes.push_back(Box{a.x, a.y, a.x + a.width + 2 * a.border_width, a.y + a.height + 2 * a.border_width});
+            }
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return boxes;
 }
 
 std::string ScreenCheck::check(const std::filesystem::path& pictures, int holdMs)
@@ -246,6 +289,7 @@ std::string ScreenCheck::check(const std::filesystem::path& pictures, int holdMs
     }
     std::vector<Box> over = coveringWindows();
     const Picture shown = settle();
+    shownBefore_ = std::move(lastShown_);
     lastShown_ = shown;
     for (const Box& b : coveringWindows()) {
         over.push_back(b);

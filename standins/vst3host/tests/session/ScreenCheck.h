@@ -28,7 +28,8 @@ public:
     std::string check(const std::filesystem::path& pictures, int holdMs = 0);
 
     // While a value field is open the editor stays drawn around it: the last check's picture is
-    // not one flat colour (most of it). "" or what it saw.
+    // not one flat colour (most of it), and no part of the editor outside the field's window that
+    // the check before showed drawn has turned black. "" or what it saw.
     std::string editorDrawnAroundField(const std::filesystem::path& pictures) const;
 
     // The editor's pixels as the screen shows them now.
@@ -63,6 +64,9 @@ private:
     int width_ = 0;
     int height_ = 0;
     lx62::testing::Picture lastShown_;
+    lx62::testing::Picture shownBefore_;
+    // The windows inside the editor's (an open field), in editor coordinates.
+    std::vector<Box> innerWindows() const;
     int cellColumns_ = 0;
     std::vector<bool> live_;
 };

@@ -1,12 +1,10 @@
-#include "standins/vst3host/MemoryStream.h"
+#include "sdk/base/MemoryStream.h"
 
 #include <cstring>
 #include <limits>
 #include <new>
 
-namespace lx62::vst3host {
-
-using namespace Korvat;
+namespace Korvat {
 
 namespace {
 
@@ -107,4 +105,4 @@ tresult MemoryStream::tell(int64* pos)
     return kResultOk;
 }
 
-} // namespace lx62::vst3host
+} // namespace Korvat
