@@ -159,7 +159,7 @@ Decompress::Limits Decompress::limits()
     return currentLimits();
 }
 
-bool Decompress::makePath(const QString& target, const QString& entryName)
+bool Decompress::makePath(const QString& target, const QString& entryName, QStringList* made)
 {
     qsizetype slash = entryName.indexOf(QLatin1Char('/'));
     while (slash > 0) {
@@ -171,7 +171,13 @@ bool Decompress::makePath(const QString& target, const QString& entryName)
             if (!S_ISDIR(info.st_mode)) {
                 return false;
             }
-        } else if (errno != ENOENT || (::mkdir(step.constData(), 0755) != 0 && errno != EEXIST)) {
+        } else if (errno != ENOENT) {
+            return false;
+        } else if (::mkdir(step.constData(), 0755) == 0) {
+            if (made != nullptr) {
+                made->append(target + entryName.left(slash));
+            }
+        } else if (errno != EEXIST) {
             return false;
         }
         slash = entryName.indexOf(QLatin1Char('/'), slash + 1);
@@ -307,6 +313,7 @@ bool Decompress::planEntries(void* archiveFile, const QString& archivePath, cons
 bool Decompress::extract(const QString& archivePath, const QString& target, QStringList& files)
 {
     m_error.clear();
+    m_madeFolders.clear();
     files.clear();
     ArchiveCloser archive{unzOpen64(QFile::encodeName(archivePath).constData())};
     if (archive.file == nullptr && isEmptyArchive(archivePath)) {
@@ -329,7 +336,7 @@ bool Decompress::extract(const QString& archivePath, const QString& target, QStr
         }
         if (unzGoToFilePos64(archive.file, &entry.position) != UNZ_OK) {
             failed = true;
-        } else if (entry.kind == PlannedEntry::Folder && !makePath(target, entry.name)) {
+        } else if (entry.kind == PlannedEntry::Folder && !makePath(target, entry.name, &m_madeFolders)) {
             m_error = tr("Could not create directory.");
             failed = true;
         } else if (entry.kind == PlannedEntry::File &&
@@ -346,6 +353,7 @@ bool Decompress::extract(const QString& archivePath, const QString& target, QStr
     if (!failed) {
         return true;
     }
+    takeBack(files);
     files.clear();
     if (m_error.isEmpty()) {
         m_error = tr("Failed to extract.\nThe file %1 is corrupted. Try to download again.").arg(archivePath);
@@ -353,12 +361,24 @@ bool Decompress::extract(const QString& archivePath, const QString& target, QStr
     return false;
 }
 
+void Decompress::takeBack(const QStringList& files)
+{
+    for (const QString& file : files) {
+        QFile::remove(file);
+    }
+    // Deepest first; a folder that is not empty holds something this extraction did not make.
+    for (auto folder = m_madeFolders.crbegin(); folder != m_madeFolders.crend(); ++folder) {
+        ::rmdir(QFile::encodeName(*folder).constData());
+    }
+    m_madeFolders.clear();
+}
+
 // The current entry into target + name: exactly `size` bytes whose checksum is `crc`, or no file.
 bool Decompress::extractFile(void* archiveFile, const QString& name, quint64 size, quint32 crc,
                              const QString& target, QByteArray& buffer, QStringList& files)
 {
     const auto archive = static_cast<unzFile>(archiveFile);
-    if (!makePath(target, name)) {
+    if (!makePath(target, name, &m_madeFolders)) {
         m_error = tr("Could not create directory.");
         return false;
     }

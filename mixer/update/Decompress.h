@@ -4,7 +4,8 @@
 // the archive declares must fit the entry count, a size bound set by the archive's own size, each
 // entry's compression ratio and the free space of the target's disk. Each entry must then hold
 // exactly its declared size and checksum. Files are written with no execute permission, never
-// through an existing path. Runs on an extraction thread; the cancel flag may be set from any
+// through an existing path. A refused or canceled extraction takes back what it made: the files it
+// wrote and the folders it created. Runs on an extraction thread; the cancel flag may be set from any
 // thread.
 #pragma once
 
@@ -40,8 +41,9 @@ public:
     bool extract(const QString& archivePath, const QString& target, QStringList& files);
 
     // Creates the folders of a relative entry name below target (each "/"-ended step); false when
-    // one cannot be made or a step exists as anything but a real folder.
-    bool makePath(const QString& target, const QString& entryName);
+    // one cannot be made or a step exists as anything but a real folder. The folders it created
+    // are added to `made`, when given, in the order made.
+    bool makePath(const QString& target, const QString& entryName, QStringList* made = nullptr);
 
     void cancel() { m_cancel.store(true); }
     bool isCanceled() const { return m_cancel.load(); }
@@ -63,11 +65,14 @@ private:
     // The current entry into target + its name, holding exactly its declared size and checksum.
     bool extractFile(void* archive, const QString& name, quint64 size, quint32 crc, const QString& target,
                      QByteArray& buffer, QStringList& files);
+    // Removes the files written and the folders created by this extraction.
+    void takeBack(const QStringList& files);
     bool refuse(const QString& archivePath, const QString& entry);
     bool tooLarge(const QString& archivePath);
 
     std::atomic<bool> m_cancel{false};
     QString m_error;
+    QStringList m_madeFolders;
 };
 
 // The relative path an entry name stands for, with "\" read as "/" and "." steps dropped; empty

@@ -65,6 +65,8 @@ MeterController::MeterController(QWidget* parent, const QPoint& topLeft, const Q
         m_back = QPixmap(backImage);
     }
     setGeometry(QRect(topLeft, m_lit.size()));
+    connect(&m_reports, &ReportWatch::fellSilent, this, [this] { showLevels(0, 0); });
+    m_reports.start();
 }
 
 MeterController::~MeterController()
@@ -147,8 +149,14 @@ void MeterController::customEvent(QEvent* event)
         return;
     }
     const auto* meter = static_cast<MeterEvent*>(event);
-    m_level = meter->level();
-    m_peak = meter->peak();
+    m_reports.heard();
+    showLevels(meter->level(), meter->peak());
+}
+
+void MeterController::showLevels(int32_t rawLevel, int32_t rawPeak)
+{
+    m_level = rawLevel;
+    m_peak = rawPeak;
     const int level = segments(m_table, uint16_t(m_level));
     const int peak = segments(m_table, uint16_t(m_peak));
     if (level != m_levelSegments || peak != m_peakSegments) {

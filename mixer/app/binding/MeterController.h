@@ -1,13 +1,16 @@
 // An LED-style level meter: it picks the level and peak of its meter channel out of each meter
 // message of the device, turns them into lit segments through a fixed threshold table and paints
 // the lit part of its image. It repaints only when a segment count changed, and then only the rows
-// whose picture changed. It paints opaquely over a cached copy of what lies behind it, so a meter
-// update never makes Qt refill the strips' backgrounds.
+// whose picture changed. A meter that gets no report for a while falls dark, as it does when the
+// signal stops: a device that stops answering sends no meters, and its last levels are no longer true. It
+// paints opaquely over a cached copy of what lies behind it, so a meter update never makes Qt refill the
+// strips' backgrounds.
 #pragma once
 
 #include "interfaces/IMeterObserver.h"
 #include "interfaces/IModelService.h"
 #include "mixer/app/binding/AppEvents.h"
+#include "mixer/app/binding/ReportWatch.h"
 #include "platform/com/ComPtr.h"
 
 #include <QEvent>
@@ -103,6 +106,7 @@ private:
         bool lit(int row) const;
     };
     Frame frame(int levelSegments, int peakSegments) const;
+    void showLevels(int32_t rawLevel, int32_t rawPeak);
     void repaintChangedRows(const Frame& before, const Frame& after);
     void forgetBackdrop();
     void takeBackdrop();
@@ -126,4 +130,5 @@ private:
     int m_levelSegments = 0;
     int m_peakSegments = 0;
     int m_repaintRequests = 0;
+    ReportWatch m_reports;
 };

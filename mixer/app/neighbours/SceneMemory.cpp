@@ -536,7 +536,7 @@ void SceneMemory::readSceneData(QXmlStreamReader& reader)
     }
 }
 
-void SceneMemory::writeSceneData(QXmlStreamWriter& writer) const
+void SceneMemory::writeSceneData(QXmlStreamWriter& writer, bool withUnknown) const
 {
     bool sceneDataWritten = false;
     for (const QString& fragment : m_preserved) {
@@ -544,6 +544,8 @@ void SceneMemory::writeSceneData(QXmlStreamWriter& writer) const
             if (m_modified)
                 continue; // the memories changed since: what they hold now is written below
             sceneDataWritten = true;
+        } else if (!withUnknown) {
+            continue;
         }
         XmlFragment::write(writer, fragment);
     }

@@ -116,9 +116,10 @@ public:
     void setEffectWindowPos(int index, const QPoint& pos);
 
     // The scene section of the settings file, inside the element the caller has opened; the
-    // reader stands on that element's start and is left on its end.
+    // reader stands on that element's start and is left on its end. Without `withUnknown` the
+    // writer leaves out the elements it does not know (a scene part kept as it came stays).
     void readSceneData(QXmlStreamReader& reader);
-    void writeSceneData(QXmlStreamWriter& writer) const;
+    void writeSceneData(QXmlStreamWriter& writer, bool withUnknown = true) const;
     // Elements of the section read last that are written back as they came (unknown ones, and a
     // scene part that could not be read while the memories have not changed since).
     const QStringList& preservedSceneData() const { return m_preserved; }

@@ -45,15 +45,8 @@ QString checkDocument(const QByteArray& bytes)
     return rootSeen ? QString() : QStringLiteral("no settings in the file");
 }
 
-} // namespace
-
-QString SettingsFile::defaultPath()
-{
-    return dataFolderPath() + QStringLiteral("/lx62_setting.xml");
-}
-
-bool SettingsFile::write(const QString& path, const std::function<void(QXmlStreamWriter&)>& writeDev,
-                         QString* error, const QStringList& preserved)
+QByteArray settingsDocument(const SettingsFile::SectionWriter& writeDev, const QStringList& preserved,
+                            bool withUnknown)
 {
     QByteArray document;
     QXmlStreamWriter writer(&document);
@@ -64,14 +57,47 @@ bool SettingsFile::write(const QString& path, const std::function<void(QXmlStrea
     writer.writeStartElement(kDevElement);
     writer.writeAttribute(QStringLiteral("ID"), QStringLiteral("0"));
     if (writeDev) {
-        writeDev(writer);
+        writeDev(writer, withUnknown);
     }
     writer.writeEndElement();
-    for (const QString& fragment : preserved) {
-        XmlFragment::write(writer, fragment);
+    if (withUnknown) {
+        for (const QString& fragment : preserved) {
+            XmlFragment::write(writer, fragment);
+        }
     }
     writer.writeEndElement();
     writer.writeEndDocument();
+    return document;
+}
+
+} // namespace
+
+QString SettingsFile::defaultPath()
+{
+    return dataFolderPath() + QStringLiteral("/lx62_setting.xml");
+}
+
+bool SettingsFile::write(const QString& path, const SectionWriter& writeDev, QString* error,
+                         const QStringList& preserved, bool* unknownLeftOut)
+{
+    if (unknownLeftOut != nullptr) {
+        *unknownLeftOut = false;
+    }
+    // A file the next start would refuse costs it every setting, the scene memories too. What was
+    // carried may have grown on the way back (a ">" is written "&gt;").
+    QByteArray document = settingsDocument(writeDev, preserved, true);
+    if (document.size() > kMaxSize) {
+        document = settingsDocument(writeDev, preserved, false);
+        if (unknownLeftOut != nullptr) {
+            *unknownLeftOut = true;
+        }
+    }
+    if (document.size() > kMaxSize) {
+        if (error != nullptr) {
+            *error = QStringLiteral("the settings would be larger than %1 bytes").arg(kMaxSize);
+        }
+        return false;
+    }
 
     // Written beside the target and renamed over it only when complete: the scene memories of the
     // last run must never be lost to a failed write. Unbuffered, because a buffered flush that

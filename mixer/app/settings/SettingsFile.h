@@ -5,7 +5,9 @@
 // takes nothing from a file it cannot use (not well-formed, another root, over 4 MiB, unreadable,
 // not a regular file): such a file is refused whole, and its owner keeps it aside before anything
 // is written over it.
-// What the document holds beside "Version" and "Dev" is handed back for the next write.
+// What the document holds beside "Version" and "Dev" is handed back for the next write. A file is
+// never written larger than reading takes: the elements the program does not know are left out
+// first, and when the file would still be too large the old file stays.
 #pragma once
 
 #include <QString>
@@ -41,11 +43,17 @@ public:
     // The file in the settings folder (the folder is created).
     static QString defaultPath();
 
+    // Writes the section's content; with `withUnknown` false it leaves out the elements it carries
+    // from the file read without knowing them.
+    using SectionWriter = std::function<void(QXmlStreamWriter&, bool withUnknown)>;
+
     // Writes the document with the section's content from `writeDev` and the preserved elements.
-    // False, with the reason in `error`, when the file could not be written; the old file is then
-    // unchanged.
-    static bool write(const QString& path, const std::function<void(QXmlStreamWriter&)>& writeDev,
-                      QString* error = nullptr, const QStringList& preserved = {});
+    // When that would exceed kMaxSize, writes it again without the unknown elements (the
+    // preserved ones and the section's) and sets `unknownLeftOut`. False, with the reason in
+    // `error`, when the file could not be written, or would exceed kMaxSize even so; the old file
+    // is then unchanged.
+    static bool write(const QString& path, const SectionWriter& writeDev, QString* error = nullptr,
+                      const QStringList& preserved = {}, bool* unknownLeftOut = nullptr);
 
     // Checks the whole file first; only a usable one has its "Dev" section read by `readDev`, the
     // reader standing on the section's start. Its "Version" is not examined.

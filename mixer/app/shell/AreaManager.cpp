@@ -4,6 +4,7 @@
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/StatusObserver.h"
 #include "mixer/app/neighbours/SceneMemory.h"
+#include "mixer/app/shell/DeviceSilence.h"
 #include "mixer/app/shell/ShellTrace.h"
 #include "mixer/app/views/AboutView.h"
 #include "mixer/app/views/DawMasterArea.h"
@@ -85,6 +86,10 @@ AreaManager::AreaManager(QWidget* mainWindow) : QWidget(mainWindow), m_mainWindo
             setMask(true, true);
         }
     }
+    m_deviceSilence = std::make_unique<DeviceSilence>(m_setupData->modelService());
+    connect(m_deviceSilence.get(), &DeviceSilence::fellSilent, this,
+            [] { ShellTrace::line(QStringLiteral("device silent")); });
+    connect(m_deviceSilence.get(), &DeviceSilence::answersAgain, this, &AreaManager::readDeviceAgain);
     // A direct call on this thread: a blocking queued connection here would wait for itself.
     new NotificationController(m_setupData->parmlink(), this, param::GtrFxType, 0,
                                SLOT(slotChGtrFxTypeChanged(UINT32)), Qt::AutoConnection);
@@ -97,6 +102,7 @@ AreaManager::~AreaManager()
         service->removeStatusObserver(m_statusObserver.get());
     }
     m_statusObserver.reset();
+    m_deviceSilence.reset();
     if (EffectManager* effects = m_setupData->effectManager()) {
         effects->deleteWindows();
     }
@@ -332,6 +338,7 @@ bool AreaManager::connectDevice()
         parmlink->setValue(param::PatchMasterMeter, 0, channel, 0, 0, true);
         parmlink->setValue(param::PatchDawMeter, 0, channel, 0, 0, true);
         service->startMeters();
+        m_deviceSilence->watch();
     }
     if (m_mask != nullptr) {
         m_setupData->setBlind(false);
@@ -343,8 +350,22 @@ bool AreaManager::connectDevice()
     return true;
 }
 
+void AreaManager::readDeviceAgain()
+{
+    // What the device changed while it did not answer was never heard: its whole state is asked
+    // for, and every value that differs reaches its control as a change from the device.
+    ILXParmlink* parmlink = m_setupData->parmlink();
+    IModelService* service = m_setupData->modelService();
+    if (parmlink == nullptr || service == nullptr || parmlink->isConnected() != S_OK) {
+        return;
+    }
+    ShellTrace::line(QStringLiteral("device answers again"));
+    service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0);
+}
+
 void AreaManager::releaseDevice()
 {
+    m_deviceSilence->stopWatching();
     if (m_mask == nullptr || !m_maskKind) {
         setMask(true, false);
     }
@@ -383,7 +404,7 @@ void AreaManager::closeImportDialog()
     closeDialogPolitely(m_toolArea->importDialog());
 }
 
-void AreaManager::writeSettings(QXmlStreamWriter& writer)
+void AreaManager::writeSettings(QXmlStreamWriter& writer, bool withUnknown)
 {
     SceneMemory* scenes = m_setupData->sceneMemory();
     if (scenes == nullptr) {
@@ -404,7 +425,7 @@ void AreaManager::writeSettings(QXmlStreamWriter& writer)
     state.sampleRateIndex = m_setupData->sampleRateIndex();
     state.viewMode = 0;
     state.digitalMode = 0;
-    scenes->writeSceneData(writer);
+    scenes->writeSceneData(writer, withUnknown);
 }
 
 void AreaManager::readSettings(QXmlStreamReader& reader)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class DawMasterArea;
+class DeviceSilence;
 class MaskWidget;
 class MixerArea;
 
@@ -58,7 +59,8 @@ public:
     // Shows (or removes) the mask of the kind: true "No device found.", false blank.
     void setMask(bool show, bool noDeviceKind);
 
-    void writeSettings(QXmlStreamWriter& writer);
+    // The "Dev" section; without `withUnknown`, without the elements it does not know.
+    void writeSettings(QXmlStreamWriter& writer, bool withUnknown = true);
     void readSettings(QXmlStreamReader& reader);
 
 public slots:
@@ -84,6 +86,7 @@ private:
     void closeDialogPolitely(QWidget* dialog);
     void closeEffectWindows();
     void createMask(bool noDeviceKind);
+    void readDeviceAgain();
     void traceMask() const;
 
     QWidget* const m_mainWindow;
@@ -96,6 +99,7 @@ private:
     MaskWidget* m_mask = nullptr;
     QPointer<QMessageBox> m_pendingQuestion;
     std::unique_ptr<StatusObserver> m_statusObserver;
+    std::unique_ptr<DeviceSilence> m_deviceSilence;
     bool m_maskKind = true;
     QString m_startupScenePath;
     bool m_startupSceneHandled = false;

@@ -2,8 +2,6 @@
 
 #include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/SetupData.h"
-#include "mixer/scenes/effects/EffectManager.h"
-#include "mixer/scenes/effects/MasterEffectManager.h"
 #include "mixer/app/settings/MySettings.h"
 #include "mixer/app/settings/SettingsFile.h"
 #include "mixer/app/shell/AreaManager.h"
@@ -12,6 +10,8 @@
 #include "mixer/app/views/ToolArea.h"
 #include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/MyMessageBox.h"
+#include "mixer/scenes/effects/EffectManager.h"
+#include "mixer/scenes/effects/MasterEffectManager.h"
 
 #include "portability/CMySwitchHandler.h"
 #include "portability/CPJSwitcherLow.h"
@@ -272,10 +272,19 @@ bool MainWindow::writeSettingsFile(QString* error)
         }
         return false;
     }
-    return SettingsFile::write(
+    bool unknownLeftOut = false;
+    const bool written = SettingsFile::write(
         SettingsFile::defaultPath(),
-        [this](QXmlStreamWriter& writer) { m_areaManager->writeSettings(writer); }, error,
-        m_preservedSettings);
+        [this](QXmlStreamWriter& writer, bool withUnknown) {
+            m_areaManager->writeSettings(writer, withUnknown);
+        },
+        error, m_preservedSettings, &unknownLeftOut);
+    if (unknownLeftOut) {
+        ShellTrace::line(QStringLiteral("settings: the elements this program does not know were left out; "
+                                        "with them the file would be larger than %1 bytes")
+                             .arg(SettingsFile::kMaxSize));
+    }
+    return written;
 }
 
 void MainWindow::readSettingsFile()

@@ -2,7 +2,6 @@
 
 #include "mixer/app/shell/SceneNameChannel.h"
 #include "mixer/app/shell/ShellTrace.h"
-#include "mixer/scenes/SceneFile.h"
 
 #include <QFileInfo>
 #include <QLocalServer>
@@ -37,14 +36,16 @@ bool isSameUser(const QLocalSocket& client)
            length == sizeof credentials && credentials.uid == ::getuid();
 }
 
-// A path worth loading: absolute, a regular file of scene-file size, no control characters.
+// A path worth handing on: absolute, naming something that exists, no control characters. What
+// it names is judged where a first start's path is too (a file too large, a FIFO, a device or a
+// folder is refused there with a box, and never opened in a way that waits).
 bool isAcceptablePath(const QString& path)
 {
     for (const QChar c : path)
         if (c.category() == QChar::Other_Control)
             return false;
     const QFileInfo info(path);
-    return info.isAbsolute() && info.isFile() && info.size() <= lx62::scenes::kMaxFileSize;
+    return info.isAbsolute() && info.exists();
 }
 
 } // namespace

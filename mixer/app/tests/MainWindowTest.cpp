@@ -10,6 +10,7 @@
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/SceneNameChannel.h"
 #include "mixer/app/shell/SceneNameReceiver.h"
+#include "mixer/app/shell/SingleInstanceLock.h"
 #include "mixer/app/views/SceneStoreDlg.h"
 #include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/MaskWidget.h"
@@ -31,6 +32,7 @@
 #include <QLocalSocket>
 #include <QMimeData>
 #include <QPixmap>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -44,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 #include <atomic>
@@ -393,7 +396,7 @@ TEST_F(Shell, StartupSceneIsLoadedOnTheFirstVersionReplyOnly)
 
 TEST_F(Shell, OutputChannelOneFromTheSettingsFileSelectsMixTwo)
 {
-    ASSERT_TRUE(SettingsFile::write(SettingsFile::defaultPath(), [](QXmlStreamWriter& writer) {
+    ASSERT_TRUE(SettingsFile::write(SettingsFile::defaultPath(), [](QXmlStreamWriter& writer, bool) {
         writer.writeEmptyElement(QStringLiteral("View"));
         writer.writeAttribute(QStringLiteral("outCh"), QStringLiteral("1"));
         writer.writeEmptyElement(QStringLiteral("Layout"));
@@ -416,7 +419,7 @@ TEST_F(Shell, OutputChannelOneFromTheSettingsFileSelectsMixTwo)
 
 TEST_F(Shell, UnusableOutputChannelInTheSettingsFileIsIgnored)
 {
-    ASSERT_TRUE(SettingsFile::write(SettingsFile::defaultPath(), [](QXmlStreamWriter& writer) {
+    ASSERT_TRUE(SettingsFile::write(SettingsFile::defaultPath(), [](QXmlStreamWriter& writer, bool) {
         writer.writeEmptyElement(QStringLiteral("View"));
         writer.writeAttribute(QStringLiteral("outCh"), QStringLiteral("2"));
     }));
@@ -528,6 +531,36 @@ TEST_F(Shell, SecondStartsPathReachesTheRunningWindow)
 
     EXPECT_EQ(send(folder.filePath(QStringLiteral("gone.LX62"))), QByteArray("Panorel_LX62"));
     EXPECT_EQ(loads.count(), 1);
+}
+
+// A file that cannot be a scene file (too large, a FIFO, a device, a folder), handed over by a
+// second start of the program, brings up the box a first start with it shows.
+TEST_F(Shell, SecondStartsFileThatCannotBeReadIsRefusedWithTheFirstStartsBox)
+{
+    QTemporaryDir folder;
+    const QString big = folder.filePath(QStringLiteral("big.LX62"));
+    writeFile(big, QByteArray(4 * 1024 * 1024 + 1, ' '));
+    const QString fifo = folder.filePath(QStringLiteral("fifo.LX62"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString directory = folder.filePath(QStringLiteral("folder.LX62"));
+    ASSERT_TRUE(QDir().mkdir(directory));
+    // This process is the running instance the program finds.
+    SingleInstanceLock running(QFileInfo(QStringLiteral(LX62_PANOREL_PROGRAM)).canonicalFilePath());
+    ASSERT_TRUE(running.acquire());
+    open();
+    ASSERT_TRUE(waitRunning());
+
+    for (const QString& path : {big, fifo, QStringLiteral("/dev/zero"), directory}) {
+        SCOPED_TRACE(path.toStdString());
+        warnings.clear();
+        QProcess second;
+        second.start(QStringLiteral(LX62_PANOREL_PROGRAM), {path});
+        ASSERT_TRUE(second.waitForStarted(kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, kWaitMs));
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !warnings.isEmpty(); }, kWaitMs));
+        EXPECT_EQ(warnings, QStringList{QStringLiteral("Invalid file.")});
+    }
 }
 
 TEST_F(Shell, SecondStartsSceneFileWaitsForNoDialogAndIsThenLoaded)
@@ -645,6 +678,31 @@ TEST_F(Shell, SceneMemoriesInTheSettingsFileOutliveARun)
     open();
     EXPECT_TRUE(window->close());
     EXPECT_EQ(readFile(SettingsFile::defaultPath()), written);
+}
+
+// An element this program does not know grows on the way back (">" is written "&gt;"): the file is
+// written without it rather than larger than the next start reads, and that start keeps its settings.
+TEST_F(Shell, SettingsThatWouldGrowPastTheReadersBoundComeBackWithoutTheUnknownPart)
+{
+    // A refused file would be kept aside, where the next test would find it.
+    const auto noFileAside =
+        qScopeGuard([] { QFile::remove(SettingsFile::defaultPath() + QStringLiteral(".damaged")); });
+    writeFile(SettingsFile::defaultPath(),
+              "<?xml version=\"1.0\"?><LX62SettingFile><Dev ID=\"0\"><View outCh=\"1\"/>"
+              "<Unknown>" +
+                  QByteArray(1100000, '>') + "</Unknown></Dev></LX62SettingFile>");
+    open();
+    ASSERT_EQ(areas().setupData()->outputChannel(), 1);
+    EXPECT_TRUE(window->close());
+    const QByteArray written = readFile(SettingsFile::defaultPath());
+    EXPECT_LE(written.size(), SettingsFile::kMaxSize);
+    EXPECT_FALSE(written.contains("Unknown"));
+
+    window.reset();
+    open();
+    EXPECT_TRUE(waitOutTimersOf(0));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).left(300).toStdString();
+    EXPECT_EQ(areas().setupData()->outputChannel(), 1);
 }
 
 TEST_F(Shell, UnusableSettingsFileIsKeptAsideAndTheUserTold)

@@ -38,7 +38,9 @@ void writeAll(const QString& path, const QByteArray& bytes)
 bool writeSection(const QString& path, const SceneMemory& scenes, QString* error = nullptr)
 {
     return SettingsFile::write(
-        path, [&scenes](QXmlStreamWriter& writer) { scenes.writeSceneData(writer); }, error);
+        path,
+        [&scenes](QXmlStreamWriter& writer, bool withUnknown) { scenes.writeSceneData(writer, withUnknown); },
+        error);
 }
 
 class SettingsFileTest : public testing::Test
@@ -168,6 +170,64 @@ TEST_F(SettingsFileTest, FilesOverTheSizeBoundAreRefusedUnread)
     }
 }
 
+// Elements the program does not know go back as they came, but a ">" in them is written "&gt;": a
+// file that fits the reader may come back four times its size. What is written always fits: the
+// unknown elements (in the section or beside it) are left out first; the known settings and the
+// scene memories, also a scene part kept as it came, stay. A section too large even so keeps the
+// old file.
+TEST_F(SettingsFileTest, NeverWritesAFileTheReaderWouldRefuse)
+{
+    const QByteArray grows(1100000, '>');
+    // A scene part the reader cannot take (a number beyond the memories): carried as it came.
+    const QByteArray scenePart = "<SceneData><Scene No=\"99\" name=\"Mine\"/></SceneData>";
+    for (const bool inSection : {true, false}) {
+        SCOPED_TRACE(inSection ? "unknown element in the section" : "unknown element beside it");
+        const QByteArray unknown = "<Unknown>" + grows + "</Unknown>";
+        writeAll(path(), "<LX62SettingFile><Dev ID=\"0\"><View outCh=\"1\"/>" + scenePart +
+                             (inSection ? unknown : QByteArray()) + "</Dev>" +
+                             (inSection ? QByteArray() : unknown) + "</LX62SettingFile>");
+        ASSERT_LT(QFileInfo(path()).size(), SettingsFile::kMaxSize);
+        SceneMemory scenes(nullptr, nullptr);
+        const SettingsFile::ReadResult result =
+            SettingsFile::read(path(), [&scenes](QXmlStreamReader& reader) { scenes.readSceneData(reader); });
+        ASSERT_EQ(result.status, SettingsFile::ReadStatus::Read);
+
+        bool unknownLeftOut = false;
+        ASSERT_TRUE(SettingsFile::write(
+            path(),
+            [&scenes](QXmlStreamWriter& writer, bool withUnknown) {
+                scenes.writeSceneData(writer, withUnknown);
+            },
+            nullptr, result.preserved, &unknownLeftOut));
+        EXPECT_TRUE(unknownLeftOut);
+        const QByteArray written = readAll(path());
+        EXPECT_LE(written.size(), SettingsFile::kMaxSize);
+        EXPECT_FALSE(written.contains("Unknown"));
+        EXPECT_TRUE(written.contains(scenePart)) << "the scene memories stay";
+
+        SceneMemory again(nullptr, nullptr);
+        EXPECT_EQ(
+            SettingsFile::read(path(), [&again](QXmlStreamReader& reader) { again.readSceneData(reader); })
+                .status,
+            SettingsFile::ReadStatus::Read);
+        EXPECT_EQ(again.viewState().outputChannel, 1);
+    }
+
+    const QByteArray old = readAll(path());
+    QString error;
+    bool unknownLeftOut = false;
+    EXPECT_FALSE(SettingsFile::write(
+        path(),
+        [](QXmlStreamWriter& writer, bool) {
+            writer.writeTextElement(QStringLiteral("Huge"),
+                                    QString(SettingsFile::kMaxSize, QLatin1Char('x')));
+        },
+        &error, {}, &unknownLeftOut));
+    EXPECT_TRUE(error.contains(QStringLiteral("larger than 4194304 bytes"))) << error.toStdString();
+    EXPECT_EQ(readAll(path()), old);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("lx62_setting.xml")});
+}
+
 // The reader takes files of up to 4 MiB, but a small one costs about its own size, not a buffer of
 // the largest size: what it holds while the section is read is measured.
 TEST_F(SettingsFileTest, ASmallFileCostsAboutItsOwnSizeToRead)
@@ -214,8 +274,11 @@ TEST_F(SettingsFileTest, ElementsNotUnderstoodAreWrittenBackUnchanged)
 
     const auto writeBack = [&] {
         EXPECT_TRUE(SettingsFile::write(
-            path(), [&scenes](QXmlStreamWriter& writer) { scenes.writeSceneData(writer); }, nullptr,
-            result.preserved));
+            path(),
+            [&scenes](QXmlStreamWriter& writer, bool withUnknown) {
+                scenes.writeSceneData(writer, withUnknown);
+            },
+            nullptr, result.preserved));
         return readAll(path());
     };
     const QByteArray written = writeBack();
@@ -230,8 +293,9 @@ TEST_F(SettingsFileTest, ElementsNotUnderstoodAreWrittenBackUnchanged)
     const SettingsFile::ReadResult second =
         SettingsFile::read(path(), [&again](QXmlStreamReader& reader) { again.readSceneData(reader); });
     EXPECT_TRUE(SettingsFile::write(
-        path(), [&again](QXmlStreamWriter& writer) { again.writeSceneData(writer); }, nullptr,
-        second.preserved));
+        path(),
+        [&again](QXmlStreamWriter& writer, bool withUnknown) { again.writeSceneData(writer, withUnknown); },
+        nullptr, second.preserved));
     EXPECT_EQ(readAll(path()), written);
 }
 

@@ -1,0 +1,50 @@
+// Tells when reports that come one after another (the device's meter reports, many a second while
+// a session runs) stop coming for a while, and when they come again. A gap tells what nothing else
+// does: a device that stays plugged in but no longer answers sends nothing at all.
+#pragma once
+
+#include <QBasicTimer>
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+
+// Lives on the GUI thread, where its signals are emitted; heard() may be called on any thread
+// (the server's receive thread) and only posts when a silence ends.
+class ReportWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A second without a report: the device meters at a few tens of milliseconds.
+    static constexpr int kSilenceMs = 1000;
+
+    explicit ReportWatch(QObject* parent = nullptr, int silenceMs = kSilenceMs);
+
+    // Watching from now on: a silence is a gap of silenceMs from now or from the last report.
+    void start();
+    // No more reports are expected: neither a silence nor its end is told until start().
+    void stop();
+    bool isWatching() const { return m_watching; }
+    bool isSilent() const { return m_silent.load(); }
+
+    // A report came. Any thread.
+    void heard();
+
+signals:
+    void fellSilent();
+    void heardAgain();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    static int64_t nowMs();
+    void resume();
+
+    const int m_silenceMs;
+    bool m_watching = false;
+    QBasicTimer m_timer;
+    std::atomic<int64_t> m_lastMs{0};
+    std::atomic<bool> m_silent{false};
+};

@@ -1,0 +1,131 @@
+// The mixer on the device emulator through the real device-memory and USB bulk components while
+// the device stays plugged in but answers nothing a while ("silent"): the meters fall dark, a knob
+// turned on the device meanwhile shows once the device answers again, and the device hears nothing
+// from the mixer but the request for its state.
+#include "mixer/app/binding/FaderController.h"
+#include "mixer/app/binding/MeterController.h"
+#include "mixer/app/binding/TextSliderController.h"
+#include "mixer/app/shell/AreaManager.h"
+#include "mixer/app/shell/MainWindow.h"
+#include "platform/com/ComApi.h"
+#include "platform/com/ServerRegistration.h"
+#include "platform/kernel/tests/ChildProcess.h"
+#include "server/link/SysExEncoder.h"
+#include "standins/device/HexText.h"
+#include "standins/device/tests/DeviceProcess.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+// ANLG 1's mix-1 level.
+constexpr uint16_t kLevel = 12;
+constexpr uint16_t kChannel = 0;
+
+class SilentDevice : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
+        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
+        CoInitialize(nullptr);
+    }
+    static void TearDownTestSuite() { CoUninitialize(); }
+
+    void SetUp() override
+    {
+        const std::string socket = lx62::device::testing::testSocketPath("silence");
+        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+        ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("silence").c_str(), 1);
+        ASSERT_TRUE(device.start(socket));
+    }
+
+    // The controls of ANLG 1 that show its level, and its meter.
+    template <typename Control> static std::vector<Control*> levelControls(MainWindow& window)
+    {
+        std::vector<Control*> found;
+        for (Control* control : window.findChildren<Control*>()) {
+            if (control->isBound() && control->param() == kLevel && control->element() == kChannel)
+                found.push_back(control);
+        }
+        return found;
+    }
+
+    static bool showsLevel(MainWindow& window, int value)
+    {
+        const auto faders = levelControls<FaderController>(window);
+        const auto fields = levelControls<TextSliderController>(window);
+        if (faders.empty() || fields.empty())
+            return false;
+        for (FaderController* fader : faders)
+            if (fader->value() != value)
+                return false;
+        for (TextSliderController* field : fields)
+            if (field->value() != value)
+                return false;
+        return true;
+    }
+
+    static MeterController* meter(MainWindow& window)
+    {
+        for (MeterController* meter : window.findChildren<MeterController*>())
+            if (meter->meterChannel() == kChannel)
+                return meter;
+        return nullptr;
+    }
+
+    static std::string message(ModelCommand type)
+    {
+        std::vector<uint8_t> bytes;
+        lx62::server::SysExEncoder::build(type, nullptr, 0, bytes);
+        return lx62::device::toHexText(bytes);
+    }
+
+    lx62::device::testing::DeviceProcess device;
+};
+
+} // namespace
+
+TEST_F(SilentDevice, MetersFallDarkAndWhatTheDeviceChangedShowsWhenItAnswersAgain)
+{
+    // A level unlike the default, and a steady signal on the input the meter shows.
+    device.mustControl("set 12 0 77");
+    device.mustControl("input 0 -10");
+    MainWindow window;
+    ASSERT_TRUE(window.hasDeviceComponent());
+    window.start(QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; }, kWaitMs));
+    MeterController* const input = meter(window);
+    ASSERT_NE(input, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return showsLevel(window, 77) && input->levelSegments() > 0; }, kWaitMs));
+    const int lit = input->levelSegments();
+
+    device.mustControl("log clear");
+    device.mustControl("silent on");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return input->levelSegments() == 0 && input->peakSegments() == 0; }, kWaitMs))
+        << "the meter still shows " << input->levelSegments() << " segments of a device that sends none";
+
+    device.mustControl("set 12 0 30"); // on the panel: the device does not tell
+    device.mustControl("silent off");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return input->levelSegments() == lit; }, kWaitMs))
+        << "the meter moves again with the next report";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsLevel(window, 30); }, kWaitMs))
+        << "the mixer shows what the device holds";
+    EXPECT_EQ(device.value(12, 0), 30);
+    EXPECT_EQ(device.log(), std::vector<std::string>{message(ModelCommand::DumpRequest3)})
+        << "the device hears only the request for its state";
+    window.closeQuietly();
+}
