@@ -22,6 +22,19 @@
 
 namespace lx62::xtest {
 
+// What a window manager sends a window whose close box was pressed (ICCCM WM_DELETE_WINDOW).
+inline void askToClose(Display* display, ::Window window)
+{
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XFlush(display);
+}
+
 class Person
 {
 public:
@@ -123,14 +136,7 @@ public:
             keyUp(XK_Alt_L);
             return;
         }
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-        XSendEvent(display_, window, False, NoEventMask, &close);
-        XFlush(display_);
+        askToClose(display_, window);
     }
 
     // The keyboard's focus lies in `window` or a window inside it.

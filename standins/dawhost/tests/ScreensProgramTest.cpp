@@ -7,6 +7,7 @@
 #include "standins/dawhost/tests/HostOnDevice.h"
 #include "standins/dawhost/tests/ProjectFiles.h"
 #include "testsupport/PrivateXServer.h"
+#include "testsupport/XTestPerson.h"
 
 #include <gtest/gtest.h>
 
@@ -221,18 +222,6 @@ void pressAt(Display* display, ::Window window, int x, int y)
     XFlush(display);
 }
 
-void closeByWindowManager(Display* display, ::Window window)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
 TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
 {
     LX62_SKIP_WITHOUT_X_SERVER();
@@ -282,7 +271,7 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
     EXPECT_TRUE(accent(screen->at(262, 16))) << "the settings page's button is on";
     EXPECT_NE(0u, screen->at(500 + 90, 150)) << "the pane is drawn";
 
-    closeByWindowManager(display, window);
+    lx62::xtest::askToClose(display, window);
     EXPECT_TRUE(host.waitForLine(std::string("person closes ") + kSetup, seen, 10000));
     EXPECT_TRUE(host.waitForLine(std::string("window ") + kSetup + " closed", seen, 10000));
     host.kill();
