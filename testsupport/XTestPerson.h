@@ -166,7 +166,9 @@ public:
     {
         for (const ::Window w : children(DefaultRootWindow(display_))) {
             XWindowAttributes a{};
-            if (XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable && a.override_redirect) {
+            // A window manager keeps a 1x1 window of its own mapped there (openbox), which no person sees.
+            if (XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable && a.override_redirect &&
+                a.width > 1 && a.height > 1) {
                 return w;
             }
         }
