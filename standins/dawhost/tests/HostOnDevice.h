@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace lx62::dawhost::testing {
 
@@ -34,6 +35,17 @@ protected:
         device.stop();
         lx62::com::unregisterServer(LX62_PARMLINK_MODULE);
         lx62::com::unregisterServer(LX62_USBBULK_MODULE);
+    }
+
+    // What the device holds of `param` on each of its six inputs.
+    std::vector<int> onEveryInput(int param) const
+    {
+        std::vector<int> values;
+        for (int element = 0; element < 6; ++element) {
+            values.push_back(std::stoi(
+                device.mustControl("get " + std::to_string(param) + " " + std::to_string(element))));
+        }
+        return values;
     }
 
     lx62::device::testing::DeviceProcess device;

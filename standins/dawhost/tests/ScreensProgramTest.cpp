@@ -67,15 +67,7 @@ protected:
         }
     }
 
-    std::vector<int> hpfOnEveryInput() const
-    {
-        std::vector<int> values;
-        for (int element = 0; element < 6; ++element) {
-            values.push_back(std::stoi(
-                device.mustControl("get " + std::to_string(kChHpfFreq) + " " + std::to_string(element))));
-        }
-        return values;
-    }
+    std::vector<int> hpfOnEveryInput() const { return onEveryInput(kChHpfFreq); }
 
 };
 

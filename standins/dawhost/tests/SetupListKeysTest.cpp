@@ -107,15 +107,7 @@ protected:
         return false;
     }
 
-    std::vector<int> hpfOnEveryInput() const
-    {
-        std::vector<int> values;
-        for (int element = 0; element < 6; ++element) {
-            values.push_back(std::stoi(
-                device.mustControl("get " + std::to_string(kChHpfFreq) + " " + std::to_string(element))));
-        }
-        return values;
-    }
+    std::vector<int> hpfOnEveryInput() const { return onEveryInput(kChHpfFreq); }
 
     void screenshot(const std::string& name)
     {
