@@ -1,5 +1,6 @@
 // The whole main window on the emulated device under the X server, through the real components:
 // what the strips' effect slots and the effect windows show when the device goes and comes back.
+#include "MixerOnDevice.h"
 #include "IsolatedFolders.h"
 #include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/PopupMenuBoxController2.h"
@@ -77,26 +78,25 @@ std::ostream& operator<<(std::ostream& out, const Shown& shown)
                << ", window " << shown.window << "}";
 }
 
-class DeviceSession : public testing::Test
+class DeviceSession : public MixerOnDevice
 {
 protected:
+    DeviceSession() : MixerOnDevice("session") {}
+
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-        CoInitialize(nullptr);
+        MixerOnDevice::SetUpTestSuite();
         EffectWindow::setPanelFolder(QStringLiteral(LX62_FX_PANEL_DIR));
         EffectWindows::setDefaultFactory(&EffectWindow::create);
     }
-    static void TearDownTestSuite() { CoUninitialize(); }
 
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under Xvfb";
-        const std::string socket = lx62::device::testing::testSocketPath("session");
-        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-        ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("session").c_str(), 1);
-        ASSERT_TRUE(device.start(socket));
+        MixerOnDevice::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         MyMessageBox::setExecHook([this](MyMessageBox& box) {
             messages.append(box.text());
             return int(QMessageBox::Ok);
@@ -171,7 +171,6 @@ protected:
                 module->editButton()->isChecked(), shownWindow(channel) != nullptr};
     }
 
-    lx62::device::testing::DeviceProcess device;
     std::unique_ptr<MainWindow> window;
     QStringList messages;
     // The main window goes where the window manager puts it, as at a first start.

@@ -2,6 +2,7 @@
 // the device stays plugged in but answers nothing a while ("silent"): the meters fall dark, a knob
 // turned on the device meanwhile shows once the device answers again, and the device hears nothing
 // from the mixer but the request for its state.
+#include "MixerOnDevice.h"
 #include "mixer/app/binding/FaderController.h"
 #include "mixer/app/binding/MeterController.h"
 #include "mixer/app/binding/TextSliderController.h"
@@ -30,23 +31,16 @@ constexpr int kWaitMs = 10000;
 constexpr uint16_t kLevel = 12;
 constexpr uint16_t kChannel = 0;
 
-class SilentDevice : public testing::Test
+class SilentDevice : public MixerOnDevice
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-        CoInitialize(nullptr);
-    }
-    static void TearDownTestSuite() { CoUninitialize(); }
-
+    SilentDevice() : MixerOnDevice("silence") {}
     void SetUp() override
     {
-        const std::string socket = lx62::device::testing::testSocketPath("silence");
-        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-        ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("silence").c_str(), 1);
-        ASSERT_TRUE(device.start(socket));
+        MixerOnDevice::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
     }
 
     // The controls of ANLG 1 that show its level, and its meter.
@@ -90,7 +84,6 @@ protected:
         return lx62::device::toHexText(bytes);
     }
 
-    lx62::device::testing::DeviceProcess device;
 };
 
 } // namespace

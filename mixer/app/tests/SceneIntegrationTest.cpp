@@ -2,6 +2,7 @@
 // bulk components: a stored scene recalled later puts the device's values back; the scenes outlive
 // a restart of the application (its settings file); a damaged or oversized block, or one the device
 // memory refuses, is reported as a failed recall and never reaches the device.
+#include "MixerOnDevice.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/shell/AreaManager.h"
@@ -72,23 +73,17 @@ void setLittleWord(QByteArray& bytes, qsizetype at, uint32_t value)
         bytes[at + i] = static_cast<char>(value >> (8 * i));
 }
 
-class SceneIntegration : public testing::Test
+class SceneIntegration : public MixerOnDevice
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
-        ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
-        CoInitialize(nullptr);
-    }
-    static void TearDownTestSuite() { CoUninitialize(); }
+    SceneIntegration() : MixerOnDevice("scenes") {}
 
     void SetUp() override
     {
-        const std::string socket = lx62::device::testing::testSocketPath("scenes");
-        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-        ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("scenes").c_str(), 1);
-        ASSERT_TRUE(device.start(socket));
+        MixerOnDevice::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
     }
 
     // Starts the application's window and waits until it runs unmasked on the device.
@@ -236,7 +231,6 @@ protected:
             << "the running program answers once it has the path";
     }
 
-    DeviceProcess device;
     QTemporaryDir folder;
 };
 
