@@ -326,34 +326,35 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     // 10 ms typed into the Attack field: the device's nearest step, 214.
     const std::string field[2] = {"120", std::to_string(kEditorTop + 71)};
     // The host runs on its own clock: each step leaves more than a second for a loaded machine.
-    std::vector<std::string> args = insertAndEdit(LX62_CHSTRIP_M_BUNDLE, 11000);
-    // The host's clock held after the first picture until the panel's knob has turned.
+    std::vector<std::string> args = insertAndEdit(LX62_CHSTRIP_M_BUNDLE, 13000);
+    // The host's clock held after the first picture until the panel's knob has turned; the change
+    // then has four seconds to come through the server and the controller's timer.
     args.insert(args.end(), {"--png-at",
                              "3800",
                              (folder / "before").string(),
                              "--hold-at",
                              "3900",
                              "--png-at",
-                             "6000",
+                             "8000",
                              (folder / "panel").string(),
                              "--enter-at",
-                             "6500",
+                             "8500",
                              kWindow,
                              field[0],
                              field[1],
                              "10",
                              "--drag-at",
-                             "8000",
+                             "10000",
                              kWindow,
                              x,
                              y,
                              x,
                              above,
                              "--png-at",
-                             "8600",
+                             "10600",
                              folder.string(),
                              "--close-at",
-                             "9500",
+                             "11500",
                              kWindow});
     if (onDisplay) {
         args.push_back("--show");
@@ -410,7 +411,8 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
         }
         return area;
     };
-    EXPECT_NE(attackArea(*before), attackArea(*panel)) << "the panel's Attack shows in the editor";
+    EXPECT_NE(attackArea(*before), attackArea(*panel))
+        << "the panel's Attack shows in the editor\n" << joinedLines(lines);
     EXPECT_EQ(560, window->width);
     EXPECT_EQ(kEditorTop + 315, window->height) << "grown to hold the editor";
     // The panel's frame and the space under the title: the strip's own background.
