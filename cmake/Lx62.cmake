@@ -177,7 +177,7 @@ endfunction()
 
 # lx62_add_fuzz_target(name SOURCES ... LIBS ...)
 # With LX62_FUZZ the target is a libFuzzer binary run briefly over its corpus (10 s: the seeds are
-# replayed by every other build, and the runs share two processors in the full test run); without
+# replayed by every other build, the full test run's included); without
 # it the same entry point replays the checked-in corpus, so every build keeps the seeds as regressions.
 function(lx62_add_fuzz_target name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
