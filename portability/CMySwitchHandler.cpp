@@ -9,7 +9,7 @@ using namespace lx62::kernel;
 
 namespace {
 
-constexpr uint32_t kFailedWaitPauseMs = 50;
+constexpr uint32_t kFailedSwitchWaitPauseMs = 50;
 
 } // namespace
 
@@ -49,7 +49,7 @@ void CMySwitchHandler::releaseRequested()
         const uint32_t result = releaseEvent_.wait(static_cast<uint32_t>(left));
         if (result == kWaitObject0 || result == kWaitTimeout)
             break;
-        sleepMs(std::min(static_cast<uint32_t>(left), kFailedWaitPauseMs));
+        sleepMs(std::min(static_cast<uint32_t>(left), kFailedSwitchWaitPauseMs));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "extension/base/CharacterClass.h"
 
+#include "platform/text/Text.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -105,6 +107,18 @@ std::u16string precompose(std::u16string_view text)
         out.push_back(current);
     }
     return out;
+}
+
+std::optional<char8> narrowAlone(char16 c)
+{
+    if (c == 0) {
+        return char8(0);
+    }
+    std::string narrow = lx62::text::utf16ToAnsi(std::u16string_view(&c, 1), '\0');
+    if (narrow.size() != 1 || narrow[0] == 0) {
+        return std::nullopt;
+    }
+    return narrow[0];
 }
 
 } // namespace Korvat::CharacterClass

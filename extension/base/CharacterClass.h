@@ -9,6 +9,7 @@
 
 #include "sdk/base/Types.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,9 @@ bool isAlphaNum16(char16 c);
 // Each character combined with the marks that follow it, wherever Unicode gives a precomposed
 // character for the pair (so "e" U+0301 becomes U+00E9). Marks without a composition stay.
 std::u16string precompose(std::u16string_view text);
+
+// One 16-bit character in the "ANSI" code page; none when the code page cannot hold it (it does not
+// become '?', which would then match a real '?'). 0 stays 0.
+std::optional<char8> narrowAlone(char16 c);
 
 } // namespace Korvat::CharacterClass

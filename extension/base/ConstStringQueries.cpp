@@ -48,18 +48,6 @@ char16 widenAlone(char8 c)
     return lx62::text::ansiToUtf16(std::string_view(&c, 1))[0];
 }
 
-std::optional<char8> narrowAlone(char16 c)
-{
-    if (c == 0) {
-        return char8(0);
-    }
-    std::string narrow = lx62::text::utf16ToAnsi(std::u16string_view(&c, 1), '\0');
-    if (narrow.size() != 1 || narrow[0] == 0) {
-        return std::nullopt;
-    }
-    return narrow[0];
-}
-
 int32 signedValue(char8 c)
 {
     return static_cast<signed char>(c);
@@ -506,7 +494,7 @@ bool ConstString::testChar16(int32 index, char16 c) const
     if (isWide()) {
         return view16(*this)[index] == c;
     }
-    std::optional<char8> narrow = narrowAlone(c);
+    std::optional<char8> narrow = CharacterClass::narrowAlone(c);
     return narrow && view8(*this)[index] == *narrow;
 }
 
@@ -586,7 +574,7 @@ int32 ConstString::findLast16(int32 startIndex, char16 c, int32 mode) const
         return -1;
     }
     if (!isWide()) {
-        std::optional<char8> narrow = narrowAlone(c);
+        std::optional<char8> narrow = CharacterClass::narrowAlone(c);
         return narrow ? findLast8(startIndex, *narrow, mode) : -1;
     }
     if (startIndex < 0 || startIndex > length()) {
@@ -619,7 +607,7 @@ int32 ConstString::countOccurences8(char8 c, int32 startIndex, int32 mode) const
 int32 ConstString::countOccurences16(char16 c, int32 startIndex, int32 mode) const
 {
     if (!isWide()) {
-        std::optional<char8> narrow = narrowAlone(c);
+        std::optional<char8> narrow = CharacterClass::narrowAlone(c);
         return narrow ? countOccurences8(*narrow, startIndex, mode) : -1;
     }
     int32 count = 0;

@@ -52,24 +52,11 @@ std::u16string widened(std::string_view text)
     return lx62::text::ansiToUtf16(text);
 }
 
-// One 16-bit character that the "ANSI" code page cannot hold fails (it is not turned into '?').
-std::optional<char8> narrowAlone(char16 c)
-{
-    if (c == 0) {
-        return char8(0);
-    }
-    std::string narrow = lx62::text::utf16ToAnsi(std::u16string_view(&c, 1), '\0');
-    if (narrow.size() != 1 || narrow[0] == 0) {
-        return std::nullopt;
-    }
-    return narrow[0];
-}
-
 std::optional<std::string> narrowStrict(std::u16string_view text)
 {
     std::string narrow;
     for (char16 c : text) {
-        std::optional<char8> one = narrowAlone(c);
+        std::optional<char8> one = CharacterClass::narrowAlone(c);
         if (!one) {
             return std::nullopt;
         }
@@ -548,7 +535,7 @@ bool String::replaceChars16(const char16* set, char16 replacement)
         if (!narrowSet || narrowSet->size() > 1) {
             return false;
         }
-        std::optional<char8> narrowReplacement = narrowAlone(replacement);
+        std::optional<char8> narrowReplacement = CharacterClass::narrowAlone(replacement);
         if (!narrowReplacement) {
             return false;
         }

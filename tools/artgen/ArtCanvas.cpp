@@ -8,7 +8,6 @@
 namespace lx62::artgen {
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 } // namespace
 
 ArtCanvas::ArtCanvas(int width, int height)
@@ -49,10 +48,10 @@ void ArtCanvas::roundedRect(double x, double y, double w, double h, double radiu
         cairo_rectangle(cr_, x, y, w, h);
         return;
     }
-    cairo_arc(cr_, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr_, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr_, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr_, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_arc(cr_, x + w - r, y + r, r, -std::numbers::pi / 2, 0);
+    cairo_arc(cr_, x + w - r, y + h - r, r, 0, std::numbers::pi / 2);
+    cairo_arc(cr_, x + r, y + h - r, r, std::numbers::pi / 2, std::numbers::pi);
+    cairo_arc(cr_, x + r, y + r, r, std::numbers::pi, 3 * std::numbers::pi / 2);
     cairo_close_path(cr_);
 }
 

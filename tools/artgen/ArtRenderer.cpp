@@ -14,7 +14,6 @@ namespace lx62::artgen {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 // Text or glyph of a button, tab or icon.
 struct Content
@@ -253,7 +252,7 @@ void drawKnob(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
     forEachFrame(canvas, row, [&](int frame) {
         const double angle = angles.atFrame(frame, row.frames);
 
-        cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+        cairo_arc(cr, cx, cy, radius, 0, 2 * std::numbers::pi);
         canvas.setColour(edge);
         cairo_fill(cr);
         // Light from the top left.
@@ -263,7 +262,7 @@ void drawKnob(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
         const Rgba dark = body.shade(-0.25);
         cairo_pattern_add_color_stop_rgba(shine, 0, light.r, light.g, light.b, light.a);
         cairo_pattern_add_color_stop_rgba(shine, 1, dark.r, dark.g, dark.b, dark.a);
-        cairo_arc(cr, cx, cy, radius - 1, 0, 2 * kPi);
+        cairo_arc(cr, cx, cy, radius - 1, 0, 2 * std::numbers::pi);
         cairo_set_source(cr, shine);
         cairo_fill(cr);
         cairo_pattern_destroy(shine);
@@ -381,7 +380,7 @@ void drawLed(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args)
         const Rgba centre = on ? base.shade(0.6) : base.shade(0.1);
         cairo_pattern_add_color_stop_rgba(glow, 0, centre.r, centre.g, centre.b, centre.a);
         cairo_pattern_add_color_stop_rgba(glow, 1, base.r, base.g, base.b, base.a);
-        cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+        cairo_arc(cr, cx, cy, radius, 0, 2 * std::numbers::pi);
         cairo_set_source(cr, glow);
         cairo_fill(cr);
         cairo_pattern_destroy(glow);

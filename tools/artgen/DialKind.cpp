@@ -13,7 +13,6 @@ namespace lx62::artgen {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 struct DialLook
 {
@@ -155,7 +154,7 @@ void drawDial(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look lo
         const Rgba skirtLight = colours.skirt.shade(0.3), skirtDark = colours.skirt.shade(-0.4);
         cairo_pattern_add_color_stop_rgb(body, 0, skirtLight.r, skirtLight.g, skirtLight.b);
         cairo_pattern_add_color_stop_rgb(body, 1, skirtDark.r, skirtDark.g, skirtDark.b);
-        cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+        cairo_arc(cr, cx, cy, radius, 0, 2 * std::numbers::pi);
         cairo_set_source(cr, body);
         cairo_fill_preserve(cr);
         cairo_pattern_destroy(body);
@@ -169,7 +168,7 @@ void drawDial(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look lo
                 const double a = angle + 360.0 * k / knurls;
                 radialLine(cr, cx, cy, a, capRadius + 1, radius - 0.8);
                 // The edge turned to the light catches it.
-                const double facing = std::cos((a - 135) * kPi / 180);
+                const double facing = std::cos((a - 135) * std::numbers::pi / 180);
                 cairo_set_source_rgba(cr, 1, 1, 1, 0.05 + 0.12 * std::max(0.0, facing));
                 cairo_stroke(cr);
             }
@@ -186,12 +185,12 @@ void drawDial(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look lo
         const Rgba capLight = colours.cap.shade(0.28), capDark = colours.cap.shade(-0.35);
         cairo_pattern_add_color_stop_rgb(face, 0, capLight.r, capLight.g, capLight.b);
         cairo_pattern_add_color_stop_rgb(face, 1, capDark.r, capDark.g, capDark.b);
-        cairo_arc(cr, cx, cy, capRadius, 0, 2 * kPi);
+        cairo_arc(cr, cx, cy, capRadius, 0, 2 * std::numbers::pi);
         cairo_set_source(cr, face);
         cairo_fill(cr);
         cairo_pattern_destroy(face);
         cairo_save(cr);
-        cairo_arc(cr, cx, cy, capRadius, 0, 2 * kPi);
+        cairo_arc(cr, cx, cy, capRadius, 0, 2 * std::numbers::pi);
         cairo_clip(cr);
         cairo_pattern_t* shine =
             cairo_pattern_create_radial(cx - capRadius * 0.35, cy - capRadius * 0.55, 0,
@@ -205,7 +204,7 @@ void drawDial(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look lo
         // Rim: light on the upper left, dark on the lower right.
         if (!small) {
             cairo_new_path(cr);
-            cairo_arc(cr, cx, cy, capRadius - 0.5, 0, 2 * kPi);
+            cairo_arc(cr, cx, cy, capRadius - 0.5, 0, 2 * std::numbers::pi);
             cairo_pattern_t* rim =
                 cairo_pattern_create_linear(cx - capRadius, cy - capRadius, cx + capRadius, cy + capRadius);
             cairo_pattern_add_color_stop_rgba(rim, 0, 1, 1, 1, 0.35);
@@ -225,7 +224,7 @@ void drawDial(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look lo
         }
         if (colours.glow && small) {
             cairo_new_path(cr);
-            cairo_arc(cr, cx, cy, radius - 0.5, 0, 2 * kPi);
+            cairo_arc(cr, cx, cy, radius - 0.5, 0, 2 * std::numbers::pi);
             canvas.setColour(colours.arc);
             cairo_set_line_width(cr, 1);
             cairo_stroke(cr);

@@ -11,7 +11,6 @@ namespace lx62::artgen {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 // Small, fast and the same on every machine.
 struct Noise
@@ -163,21 +162,21 @@ void Finish::screw(const ArtCanvas& canvas, double cx, double cy, double radius,
     cairo_t* cr = canvas.cr();
     castShadow(canvas, cx, cy, radius, radius * 0.5);
     // Countersink.
-    cairo_arc(cr, cx, cy, radius + 1, 0, 2 * kPi);
+    cairo_arc(cr, cx, cy, radius + 1, 0, 2 * std::numbers::pi);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
     cairo_fill(cr);
     cairo_pattern_t* head = cairo_pattern_create_linear(cx - radius, cy - radius, cx + radius, cy + radius);
     cairo_pattern_add_color_stop_rgb(head, 0, 0.86, 0.86, 0.84);
     cairo_pattern_add_color_stop_rgb(head, 0.55, 0.55, 0.55, 0.54);
     cairo_pattern_add_color_stop_rgb(head, 1, 0.28, 0.28, 0.28);
-    cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * std::numbers::pi);
     cairo_set_source(cr, head);
     cairo_fill(cr);
     cairo_pattern_destroy(head);
     // Cross slot, its lower edge lit.
-    const double a = slotDegrees * kPi / 180;
+    const double a = slotDegrees * std::numbers::pi / 180;
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    for (double turn : {0.0, kPi / 2}) {
+    for (double turn : {0.0, std::numbers::pi / 2}) {
         const double dx = std::cos(a + turn) * radius * 0.75, dy = std::sin(a + turn) * radius * 0.75;
         cairo_set_line_width(cr, std::max(0.8, radius * 0.28));
         cairo_move_to(cr, cx - dx, cy - dy);
@@ -238,7 +237,7 @@ void Finish::castShadow(const ArtCanvas& canvas, double cx, double cy, double ra
         cairo_pattern_create_radial(cx + ox, cy + oy, radius * 0.6, cx + ox, cy + oy, radius + reach);
     cairo_pattern_add_color_stop_rgba(shadow, 0, 0, 0, 0, 0.55);
     cairo_pattern_add_color_stop_rgba(shadow, 1, 0, 0, 0, 0);
-    cairo_arc(cr, cx + ox, cy + oy, radius + reach, 0, 2 * kPi);
+    cairo_arc(cr, cx + ox, cy + oy, radius + reach, 0, 2 * std::numbers::pi);
     cairo_set_source(cr, shadow);
     cairo_fill(cr);
     cairo_pattern_destroy(shadow);

@@ -8,7 +8,6 @@ namespace lx62::artgen {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 // Glyphs are drawn in a unit square (0..1 both ways) that the caller maps onto the box.
 using GlyphFn = void (*)(cairo_t* cr, double unit, bool lit);
@@ -129,7 +128,7 @@ void glyphFolder(cairo_t* cr, double, bool lit)
 
 void glyphHeadphones(cairo_t* cr, double, bool)
 {
-    cairo_arc(cr, 0.5, 0.55, 0.3, kPi, 2 * kPi);
+    cairo_arc(cr, 0.5, 0.55, 0.3, std::numbers::pi, 2 * std::numbers::pi);
     cairo_stroke(cr);
     cairo_rectangle(cr, 0.16, 0.52, 0.12, 0.26);
     cairo_rectangle(cr, 0.72, 0.52, 0.12, 0.26);
@@ -139,16 +138,16 @@ void glyphHeadphones(cairo_t* cr, double, bool)
 void glyphLink(cairo_t* cr, double, bool)
 {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0.36, 0.5, 0.16, 0, 2 * kPi);
+    cairo_arc(cr, 0.36, 0.5, 0.16, 0, 2 * std::numbers::pi);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0.64, 0.5, 0.16, 0, 2 * kPi);
+    cairo_arc(cr, 0.64, 0.5, 0.16, 0, 2 * std::numbers::pi);
     cairo_stroke(cr);
 }
 
 void glyphPhase(cairo_t* cr, double, bool)
 {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0.5, 0.5, 0.24, 0, 2 * kPi);
+    cairo_arc(cr, 0.5, 0.5, 0.24, 0, 2 * std::numbers::pi);
     line(cr, 0.28, 0.78, 0.72, 0.22);
     cairo_stroke(cr);
 }
@@ -167,11 +166,11 @@ void glyphCheckbox(cairo_t* cr, double unit, bool lit)
 void glyphAnalog(cairo_t* cr, double, bool)
 {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0.5, 0.5, 0.38, 0, 2 * kPi);
+    cairo_arc(cr, 0.5, 0.5, 0.38, 0, 2 * std::numbers::pi);
     cairo_stroke(cr);
     for (const auto& [x, y] : {std::pair{0.34, 0.42}, std::pair{0.66, 0.42}, std::pair{0.5, 0.66}}) {
         cairo_new_sub_path(cr);
-        cairo_arc(cr, x, y, 0.07, 0, 2 * kPi);
+        cairo_arc(cr, x, y, 0.07, 0, 2 * std::numbers::pi);
     }
     cairo_fill(cr);
 }
@@ -179,11 +178,11 @@ void glyphAnalog(cairo_t* cr, double, bool)
 void glyphLine(cairo_t* cr, double, bool)
 {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0.5, 0.5, 0.38, 0, 2 * kPi);
+    cairo_arc(cr, 0.5, 0.5, 0.38, 0, 2 * std::numbers::pi);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0.5, 0.5, 0.2, 0, 2 * kPi);
+    cairo_arc(cr, 0.5, 0.5, 0.2, 0, 2 * std::numbers::pi);
     cairo_stroke(cr);
-    cairo_arc(cr, 0.5, 0.5, 0.07, 0, 2 * kPi);
+    cairo_arc(cr, 0.5, 0.5, 0.07, 0, 2 * std::numbers::pi);
     cairo_fill(cr);
 }
 
@@ -197,7 +196,7 @@ void glyphGrip(cairo_t* cr, double, bool)
 
 void glyphDot(cairo_t* cr, double, bool)
 {
-    cairo_arc(cr, 0.5, 0.5, 0.3, 0, 2 * kPi);
+    cairo_arc(cr, 0.5, 0.5, 0.3, 0, 2 * std::numbers::pi);
     cairo_fill(cr);
 }
 

@@ -11,7 +11,6 @@ namespace lx62::artgen {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 Rgba greyOf(const Rgba& c, double dim)
 {
@@ -27,12 +26,12 @@ void lamp(const ArtCanvas& canvas, double cx, double cy, double r, const Rgba& c
         cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, r * 0.5, cx, cy, r * 2.6);
         cairo_pattern_add_color_stop_rgba(glow, 0, colour.r, colour.g, colour.b, 0.55);
         cairo_pattern_add_color_stop_rgba(glow, 1, colour.r, colour.g, colour.b, 0);
-        cairo_arc(cr, cx, cy, r * 2.6, 0, 2 * kPi);
+        cairo_arc(cr, cx, cy, r * 2.6, 0, 2 * std::numbers::pi);
         cairo_set_source(cr, glow);
         cairo_fill(cr);
         cairo_pattern_destroy(glow);
     }
-    cairo_arc(cr, cx, cy, r + 1, 0, 2 * kPi);
+    cairo_arc(cr, cx, cy, r + 1, 0, 2 * std::numbers::pi);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.7);
     cairo_fill(cr);
     const Rgba base = on ? colour : colour.shade(-0.78);
@@ -40,12 +39,12 @@ void lamp(const ArtCanvas& canvas, double cx, double cy, double r, const Rgba& c
     cairo_pattern_t* lens = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.35, 0, cx, cy, r);
     cairo_pattern_add_color_stop_rgb(lens, 0, centre.r, centre.g, centre.b);
     cairo_pattern_add_color_stop_rgb(lens, 1, base.r, base.g, base.b);
-    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
     cairo_set_source(cr, lens);
     cairo_fill(cr);
     cairo_pattern_destroy(lens);
     // The lens's reflection of the light above.
-    cairo_arc(cr, cx - r * 0.3, cy - r * 0.4, r * 0.35, 0, 2 * kPi);
+    cairo_arc(cr, cx - r * 0.3, cy - r * 0.4, r * 0.35, 0, 2 * std::numbers::pi);
     cairo_set_source_rgba(cr, 1, 1, 1, on ? 0.55 : 0.25);
     cairo_fill(cr);
 }
@@ -71,14 +70,14 @@ void drawMarker(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look)
         const Rgba face = s == State::Active     ? lit.shade(-0.2)
                           : s == State::Disabled ? Rgba::hex(0x2a2a2a)
                                                  : Rgba::hex(0x0b1417);
-        cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+        cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
         canvas.setColour(ring);
         cairo_fill(cr);
-        cairo_arc(cr, cx, cy, r - 1.3, 0, 2 * kPi);
+        cairo_arc(cr, cx, cy, r - 1.3, 0, 2 * std::numbers::pi);
         canvas.setColour(face);
         cairo_fill(cr);
         if (s == State::Active) {
-            cairo_arc(cr, cx - r * 0.3, cy - r * 0.3, r * 0.3, 0, 2 * kPi);
+            cairo_arc(cr, cx - r * 0.3, cy - r * 0.3, r * 0.3, 0, 2 * std::numbers::pi);
             cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
             cairo_fill(cr);
         }
@@ -197,7 +196,7 @@ void drawToggle(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look)
             cairo_pattern_t* bezel = cairo_pattern_create_linear(x, y, x + w, y + h);
             cairo_pattern_add_color_stop_rgb(bezel, 0, 0.9, 0.9, 0.88);
             cairo_pattern_add_color_stop_rgb(bezel, 1, 0.25, 0.25, 0.25);
-            cairo_arc(cr, x + w / 2, y + h / 2, r, 0, 2 * kPi);
+            cairo_arc(cr, x + w / 2, y + h / 2, r, 0, 2 * std::numbers::pi);
             cairo_set_source(cr, bezel);
             cairo_fill(cr);
             cairo_pattern_destroy(bezel);
@@ -275,7 +274,7 @@ void drawHandle(const ArtCanvas& canvas, const ArtRow& row, ArtArgs& args, Look)
         canvas.fillGradient(value[0], value[1], value[2] - value[0], value[3] - value[1], 1,
                             Rgba::hex(0x05070c), Rgba::hex(0x10141c));
         Finish::print(canvas, textAt[0], textAt[1], text, 7, true, label, 0, 0.4);
-        cairo_arc(cr, ax, ay, 2, 0, 2 * kPi);
+        cairo_arc(cr, ax, ay, 2, 0, 2 * std::numbers::pi);
         canvas.setColour(s == State::Active ? Rgba::hex(0xffffff) : tone.shade(0.5));
         cairo_fill(cr);
     });

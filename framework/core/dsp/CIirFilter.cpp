@@ -2,12 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-} // namespace
+#include <numbers>
 
 CIirFilter::CIirFilter()
 {
@@ -47,11 +42,11 @@ void CIirFilter::designHighPass(int32_t order, double cutoff, double sampleRate)
         setOrder(order);
         reset();
     }
-    const double k = std::tan(kPi * cutoff / sampleRate);
+    const double k = std::tan(std::numbers::pi * cutoff / sampleRate);
     const double k2 = k * k;
     const int32_t sections = order / 2;
     for (int32_t i = 0; i < sections; ++i) {
-        const double angle = static_cast<double>(order + 1 + 2 * i) * kPi / (2.0 * order);
+        const double angle = static_cast<double>(order + 1 + 2 * i) * std::numbers::pi / (2.0 * order);
         const double a = -2.0 * std::cos(angle) * k;
         const double c = 1.0 + a + k2;
         Coefficients& s = coefficients_[static_cast<size_t>(i)];
@@ -74,7 +69,7 @@ void CIirFilter::designLowPass2(double cutoff, double q, double sampleRate)
         setOrder(2);
         reset();
     }
-    const double k = std::tan(kPi * cutoff / sampleRate);
+    const double k = std::tan(std::numbers::pi * cutoff / sampleRate);
     const double k2 = k * k;
     const double e = k / q + 1.0 + k2;
     Coefficients& s = coefficients_[0];
@@ -98,7 +93,7 @@ void CIirFilter::setOnePole(double c)
 
 void CIirFilter::designOnePole(double cutoff, double sampleRate)
 {
-    setOnePole(1.0 - std::exp(-2.0 * kPi * cutoff / sampleRate));
+    setOnePole(1.0 - std::exp(-2.0 * std::numbers::pi * cutoff / sampleRate));
 }
 
 double CIirFilter::process(double x)

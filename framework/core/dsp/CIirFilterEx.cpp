@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-
-namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-} // namespace
+#include <numbers>
 
 void CIirFilterEx::useOrder(int32_t order)
 {
@@ -23,10 +18,10 @@ void CIirFilterEx::designButterworthLowPass(int32_t order, double cutoff, double
 {
     useOrder(order);
     const int32_t n = order_;
-    const double k = std::tan(kPi * cutoff / sampleRate);
+    const double k = std::tan(std::numbers::pi * cutoff / sampleRate);
     const double beta = k * k;
     for (int32_t i = 0; i < n / 2; ++i) {
-        const double theta = static_cast<double>(n + 1 + 2 * i) * kPi / (2.0 * n);
+        const double theta = static_cast<double>(n + 1 + 2 * i) * std::numbers::pi / (2.0 * n);
         const double alpha = -2.0 * std::cos(theta) * k;
         const double c = 1.0 + alpha + beta;
         Coefficients& s = coefficients_[static_cast<size_t>(i)];
@@ -46,7 +41,7 @@ void CIirFilterEx::designButterworthLowPass(int32_t order, double cutoff, double
 void CIirFilterEx::designFirstOrderLowShelf(double cutoff, double gainDb, double sampleRate)
 {
     useOrder(2);
-    const double k = std::tan(kPi * cutoff / sampleRate);
+    const double k = std::tan(std::numbers::pi * cutoff / sampleRate);
     const double g = std::pow(10.0, std::fabs(gainDb) / 20.0);
     const double e = g * k;
     Coefficients& s = coefficients_[0];
@@ -66,7 +61,7 @@ void CIirFilterEx::designFirstOrderLowShelf(double cutoff, double gainDb, double
 void CIirFilterEx::designFirstOrderHighShelf(double cutoff, double gainDb, double sampleRate)
 {
     useOrder(2);
-    const double k = std::tan(kPi * cutoff / sampleRate);
+    const double k = std::tan(std::numbers::pi * cutoff / sampleRate);
     const double g = std::pow(10.0, std::fabs(gainDb) / 20.0);
     const double e = g * k;
     Coefficients& s = coefficients_[0];
@@ -94,13 +89,13 @@ void CIirFilterEx::setFirstOrderHighPass(double k)
 
 void CIirFilterEx::designOnePoleHighPass(double cutoff, double sampleRate)
 {
-    setFirstOrderHighPass(1.0 - std::exp(-2.0 * kPi * cutoff / sampleRate));
+    setFirstOrderHighPass(1.0 - std::exp(-2.0 * std::numbers::pi * cutoff / sampleRate));
 }
 
 double CIirFilterEx::magnitudeDb(double frequency, double sampleRate) const
 {
     using Complex = std::complex<double>;
-    const double w = 2.0 * kPi * frequency / sampleRate;
+    const double w = 2.0 * std::numbers::pi * frequency / sampleRate;
     const Complex z1(std::cos(w), -std::sin(w)); // z^-1
     const Complex z2 = z1 * z1;
     Complex h = 1.0;

@@ -1,16 +1,12 @@
 #include "framework/gui/controls/ZButton.h"
 
-namespace {
-constexpr int kLeft = 1;
-} // namespace
-
 // --- ZClickButton ---
 
 ZClickButton::ZClickButton(ZGuiEditor* owner, const ZRect& rect, int32_t tag) : ZButton(owner, rect, tag) {}
 
 bool ZClickButton::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
-    if ((buttons & kLeft) && (mode_ & kPress) && isInside(event, point, buttons, modifiers, time)) {
+    if ((buttons & ZPane::kLeftButton) && (mode_ & kPress) && isInside(event, point, buttons, modifiers, time)) {
         broadcast(getTag(), 1.0f);
     }
     lastRepeatTime_ = 0;
@@ -19,7 +15,7 @@ bool ZClickButton::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, 
 
 bool ZClickButton::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
-    if (!(buttons & kLeft)) {
+    if (!(buttons & ZPane::kLeftButton)) {
         return onMouseUp(event, point, buttons, modifiers, time);
     }
     const bool inside = isInside(event, point, buttons, modifiers, time);
@@ -204,7 +200,7 @@ bool ZOnOffButton::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, 
 
 bool ZOnOffButton::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
-    if (!(buttons & kLeft)) {
+    if (!(buttons & ZPane::kLeftButton)) {
         return onMouseUp(event, point, buttons, modifiers, time);
     }
     if (mode_ & (stateAtPress_ ? kOffAtPress : kOnAtPress)) {

@@ -8,10 +8,6 @@
 #include <numbers>
 #include <utility>
 
-namespace {
-constexpr int kLeft = 1;
-} // namespace
-
 int32_t wrap360(int32_t degrees)
 {
     const int32_t r = degrees % 360;
@@ -317,8 +313,8 @@ bool ZDial::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int mod
     angleTravel_ = 0;
     pixelTravel_ = 0;
     angleFromFirstMove_ = false;
-    held_ = (buttons & kLeft) != 0;
-    if (!(buttons & kLeft) || mode_ != 0) {
+    held_ = (buttons & ZPane::kLeftButton) != 0;
+    if (!(buttons & ZPane::kLeftButton) || mode_ != 0) {
         return onMouseMoved(event, point, buttons, modifiers, time);
     }
     if (fine_) {
@@ -343,7 +339,7 @@ bool ZDial::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int mod
 
 bool ZDial::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
-    if (!(buttons & kLeft)) {
+    if (!(buttons & ZPane::kLeftButton)) {
         return onMouseUp(event, point, buttons, modifiers, time);
     }
     if (point != pressPoint_) {

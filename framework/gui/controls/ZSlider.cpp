@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kLeft = 1;
-
 int32_t defaultOrientation(const ZRect& rect)
 {
     return rect.width() < rect.height() ? (ZSlider::kVertical | ZSlider::kReversed)
@@ -131,7 +129,7 @@ bool ZSlider::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int m
     nextPageTime_ = 0;
     pressValue_ = startValue_;
     pointerShown_ = true;
-    if (buttons & kLeft) {
+    if (buttons & ZPane::kLeftButton) {
         const float j = positionToValue(event, point, buttons, modifiers, time);
         switch (mode_) {
         case 0:
@@ -162,7 +160,7 @@ bool ZSlider::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int m
 
 bool ZSlider::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
-    if (!(buttons & kLeft)) {
+    if (!(buttons & ZPane::kLeftButton)) {
         return onMouseUp(event, point, buttons, modifiers, time);
     }
     const bool fine = isFineDrag(modifiers);
@@ -486,7 +484,7 @@ bool ZToggleSwitch::onMouseDown(ZEvent& event, const ZPoint& point, int buttons,
 bool ZToggleSwitch::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers,
                                  uint32_t time)
 {
-    if (!(buttons & kLeft)) {
+    if (!(buttons & ZPane::kLeftButton)) {
         return onMouseUp(event, point, buttons, modifiers, time);
     }
     const int32_t p = positionState(event, point, buttons, modifiers, time);

@@ -23,6 +23,8 @@ class ZPane
 public:
     static constexpr int32_t kNoTag = -2;
     static constexpr int32_t kAnyTag = -1;
+    // Bits of the mouse handlers' `buttons`.
+    static constexpr int kLeftButton = 1;
     static constexpr int kDoubleClick = 8;
 
     explicit ZPane(ZGuiEditor* owner);

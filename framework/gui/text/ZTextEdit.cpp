@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int kLeft = 1;
-constexpr int kDouble = 8;
-
 void copyCut(const char* from, char* to, int32_t length)
 {
     const size_t n = std::min(std::strlen(from), static_cast<size_t>(length));
@@ -117,7 +114,7 @@ bool ZTextEdit::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int
     if (!(editMode_ & kVerticalDrag)) {
         return false;
     }
-    if ((editMode_ & kOpenOnDoubleClick) && (buttons & kDouble)) {
+    if ((editMode_ & kOpenOnDoubleClick) && (buttons & ZPane::kDoubleClick)) {
         return false; // the double click belongs to the field
     }
     fine_ = isFineDrag(modifiers);
@@ -132,7 +129,7 @@ bool ZTextEdit::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, in
     if (fieldOpen()) {
         return field_->onMouseMoved(event, point, buttons, modifiers, time);
     }
-    if (!(buttons & kLeft)) {
+    if (!(buttons & ZPane::kLeftButton)) {
         return onMouseUp(event, point, buttons, modifiers, time);
     }
     const bool fine = isFineDrag(modifiers);
@@ -205,7 +202,7 @@ bool ZTextEdit::onKeyUp(ZEvent& event, char character, int modifiers, int keyCod
 
 bool ZTextEdit::onOpenPopup(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
-    if (!field_ || !(editMode_ & kOpenOnDoubleClick) || !(buttons & kDouble)) {
+    if (!field_ || !(editMode_ & kOpenOnDoubleClick) || !(buttons & ZPane::kDoubleClick)) {
         return false;
     }
     char text[256] = {};

@@ -112,10 +112,10 @@ TEST(ReverbStorageTest, TextsCarryTheirUnitOnceWithAndWithoutALink)
     auto* unlinked = static_cast<ZSReverbStorage*>(owned.get());
     char text[256] = {};
     char expected[256] = {};
-    unlinked->valueToText(reverb::kMix, 127.0f, text, sizeof text);
+    unlinked->valueToText(reverb::kMix, 127.0f, text, sizeof text - 1);
     ReverbValues::mixText(127.0f, expected);
     EXPECT_STREQ(expected, text);
-    unlinked->valueToText(reverb::kInitialDelay, 10.0f, text, sizeof text);
+    unlinked->valueToText(reverb::kInitialDelay, 10.0f, text, sizeof text - 1);
     ReverbValues::initialDelayText(10.0f, expected);
     EXPECT_STREQ(expected, text);
 
@@ -124,11 +124,11 @@ TEST(ReverbStorageTest, TextsCarryTheirUnitOnceWithAndWithoutALink)
     device->setText(75, 127, u"100");
     device->setText(74, 27, u"27");
     unlinked->setFallbackProvider(device.get());
-    unlinked->valueToText(reverb::kReverbTime, 23.0f, text, sizeof text);
+    unlinked->valueToText(reverb::kReverbTime, 23.0f, text, sizeof text - 1);
     EXPECT_STREQ("2.60s", text);
-    unlinked->valueToText(reverb::kMix, 127.0f, text, sizeof text);
+    unlinked->valueToText(reverb::kMix, 127.0f, text, sizeof text - 1);
     EXPECT_STREQ("100%", text);
-    unlinked->valueToText(reverb::kDecay, 27.0f, text, sizeof text);
+    unlinked->valueToText(reverb::kDecay, 27.0f, text, sizeof text - 1);
     EXPECT_STREQ("27", text);
     // A unit that does not fit whole is left off rather than cut.
     char small[5] = {};

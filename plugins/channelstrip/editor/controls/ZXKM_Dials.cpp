@@ -5,10 +5,6 @@
 
 #include <cmath>
 
-namespace {
-constexpr int kLeftButton = 1;
-} // namespace
-
 // --- ZXKM_EditDialImp ----------------------------------------------------------------------------
 
 ZXKM_EditDialImp::ZXKM_EditDialImp(ZGuiEditor* owner, const ZRect& rect, int32_t tag) : ZAnimDial(owner, rect, tag) {}
@@ -86,7 +82,7 @@ void ZXKM_EditDialImp::deactivate(bool notify)
 
 bool ZXKM_EditDialImp::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
-    if (buttons & kLeftButton) {
+    if (buttons & ZPane::kLeftButton) {
         touch(time);
     }
     return ZDial::onMouseDown(event, point, buttons, modifiers, time);
@@ -94,7 +90,7 @@ bool ZXKM_EditDialImp::onMouseDown(ZEvent& event, const ZPoint& point, int butto
 
 bool ZXKM_EditDialImp::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
-    if ((buttons & kLeftButton) && active_) {
+    if ((buttons & ZPane::kLeftButton) && active_) {
         lastActivity_ = time;
     }
     return ZDial::onMouseMoved(event, point, buttons, modifiers, time);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kLeftButton = 1;
 constexpr int kKeyEnter = 5;
 constexpr int kKeyEscape = 6;
 constexpr int kKeyReturn = 12;
@@ -311,7 +310,7 @@ void ZXKM_GuideUpperDial::onDraw(ZCanvas& canvas, uint32_t)
 bool ZXKM_GuideUpperDial::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
     pressedWhileClosed_ = false;
-    if (!(buttons & kLeftButton)) {
+    if (!(buttons & ZPane::kLeftButton)) {
         return false;
     }
     if (!isClosed()) {
@@ -327,7 +326,7 @@ bool ZXKM_GuideUpperDial::onMouseDown(ZEvent& event, const ZPoint& point, int bu
 bool ZXKM_GuideUpperDial::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
     lastActivity_ = time;
-    if (!(buttons & kLeftButton)) {
+    if (!(buttons & ZPane::kLeftButton)) {
         return onMouseUp(event, point, buttons, modifiers, time);
     }
     if (!pressedWhileClosed_) {

@@ -4,10 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr int kLeftButton = 1;
-} // namespace
-
 // --- ZXKM_KneeSwitch -----------------------------------------------------------------------------
 
 ZXKM_KneeSwitch::ZXKM_KneeSwitch(ZGuiEditor* owner, const ZRect& rect, int32_t tag) : ZControl(owner, rect, tag) {}
@@ -65,7 +61,7 @@ bool ZXKM_KneeSwitch::onMouseDown(ZEvent& event, const ZPoint& point, int button
 
 bool ZXKM_KneeSwitch::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
-    if (!(buttons & kLeftButton)) {
+    if (!(buttons & ZPane::kLeftButton)) {
         return onMouseUp(event, point, buttons, modifiers, time);
     }
     // Only the first movement of a press chooses: dragging across the other zones does not.
@@ -152,7 +148,7 @@ void ZXKM_AnimOnOffButton::setClickRect(const ZRect& rect)
 
 bool ZXKM_AnimOnOffButton::onMouseDown(ZEvent&, const ZPoint& point, int buttons, int, uint32_t)
 {
-    if (!(buttons & kLeftButton) || !clickRect_.contains(point.x, point.y)) {
+    if (!(buttons & ZPane::kLeftButton) || !clickRect_.contains(point.x, point.y)) {
         return false;
     }
     broadcast(getTag(), getBoolValue() ? 0.0f : 1.0f);

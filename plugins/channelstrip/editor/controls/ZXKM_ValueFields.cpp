@@ -4,7 +4,6 @@
 #include "plugins/channelstrip/editor/controls/ZXKM_Activity.h"
 
 namespace {
-constexpr int kLeftButton = 1;
 constexpr int kLeftDoubleClick = 9;
 } // namespace
 
@@ -66,7 +65,7 @@ void ZXKM_FontTextEdit::onDrawDisabled(ZCanvas& canvas, uint32_t)
 bool ZXKM_FontTextEdit::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
     lastActivity_ = time;
-    if (buttons == kLeftButton && !pressed_) {
+    if (buttons == ZPane::kLeftButton && !pressed_) {
         pressed_ = true;
         sendActivity(ChStripActivity::kFieldBegan);
     }

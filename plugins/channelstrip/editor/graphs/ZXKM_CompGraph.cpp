@@ -4,15 +4,7 @@
 #include "plugins/channelstrip/dsp/ChannelStripParameters.h"
 #include "plugins/channelstrip/dsp/Channel_Strip.h"
 #include "plugins/channelstrip/editor/ChStripGraphGeometry.h"
-
-namespace {
-
-ChStripGraphGeometry::Rect geometry(const ZRect& r)
-{
-    return {r.left, r.top, r.right, r.bottom};
-}
-
-} // namespace
+#include "plugins/channelstrip/editor/graphs/GraphRect.h"
 
 ZXKM_CompGraph::ZXKM_CompGraph(ZGuiEditor* owner, const ZRect& rect, int32_t tag)
     : ZControl(owner, rect, tag), plot_(rect)
@@ -51,12 +43,12 @@ void ZXKM_CompGraph::setCore(Channel_Strip* core)
 
 int ZXKM_CompGraph::inputToX(double db) const
 {
-    return ChStripGraphGeometry::compInputToX(geometry(plot_), db);
+    return ChStripGraphGeometry::compInputToX(toGraphGeometry(plot_), db);
 }
 
 int ZXKM_CompGraph::outputToY(double db) const
 {
-    return ChStripGraphGeometry::compOutputToY(geometry(plot_), db);
+    return ChStripGraphGeometry::compOutputToY(toGraphGeometry(plot_), db);
 }
 
 double ZXKM_CompGraph::xToInput(int column) const

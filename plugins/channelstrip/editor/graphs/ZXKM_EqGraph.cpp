@@ -7,6 +7,7 @@
 #include "plugins/channelstrip/dsp/ChannelStripParameters.h"
 #include "plugins/channelstrip/dsp/Channel_Strip.h"
 #include "plugins/channelstrip/editor/ChStripGraphGeometry.h"
+#include "plugins/channelstrip/editor/graphs/GraphRect.h"
 #include "plugins/channelstrip/editor/graphs/ZXKM_GuideHost.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
 
@@ -20,18 +21,12 @@ using lx62::chstrip::ZChannel_StripStorage;
 
 namespace {
 
-constexpr int kLeftButton = 1;
 constexpr int kShift = 1;
 constexpr int kAlt = 4;
 constexpr int kCursorArrow = 0;
 constexpr int kCursorHand = 1;
 // Pixels the pointer must travel before a shift-drag chooses its axis.
 constexpr int kAxisThreshold = 3;
-
-ChStripGraphGeometry::Rect geometry(const ZRect& r)
-{
-    return {r.left, r.top, r.right, r.bottom};
-}
 
 } // namespace
 
@@ -122,17 +117,17 @@ void ZXKM_EqGraph::freeFreqTable()
 
 int ZXKM_EqGraph::freqToX(double hz) const
 {
-    return ChStripGraphGeometry::eqFreqToX(geometry(plot_), hz);
+    return ChStripGraphGeometry::eqFreqToX(toGraphGeometry(plot_), hz);
 }
 
 double ZXKM_EqGraph::xToFreq(int x) const
 {
-    return ChStripGraphGeometry::eqXToFreq(geometry(plot_), x);
+    return ChStripGraphGeometry::eqXToFreq(toGraphGeometry(plot_), x);
 }
 
 int ZXKM_EqGraph::dbToY(double db) const
 {
-    return ChStripGraphGeometry::eqDbToY(geometry(plot_), db);
+    return ChStripGraphGeometry::eqDbToY(toGraphGeometry(plot_), db);
 }
 
 double ZXKM_EqGraph::yToDb(int y) const
@@ -460,7 +455,7 @@ bool ZXKM_EqGraph::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, 
     resetDrag();
     anchor_ = last_ = point;
     const int band = hitMarker(point);
-    if (!(buttons & kLeftButton) || keyBusy_ || dragging_ || band == -1) {
+    if (!(buttons & ZPane::kLeftButton) || keyBusy_ || dragging_ || band == -1) {
         return false;
     }
     dragging_ = true;

@@ -48,7 +48,7 @@ protected:
     std::string text(int index, float plain)
     {
         char buffer[256] = {};
-        storage->valueToText(index, plain, buffer, sizeof buffer);
+        storage->valueToText(index, plain, buffer, sizeof buffer - 1);
         return buffer;
     }
 
