@@ -436,7 +436,11 @@ private:
         }
         calls_.personIdle(true);
         const std::filesystem::path pictures = workFolder() / (tag_ + "-check" + std::to_string(checks_));
-        failed.push_back(screen_->check(pictures, person_.focus() != keyboardAtRest_, fieldClosed_ ? kFieldHoldMs : 0));
+        failed.push_back(screen_->check(pictures,
+                                        menuShown()                          ? ScreenCheck::Input::kMenu
+                                        : person_.focus() != keyboardAtRest_ ? ScreenCheck::Input::kField
+                                                                             : ScreenCheck::Input::kNone,
+                                        fieldClosed_ ? kFieldHoldMs : 0));
         fieldClosed_ = false;
         drainHost();
         for (const std::string& fault : calls_.takeFaults()) {

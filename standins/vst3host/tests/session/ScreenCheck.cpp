@@ -18,9 +18,6 @@ constexpr unsigned long kUnpainted = 0x01FE03;
 // A caret's column is no fault: fewer differing pixels than this are left alone.
 constexpr int kTolerance = 24;
 constexpr int kCell = 8;
-// No value field of any editor is larger.
-constexpr int kFieldWidth = 128;
-constexpr int kFieldHeight = 32;
 
 bool samePictures(const Picture& a, const Picture& b)
 {
@@ -221,7 +218,7 @@ bool ScreenCheck::covered(const std::vector<Box>& boxes, int x, int y) const
     return false;
 }
 
-std::string ScreenCheck::check(const std::filesystem::path& pictures, bool fieldOpen, int holdMs)
+std::string ScreenCheck::check(const std::filesystem::path& pictures, Input input, int holdMs)
 {
     if (holdMs > 0) {
         pause(holdMs);
@@ -264,14 +261,14 @@ std::string ScreenCheck::check(const std::filesystem::path& pictures, bool field
         over.push_back(b);
     }
     std::string failed;
-    const Difference repainted = differenceOf(shown, painted, over);
+    const Difference repainted = differenceOf(shown, painted, over, Compare::kAll);
     if (repainted.pixels >= kTolerance) {
         lx62::testing::writePng(painted, pictures.string() + "-painted.png");
         failed = "the screen differs from a fresh paint of the editor in " + std::to_string(repainted.pixels) +
                  " pixels within " + repainted.where() + " of the editor (" + pictures.string() +
                  "-shown.png, " + pictures.string() + "-painted.png)";
     }
-    if (std::string differs = compareWithNewEditor(shown, over, fieldOpen, pictures); !differs.empty()) {
+    if (std::string differs = compareWithNewEditor(shown, over, input, pictures); !differs.empty()) {
         failed += (failed.empty() ? "" : "\n  and: ") + differs;
     }
     // On request every check's picture, to see what the session saw.
@@ -281,8 +278,8 @@ std::string ScreenCheck::check(const std::filesystem::path& pictures, bool field
     return failed;
 }
 
-ScreenCheck::Difference ScreenCheck::differenceOf(const Picture& a, const Picture& b,
-                                                  const std::vector<Box>& left) const
+ScreenCheck::Difference ScreenCheck::differenceOf(const Picture& a, const Picture& b, const std::vector<Box>& left,
+                                                  Compare compare) const
 {
     Difference d;
     d.bounds = Box{width_, height_, -1, -1};
@@ -291,9 +288,12 @@ ScreenCheck::Difference ScreenCheck::differenceOf(const Picture& a, const Pictur
         d.bounds = Box{0, 0, width_ - 1, height_ - 1};
         return d;
     }
+    const auto undrawn = [](uint32_t pixel) { return pixel == 0 || pixel == kUnpainted; };
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
-            if (a.at(x, y) != b.at(x, y) && !live(x, y) && !covered(left, x, y)) {
+            const bool differs = compare == Compare::kAll ? a.at(x, y) != b.at(x, y)
+                                                          : undrawn(a.at(x, y)) && !undrawn(b.at(x, y));
+            if (differs && !live(x, y) && !covered(left, x, y)) {
                 ++d.pixels;
                 d.bounds = Box{std::min(d.bounds.left, x), std::min(d.bounds.top, y), std::max(d.bounds.right, x),
                                std::max(d.bounds.bottom, y)};
@@ -310,10 +310,10 @@ std::string ScreenCheck::Difference::where() const
     return text.str();
 }
 
-std::string ScreenCheck::compareWithNewEditor(const Picture& shown, const std::vector<Box>& left, bool fieldOpen,
+std::string ScreenCheck::compareWithNewEditor(const Picture& shown, const std::vector<Box>& left, Input input,
                                               const std::filesystem::path& pictures) const
 {
-    if (!newEditor_) {
+    if (!newEditor_ || input == Input::kMenu) {
         return {};
     }
     const std::string png = pictures.string() + "-new.png";
@@ -322,17 +322,20 @@ std::string ScreenCheck::compareWithNewEditor(const Picture& shown, const std::v
     if (!fresh) {
         return "the host painted no new editor to compare with: " + why;
     }
-    const Difference d = differenceOf(shown, *fresh, left);
-    // An open field is drawn inside the editor's window, where a new editor shows the value: only
-    // there may they differ.
-    const bool withinField = fieldOpen && d.bounds.right - d.bounds.left < kFieldWidth &&
-                             d.bounds.bottom - d.bounds.top < kFieldHeight;
-    if (d.pixels < kTolerance || withinField) {
+    if (fresh->width != width_ || fresh->height != height_ || shown.width != width_ || shown.height != height_) {
+        return "a new editor at the same values is " + std::to_string(fresh->width) + " x " +
+               std::to_string(fresh->height) + ", the window " + std::to_string(width_) + " x " +
+               std::to_string(height_) + " (" + png + ")";
+    }
+    const Difference d = differenceOf(shown, *fresh, left, Compare::kUndrawn);
+    // A twentieth of the window: more than any control of its own shows black (a field's box).
+    if (d.pixels * 20 < width_ * height_) {
         return {};
     }
-    return std::string(fieldOpen ? "a value field is open and the editor around it" : "the screen") +
-           " differs from a new editor at the same values in " + std::to_string(d.pixels) + " pixels within " +
-           d.where() + " of the editor (" + pictures.string() + "-shown.png, " + png + ")";
+    return std::string(input == Input::kField ? "a value field is open and the editor" : "the editor") + " left " +
+           std::to_string(d.pixels) + " pixels within " + d.where() +
+           " undrawn (black or its window's background) where a new editor at the same values is drawn (" +
+           pictures.string() + "-shown.png, " + png + ")";
 }
 
 } // namespace lx62::vst3host::session

@@ -1,11 +1,15 @@
 // The screen against fresh paints: the editor's pixels as the X server shows them, compared with
 // what the editor paints when the server reports its whole window uncovered (the window's
 // background set to a colour no editor draws, so that the check sees when the paint has come), and
-// with what a new editor shows at the same values (painted by the host on a headless parent: a
-// pane that keeps a stale picture of its own, or a window left partly undrawn, paints so again
-// when uncovered, but a new editor has neither). Pop-ups and tooltips over the editor (other
-// windows) are left out of the comparisons, and so is what moves by itself (meters, a caret): the areas the check has seen change while nothing was done, learnt as
-// the session goes (in cells of 8 x 8 pixels and their neighbours).
+// with what a new editor shows at the same values (painted by the host on a headless parent): no
+// part of the window is left undrawn (black, or the window's background) where the new editor is
+// drawn. A part left undrawn may be painted so again when uncovered (a field's frame drawing only
+// what changed); a new editor has nothing left from before. Only undrawn parts count there: what
+// the editor shows of its own state (an open browser, a zoom, the look of a control under the
+// pointer) comes from the person's actions, which the new editor has not seen. Pop-ups and
+// tooltips over the editor (other windows) are left out of the comparisons, and so is what moves
+// by itself (meters, a caret): the areas the check has seen change while nothing was done, learnt
+// as the session goes (in cells of 8 x 8 pixels and their neighbours).
 #pragma once
 
 #include "testsupport/ScreenPictures.h"
@@ -30,12 +34,21 @@ public:
 
     ScreenCheck(Display* display, ::Window editor, NewEditor newEditor);
 
+    // What holds the person's input while the check looks: nothing, a value field (the editor
+    // around it stays drawn), or a pop-up menu (whose loop holds the host's: no new editor is asked
+    // for then).
+    enum class Input
+    {
+        kNone,
+        kField,
+        kMenu
+    };
+
     // Waits `holdMs` (what the editor changes by itself later than that is no longer pending),
     // then until the editor's pixels stop changing (at rest, bounded); answers "" when the
     // screen equals both fresh paints, else what differs; on a difference the pictures are saved
-    // as `pictures`-shown.png, -painted.png and -new.png. With `fieldOpen` (a value field holds
-    // the keyboard) the new editor, which has no field, may differ in one field's box.
-    std::string check(const std::filesystem::path& pictures, bool fieldOpen, int holdMs = 0);
+    // as `pictures`-shown.png, -painted.png and -new.png.
+    std::string check(const std::filesystem::path& pictures, Input input, int holdMs = 0);
 
     // The editor's pixels as the screen shows them now.
     lx62::testing::Picture grab();
@@ -60,7 +73,13 @@ private:
     bool covered(const std::vector<Box>& boxes, int x, int y) const;
     void learn(const lx62::testing::Picture& before, const lx62::testing::Picture& after);
     bool live(int x, int y) const;
-    // Where `a` and `b` differ, but in what moves by itself and in `left`.
+    // Where `a` and `b` differ (kUndrawn: where `a` is undrawn and `b` is not), but in what moves by
+    // itself and in `left`.
+    enum class Compare
+    {
+        kAll,
+        kUndrawn
+    };
     struct Difference
     {
         int pixels = 0;
@@ -68,10 +87,10 @@ private:
         std::string where() const;
     };
     Difference differenceOf(const lx62::testing::Picture& a, const lx62::testing::Picture& b,
-                            const std::vector<Box>& left) const;
-    // Against the new editor's picture, but in `left`: "" or what differs.
+                            const std::vector<Box>& left, Compare compare) const;
+    // Against the new editor's picture, but in `left`: "" or what the screen left undrawn.
     std::string compareWithNewEditor(const lx62::testing::Picture& shown, const std::vector<Box>& left,
-                                     bool fieldOpen, const std::filesystem::path& pictures) const;
+                                     Input input, const std::filesystem::path& pictures) const;
 
     Display* display_;
     ::Window editor_;
