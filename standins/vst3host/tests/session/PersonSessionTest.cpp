@@ -441,11 +441,12 @@ private:
         }
         calls_.personIdle(true);
         const std::filesystem::path pictures = workFolder() / (tag_ + "-check" + std::to_string(checks_));
-        failed.push_back(screen_->check(pictures,
-                                        menuShown()                          ? ScreenCheck::Input::kMenu
-                                        : person_.focus() != keyboardAtRest_ ? ScreenCheck::Input::kField
-                                                                             : ScreenCheck::Input::kNone,
-                                        std::max(fieldClosed_ ? kFieldHoldMs : 0, pressed_ ? kClickJumpHoldMs : 0)));
+        failed.push_back(
+            screen_->check(pictures,
+                           menuShown()                          ? ScreenCheck::Input::kMenu
+                           : person_.focus() != keyboardAtRest_ ? ScreenCheck::Input::kField
+                                                                : ScreenCheck::Input::kNone,
+                           std::max(fieldClosed_ ? kFieldHoldMs : 0, pressed_ ? kClickJumpHoldMs : 0)));
         fieldClosed_ = false;
         pressed_ = false;
         drainHost();
