@@ -193,9 +193,9 @@ public:
         std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>\"$LX62_SESSION_HOST_ERRORS\""};
         ::setenv("LX62_SESSION_HOST_ERRORS", errors_.c_str(), 1);
         if (editor_.host == Host::kVst3Host) {
-            args.insert(args.end(), {LX62_VST3HOST_PROGRAM, "edit", editor_.bundle, "--show", "--calls",
-                                     "--values", "--requests", "--seconds", "3600", "--knob-mode",
-                                     std::to_string(knobMode)});
+            args.insert(args.end(),
+                        {LX62_VST3HOST_PROGRAM, "edit", editor_.bundle, "--show", "--calls", "--values",
+                         "--requests", "--seconds", "3600", "--knob-mode", std::to_string(knobMode)});
             if (editor_.family != Family::kPlain) {
                 args.insert(args.end(), {"--link", "0"});
             }
@@ -254,7 +254,9 @@ public:
         }
         ScreenCheck::NewEditor newEditor;
         if (editor_.host == Host::kVst3Host) {
-            newEditor = [this](const std::filesystem::path& png, std::string& why) { return paintNewEditor(png, why); };
+            newEditor = [this](const std::filesystem::path& png, std::string& why) {
+                return paintNewEditor(png, why);
+            };
         }
         screen_.emplace(person_.display(), window_, std::move(newEditor));
         // What moves by itself at rest (meters) is no paint's fault.
