@@ -4,6 +4,7 @@
 #include "IsolatedFolders.h"
 #include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/PopupMenuBoxController2.h"
+#include "mixer/app/binding/PushButtonController.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/effects/EffectWindow.h"
@@ -453,6 +454,8 @@ protected:
         return {x, y};
     }
 
+    static std::string text(QPoint at) { return std::to_string(at.x()) + "," + std::to_string(at.y()); }
+
     // The window's place once the window manager has shown it.
     static bool placed(QWidget* shown) { return shown != nullptr && QTest::qWaitForWindowExposed(shown); }
 
@@ -519,7 +522,7 @@ TEST_F(EffectWindowsUnderWindowManager, WindowsOpenBesideTheMainWindowAndComeBac
 
 // Where the main window leaves no room for a whole effect window beside it (where openbox puts it
 // at a first start), the windows stay on the screen and clear of its tool bar, and keep their place
-// when the main window comes back from minimised.
+// when the main window, moved meanwhile, comes back from minimised.
 TEST_F(EffectWindowsUnderWindowManager, WindowsKeepTheirPlaceWhenTheMainWindowIsRestored)
 {
     const auto [strip, reverb] = openStripAndReverb();
@@ -535,15 +538,22 @@ TEST_F(EffectWindowsUnderWindowManager, WindowsKeepTheirPlaceWhenTheMainWindowIs
         EXPECT_FALSE(at.intersects(toolBar)) << effect->windowTitle().toStdString() << " covers the tool bar";
     }
 
-    const QPoint stripAt = strip->pos();
-    const QPoint reverbAt = reverb->pos();
-    window->showMinimized();
+    // The person moves the main window, minimises it with its own button and brings it back as a
+    // task bar does. Openbox places a window shown again anew unless the program placed it: with the
+    // main window elsewhere now, it would pick other places than at first.
+    const QPoint stripAt = onServer(strip);
+    const QPoint reverbAt = onServer(reverb);
+    window->move(0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onServer(window.get()) == QPoint(0, 0); }, kWaitMs));
+    clickAsPerson(window->areaManager()->toolArea()->minimizeButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isVisible() && !reverb->isVisible(); }, kWaitMs));
-    window->showNormal();
+    lx62::xtest::askToActivate(person.display(), ::Window(window->winId()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isVisible() && reverb->isVisible(); }, kWaitMs));
     ASSERT_TRUE(placed(strip) && placed(reverb));
-    EXPECT_EQ(strip->pos(), stripAt) << "the strip window kept its place";
-    EXPECT_EQ(reverb->pos(), reverbAt) << "the reverb window kept its place";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onServer(strip) == stripAt; }, kWaitMs / 4))
+        << "the strip window moved from " << text(stripAt) << " to " << text(onServer(strip));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onServer(reverb) == reverbAt; }, kWaitMs / 4))
+        << "the reverb window moved from " << text(reverbAt) << " to " << text(onServer(reverb));
 }
 
 int main(int argc, char** argv)
