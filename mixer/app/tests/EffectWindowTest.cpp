@@ -3,6 +3,7 @@
 // saved, listed, loaded and dropped, and a panel edit reaching the emulated device.
 #include "TestEffectHub.h"
 
+#include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/CustomComboBoxController.h"
 #include "mixer/app/effects/EffectWindow.h"
@@ -226,13 +227,13 @@ TEST_F(EffectWindows, HiddenWindowFollowsInsertChangesSoThePanelNeverEditsAnothe
     window->hide();
     // The device moves channel 2's strip to FX unit 3 while the window is hidden.
     fake->deviceChange(p::ChFxInsPrePatch, 2, 4);
-    QCoreApplication::sendPostedEvents(window, FxEvent::kType);
+    QCoreApplication::sendPostedEvents(window, appEventType(kFxEvent));
     dial(window->currentEditor(), p::FxCompDrive)->setValue(77);
     EXPECT_EQ(fake->peek(p::FxCompDrive, 3), 77) << "the panel follows to unit 3";
     EXPECT_NE(fake->peek(p::FxCompDrive, 1), 77);
     // Released while hidden: the window reports the channel closed.
     fake->deviceChange(p::ChFxInsPrePatch, 2, 0);
-    QCoreApplication::sendPostedEvents(window, FxEvent::kType);
+    QCoreApplication::sendPostedEvents(window, appEventType(kFxEvent));
     ASSERT_EQ(closedSpy.count(), 1);
     EXPECT_EQ(closedSpy.at(0).at(0).toInt(), 2);
 }
@@ -360,10 +361,10 @@ TEST_F(EffectWindows, ReverbWindowFollowsTheReverbTypeAlsoWhileHidden)
     QObject* room = window->currentPanel();
     window->hide();
     fake->deviceChange(p::FxRevType, 0, 2);
-    QCoreApplication::sendPostedEvents(window, FxEvent::kType);
+    QCoreApplication::sendPostedEvents(window, appEventType(kFxEvent));
     EXPECT_EQ(qobject_cast<ILXEffectSonaris*>(window->currentPanel())->reverbType(), 2);
     fake->deviceChange(p::FxRevType, 0, 1);
-    QCoreApplication::sendPostedEvents(window, FxEvent::kType);
+    QCoreApplication::sendPostedEvents(window, appEventType(kFxEvent));
     EXPECT_EQ(window->currentPanel(), room) << "a type shown before reuses its panel";
 }
 
