@@ -113,7 +113,7 @@ constexpr int kReverbType = 65;
 constexpr int kAmpType = 102;
 constexpr int kAmpInsertPre = 175;
 constexpr int kInput5 = 4;
-// Longer than any editor shows a closed field's value by itself.
+// Longer than any editor shows a value by itself after a field closed or the wheel turned a knob.
 constexpr int kFieldHoldMs = 2300;
 // Longer than the double-click time (500 ms) and an idle turn of the editor after it.
 constexpr int kClickJumpHoldMs = 700;
@@ -277,10 +277,12 @@ public:
         driver_->play(action);
         // A field that closed may leave its value shown a while by design (the amps hold a box
         // just typed into for up to 2 s): the screen is taken once that has passed.
-        fieldClosed_ = fieldWasOpen && person_.focus() == keyboardAtRest_;
+        valueHeld_ = fieldWasOpen && person_.focus() == keyboardAtRest_;
         // A knob sends a click's jump only once no second press can make it a double-click.
         pressed_ = action.kind == Action::Kind::kClick || action.kind == Action::Kind::kRightClick ||
                    action.kind == Action::Kind::kDoubleClick || action.kind == Action::Kind::kHold;
+        // The amps hold the value box of a knob turned by the wheel as long as one typed into.
+        valueHeld_ = valueHeld_ || action.kind == Action::Kind::kWheel;
         return checkAtRest(false);
     }
 
@@ -448,8 +450,8 @@ private:
                            menuShown()                          ? ScreenCheck::Input::kMenu
                            : person_.focus() != keyboardAtRest_ ? ScreenCheck::Input::kField
                                                                 : ScreenCheck::Input::kNone,
-                           std::max(fieldClosed_ ? kFieldHoldMs : 0, pressed_ ? kClickJumpHoldMs : 0)));
-        fieldClosed_ = false;
+                           std::max(valueHeld_ ? kFieldHoldMs : 0, pressed_ ? kClickJumpHoldMs : 0)));
+        valueHeld_ = false;
         pressed_ = false;
         drainHost();
         for (const std::string& fault : calls_.takeFaults()) {
@@ -547,7 +549,7 @@ private:
     std::optional<ScreenCheck> screen_;
     std::optional<PersonDriver> driver_;
     HostCalls calls_;
-    bool fieldClosed_ = false;
+    bool valueHeld_ = false;
     bool pressed_ = false;
     int checks_ = 0;
     int compared_ = 0;
