@@ -186,10 +186,17 @@ public:
     }
     void press(unsigned int button = 1) { button_(button, true); }
     void release(unsigned int button = 1) { button_(button, false); }
+    // A click, over once its window has it: under a window manager a press in a window is held
+    // (the manager's grab for its click-to-focus) until the manager lets it through, and the X
+    // server gives the press and what follows it the pointer's place at that time, so a hand that
+    // moved on at once would have dragged.
     void click(unsigned int button = 1)
     {
         press(button);
         release(button);
+        if (button <= Button3 && windowManaged()) {
+            letThrough();
+        }
     }
     void doubleClick()
     {
@@ -249,6 +256,21 @@ public:
     static KeySym symOf(char c) { return c > ' ' && c <= '~' ? static_cast<KeySym>(c) : XK_space; }
 
 private:
+    // Waits (bounded) until no other client holds the pointer, or a pop-up that a click opened has
+    // it: the window manager has let every press through.
+    void letThrough() const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (XGrabPointer(display_, DefaultRootWindow(display_), False, 0, GrabModeAsync, GrabModeAsync,
+                            None, None, CurrentTime) != GrabSuccess) {
+            if (popup() != 0 || std::chrono::steady_clock::now() >= end) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        XUngrabPointer(display_, CurrentTime);
+        XSync(display_, False);
+    }
     void button_(unsigned int button, bool down)
     {
         XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);

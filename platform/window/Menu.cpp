@@ -58,6 +58,11 @@ struct Tracking
     bool done = false;
     UINT chosen = 0;
     TextFont font;
+    // Where the pointer was when the menu opened, and whether it has left that point since. A menu
+    // kept on the screen can open over the pointer: the release of the press that opened it, or
+    // the second click of a double-click, is no choice of the item that happens to lie there.
+    POINT openedAt{};
+    bool pointerMoved = false;
 };
 
 Tracking* trackingOf(HWND window)
@@ -156,11 +161,14 @@ void dismiss(Tracking& t)
 
 void mouse(Tracking& t, HWND window, const MSG& m)
 {
+    t.pointerMoved = t.pointerMoved || m.pt.x != t.openedAt.x || m.pt.y != t.openedAt.y;
     const int at = itemAt(t, window, m.pt);
-    const bool canChoose = at >= 0 && choosable(t.menu->items[static_cast<size_t>(at)]);
+    const bool canChoose = t.pointerMoved && at >= 0 && choosable(t.menu->items[static_cast<size_t>(at)]);
     switch (m.message) {
     case WM_MOUSEMOVE:
-        setHot(t, window, canChoose ? at : -1);
+        if (t.pointerMoved) {
+            setHot(t, window, canChoose ? at : -1);
+        }
         break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -576,6 +584,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     detail::registerSystemClasses();
     detail::Tracking t;
     t.menu = menu;
+    t.openedAt = s.cursor;
     detail::layout(t);
     if (flags & TPM_CENTERALIGN) {
         x -= t.width / 2;

@@ -85,10 +85,6 @@ constexpr const char* kUsage =
     "                         template into DIR/<template>.png, and every message box not\n"
     "                         answered into DIR/message.png\n"
     "  --png-at MS DIR        while running: the same at MS ms, after the clicks given before it\n"
-    "  --hold-at MS           while running: the host's clock stops at MS ms (the host goes on\n"
-    "                         working) until a line comes on its standard input, so that a script\n"
-    "                         acts at that point however slow the machine; later steps keep their\n"
-    "                         distance from it\n"
     "  --click-at MS TEMPLATE X Y\n"
     "                         while running: the person clicks at (X, Y) in the window or view of\n"
     "                         TEMPLATE at MS ms, or once it is shown (clicks keep their order)\n"
@@ -121,8 +117,7 @@ struct TimedStep
         kPng,
         kClick,
         kEnter,
-        kDrag,
-        kHold
+        kDrag
     } kind = kAction;
     std::string argument;
     // A control step: the control's name and the value or text.
@@ -265,17 +260,15 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
                 err << "lx62-dawhost: --idle-interval takes at least 1 ms\n";
                 return std::nullopt;
             }
-        } else if (arg == "--action-at" || arg == "--close-at" || arg == "--driver-at" ||
-                   arg == "--hold-at") {
+        } else if (arg == "--action-at" || arg == "--close-at" || arg == "--driver-at") {
             TimedStep step;
             if (!number(step.atMs)) {
                 return std::nullopt;
             }
             step.kind = arg == "--action-at"  ? TimedStep::kAction
-                        : arg == "--hold-at"  ? TimedStep::kHold
                         : arg == "--close-at" ? TimedStep::kClose
                                               : TimedStep::kDriver;
-            if (step.kind != TimedStep::kAction && step.kind != TimedStep::kHold && !value(step.argument)) {
+            if (step.kind != TimedStep::kAction && !value(step.argument)) {
                 return std::nullopt;
             }
             options.timeline.push_back(step);
@@ -382,15 +375,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
     }
     if ((!options.timeline.empty() || options.stepsFromInput) && options.runForMs < 0) {
         err << "lx62-dawhost: --action-at, --close-at, --driver-at, --set-at, --type-at, --show-at, "
-               "--png-at, --click-at, --enter-at, --drag-at, --hold-at, --project-...-at and "
+               "--png-at, --click-at, --enter-at, --drag-at, --project-...-at and "
                "--steps-from-input need --run-for\n";
-        return std::nullopt;
-    }
-    const bool holds = std::any_of(options.timeline.begin(), options.timeline.end(),
-                                   [](const TimedStep& step) { return step.kind == TimedStep::kHold; });
-    if (holds && options.stepsFromInput) {
-        // Both read standard input: a line would go to one or the other by chance.
-        err << "lx62-dawhost: --hold-at and --steps-from-input do not go together\n";
         return std::nullopt;
     }
     std::stable_sort(options.timeline.begin(), options.timeline.end(),
@@ -632,14 +618,11 @@ constexpr std::chrono::milliseconds kTimerSlack{20};
 // Sleeps until the display or an editor has input, the host's next idle call or timed step
 // (`due`), or an editor timer that cannot wait for that idle call.
 void waitForWork(const HostScreens& screens, const InputSteps& input, Clock::time_point due,
-                 Clock::time_point idleDue, bool holding)
+                 Clock::time_point idleDue)
 {
     std::vector<pollfd> fds;
     const Clock::time_point timer = screens.waitSources(fds);
     input.addSource(fds);
-    if (holding) {
-        fds.push_back(pollfd{STDIN_FILENO, POLLIN, 0});
-    }
     if (timer < idleDue - kTimerSlack) {
         due = std::min(due, timer);
     }
@@ -649,33 +632,15 @@ void waitForWork(const HostScreens& screens, const InputSteps& input, Clock::tim
     ::poll(fds.data(), fds.size(), static_cast<int>(std::min<int64_t>(waitMs, INT32_MAX)));
 }
 
-// True once a line (or the end) came on standard input; never waits.
-bool lineOnStandardInput()
-{
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    char c = 0;
-    while (::poll(&in, 1, 0) > 0) {
-        if (::read(STDIN_FILENO, &c, 1) != 1 || c == '\n') {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Idles at its interval for `runForMs` (0: until a stop signal), taking the timed steps when
 // their time has come, and between turns sleeps until there is something to do. False when a
 // project step failed.
 bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostream& err)
 {
     bool done = true;
-    // The clock's start: moved on by the time the clock was held.
-    Clock::time_point start = Clock::now();
-    bool held = false;
-    Clock::time_point heldSince = start;
-    const auto elapsedMs = [&start, &held, &heldSince] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>((held ? heldSince : Clock::now()) -
-                                                                     start)
-            .count();
+    const Clock::time_point start = Clock::now();
+    const auto elapsedMs = [start] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     };
     const auto idleInterval = std::chrono::milliseconds(options.idleIntervalMs);
     Clock::time_point idleDue = start;
@@ -684,11 +649,6 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
     InputSteps input(options.stepsFromInput);
     std::deque<TimedStep> clicks;
     while (!stopRequested && (options.runForMs == 0 || elapsedMs() < options.runForMs)) {
-        if (held && lineOnStandardInput()) {
-            start += Clock::now() - heldSince;
-            held = false;
-            host.log().add("clock goes on");
-        }
         for (TimedStep& step : input.take(options, static_cast<int>(elapsedMs()), host, err)) {
             // After the steps due at the same time: the steps keep their order.
             const auto place =
@@ -696,13 +656,9 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
                                  [](const TimedStep& a, const TimedStep& b) { return a.atMs < b.atMs; });
             timeline.insert(place, std::move(step));
         }
-        for (; !held && next < timeline.size() && timeline[next].atMs <= elapsedMs(); ++next) {
+        for (; next < timeline.size() && timeline[next].atMs <= elapsedMs(); ++next) {
             const TimedStep& step = timeline[next];
-            if (step.kind == TimedStep::kHold) {
-                held = true;
-                heldSince = Clock::now();
-                host.log().add("clock held until a line comes on standard input");
-            } else if (step.kind == TimedStep::kAction) {
+            if (step.kind == TimedStep::kAction) {
                 host.runSetupAction();
             } else if (step.kind == TimedStep::kPng || step.kind == TimedStep::kClick ||
                        step.kind == TimedStep::kEnter || step.kind == TimedStep::kDrag) {
@@ -755,13 +711,13 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
                 [&host](const std::string& templateName) { host.windows().closeByPerson(templateName); });
         }
         Clock::time_point due = idleDue;
-        if (next < timeline.size() && !held) {
+        if (next < timeline.size()) {
             due = std::min(due, start + std::chrono::milliseconds(timeline[next].atMs));
         }
-        if (options.runForMs != 0 && !held) {
+        if (options.runForMs != 0) {
             due = std::min(due, start + std::chrono::milliseconds(options.runForMs));
         }
-        waitForWork(screens, input, due, idleDue, held);
+        waitForWork(screens, input, due, idleDue);
     }
     for (const TimedStep& click : clicks) {
         if (click.kind == TimedStep::kPng) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -308,7 +309,8 @@ TEST_F(EditorWindowProgramTest, InARealWindowAPersonTypesAValueAndKeepsTheKeyboa
 // test plug-in): the view attaches at the editor's 560 x 315; a knob turned on the device's panel
 // moves in the editor (the device's change reaches it through the controller's timer); the person's
 // typed Attack and drag of the Attack knob reach the device; the window shows the strip's panel
-// (under X also on the display).
+// (under X also on the display). Each step is given on the host's standard input once the one
+// before has shown its effect, so a loaded machine only makes the run longer.
 TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAndFollowsTheDevice)
 {
     const bool onDisplay = std::getenv("DISPLAY") != nullptr;
@@ -325,37 +327,9 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     const std::string above = std::to_string(kAttackKnob[1] - 40);
     // 10 ms typed into the Attack field: the device's nearest step, 214.
     const std::string field[2] = {"120", std::to_string(kEditorTop + 71)};
-    // The host runs on its own clock: each step leaves more than a second for a loaded machine.
-    std::vector<std::string> args = insertAndEdit(LX62_CHSTRIP_M_BUNDLE, 13000);
-    // The host's clock held after the first picture until the panel's knob has turned; the change
-    // then has four seconds to come through the server and the controller's timer.
-    args.insert(args.end(), {"--png-at",
-                             "3800",
-                             (folder / "before").string(),
-                             "--hold-at",
-                             "3900",
-                             "--png-at",
-                             "8000",
-                             (folder / "panel").string(),
-                             "--enter-at",
-                             "8500",
-                             kWindow,
-                             field[0],
-                             field[1],
-                             "10",
-                             "--drag-at",
-                             "10000",
-                             kWindow,
-                             x,
-                             y,
-                             x,
-                             above,
-                             "--png-at",
-                             "10600",
-                             folder.string(),
-                             "--close-at",
-                             "11500",
-                             kWindow});
+    // Runs until told to stop.
+    std::vector<std::string> args = insertAndEdit(LX62_CHSTRIP_M_BUNDLE, 0);
+    args.push_back("--steps-from-input");
     if (onDisplay) {
         args.push_back("--show");
     }
@@ -363,27 +337,60 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     ChildProcess host;
     ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, args));
     std::vector<std::string> lines;
-    const auto pngLine = [](const std::filesystem::path& in) {
-        return "png " + (in / kWindow).string() + ".png";
+    // One step now, and what the host prints when it has taken it.
+    const auto step = [&](std::vector<std::string> words, const std::string& done) {
+        std::string line;
+        for (const std::string& word : words) {
+            line += (line.empty() ? "" : "\t") + word;
+        }
+        return host.send(line) && host.waitForLine(done, lines, kStepMs);
+    };
+    const std::string name = std::string(kWindow) + ".png";
+    const auto picture = [&](const std::filesystem::path& into) -> std::optional<Picture> {
+        if (!step({"--png-at", "0", into.string()}, "png " + (into / name).string())) {
+            return std::nullopt;
+        }
+        return readPng(into / name);
+    };
+    const auto attackArea = [&](const Picture& shown) {
+        std::vector<uint32_t> area;
+        for (int py = kAttackArea[1]; py < kAttackArea[3]; ++py) {
+            for (int px = kAttackArea[0]; px < kAttackArea[2]; ++px) {
+                area.push_back(shown.at(px, py));
+            }
+        }
+        return area;
     };
     ASSERT_TRUE(saw(host, lines,
                     std::string("view editor of ") + kWindow + " attached at 0," +
                         std::to_string(kEditorTop) + " (560 x 315)"))
         << joinedLines(lines);
-    // The panel's Attack turned while the editor is shown.
-    ASSERT_TRUE(saw(host, lines, pngLine(folder / "before"))) << joinedLines(lines);
+    const std::optional<Picture> before = picture(folder / "before");
+    ASSERT_TRUE(before) << joinedLines(lines);
+
+    // The panel's Attack turned while the editor is shown: the editor follows within a few seconds.
     device.mustControl("set 45 0 260");
-    ASSERT_TRUE(host.send("the panel's Attack turned"));
-    ASSERT_TRUE(saw(host, lines, pngLine(folder / "panel"))) << joinedLines(lines);
-    ASSERT_TRUE(
-        saw(host, lines,
-            std::string("typed \"10\" into the editor of ") + kWindow + " " + field[0] + "," + field[1]))
+    bool followed = false;
+    for (int attempt = 0; attempt < 50 && !followed; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::optional<Picture> panel = picture(folder / "panel");
+        ASSERT_TRUE(panel) << joinedLines(lines);
+        followed = attackArea(*before) != attackArea(*panel);
+    }
+    EXPECT_TRUE(followed) << "the panel's Attack shows in the editor\n" << joinedLines(lines);
+
+    ASSERT_TRUE(step({"--enter-at", "0", kWindow, field[0], field[1], "10"},
+                     std::string("typed \"10\" into the editor of ") + kWindow + " " + field[0] + "," +
+                         field[1]))
         << joinedLines(lines);
     EXPECT_TRUE(deviceValueBecomes(kAttackOnDevice, [](int value) { return value == 214; }))
         << "the typed Attack reached the device: " << device.mustControl(kAttackOnDevice);
-    ASSERT_TRUE(saw(host, lines, pngLine(folder))) << joinedLines(lines);
+    ASSERT_TRUE(step({"--drag-at", "0", kWindow, x, y, x, above},
+                     std::string("drag ") + kWindow + " " + x + "," + y + " to " + x + "," + above + " (editor)"))
+        << joinedLines(lines);
     EXPECT_TRUE(deviceValueBecomes(kAttackOnDevice, [](int value) { return value != 214; }))
         << "the dragged Attack reached the device: " << device.mustControl(kAttackOnDevice);
+    const std::optional<Picture> window = picture(folder);
     if (onDisplay) {
         Display* display = XOpenDisplay(nullptr);
         ASSERT_NE(nullptr, display);
@@ -392,27 +399,14 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
         ASSERT_TRUE(screen);
         writePng(*screen, shots / "chstrip-x11-display.png");
     }
-    ASSERT_TRUE(saw(host, lines, std::string("window ") + kWindow + " closed")) << joinedLines(lines);
+    ASSERT_TRUE(step({"--close-at", "0", kWindow}, std::string("window ") + kWindow + " closed"))
+        << joinedLines(lines);
+    ::kill(host.pid(), SIGTERM);
     EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
 
-    const std::string name = std::string(kWindow) + ".png";
-    const std::optional<Picture> before = readPng(folder / "before" / name);
-    const std::optional<Picture> panel = readPng(folder / "panel" / name);
-    const std::optional<Picture> window = readPng(folder / name);
     const std::optional<Picture> back =
         readPng(std::filesystem::path(LX62_CHSTRIP_ART_DIR) / "MONO_vlcs_bak.png");
-    ASSERT_TRUE(before && panel && window && back);
-    const auto attackArea = [&](const Picture& picture) {
-        std::vector<uint32_t> area;
-        for (int py = kAttackArea[1]; py < kAttackArea[3]; ++py) {
-            for (int px = kAttackArea[0]; px < kAttackArea[2]; ++px) {
-                area.push_back(picture.at(px, py));
-            }
-        }
-        return area;
-    };
-    EXPECT_NE(attackArea(*before), attackArea(*panel))
-        << "the panel's Attack shows in the editor\n" << joinedLines(lines);
+    ASSERT_TRUE(window && back);
     EXPECT_EQ(560, window->width);
     EXPECT_EQ(kEditorTop + 315, window->height) << "grown to hold the editor";
     // The panel's frame and the space under the title: the strip's own background.

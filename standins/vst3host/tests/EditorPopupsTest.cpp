@@ -192,11 +192,17 @@ protected:
     // within 3 s of the hand's action.
     bool withMenuOpen(const std::function<void()>& hand, bool& closed)
     {
+        return withMenuOpenedBy([this] { person.click(); }, hand, closed);
+    }
+
+    // The same with the box pressed as `open` does.
+    bool withMenuOpenedBy(const std::function<void()>& open, const std::function<void()>& hand, bool& closed)
+    {
         std::atomic<bool> shown = false;
         std::atomic<bool> gone = false;
         std::atomic<bool> done = false;
         pointAt(kZoomBox);
-        person.click();
+        open();
         std::thread second([&] {
             const auto rest = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
             shown = lx62::xtest::waitFor([&] { return popup() != 0; }, rest, 5.0);
@@ -349,6 +355,58 @@ TEST_P(ZoomMenuWindow, ClosesWhenItsWindowMovesIsMinimisedOrLosesTheKeyboard)
     }
     XDestroyWindow(display, other);
     XFlush(display);
+}
+
+// With the window in the screen's bottom right corner the menu, kept on the screen, opens over the
+// zoom box: neither the release of the opening click nor a double-click chooses the span that
+// happens to lie under the pointer; the menu waits for the person, and Escape closes it.
+TEST_P(ZoomMenuWindow, OpenOverTheBoxItChoosesNothingForAClickOrADoubleClick)
+{
+    Display* display = person.display();
+    const std::vector<uint32_t> before = shownAtRest(kZoomText);
+    XWindowAttributes shape{};
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &shape));
+    const auto boxOnScreen = [&] {
+        Point p{};
+        ::Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), kZoomBox.x, kZoomBox.y, &p.x, &p.y,
+                              &child);
+        return p;
+    };
+    // A window manager puts its frame where the window is asked to go: a second move takes the
+    // frame's border off, so that the window lies whole on the screen, in its corner.
+    const Point corner{DisplayWidth(display, DefaultScreen(display)) - shape.width,
+                       DisplayHeight(display, DefaultScreen(display)) - shape.height};
+    const auto moveTo = [&](Point to) {
+        const Point from = boxOnScreen();
+        XMoveWindow(display, window, to.x, to.y);
+        XFlush(display);
+        return wait([&] { return boxOnScreen().x != from.x || boxOnScreen().y != from.y; });
+    };
+    ASSERT_TRUE(moveTo(corner)) << "the window moved";
+    const Point border{boxOnScreen().x - kZoomBox.x - corner.x, boxOnScreen().y - kZoomBox.y - corner.y};
+    if (border.x != 0 || border.y != 0) {
+        ASSERT_TRUE(moveTo({corner.x - border.x, corner.y - border.y})) << "the window moved into the corner";
+    }
+    turn(200);
+    for (const bool twice : {false, true}) {
+        const char* what = twice ? "a double-click" : "a click";
+        bool overTheBox = false;
+        bool closed = false;
+        const bool shown = withMenuOpenedBy([&] { twice ? person.doubleClick() : person.click(); },
+                                            [&] {
+                                                XWindowAttributes menu{};
+                                                const Point box = boxOnScreen();
+                                                overTheBox = XGetWindowAttributes(display, popup(), &menu) &&
+                                                             box.x >= menu.x && box.x < menu.x + menu.width &&
+                                                             box.y >= menu.y && box.y < menu.y + menu.height;
+                                                person.key(XK_Escape);
+                                            },
+                                            closed);
+        EXPECT_TRUE(before == shownAtRest(kZoomText)) << what << " on the box chose a span";
+        EXPECT_TRUE(shown && closed) << what << ": the menu waits for the person, and Escape closes it";
+        EXPECT_TRUE(!shown || overTheBox) << "in the corner the menu opens over the box";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desks, ZoomMenuKeys, ::testing::Values(Desk::kBare, Desk::kOpenbox), deskName);
