@@ -26,8 +26,9 @@ bool paintFreshEditor(PluginInstance& plugin, std::optional<bool> deviceFlag, co
     if (!plugin.saveState(state, error)) {
         return false;
     }
-    std::unique_ptr<PluginInstance> fresh = PluginInstance::create(
-        plugin.getModule(), error, &plugin.getProcessorClass(), Korvat::IPtr<HostApplication>(&plugin.getHost()));
+    std::unique_ptr<PluginInstance> fresh =
+        PluginInstance::create(plugin.getModule(), error, &plugin.getProcessorClass(),
+                               Korvat::IPtr<HostApplication>(&plugin.getHost()));
     if (!fresh || !fresh->loadState(state, error)) {
         return false;
     }

@@ -1047,12 +1047,12 @@ int runHostCli(const std::vector<std::string>& args, std::ostream& out, std::ost
                 out, err);
         }
         if (command == "edit") {
-            return editCommand(bundle,
-                               Options(args, 2,
-                                       {"--input", "--png", "--show", "--seconds", "--knob-mode", "--calls",
-                                        "--values", "--requests", "--no-class-manager", "--extension",
-                                        "--link"}),
-                               out, err);
+            return editCommand(
+                bundle,
+                Options(args, 2,
+                        {"--input", "--png", "--show", "--seconds", "--knob-mode", "--calls", "--values",
+                         "--requests", "--no-class-manager", "--extension", "--link"}),
+                out, err);
         }
         if (command == "process") {
             Options options(args, 2,

@@ -115,6 +115,8 @@ constexpr int kAmpInsertPre = 175;
 constexpr int kInput5 = 4;
 // Longer than any editor shows a closed field's value by itself.
 constexpr int kFieldHoldMs = 2300;
+// Longer than the double-click time (500 ms) and an idle turn of the editor after it.
+constexpr int kClickJumpHoldMs = 700;
 // A step of the host's own clock may take long on a loaded machine.
 constexpr int kStartMs = 60000;
 
@@ -191,9 +193,9 @@ public:
         std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>\"$LX62_SESSION_HOST_ERRORS\""};
         ::setenv("LX62_SESSION_HOST_ERRORS", errors_.c_str(), 1);
         if (editor_.host == Host::kVst3Host) {
-            args.insert(args.end(), {LX62_VST3HOST_PROGRAM, "edit", editor_.bundle, "--show", "--calls",
-                                     "--values", "--requests", "--seconds", "3600", "--knob-mode",
-                                     std::to_string(knobMode)});
+            args.insert(args.end(),
+                        {LX62_VST3HOST_PROGRAM, "edit", editor_.bundle, "--show", "--calls", "--values",
+                         "--requests", "--seconds", "3600", "--knob-mode", std::to_string(knobMode)});
             if (editor_.family != Family::kPlain) {
                 args.insert(args.end(), {"--link", "0"});
             }
@@ -252,7 +254,9 @@ public:
         }
         ScreenCheck::NewEditor newEditor;
         if (editor_.host == Host::kVst3Host) {
-            newEditor = [this](const std::filesystem::path& png, std::string& why) { return paintNewEditor(png, why); };
+            newEditor = [this](const std::filesystem::path& png, std::string& why) {
+                return paintNewEditor(png, why);
+            };
         }
         screen_.emplace(person_.display(), window_, std::move(newEditor));
         // What moves by itself at rest (meters) is no paint's fault.
@@ -274,6 +278,9 @@ public:
         // A field that closed may leave its value shown a while by design (the amps hold a box
         // just typed into for up to 2 s): the screen is taken once that has passed.
         fieldClosed_ = fieldWasOpen && person_.focus() == keyboardAtRest_;
+        // A knob sends a click's jump only once no second press can make it a double-click.
+        pressed_ = action.kind == Action::Kind::kClick || action.kind == Action::Kind::kRightClick ||
+                   action.kind == Action::Kind::kDoubleClick || action.kind == Action::Kind::kHold;
         return checkAtRest(false);
     }
 
@@ -436,12 +443,14 @@ private:
         }
         calls_.personIdle(true);
         const std::filesystem::path pictures = workFolder() / (tag_ + "-check" + std::to_string(checks_));
-        failed.push_back(screen_->check(pictures,
-                                        menuShown()                          ? ScreenCheck::Input::kMenu
-                                        : person_.focus() != keyboardAtRest_ ? ScreenCheck::Input::kField
-                                                                             : ScreenCheck::Input::kNone,
-                                        fieldClosed_ ? kFieldHoldMs : 0));
+        failed.push_back(
+            screen_->check(pictures,
+                           menuShown()                          ? ScreenCheck::Input::kMenu
+                           : person_.focus() != keyboardAtRest_ ? ScreenCheck::Input::kField
+                                                                : ScreenCheck::Input::kNone,
+                           std::max(fieldClosed_ ? kFieldHoldMs : 0, pressed_ ? kClickJumpHoldMs : 0)));
         fieldClosed_ = false;
+        pressed_ = false;
         drainHost();
         for (const std::string& fault : calls_.takeFaults()) {
             failed.push_back("gestures: " + fault);
@@ -539,6 +548,7 @@ private:
     std::optional<PersonDriver> driver_;
     HostCalls calls_;
     bool fieldClosed_ = false;
+    bool pressed_ = false;
     int checks_ = 0;
     int compared_ = 0;
     int width_ = 0;

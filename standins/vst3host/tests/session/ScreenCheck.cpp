@@ -264,9 +264,10 @@ std::string ScreenCheck::check(const std::filesystem::path& pictures, Input inpu
     const Difference repainted = differenceOf(shown, painted, over, Compare::kAll);
     if (repainted.pixels >= kTolerance) {
         lx62::testing::writePng(painted, pictures.string() + "-painted.png");
-        failed = "the screen differs from a fresh paint of the editor in " + std::to_string(repainted.pixels) +
-                 " pixels within " + repainted.where() + " of the editor (" + pictures.string() +
-                 "-shown.png, " + pictures.string() + "-painted.png)";
+        failed = "the screen differs from a fresh paint of the editor in " +
+                 std::to_string(repainted.pixels) + " pixels within " + repainted.where() +
+                 " of the editor (" + pictures.string() + "-shown.png, " + pictures.string() +
+                 "-painted.png)";
     }
     if (std::string differs = compareWithNewEditor(shown, over, input, pictures); !differs.empty()) {
         failed += (failed.empty() ? "" : "\n  and: ") + differs;
@@ -278,8 +279,8 @@ std::string ScreenCheck::check(const std::filesystem::path& pictures, Input inpu
     return failed;
 }
 
-ScreenCheck::Difference ScreenCheck::differenceOf(const Picture& a, const Picture& b, const std::vector<Box>& left,
-                                                  Compare compare) const
+ScreenCheck::Difference ScreenCheck::differenceOf(const Picture& a, const Picture& b,
+                                                  const std::vector<Box>& left, Compare compare) const
 {
     Difference d;
     d.bounds = Box{width_, height_, -1, -1};
@@ -295,8 +296,8 @@ ScreenCheck::Difference ScreenCheck::differenceOf(const Picture& a, const Pictur
                                                           : undrawn(a.at(x, y)) && !undrawn(b.at(x, y));
             if (differs && !live(x, y) && !covered(left, x, y)) {
                 ++d.pixels;
-                d.bounds = Box{std::min(d.bounds.left, x), std::min(d.bounds.top, y), std::max(d.bounds.right, x),
-                               std::max(d.bounds.bottom, y)};
+                d.bounds = Box{std::min(d.bounds.left, x), std::min(d.bounds.top, y),
+                               std::max(d.bounds.right, x), std::max(d.bounds.bottom, y)};
             }
         }
     }
@@ -322,7 +323,8 @@ std::string ScreenCheck::compareWithNewEditor(const Picture& shown, const std::v
     if (!fresh) {
         return "the host painted no new editor to compare with: " + why;
     }
-    if (fresh->width != width_ || fresh->height != height_ || shown.width != width_ || shown.height != height_) {
+    if (fresh->width != width_ || fresh->height != height_ || shown.width != width_ ||
+        shown.height != height_) {
         return "a new editor at the same values is " + std::to_string(fresh->width) + " x " +
                std::to_string(fresh->height) + ", the window " + std::to_string(width_) + " x " +
                std::to_string(height_) + " (" + png + ")";
@@ -332,8 +334,8 @@ std::string ScreenCheck::compareWithNewEditor(const Picture& shown, const std::v
     if (d.pixels * 20 < width_ * height_) {
         return {};
     }
-    return std::string(input == Input::kField ? "a value field is open and the editor" : "the editor") + " left " +
-           std::to_string(d.pixels) + " pixels within " + d.where() +
+    return std::string(input == Input::kField ? "a value field is open and the editor" : "the editor") +
+           " left " + std::to_string(d.pixels) + " pixels within " + d.where() +
            " undrawn (black or its window's background) where a new editor at the same values is drawn (" +
            pictures.string() + "-shown.png, " + png + ")";
 }

@@ -30,7 +30,7 @@ public:
     // What a new editor shows at the values this one holds now, its picture written at the path
     // given; nullopt with the reason when the host painted none.
     using NewEditor = std::function<std::optional<lx62::testing::Picture>(const std::filesystem::path& png,
-                                                                         std::string& why)>;
+                                                                          std::string& why)>;
 
     ScreenCheck(Display* display, ::Window editor, NewEditor newEditor);
 
