@@ -298,6 +298,7 @@ HRESULT STDMETHODCALLTYPE FakeParmlink::addMemObserver(uint16_t param, uint16_t 
     observer->AddRef();
     observers_.push_back({param, element, observer});
     everObserved_.insert({param, element});
+    listings_.push_back({param, element});
     return S_OK;
 }
 
@@ -641,6 +642,12 @@ int FakeParmlink::registrationsAt(uint16_t element) const
                       [&](const Registration& entry) { return entry.element == element; }));
 }
 
+std::vector<std::pair<uint16_t, uint16_t>> FakeParmlink::listings() const
+{
+    Guard guard(lock_);
+    return listings_;
+}
+
 std::vector<IMeterObserver*> FakeParmlink::meterObservers() const
 {
     Guard guard(lock_);
@@ -676,6 +683,7 @@ void FakeParmlink::clearLog()
     Guard guard(lock_);
     calls_.clear();
     writes_.clear();
+    listings_.clear();
 }
 
 void FakeParmlink::log(std::string call)

@@ -187,6 +187,9 @@ public:
     int observerCount() const;
     // Memory-observer listings at one element, whatever the parameter.
     int registrationsAt(uint16_t element) const;
+    // Every (param, element) an observer was listed for since the log was last cleared, in order,
+    // also those removed since.
+    std::vector<std::pair<uint16_t, uint16_t>> listings() const;
     std::vector<IMeterObserver*> meterObservers() const;
     int statusObserverCount() const;
     std::vector<Write> writes() const;
@@ -197,7 +200,7 @@ public:
     // "check <kind>/<element>", "assign <kind>/<element>/<point>", "release <kind>/<element>",
     // "setCurrentScene <size> <send mode>", "setMorphingTable <records>".
     std::vector<std::string> calls() const;
-    // Forgets the calls and the writes.
+    // Forgets the calls, the writes and the listings.
     void clearLog();
 
 private:
@@ -221,6 +224,7 @@ private:
     std::optional<std::u16string> textPrefix_;
     std::vector<Registration> observers_;
     std::set<Key> everObserved_;
+    std::vector<Key> listings_;
     std::vector<IMeterObserver*> meterObservers_;
     std::vector<IStatusObserver*> statusObservers_;
     std::vector<Write> writes_;

@@ -123,6 +123,22 @@ private:
     pid_t pid_ = -1;
 };
 
+// Asks the window manager to bring a window to the front, out of its minimised state too, as a
+// task bar or a pager does when the person clicks the window's entry (EWMH _NET_ACTIVE_WINDOW).
+inline void askToActivate(Display* display, ::Window window)
+{
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = window;
+    activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2; // from a pager: the person's own request
+    activate.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &activate);
+    XFlush(display);
+}
+
 // The first window named `name` among the root's children and theirs: a program's window, also
 // inside the frame a window manager put around it; 0 when there is none.
 inline ::Window namedWindow(Display* display, const std::string& name, ::Window under = 0, int depth = 2)

@@ -14,6 +14,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -35,6 +36,20 @@ inline void askToClose(Display* display, ::Window window)
     XFlush(display);
 }
 
+// Windows come and go while a test looks at them (a pop-up closing, a window manager's frame going
+// with its window): an error for a window that vanished between a query and the next request is
+// no failure. Any other ends the program, as Xlib's own handler does.
+inline int toleratingVanishedWindows(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadMatch) {
+        return 0;
+    }
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error on request %d: %s\n", int(error->request_code), text);
+    std::exit(1);
+}
+
 class Person
 {
 public:
@@ -45,7 +60,11 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::getenv("DISPLAY")) {
             display_ = XOpenDisplay(nullptr);
-            if (ready() || std::chrono::steady_clock::now() >= end) {
+            if (ready()) {
+                XSetErrorHandler(toleratingVanishedWindows);
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= end) {
                 break;
             }
             if (display_) {

@@ -3,9 +3,8 @@
 #include "platform/text/Text.h"
 #include "platform/window/DesktopState.h"
 #include "platform/window/FileDrop.h"
+#include "platform/x11/PutImage.h"
 
-#include <cairo-xlib.h>
-#include <cairo.h>
 #include <poll.h>
 
 #include <X11/Xatom.h>
@@ -199,9 +198,6 @@ struct X11Display::Impl
     struct Shown
     {
         ::Window window = 0;
-        cairo_surface_t* target = nullptr;
-        int width = 0;
-        int height = 0;
         bool popup = false; // a menu or a tip: no frame from the window manager
         bool menu = false;  // takes the pointer and the keyboard while it shows
         bool grabbing = false; // a menu whose grabs are still to be taken
@@ -548,17 +544,6 @@ struct X11Display::Impl
         return nullptr;
     }
 
-    void makeTarget(Shown& s, int width, int height)
-    {
-        if (s.target) {
-            cairo_surface_destroy(s.target);
-        }
-        s.width = width;
-        s.height = height;
-        s.target = cairo_xlib_surface_create(display, s.window,
-                                             DefaultVisual(display, DefaultScreen(display)), width, height);
-    }
-
     void track(HWND hwnd)
     {
         auto it = shown.find(hwnd);
@@ -583,9 +568,6 @@ X11Display::~X11Display()
         Desktop::instance().attachDisplay(nullptr);
     }
     for (auto& [hwnd, s] : impl_->shown) {
-        if (s.target) {
-            cairo_surface_destroy(s.target);
-        }
         XDestroyWindow(impl_->display, s.window);
     }
     for (auto& [shape, cursor] : impl_->cursors) {
@@ -602,6 +584,12 @@ bool X11Display::open(std::string& error, const char* name)
     impl_->display = XOpenDisplay(name);
     if (!impl_->display) {
         error = "cannot open the X display (is DISPLAY set?)";
+        return false;
+    }
+    if (!x11::showsPictures(impl_->display)) {
+        XCloseDisplay(impl_->display);
+        impl_->display = nullptr;
+        error = "the X display's default visual is not a true-colour one";
         return false;
     }
     impl_->deleteWindow = XInternAtom(impl_->display, "WM_DELETE_WINDOW", False);
@@ -662,7 +650,6 @@ void X11Display::windowShown(HWND top)
         }
         impl_->announceDrops(s.window);
         XMapWindow(d, s.window);
-        impl_->makeTarget(s, width, height);
         impl_->shown[top] = s;
         impl_->watchHost(top);
         impl_->track(top);
@@ -701,7 +688,6 @@ void X11Display::windowShown(HWND top)
         impl_->announceDrops(s.window);
     }
     XMapWindow(d, s.window);
-    impl_->makeTarget(s, width, height);
     Impl::Shown& kept = impl_->shown[top] = s;
     if (kept.menu) {
         // At once, behind the map (no window manager maps an override-redirect window): a key
@@ -717,9 +703,6 @@ void X11Display::windowHidden(HWND top)
     auto it = impl_->shown.find(top);
     if (it == impl_->shown.end()) {
         return;
-    }
-    if (it->second.target) {
-        cairo_surface_destroy(it->second.target);
     }
     if (impl_->focusHolder == it->second.window) {
         // The server hands the focus to the parent (the host's window) when the window goes.
@@ -747,7 +730,6 @@ void X11Display::windowChanged(HWND top)
     XSetWMNormalHints(impl_->display, it->second.window, hints);
     XFree(hints);
     XResizeWindow(impl_->display, it->second.window, width, height);
-    impl_->makeTarget(it->second, width, height);
     present(top, RECT{0, 0, width, height});
 }
 
@@ -757,15 +739,8 @@ void X11Display::present(HWND top, const RECT& area)
     if (it == impl_->shown.end() || !top->surface || area.right <= area.left || area.bottom <= area.top) {
         return;
     }
-    cairo_surface_flush(top->surface);
-    cairo_t* cr = cairo_create(it->second.target);
-    cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, top->surface, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(it->second.target);
+    x11::putImage(impl_->display, it->second.window, top->surface, area.left, area.top, area.right - area.left,
+                  area.bottom - area.top);
     XFlush(impl_->display);
 }
 

@@ -18,7 +18,7 @@ public:
     X11Display& operator=(const X11Display&) = delete;
 
     // Connects to the display named by DISPLAY (or `name`) and attaches to the desktop; false with
-    // the reason when there is no display.
+    // the reason when there is no display or it has no true-colour visual to show pictures on.
     bool open(std::string& error, const char* name = nullptr);
 
     // Shows the top-level window inside another program's X window (an editor embedded in a

@@ -6,10 +6,11 @@
 #include "standins/dawhost/PresetBrowser.h"
 #include "standins/dawhost/SkinRegistry.h"
 
+#include "platform/x11/PutImage.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -20,24 +21,18 @@ namespace lx62::dawhost {
 
 namespace {
 
-// A window of the display with a cairo surface over it, of a fixed size.
+// A window of the display, of a fixed size.
 struct Shell
 {
     ::Window window = 0;
-    cairo_surface_t* target = nullptr;
 };
 
-void paintShell(const Shell& shell, const Surface& image)
+void paintShell(::Display* display, const Shell& shell, const Surface& image)
 {
-    if (!shell.target) {
-        return;
+    if (shell.window) {
+        x11::putImage(display, shell.window, image.get(), 0, 0, cairo_image_surface_get_width(image.get()),
+                      cairo_image_surface_get_height(image.get()));
     }
-    cairo_t* cr = cairo_create(shell.target);
-    cairo_set_source_surface(cr, image.get(), 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(shell.target);
 }
 
 } // namespace
@@ -86,8 +81,6 @@ struct HostScreens::X11Link
         fixSize(shell, w, h, &x, &y);
         XStoreName(display, shell.window, title.c_str());
         XMapWindow(display, shell.window);
-        shell.target = cairo_xlib_surface_create(display, shell.window,
-                                                 DefaultVisual(display, DefaultScreen(display)), w, h);
         XFlush(display);
         return shell;
     }
@@ -115,16 +108,11 @@ struct HostScreens::X11Link
         }
         fixSize(shell, w, h);
         XResizeWindow(display, shell.window, unsigned(w), unsigned(h));
-        cairo_xlib_surface_set_size(shell.target, w, h);
         XFlush(display);
     }
 
     void close(Shell& shell) const
     {
-        if (shell.target) {
-            cairo_surface_destroy(shell.target);
-            shell.target = nullptr;
-        }
         if (shell.window) {
             XDestroyWindow(display, shell.window);
             XFlush(display);
@@ -495,6 +483,11 @@ bool HostScreens::openDisplay(std::string& error)
         error = "cannot open the X display (is DISPLAY set?)";
         return false;
     }
+    if (!x11::showsPictures(display)) {
+        XCloseDisplay(display);
+        error = "the X display's default visual is not a true-colour one";
+        return false;
+    }
     x11 = std::make_unique<X11Link>();
     x11->display = display;
     x11->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -616,13 +609,13 @@ void HostScreens::pump(const std::function<void(const std::string& templateName)
         screenSize(*screen, w, h);
         std::string now = std::to_string(w) + "x" + std::to_string(h) + "\n" + screen->view->appearance();
         if (now != screen->painted) {
-            paintShell(screen->shell, render(*screen, false));
+            paintShell(display, screen->shell, render(*screen, false));
             screen->painted = std::move(now);
         }
     }
     for (auto& message : messages) {
         if (!message->painted) {
-            paintShell(message->shell, message->view.render());
+            paintShell(display, message->shell, message->view.render());
             message->painted = true;
         }
     }

@@ -27,6 +27,8 @@ QWidget* FxPanel::createEditor(QWidget* parent, int usbProductId)
     }
     if (!m_editor) {
         m_editor = new PanelEditor(parent, m_layout);
+        // The panel outlives the windows: the unit an earlier window named is not this one's.
+        m_unit = -1;
         rebind();
         showInfo();
     }

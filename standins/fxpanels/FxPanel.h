@@ -55,7 +55,7 @@ private:
     PanelComponent m_component;
     QPointer<PanelEditor> m_editor;
     lx62::com::ComPtr<ILXParmlink> m_parmlink;
-    // -1 until the window names the unit: the panel binds nothing before that.
+    // -1 until the window that holds the editor names the unit: the panel binds nothing before that.
     int m_unit = -1;
     bool m_paired = false;
     int m_sampleRate = 0;

@@ -101,6 +101,7 @@ bool DeviceLink::link(Korvat::FUnknown* component, uint16_t element, bool& conne
         return false;
     }
     plugin_->setDeviceFlag(connected);
+    flag_ = connected;
     away_ = !connected;
     waiting_ = !connected && watch_->present.load();
     return true;
@@ -133,6 +134,7 @@ void DeviceLink::follow()
         if (!watch_->present.load()) {
             // The session has ended with the device: edits no longer reach it.
             plugin_->setDeviceFlag(false);
+            flag_ = false;
             away_ = true;
             waiting_ = false;
             return;
@@ -150,6 +152,7 @@ void DeviceLink::follow()
         // plug-in's has reached it as changes from the device, as a panel's would.
         waiting_ = false;
         plugin_->setDeviceFlag(true);
+        flag_ = true;
         away_ = false;
     } else if (std::chrono::steady_clock::now() >= askedUntil_) {
         // A device just plugged in may not answer yet: asked again, a wait later.

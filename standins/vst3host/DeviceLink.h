@@ -35,6 +35,9 @@ public:
     // loop goes on drawing and processing while the device is asked.
     void follow();
 
+    // The device flag the plug-in was last given: the device is there and has answered.
+    bool deviceFlag() const { return flag_; }
+
 private:
     class StatusWatch;
 
@@ -46,6 +49,7 @@ private:
     lx62::com::ComPtr<StatusWatch> watch_;
     Korvat::IPtr<IZelvanePlugin> plugin_;
     bool away_ = false;
+    bool flag_ = false;
     // Asked, and the answer not here yet: the answers counted when asking, and when to ask again.
     bool waiting_ = false;
     int answersSeen_ = 0;

@@ -7,6 +7,7 @@
 #include "sdk/vst/IUnitInfo.h"
 #include "standins/vst3host/AudioFile.h"
 #include "standins/vst3host/DeviceLink.h"
+#include "standins/vst3host/FreshEditor.h"
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/ProcessRunner.h"
 #include "standins/vst3host/ZelvaneExtension.h"
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <poll.h>
 #include <unistd.h>
 
 namespace lx62::vst3host {
@@ -133,7 +135,7 @@ public:
                 throw UsageError("unknown option " + name);
             }
             if (name == "--silence" || name == "--no-class-manager" || name == "--realtime" ||
-                name == "--show" || name == "--calls" || name == "--values") {
+                name == "--show" || name == "--calls" || name == "--values" || name == "--requests") {
                 values.emplace_back(name, "");
                 continue;
             }
@@ -759,6 +761,27 @@ void runInputStep(EditorHost& editor, const InputStep& step, std::ostream& out)
     }
 }
 
+// The whole lines that have come on standard input, without waiting; `open` turns false at its end.
+std::vector<std::string> takeInputLines(std::string& pending, bool& open)
+{
+    std::vector<std::string> lines;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    while (open && ::poll(&input, 1, 0) > 0) {
+        char chunk[256];
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got <= 0) {
+            open = false;
+            break;
+        }
+        pending.append(chunk, static_cast<size_t>(got));
+    }
+    for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+        lines.push_back(pending.substr(0, end));
+        pending.erase(0, end + 1);
+    }
+    return lines;
+}
+
 int editCommand(const std::string& bundle, const Options& options, std::ostream& out, std::ostream& err)
 {
     std::vector<InputStep> steps;
@@ -869,6 +892,30 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
         }
         out.flush();
     };
+    // --requests: standard input, a request a line, while the editor is open. "fresh FILE": the
+    // editor of a new instance at this one's values, as a PNG (FreshEditor.h).
+    std::string pendingInput;
+    bool inputOpen = options.has("--requests");
+    const auto serveRequests = [&] {
+        for (const std::string& line : takeInputLines(pendingInput, inputOpen)) {
+            if (line.rfind("fresh ", 0) != 0) {
+                out << "request not understood: " << line << "\n";
+                continue;
+            }
+            const std::string path = line.substr(6);
+            const std::optional<bool> flag =
+                options.has("--link") ? std::optional<bool>(link.deviceFlag()) : std::nullopt;
+            std::string why;
+            if (paintFreshEditor(*plugin, flag, path, why)) {
+                out << "fresh: " << path << "\n";
+            } else {
+                out << "fresh failed: " << why << "\n";
+            }
+            // The loop was held up by the request, not by the editor.
+            lastTurn = std::chrono::steady_clock::now();
+        }
+        out.flush();
+    };
     out << text::format("editor: %d x %d\n", editor->width(), editor->height());
     // The editor and the processor for `duration`, a turn of the loop at a time.
     const auto runTurns = [&](std::chrono::duration<double> duration) {
@@ -876,6 +923,7 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
         while (std::chrono::steady_clock::now() < until) {
             editor->runOnce(10);
             processDue();
+            serveRequests();
         }
     };
     // Measured from the editor's opening on.
@@ -911,6 +959,7 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
             [&] {
                 const int due = processDue();
                 printCalls();
+                serveRequests();
                 return due;
             },
             options.has("--seconds") ? static_cast<int>(seconds * 1000.0) : -1);
@@ -944,7 +993,9 @@ std::string usage()
            "      drop:X,Y,PATH[,PATH...] (files dropped onto the editor)\n"
            "      --calls prints each call of the component handler as it comes (\"call: performEdit 2\n"
            "      0.5 plain 164\"); --values each parameter's plain value as the controller holds it, all\n"
-           "      at the start and then each as it changes (\"value: 2 164\")\n"
+           "      at the start and then each as it changes (\"value: 2 164\"); --requests reads requests\n"
+           "      from standard input while the editor is open, one a line: fresh FILE writes the editor\n"
+           "      of a new instance given this one's state as PNG FILE (answered \"fresh: FILE\")\n"
            "      (B: 1 left, 2 right, 4 middle; VKEY a VST3 virtual key, 12 up, 14 down)\n"
            "  lx62-vst3host process <bundle> [--in FILE | --sine HZ[,AMP] | --silence] [--seconds S]\n"
            "      [--rate HZ] [--channels N] [--block N] [--tempo BPM] [--out FILE]\n"
@@ -996,11 +1047,12 @@ int runHostCli(const std::vector<std::string>& args, std::ostream& out, std::ost
                 out, err);
         }
         if (command == "edit") {
-            return editCommand(bundle,
-                               Options(args, 2,
-                                       {"--input", "--png", "--show", "--seconds", "--knob-mode", "--calls",
-                                        "--values", "--no-class-manager", "--extension", "--link"}),
-                               out, err);
+            return editCommand(
+                bundle,
+                Options(args, 2,
+                        {"--input", "--png", "--show", "--seconds", "--knob-mode", "--calls", "--values",
+                         "--requests", "--no-class-manager", "--extension", "--link"}),
+                out, err);
         }
         if (command == "process") {
             Options options(args, 2,

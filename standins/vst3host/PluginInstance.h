@@ -73,6 +73,7 @@ public:
     HostApplication& getHost() const { return *host; }
     ComponentHandler& getHandler() const { return *handler; }
     bool isConnected() const { return connected; }
+    const std::shared_ptr<Vst3Module>& getModule() const { return module; }
     const Korvat::FUID& getProcessorClass() const { return processorClass; }
     const Korvat::FUID& getControllerClass() const { return controllerClass; }
     // What create() did, step by step, for the host's report.

@@ -25,30 +25,43 @@ const std::string kBundle = LX62_TEST_EDITOR_BUNDLE;
 const std::string kHost = LX62_VST3HOST_PROGRAM;
 const std::string kArt = LX62_TEST_EDITOR_ART_DIR;
 
-// 0xAARRGGBB of a PNG's pixel (premultiplied). A file that cannot be read, or a point outside the
-// picture, fails the test (and answers 0).
-uint32_t pngArgb(const std::filesystem::path& path, int x, int y)
+// A PNG read once for pixel checks. A file that cannot be read, or a point outside the picture,
+// fails the test (and answers 0).
+class Png
 {
-    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
-    uint32_t colour = 0;
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-        ADD_FAILURE() << "no picture in " << path;
-    } else if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(image) ||
-               y >= cairo_image_surface_get_height(image)) {
-        ADD_FAILURE() << "(" << x << ", " << y << ") lies outside " << path;
-    } else {
-        const auto* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
-        colour = reinterpret_cast<const uint32_t*>(row)[x];
+public:
+    explicit Png(const std::filesystem::path& path)
+        : path_(path), image_(cairo_image_surface_create_from_png(path.c_str()))
+    {
+        if (cairo_surface_status(image_) != CAIRO_STATUS_SUCCESS) {
+            ADD_FAILURE() << "no picture in " << path;
+        }
     }
-    cairo_surface_destroy(image);
-    return colour;
-}
+    ~Png() { cairo_surface_destroy(image_); }
+    Png(const Png&) = delete;
+    Png& operator=(const Png&) = delete;
 
-// 0xRRGGBB of a PNG's pixel.
-uint32_t pngPixel(const std::filesystem::path& path, int x, int y)
-{
-    return pngArgb(path, x, y) & 0xFFFFFFu;
-}
+    // 0xAARRGGBB (premultiplied).
+    uint32_t argb(int x, int y) const
+    {
+        if (cairo_surface_status(image_) != CAIRO_STATUS_SUCCESS) {
+            return 0;
+        }
+        if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(image_) ||
+            y >= cairo_image_surface_get_height(image_)) {
+            ADD_FAILURE() << "(" << x << ", " << y << ") lies outside " << path_;
+            return 0;
+        }
+        const auto* row = cairo_image_surface_get_data(image_) + y * cairo_image_surface_get_stride(image_);
+        return reinterpret_cast<const uint32_t*>(row)[x];
+    }
+    // 0xRRGGBB.
+    uint32_t rgb(int x, int y) const { return argb(x, y) & 0xFFFFFFu; }
+
+private:
+    std::filesystem::path path_;
+    cairo_surface_t* image_;
+};
 
 std::vector<std::string> editArgs(const std::filesystem::path& png, bool show)
 {
@@ -88,7 +101,7 @@ std::vector<std::string> editArgs(const std::filesystem::path& png, bool show)
     return args;
 }
 
-void expectEditsAndPicture(const HostTest::ProgramResult& result, const std::filesystem::path& png)
+void expectEditsAndPicture(const HostTest::ProgramResult& result, const std::filesystem::path& pngPath)
 {
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::string& out = result.out;
@@ -111,28 +124,29 @@ void expectEditsAndPicture(const HostTest::ProgramResult& result, const std::fil
     EXPECT_EQ(out.find("performEdit", typedBegin), typed) << out;
     EXPECT_NE(out.find("endEdit 0", typed), std::string::npos) << out;
     // The zone shows the name now: light text on it.
+    const Png png(pngPath);
     bool text = false;
     for (int x = 22; x < 120 && !text; ++x) {
         for (int y = 104; y < 117 && !text; ++y) {
-            text = pngPixel(png, x, y) != 0x3C3C1Eu;
+            text = png.rgb(x, y) != 0x3C3C1Eu;
         }
     }
     EXPECT_TRUE(text) << "the dropped file's name is shown";
     // The second dial (120..200 x 20..100) shows the last frame of the module's 61-frame strip
     // (1.0), wherever the strip is opaque; the badge is the module's.
-    const auto strip = std::filesystem::path(kArt) / "knob.png";
+    const Png strip(std::filesystem::path(kArt) / "knob.png");
     int compared = 0;
     for (int y = 0; y < 80; y += 3) {
         for (int x = 0; x < 80; x += 3) {
-            const uint32_t art = pngArgb(strip, x, 60 * 80 + y);
+            const uint32_t art = strip.argb(x, 60 * 80 + y);
             if (art >> 24 == 0xFF) {
-                ASSERT_EQ(pngPixel(png, 120 + x, 20 + y), art & 0xFFFFFFu) << x << "," << y;
+                ASSERT_EQ(png.rgb(120 + x, 20 + y), art & 0xFFFFFFu) << x << "," << y;
                 ++compared;
             }
         }
     }
     EXPECT_GT(compared, 250);
-    EXPECT_EQ(pngPixel(png, 250, 60), pngPixel(std::filesystem::path(kArt) / "badge.png", 30, 40));
+    EXPECT_EQ(png.rgb(250, 60), Png(std::filesystem::path(kArt) / "badge.png").rgb(30, 40));
 }
 
 TEST(EditorProgram, HeadlessScriptedInputReachesTheHostAndThePicture)

@@ -3,6 +3,7 @@
 #include "interfaces/IMemObserver.h"
 #include "interfaces/IModelService.h"
 #include "interfaces/LX62DeviceIds.h"
+#include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/CustomComboBoxController.h"
 #include "mixer/app/binding/PushButtonController.h"
@@ -573,14 +574,14 @@ void EffectWindow::showEvent(QShowEvent* event)
 
 void EffectWindow::customEvent(QEvent* event)
 {
-    if (event->type() != FxEvent::kType) {
+    if (event->type() != appEventType(kFxEvent)) {
         return;
     }
     const auto* change = static_cast<FxEvent*>(event);
-    switch (change->param) {
+    switch (change->param()) {
     case param::FxRevType:
         if (m_reverb) {
-            showReverbType(change->value);
+            showReverbType(change->value());
         }
         break;
     // Not ignored while hidden: a panel left on the old FX unit would edit another channel's effect.

@@ -11,7 +11,6 @@
 #include "platform/com/ComPtr.h"
 #include "sdk/base/FUID.h"
 
-#include <QEvent>
 #include <QImage>
 #include <QMainWindow>
 #include <QMap>
@@ -33,20 +32,6 @@ class ILXEffectSonaris;
 class MySettings;
 class PushButtonController;
 class QMimeData;
-
-// Posted by the window's memory observer for every change of a parameter it watches.
-class FxEvent : public QEvent
-{
-public:
-    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(1001);
-    FxEvent(uint16_t param, uint16_t element, int32_t value)
-        : QEvent(kType), param(param), element(element), value(value)
-    {
-    }
-    const uint16_t param;
-    const uint16_t element;
-    const int32_t value;
-};
 
 // GUI thread only; the memory observer's notify (server threads) only posts an FxEvent.
 class EffectWindow : public QMainWindow, public IEffectWindow

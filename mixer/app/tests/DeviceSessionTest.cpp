@@ -1,12 +1,15 @@
 // The whole main window on the emulated device under the X server, through the real components:
 // what the strips' effect slots and the effect windows show when the device goes and comes back.
-#include "MixerOnDevice.h"
 #include "IsolatedFolders.h"
+#include "MixerOnDevice.h"
+#include "PanelDials.h"
 #include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/PopupMenuBoxController2.h"
+#include "mixer/app/binding/PushButtonController.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/effects/EffectWindow.h"
+#include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/settings/MySettings.h"
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/MainWindow.h"
@@ -26,7 +29,12 @@
 #include "platform/com/ComApi.h"
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
+#include "protocol/SysExMessages.h"
+#include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
+#include "standins/fxpanels/PanelLayout.h"
 #include "testsupport/TestFolders.h"
 
 #include <QApplication>
@@ -43,11 +51,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -171,8 +181,70 @@ protected:
                 module->editButton()->isChecked(), shownWindow(channel) != nullptr};
     }
 
+    // Pressed and released by the person with the real pointer at the widget's middle.
+    void clickAsPerson(QWidget* widget)
+    {
+        const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+        person.moveTo(::Window(widget->window()->winId()), at.x(), at.y());
+        person.click();
+    }
+
+    // The writes the device took from the mixer since the log was last cleared, up to a version
+    // request sent now (once the device has that, it has taken everything sent before): parameter
+    // changes "set <name> <element> <value>", effects placed and released, bulk writes with their
+    // address and store requests. Requests for the device's values and state are no writes.
+    std::vector<std::string> writesHeard()
+    {
+        namespace sysex = lx62::protocol::sysex;
+        const std::string request = lx62::device::toHexText(sysex::versionRequest());
+        std::vector<std::string> log = device.log();
+        const auto requestsBefore = std::count(log.begin(), log.end(), request);
+        EXPECT_EQ(S_OK, window->areaManager()->setupData()->modelService()->sendCommand(
+                            ModelCommand::VersionRequest, nullptr, 0));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                log = device.log();
+                return std::count(log.begin(), log.end(), request) > requestsBefore;
+            },
+            kWaitMs))
+            << "no round trip";
+        log.erase(std::find(log.rbegin(), log.rend(), request).base() - 1, log.end());
+        std::map<std::string, std::string> effectWrites;
+        for (uint8_t kind = 0; kind < 2; ++kind) {
+            for (uint16_t channel = 0; channel < 6; ++channel) {
+                const std::string at = std::to_string(kind) + " " + std::to_string(channel);
+                effectWrites[lx62::device::toHexText(*sysex::effectRelease(kind, channel))] = "release " + at;
+                for (uint8_t point = 0; point < 2; ++point) {
+                    effectWrites[lx62::device::toHexText(*sysex::effectAssign(kind, channel, point))] =
+                        "assign " + at + " " + std::to_string(point);
+                }
+            }
+        }
+        for (uint16_t number = 0; number < 128; ++number) {
+            effectWrites[lx62::device::toHexText(sysex::storeRequest(number))] =
+                "store " + std::to_string(number);
+        }
+        std::vector<std::string> writes;
+        for (const std::string& line : log) {
+            const auto bytes = lx62::device::parseHexText(line);
+            if (!bytes) {
+                continue;
+            }
+            if (const auto change = sysex::readParamChange(*bytes)) {
+                writes.push_back("set " + std::string(lx62::protocol::kParamTable[change->param].name) + " " +
+                                 std::to_string(change->element) + " " + std::to_string(change->value));
+            } else if (const auto bulk = sysex::readBulkDump(*bytes)) {
+                writes.push_back("bulk " + std::to_string(bulk->address));
+            } else if (const auto named = effectWrites.find(line); named != effectWrites.end()) {
+                writes.push_back(named->second);
+            }
+        }
+        return writes;
+    }
+
     std::unique_ptr<MainWindow> window;
     QStringList messages;
+    lx62::xtest::Person person;
     // The main window goes where the window manager puts it, as at a first start.
     bool placedByWindowManager = false;
 };
@@ -231,6 +303,185 @@ TEST_F(DeviceSession, EffectSlotsFollowTheDeviceAcrossUnplugAndPlug)
     }
     QTest::mouseClick(master->reverbEditButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return reverbWindow() != nullptr; }, kWaitMs));
+}
+
+// The person's effect windows over device values unlike the defaults: opened (a channel strip on the
+// second FX unit beside one on the first, an amp, the reverb), a scene recalled, the reverb type
+// turned on the device, the device unplugged and plugged again with the windows open. The device
+// hears nothing but what the recall itself sends (each channel's effects released, the scene, its
+// store request), and every window shows the device's values at each step.
+TEST_F(DeviceSession, EffectWindowsWriteNothingThePersonDidNotDo)
+{
+    namespace fx = lx62::fxpanels;
+    namespace p = lx62::protocol::param;
+    using lx62::mixer::testing::unlikeTheDefault;
+    constexpr int kStripChannel = 1; // its strip on FX unit 2 (element 1); channel 0's on unit 1
+    constexpr int kAmpChannel = 3;
+    constexpr int kAmpType = 2; // Lead
+    constexpr int kScene = 1;
+    SetupData* setup = window->areaManager()->setupData();
+    ILXParmlink* link = setup->parmlink();
+    MasterUnit* master = window->areaManager()->dawMasterArea()->masterUnit();
+
+    // What the panels show, and where: the FX units of both strips, the amp, the reverb types.
+    struct Target
+    {
+        fx::PanelLayout layout;
+        uint16_t element;
+    };
+    const std::vector<Target> targets{{fx::channelStripLayout(), 0},
+                                      {fx::channelStripLayout(), 1},
+                                      {fx::guitarAmpLayout(kAmpType), 0},
+                                      {fx::sonarisLayout(1), 0},
+                                      {fx::sonarisLayout(2), 0}};
+    // Turned on the device (by the person) and waited for in the mixer; `shift` gives other values.
+    const auto turnOnDevice = [&](int shift) {
+        for (const Target& target : targets) {
+            std::vector<uint16_t> ids = target.layout.params();
+            // The morph position sets the values it drives: it goes first.
+            std::stable_partition(ids.begin(), ids.end(), [](uint16_t id) { return id == p::FxMorphValue; });
+            for (const uint16_t id : ids) {
+                const int value = unlikeTheDefault(id, target.element + shift);
+                device.mustControl("set " + std::to_string(id) + " " + std::to_string(target.element) + " " +
+                                   std::to_string(value));
+            }
+        }
+        for (const Target& target : targets) {
+            for (const uint16_t id : target.layout.params()) {
+                const int held = device.value(id, target.element);
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        int32_t value = 0;
+                        return link->getValue(id, target.element, &value, 0) == S_OK && value == held;
+                    },
+                    kWaitMs))
+                    << lx62::protocol::kParamTable[id].name << " reached the mixer";
+            }
+        }
+    };
+    struct Watched
+    {
+        const char* name;
+        std::function<QWidget*()> editor;
+        uint16_t element;
+    };
+    const auto editorOf = [](QWidget* shown) {
+        auto* effect = dynamic_cast<EffectWindow*>(shown);
+        return effect != nullptr ? effect->currentEditor() : nullptr;
+    };
+    const std::vector<Watched> windows{
+        {"the strip window", [&] { return editorOf(shownWindow(kStripChannel)); }, 1},
+        {"the amp window", [&] { return editorOf(shownWindow(kAmpChannel)); }, 0},
+        {"the reverb window", [&] { return editorOf(reverbWindow()); }, 0}};
+    // Each window shows what the device holds: at once when it has just opened (its first
+    // picture), else once it has handled the device's reports of the change.
+    const auto showTheDevice = [&](const char* when, bool justOpened) {
+        for (const Watched& shown : windows) {
+            std::vector<std::string> unlike;
+            const auto same = [&] {
+                unlike = lx62::mixer::testing::dialsUnlikeDevice(
+                    shown.editor(), [&](uint16_t id) { return device.value(id, shown.element); });
+                return unlike.empty();
+            };
+            EXPECT_TRUE(justOpened ? same() : QTest::qWaitFor(same, kWaitMs / 2))
+                << shown.name << " " << when << ": " << testing::PrintToString(unlike);
+        }
+    };
+    const auto openWindows = [&] {
+        clickAsPerson(slot(kStripChannel)->editButton());
+        clickAsPerson(slot(kAmpChannel)->editButton());
+        clickAsPerson(master->reverbEditButton());
+        for (const Watched& shown : windows) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown.editor() != nullptr; }, kWaitMs)) << shown.name;
+        }
+    };
+
+    // The device as the person left it: strips on FX units 1 and 2, the lead amp, the room reverb,
+    // every panel value moved; a scene stored of it.
+    for (const std::string& set :
+         {std::string("set 5 0 1"), std::string("set 5 1 2"), std::string("set 175 3 1"),
+          "set 102 0 " + std::to_string(kAmpType), std::string("set 65 0 1")}) {
+        device.mustControl(set);
+    }
+    setup->effectHub()->setChFxType(kAmpChannel, 1 + kAmpType);
+    turnOnDevice(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return effects()->isEffectInserted(kAmpChannel); }, kWaitMs));
+    ASSERT_TRUE(setup->sceneMemory()->storeScene(kScene, QStringLiteral("Unlike")));
+    std::map<std::pair<uint16_t, uint16_t>, int> stored;
+    for (const Target& target : targets) {
+        for (const uint16_t id : target.layout.params()) {
+            stored[{id, target.element}] = device.value(id, target.element);
+        }
+    }
+    writesHeard();
+    device.mustControl("log clear");
+
+    openWindows();
+    showTheDevice("at its opening", true);
+    EXPECT_EQ(writesHeard(), std::vector<std::string>{}) << "opening the windows";
+
+    // Turned away on the device, then the stored scene recalled from the scene list.
+    turnOnDevice(3);
+    writesHeard();
+    device.mustControl("log clear");
+    ComboBoxController* scenes = window->areaManager()->toolArea()->sceneList();
+    clickAsPerson(scenes);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return scenes->popup() != nullptr && scenes->popup()->isVisible(); }, kWaitMs));
+    MenuBox* list = scenes->popup();
+    const QPoint entry = list->mapTo(list->window(), list->item(kScene)->entryRect.center());
+    person.moveTo(::Window(list->window()->winId()), entry.x(), entry.y());
+    person.click();
+    std::vector<std::string> notBack;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            notBack.clear();
+            for (const auto& [at, value] : stored) {
+                if (device.value(at.first, at.second) != value) {
+                    notBack.push_back(std::string(lx62::protocol::kParamTable[at.first].name) + " " +
+                                      std::to_string(at.second));
+                }
+            }
+            return notBack.empty();
+        },
+        kWaitMs))
+        << "not back from the scene: " << testing::PrintToString(notBack);
+    // The recall releases the effects the device holds (channels in order, strip before amp), then
+    // sends the scene and asks the device to store it (store request 1).
+    const std::vector<std::string> recall{
+        "release 0 0", "release 0 1", "release 1 3",
+        "bulk " + std::to_string(lx62::protocol::sysex::address::CurrentScene), "store 1"};
+    for (const Watched& shown : windows) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.editor() != nullptr; }, kWaitMs)) << shown.name;
+    }
+    showTheDevice("after the recall", false);
+    EXPECT_EQ(writesHeard(), recall) << "the recall";
+
+    // The reverb type turned on the device: the plate's panel.
+    device.mustControl("log clear");
+    device.mustControl("set 65 0 2");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* reverb = dynamic_cast<EffectWindow*>(reverbWindow());
+            return reverb != nullptr && reverb->reverbType() == 2;
+        },
+        kWaitMs));
+    showTheDevice("after the type change", false);
+    EXPECT_EQ(writesHeard(), std::vector<std::string>{}) << "the type change";
+
+    // Unplugged and plugged again: the windows close with the device and open again with their E.
+    // The device hears the hand-shake's meter choice again, nothing else.
+    device.mustControl("log clear");
+    device.mustControl("unplug");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->areaManager()->maskWidget() != nullptr; }, kWaitMs));
+    device.mustControl("plug");
+    ASSERT_TRUE(running());
+    openWindows();
+    showTheDevice("after the device came back", true);
+    const std::string output = " 0 " + std::to_string(setup->outputChannel());
+    EXPECT_EQ(writesHeard(),
+              (std::vector<std::string>{"set PatchMasterMeter" + output, "set PatchDawMeter" + output}))
+        << "the replug";
 }
 
 // The device goes away while the person names a preset in the save dialog: the window closes with
@@ -418,14 +669,6 @@ protected:
         DeviceSession::SetUp();
     }
 
-    // Pressed and released by the person with the real pointer at the widget's middle.
-    void clickAsPerson(QWidget* widget)
-    {
-        const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
-        person.moveTo(::Window(widget->window()->winId()), at.x(), at.y());
-        person.click();
-    }
-
     // Clicks until `done` holds, a few times at most: openbox takes no click while it animates a
     // window going to or coming back from minimised.
     bool clickUntil(QWidget* widget, const std::function<bool()>& done)
@@ -453,6 +696,8 @@ protected:
         return {x, y};
     }
 
+    static std::string text(QPoint at) { return std::to_string(at.x()) + "," + std::to_string(at.y()); }
+
     // The window's place once the window manager has shown it.
     static bool placed(QWidget* shown) { return shown != nullptr && QTest::qWaitForWindowExposed(shown); }
 
@@ -474,7 +719,6 @@ protected:
     static constexpr QPoint kMinimizeButton{33, 10};
 
     lx62::xtest::WindowManager windowManager;
-    lx62::xtest::Person person;
 };
 
 TEST_F(EffectWindowsUnderWindowManager, WindowsOpenBesideTheMainWindowAndComeBackWithTheirE)
@@ -519,7 +763,7 @@ TEST_F(EffectWindowsUnderWindowManager, WindowsOpenBesideTheMainWindowAndComeBac
 
 // Where the main window leaves no room for a whole effect window beside it (where openbox puts it
 // at a first start), the windows stay on the screen and clear of its tool bar, and keep their place
-// when the main window comes back from minimised.
+// when the main window, moved meanwhile, comes back from minimised.
 TEST_F(EffectWindowsUnderWindowManager, WindowsKeepTheirPlaceWhenTheMainWindowIsRestored)
 {
     const auto [strip, reverb] = openStripAndReverb();
@@ -535,15 +779,22 @@ TEST_F(EffectWindowsUnderWindowManager, WindowsKeepTheirPlaceWhenTheMainWindowIs
         EXPECT_FALSE(at.intersects(toolBar)) << effect->windowTitle().toStdString() << " covers the tool bar";
     }
 
-    const QPoint stripAt = strip->pos();
-    const QPoint reverbAt = reverb->pos();
-    window->showMinimized();
+    // The person moves the main window, minimises it with its own button and brings it back as a
+    // task bar does. Openbox places a window shown again anew unless the program placed it: with the
+    // main window elsewhere now, it would pick other places than at first.
+    const QPoint stripAt = onServer(strip);
+    const QPoint reverbAt = onServer(reverb);
+    window->move(0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onServer(window.get()) == QPoint(0, 0); }, kWaitMs));
+    clickAsPerson(window->areaManager()->toolArea()->minimizeButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isVisible() && !reverb->isVisible(); }, kWaitMs));
-    window->showNormal();
+    lx62::xtest::askToActivate(person.display(), ::Window(window->winId()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isVisible() && reverb->isVisible(); }, kWaitMs));
     ASSERT_TRUE(placed(strip) && placed(reverb));
-    EXPECT_EQ(strip->pos(), stripAt) << "the strip window kept its place";
-    EXPECT_EQ(reverb->pos(), reverbAt) << "the reverb window kept its place";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onServer(strip) == stripAt; }, kWaitMs / 4))
+        << "the strip window moved from " << text(stripAt) << " to " << text(onServer(strip));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onServer(reverb) == reverbAt; }, kWaitMs / 4))
+        << "the reverb window moved from " << text(reverbAt) << " to " << text(onServer(reverb));
 }
 
 int main(int argc, char** argv)

@@ -2,6 +2,7 @@
 // manager switches a channel strip on within the device's resources and opens its window, a dial
 // of the panel reaches the device, and a preset saved and loaded puts the device's values back.
 #include "EmulatorTest.h"
+#include "PanelDials.h"
 #include "TestEffectHub.h"
 
 #include "mixer/app/effects/EffectWindow.h"
@@ -27,16 +28,11 @@
 #include <vector>
 
 using lx62::com::ComPtr;
+using lx62::mixer::testing::panelDial;
+using lx62::mixer::testing::unlikeTheDefault;
 namespace p = lx62::protocol::param;
 
 namespace {
-
-QAbstractSlider* dial(QWidget* editor, uint16_t param)
-{
-    QWidget* control =
-        editor != nullptr ? editor->findChild<QWidget*>(QStringLiteral("dial%1").arg(param)) : nullptr;
-    return control != nullptr ? control->findChild<QAbstractSlider*>() : nullptr;
-}
 
 class EffectWindowOnDevice : public EmulatorTest
 {
@@ -132,47 +128,14 @@ protected:
     // differences otherwise.
     std::vector<std::string> dialsUnlikeDevice(EffectWindow* window, uint16_t element)
     {
-        std::vector<std::string> unlike;
-        QWidget* editor = window != nullptr ? window->currentEditor() : nullptr;
-        if (editor == nullptr) {
-            return {"no panel"};
-        }
-        for (QWidget* control : editor->findChildren<QWidget*>()) {
-            if (!control->objectName().startsWith(QStringLiteral("dial"))) {
-                continue;
-            }
-            const auto id = uint16_t(control->objectName().mid(4).toInt());
-            const int held = deviceValue(id, element);
-            const int shown = dial(editor, id)->value();
-            if (shown != held) {
-                unlike.push_back(std::string(lx62::protocol::kParamTable[id].name) + " shows " +
-                                 std::to_string(shown) + ", the device holds " + std::to_string(held));
-            }
-        }
-        return unlike;
+        return lx62::mixer::testing::dialsUnlikeDevice(window != nullptr ? window->currentEditor() : nullptr,
+                                                       [&](uint16_t id) { return deviceValue(id, element); });
     }
 
     std::unique_ptr<TestEffectHub> hub;
     std::unique_ptr<EffectManager> manager;
     std::unique_ptr<MasterEffectManager> master;
 };
-
-// A value the device does not start with and, where the range allows, above its minimum; another
-// one for each element.
-int unlikeTheDefault(uint16_t id, int element)
-{
-    const auto& descriptor = lx62::protocol::kParamTable[id];
-    const int span = descriptor.maximum - descriptor.minimum;
-    if (span <= 1) {
-        return descriptor.defaultValue == descriptor.minimum ? descriptor.maximum : descriptor.minimum;
-    }
-    int value =
-        descriptor.minimum + 1 + (descriptor.defaultValue - descriptor.minimum + span / 2 + element) % span;
-    if (value == descriptor.defaultValue) {
-        value = value < descriptor.maximum ? value + 1 : descriptor.minimum + 1;
-    }
-    return value;
-}
 
 } // namespace
 
@@ -188,7 +151,7 @@ TEST_F(EffectWindowOnDevice, PanelEditReachesTheDeviceAndPresetRestoresIt)
     ASSERT_NE(window->currentEditor(), nullptr) << "with the channel strip panel";
     QWidget* editor = window->currentEditor();
 
-    QAbstractSlider* drive = dial(editor, p::FxCompDrive);
+    QAbstractSlider* drive = panelDial(editor, p::FxCompDrive);
     ASSERT_NE(drive, nullptr);
     const int edited = drive->minimum() + (drive->maximum() - drive->minimum()) / 3;
     drive->setValue(edited);

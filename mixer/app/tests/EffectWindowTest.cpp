@@ -1,8 +1,10 @@
 // The effect windows with the project's panels from the fx folder: the panel a window picks, the
 // order it calls the panel, the channel list, device notifications (also while hidden), presets
 // saved, listed, loaded and dropped, and a panel edit reaching the emulated device.
+#include "PanelDials.h"
 #include "TestEffectHub.h"
 
+#include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/CustomComboBoxController.h"
 #include "mixer/app/effects/EffectWindow.h"
@@ -11,6 +13,7 @@
 #include "mixer/scenes/effects/EffectManager.h"
 #include "platform/com/ComObject.h"
 #include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
 #include "sdk/vst/PresetFile.h"
 #include "testsupport/FakeParmlink.h"
 
@@ -40,17 +43,11 @@
 #include <thread>
 #include <unistd.h>
 
+using lx62::mixer::testing::panelDial;
 using lx62::testsupport::FakeParmlink;
 namespace p = lx62::protocol::param;
 
 namespace {
-
-QAbstractSlider* dial(QWidget* editor, uint16_t param)
-{
-    QWidget* control =
-        editor != nullptr ? editor->findChild<QWidget*>(QStringLiteral("dial%1").arg(param)) : nullptr;
-    return control != nullptr ? control->findChild<QAbstractSlider*>() : nullptr;
-}
 
 // Should the mixer wait on a FIFO for a writer, one comes after a while and writes nothing, so that
 // a failing test ends instead of hanging.
@@ -204,8 +201,8 @@ TEST_F(EffectWindows, ChannelWindowLoadsItsPanelAndRetargetsIt)
         "effectKind, createEditor 98, editorSize, setParmlink, setPaired 0, setUnit 1, setSampleRate 44100");
 
     // Turning a dial writes FX unit 1, the unit of channel 2.
-    ASSERT_NE(dial(editor, p::FxCompDrive), nullptr);
-    dial(editor, p::FxCompDrive)->setValue(90);
+    ASSERT_NE(panelDial(editor, p::FxCompDrive), nullptr);
+    panelDial(editor, p::FxCompDrive)->setValue(90);
     EXPECT_EQ(fake->peek(p::FxCompDrive, 1), 90);
 
     // The channel list: the pair once by its even channel, then channel 2 (selected).
@@ -226,15 +223,44 @@ TEST_F(EffectWindows, HiddenWindowFollowsInsertChangesSoThePanelNeverEditsAnothe
     window->hide();
     // The device moves channel 2's strip to FX unit 3 while the window is hidden.
     fake->deviceChange(p::ChFxInsPrePatch, 2, 4);
-    QCoreApplication::sendPostedEvents(window, FxEvent::kType);
-    dial(window->currentEditor(), p::FxCompDrive)->setValue(77);
+    QCoreApplication::sendPostedEvents(window, appEventType(kFxEvent));
+    panelDial(window->currentEditor(), p::FxCompDrive)->setValue(77);
     EXPECT_EQ(fake->peek(p::FxCompDrive, 3), 77) << "the panel follows to unit 3";
     EXPECT_NE(fake->peek(p::FxCompDrive, 1), 77);
     // Released while hidden: the window reports the channel closed.
     fake->deviceChange(p::ChFxInsPrePatch, 2, 0);
-    QCoreApplication::sendPostedEvents(window, FxEvent::kType);
+    QCoreApplication::sendPostedEvents(window, appEventType(kFxEvent));
     ASSERT_EQ(closedSpy.count(), 1);
     EXPECT_EQ(closedSpy.at(0).at(0).toInt(), 2);
+}
+
+// Channel 2's strip is on the second FX unit, the pair's on the first, and the panel served the pair
+// in a window before. The window opened for channel 2 never listens to, reads or writes the first
+// unit's effect, not even while it sets the panel up, and shows the second unit's values.
+TEST_F(EffectWindows, ChannelOnTheSecondFxUnitNeverTouchesTheFirst)
+{
+    for (uint16_t id = p::FxCompBypass; id <= p::FxEqPeqGain; ++id) {
+        fake->poke(id, 0, 10 + id % 50);
+        fake->poke(id, 1, 70 + id % 50);
+    }
+    open(0, 0);
+    ASSERT_NE(window->currentEditor(), nullptr);
+    delete window;
+    fake->clearLog();
+
+    open(0, 2);
+    ASSERT_NE(window->currentEditor(), nullptr);
+    std::vector<std::string> heard;
+    for (const auto& [param, element] : fake->listings()) {
+        if (element == 0 && param >= p::FxCompBypass && param <= p::FxEqPeqGain) {
+            heard.push_back(lx62::protocol::kParamTable[param].name);
+        }
+    }
+    EXPECT_EQ(heard, std::vector<std::string>{}) << "listened to on the first FX unit";
+    EXPECT_EQ(fake->writes(), std::vector<FakeParmlink::Write>{});
+    EXPECT_EQ(lx62::mixer::testing::dialsUnlikeDevice(window->currentEditor(),
+                                                      [&](uint16_t id) { return fake->peek(id, 1); }),
+              std::vector<std::string>{});
 }
 
 TEST_F(EffectWindows, WindowWithoutFittingPanelShowsOnlyItsToolbar)
@@ -253,8 +279,8 @@ TEST_F(EffectWindows, PresetSavedAndLoadedRestoresTheValues)
 {
     open(0, 2);
     QWidget* editor = window->currentEditor();
-    dial(editor, p::FxCompDrive)->setValue(33);
-    dial(editor, p::FxEqMidGain)->setValue(99);
+    panelDial(editor, p::FxCompDrive)->setValue(33);
+    panelDial(editor, p::FxEqMidGain)->setValue(99);
     // Typed with an upper-case extension: saved as Bright.vstpreset.
     const QString typed = writePreset(QStringLiteral("Bright.VSTPRESET"));
     const QString path = home.path() + QStringLiteral("/Bright.vstpreset");
@@ -265,12 +291,12 @@ TEST_F(EffectWindows, PresetSavedAndLoadedRestoresTheValues)
     const Korvat::FUID* classId = qobject_cast<ILXEffect*>(window->currentPanel())->classId();
     EXPECT_EQ(Korvat::Vst::checkPresetClassId(QFile::encodeName(path).constData(), *classId), 1);
 
-    dial(editor, p::FxCompDrive)->setValue(1);
-    dial(editor, p::FxEqMidGain)->setValue(2);
+    panelDial(editor, p::FxCompDrive)->setValue(1);
+    panelDial(editor, p::FxEqMidGain)->setValue(2);
     ASSERT_TRUE(window->loadPresetFile(path));
     EXPECT_EQ(fake->peek(p::FxCompDrive, 1), 33);
     EXPECT_EQ(fake->peek(p::FxEqMidGain, 1), 99);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dial(editor, p::FxCompDrive)->value() == 33; }, 2000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panelDial(editor, p::FxCompDrive)->value() == 33; }, 2000))
         << "the dial shows the loaded value";
 
     // Another window of the same kind lists the file from the working folder.
@@ -322,7 +348,7 @@ TEST_F(EffectWindows, ForeignAndBrokenPresetsAreRefusedWithoutChange)
 TEST_F(EffectWindows, DroppedPresetIsLoadedAndOtherDropsAreRefused)
 {
     open(0, 2);
-    dial(window->currentEditor(), p::FxCompDrive)->setValue(44);
+    panelDial(window->currentEditor(), p::FxCompDrive)->setValue(44);
     writePreset(QStringLiteral("Drop"));
     const QString path = home.path() + QStringLiteral("/Drop.vstpreset");
     const QString upper = home.path() + QStringLiteral("/DROP2.VSTPRESET");
@@ -330,7 +356,7 @@ TEST_F(EffectWindows, DroppedPresetIsLoadedAndOtherDropsAreRefused)
     QFile text(home.path() + QStringLiteral("/notes.txt"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.close();
-    dial(window->currentEditor(), p::FxCompDrive)->setValue(5);
+    panelDial(window->currentEditor(), p::FxCompDrive)->setValue(5);
 
     const auto drag = [&](const QString& file) {
         QMimeData mime;
@@ -360,10 +386,10 @@ TEST_F(EffectWindows, ReverbWindowFollowsTheReverbTypeAlsoWhileHidden)
     QObject* room = window->currentPanel();
     window->hide();
     fake->deviceChange(p::FxRevType, 0, 2);
-    QCoreApplication::sendPostedEvents(window, FxEvent::kType);
+    QCoreApplication::sendPostedEvents(window, appEventType(kFxEvent));
     EXPECT_EQ(qobject_cast<ILXEffectSonaris*>(window->currentPanel())->reverbType(), 2);
     fake->deviceChange(p::FxRevType, 0, 1);
-    QCoreApplication::sendPostedEvents(window, FxEvent::kType);
+    QCoreApplication::sendPostedEvents(window, appEventType(kFxEvent));
     EXPECT_EQ(window->currentPanel(), room) << "a type shown before reuses its panel";
 }
 

@@ -4,6 +4,13 @@
 
 namespace lx62::vst3host::session {
 
+namespace {
+
+// Well below the 2 s after which the controller closes a gesture left open.
+constexpr auto kWholeGesture = std::chrono::milliseconds(1000);
+
+} // namespace
+
 void HostCalls::take(const std::string& line)
 {
     std::istringstream words(line);
@@ -28,10 +35,21 @@ void HostCalls::take(const std::string& line)
         if (!open_.insert(id).second) {
             faults_.push_back("a second beginEdit" + which + " while its gesture is open");
         }
+        if (idle_) {
+            begunWhileIdle_[id] = Clock::now();
+        }
     } else if (call == "endEdit") {
+        const auto begun = begunWhileIdle_.find(id);
+        // A whole gesture the editor sent by itself after the action (a click's jump, sent once no
+        // second press can make it a double-click) ends at once; one the controller's timer closes
+        // has stayed open for its 2 s.
+        const bool sentWhole = begun != begunWhileIdle_.end() && Clock::now() - begun->second < kWholeGesture;
+        if (begun != begunWhileIdle_.end()) {
+            begunWhileIdle_.erase(begun);
+        }
         if (open_.erase(id) == 0) {
             faults_.push_back("an endEdit" + which + " without its beginEdit");
-        } else if (idle_) {
+        } else if (idle_ && !sentWhole) {
             faults_.push_back("an endEdit" + which + " came while the person did nothing: the gesture stayed open "
                               "after the action until the controller's timer closed it");
         }

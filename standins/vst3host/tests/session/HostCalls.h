@@ -1,10 +1,12 @@
 // The host's component-handler calls as `lx62-vst3host edit --calls` prints them, kept as a person's
 // gestures: each begin has its end, no perform comes outside its gesture, no gesture ends while the
-// person does nothing (the controller's timer closing what an action left open), and the last
+// person does nothing (the controller's timer closing what an action left open; a whole gesture the
+// editor sends by itself after the action, begun and ended at once, is none), and the last
 // performed plain value of each parameter; with `--values`, the value of every parameter as the
 // controller holds it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -35,7 +37,10 @@ public:
     int count() const { return count_; }
 
 private:
+    using Clock = std::chrono::steady_clock;
     std::set<uint32_t> open_;
+    // The gestures that began while the person did nothing, and when.
+    std::map<uint32_t, Clock::time_point> begunWhileIdle_;
     std::map<uint32_t, double> performed_;
     std::map<uint32_t, double> shown_;
     bool idle_ = false;

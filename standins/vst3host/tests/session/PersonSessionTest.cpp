@@ -113,8 +113,10 @@ constexpr int kReverbType = 65;
 constexpr int kAmpType = 102;
 constexpr int kAmpInsertPre = 175;
 constexpr int kInput5 = 4;
-// Longer than any editor shows a closed field's value by itself.
+// Longer than any editor shows a value by itself after a field closed or the wheel turned a knob.
 constexpr int kFieldHoldMs = 2300;
+// Longer than the double-click time (500 ms) and an idle turn of the editor after it.
+constexpr int kClickJumpHoldMs = 700;
 // A step of the host's own clock may take long on a loaded machine.
 constexpr int kStartMs = 60000;
 
@@ -191,8 +193,9 @@ public:
         std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" 2>\"$LX62_SESSION_HOST_ERRORS\""};
         ::setenv("LX62_SESSION_HOST_ERRORS", errors_.c_str(), 1);
         if (editor_.host == Host::kVst3Host) {
-            args.insert(args.end(), {LX62_VST3HOST_PROGRAM, "edit", editor_.bundle, "--show", "--calls",
-                                     "--values", "--seconds", "3600", "--knob-mode", std::to_string(knobMode)});
+            args.insert(args.end(),
+                        {LX62_VST3HOST_PROGRAM, "edit", editor_.bundle, "--show", "--calls", "--values",
+                         "--requests", "--seconds", "3600", "--knob-mode", std::to_string(knobMode)});
             if (editor_.family != Family::kPlain) {
                 args.insert(args.end(), {"--link", "0"});
             }
@@ -249,7 +252,13 @@ public:
                                   kStartMs / 1000.0)) {
             return "no window of the editor's size on the screen";
         }
-        screen_.emplace(person_.display(), window_);
+        ScreenCheck::NewEditor newEditor;
+        if (editor_.host == Host::kVst3Host) {
+            newEditor = [this](const std::filesystem::path& png, std::string& why) {
+                return paintNewEditor(png, why);
+            };
+        }
+        screen_.emplace(person_.display(), window_, std::move(newEditor));
         // What moves by itself at rest (meters) is no paint's fault.
         screen_->learnLiveAreas(2000);
         driver_.emplace(person_, window_);
@@ -268,7 +277,12 @@ public:
         driver_->play(action);
         // A field that closed may leave its value shown a while by design (the amps hold a box
         // just typed into for up to 2 s): the screen is taken once that has passed.
-        fieldClosed_ = fieldWasOpen && person_.focus() == keyboardAtRest_;
+        valueHeld_ = fieldWasOpen && person_.focus() == keyboardAtRest_;
+        // A knob sends a click's jump only once no second press can make it a double-click.
+        pressed_ = action.kind == Action::Kind::kClick || action.kind == Action::Kind::kRightClick ||
+                   action.kind == Action::Kind::kDoubleClick || action.kind == Action::Kind::kHold;
+        // The amps hold the value box of a knob turned by the wheel as long as one typed into.
+        valueHeld_ = valueHeld_ || action.kind == Action::Kind::kWheel;
         return checkAtRest(false);
     }
 
@@ -348,6 +362,39 @@ private:
         }
     }
 
+    // The host's picture of a new editor at the values this one holds (lx62-vst3host --requests).
+    std::optional<lx62::testing::Picture> paintNewEditor(const std::filesystem::path& png, std::string& why)
+    {
+        std::filesystem::remove(png);
+        if (!host_.send("fresh " + png.string())) {
+            why = "the host takes no request";
+            return std::nullopt;
+        }
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < end) {
+            const std::optional<std::string> line = host_.readLine(1000);
+            if (!line && !hostAlive()) {
+                break;
+            }
+            if (!line) {
+                continue;
+            }
+            seen_.push_back(*line);
+            if (*line == "fresh: " + png.string()) {
+                std::optional<lx62::testing::Picture> picture = lx62::testing::readPng(png);
+                why = picture ? "" : "cannot read " + png.string();
+                return picture;
+            }
+            if (line->starts_with("fresh failed: ")) {
+                why = *line;
+                return std::nullopt;
+            }
+            calls_.take(*line);
+        }
+        why = hostAlive() ? "no answer within 20 s" : "the host ended";
+        return std::nullopt;
+    }
+
     bool hostAlive()
     {
         return host_.waitForExit(0) == std::nullopt;
@@ -398,12 +445,15 @@ private:
         }
         calls_.personIdle(true);
         const std::filesystem::path pictures = workFolder() / (tag_ + "-check" + std::to_string(checks_));
-        failed.push_back(screen_->check(pictures, fieldClosed_ ? kFieldHoldMs : 0));
-        fieldClosed_ = false;
+        failed.push_back(
+            screen_->check(pictures,
+                           menuShown()                          ? ScreenCheck::Input::kMenu
+                           : person_.focus() != keyboardAtRest_ ? ScreenCheck::Input::kField
+                                                                : ScreenCheck::Input::kNone,
+                           std::max(valueHeld_ ? kFieldHoldMs : 0, pressed_ ? kClickJumpHoldMs : 0)));
+        valueHeld_ = false;
+        pressed_ = false;
         drainHost();
-        if (person_.focus() != keyboardAtRest_) {
-            failed.push_back(screen_->editorDrawnAroundField(pictures));
-        }
         for (const std::string& fault : calls_.takeFaults()) {
             failed.push_back("gestures: " + fault);
         }
@@ -499,7 +549,8 @@ private:
     std::optional<ScreenCheck> screen_;
     std::optional<PersonDriver> driver_;
     HostCalls calls_;
-    bool fieldClosed_ = false;
+    bool valueHeld_ = false;
+    bool pressed_ = false;
     int checks_ = 0;
     int compared_ = 0;
     int width_ = 0;
@@ -548,6 +599,11 @@ protected:
         }
         if (editor.host == Host::kBrandHost && editor.family == Family::kAmp) {
             device.mustControl("set " + std::to_string(kAmpInsertPre) + " " + std::to_string(kInput5) + " 0");
+        }
+        // The device runs the reverb the plug-in is, as the host extension has it for an effect it
+        // shows (the device's own reverb type gives the value texts).
+        if (editor.host == Host::kVst3Host && editor.family == Family::kReverb) {
+            device.mustControl("set " + std::to_string(kReverbType) + " 0 " + std::to_string(editor.model));
         }
         startUnlikeDefaults(device, editor, seed);
         Session session(editor, device, person, tag);

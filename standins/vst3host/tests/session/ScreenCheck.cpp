@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
-#include <unordered_map>
 #include <thread>
 
 namespace lx62::vst3host::session {
@@ -97,8 +96,8 @@ std::vector<::Window> popupWindows(Display* display, ::Window except)
     return found;
 }
 
-ScreenCheck::ScreenCheck(Display* display, ::Window editor)
-    : display_(display), editor_(editor), top_(topLevelOf(display, editor))
+ScreenCheck::ScreenCheck(Display* display, ::Window editor, NewEditor newEditor)
+    : display_(display), editor_(editor), top_(topLevelOf(display, editor)), newEditor_(std::move(newEditor))
 {
     locate();
     XSetWindowBackground(display_, editor_, kUnpainted);
@@ -219,78 +218,13 @@ bool ScreenCheck::covered(const std::vector<Box>& boxes, int x, int y) const
     return false;
 }
 
-std::string ScreenCheck::editorDrawnAroundField(const std::filesystem::path& pictures) const
-{
-    if (lastShown_.pixels.empty()) {
-        return {};
-    }
-    std::unordered_map<uint32_t, int> counts;
-    int most = 0;
-    for (const uint32_t pixel : lastShown_.pixels) {
-        most = std::max(most, ++counts[pixel & 0xFFFFFFu]);
-    }
-    // A field and a meter or two may be drawn on it: four fifths of one colour is no editor.
-    const int all = static_cast<int>(lastShown_.pixels.size());
-    if (most * 5 >= all * 4) {
-        lx62::testing::writePng(lastShown_, pictures.string() + "-shown.png");
-        return "a value field is open and the editor around it is not drawn: " + std::to_string(most) + " of its " +
-               std::to_string(all) + " pixels are one colour (" + pictures.string() + "-shown.png)";
-    }
-    // Part of it black where the picture before showed the editor drawn (a pane left unpainted
-    // behind the field); what moves by itself, pop-ups and the field's own window left out.
-    if (shownBefore_.width != lastShown_.width || shownBefore_.height != lastShown_.height) {
-        return {};
-    }
-    std::vector<Box> left = innerWindows();
-    for (const Box& b : coveringWindows()) {
-        left.push_back(b);
-    }
-    int blackened = 0;
-    for (int y = 0; y < lastShown_.height; ++y) {
-        for (int x = 0; x < lastShown_.width; ++x) {
-            blackened += lastShown_.at(x, y) == 0 && shownBefore_.at(x, y) != 0 && !live(x, y) && !covered(left, x, y);
-        }
-    }
-    // A twentieth of the window: more than any control turns black by itself.
-    if (blackened * 20 < all) {
-        return {};
-    }
-    lx62::testing::writePng(shownBefore_, pictures.string() + "-before.png");
-    lx62::testing::writePng(lastShown_, pictures.string() + "-shown.png");
-    return "a value field is open and " + std::to_string(blackened) + " of the editor's " + std::to_string(all) +
-           " pixels around it turned black that the check before showed drawn (" + pictures.string() +
-           "-before.png, " + pictures.string() + "-shown.png)";
-}
-
-std::vector<ScreenCheck::Box> ScreenCheck::innerWindows() const
-{
-    std::vector<Box> boxes;
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display_, editor_, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count; ++i) {
-            XWindowAttributes a{};
-            if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable) {
-                boxes.push_back(Box{a.x, a.y, a.x + a.width + 2 * a.border_width, a.y + a.height + 2 * a.border_width});
-            }
-        }
-    }
-    if (children) {
-        XFree(children);
-    }
-    return boxes;
-}
-
-std::string ScreenCheck::check(const std::filesystem::path& pictures, int holdMs)
+std::string ScreenCheck::check(const std::filesystem::path& pictures, Input input, int holdMs)
 {
     if (holdMs > 0) {
         pause(holdMs);
     }
     std::vector<Box> over = coveringWindows();
     const Picture shown = settle();
-    shownBefore_ = std::move(lastShown_);
-    lastShown_ = shown;
     for (const Box& b : coveringWindows()) {
         over.push_back(b);
     }
@@ -326,33 +260,84 @@ std::string ScreenCheck::check(const std::filesystem::path& pictures, int holdMs
     for (const Box& b : coveringWindows()) {
         over.push_back(b);
     }
-    int differing = 0;
-    int left = width_, top = height_, right = -1, bottom = -1;
-    for (int y = 0; y < height_ && shown.height == height_ && painted.height == height_; ++y) {
+    std::string failed;
+    const Difference repainted = differenceOf(shown, painted, over, Compare::kAll);
+    if (repainted.pixels >= kTolerance) {
+        lx62::testing::writePng(painted, pictures.string() + "-painted.png");
+        failed = "the screen differs from a fresh paint of the editor in " +
+                 std::to_string(repainted.pixels) + " pixels within " + repainted.where() +
+                 " of the editor (" + pictures.string() + "-shown.png, " + pictures.string() +
+                 "-painted.png)";
+    }
+    if (std::string differs = compareWithNewEditor(shown, over, input, pictures); !differs.empty()) {
+        failed += (failed.empty() ? "" : "\n  and: ") + differs;
+    }
+    // On request every check's picture, to see what the session saw.
+    if (!failed.empty() || std::getenv("LX62_SESSION_PICTURES")) {
+        lx62::testing::writePng(shown, pictures.string() + "-shown.png");
+    }
+    return failed;
+}
+
+ScreenCheck::Difference ScreenCheck::differenceOf(const Picture& a, const Picture& b,
+                                                  const std::vector<Box>& left, Compare compare) const
+{
+    Difference d;
+    d.bounds = Box{width_, height_, -1, -1};
+    if (a.width != width_ || a.height != height_ || b.width != width_ || b.height != height_) {
+        d.pixels = width_ * height_;
+        d.bounds = Box{0, 0, width_ - 1, height_ - 1};
+        return d;
+    }
+    const auto undrawn = [](uint32_t pixel) { return pixel == 0 || pixel == kUnpainted; };
+    for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
-            if (shown.at(x, y) != painted.at(x, y) && !live(x, y) && !covered(over, x, y)) {
-                ++differing;
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x);
-                bottom = std::max(bottom, y);
+            const bool differs = compare == Compare::kAll ? a.at(x, y) != b.at(x, y)
+                                                          : undrawn(a.at(x, y)) && !undrawn(b.at(x, y));
+            if (differs && !live(x, y) && !covered(left, x, y)) {
+                ++d.pixels;
+                d.bounds = Box{std::min(d.bounds.left, x), std::min(d.bounds.top, y),
+                               std::max(d.bounds.right, x), std::max(d.bounds.bottom, y)};
             }
         }
     }
-    if (differing < kTolerance) {
-        // On request every check's picture, to see what the session saw.
-        if (std::getenv("LX62_SESSION_PICTURES")) {
-            lx62::testing::writePng(shown, pictures.string() + "-shown.png");
-        }
+    return d;
+}
+
+std::string ScreenCheck::Difference::where() const
+{
+    std::ostringstream text;
+    text << "(" << bounds.left << "," << bounds.top << ")-(" << bounds.right << "," << bounds.bottom << ")";
+    return text.str();
+}
+
+std::string ScreenCheck::compareWithNewEditor(const Picture& shown, const std::vector<Box>& left, Input input,
+                                              const std::filesystem::path& pictures) const
+{
+    if (!newEditor_ || input == Input::kMenu) {
         return {};
     }
-    lx62::testing::writePng(shown, pictures.string() + "-shown.png");
-    lx62::testing::writePng(painted, pictures.string() + "-painted.png");
-    std::ostringstream what;
-    what << "the screen differs from a fresh paint of the editor in " << differing << " pixels within ("
-         << left << "," << top << ")-(" << right << "," << bottom << ") of the editor (" << pictures.string()
-         << "-shown.png, " << pictures.string() << "-painted.png)";
-    return what.str();
+    const std::string png = pictures.string() + "-new.png";
+    std::string why;
+    const std::optional<Picture> fresh = newEditor_(png, why);
+    if (!fresh) {
+        return "the host painted no new editor to compare with: " + why;
+    }
+    if (fresh->width != width_ || fresh->height != height_ || shown.width != width_ ||
+        shown.height != height_) {
+        return "a new editor at the same values is " + std::to_string(fresh->width) + " x " +
+               std::to_string(fresh->height) + ", the window " + std::to_string(width_) + " x " +
+               std::to_string(height_) + " (" + png + ")";
+    }
+    const Difference d = differenceOf(shown, *fresh, left, Compare::kUndrawn);
+    // A twentieth of the window: more than any control of its own shows black (a field's box).
+    if (d.pixels * 20 < width_ * height_) {
+        return {};
+    }
+    return std::string(input == Input::kField ? "a value field is open and the editor" : "the editor") +
+           " left " + std::to_string(d.pixels) + " pixels within " + d.where() +
+           " undrawn (black or its window's background) where a new editor at the same values is drawn (" +
+           pictures.string() + "-shown.png, " + png + ")";
 }
 
 } // namespace lx62::vst3host::session

@@ -1,9 +1,15 @@
-// The screen against a fresh paint: the editor's pixels as the X server shows them, compared with
+// The screen against fresh paints: the editor's pixels as the X server shows them, compared with
 // what the editor paints when the server reports its whole window uncovered (the window's
-// background set to a colour no editor draws, so that the check sees when the paint has come).
-// Pop-ups and tooltips over the editor (other windows) are left out of the comparison, and so is
-// what moves by itself (meters, a caret): the areas the check has seen change while nothing was
-// done, learnt as the session goes (in cells of 8 x 8 pixels and their neighbours).
+// background set to a colour no editor draws, so that the check sees when the paint has come), and
+// with what a new editor shows at the same values (painted by the host on a headless parent): no
+// part of the window is left undrawn (black, or the window's background) where the new editor is
+// drawn. A part left undrawn may be painted so again when uncovered (a field's frame drawing only
+// what changed); a new editor has nothing left from before. Only undrawn parts count there: what
+// the editor shows of its own state (an open browser, a zoom, the look of a control under the
+// pointer) comes from the person's actions, which the new editor has not seen. Pop-ups and
+// tooltips over the editor (other windows) are left out of the comparisons, and so is what moves
+// by itself (meters, a caret): the areas the check has seen change while nothing was done, learnt
+// as the session goes (in cells of 8 x 8 pixels and their neighbours).
 #pragma once
 
 #include "testsupport/ScreenPictures.h"
@@ -11,6 +17,8 @@
 #include <X11/Xlib.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,18 +27,28 @@ namespace lx62::vst3host::session {
 class ScreenCheck
 {
 public:
-    ScreenCheck(Display* display, ::Window editor);
+    // What a new editor shows at the values this one holds now, its picture written at the path
+    // given; nullopt with the reason when the host painted none.
+    using NewEditor = std::function<std::optional<lx62::testing::Picture>(const std::filesystem::path& png,
+                                                                          std::string& why)>;
+
+    ScreenCheck(Display* display, ::Window editor, NewEditor newEditor);
+
+    // What holds the person's input while the check looks: nothing, a value field (the editor
+    // around it stays drawn), or a pop-up menu (whose loop holds the host's: no new editor is asked
+    // for then).
+    enum class Input
+    {
+        kNone,
+        kField,
+        kMenu
+    };
 
     // Waits `holdMs` (what the editor changes by itself later than that is no longer pending),
     // then until the editor's pixels stop changing (at rest, bounded); answers "" when the
-    // screen equals a fresh paint, else what differs; on a difference the two pictures are saved
-    // as `pictures`-shown.png and -painted.png.
-    std::string check(const std::filesystem::path& pictures, int holdMs = 0);
-
-    // While a value field is open the editor stays drawn around it: the last check's picture is
-    // not one flat colour (most of it), and no part of the editor outside the field's window that
-    // the check before showed drawn has turned black. "" or what it saw.
-    std::string editorDrawnAroundField(const std::filesystem::path& pictures) const;
+    // screen equals both fresh paints, else what differs; on a difference the pictures are saved
+    // as `pictures`-shown.png, -painted.png and -new.png.
+    std::string check(const std::filesystem::path& pictures, Input input, int holdMs = 0);
 
     // The editor's pixels as the screen shows them now.
     lx62::testing::Picture grab();
@@ -55,6 +73,24 @@ private:
     bool covered(const std::vector<Box>& boxes, int x, int y) const;
     void learn(const lx62::testing::Picture& before, const lx62::testing::Picture& after);
     bool live(int x, int y) const;
+    // Where `a` and `b` differ (kUndrawn: where `a` is undrawn and `b` is not), but in what moves by
+    // itself and in `left`.
+    enum class Compare
+    {
+        kAll,
+        kUndrawn
+    };
+    struct Difference
+    {
+        int pixels = 0;
+        Box bounds{0, 0, -1, -1};
+        std::string where() const;
+    };
+    Difference differenceOf(const lx62::testing::Picture& a, const lx62::testing::Picture& b,
+                            const std::vector<Box>& left, Compare compare) const;
+    // Against the new editor's picture, but in `left`: "" or what the screen left undrawn.
+    std::string compareWithNewEditor(const lx62::testing::Picture& shown, const std::vector<Box>& left,
+                                     Input input, const std::filesystem::path& pictures) const;
 
     Display* display_;
     ::Window editor_;
@@ -63,10 +99,7 @@ private:
     int y_ = 0;
     int width_ = 0;
     int height_ = 0;
-    lx62::testing::Picture lastShown_;
-    lx62::testing::Picture shownBefore_;
-    // The windows inside the editor's (an open field), in editor coordinates.
-    std::vector<Box> innerWindows() const;
+    NewEditor newEditor_;
     int cellColumns_ = 0;
     std::vector<bool> live_;
 };
