@@ -405,6 +405,10 @@ TEST_F(PopupMenuTest, TheShownListTakesTheColoursItsEditorGives)
             // From elsewhere in the item: the second list opens where the first left the
             // pointer, and a pointer that has not moved since the list opened lights nothing.
             desktop().moveMouse(r.left + 3, (r.top + r.bottom) / 2);
+        });
+        desktop().whenIdle([] {
+            RECT r{};
+            GetMenuItemRect(nullptr, desktop().shownMenu(), 0, &r);
             desktop().moveMouse(r.left + 2, (r.top + r.bottom) / 2);
         });
         desktop().whenIdle([&] {
