@@ -36,8 +36,12 @@ public:
     // reason when it could not.
     bool start(Display* display, std::string& error)
     {
-        // A window manager that ended a moment ago may still own the screen's selection.
+        // A window manager that ended a moment ago may still own the screen's selection, and its
+        // announcement stays on the root window: take it away, so that only the new one's counts.
         const ::Window before = owner(display);
+        XDeleteProperty(display, DefaultRootWindow(display),
+                        XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False));
+        XSync(display, False);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -65,6 +69,12 @@ public:
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        // It announces itself before it reads its settings and takes up the windows already there;
+        // a window mapped in between is lost to it. It is ready once it frames a window of ours.
+        if (!framesAWindow(display, end)) {
+            error = "openbox did not frame a window within 10 s";
+            return false;
         }
         return true;
     }
@@ -102,6 +112,41 @@ private:
         return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False));
     }
 
+    // Maps a small window until the window manager takes it up (it sets the window's ICCCM state
+    // when it manages it), until `end`. A map request that reaches it while it is still starting
+    // can be dropped, so an unanswered one is asked again.
+    static bool framesAWindow(Display* display, std::chrono::steady_clock::time_point end)
+    {
+        const ::Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        const Atom wmState = XInternAtom(display, "WM_STATE", False);
+        bool managed = false;
+        auto asked = std::chrono::steady_clock::time_point{};
+        while (!managed && std::chrono::steady_clock::now() < end) {
+            if (std::chrono::steady_clock::now() - asked > std::chrono::milliseconds(250)) {
+                XMapWindow(display, probe);
+                XSync(display, False);
+                asked = std::chrono::steady_clock::now();
+            }
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            managed = XGetWindowProperty(display, probe, wmState, 0, 2, False, AnyPropertyType, &type,
+                                         &format, &count, &after, &data) == Success &&
+                      type != None;
+            if (data) {
+                XFree(data);
+            }
+            if (!managed) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+        return managed;
+    }
+
     // A window manager announces itself on the root window (EWMH).
     static bool managing(Display* display)
     {
@@ -110,10 +155,11 @@ private:
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(display, DefaultRootWindow(display),
-                                              XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
-                                              False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                           data && count == 1;
+        const bool found =
+            XGetWindowProperty(display, DefaultRootWindow(display),
+                               XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data && count == 1;
         if (data) {
             XFree(data);
         }
@@ -179,7 +225,8 @@ inline std::vector<::Window> shownPopups(Display* display, const std::vector<::W
         for (unsigned int i = 0; i < count; ++i) {
             XWindowAttributes a{};
             if (std::find(known.begin(), known.end(), children[i]) == known.end() &&
-                XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.override_redirect) {
+                XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+                a.override_redirect) {
                 popups.push_back(children[i]);
             }
         }
