@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -453,8 +454,8 @@ void sweepTable(int16_t table[kMorphTableSize])
 }
 
 // Every Morph position, moved by the host and turned on the device's panel, with the factory rows
-// and with morph data a restored state loaded: the 17 values it drives are the same in the host,
-// in the device memory's image and on the device.
+// and with morph data a restored state loaded: the 17 values it drives are the same in the host
+// (shown, and last recorded as an edit), in the device memory's image and on the device.
 TEST_P(ChStripHostTest, MorphFollowersAgreeInHostImageAndDeviceAtEveryPosition)
 {
     createMemory();
@@ -482,18 +483,34 @@ TEST_P(ChStripHostTest, MorphFollowersAgreeInHostImageAndDeviceAtEveryPosition)
                 return false;
         return true;
     };
+    // What the host's automation recorded last for each of them (-1: nothing yet).
+    std::array<int32_t, kMorphColumns> recorded;
+    recorded.fill(-1);
+    size_t calls = 0;
+    const auto readRecords = [&] {
+        const std::vector<std::string>& log = plugin->getHandler().log();
+        for (; calls < log.size(); ++calls) {
+            unsigned id = 0;
+            double value = 0;
+            if (std::sscanf(log[calls].c_str(), "performEdit %u %lf", &id, &value) == 2 && id >= 1 &&
+                id <= unsigned(kMorphColumns))
+                recorded[id - 1] = int32_t(std::lround(controller->normalizedParamToPlain(id, value)));
+        }
+    };
     // A sweep stops after a few positions that disagree.
     constexpr int kEnough = 3;
     int mismatches = 0;
     const auto expectAgreement = [&](const char* how, int position) {
+        readRecords();
         std::string differing;
         for (int k = 0; k < kMorphColumns; ++k) {
             const int32_t host = hostValue(k);
             const int32_t image = imageValue(k);
             const int32_t onDevice = deviceValue(kColumnDeviceIds[k], unit);
-            if (host != image || image != onDevice)
-                differing += " column " + std::to_string(k) + " host " + std::to_string(host) + " image " +
-                             std::to_string(image) + " device " + std::to_string(onDevice) + ";";
+            if (host != image || image != onDevice || (recorded[k] != -1 && recorded[k] != onDevice))
+                differing += " column " + std::to_string(k) + " host " + std::to_string(host) + " recorded " +
+                             std::to_string(recorded[k]) + " image " + std::to_string(image) + " device " +
+                             std::to_string(onDevice) + ";";
         }
         EXPECT_EQ("", differing) << how << ", Morph " << position;
         mismatches += differing.empty() ? 0 : 1;
