@@ -1,8 +1,9 @@
 // The channel-strip modules in the stand-in host against the emulator: parameters and texts, the
 // Morph knob moving the device's morph position and values (every position, from the host and from
-// the panel, with the host, the device memory's image and the device agreeing), a morph-data file of the library applied
-// as the editor applies it (to the device first; a broken file changes nothing), a restored state reaching
-// the device (morph position, values, morph data), and a panel change coming back to the host as an edit.
+// the panel, with the host, the device memory's image and the device agreeing), a morph-data file
+// of the library applied as the editor applies it (to the device first; a broken file changes
+// nothing), a restored state reaching the device (morph position, values, morph data), and a panel
+// change coming back to the host as an edit.
 #include "interfaces/IControllerTimer.h"
 #include "interfaces/IEffectProperties.h"
 #include "interfaces/ILXParmlink.h"
