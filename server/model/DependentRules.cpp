@@ -1,13 +1,13 @@
 #include "server/model/DependentRules.h"
 
-#include "server/model/EffectResources.h"
-#include "server/model/MemoryModel.h"
+#include "protocol/MorphRule.h"
 #include "protocol/ParamIds.h"
 #include "protocol/ParamTable.h"
+#include "server/model/EffectResources.h"
+#include "server/model/MemoryModel.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <initializer_list>
 #include <optional>
 
@@ -22,7 +22,6 @@ constexpr uint32_t kFxUnitsBlock = 0x200;
 constexpr uint32_t kReverbBlock = 0x400;
 constexpr uint32_t kGuitarFxBlock = 0x4000;
 constexpr uint32_t kSystemBlock = 0x10000;
-constexpr int32_t kHighestMorphRow = kMorphRowsPerUnit - 1;
 constexpr uint16_t kAmpModelSize = 18;
 
 struct ReverbPreset
@@ -174,21 +173,12 @@ RuleOutcome DependentRules::morph(MemoryModel& model, const RuleInput& input)
 {
     const uint32_t marks = ruleMarks(input);
     const uint16_t unit = input.element;
-    const double x = input.newValue / 15.0;
-    const int32_t base = std::clamp(static_cast<int32_t>(std::floor(x)), 0, kHighestMorphRow);
-    const int32_t next = std::min(base + 1, kHighestMorphRow);
-    const double fraction = x - base;
-    const auto lowRow = static_cast<uint16_t>(unit * kMorphRowsPerUnit + base);
-    const auto highRow = static_cast<uint16_t>(unit * kMorphRowsPerUnit + next);
+    const MorphRows rows =
+        readMorphRows(unit, [&](uint16_t param, uint16_t row) { return model.valueOf(param, row); });
+    const std::array<int32_t, kMorphParamCount> values = morphFollowers(rows, input.newValue);
     for (size_t column = 0; column < kMorphParamCount; ++column) {
-        const auto rowParam = static_cast<uint16_t>(kFirstMorphRowParam + column);
-        const double low = model.valueOf(rowParam, lowRow);
-        const double high = model.valueOf(rowParam, highRow);
-        const ParamDescriptor& target = kParamTable[kMorphControlledParams[column]];
-        const auto value = static_cast<int64_t>(std::trunc(low + (high - low) * fraction));
-        model.store(target.id, unit, 0,
-                    static_cast<int32_t>(std::clamp<int64_t>(value, target.minimum, target.maximum)));
-        model.markPending(target.id, unit, marks);
+        model.store(kMorphControlledParams[column], unit, 0, values[column]);
+        model.markPending(kMorphControlledParams[column], unit, marks);
     }
     return {marks, kFxUnitsBlock};
 }

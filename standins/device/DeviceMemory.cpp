@@ -1,11 +1,12 @@
 #include "standins/device/DeviceMemory.h"
 
+#include "protocol/MorphRule.h"
 #include "protocol/ParamIds.h"
 #include "protocol/ParamTable.h"
 #include "protocol/SysExLayout.h"
 #include "standins/device/DeviceChunk.h"
 
-#include <cmath>
+#include <array>
 #include <cstring>
 
 namespace lx62::device {
@@ -276,20 +277,11 @@ void DeviceMemory::faderLinkRule(uint16_t channel, int32_t value)
 
 void DeviceMemory::morphRule(uint16_t unit, int32_t position)
 {
-    // Between two of the unit's nine morph rows, 15 steps apart; the last row is the end.
-    const double x = position / 15.0;
-    const auto below = static_cast<uint16_t>(std::floor(x));
-    const auto above = static_cast<uint16_t>(below >= kMorphRowsPerUnit - 1 ? below : below + 1);
-    const double fraction = x - below;
-    const auto firstRow = static_cast<uint16_t>(unit * kMorphRowsPerUnit);
-    for (size_t column = 0; column < kMorphParamCount; ++column) {
-        const auto rowParam = static_cast<uint16_t>(kFirstMorphRowParam + column);
-        const int32_t low = image_.get(rowParam, static_cast<uint16_t>(firstRow + below));
-        const int32_t high = image_.get(rowParam, static_cast<uint16_t>(firstRow + above));
-        const auto value = static_cast<int32_t>(std::trunc(low + (high - low) * fraction));
-        const uint16_t controlled = kMorphControlledParams[column];
-        image_.set(controlled, unit, clampValue(kParamTable[controlled], value));
-    }
+    const MorphRows rows =
+        readMorphRows(unit, [this](uint16_t param, uint16_t row) { return image_.get(param, row); });
+    const std::array<int32_t, kMorphParamCount> values = morphFollowers(rows, position);
+    for (size_t column = 0; column < kMorphParamCount; ++column)
+        image_.set(kMorphControlledParams[column], unit, values[column]);
 }
 
 void DeviceMemory::reverbTypeRule(int32_t oldType, int32_t newType)

@@ -4,6 +4,7 @@
 #include "plugins/channelstrip/dsp/ChannelStripParameters.h"
 #include "plugins/channelstrip/plugin/ChStripParameters.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
+#include "protocol/MorphRule.h"
 
 #include <cmath>
 #include <cstring>
@@ -81,22 +82,12 @@ void ZChannel_StripEffect::morph(int32_t index, float normalized)
     ZParameterStorageBase* storage = getParameterStorage();
     if (!storage)
         return;
-    const float m = storage->fromNormalized(index, normalized);
-    const float x = m / 15.0f;
-    const auto d = static_cast<int16_t>(x);
-    const float t = x - d;
-    if (d < 0) {
-        for (int r = 0; r <= 8; ++r)
-            if (isRowDefined(r))
-                return applyRow(r);
-        return;
-    }
-    if (d > 8) {
-        for (int r = 8; r >= 1; --r)
-            if (isRowDefined(r))
-                return applyRow(r);
-        return;
-    }
+    // The position as the device takes it, and the device's own rule: the followers the host
+    // shows are the ones the device plays.
+    const lx62::protocol::MorphSpan span =
+        lx62::protocol::morphSpan(plainToDeviceValue(storage->fromNormalized(index, normalized)));
+    const int d = span.low;
+    const double t = span.fraction;
     int a = -1;
     for (int r = d; r >= 0; --r)
         if (isRowDefined(r)) {
@@ -109,12 +100,10 @@ void ZChannel_StripEffect::morph(int32_t index, float normalized)
             b = r;
             break;
         }
-    if (isRowDefined(a) && isRowDefined(b) && t != 0.0f) {
-        for (int k = 0; k < kMorphColumns; ++k) {
-            const int l = table_[a * kMorphColumns + k];
-            const int h = table_[b * kMorphColumns + k];
-            applyValue(k, static_cast<int16_t>(float(h - l) * t + float(l)));
-        }
+    if (isRowDefined(a) && isRowDefined(b) && t != 0.0) {
+        for (int k = 0; k < kMorphColumns; ++k)
+            applyValue(k, lx62::protocol::morphStep(table_[a * kMorphColumns + k],
+                                                    table_[b * kMorphColumns + k], t));
     } else if (isRowDefined(a)) {
         applyRow(a);
     } else if (isRowDefined(b)) {

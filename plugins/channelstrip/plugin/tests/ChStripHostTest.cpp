@@ -1,7 +1,9 @@
 // The channel-strip modules in the stand-in host against the emulator: parameters and texts, the
-// Morph knob moving the device's morph position and values, a morph-data file of the library applied
-// as the editor applies it (to the device first; a broken file changes nothing), a restored state reaching
-// the device (morph position, values, morph data), and a panel change coming back to the host as an edit.
+// Morph knob moving the device's morph position and values (every position, from the host and from
+// the panel, with the host, the device memory's image and the device agreeing), a morph-data file
+// of the library applied as the editor applies it (to the device first; a broken file changes
+// nothing), a restored state reaching the device (morph position, values, morph data), and a panel
+// change coming back to the host as an edit.
 #include "interfaces/IControllerTimer.h"
 #include "interfaces/IEffectProperties.h"
 #include "interfaces/ILXParmlink.h"
@@ -18,6 +20,7 @@
 #include "plugins/channelstrip/plugin/ChStripParameters.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripEffect.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
+#include "protocol/MorphRule.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/PluginInstance.h"
@@ -26,7 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +53,7 @@ using namespace lx62::vst3host;
 using namespace lx62::chstrip;
 using lx62::com::ComPtr;
 using lx62::device::testing::DeviceProcess;
+using lx62::protocol::kMorphPositionMax;
 
 constexpr auto kWait = std::chrono::seconds(10);
 
@@ -433,6 +439,121 @@ TEST_P(ChStripHostTest, MorphMovesTheDeviceMorphPositionAndValues)
     for (const std::string& call : plugin->getHandler().log())
         attackEdited = attackEdited || call.rfind("performEdit 1 ", 0) == 0;
     EXPECT_TRUE(attackEdited);
+}
+
+// Morph data of all 17 columns apart from the factory rows: each column climbs and falls over its
+// whole range, so that most positions land between two steps.
+void sweepTable(int16_t table[kMorphTableSize])
+{
+    for (int i = 0; i < kMorphTableSize; ++i)
+        table[i] = -1;
+    for (int row = 0; row < kMorphBlockRows; ++row)
+        for (int k = 0; k < kMorphColumns; ++k) {
+            const ChannelStripStepRange r = kChannelStripStepRanges[k + 1];
+            table[row * kMorphColumns + k] =
+                int16_t(r.minimum + (row * 37 + k * 53 + 11) % (r.maximum - r.minimum + 1));
+        }
+}
+
+// Every Morph position, moved by the host and turned on the device's panel, with the factory rows
+// and with morph data a restored state loaded: the 17 values it drives are the same in the host
+// (shown, and last recorded as an edit), in the device memory's image and on the device.
+TEST_P(ChStripHostTest, MorphFollowersAgreeInHostImageAndDeviceAtEveryPosition)
+{
+    createMemory();
+    const uint16_t unit = 1;
+    ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), unit, 0));
+    IEditController* controller = plugin->getController();
+    IPtr<IControllerTimer> timer = queryInterfaceAs<IControllerTimer>(plugin->getController());
+    ASSERT_TRUE(timer);
+    const auto hostValue = [&](int k) {
+        const ParamID id = ParamID(k + 1);
+        return int32_t(
+            std::lround(controller->normalizedParamToPlain(id, controller->getParamNormalized(id))));
+    };
+    const auto imageValue = [&](int k) {
+        int32_t value = -1;
+        EXPECT_EQ(S_OK, memory->getValue(kColumnDeviceIds[k], unit, &value, 0));
+        return value;
+    };
+    const auto hostAgreesWithImage = [&](int position) {
+        if (int32_t(std::lround(controller->normalizedParamToPlain(
+                kCsMorph, controller->getParamNormalized(kCsMorph)))) != position)
+            return false;
+        for (int k = 0; k < kMorphColumns; ++k)
+            if (hostValue(k) != imageValue(k))
+                return false;
+        return true;
+    };
+    // What the host's automation recorded last for each of them (-1: nothing yet).
+    std::array<int32_t, kMorphColumns> recorded;
+    recorded.fill(-1);
+    size_t calls = 0;
+    const auto readRecords = [&] {
+        const std::vector<std::string>& log = plugin->getHandler().log();
+        for (; calls < log.size(); ++calls) {
+            unsigned id = 0;
+            double value = 0;
+            if (std::sscanf(log[calls].c_str(), "performEdit %u %lf", &id, &value) == 2 && id >= 1 &&
+                id <= unsigned(kMorphColumns))
+                recorded[id - 1] = int32_t(std::lround(controller->normalizedParamToPlain(id, value)));
+        }
+    };
+    // A sweep stops after a few positions that disagree.
+    constexpr int kEnough = 3;
+    int mismatches = 0;
+    const auto expectAgreement = [&](const char* how, int position) {
+        readRecords();
+        std::string differing;
+        for (int k = 0; k < kMorphColumns; ++k) {
+            const int32_t host = hostValue(k);
+            const int32_t image = imageValue(k);
+            const int32_t onDevice = deviceValue(kColumnDeviceIds[k], unit);
+            if (host != image || image != onDevice || (recorded[k] != -1 && recorded[k] != onDevice))
+                differing += " column " + std::to_string(k) + " host " + std::to_string(host) + " recorded " +
+                             std::to_string(recorded[k]) + " image " + std::to_string(image) + " device " +
+                             std::to_string(onDevice) + ";";
+        }
+        EXPECT_EQ("", differing) << how << ", Morph " << position;
+        mismatches += differing.empty() ? 0 : 1;
+    };
+
+    int16_t loaded[kMorphTableSize];
+    sweepTable(loaded);
+    for (const bool restored : {false, true}) {
+        SCOPED_TRACE(restored ? "morph data of a restored state" : "the factory rows");
+        if (restored) {
+            float values[kChStripValueCount] = {};
+            for (int i = 0; i < kChStripValueCount; ++i)
+                values[i] = normalized(i, kChannelStripStepRanges[i].minimum);
+            values[kCsMorph] = normalized(kCsMorph, 60);
+            std::string error;
+            ASSERT_TRUE(plugin->loadState(stateChunk(values, "Sweep", loaded), error)) << error;
+            syncDevice();
+            ASSERT_EQ(loaded[8 * kMorphColumns + 16],
+                      deviceValue(kMorphTableFirst + 16, uint16_t(unit * 9 + 8)));
+        }
+        mismatches = 0;
+        for (int position = 0; position <= kMorphPositionMax && mismatches < kEnough; ++position) {
+            ASSERT_EQ(kResultOk, controller->setParamNormalized(kCsMorph, normalized(kCsMorph, position)));
+            syncDevice();
+            ASSERT_EQ(position, deviceValue(kFxMorphValue, unit));
+            expectAgreement("moved by the host", position);
+        }
+        // Every position once, in leaps both ways (7 and 121 have no common divisor).
+        mismatches = 0;
+        for (int turn = 1; turn <= kMorphPositionMax + 1 && mismatches < kEnough; ++turn) {
+            const int position = turn * 7 % (kMorphPositionMax + 1);
+            device.mustControl("set " + std::to_string(kFxMorphValue) + " " + std::to_string(unit) + " " +
+                               std::to_string(position));
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!hostAgreesWithImage(position) && std::chrono::steady_clock::now() < deadline) {
+                timer->onTimer();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            expectAgreement("turned on the panel", position);
+        }
+    }
 }
 
 // What the editor's browser does when the user picks a file and confirms: the library sends the
