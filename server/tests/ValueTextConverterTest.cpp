@@ -70,7 +70,8 @@ const TextCase kDeviceTexts[] = {
     {68, 32, "50.5"},     {68, 64, "100.8"},     {68, 96, "151.2"},   {68, 126, "198.4"},
     {68, 127, "200.0"},   {69, 0, "20"},         {69, 1, "22"},       {69, 13, "90"},
     {69, 26, "400"},      {70, 39, "1.8k"},      {70, 51, "7.0k"},    {70, 52, "8.0k"},
-    {70, 60, "20k"},      {72, 1, "0.1"},        {72, 10, "1.0"},     {73, 14, "14"},
+    {70, 60, "20k"},      {72, 1, "0.1"},        {72, 10, "1.0"},     {73, 10, "1.0"},
+    {73, 11, "1.1"},      {73, 12, "1.2"},       {73, 14, "1.4"},
     {75, 1, "0.0"},       {75, 2, "1.0"},        {75, 32, "24.5"},    {75, 64, "50.0"},
     {75, 96, "75.0"},     {75, 126, "99.0"},     {75, 127, "100.0"},  {76, 1, "22"},
     {76, 2, "25"},        {76, 15, "110"},       {76, 30, "630"},     {76, 45, "3.6k"},
@@ -129,7 +130,7 @@ TEST(ValueToText, EveryParameterHasOneTextRule)
         const DisplayTable* table = displayTableFor(id);
         ASSERT_NE(table, nullptr);
         const ParamDescriptor& d = kParamTable[id];
-        // Every value of the range has its entry, except the ratio 0.1 table's top (decimal).
+        // Every value of the range has its entry.
         for (int32_t value = d.minimum; value <= d.maximum && value <= table->first + table->count - 1;
              ++value)
             EXPECT_NE(table->entry(value), nullptr) << d.name << " " << value;
@@ -230,6 +231,10 @@ TEST(TextToValue, ReadsTypedTexts)
         {param::FxCompRelease, kThreeHundredNines.c_str(), TextResult::Ok, 300},
         {param::FxCompScFreq, u"3.4k", TextResult::Ok, 93},
         {param::FxRevLpf, u"100", TextResult::Ok, 34},
+        {param::FxRevLowRatio, u"1.1", TextResult::Ok, 11},
+        {param::FxRevLowRatio, u"1.4", TextResult::Ok, 14},
+        {param::FxRevLowRatio, u"9", TextResult::Ok, 14},
+        {param::FxRevHighRatio, u"1.4", TextResult::Ok, 10},
         {param::SysFsCode, u"48K", TextResult::Ok, 1},
         {param::HaInputGain, u"-10dbv", TextResult::Ok, 1},
         {param::GtrFxCleanOutput, u"-11.9dB", TextResult::Ok, 64},
