@@ -43,6 +43,29 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// An entry name as a message shows it: a long one keeps its start and its end, so that the message
+// stays a few lines of a box.
+QString shownEntryName(const QString& name)
+{
+    constexpr qsizetype kKept = 20;
+    return name.size() <= 2 * kKept + 1 ? name : name.left(kKept) + QChar(0x2026) + name.right(kKept);
+}
+
+// The disk can hold the entry below target: no step of its name longer than the file system takes
+// a name, and the whole path shorter than the longest it takes.
+bool fitsTheDisk(const QString& target, const QString& name)
+{
+    const QByteArray folder = QFile::encodeName(target);
+    const long nameMax = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    const long pathMax = ::pathconf(folder.constData(), _PC_PATH_MAX);
+    for (const QString& step : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (QFile::encodeName(step).size() > (nameMax > 0 ? nameMax : NAME_MAX)) {
+            return false;
+        }
+    }
+    return QFile::encodeName(target + name).size() < (pathMax > 0 ? pathMax : PATH_MAX);
+}
+
 // A link in any archive that records Unix modes (the upper half of the external attributes).
 bool isLinkEntry(const unz_file_info64& info)
 {
@@ -220,8 +243,14 @@ qint64 freeBytes(const QString& folder)
 bool Decompress::refuse(const QString& archivePath, const QString& entry)
 {
     m_error = tr("Failed to extract.\nThe file %1 holds an entry that may not be extracted (%2).")
-                  .arg(archivePath, entry);
+                  .arg(archivePath, shownEntryName(entry));
     return false;
+}
+
+QString Decompress::notWritten(const QString& archivePath, const QString& reason)
+{
+    return tr("Failed to extract.\nThe file %1 could not be unpacked to the disk (%2).")
+        .arg(archivePath, reason);
 }
 
 bool Decompress::tooLarge(const QString& archivePath)
@@ -278,8 +307,10 @@ bool Decompress::planEntries(void* archiveFile, const QString& archivePath, cons
                 return refuse(archivePath, rawText);
             }
             entry.kind = PlannedEntry::Target;
-        } else if (isLinkEntry(info) || (info.flag & kEncryptedFlag) != 0) {
-            // Encrypted data read without its key would be written as if it were the file.
+        } else if (isLinkEntry(info) || (info.flag & kEncryptedFlag) != 0 ||
+                   !fitsTheDisk(target, entry.name)) {
+            // Encrypted data read without its key would be written as if it were the file; a name
+            // the disk cannot hold would fail part way.
             return refuse(archivePath, rawText);
         } else if (entry.name.endsWith(QLatin1Char('/'))) {
             entry.kind = PlannedEntry::Folder;
@@ -340,7 +371,8 @@ bool Decompress::extract(const QString& archivePath, const QString& target, QStr
             m_error = tr("Could not create directory.");
             failed = true;
         } else if (entry.kind == PlannedEntry::File &&
-                   !extractFile(archive.file, entry.name, entry.size, entry.crc, target, buffer, files)) {
+                   !extractFile(archive.file, archivePath, entry.name, entry.size, entry.crc, target, buffer,
+                                files)) {
             failed = true;
         } else {
             emit progress(++processed, total);
@@ -374,8 +406,8 @@ void Decompress::takeBack(const QStringList& files)
 }
 
 // The current entry into target + name: exactly `size` bytes whose checksum is `crc`, or no file.
-bool Decompress::extractFile(void* archiveFile, const QString& name, quint64 size, quint32 crc,
-                             const QString& target, QByteArray& buffer, QStringList& files)
+bool Decompress::extractFile(void* archiveFile, const QString& archivePath, const QString& name, quint64 size,
+                             quint32 crc, const QString& target, QByteArray& buffer, QStringList& files)
 {
     const auto archive = static_cast<unzFile>(archiveFile);
     if (!makePath(target, name, &m_madeFolders)) {
@@ -390,7 +422,7 @@ bool Decompress::extractFile(void* archiveFile, const QString& name, quint64 siz
     FdCloser out{::open(QFile::encodeName(local).constData(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
     if (out.fd < 0) {
-        m_error = errnoText(errno) + QStringLiteral(": ") + local;
+        m_error = notWritten(archivePath, errnoText(errno));
         unzCloseCurrentFile(archive);
         return false;
     }
@@ -416,16 +448,17 @@ bool Decompress::extractFile(void* archiveFile, const QString& name, quint64 siz
         checksum =
             ::crc32(checksum, reinterpret_cast<const Bytef*>(buffer.constData()), static_cast<uInt>(read));
         if (!writeAll(out.fd, buffer.constData(), read)) {
-            m_error = errnoText(errno) + QStringLiteral(": ") + local;
+            m_error = notWritten(archivePath, errnoText(errno));
             ok = false;
             break;
         }
     }
     const bool closed = ::close(out.fd) == 0;
+    const int closeError = errno;
     out.fd = -1;
     const int closeStatus = unzCloseCurrentFile(archive);
     if (ok && !closed) {
-        m_error = tr("Failed to write file (%1).").arg(local);
+        m_error = notWritten(archivePath, errnoText(closeError));
         ok = false;
     }
     // The end of every entry: its bytes must be the declared size and checksum.

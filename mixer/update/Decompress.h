@@ -1,10 +1,10 @@
 // Extracts one zip archive (minizip) into a folder and keeps everything inside it: names that are
-// absolute, climb out with "..", or hide either behind "\" are refused, and so are link entries and
-// encrypted ones. The whole entry list is read and judged before the first file is written: what
-// the archive declares must fit the entry count, a size bound set by the archive's own size, each
-// entry's compression ratio and the free space of the target's disk. Each entry must then hold
-// exactly its declared size and checksum. Files are written with no execute permission, never
-// through an existing path. A refused or canceled extraction takes back what it made: the files it
+// absolute, climb out with "..", or hide either behind "\" are refused, and so are link entries,
+// encrypted ones and names too long for the disk. The whole entry list is read and judged before
+// the first file is written: what the archive declares must fit the entry count, a size bound set
+// by the archive's own size, each entry's compression ratio and the free space of the target's disk. Each
+// entry must then hold exactly its declared size and checksum. Files are written with no execute permission,
+// never through an existing path. A refused or canceled extraction takes back what it made: the files it
 // wrote and the folders it created. Runs on an extraction thread; the cancel flag may be set from any
 // thread.
 #pragma once
@@ -63,12 +63,14 @@ private:
     bool planEntries(void* archive, const QString& archivePath, const QString& target, const Limits& limits,
                      std::vector<PlannedEntry>& plan);
     // The current entry into target + its name, holding exactly its declared size and checksum.
-    bool extractFile(void* archive, const QString& name, quint64 size, quint32 crc, const QString& target,
-                     QByteArray& buffer, QStringList& files);
+    bool extractFile(void* archive, const QString& archivePath, const QString& name, quint64 size,
+                     quint32 crc, const QString& target, QByteArray& buffer, QStringList& files);
     // Removes the files written and the folders created by this extraction.
     void takeBack(const QStringList& files);
     bool refuse(const QString& archivePath, const QString& entry);
     bool tooLarge(const QString& archivePath);
+    // The message of a file that could not be written, for the system's reason.
+    static QString notWritten(const QString& archivePath, const QString& reason);
 
     std::atomic<bool> m_cancel{false};
     QString m_error;

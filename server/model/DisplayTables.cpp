@@ -253,7 +253,7 @@ const char* const kReverbFilter[] = {
 };
 
 const char* const kRatioTenth[] = {
-    "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0",
+    "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0", "1.1", "1.2", "1.3", "1.4",
 };
 
 const char* const kReverbBalance[] = {
@@ -367,7 +367,7 @@ const DisplayTable kDisplayTables[] = {
     {"ReverbType", 0, 3, kReverbType, "", false},
     {"InitialDelay", 0, 128, kInitialDelay, "msec", false},
     {"ReverbFilter", 0, 61, kReverbFilter, "Hz", false},
-    {"RatioTenth", 1, 10, kRatioTenth, "", false},
+    {"RatioTenth", 1, 14, kRatioTenth, "", false},
     {"ReverbBalance", 1, 127, kReverbBalance, "%", false},
     {"ReverbLowFrequency", 1, 59, kReverbLowFrequency, "Hz", false},
     {"AmpType", 0, 4, kAmpType, "", false},

@@ -171,7 +171,8 @@ TABLES = [
                                            (126, "198.4"), (127, "200.0")]),
                                     0, 127, lambda y: f"{y:.1f}", False), "msec", False, [68]),
     ("ReverbFilter", 0, [two_digits(7000 if i == 51 else r20_hz(i)) for i in range(61)], "Hz", False, [69, 70]),
-    ("RatioTenth", 1, steps(1, 10, 0.1, "%.1f", 0.1), "", False, [72, 73]),
+    # The high ratio (72) runs 1..10, the low one (73) on to 14: the table covers both.
+    ("RatioTenth", 1, steps(1, 14, 0.1, "%.1f", 0.1), "", False, [72, 73]),
     ("ReverbBalance", 1, interpolate(known([(1, "0.0"), (2, "1.0"), (32, "24.5"), (64, "50.0"), (96, "75.0"),
                                             (126, "99.0"), (127, "100.0")]),
                                      1, 127, lambda y: f"{y:.1f}", False), "%", False, [75]),
@@ -216,7 +217,7 @@ KNOWN = {
     "AmpOutput": {0: "-INF", 1: "-84.2", 32: "-23.9", 64: "-11.9", 96: "-4.9", 126: "-0.1", 127: "0.0"},
     "AmpKnob": {0: "0.0", 100: "10.0"},
     "Distortion": {0: "Off", 1: "0.1", 100: "10.0"},
-    "RatioTenth": {1: "0.1", 10: "1.0"},
+    "RatioTenth": {1: "0.1", 10: "1.0", 11: "1.1", 14: "1.4"},
 }
 
 

@@ -5,6 +5,7 @@
 #include "PanelDials.h"
 #include "TestEffectHub.h"
 
+#include "mixer/app/binding/TextSliderController.h"
 #include "mixer/app/effects/EffectWindow.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "mixer/scenes/effects/EffectManager.h"
@@ -94,7 +95,8 @@ protected:
 
     void deviceSet(uint16_t id, int unit, int value)
     {
-        device.mustControl("set " + std::to_string(id) + " " + std::to_string(unit) + " " + std::to_string(value));
+        device.mustControl("set " + std::to_string(id) + " " + std::to_string(unit) + " " +
+                           std::to_string(value));
     }
 
     // Waits until the device-memory component holds `value` at (id, element).
@@ -279,4 +281,38 @@ TEST_F(EffectWindowOnDevice, OpeningEachWindowKindWritesNothingAndShowsTheDevice
     EXPECT_EQ(dialsUnlikeDevice(reverb, 0), std::vector<std::string>{}) << "the plate's panel";
 
     EXPECT_EQ(deviceHeardWrites(), std::vector<std::string>{}) << "the device heard no turn";
+}
+
+// The reverb's low ratio runs on past 1.0 to 1.4: the device's 11 to 14 show as their tenths in the
+// reverb window, and a ratio typed there reaches the device as its value.
+TEST_F(EffectWindowOnDevice, ReverbLowRatioShowsItsTenthsUpTo14AndTakesThemTyped)
+{
+    master = std::make_unique<MasterEffectManager>(hub.get());
+    master->setWindowFactory(&EffectWindow::create);
+    deviceSet(p::FxRevType, 0, 1);      // room
+    deviceSet(p::FxRevLowRatio, 0, 14); // the top of its range
+    ASSERT_TRUE(linkHolds(p::FxRevLowRatio, 0, 14));
+    master->setWindowState(8, 2);
+    auto* reverb = dynamic_cast<EffectWindow*>(master->window());
+    ASSERT_TRUE(reverb != nullptr && reverb->currentEditor() != nullptr);
+    // The panel module carries its own copy of the controller classes: found by name, not by type.
+    auto* found =
+        reverb->currentEditor()->findChild<QWidget*>(QStringLiteral("field%1").arg(p::FxRevLowRatio));
+    ASSERT_TRUE(found != nullptr &&
+                QLatin1String(found->metaObject()->className()) == "TextSliderController");
+    auto* field = static_cast<TextSliderController*>(found);
+    const auto shows = [&](const char* text) {
+        return QTest::qWaitFor([&] { return field->text() == QLatin1String(text); }, 5000);
+    };
+    EXPECT_TRUE(shows("1.4")) << field->text().toStdString();
+    deviceSet(p::FxRevLowRatio, 0, 11);
+    EXPECT_TRUE(shows("1.1")) << field->text().toStdString();
+
+    device.mustControl("log clear");
+    QTest::mouseDClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+    ASSERT_NE(field->editor(), nullptr);
+    field->editor()->setText(QStringLiteral("1.3"));
+    QTest::keyClick(field->editor(), Qt::Key_Return);
+    EXPECT_TRUE(shows("1.3")) << field->text().toStdString();
+    EXPECT_EQ(deviceHeardWrites(), std::vector<std::string>{"FxRevLowRatio 0 13"});
 }

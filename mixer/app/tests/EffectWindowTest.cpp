@@ -16,6 +16,7 @@
 #include "protocol/ParamTable.h"
 #include "sdk/vst/PresetFile.h"
 #include "testsupport/FakeParmlink.h"
+#include "testsupport/PrivateXServer.h"
 
 #include <QAbstractSlider>
 #include <QApplication>
@@ -42,6 +43,9 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+// Last: the X headers' macros.
+#include "PersonAtWidgets.h"
 
 using lx62::mixer::testing::panelDial;
 using lx62::testsupport::FakeParmlink;
@@ -435,4 +439,55 @@ TEST_F(EffectWindows, SaveDialogWithoutADocumentsFolderOffersNoName)
     const auto [folder, name] = whatTheFileDialogOffers([&] { window->fileSave(); });
     EXPECT_EQ(name.toStdString(), "");
     EXPECT_EQ(folder.toStdString(), QDir::homePath().toStdString());
+}
+
+namespace {
+
+// The preset list worked by a person through the private X server, also under a window manager.
+class PresetListInPerson : public EffectWindows
+{
+protected:
+    void SetUp() override
+    {
+        LX62_SKIP_WITHOUT_X_SERVER();
+        EffectWindows::SetUp();
+    }
+
+    lx62::mixer::testing::PersonAtWidgets hands;
+};
+
+} // namespace
+
+// Opened with a click, the list takes the arrow keys and Return like every other pull-down: the
+// preset chosen so is loaded.
+TEST_F(PresetListInPerson, ArrowKeysAndReturnChooseAPreset)
+{
+    open(0, 2);
+    for (const auto& [name, drive] : {std::pair{"Bright", 33}, std::pair{"Dark", 5}}) {
+        panelDial(window->currentEditor(), p::FxCompDrive)->setValue(drive);
+        writePreset(QString::fromLatin1(name) + QStringLiteral(".vstpreset"));
+    }
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    open(0, 2);
+    panelDial(window->currentEditor(), p::FxCompDrive)->setValue(70);
+    CustomComboBoxController* presets = window->presetList();
+    ASSERT_EQ(presets->count(), 2);
+    ASSERT_EQ(presets->currentIndex(), -1);
+    const int dark = presets->itemText(0) == QStringLiteral("Dark") ? 0 : 1;
+    window->show();
+    ASSERT_TRUE(lx62::mixer::testing::PersonAtWidgets::shown(window));
+
+    ASSERT_TRUE(hands.click(presets, QPoint(5, 5)));
+    ASSERT_NE(presets->listFrame(), nullptr) << "the list is open";
+    ASSERT_TRUE(hands.keys(XK_Down, 3)); // down to the last entry, and no further
+    EXPECT_EQ(presets->popup()->currentIndex(), 1);
+    ASSERT_TRUE(hands.key(XK_Up));
+    EXPECT_EQ(presets->popup()->currentIndex(), 0);
+    ASSERT_TRUE(hands.keys(XK_Down, dark));
+    EXPECT_EQ(presets->popup()->currentIndex(), dark);
+    ASSERT_TRUE(hands.key(XK_Return));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presets->listFrame() == nullptr; }, 3000)) << "the list closed";
+    EXPECT_EQ(presets->currentIndex(), dark);
+    EXPECT_EQ(fake->peek(p::FxCompDrive, 1), 5) << "Dark was loaded";
 }

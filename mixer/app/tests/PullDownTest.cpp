@@ -1,5 +1,7 @@
 // The pull-downs: the item index is the device value; a device value outside the list changes
 // nothing, a pop-up with nothing highlighted chooses nothing, and the pop-up stays on the screen.
+// A person opens them with the real pointer and works them with the keyboard, through the private X
+// server (also under a window manager), so the keys go wherever the server and Qt send them.
 #include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/CustomComboBoxController.h"
 #include "mixer/app/binding/PopupMenuBoxController2.h"
@@ -9,6 +11,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "testsupport/FakeParmlink.h"
+#include "testsupport/PrivateXServer.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -22,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+// Last: the X headers' macros.
+#include "PersonAtWidgets.h"
+
 using lx62::com::ComPtr;
 using lx62::testsupport::FakeParmlink;
 
@@ -34,19 +40,6 @@ namespace {
 
 constexpr uint16_t kHpf = 11; // any parameter with a few choices
 
-void key(QWidget* widget, int code)
-{
-    QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void press(QWidget* widget, QPoint point)
-{
-    QMouseEvent down(QEvent::MouseButtonPress, point, widget->mapToGlobal(point), Qt::LeftButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-}
-
 class PullDowns : public testing::Test
 {
 protected:
@@ -56,7 +49,23 @@ protected:
         fake->setRange(kHpf, 0, 9, false);
         owner.resize(300, 200);
         owner.move(20, 20);
+    }
+
+    void SetUp() override
+    {
+        LX62_SKIP_WITHOUT_X_SERVER();
         owner.show();
+        ASSERT_TRUE(lx62::mixer::testing::PersonAtWidgets::shown(&owner));
+    }
+
+    // The person's keys; each is over once the application has it.
+    void key(KeySym sym, int times = 1)
+    {
+        ASSERT_TRUE(hands.keys(sym, times)) << XKeysymToString(sym) << " never arrived";
+    }
+    void click(QWidget* widget, QPoint at)
+    {
+        ASSERT_TRUE(hands.click(widget, at)) << "the click never arrived";
     }
 
     void deliver() { QCoreApplication::sendPostedEvents(); }
@@ -72,6 +81,7 @@ protected:
             combo->addItem(QStringLiteral("Item %1").arg(i));
         }
         combo->bind(kHpf, 0, fake.get());
+        combo->show();
         deliver();
         fake->clearLog();
         return combo;
@@ -85,6 +95,7 @@ protected:
 
     ComPtr<FakeParmlink> fake;
     QWidget owner;
+    lx62::mixer::testing::PersonAtWidgets hands;
 };
 
 TEST_F(PullDowns, TheDeviceValueIsTheItemIndexAndValuesOutsideTheListAreIgnored)
@@ -105,7 +116,8 @@ TEST_F(PullDowns, TheDeviceValueIsTheItemIndexAndValuesOutsideTheListAreIgnored)
     ComboBoxController empty(&owner, QRect(10, 40, 80, 17), QPoint(61, 0),
                              QStringLiteral(":/images/lx_btn_pulldown.png"), 15, 1, true);
     EXPECT_EQ(painted(&empty), QStringLiteral("---"));
-    press(&empty, QPoint(70, 5));
+    empty.show();
+    click(&empty, QPoint(70, 5));
     EXPECT_EQ(empty.popup(), nullptr);
     EXPECT_EQ(empty.itemText(0), QString());
     EXPECT_FALSE(empty.itemData(0).isValid());
@@ -115,7 +127,7 @@ TEST_F(PullDowns, ChoosingWritesTheIndexOnceAndNothingHighlightedChoosesNothing)
 {
     auto combo = boundCombo(1);
     QSignalSpy selected(combo.get(), &ComboBoxController::selected);
-    press(combo.get(), QPoint(5, 5));
+    click(combo.get(), QPoint(5, 5));
     QPointer<MenuBox> popup = combo->popup();
     ASSERT_FALSE(popup.isNull());
     EXPECT_TRUE(combo->isPressed());
@@ -128,14 +140,12 @@ TEST_F(PullDowns, ChoosingWritesTheIndexOnceAndNothingHighlightedChoosesNothing)
         EXPECT_EQ(popup->item(n)->textRect, QRect(4, 2 + 16 * n, 72, 13)) << n;
     }
     EXPECT_EQ(popup->size(), QSize(80, 15 * 4 + 3 + 2));
-    // Below the box's last row (the offscreen platform may add its window margins).
-    const QPoint below = popup->pos() - combo->mapToGlobal(QPoint(0, 16));
-    EXPECT_TRUE(below.x() >= 0 && below.x() <= 2 && below.y() >= 0 && below.y() <= 2)
-        << below.x() << "," << below.y();
+    // Below the box's last row.
+    EXPECT_EQ(popup->pos(), combo->mapToGlobal(QPoint(0, 16)));
     EXPECT_EQ(popup->currentIndex(), 1);
 
     // The current one again: nothing written, still signalled.
-    key(popup, Qt::Key_Return);
+    key(XK_Return);
     deliver();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popup.isNull());
@@ -148,8 +158,8 @@ TEST_F(PullDowns, ChoosingWritesTheIndexOnceAndNothingHighlightedChoosesNothing)
     combo->slotOpenPopup();
     popup = combo->popup();
     ASSERT_FALSE(popup.isNull());
-    key(popup, Qt::Key_Down);
-    key(popup, Qt::Key_Enter);
+    key(XK_Down);
+    key(XK_KP_Enter);
     deliver();
     EXPECT_EQ(fake->writes(), (std::vector<FakeParmlink::Write>{{kHpf, 0, 2}}));
     EXPECT_EQ(combo->currentIndex(), 2);
@@ -163,7 +173,7 @@ TEST_F(PullDowns, ChoosingWritesTheIndexOnceAndNothingHighlightedChoosesNothing)
     popup = combo->popup();
     ASSERT_FALSE(popup.isNull());
     EXPECT_EQ(popup->currentIndex(), -1);
-    key(popup, Qt::Key_Return);
+    key(XK_Return);
     combo->slotItemSelected(-1); // as from a list that does emit it
     deliver();
     EXPECT_TRUE(fake->writes().empty());
@@ -178,17 +188,18 @@ TEST_F(PullDowns, EditableBoxRenamesTheCurrentItem)
     combo->editable = true;
     combo->maxTextLength = 16;
     QSignalSpy edited(combo.get(), &ComboBoxController::editTextChanged);
-    press(combo.get(), QPoint(5, 5)); // the text, not the arrow
+    click(combo.get(), QPoint(5, 5)); // the text, not the arrow
     EXPECT_EQ(combo->popup(), nullptr);
     ASSERT_NE(combo->editor(), nullptr);
     EXPECT_EQ(combo->editor()->maxLength(), 16);
     EXPECT_EQ(combo->editor()->geometry(), combo->textRect);
-    combo->editor()->setText(QStringLiteral("Live set"));
-    QTest::keyClick(combo->editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->editor()->hasFocus(); }, 3000));
+    ASSERT_TRUE(hands.type("Live set"));
+    key(XK_Return);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("Live set"));
     ASSERT_EQ(edited.count(), 1);
     EXPECT_EQ(edited.at(0).at(0).toString(), QStringLiteral("Live set"));
-    press(combo.get(), QPoint(70, 5)); // the arrow opens the list
+    click(combo.get(), QPoint(70, 5)); // the arrow opens the list
     ASSERT_NE(combo->popup(), nullptr);
     combo->popup()->close();
 }
@@ -242,9 +253,8 @@ TEST_F(PullDowns, StripBoxOpensOneItemOnlyWhenAskedToAndShowsNothingWhenEmpty)
     QSignalSpy selected(&box, &PopupMenuBoxController2::selected);
     box.slotOpenPopup();
     ASSERT_NE(box.popup(), nullptr);
-    key(box.popup(), Qt::Key_Down);
-    key(box.popup(), Qt::Key_Down);
-    key(box.popup(), Qt::Key_Return);
+    key(XK_Down, 2);
+    key(XK_Return);
     EXPECT_EQ(fake->writes(), (std::vector<FakeParmlink::Write>{{kHpf, 0, 1}}));
     EXPECT_EQ(selected.count(), 1);
     EXPECT_EQ(painted(&box), QStringLiteral("MON.FX"));
@@ -324,7 +334,8 @@ TEST_F(ScrollingList, ThirtyRowsShowTenAndScrollToKeepTheHighlightInView)
 {
     auto combo = presetList(30);
     EXPECT_EQ(combo->item(29)->itemRect, QRect(0, 29 * 16, 117, 15));
-    combo->slotOpenPopup();
+    combo->show();
+    click(combo.get(), QPoint(5, 5));
     QPointer<ComboBoxListFrame> frame = combo->listFrame();
     ASSERT_FALSE(frame.isNull());
     ASSERT_NE(frame->scrollBar(), nullptr);
@@ -338,21 +349,16 @@ TEST_F(ScrollingList, ThirtyRowsShowTenAndScrollToKeepTheHighlightInView)
     EXPECT_EQ(box->size(), QSize(117, 30 * 16 - 1));
 
     // Down from nothing to row 9 keeps the list still; rows 10 to 14 scroll it to position 5.
-    for (int i = 0; i < 10; ++i) {
-        key(box, Qt::Key_Down);
-    }
+    key(XK_Down, 10);
     EXPECT_EQ(box->currentIndex(), 9);
     EXPECT_EQ(frame->position(), 0);
-    for (int i = 0; i < 5; ++i) {
-        key(box, Qt::Key_Down);
-    }
+    key(XK_Down, 5);
     EXPECT_EQ(box->currentIndex(), 14);
     EXPECT_EQ(frame->position(), 5);
     EXPECT_EQ(frame->scrollArea()->verticalScrollBar()->value(), 5 * 16);
     // Up to row 3: the list follows it to position 3.
-    for (int i = 0; i < 11; ++i) {
-        key(box, Qt::Key_Up);
-    }
+    key(XK_Up, 11);
+    EXPECT_EQ(box->currentIndex(), 3);
     EXPECT_EQ(frame->position(), 3);
     EXPECT_EQ(frame->scrollArea()->verticalScrollBar()->value(), 3 * 16);
 
@@ -371,7 +377,7 @@ TEST_F(ScrollingList, ThirtyRowsShowTenAndScrollToKeepTheHighlightInView)
     fake->setRange(kHpf, 0, 29, false);
     deliver();
     fake->clearLog();
-    key(box, Qt::Key_Return);
+    key(XK_Return);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frame.isNull());
     EXPECT_EQ(combo->popup(), nullptr);
@@ -380,10 +386,17 @@ TEST_F(ScrollingList, ThirtyRowsShowTenAndScrollToKeepTheHighlightInView)
     // Opened again on that entry; a device value far down scrolls it into view at once.
     fake->deviceChange(kHpf, 0, 27);
     deliver();
-    combo->slotOpenPopup();
-    ASSERT_NE(combo->listFrame(), nullptr);
-    EXPECT_EQ(combo->listFrame()->position(), 18);
-    combo->listFrame()->close();
+    click(combo.get(), QPoint(5, 5));
+    frame = combo->listFrame();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame->position(), 18);
+    // Escape closes it and chooses nothing.
+    fake->clearLog();
+    key(XK_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(fake->writes().empty());
+    EXPECT_EQ(combo->currentIndex(), 27);
 }
 
 TEST_F(ScrollingList, RowsThatFitHideTheScrollBarAndShrinkTheFrame)

@@ -1,6 +1,7 @@
-// The scene store and import dialogs on a fake device memory, offscreen: what they propose, the
-// keys that end an edit before they store, what Import, OK and Cancel do to the scene memories,
-// and a picture of each (<screenshots>/scene-store.png, scene-import.png).
+// The scene store and import dialogs on a fake device memory, offscreen: what they propose, how an
+// edit of the name ends before it is stored, what Import, OK and Cancel do to the scene memories,
+// and a picture of each (<screenshots>/scene-store.png, scene-import.png). The store keys a person
+// types run on a private X server (StoreDialogInPerson).
 #include "mixer/app/binding/LabelController.h"
 #include "mixer/app/binding/PushButtonController.h"
 #include "mixer/app/binding/SetupData.h"
@@ -11,6 +12,7 @@
 #include "mixer/app/widgets/ListBox.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "testsupport/FakeParmlink.h"
+#include "testsupport/PrivateXServer.h"
 #include "testsupport/TestFolders.h"
 
 #include <QAbstractButton>
@@ -25,6 +27,9 @@
 
 #include <string>
 #include <vector>
+
+// Last: the X headers' macros.
+#include "PersonAtWidgets.h"
 
 using lx62::com::ComPtr;
 using lx62::testsupport::FakeParmlink;
@@ -158,7 +163,7 @@ TEST_F(SceneDialogs, StoreProposesTheCurrentSceneUnderItsNameOrItsDefault)
     }
 }
 
-TEST_F(SceneDialogs, FirstEnterEndsTheEditTheSecondStoresOnce)
+TEST_F(SceneDialogs, AnEditEndedElsewhereKeepsTheNameAndEnterStoresItOnce)
 {
     scenes().setCurrentSceneNumber(3);
     QPointer<SceneStoreDlg> dialog = new SceneStoreDlg(nullptr, setup.get());
@@ -180,15 +185,14 @@ TEST_F(SceneDialogs, FirstEnterEndsTheEditTheSecondStoresOnce)
     QTest::keyClicks(editor, QStringLiteral("XYZ"));
     EXPECT_EQ(editor->text().size(), 16) << "at most 16 characters";
 
-    // Pick another memory, then Enter: the edit ends, nothing is stored.
+    // Another memory picked: the edit ends with the typed name, nothing is stored.
     fake->clearLog();
-    QTest::keyClick(editor, Qt::Key_Return);
+    click(dialog->sceneList(), row(7));
+    EXPECT_EQ(dialog->sceneList()->currentIndex(), 7);
     EXPECT_FALSE(editor->isVisible()) << "the edit has ended";
     EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("Vocals and moreX"));
     EXPECT_EQ(count("command"), 0);
     EXPECT_EQ(sent.count(), 0);
-    click(dialog->sceneList(), row(7));
-    EXPECT_EQ(dialog->sceneList()->currentIndex(), 7);
 
     QTest::keyClick(dialog->focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
     QApplication::processEvents();
@@ -388,4 +392,66 @@ TEST_F(SceneDialogs, TheTopStripDragsTheDialog)
     QTest::mouseRelease(dialog.data(), Qt::LeftButton, Qt::NoModifier, QPoint(160, 90));
     EXPECT_EQ(dialog->pos(), moved);
     delete dialog;
+}
+
+namespace {
+
+// The store dialog worked by a person through the private X server, also under a window manager.
+class StoreDialogInPerson : public SceneDialogs
+{
+protected:
+    void SetUp() override { LX62_SKIP_WITHOUT_X_SERVER(); }
+
+    lx62::mixer::testing::PersonAtWidgets hands;
+};
+
+} // namespace
+
+// The dialog opens with the proposed name being edited: a person types a name and stores it with
+// one Return, one Enter or OK, as the name typed.
+TEST_F(StoreDialogInPerson, OneReturnAfterTypingANameStoresIt)
+{
+    enum class Store
+    {
+        Return,
+        Enter,
+        OkButton,
+    };
+    for (const Store how : {Store::Return, Store::Enter, Store::OkButton}) {
+        SCOPED_TRACE(int(how));
+        scenes().initializeAllScenes();
+        scenes().setCurrentSceneNumber(3);
+        QPointer<SceneStoreDlg> dialog = new SceneStoreDlg(nullptr, setup.get());
+        QSignalSpy sent(dialog.data(), &SceneStoreDlg::sendStoreSceneCommand);
+        QSignalSpy completed(dialog.data(), &SceneStoreDlg::sceneStoreCompleted);
+        dialog->move(200, 100);
+        dialog->show();
+        dialog->activateWindow();
+        hands.person().moveTo(::Window(dialog->winId()), 120,
+                              40); // above the list: it takes the focus on hovering
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.data()));
+        CustomLineEdit* editor = dialog->nameField()->editor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }, 3000));
+        fake->clearLog();
+
+        ASSERT_TRUE(hands.type("Vocals"));
+        switch (how) {
+        case Store::Return:
+            ASSERT_TRUE(hands.key(XK_Return));
+            break;
+        case Store::Enter:
+            ASSERT_TRUE(hands.key(XK_KP_Enter));
+            break;
+        case Store::OkButton:
+            ASSERT_TRUE(hands.click(dialog.data(), QPoint(106 + 28, 435 + 8)));
+            break;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 3000)) << "stored and closed";
+        EXPECT_EQ(scenes().sceneName(3).toStdString(), "Vocals");
+        EXPECT_EQ(count("command 1 0"), 1) << "one store request";
+        EXPECT_EQ(sent.count(), 1);
+        EXPECT_EQ(completed.count(), 1);
+        delete dialog;
+    }
 }

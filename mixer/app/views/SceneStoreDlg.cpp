@@ -97,13 +97,16 @@ bool SceneStoreDlg::isEditingName() const
 
 void SceneStoreDlg::slotOkButtonClicked()
 {
-    // The first Enter while the name is edited only ends the editing.
-    if (isEditingName() || m_done || m_sceneMemory == nullptr) {
+    if (m_done || m_sceneMemory == nullptr) {
         return;
     }
     const int row = m_list->currentIndex();
     if (row < 0 || row >= kSceneCount) {
         return;
+    }
+    // Return (or OK) right after typing a name stores that name: the edit ends here.
+    if (isEditingName()) {
+        m_name->slotEditingFinished();
     }
     m_done = true;
     if (m_sceneMemory->storeScene(row + 1, m_name->text())) {

@@ -29,12 +29,18 @@ ComboBoxListFrame::ComboBoxListFrame(QWidget* parent, const QSize& popupSize, co
     m_menuBox = new MenuBox(nullptr, Qt::Widget);
     m_menuBox->setAttribute(Qt::WA_DeleteOnClose);
     m_scrollArea->setWidget(m_menuBox);
+    // The keys a pop-up gets go to its focus widget, else to the frame itself, which knows none of
+    // them but Escape: the list holds the focus from the start, and a click on the scroll area
+    // hands it back to the list.
+    m_scrollArea->setFocusProxy(m_menuBox);
+    m_menuBox->setFocus();
 
     if (scrollBarRect.right() >= scrollBarRect.left() && scrollBarRect.bottom() >= scrollBarRect.top()) {
         m_scrollBar = new CScrollBar(this);
         m_scrollBar->setOrientation(Qt::Vertical);
         m_scrollBar->setGeometry(scrollBarRect);
         m_scrollBar->setFocusPolicy(Qt::ClickFocus);
+        m_scrollBar->setFocusProxy(m_menuBox);
         m_scrollBar->setContextMenuPolicy(Qt::NoContextMenu);
         for (int i = 0; i < std::min<int>(images.size(), int(CScrollBarStyle::ImageCount)); ++i) {
             m_scrollBar->setPixmap(CScrollBar::Image(i), QPixmap(images.at(i)));

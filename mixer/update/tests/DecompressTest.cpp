@@ -148,8 +148,8 @@ TEST_F(Extract, HostileArchivesAreRefusedWithNothingWrittenAnywhere)
     }
 }
 
-// An extraction that fails part way (here an entry whose last step is longer than a file name may
-// be) takes back what it made in its target, and only that: what the target held stays.
+// An extraction that fails part way (here at an entry whose data is not what its checksum says)
+// takes back what it made in its target, and only that: what the target held stays.
 TEST_F(Extract, AFailedExtractionLeavesNothingOfItsOwnInTheTarget)
 {
     const QString target = root.path() + QStringLiteral("/target/");
@@ -157,15 +157,14 @@ TEST_F(Extract, AFailedExtractionLeavesNothingOfItsOwnInTheTarget)
     QFile mine(target + QStringLiteral("kept/mine.txt"));
     ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
     mine.close();
-    const QByteArray tooLong = "deep/er/" + QByteArray(503, 'n');
-    ASSERT_EQ(tooLong.size(), 511);
-    const QString zip = archive(QStringLiteral("Long.zip"),
-                                {fileEntry("readme.txt", "read me"), folderEntry("docs/"),
-                                 fileEntry("kept/new/guide.txt", "guide"), fileEntry(tooLong, "x")});
+    const QString zip =
+        archive(QStringLiteral("Part.zip"), {fileEntry("readme.txt", "read me"), folderEntry("docs/"),
+                                             fileEntry("kept/new/guide.txt", "guide"),
+                                             lyingEntry("deep/er/crc.bin", "0123456789", 10, 0x12345678u)});
     Decompress decompress;
     QStringList files;
     EXPECT_FALSE(decompress.extract(zip, target, files));
-    EXPECT_TRUE(decompress.errorText().contains(QStringLiteral("File name too long")))
+    EXPECT_TRUE(decompress.errorText().contains(QStringLiteral("is corrupted")))
         << decompress.errorText().toStdString();
     EXPECT_TRUE(files.isEmpty());
     EXPECT_EQ(tree(target), (QStringList{"kept", "kept/mine.txt"}));

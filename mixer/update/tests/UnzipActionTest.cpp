@@ -11,6 +11,8 @@
 #include "mixer/update/tests/support/ZipFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +166,65 @@ TEST_F(Unzip, ADamagedArchiveIsReportedAndStopsTheOthers)
         ui.boxes()[0].text,
         QStringLiteral("Failed to extract.\nThe file %1 is corrupted. Try to download again.").arg(path));
     EXPECT_EQ(actions.size(), 1);
+}
+
+// Entry names longer than the disk takes (a step of 300 bytes, one of 503) are refused before
+// anything is written, in the words of every refusal, and the box shows the name shortened and
+// stays within the screen with all of its text, also for an archive in a folder of a long path.
+TEST_F(Unzip, AnEntryNameTooLongForTheDiskIsRefusedInABoxThatFitsTheScreen)
+{
+    const QByteArray longStep = "tools/" + QByteArray(300, 'n') + "/setup.run";
+    const QByteArray longName = "deep/er/" + QByteArray(503, 'n');
+    ASSERT_EQ(longName.size(), 511);
+    // One step of it wider than the screen.
+    const QString deepFolder = QString(250, u'd') + QStringLiteral("/") + QString(100, u'e');
+    for (const auto& [name, inFolder] :
+         {std::pair{longStep, QString()}, std::pair{longName, QString()}, std::pair{longStep, deepFolder}}) {
+        SCOPED_TRACE(name.size());
+        SCOPED_TRACE(inFolder.size());
+        ASSERT_TRUE(QDir(folder.path()).mkpath(inFolder.isEmpty() ? QStringLiteral(".") : inFolder));
+        ui.clear();
+        QRect box;
+        QRect screen;
+        QSize text;  // what the text takes, laid out in the box's label
+        QSize label; // what the label has
+        ui.setHandler([&](QDialog& dialog) {
+            dialog.show();
+            box = dialog.frameGeometry();
+            screen = dialog.screen()->availableGeometry();
+            if (const auto* shown = dialog.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                label = shown->size();
+                text = shown->fontMetrics()
+                           .boundingRect(QRect(0, 0, label.width(), 100000), Qt::TextWordWrap, shown->text())
+                           .size();
+            }
+            dialog.hide();
+            return -1;
+        });
+        const QString archiveName =
+            inFolder.isEmpty() ? QStringLiteral("Long.zip") : inFolder + QStringLiteral("/Long.zip");
+        DownloadedPackage* long_ = package(archiveName, {fileEntry("readme.txt", "x"), fileEntry(name, "x")});
+        UnzipAction unzip(&about, &packages, &actions);
+        EXPECT_EQ(run(unzip), true);
+        ASSERT_EQ(ui.boxes().size(), 1);
+        EXPECT_EQ(ui.boxes()[0].icon, QMessageBox::Critical);
+        const QString shown =
+            QString::fromLatin1(name.left(20)) + QChar(0x2026) + QString::fromLatin1(name.right(20));
+        // Breaks the box may make in a long path are not seen.
+        EXPECT_EQ(
+            QString(ui.boxes()[0].text).remove(QChar(0x200B)),
+            QStringLiteral("Failed to extract.\nThe file %1 holds an entry that may not be extracted (%2).")
+                .arg(long_->path, shown));
+        EXPECT_TRUE(screen.contains(box)) << "the box lies within the screen";
+        EXPECT_LE(text.width(), label.width()) << "no line is cut off";
+        EXPECT_LE(text.height(), label.height()) << "every line is shown";
+        EXPECT_EQ(actions.size(), 0) << "no launcher";
+        EXPECT_EQ(QDir(QFileInfo(long_->path).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  QStringList{"Long.zip"})
+            << "nothing written";
+        qDeleteAll(packages);
+        packages.clear();
+    }
 }
 
 TEST_F(Unzip, CancelEndsWithoutABoxOrALauncher)
