@@ -82,6 +82,23 @@ protected:
         return nullptr;
     }
 
+    // A level unlike the default and a steady signal on the input, shown by the mixer, whose meter
+    // of that input comes back in `input`.
+    void startShowingLevel(MainWindow& window, MeterController*& input)
+    {
+        device.mustControl("set 12 0 77");
+        device.mustControl("input 0 -10");
+        ASSERT_TRUE(window.hasDeviceComponent());
+        window.start(QString());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; }, kWaitMs));
+        input = meter(window);
+        ASSERT_NE(input, nullptr);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return showsLevel(window, 77) && input->levelSegments() > 0; }, kWaitMs));
+    }
+
     static std::string message(ModelCommand type)
     {
         std::vector<uint8_t> bytes;
@@ -94,19 +111,9 @@ protected:
 
 TEST_F(SilentDevice, MetersFallDarkAndWhatTheDeviceChangedShowsWhenItAnswersAgain)
 {
-    // A level unlike the default, and a steady signal on the input the meter shows.
-    device.mustControl("set 12 0 77");
-    device.mustControl("input 0 -10");
     MainWindow window;
-    ASSERT_TRUE(window.hasDeviceComponent());
-    window.start(QString());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; }, kWaitMs));
-    MeterController* const input = meter(window);
-    ASSERT_NE(input, nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return showsLevel(window, 77) && input->levelSegments() > 0; }, kWaitMs));
+    MeterController* input = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startShowingLevel(window, input));
     const int lit = input->levelSegments();
 
     device.mustControl("log clear");
@@ -149,18 +156,9 @@ protected:
 TEST_P(TurnedOnTheDevice, OpeningAnotherSceneAsksToSaveWhatTheDeviceChanged)
 {
     const TurnCase& turn = GetParam();
-    device.mustControl("set 12 0 77");
-    device.mustControl("input 0 -10");
     MainWindow window;
-    ASSERT_TRUE(window.hasDeviceComponent());
-    window.start(QString());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; }, kWaitMs));
-    MeterController* const input = meter(window);
-    ASSERT_NE(input, nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return showsLevel(window, 77) && input->levelSegments() > 0; }, kWaitMs));
+    MeterController* input = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startShowingLevel(window, input));
     SceneMemory* const scenes = window.areaManager()->setupData()->sceneMemory();
     ASSERT_NE(scenes, nullptr);
     int opened = 0;
