@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,39 +38,71 @@ public:
     // reason when it could not.
     bool start(Display* display, std::string& error)
     {
-        // A window manager that ended a moment ago may still own the screen's selection.
+        // A window manager that ended a moment ago may still own the screen's selection, and its
+        // check window stays named on the root window.
         const ::Window before = owner(display);
+        // Openbox runs its --startup command once it has taken the screen and handles requests: a
+        // window mapped between its taking the screen's selection and then is never managed (it
+        // stays unmapped, and never shows). The command says so through a FIFO.
+        char folder[] = "/tmp/lx62-openbox.XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            error = "no folder for openbox's start signal";
+            return false;
+        }
+        const std::string fifo = std::string(folder) + "/managing";
+        // Read and write: a FIFO with a writer of its own never reads as ended.
+        const int signal = mkfifo(fifo.c_str(), 0600) == 0 ? open(fifo.c_str(), O_RDWR | O_NONBLOCK) : -1;
+        const auto cleanUp = [&] {
+            if (signal >= 0) {
+                close(signal);
+            }
+            unlink(fifo.c_str());
+            rmdir(folder);
+        };
+        if (signal < 0) {
+            cleanUp();
+            error = "no FIFO for openbox's start signal";
+            return false;
+        }
+        std::string startup = "sh -c 'echo managing >\"" + fifo + "\"'";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         char name[] = "openbox";
         char noSession[] = "--sm-disable";
-        char* argv[] = {name, noSession, nullptr};
+        char startupOption[] = "--startup";
+        char* argv[] = {name, noSession, startupOption, startup.data(), nullptr};
         const int failed = posix_spawnp(&pid_, name, &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         if (failed) {
             pid_ = -1;
+            cleanUp();
             error = "openbox could not start (scripts/setup.sh installs it)";
             return false;
         }
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (owner(display) == None || owner(display) == before || !managing(display)) {
+        bool signalled = false;
+        while (!signalled || owner(display) == None || owner(display) == before || !managing(display)) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
+                cleanUp();
                 error = "openbox ended at once (is it installed? scripts/setup.sh installs it)";
                 return false;
             }
             if (std::chrono::steady_clock::now() >= end) {
+                cleanUp();
                 error = "openbox did not take the screen within 10 s";
                 return false;
             }
+            char word[16];
+            signalled = signalled || read(signal, word, sizeof word) > 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        cleanUp();
         return true;
     }
-
     // The same on a connection of its own, for tests that hold none.
     bool start(std::string& error)
     {
@@ -110,10 +144,11 @@ private:
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(display, DefaultRootWindow(display),
-                                              XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
-                                              False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                           data && count == 1;
+        const bool found =
+            XGetWindowProperty(display, DefaultRootWindow(display),
+                               XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data && count == 1;
         if (data) {
             XFree(data);
         }
@@ -179,7 +214,8 @@ inline std::vector<::Window> shownPopups(Display* display, const std::vector<::W
         for (unsigned int i = 0; i < count; ++i) {
             XWindowAttributes a{};
             if (std::find(known.begin(), known.end(), children[i]) == known.end() &&
-                XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.override_redirect) {
+                XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+                a.override_redirect) {
                 popups.push_back(children[i]);
             }
         }
