@@ -1,4 +1,5 @@
 #include "mixer/app/effects/EffectWindow.h"
+#include "mixer/app/effects/WindowPlacement.h"
 
 #include "interfaces/IMemObserver.h"
 #include "interfaces/IModelService.h"
@@ -23,6 +24,7 @@
 #include "sdk/base/MemoryStream.h"
 #include "sdk/vst/PresetFile.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -129,7 +131,7 @@ void styleToolbarPullDown(ComboBoxController* combo, const QFont& font)
 } // namespace
 
 EffectWindow::EffectWindow(IEffectHub* hub, EffectManager* manager, ILXParmlink* link, int reverb, int kind,
-                           int reverbType, int channel, const QRect& mainWindowRect)
+                           int reverbType, int channel, const QWidget* mainWindow)
     : QMainWindow(nullptr), m_channel(channel), m_link(link),
       m_observer(std::make_unique<FxMemObserver>(this)), m_settings(std::make_unique<MySettings>()),
       m_hub(hub), m_manager(manager), m_reverb(reverb ? 1 : 0), m_kind(reverb ? 0 : kind),
@@ -179,7 +181,7 @@ EffectWindow::EffectWindow(IEffectHub* hub, EffectManager* manager, ILXParmlink*
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this, this, &EffectWindow::fileOpen);
     new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this, this, &EffectWindow::fileSave);
 
-    placeWindow(mainWindowRect);
+    placeWindow(mainWindow);
     show();
     setAcceptDrops(true);
     if (!m_reverb) {
@@ -204,15 +206,14 @@ EffectWindow::~EffectWindow()
 
 IEffectWindow* EffectWindow::create(const EffectWindowRequest& request)
 {
-    QRect mainRect;
+    const QWidget* main = nullptr;
     QObject* notifier = request.hub != nullptr ? request.hub->notifier() : nullptr;
     if (auto* widget = qobject_cast<QWidget*>(notifier != nullptr ? notifier->parent() : nullptr)) {
-        const QWidget* main = widget->window();
-        mainRect = QRect(main->frameGeometry().topLeft(), main->size());
+        main = widget->window();
     }
-    return new EffectWindow(
-        request.hub, request.manager, request.hub != nullptr ? request.hub->parmlink() : nullptr,
-        request.reverb ? 1 : 0, request.kind, request.reverbType, request.channel, mainRect);
+    return new EffectWindow(request.hub, request.manager,
+                            request.hub != nullptr ? request.hub->parmlink() : nullptr,
+                            request.reverb ? 1 : 0, request.kind, request.reverbType, request.channel, main);
 }
 
 void EffectWindow::setPanelFolder(const QString& folder)
@@ -633,69 +634,69 @@ void EffectWindow::slotDigitalLayoutChanged()
     }
 }
 
-void EffectWindow::placeWindow(const QRect& mainRect)
+void EffectWindow::placeWindow(const QWidget* mainWindow)
 {
+    // Outer rectangles throughout: a window manager's frame, the same for every window made like
+    // the main window, is part of what covers the screen.
+    const QRect mainFrame = mainWindow != nullptr ? mainWindow->frameGeometry() : QRect();
+    const QMargins frame = mainWindow != nullptr
+                               ? QMargins(mainWindow->geometry().left() - mainFrame.left(),
+                                          mainWindow->geometry().top() - mainFrame.top(),
+                                          mainFrame.right() - mainWindow->geometry().right(),
+                                          mainFrame.bottom() - mainWindow->geometry().bottom())
+                               : QMargins();
+    const QSize outer = size().grownBy(frame);
     int x = m_settings->value(QStringLiteral("x"), kUnsetX).toInt();
     int y = m_settings->value(QStringLiteral("y"), 0).toInt();
     if (x == kUnsetX) {
+        // Below the main window: its outer position with its inner size.
+        const QRect mainRect(mainFrame.topLeft(), mainWindow != nullptr ? mainWindow->size() : QSize());
         x = m_reverb ? mainRect.right() - 412 : mainRect.left();
         y = mainRect.bottom() + 1;
     }
-    // QRect::contains on the whole window, so a stored position near the integer limits cannot
-    // overflow the test.
-    const QRect wanted(QPoint(x, y), size());
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
-        if (area.contains(wanted.topLeft()) && area.contains(wanted.bottomRight()) &&
-            static_cast<long long>(x) + width() <= area.right() &&
-            static_cast<long long>(y) + height() <= area.bottom()) {
-            move(x, y);
-            return;
+    // The screen that holds the whole wanted place (in 64 bits: a stored place may lie near the
+    // integer limits), else the main window's.
+    const auto holds = [&](const QRect& area) {
+        return x >= area.left() && y >= area.top() &&
+               static_cast<long long>(x) + outer.width() <= static_cast<long long>(area.right()) + 1 &&
+               static_cast<long long>(y) + outer.height() <= static_cast<long long>(area.bottom()) + 1;
+    };
+    QScreen* screen = nullptr;
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        if (holds(candidate->availableGeometry())) {
+            screen = candidate;
+            break;
         }
     }
-    // Left to the window manager, the window would land wherever it finds room, over the main
-    // window's controls as often as not, and anew each time it is shown.
-    move(placeBesideMainWindow(wanted.topLeft(), mainRect));
-}
-
-QPoint EffectWindow::placeBesideMainWindow(QPoint wanted, const QRect& mainRect) const
-{
-    QScreen* screen = QGuiApplication::screenAt(mainRect.center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::screenAt(mainFrame.center());
+    }
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }
     if (screen == nullptr) {
-        return wanted;
+        return;
     }
     const QRect area = screen->availableGeometry();
-    const auto fit = [](int value, int low, int high, int extent) {
-        return std::max(low, std::min(value, high + 1 - extent));
-    };
-    // The places worth trying on each axis: the wanted one, against either side of the main window
-    // and against either edge of the screen, each kept on the screen.
-    const int xs[] = {wanted.x(), mainRect.right() + 1, mainRect.left() - width(), area.left(),
-                      area.right() + 1 - width()};
-    const int ys[] = {wanted.y(), mainRect.bottom() + 1, mainRect.top() - height(), area.top(),
-                      area.bottom() + 1 - height()};
-    // The least of the main window covered, then the nearest to the wanted place.
-    QPoint best = {fit(wanted.x(), area.left(), area.right(), width()),
-                   fit(wanted.y(), area.top(), area.bottom(), height())};
-    const auto cost = [&](QPoint at) {
-        const QRect covered = QRect(at, size()).intersected(mainRect);
-        const long long overlap =
-            covered.isEmpty() ? 0 : static_cast<long long>(covered.width()) * covered.height();
-        return std::pair(overlap, (at - wanted).manhattanLength());
-    };
-    for (const int x : xs) {
-        for (const int y : ys) {
-            const QPoint at(fit(x, area.left(), area.right(), width()),
-                            fit(y, area.top(), area.bottom(), height()));
-            if (cost(at) < cost(best)) {
-                best = at;
-            }
+    if (!holds(area)) {
+        x = std::clamp(x, area.left(), area.right());
+        y = std::clamp(y, area.top(), area.bottom());
+    }
+    // Left to the window manager, or to the stored and first places alone, a new window would land
+    // over the main window's controls or on another effect window as often as not.
+    QList<QRect> others;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<EffectWindow*>(widget) != nullptr && widget != this && widget->isVisible() &&
+            !widget->isMinimized()) {
+            others.append(QRect(widget->frameGeometry().topLeft(), widget->size().grownBy(frame)));
         }
     }
-    return best;
+    // The rows of close, minimise and the menus: the effect window's toolbar, the main window's tool
+    // area below its margin.
+    constexpr int kBarRows = 32;
+    const QRect mainBar(mainFrame.topLeft(), QSize(mainFrame.width(), frame.top() + kBarRows));
+    move(WindowPlacement::placeClear(QRect(QPoint(x, y), outer), frame.top() + kBarRows, area, mainFrame,
+                                     mainBar, others));
 }
 
 void EffectWindow::mousePressEvent(QMouseEvent* event)

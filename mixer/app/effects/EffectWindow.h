@@ -41,9 +41,10 @@ class EffectWindow : public QMainWindow, public IEffectWindow
 public:
     // A channel window (reverb 0) or the reverb window (reverb 1, channel 8). `manager` answers
     // fxUnitOf and isEffectInserted for channel windows (null for the reverb window);
-    // `mainWindowRect` places a window that has no saved position.
+    // The window opens at its saved position or below `mainWindow` (may be null), moved clear of
+    // the main window and the other effect windows where the screen has room.
     EffectWindow(IEffectHub* hub, EffectManager* manager, ILXParmlink* link, int reverb, int kind,
-                 int reverbType, int channel, const QRect& mainWindowRect);
+                 int reverbType, int channel, const QWidget* mainWindow);
     ~EffectWindow() override;
 
     // The factory the managers use: places the window below the main window (the top-level window
@@ -131,11 +132,7 @@ private:
     void showReverbType(int type);
     void refreshChannelList();
     void passSampleRate();
-    void placeWindow(const QRect& mainWindowRect);
-    // Where the window goes when `wanted` is off every screen: wholly on the main window's screen,
-    // covering as little of the main window as the screen allows (nothing where there is room),
-    // and then as near `wanted` as it can.
-    QPoint placeBesideMainWindow(QPoint wanted, const QRect& mainWindowRect) const;
+    void placeWindow(const QWidget* mainWindow);
     void emitClosed(int channel);
     void watch(bool add);
     std::vector<Korvat::FUID> acceptedIds() const;

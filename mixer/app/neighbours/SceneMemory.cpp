@@ -128,15 +128,52 @@ const SceneRecord& SceneMemory::scene(int index) const
     return m_memories[static_cast<size_t>(isEntry(index) ? index : kInitialData)];
 }
 
+QString SceneMemory::filePath() const
+{
+    if (m_fileName.isEmpty())
+        return QString();
+    return QDir(m_fileFolder.isEmpty() ? workingFolder() : m_fileFolder).filePath(m_fileName);
+}
+
+bool SceneMemory::isDeviceModified() const
+{
+    if (m_parmlink == nullptr)
+        return false;
+    if (m_deviceChangedUnheard || m_parmlink->isModified() == S_OK)
+        return true;
+    return m_sceneBeforeAskingAgain && currentSceneBlock() != m_sceneBeforeAskingAgain;
+}
+
 bool SceneMemory::isModified() const
 {
-    return m_modified || (m_parmlink != nullptr && m_parmlink->isModified() == S_OK);
+    return m_modified || isDeviceModified();
 }
 
 bool SceneMemory::importOverwritesModified() const
 {
     return isEntry(m_currentScene) && m_staging[static_cast<size_t>(m_currentScene)].has_value() &&
-           m_parmlink != nullptr && m_parmlink->isModified() == S_OK;
+           isDeviceModified();
+}
+
+void SceneMemory::deviceAskedAgain()
+{
+    // The state the device sends clears the device memory's mark: what is marked now, and what an
+    // earlier answer already changed, stays counted.
+    m_deviceChangedUnheard = isDeviceModified();
+    m_sceneBeforeAskingAgain = currentSceneBlock();
+}
+
+void SceneMemory::forgetDeviceChanges()
+{
+    m_deviceChangedUnheard = false;
+    m_sceneBeforeAskingAgain.reset();
+}
+
+void SceneMemory::clearDeviceModified()
+{
+    if (m_parmlink != nullptr)
+        m_parmlink->clearModified();
+    forgetDeviceChanges();
 }
 
 QString SceneMemory::sceneName(int index) const
@@ -210,9 +247,11 @@ bool SceneMemory::storeScene(int index, const QString& name)
     if (!record.sameScene(memory))
         m_modified = true;
     memory = std::move(record);
+    dropKeptScenePart();
     setCurrentSceneNumber(index);
-    if (m_modelService)
-        m_modelService->sendCommand(ModelCommand::StoreRequest1, nullptr, 0);
+    // The store request clears the device memory's mark.
+    if (m_modelService && SUCCEEDED(m_modelService->sendCommand(ModelCommand::StoreRequest1, nullptr, 0)))
+        forgetDeviceChanges();
     return true;
 }
 
@@ -249,6 +288,7 @@ SceneMemory::Recall SceneMemory::recall(int index)
     if (FAILED(m_parmlink->setCurrentScene(reinterpret_cast<const uint8_t*>(record.block.constData()),
                                            static_cast<uint32_t>(record.block.size()), 1)))
         return isDevicePresent() ? Recall::Damaged : Recall::NoDevice;
+    forgetDeviceChanges(); // the device memory took the scene and cleared its mark
     emit sceneRecall();
     if (index == kInitialData) {
         emit channelStatusRecalled(QByteArray(), QByteArray(), true);
@@ -270,6 +310,7 @@ void SceneMemory::initializeAllScenes()
             m_modified = true;
         memory = SceneRecord::empty(index);
     }
+    dropKeptScenePart();
 }
 
 void SceneMemory::stageImport(int importIndex, int memoryIndex)
@@ -293,6 +334,7 @@ bool SceneMemory::applyImport()
             m_modified = true;
         memory = std::move(*staged);
         staged.reset();
+        dropKeptScenePart();
         if (index == m_currentScene && !memory.isEmpty() && recallScene(index))
             recalled = true;
     }
@@ -306,6 +348,11 @@ void SceneMemory::discardImport()
         staged.reset();
     for (int index = 0; index < kEntryCount; ++index)
         m_importList[static_cast<size_t>(index)] = SceneRecord::empty(index);
+}
+
+void SceneMemory::dropKeptScenePart()
+{
+    m_preserved.removeIf([](const QString& fragment) { return isSceneElement(XmlFragment::name(fragment)); });
 }
 
 void SceneMemory::setEffectWindowPos(int index, const QPoint& pos)
@@ -359,6 +406,7 @@ SceneMemory::Recall SceneMemory::commit(const SceneFileContent& content, bool to
             target[static_cast<size_t>(index)] = *record;
     if (toImportList)
         return Recall::Done;
+    dropKeptScenePart();
     if (content.currentScene)
         setCurrentSceneNumber(*content.currentScene);
     if (!content.currentData)
@@ -384,6 +432,7 @@ bool SceneMemory::importFile(QWidget* parent, const QString& path, bool toImport
     if (!toImportList) {
         m_modified = false;
         m_fileName = QFileInfo(path).fileName();
+        m_fileFolder = QFileInfo(path).absolutePath();
     }
     // The memories are loaded either way; the device keeps what it has.
     if (restored != Recall::Done) {
@@ -445,7 +494,10 @@ bool SceneMemory::writeFile(const QString& path, QString* error)
 
 bool SceneMemory::saveFile(QWidget* parent, const QString& name)
 {
-    const QString proposed = QDir(workingFolder()).filePath(name.isEmpty() ? m_fileName : name);
+    // Without a name the file goes where it came from, which need not be the working folder.
+    const QString proposed = name.isEmpty() && !m_fileName.isEmpty() && QFileInfo(m_fileFolder).isDir()
+                                 ? filePath()
+                                 : QDir(workingFolder()).filePath(name.isEmpty() ? m_fileName : name);
     const QString title = QStringLiteral("Save Scene File");
     QString path;
     for (;;) {
@@ -477,8 +529,8 @@ bool SceneMemory::saveFile(QWidget* parent, const QString& name)
     }
     storeWorkingFolder(path);
     m_fileName = QFileInfo(path).fileName();
-    if (m_parmlink != nullptr)
-        m_parmlink->clearModified();
+    m_fileFolder = QFileInfo(path).absolutePath();
+    clearDeviceModified();
     m_modified = false;
     return true;
 }
@@ -541,8 +593,6 @@ void SceneMemory::writeSceneData(QXmlStreamWriter& writer, bool withUnknown) con
     bool sceneDataWritten = false;
     for (const QString& fragment : m_preserved) {
         if (isSceneElement(XmlFragment::name(fragment))) {
-            if (m_modified)
-                continue; // the memories changed since: what they hold now is written below
             sceneDataWritten = true;
         } else if (!withUnknown) {
             continue;

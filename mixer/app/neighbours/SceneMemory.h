@@ -64,6 +64,9 @@ public:
     int currentSceneNumber() const { return m_currentScene; }
     void setCurrentSceneNumber(int number);
     QString fileName() const { return m_fileName; }
+    // The whole path of the file last saved or loaded into the memories, which may lie outside the
+    // working folder (a file handed over or dropped); empty while there is none.
+    QString filePath() const;
 
     // The folder the scene file dialogs start in: "WorkingFolder" when it names an existing
     // absolute folder, else the documents folder.
@@ -84,6 +87,14 @@ public:
 
     bool isModified() const;
     bool importOverwritesModified() const;
+    // The device is asked for its whole state again after a silence: what it changed meanwhile is
+    // a change of the current scene like one it reported at once, although the state it sends
+    // replaces the device memory's as on a first hand-shake, which counts nothing as changed.
+    void deviceAskedAgain();
+    // A new session's hand-shake reads the device afresh: nothing it changed before counts.
+    void forgetDeviceChanges();
+    // Saved, or the program closing: the device memory's changes are no longer unsaved.
+    void clearDeviceModified();
     QString sceneName(int index) const;
     QString importSceneName(int index) const;
     static QString defaultSceneName(int index);
@@ -121,7 +132,8 @@ public:
     void readSceneData(QXmlStreamReader& reader);
     void writeSceneData(QXmlStreamWriter& writer, bool withUnknown = true) const;
     // Elements of the section read last that are written back as they came (unknown ones, and a
-    // scene part that could not be read while the memories have not changed since).
+    // scene part that could not be read, until the memories take scenes of their own: stored,
+    // initialised, imported or loaded from a file).
     const QStringList& preservedSceneData() const { return m_preserved; }
 
     // The file choosers of saveFile and openFile; tests put their own in.
@@ -137,6 +149,10 @@ signals:
 private:
     static bool isEntry(int index) { return index >= 0 && index < kEntryCount; }
     std::optional<QByteArray> currentSceneBlock() const;
+    // The device's current scene changed since it was last stored, recalled or saved.
+    bool isDeviceModified() const;
+    // The memories no longer hold what a scene part kept as it came stood for.
+    void dropKeptScenePart();
     lx62::scenes::SceneFileContent currentContent() const;
     // Done unless the file's current settings did not reach the device.
     Recall commit(const lx62::scenes::SceneFileContent& content, bool toImportList);
@@ -153,7 +169,11 @@ private:
     std::array<std::optional<SceneRecord>, kEntryCount> m_staging;
     int m_currentScene = 1;
     bool m_modified = false;
+    // Changes of the device's current scene that its state read again after a silence hid.
+    bool m_deviceChangedUnheard = false;
+    std::optional<QByteArray> m_sceneBeforeAskingAgain;
     QString m_fileName;
+    QString m_fileFolder;
     SceneViewState m_viewState;
     QStringList m_preserved;
 };

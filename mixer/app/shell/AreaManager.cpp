@@ -210,7 +210,9 @@ void AreaManager::closeEvent(QCloseEvent* event)
 {
     // Closing asks no question and drops the server's modified mark.
     m_pendingQuestion = nullptr;
-    if (ILXParmlink* parmlink = m_setupData->parmlink()) {
+    if (SceneMemory* scenes = m_setupData->sceneMemory()) {
+        scenes->clearDeviceModified();
+    } else if (ILXParmlink* parmlink = m_setupData->parmlink()) {
         parmlink->clearModified();
     }
     emit closeQuietlyRequested();
@@ -332,6 +334,9 @@ bool AreaManager::connectDevice()
         }
         service->sendCommand(ModelCommand::HostMode, nullptr, 0);
         service->sendCommand(ModelCommand::EditorInfo, kEditorInfo, sizeof kEditorInfo);
+        if (SceneMemory* scenes = m_setupData->sceneMemory()) {
+            scenes->forgetDeviceChanges();
+        }
         service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0);
         service->sendCommand(ModelCommand::VersionRequest, nullptr, 0);
         const int channel = m_setupData->outputChannel();
@@ -353,13 +358,17 @@ bool AreaManager::connectDevice()
 void AreaManager::readDeviceAgain()
 {
     // What the device changed while it did not answer was never heard: its whole state is asked
-    // for, and every value that differs reaches its control as a change from the device.
+    // for, and every value that differs reaches its control as a change from the device, and
+    // counts as an unsaved change of the current scene.
     ILXParmlink* parmlink = m_setupData->parmlink();
     IModelService* service = m_setupData->modelService();
     if (parmlink == nullptr || service == nullptr || parmlink->isConnected() != S_OK) {
         return;
     }
     ShellTrace::line(QStringLiteral("device answers again"));
+    if (SceneMemory* scenes = m_setupData->sceneMemory()) {
+        scenes->deviceAskedAgain();
+    }
     service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0);
 }
 

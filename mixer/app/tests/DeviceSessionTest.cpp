@@ -68,6 +68,8 @@
 #include "testsupport/WindowManager.h"
 #include "testsupport/XTestPerson.h"
 
+QImage captureWholeScreen();
+
 namespace {
 
 constexpr int kWaitMs = 10000;
@@ -133,7 +135,8 @@ protected:
     bool running()
     {
         return QTest::qWaitFor(
-            [this] { return !window->isReleased() && window->areaManager()->maskWidget() == nullptr; }, kWaitMs);
+            [this] { return !window->isReleased() && window->areaManager()->maskWidget() == nullptr; },
+            kWaitMs);
     }
 
     // Waits until the device reports an effect inserted on the channel.
@@ -142,7 +145,8 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 for (const int patch : {5, 6, 175, 176}) {
-                    const auto reply = device.control("get " + std::to_string(patch) + " " + std::to_string(channel));
+                    const auto reply =
+                        device.control("get " + std::to_string(patch) + " " + std::to_string(channel));
                     if (reply && reply->ok && reply->text != "0") {
                         return true;
                     }
@@ -154,8 +158,8 @@ protected:
 
     QWidget* reverbWindow()
     {
-        auto* reverb = dynamic_cast<EffectWindow*>(
-            window->areaManager()->setupData()->masterEffectManager()->window());
+        auto* reverb =
+            dynamic_cast<EffectWindow*>(window->areaManager()->setupData()->masterEffectManager()->window());
         return reverb != nullptr && reverb->isVisible() ? reverb : nullptr;
     }
 
@@ -164,7 +168,8 @@ protected:
     EffectModule* slot(int channel)
     {
         MixerArea* mixer = window->areaManager()->mixerArea();
-        ChStrip* strip = channel % 2 == 0 ? mixer->unit(channel / 2)->stripA() : mixer->unit(channel / 2)->stripB();
+        ChStrip* strip =
+            channel % 2 == 0 ? mixer->unit(channel / 2)->stripA() : mixer->unit(channel / 2)->stripB();
         return strip->effectModule();
     }
 
@@ -242,6 +247,102 @@ protected:
         return writes;
     }
 
+    // The person switches the channel's effect on with its ON and opens its window with its E.
+    QPointer<QWidget> openChannelWindow(int channel)
+    {
+        clickAsPerson(slot(channel)->onOffButton());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return effects()->isEffectInserted(channel); }, kWaitMs))
+            << channel;
+        clickAsPerson(slot(channel)->editButton());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow(channel) != nullptr; }, kWaitMs)) << channel;
+        return shownWindow(channel);
+    }
+
+    QPointer<QWidget> openReverbWindow()
+    {
+        clickAsPerson(window->areaManager()->dawMasterArea()->masterUnit()->reverbEditButton());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reverbWindow() != nullptr; }, kWaitMs));
+        return reverbWindow();
+    }
+
+    // A channel strip, an amp and the reverb, opened one after the other.
+    std::vector<QPointer<QWidget>> openStripAmpAndReverb()
+    {
+        constexpr int kStrip = 1;
+        constexpr int kAmp = 4;
+        window->areaManager()->setupData()->effectHub()->setChFxType(kAmp, 2); // Crunch
+        return {openChannelWindow(kStrip), openChannelWindow(kAmp), openReverbWindow()};
+    }
+
+    // The window's outer rectangle as the X server has it: the top-level window that holds it (a
+    // window manager's frame, with its border) where there is one.
+    QRect outerOnServer(const QWidget* shown) const
+    {
+        Display* display = person.display();
+        ::Window top = ::Window(shown->winId());
+        for (;;) {
+            ::Window root = 0;
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(display, top, &root, &parent, &children, &count) == 0) {
+                return {};
+            }
+            if (children != nullptr) {
+                XFree(children);
+            }
+            if (parent == root || parent == 0) {
+                break;
+            }
+            top = parent;
+        }
+        ::Window root = 0;
+        int x = 0;
+        int y = 0;
+        unsigned int width = 0;
+        unsigned int height = 0;
+        unsigned int border = 0;
+        unsigned int depth = 0;
+        if (XGetGeometry(display, top, &root, &x, &y, &width, &height, &border, &depth) == 0) {
+            return {};
+        }
+        return {x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border)};
+    }
+
+    static std::string rectText(const QRect& r)
+    {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height());
+    }
+
+    // Each window wholly on the screen and none on another (nor, with `offMain`, on the main
+    // window), as the X server shows them; the screen's picture is saved under `picture`.
+    void expectWhollyVisibleAndClear(const std::vector<QPointer<QWidget>>& opened, const QString& picture,
+                                     bool offMain)
+    {
+        std::vector<std::pair<std::string, QRect>> outer;
+        for (const QPointer<QWidget>& shown : opened) {
+            ASSERT_TRUE(shown != nullptr && QTest::qWaitForWindowExposed(shown));
+            outer.emplace_back(shown->windowTitle().toStdString(), outerOnServer(shown));
+        }
+        const QRect screen = window->screen()->availableGeometry();
+        const QRect main = outerOnServer(window.get());
+        for (size_t i = 0; i < outer.size(); ++i) {
+            const auto& [name, at] = outer[i];
+            EXPECT_TRUE(screen.contains(at)) << name << " at " << rectText(at) << " reaches off the screen";
+            EXPECT_FALSE(offMain && at.intersects(main))
+                << name << " at " << rectText(at) << " lies on the main window at " << rectText(main);
+            for (size_t j = i + 1; j < outer.size(); ++j) {
+                EXPECT_FALSE(at.intersects(outer[j].second))
+                    << name << " at " << rectText(at) << " and " << outer[j].first << " at "
+                    << rectText(outer[j].second) << " overlap";
+            }
+        }
+        const QString folder = QString::fromStdString(lx62::testing::screenshotFolder().string());
+        QDir().mkpath(folder);
+        captureWholeScreen().save(folder + QLatin1Char('/') + picture + QStringLiteral(".png"));
+    }
+
     std::unique_ptr<MainWindow> window;
     QStringList messages;
     lx62::xtest::Person person;
@@ -260,11 +361,13 @@ TEST_F(DeviceSession, EffectSlotsFollowTheDeviceAcrossUnplugAndPlug)
     constexpr int kPair = 0;
     window->areaManager()->setupData()->effectHub()->setChFxType(kAmp, 2); // Crunch
     QTest::mouseClick(window->areaManager()->mixerArea()->unit(kPair / 2)->linkButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->areaManager()->setupData()->isPaired(kPair + 1); }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->areaManager()->setupData()->isPaired(kPair + 1); }, kWaitMs));
     const std::vector<int> channels{kPair, kAmp};
     for (const int channel : channels) {
         QTest::mouseClick(slot(channel)->onOffButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return effects()->isEffectInserted(channel); }, kWaitMs)) << channel;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return effects()->isEffectInserted(channel); }, kWaitMs))
+            << channel;
         // E at once, before the device has reported the effect (and the amp's type) back.
         QTest::mouseClick(slot(channel)->editButton(), Qt::LeftButton);
         ASSERT_NE(shownWindow(channel), nullptr);
@@ -291,7 +394,11 @@ TEST_F(DeviceSession, EffectSlotsFollowTheDeviceAcrossUnplugAndPlug)
     for (const int channel : channels) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return effects()->isEffectInserted(channel); }, kWaitMs))
             << "the device kept the effect of channel " << channel;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown(channel) == Shown{true, true, false, false}; }, kWaitMs))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return shown(channel) == Shown{true, true, false, false};
+            },
+            kWaitMs))
             << "channel " << channel << " shows " << shown(channel);
     }
     EXPECT_FALSE(master->reverbEditButton()->isChecked());
@@ -549,8 +656,8 @@ QImage captureWholeScreen()
     const quint32 masks[3] = {word(14), word(15), word(16)};
     const qsizetype data = qsizetype(word(0)) + qsizetype(word(19)) * kColorSize;
     const quint32 visualClass = word(13);
-    if ((visualClass != 4 /* TrueColor */ && visualClass != 5 /* DirectColor */) || (bytesPerPixel != 3 && bytesPerPixel != 4) ||
-        dump.size() < data + bytesPerLine * height) {
+    if ((visualClass != 4 /* TrueColor */ && visualClass != 5 /* DirectColor */) ||
+        (bytesPerPixel != 3 && bytesPerPixel != 4) || dump.size() < data + bytesPerLine * height) {
         ADD_FAILURE() << "unexpected xwd dump";
         return {};
     }
@@ -567,7 +674,8 @@ QImage captureWholeScreen()
                 const qsizetype at = msbFirst ? i : bytesPerPixel - 1 - i;
                 pixel = pixel << 8 | line[x * bytesPerPixel + at];
             }
-            image.setPixel(x, y, qRgb(channel(pixel, masks[0]), channel(pixel, masks[1]), channel(pixel, masks[2])));
+            image.setPixel(
+                x, y, qRgb(channel(pixel, masks[0]), channel(pixel, masks[1]), channel(pixel, masks[2])));
         }
     }
     return image;
@@ -647,7 +755,8 @@ TEST_F(DeviceSession, PopUpsLookOnTheWholeScreenAsTheyDrawThemselves)
     looksOnScreenAsItDraws(tip, "tooltip");
     QToolTip::hideText();
 
-    MyMessageBox question(nullptr, QMessageBox::Question, QStringLiteral("Copy Mix 1 settings to Mix 2 settings?"),
+    MyMessageBox question(nullptr, QMessageBox::Question,
+                          QStringLiteral("Copy Mix 1 settings to Mix 2 settings?"),
                           MyMessageBox::Yes | MyMessageBox::No, MyMessageBox::Yes);
     question.show();
     looksOnScreenAsItDraws(&question, "copy-mix-question");
@@ -704,13 +813,8 @@ protected:
     // The person switches the channel strip on for kChannel and opens its window and the reverb's.
     std::pair<QPointer<QWidget>, QPointer<QWidget>> openStripAndReverb()
     {
-        clickAsPerson(slot(kChannel)->onOffButton());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return effects()->isEffectInserted(kChannel); }, kWaitMs));
-        clickAsPerson(slot(kChannel)->editButton());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow(kChannel) != nullptr; }, kWaitMs));
-        clickAsPerson(window->areaManager()->dawMasterArea()->masterUnit()->reverbEditButton());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reverbWindow() != nullptr; }, kWaitMs));
-        return {shownWindow(kChannel), reverbWindow()};
+        QPointer<QWidget> strip = openChannelWindow(kChannel);
+        return {strip, openReverbWindow()};
     }
 
     static constexpr int kChannel = 2;
@@ -795,6 +899,42 @@ TEST_F(EffectWindowsUnderWindowManager, WindowsKeepTheirPlaceWhenTheMainWindowIs
         << "the strip window moved from " << text(stripAt) << " to " << text(onServer(strip));
     EXPECT_TRUE(QTest::qWaitFor([&] { return onServer(reverb) == reverbAt; }, kWaitMs / 4))
         << "the reverb window moved from " << text(reverbAt) << " to " << text(onServer(reverb));
+}
+
+// With the main window in the corner of a 1024-row screen there is room to its right and below it:
+// each new effect window opens wholly on the screen, off the main window and off the windows opened
+// before. Around a main window in the middle (where openbox puts it at a first start) there is no
+// such room: the windows stay wholly visible and off each other.
+class EffectWindowPlacement : public DeviceSession
+{
+};
+
+TEST_F(EffectWindowPlacement, NewWindowsOpenClearOfTheMainWindowInTheCornerAndOfEachOther)
+{
+    expectWhollyVisibleAndClear(openStripAmpAndReverb(), QStringLiteral("new-effect-windows-corner"), true);
+}
+
+TEST_F(EffectWindowPlacement, NewWindowsAroundTheMainWindowInTheMiddleOpenClearOfEachOther)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    const QPoint middle = screen.center() - QPoint(window->width() / 2, window->height() / 2);
+    window->move(middle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outerOnServer(window.get()).topLeft() == middle; }, kWaitMs));
+    expectWhollyVisibleAndClear(openStripAmpAndReverb(), QStringLiteral("new-effect-windows-middle"), false);
+}
+
+TEST_F(EffectWindowsUnderWindowManager, NewWindowsOpenClearOfTheMainWindowInTheCornerAndOfEachOther)
+{
+    window->move(0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onServer(window.get()) == QPoint(0, 0); }, kWaitMs));
+    expectWhollyVisibleAndClear(openStripAmpAndReverb(), QStringLiteral("new-effect-windows-corner-openbox"),
+                                true);
+}
+
+TEST_F(EffectWindowsUnderWindowManager, NewWindowsAroundTheMainWindowAtAFirstStartOpenClearOfEachOther)
+{
+    expectWhollyVisibleAndClear(openStripAmpAndReverb(),
+                                QStringLiteral("new-effect-windows-first-start-openbox"), false);
 }
 
 int main(int argc, char** argv)

@@ -1,13 +1,17 @@
 // The mixer on the device emulator through the real device-memory and USB bulk components while
 // the device stays plugged in but answers nothing a while ("silent"): the meters fall dark, a knob
 // turned on the device meanwhile shows once the device answers again, and the device hears nothing
-// from the mixer but the request for its state.
+// from the mixer but the request for its state; such a change is one the person is asked to save
+// before another scene replaces it, as is one the device reported at once.
 #include "MixerOnDevice.h"
 #include "mixer/app/binding/FaderController.h"
 #include "mixer/app/binding/MeterController.h"
+#include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/TextSliderController.h"
+#include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/MainWindow.h"
+#include "mixer/app/widgets/MyMessageBox.h"
 #include "platform/com/ComApi.h"
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
@@ -15,6 +19,7 @@
 #include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
 
+#include <QAbstractButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -77,32 +82,38 @@ protected:
         return nullptr;
     }
 
+    // A level unlike the default and a steady signal on the input, shown by the mixer, whose meter
+    // of that input comes back in `input`.
+    void startShowingLevel(MainWindow& window, MeterController*& input)
+    {
+        device.mustControl("set 12 0 77");
+        device.mustControl("input 0 -10");
+        ASSERT_TRUE(window.hasDeviceComponent());
+        window.start(QString());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; }, kWaitMs));
+        input = meter(window);
+        ASSERT_NE(input, nullptr);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return showsLevel(window, 77) && input->levelSegments() > 0; }, kWaitMs));
+    }
+
     static std::string message(ModelCommand type)
     {
         std::vector<uint8_t> bytes;
         lx62::server::SysExEncoder::build(type, nullptr, 0, bytes);
         return lx62::device::toHexText(bytes);
     }
-
 };
 
 } // namespace
 
 TEST_F(SilentDevice, MetersFallDarkAndWhatTheDeviceChangedShowsWhenItAnswersAgain)
 {
-    // A level unlike the default, and a steady signal on the input the meter shows.
-    device.mustControl("set 12 0 77");
-    device.mustControl("input 0 -10");
     MainWindow window;
-    ASSERT_TRUE(window.hasDeviceComponent());
-    window.start(QString());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; }, kWaitMs));
-    MeterController* const input = meter(window);
-    ASSERT_NE(input, nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return showsLevel(window, 77) && input->levelSegments() > 0; }, kWaitMs));
+    MeterController* input = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startShowingLevel(window, input));
     const int lit = input->levelSegments();
 
     device.mustControl("log clear");
@@ -122,3 +133,79 @@ TEST_F(SilentDevice, MetersFallDarkAndWhatTheDeviceChangedShowsWhenItAnswersAgai
         << "the device hears only the request for its state";
     window.closeQuietly();
 }
+
+namespace {
+
+// A knob turned on the device while it answers or while it is silent, or a silence with nothing
+// turned.
+struct TurnCase
+{
+    const char* label;
+    bool silent;
+    bool turned;
+};
+
+class TurnedOnTheDevice : public SilentDevice, public testing::WithParamInterface<TurnCase>
+{
+protected:
+    ~TurnedOnTheDevice() override { MyMessageBox::setExecHook({}); }
+};
+
+} // namespace
+
+TEST_P(TurnedOnTheDevice, OpeningAnotherSceneAsksToSaveWhatTheDeviceChanged)
+{
+    const TurnCase& turn = GetParam();
+    MainWindow window;
+    MeterController* input = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startShowingLevel(window, input));
+    SceneMemory* const scenes = window.areaManager()->setupData()->sceneMemory();
+    ASSERT_NE(scenes, nullptr);
+    int opened = 0;
+    scenes->chooseOpenPath = [&opened](QWidget*, const QString&, const QString&) {
+        ++opened;
+        return QString();
+    };
+    QStringList boxes;
+    MyMessageBox::setExecHook([&boxes](MyMessageBox& box) {
+        boxes.append(box.text());
+        if (QAbstractButton* button = box.button(QMessageBox::Cancel))
+            button->click();
+        return 0;
+    });
+
+    if (turn.silent) {
+        device.mustControl("log clear");
+        device.mustControl("silent on");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return input->levelSegments() == 0; }, kWaitMs));
+    }
+    const int level = turn.turned ? 30 : 77;
+    device.mustControl("set 12 0 " + std::to_string(level));
+    if (turn.silent) {
+        device.mustControl("silent off");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return device.log() == std::vector<std::string>{message(ModelCommand::DumpRequest3)}; },
+            kWaitMs));
+        QTest::qWait(500); // for the device's answer, which shows nothing when nothing changed
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsLevel(window, level); }, kWaitMs));
+
+    // The person opens another scene file with Ctrl+O.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    if (turn.turned) {
+        EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(), "Save changes to Untitled");
+        EXPECT_EQ(opened, 0) << "cancelled in the question";
+    } else {
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(opened, 1) << "nothing to save: the open dialog comes at once";
+    }
+    window.closeQuietly();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TurnedOnTheDevice,
+                         testing::Values(TurnCase{"WhileItAnswers", false, true},
+                                         TurnCase{"WhileItIsSilent", true, true},
+                                         TurnCase{"NothingWhileItIsSilent", true, false}),
+                         [](const testing::TestParamInfo<TurnCase>& info) { return info.param.label; });

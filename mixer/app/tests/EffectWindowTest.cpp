@@ -168,7 +168,7 @@ protected:
 
     EffectWindow* open(int kind, int channel)
     {
-        window = new EffectWindow(&hub, &manager, fake.get(), 0, kind, 0, channel, QRect(0, 0, 485, 504));
+        window = new EffectWindow(&hub, &manager, fake.get(), 0, kind, 0, channel, nullptr);
         return window;
     }
 
@@ -384,7 +384,7 @@ TEST_F(EffectWindows, DroppedPresetIsLoadedAndOtherDropsAreRefused)
 TEST_F(EffectWindows, ReverbWindowFollowsTheReverbTypeAlsoWhileHidden)
 {
     fake->poke(p::FxRevType, 0, 1);
-    window = new EffectWindow(&hub, nullptr, fake.get(), 1, 0, 0, 8, QRect(0, 0, 485, 504));
+    window = new EffectWindow(&hub, nullptr, fake.get(), 1, 0, 0, 8, nullptr);
     ASSERT_NE(window->currentPanel(), nullptr);
     EXPECT_EQ(qobject_cast<ILXEffectSonaris*>(window->currentPanel())->reverbType(), 1);
     QObject* room = window->currentPanel();

@@ -23,6 +23,7 @@
 #include "portability/CPJMutex.h"
 #include "portability/HandoverNames.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
@@ -563,7 +564,7 @@ TEST_F(Shell, SecondStartsFileThatCannotBeReadIsRefusedWithTheFirstStartsBox)
     }
 }
 
-TEST_F(Shell, SecondStartsSceneFileWaitsForNoDialogAndIsThenLoaded)
+TEST_F(Shell, SecondStartsSceneFileWaitsForNoDialogAndIsThenLoadedAndSavedWhereItCameFrom)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("handed over.LX62"));
@@ -613,6 +614,29 @@ TEST_F(Shell, SecondStartsSceneFileWaitsForNoDialogAndIsThenLoaded)
     send();
     EXPECT_EQ(scenes.sceneName(6), QStringLiteral("Handed"));
     EXPECT_EQ(scenes.fileName(), QStringLiteral("handed over.LX62"));
+
+    // A scene stored, then another file opened with Ctrl+O: the question and the save dialog name
+    // the file where it is, not the working folder.
+    ASSERT_NE(QDir(scenes.workingFolder()), QDir(folder.path()));
+    ASSERT_TRUE(scenes.storeScene(7, QStringLiteral("Later")));
+    QStringList questions;
+    MyMessageBox::setExecHook([&questions](MyMessageBox& box) {
+        questions.append(box.text());
+        if (QAbstractButton* button = box.button(QMessageBox::Yes))
+            button->click();
+        return 0;
+    });
+    QStringList proposed;
+    scenes.chooseSavePath = [&proposed](QWidget*, const QString&, const QString& at) {
+        proposed.append(at);
+        return QString();
+    };
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(questions.join(QLatin1Char('|')).toStdString(), ("Save changes to " + path).toStdString());
+    EXPECT_EQ(proposed.join(QLatin1Char('|')).toStdString(), path.toStdString());
 }
 
 TEST(ShellResources, ArtworkAndJapaneseTextsAreCompiledIn)
@@ -820,8 +844,8 @@ TEST_F(Shell, EveryHandOverEndsInALoadOrABoxAlsoOneThatCameWhileABoxWasUp)
         EXPECT_TRUE(client.waitForConnected(1000));
         client.write(path.toUtf8() + '\n');
         client.flush();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() > 0 || client.waitForReadyRead(10); },
-                                    kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return client.bytesAvailable() > 0 || client.waitForReadyRead(10); }, kWaitMs));
     };
     // The first box is answered only after two more hand-overs came.
     MyMessageBox::setExecHook([&](MyMessageBox& box) {

@@ -365,6 +365,46 @@ TEST_F(Panorel, SecondStartsSceneFileIsLoadedByTheRunningInstanceIntoTheDevice)
     EXPECT_EQ(first.waitForExit(kStepMs), std::optional<int>(0));
 }
 
+// The settings file holds a scene part the reader refuses, kept as it came while the memories
+// hold nothing else; a scene file given on the command line fills them, and it is that file's
+// scenes that the settings file keeps and the next start shows.
+TEST_F(Panorel, ScenesOfAFileOpenedAtTheStartReplaceADamagedScenePartKeptInTheSettings)
+{
+    const std::string damaged = "<SceneData><Scene No=\"99\" name=\"Old\" sz=\"0\"/></SceneData>";
+    fs::create_directories(settingsFile().parent_path());
+    std::ofstream(settingsFile()) << "<?xml version=\"1.0\"?>\n<LX62SettingFile><Version>1</Version>"
+                                  << "<Dev ID=\"0\">" << damaged << "</Dev></LX62SettingFile>\n";
+    const auto settingsText = [this] {
+        std::ifstream file(settingsFile());
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+    const fs::path scene = root / "scenes" / "good.LX62";
+    writeSceneFile(scene, 55);
+
+    for (const bool withFile : {true, false}) {
+        ChildProcess program;
+        ASSERT_TRUE(program.start(LX62_PANOREL_PROGRAM, withFile ? std::vector<std::string>{scene.string()}
+                                                                 : std::vector<std::string>{}));
+        std::vector<std::string> seen;
+        ASSERT_TRUE(waitForLine(program, "mask none", seen)) << joinedLines(seen);
+        if (withFile) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+            while (device.mustControl("get 13 4") != "55" && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_EQ(device.mustControl("get 13 4"), "55") << "the file's current scene reached the device";
+        }
+        ::kill(program.pid(), SIGTERM);
+        ASSERT_TRUE(waitForLine(program, "settings written", seen)) << joinedLines(seen);
+        EXPECT_EQ(program.waitForExit(kStepMs), std::optional<int>(0));
+        const std::string text = settingsText();
+        EXPECT_NE(text.find("name=\"Handed over\""), std::string::npos)
+            << (withFile ? "after the run with the file: " : "after the next run: ") << text;
+        EXPECT_EQ(text.find("No=\"99\""), std::string::npos) << text;
+    }
+}
+
 // A FIFO where the settings file goes would block the start on opening it (no window, and a
 // session end never heard): it is refused like a damaged file, kept aside with the same box, and
 // the program runs and ends as usual with a new settings file.
@@ -430,7 +470,8 @@ TEST_F(Panorel, HandOverFromAProcessOfAnotherUserIsRefused)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(device.mustControl("get 13 4"), "66");
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "scene path " + scene.string()), 0)
-        << "nothing of the other user's was loaded\n" << joinedLines(seen);
+        << "nothing of the other user's was loaded\n"
+        << joinedLines(seen);
 
     ::kill(first.pid(), SIGTERM);
     EXPECT_EQ(first.waitForExit(kStepMs), std::optional<int>(0));
@@ -492,7 +533,8 @@ TEST_F(Panorel, LosingTheDisplayWhileTheDeviceTalksEndsTheProgramCleanly)
     ASSERT_TRUE(device.start(socket));
     for (int round = 0; round < 6; ++round) {
         ChildProcess display;
-        ASSERT_TRUE(display.start("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}));
+        ASSERT_TRUE(display.start("/usr/bin/Xvfb",
+                                  {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}));
         const std::optional<std::string> number = display.readLine(kStepMs);
         ASSERT_TRUE(number.has_value()) << "Xvfb gave no display";
         ChildProcess program;

@@ -15,7 +15,6 @@
 #include "mixer/app/widgets/MyMessageBox.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QMenu>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -157,10 +156,8 @@ bool ToolArea::confirmSave()
     if (memory == nullptr || !memory->isModified()) {
         return true;
     }
-    const QString fileName = memory->fileName();
-    const bool unnamed = fileName.isEmpty();
-    const QString name =
-        unnamed ? QStringLiteral("Untitled") : QDir(memory->workingFolder()).filePath(fileName);
+    const bool unnamed = memory->fileName().isEmpty();
+    const QString name = unnamed ? QStringLiteral("Untitled") : memory->filePath();
     switch (MyMessageBox::question(this, tr("Save changes to %1").arg(name),
                                    MyMessageBox::Yes | MyMessageBox::No | MyMessageBox::Cancel)) {
     case MyMessageBox::Yes:

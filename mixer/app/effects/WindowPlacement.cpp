@@ -1,0 +1,67 @@
+#include "mixer/app/effects/WindowPlacement.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace WindowPlacement {
+
+namespace {
+
+long long covered(const QRect& window, const QRect& other)
+{
+    const QRect both = window.intersected(other);
+    return both.isEmpty() ? 0 : static_cast<long long>(both.width()) * both.height();
+}
+
+// Keeps [value, value + extent) inside [low, high], the low edge first when it is too large.
+int fit(int value, int low, int high, int extent)
+{
+    return std::max(low, std::min(value, high + 1 - extent));
+}
+
+} // namespace
+
+QPoint placeClear(const QRect& wanted, int barRows, const QRect& area, const QRect& main,
+                  const QRect& mainBar, const QList<QRect>& others)
+{
+    const QSize size = wanted.size();
+    const auto cost = [&](QPoint at) {
+        const QRect window(at, size);
+        long long onOthers = 0;
+        for (const QRect& other : others)
+            onOthers += covered(window, other);
+        return std::tuple(covered(window, mainBar), onOthers,
+                          covered(QRect(at, QSize(size.width(), barRows)), main), covered(window, main),
+                          (at - wanted.topLeft()).manhattanLength());
+    };
+    // A free place, where there is one, can be slid up and to the left until it meets the area's
+    // or another window's edge on both axes; the other edges give the places nearer `wanted`.
+    std::vector<int> xs{wanted.x(), area.left(), area.right() + 1 - size.width()};
+    std::vector<int> ys{wanted.y(), area.top(), area.bottom() + 1 - size.height()};
+    QList<QRect> obstacles = others;
+    obstacles.append(main);
+    for (const QRect& obstacle : obstacles) {
+        if (obstacle.isEmpty())
+            continue;
+        xs.insert(xs.end(), {obstacle.left() - size.width(), obstacle.right() + 1});
+        ys.insert(ys.end(), {obstacle.top() - size.height(), obstacle.bottom() + 1});
+    }
+    QPoint best(fit(wanted.x(), area.left(), area.right(), size.width()),
+                fit(wanted.y(), area.top(), area.bottom(), size.height()));
+    auto bestCost = cost(best);
+    for (const int x : xs) {
+        for (const int y : ys) {
+            const QPoint at(fit(x, area.left(), area.right(), size.width()),
+                            fit(y, area.top(), area.bottom(), size.height()));
+            const auto atCost = cost(at);
+            if (atCost < bestCost) {
+                best = at;
+                bestCost = atCost;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace WindowPlacement
