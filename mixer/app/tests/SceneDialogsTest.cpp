@@ -403,6 +403,32 @@ class StoreDialogInPerson : public SceneDialogs
 protected:
     void SetUp() override { LX62_SKIP_WITHOUT_X_SERVER(); }
 
+    // The dialog on the screen and active, the pointer resting at `rest`, away from its lists.
+    bool showWithPointerAt(QDialog* dialog, QPoint rest)
+    {
+        dialog->move(200, 100);
+        dialog->show();
+        dialog->activateWindow();
+        hands.person().moveTo(::Window(dialog->winId()), rest.x(), rest.y());
+        return QTest::qWaitForWindowActive(dialog);
+    }
+
+    // A store dialog proposing scene 3, its name being edited; null when it never got there.
+    SceneStoreDlg* openStoreDialog()
+    {
+        scenes().initializeAllScenes();
+        scenes().setCurrentSceneNumber(3);
+        auto* dialog = new SceneStoreDlg(nullptr, setup.get());
+        const bool shown = showWithPointerAt(dialog, QPoint(120, 40));
+        CustomLineEdit* editor = dialog->nameField()->editor();
+        if (!shown || editor == nullptr || !QTest::qWaitFor([&] { return editor->hasFocus(); }, 3000)) {
+            delete dialog;
+            return nullptr;
+        }
+        fake->clearLog();
+        return dialog;
+    }
+
     lx62::mixer::testing::PersonAtWidgets hands;
 };
 
@@ -425,20 +451,10 @@ TEST_F(StoreDialogInPerson, OneReturnAfterTypingANameStoresIt)
     };
     for (const Store how : {Store::Return, Store::Enter, Store::OkButton}) {
         SCOPED_TRACE(int(how));
-        scenes().initializeAllScenes();
-        scenes().setCurrentSceneNumber(3);
-        QPointer<SceneStoreDlg> dialog = new SceneStoreDlg(nullptr, setup.get());
+        QPointer<SceneStoreDlg> dialog = openStoreDialog();
+        ASSERT_FALSE(dialog.isNull()) << "the name being edited";
         QSignalSpy sent(dialog.data(), &SceneStoreDlg::sendStoreSceneCommand);
         QSignalSpy completed(dialog.data(), &SceneStoreDlg::sceneStoreCompleted);
-        dialog->move(200, 100);
-        dialog->show();
-        dialog->activateWindow();
-        hands.person().moveTo(::Window(dialog->winId()), 120, 40); // away from the list
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.data()));
-        CustomLineEdit* editor = dialog->nameField()->editor();
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }, 3000));
-        fake->clearLog();
 
         ASSERT_TRUE(hands.type("Vocals"));
         switch (how) {
@@ -466,18 +482,9 @@ TEST_F(StoreDialogInPerson, OneReturnAfterTypingANameStoresIt)
 // under the lit scene, once.
 TEST_F(StoreDialogInPerson, HoveringTheListWhileTypingKeepsTheName)
 {
-    scenes().initializeAllScenes();
-    scenes().setCurrentSceneNumber(3);
-    QPointer<SceneStoreDlg> dialog = new SceneStoreDlg(nullptr, setup.get());
-    dialog->move(200, 100);
-    dialog->show();
-    dialog->activateWindow();
-    hands.person().moveTo(::Window(dialog->winId()), 120, 40); // away from the list
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.data()));
+    QPointer<SceneStoreDlg> dialog = openStoreDialog();
+    ASSERT_FALSE(dialog.isNull()) << "the name being edited";
     CustomLineEdit* editor = dialog->nameField()->editor();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }, 3000));
-    fake->clearLog();
 
     ASSERT_TRUE(hands.type("Voc"));
     ListBox* list = dialog->sceneList();
@@ -503,11 +510,7 @@ TEST_F(ImportDialogInPerson, HoveringTheOtherListLeavesTheKeysWhereTheyAre)
     scenes().setCurrentSceneNumber(3);
     ASSERT_TRUE(scenes().importFile(nullptr, writeFileWithTwoScenes(), true));
     QPointer<ImportSceneDlg> dialog = new ImportSceneDlg(nullptr, setup.get());
-    dialog->move(200, 100);
-    dialog->show();
-    dialog->activateWindow();
-    hands.person().moveTo(::Window(dialog->winId()), 230, 20); // away from the lists
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.data()));
+    ASSERT_TRUE(showWithPointerAt(dialog, QPoint(230, 20)));
     ListBox* files = dialog->fileList();
     ListBox* memories = dialog->memoryList();
     ASSERT_TRUE(QTest::qWaitFor([&] { return files->hasFocus(); }, 3000));
