@@ -208,9 +208,12 @@ TEST_F(List, DoubleClickEditsTheEntryInPlaceWhenEditable)
     EXPECT_EQ(list->editor()->maxLength(), 16);
     EXPECT_EQ(list->editor()->text(), QStringLiteral("Scene 3"));
     list->editor()->setText(QStringLiteral("Encore"));
+    mouse(list, QEvent::MouseMove, QPoint(30, 95)); // the pointer lights entry 6 meanwhile
+    EXPECT_EQ(list->currentIndex(), 6);
     QTest::keyClick(list->editor(), Qt::Key_Return);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(list->item(3)->text, QStringLiteral("Encore"));
+    EXPECT_EQ(list->item(3)->text.toStdString(), "Encore") << "the entry edited takes the text";
+    EXPECT_EQ(list->item(6)->text.toStdString(), "Scene 6");
     EXPECT_EQ(list->editor(), nullptr);
     list->setItemText(99, QStringLiteral("nowhere")); // ignored
 }

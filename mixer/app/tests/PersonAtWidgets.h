@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QList>
+#include <QMouseEvent>
 #include <QObject>
 #include <QTest>
 #include <QWidget>
@@ -18,6 +19,7 @@ inline constexpr QEvent::Type kKeyPressed = QEvent::KeyPress;
 inline constexpr QEvent::Type kKeyReleased = QEvent::KeyRelease;
 inline constexpr QEvent::Type kShortcut = QEvent::Shortcut;
 inline constexpr QEvent::Type kButtonReleased = QEvent::MouseButtonRelease;
+inline constexpr QEvent::Type kPointerMoved = QEvent::MouseMove;
 } // namespace lx62::mixer::testing
 
 #include "testsupport/XTestPerson.h"
@@ -51,6 +53,29 @@ private:
     int m_count = 0;
 };
 
+// Notes a pointer move that reaches one of the application's windows at a point of it.
+class PointerArrival : public QObject
+{
+public:
+    explicit PointerArrival(QPoint at) : m_at(at) { qApp->installEventFilter(this); }
+    ~PointerArrival() override { qApp->removeEventFilter(this); }
+    bool seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched->isWindowType() && event->type() == kPointerMoved &&
+            static_cast<QMouseEvent*>(event)->position().toPoint() == m_at) {
+            m_seen = true;
+        }
+        return false;
+    }
+
+private:
+    QPoint m_at;
+    bool m_seen = false;
+};
+
 class PersonAtWidgets
 {
 public:
@@ -63,6 +88,16 @@ public:
     {
         return QTest::qWaitForWindowExposed(window, kWaitMs) &&
                (!lx62::xtest::Person().windowManaged() || QTest::qWaitForWindowActive(window, kWaitMs));
+    }
+
+    // The pointer moved to a point of the widget, no button held; false when the application never
+    // saw it arrive there.
+    bool moveTo(QWidget* widget, QPoint at)
+    {
+        const QPoint inWindow = widget->mapTo(widget->window(), at);
+        PointerArrival arrived(inWindow);
+        m_person.moveTo(::Window(widget->window()->winId()), inWindow.x(), inWindow.y());
+        return QTest::qWaitFor([&] { return arrived.seen(); }, kWaitMs);
     }
 
     // A left click at a point of the widget; false when the application never got its release.

@@ -1,7 +1,8 @@
 // The scene store and import dialogs on a fake device memory, offscreen: what they propose, how an
 // edit of the name ends before it is stored, what Import, OK and Cancel do to the scene memories,
 // and a picture of each (<screenshots>/scene-store.png, scene-import.png). The store keys a person
-// types run on a private X server (StoreDialogInPerson).
+// types and the pointer moved over the lists run on a private X server (StoreDialogInPerson,
+// ImportDialogInPerson).
 #include "mixer/app/binding/LabelController.h"
 #include "mixer/app/binding/PushButtonController.h"
 #include "mixer/app/binding/SetupData.h"
@@ -402,7 +403,38 @@ class StoreDialogInPerson : public SceneDialogs
 protected:
     void SetUp() override { LX62_SKIP_WITHOUT_X_SERVER(); }
 
+    // The dialog on the screen and active, the pointer resting at `rest`, away from its lists.
+    bool showWithPointerAt(QDialog* dialog, QPoint rest)
+    {
+        dialog->move(200, 100);
+        dialog->show();
+        dialog->activateWindow();
+        hands.person().moveTo(::Window(dialog->winId()), rest.x(), rest.y());
+        return QTest::qWaitForWindowActive(dialog);
+    }
+
+    // A store dialog proposing scene 3, its name being edited; null when it never got there.
+    SceneStoreDlg* openStoreDialog()
+    {
+        scenes().initializeAllScenes();
+        scenes().setCurrentSceneNumber(3);
+        auto* dialog = new SceneStoreDlg(nullptr, setup.get());
+        const bool shown = showWithPointerAt(dialog, QPoint(120, 40));
+        CustomLineEdit* editor = dialog->nameField()->editor();
+        if (!shown || editor == nullptr || !QTest::qWaitFor([&] { return editor->hasFocus(); }, 3000)) {
+            delete dialog;
+            return nullptr;
+        }
+        fake->clearLog();
+        return dialog;
+    }
+
     lx62::mixer::testing::PersonAtWidgets hands;
+};
+
+// The import dialog the same way.
+class ImportDialogInPerson : public StoreDialogInPerson
+{
 };
 
 } // namespace
@@ -419,21 +451,10 @@ TEST_F(StoreDialogInPerson, OneReturnAfterTypingANameStoresIt)
     };
     for (const Store how : {Store::Return, Store::Enter, Store::OkButton}) {
         SCOPED_TRACE(int(how));
-        scenes().initializeAllScenes();
-        scenes().setCurrentSceneNumber(3);
-        QPointer<SceneStoreDlg> dialog = new SceneStoreDlg(nullptr, setup.get());
+        QPointer<SceneStoreDlg> dialog = openStoreDialog();
+        ASSERT_FALSE(dialog.isNull()) << "the name being edited";
         QSignalSpy sent(dialog.data(), &SceneStoreDlg::sendStoreSceneCommand);
         QSignalSpy completed(dialog.data(), &SceneStoreDlg::sceneStoreCompleted);
-        dialog->move(200, 100);
-        dialog->show();
-        dialog->activateWindow();
-        hands.person().moveTo(::Window(dialog->winId()), 120,
-                              40); // above the list: it takes the focus on hovering
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.data()));
-        CustomLineEdit* editor = dialog->nameField()->editor();
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }, 3000));
-        fake->clearLog();
 
         ASSERT_TRUE(hands.type("Vocals"));
         switch (how) {
@@ -454,4 +475,52 @@ TEST_F(StoreDialogInPerson, OneReturnAfterTypingANameStoresIt)
         EXPECT_EQ(completed.count(), 1);
         delete dialog;
     }
+}
+
+// A person who moves the mouse over the list while typing a name keeps the name edit: hovering
+// lights the entry under the pointer, the keys stay in the name, and Return stores the whole name
+// under the lit scene, once.
+TEST_F(StoreDialogInPerson, HoveringTheListWhileTypingKeepsTheName)
+{
+    QPointer<SceneStoreDlg> dialog = openStoreDialog();
+    ASSERT_FALSE(dialog.isNull()) << "the name being edited";
+    CustomLineEdit* editor = dialog->nameField()->editor();
+
+    ASSERT_TRUE(hands.type("Voc"));
+    ListBox* list = dialog->sceneList();
+    for (const int hovered : {1, 4, 7}) {
+        ASSERT_TRUE(hands.moveTo(list, row(hovered)));
+        EXPECT_EQ(list->currentIndex(), hovered) << "the entry under the pointer is lit";
+    }
+    EXPECT_TRUE(editor->hasFocus()) << "the name edit keeps the keyboard";
+    ASSERT_TRUE(hands.type("als"));
+    ASSERT_TRUE(hands.key(XK_Return));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 3000)) << "stored and closed";
+    EXPECT_EQ(scenes().sceneName(8).toStdString(), "Vocals");
+    EXPECT_TRUE(scenes().isSceneEmpty(3, false)) << "the proposed scene was not the one lit";
+    EXPECT_EQ(count("command 1 0"), 1) << "one store request";
+    delete dialog;
+}
+
+// Hovering the memory list lights its entry but leaves the keyboard in the list that has it: the
+// arrow keys still walk the file list.
+TEST_F(ImportDialogInPerson, HoveringTheOtherListLeavesTheKeysWhereTheyAre)
+{
+    scenes().setCurrentSceneNumber(3);
+    ASSERT_TRUE(scenes().importFile(nullptr, writeFileWithTwoScenes(), true));
+    QPointer<ImportSceneDlg> dialog = new ImportSceneDlg(nullptr, setup.get());
+    ASSERT_TRUE(showWithPointerAt(dialog, QPoint(230, 20)));
+    ListBox* files = dialog->fileList();
+    ListBox* memories = dialog->memoryList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->hasFocus(); }, 3000));
+
+    for (const int hovered : {0, 5}) {
+        ASSERT_TRUE(hands.moveTo(memories, row(hovered)));
+    }
+    EXPECT_EQ(memories->currentIndex(), 5) << "the entry under the pointer is lit";
+    ASSERT_TRUE(hands.key(XK_Down));
+    EXPECT_EQ(files->currentIndex(), 1) << "the keys stayed in the file list";
+    EXPECT_EQ(memories->currentIndex(), 5);
+    delete dialog;
 }

@@ -116,6 +116,7 @@ void ListBox::editItem(int index)
         return;
     }
     const MenuBoxItem& entry = *m_items[size_t(index)];
+    m_editIndex = index;
     m_editor = new CustomLineEdit(this);
     m_editor->setGeometry(entry.textRect);
     m_editor->setText(entry.text);
@@ -155,8 +156,9 @@ void ListBox::commitEdit()
     if (m_editor == nullptr) {
         return;
     }
-    if (m_current >= 0 && m_current < count()) {
-        m_items[size_t(m_current)]->text = m_editor->text();
+    // The entry edited, wherever the pointer has lit another one meanwhile.
+    if (m_editIndex >= 0 && m_editIndex < count()) {
+        m_items[size_t(m_editIndex)]->text = m_editor->text();
     }
     update();
     setFocus();

@@ -47,4 +47,5 @@ protected:
 
 private:
     QPointer<NS_LXUtilities::CustomLineEdit> m_editor;
+    int m_editIndex = -1;
 };

@@ -64,17 +64,15 @@ void MenuBox::moveHighlight(int index)
     emit highlighted(index);
 }
 
+// Lighting an entry leaves the keyboard where it is: a hover must not take it from a name being
+// typed elsewhere in the window. A press takes it (mousePressEvent).
 void MenuBox::highlight(int index)
 {
     if (index == m_current) {
         return;
     }
     m_pressedOnCurrent = false;
-    setCurrentIndex(index);
-    emit highlighted(index);
-    if (!hasFocus()) {
-        setFocus();
-    }
+    moveHighlight(index);
 }
 
 void MenuBox::highlightPrevious()
@@ -129,6 +127,9 @@ void MenuBox::mousePressEvent(QMouseEvent* event)
         m_armed = true;
         m_pressedOnCurrent = true; // highlight() clears it when the press moved the highlight
         highlight(index);
+        if (!hasFocus()) {
+            setFocus();
+        }
         update();
     }
 }

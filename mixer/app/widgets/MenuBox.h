@@ -75,7 +75,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
     int itemAt(const QPoint& point) const;
-    // Moves the highlight without the focus rules of highlight(); for the page keys.
+    // Moves the highlight keeping the pressed-on-current flag; for the keys.
     void moveHighlight(int index);
 
     std::vector<std::unique_ptr<MenuBoxItem>> m_items;
