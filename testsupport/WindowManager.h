@@ -110,10 +110,11 @@ private:
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(display, DefaultRootWindow(display),
-                                              XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
-                                              False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                           data && count == 1;
+        const bool found =
+            XGetWindowProperty(display, DefaultRootWindow(display),
+                               XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data && count == 1;
         if (data) {
             XFree(data);
         }
@@ -179,7 +180,8 @@ inline std::vector<::Window> shownPopups(Display* display, const std::vector<::W
         for (unsigned int i = 0; i < count; ++i) {
             XWindowAttributes a{};
             if (std::find(known.begin(), known.end(), children[i]) == known.end() &&
-                XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.override_redirect) {
+                XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+                a.override_redirect) {
                 popups.push_back(children[i]);
             }
         }
@@ -195,6 +197,62 @@ inline bool viewable(Display* display, ::Window window)
 {
     XWindowAttributes a{};
     return window && XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable;
+}
+
+// The child of the root that holds `window`: the frame a window manager put around it, or the
+// window itself without one; 0 for a window that is gone.
+inline ::Window topLevelOf(Display* display, ::Window window)
+{
+    for (::Window at = window; at;) {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, at, &root, &parent, &children, &count)) {
+            return 0;
+        }
+        if (children) {
+            XFree(children);
+        }
+        if (parent == root) {
+            return at;
+        }
+        at = parent;
+    }
+    return 0;
+}
+
+// The root's children, from the bottom of the stack up.
+inline std::vector<::Window> stackedTopLevels(Display* display)
+{
+    std::vector<::Window> stack;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) && children) {
+        stack.assign(children, children + count);
+        XFree(children);
+    }
+    return stack;
+}
+
+// Whether a window manager keeps the window minimised (ICCCM WM_STATE IconicState).
+inline bool minimised(Display* display, ::Window window)
+{
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    if (window &&
+        XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        iconic = format == 32 && count >= 1 && reinterpret_cast<long*>(data)[0] == IconicState;
+        XFree(data);
+    }
+    return iconic;
 }
 
 } // namespace lx62::xtest

@@ -27,6 +27,11 @@ namespace {
 struct Shell
 {
     ::Window window = 0;
+    // The place it was asked for; one the person chose stays in the size hints while it lives,
+    // for a window manager that reads them after a later resize.
+    int x = 0;
+    int y = 0;
+    long placeFlag = PPosition;
 };
 
 // Where a window was when it closed: its frame's place (the window itself without a window
@@ -103,7 +108,10 @@ struct HostScreens::X11Link
                      ExposureMask | ButtonPressMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask);
         XSetWMProtocols(display, shell.window, const_cast<Atom*>(&deleteWindow), 1);
         // A place the person chose is the user's: a window manager keeps it.
-        fixSize(shell, w, h, &x, &y, back ? USPosition : PPosition);
+        shell.x = x;
+        shell.y = y;
+        shell.placeFlag = back ? USPosition : PPosition;
+        fixSize(shell, w, h, true);
         if (back && back->minimised) {
             XWMHints* hints = XAllocWMHints();
             hints->flags = StateHint;
@@ -193,15 +201,14 @@ struct HostScreens::X11Link
     }
 
     // Fixed size (and, given, the place), for a window manager to keep.
-    void fixSize(const Shell& shell, int w, int h, const int* x = nullptr, const int* y = nullptr,
-                 long placeFlag = PPosition) const
+    void fixSize(const Shell& shell, int w, int h, bool withPlace) const
     {
         XSizeHints* hints = XAllocSizeHints();
         hints->flags = PMinSize | PMaxSize;
-        if (x && y) {
-            hints->flags |= placeFlag;
-            hints->x = *x;
-            hints->y = *y;
+        if (withPlace) {
+            hints->flags |= shell.placeFlag;
+            hints->x = shell.x;
+            hints->y = shell.y;
         }
         hints->min_width = hints->max_width = w;
         hints->min_height = hints->max_height = h;
@@ -214,7 +221,8 @@ struct HostScreens::X11Link
         if (!shell.window) {
             return;
         }
-        fixSize(shell, w, h);
+        // A place the person chose stays asked for.
+        fixSize(shell, w, h, shell.placeFlag == USPosition);
         XResizeWindow(display, shell.window, unsigned(w), unsigned(h));
         XFlush(display);
     }
@@ -664,7 +672,10 @@ void HostScreens::openWindow(Screen& screen)
     const Place* place = back != x11->places.end() ? &back->second : nullptr;
     screen.rank = place ? place->rank : -1;
     screen.shell = x11->open(x, y, w, h, title, place);
-    log->add("screen shows " + screen.shown.templateName);
+    log->add("screen shows " + screen.shown.templateName +
+             (place ? " where it was, " + std::to_string(place->x) + "," + std::to_string(place->y) +
+                          (place->minimised ? " minimised" : "")
+                    : std::string()));
 }
 
 std::string HostScreens::placeKey(const Shown& shown)
