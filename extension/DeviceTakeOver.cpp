@@ -339,11 +339,18 @@ void LX_HXP::rescan()
 {
     flags_.connectRequested = false;
     flags_.disconnectRequested = false;
-    if (hostUsesDeviceDriver() && isDevicePresent()) {
+    const bool present = hostUsesDeviceDriver() && isDevicePresent();
+    const bool linked = parmlink && parmlink->isConnected() == S_OK;
+    if (present && (!switcher || linked)) {
         if (!switcher) {
             flags_.connectRequested = true;
         }
         return;
+    }
+    if (present) {
+        // Gone and back between two looks: its session went with it. It is let go as at an
+        // unplug and taken over again at the next call, with the person's state.
+        flags_.rescanRequested = true;
     }
     // Another driver, or the device is gone: the windows close and the device goes back.
     if (windows[0]) {

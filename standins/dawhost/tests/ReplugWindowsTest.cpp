@@ -183,7 +183,9 @@ TEST_P(ReplugWindows, TheShownTabStaysLitAndWindowsComeBackWhereTheyWereBehindTh
 
     // A message box (a project whose stored scene the device does not take), then the windows.
     ASSERT_TRUE(host.step({"--project-load-at", "0", damaged}));
-    ASSERT_TRUE(host.waitFor("person warned:")) << host.log();
+    // The project's windows (none) replace the open ones.
+    ASSERT_TRUE(host.waitFor("person warned:") && host.waitFor(std::string("window ") + kSetup + " closed"))
+        << host.log();
     ASSERT_NE(shown(kBoxTitle), 0u) << host.log();
     host.step({"--set-at", "0", "Audio 1", "insertMode", "1"});
     ASSERT_TRUE(device.waitForValue(6, 0, 1)) << host.log();
