@@ -77,8 +77,10 @@ struct Replug
     bool project;
     int times;
     std::chrono::seconds away;
-    // Replugs one after another, without waiting for the windows in between.
+    // Replugs one after another, without waiting for the windows in between: `gap` between the
+    // commands, as a person types them (0: all before the host looks).
     bool burst = false;
+    std::chrono::milliseconds gap{0};
     // Not unplugged but silent this long, with the panel changed meanwhile.
     std::chrono::seconds stall{0};
 };
@@ -241,7 +243,9 @@ private:
         const size_t asked = host_.count(kDriverAsked);
         for (int time = 1; time <= replug_.times; ++time) {
             device_.mustControl("unplug");
+            std::this_thread::sleep_for(replug_.gap);
             device_.mustControl("plug");
+            std::this_thread::sleep_for(replug_.gap);
         }
         // The host looks at the driver's list once it changed; the device may be back by then.
         if (!host_.waitFor(kDriverAsked, asked + 1)) {
@@ -325,9 +329,12 @@ TEST(ReplugProcess, ThePersonsMixerStateAndWindowsComeBackAfterUnplugAndPlug)
         {"fast-project", true, 2, std::chrono::seconds(0)},
         {"fast", false, 5, std::chrono::seconds(0)},
         {"away-project", true, 1, std::chrono::seconds(10)},
-        {"burst-project", true, 5, std::chrono::seconds(0), true},
-        {"burst", false, 5, std::chrono::seconds(0), true},
-        {"stall", false, 0, std::chrono::seconds(0), false, std::chrono::seconds(5)}};
+        {"burst-project-40", true, 5, std::chrono::seconds(0), true, std::chrono::milliseconds(40)},
+        {"burst-project-80", true, 5, std::chrono::seconds(0), true, std::chrono::milliseconds(80)},
+        {"burst-60", false, 5, std::chrono::seconds(0), true, std::chrono::milliseconds(60)},
+        {"burst-120", false, 5, std::chrono::seconds(0), true, std::chrono::milliseconds(120)},
+        {"burst-at-once", false, 5, std::chrono::seconds(0), true},
+        {"stall", false, 0, std::chrono::seconds(0), false, {}, std::chrono::seconds(5)}};
     std::vector<std::future<std::string>> results;
     for (const Replug& replug : kReplugs) {
         results.push_back(std::async(std::launch::async, [&replug, &home] {

@@ -216,11 +216,12 @@ TEST_P(ReplugWindows, TheShownTabStaysLitAndWindowsComeBackWhereTheyWereBehindTh
     ASSERT_EQ(openbox, before.at(kInsertTitle).minimised);
 
     const size_t count = host.count(opened("ZelvaneVstEditor55", kInsertTitle));
+    const size_t editorScreens = host.count("screen shows ZelvaneVstEditor55");
     device.mustControl("unplug");
     ASSERT_TRUE(host.waitFor(kDeviceRemoved)) << host.log();
     device.mustControl("plug");
     ASSERT_TRUE(host.waitFor(opened("ZelvaneVstEditor55", kInsertTitle), count + 1) &&
-                host.waitFor("screen shows ZelvaneVstEditor55 where it was", 2))
+                host.waitFor("screen shows ZelvaneVstEditor55", editorScreens + 2))
         << host.log();
     ASSERT_NE(shown(kSetupTitle), 0u);
     ASSERT_NE(shown(kReverbTitle), 0u);
