@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/x11/WindowState.h"
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -238,21 +240,7 @@ inline std::vector<::Window> stackedTopLevels(Display* display)
 // Whether a window manager keeps the window minimised (ICCCM WM_STATE IconicState).
 inline bool minimised(Display* display, ::Window window)
 {
-    const Atom wmState = XInternAtom(display, "WM_STATE", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool iconic = false;
-    if (window &&
-        XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count, &after,
-                           &data) == Success &&
-        data) {
-        iconic = format == 32 && count >= 1 && reinterpret_cast<long*>(data)[0] == IconicState;
-        XFree(data);
-    }
-    return iconic;
+    return lx62::x11::wmState(display, window) == IconicState;
 }
 
 } // namespace lx62::xtest

@@ -7,6 +7,7 @@
 #include "standins/dawhost/SkinRegistry.h"
 
 #include "platform/x11/PutImage.h"
+#include "platform/x11/WindowState.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -175,29 +176,8 @@ struct HostScreens::X11Link
             }
             XFree(children);
         }
-        place.minimised = wmState(shell.window) == IconicState;
+        place.minimised = x11::wmState(display, shell.window) == IconicState;
         return place;
-    }
-
-    // The window manager's WM_STATE of the window (WithdrawnState without one).
-    long wmState(::Window window) const
-    {
-        const Atom wmStateAtom = XInternAtom(display, "WM_STATE", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        long state = WithdrawnState;
-        if (XGetWindowProperty(display, window, wmStateAtom, 0, 2, False, wmStateAtom, &type, &format, &count,
-                               &after, &data) == Success &&
-            data) {
-            if (format == 32 && count >= 1) {
-                state = reinterpret_cast<long*>(data)[0];
-            }
-            XFree(data);
-        }
-        return state;
     }
 
     // Fixed size (and, given, the place), for a window manager to keep.
