@@ -6,7 +6,6 @@
 // in front of them.
 #include "platform/kernel/tests/ChildProcess.h"
 #include "standins/dawhost/tests/DrivenHost.h"
-#include "standins/dawhost/tests/HostOnDevice.h"
 #include "standins/dawhost/tests/InitialSceneMark.h"
 #include "standins/dawhost/tests/ProjectFiles.h"
 
@@ -21,14 +20,12 @@
 #include <vector>
 
 // Last: Xlib's macros would break the test framework's headers.
-#include "testsupport/WindowManager.h"
-#include "testsupport/XTestPerson.h"
+#include "standins/dawhost/tests/HostOnDesk.h"
 
 namespace {
 
+using lx62::dawhost::testing::Desk;
 using lx62::dawhost::testing::DrivenHost;
-using lx62::xtest::Person;
-using lx62::xtest::WindowManager;
 
 constexpr const char* kSetup = "AudioHardwareSetupPanel";
 constexpr const char* kSetupTitle = "Korvat LX62 Hardware Setup";
@@ -45,12 +42,6 @@ std::string opened(const char* templateName, const char* title)
     return std::string("window ") + templateName + " title \"" + title + "\"";
 }
 
-enum class Desk
-{
-    kBare,
-    kOpenbox
-};
-
 // Where a person sees a window: its frame's place, its rank in the stack, minimised or not.
 struct Seen
 {
@@ -60,32 +51,16 @@ struct Seen
     bool minimised = false;
 };
 
-class ReplugWindows : public lx62::dawhost::testing::HostOnDeviceTest,
-                      public ::testing::WithParamInterface<Desk>
+class ReplugWindows : public lx62::dawhost::testing::HostOnDeskTest
 {
 protected:
-    ReplugWindows() : HostOnDeviceTest("dawhostreplugwindows") {}
-
-    void SetUp() override
-    {
-        LX62_SKIP_WITHOUT_X_SERVER();
-        ASSERT_TRUE(person.ready()) << "the X server has no XTest";
-        HostOnDeviceTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        if (GetParam() == Desk::kOpenbox) {
-            std::string error;
-            ASSERT_TRUE(windowManager.start(person.display(), error)) << error;
-        }
-    }
+    ReplugWindows() : HostOnDeskTest("dawhostreplugwindows") {}
 
     void TearDown() override
     {
         host.process().kill();
         host.process().waitForExit(5000);
-        windowManager.stop();
-        HostOnDeviceTest::TearDown();
+        HostOnDeskTest::TearDown();
     }
 
     // The window of that title once it is shown (or minimised, when that is allowed); 0 after 10 s.
@@ -147,14 +122,12 @@ protected:
 
     void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
-    Person person;
-    WindowManager windowManager;
     DrivenHost host;
 };
 
 TEST_P(ReplugWindows, TheShownTabStaysLitAndWindowsComeBackWhereTheyWereBehindTheMessageBox)
 {
-    const bool openbox = GetParam() == Desk::kOpenbox;
+    const bool openbox = underOpenbox();
     Display* display = person.display();
     const std::optional<lx62::kernel::testing::ProcessHome> home =
         lx62::kernel::testing::makeProcessHome("replugwindows", openbox ? "openbox" : "bare");
@@ -247,8 +220,6 @@ TEST_P(ReplugWindows, TheShownTabStaysLitAndWindowsComeBackWhereTheyWereBehindTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Desks, ReplugWindows, ::testing::Values(Desk::kBare, Desk::kOpenbox),
-                         [](const ::testing::TestParamInfo<Desk>& info) {
-                             return info.param == Desk::kOpenbox ? "openbox" : "no_window_manager";
-                         });
+                         lx62::dawhost::testing::deskName);
 
 } // namespace
