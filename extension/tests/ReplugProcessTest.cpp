@@ -29,6 +29,9 @@
 
 #include <sys/wait.h>
 
+// Last: it brings Xlib, whose macros would break the test framework's headers.
+#include "testsupport/ScreenPictures.h"
+
 namespace {
 
 using lx62::dawhost::testing::DrivenHost;
@@ -58,7 +61,8 @@ constexpr DeviceValue kInsert = {6, 0, 1};
 
 // What the panel changes while the device stalls, each shown by a window or the pane: the reverb
 // time and input 1's high-pass (the setup window), input 1's phase (its pane), and two channel-strip
-// values of the third unit.
+// values of the third unit. The insert's editor (the device-linked test editor) shows the first
+// unit's gain on its dial.
 struct Shown
 {
     DeviceValue value;
@@ -69,7 +73,12 @@ constexpr Shown kDuringStall[] = {{{66, 0, 30}, "AudioHardwareSetupPanel", "reve
                                   {{4, 0, 1}, "AudioHardwareSetupPanel", "hpf"},
                                   {{2, 0, 1}, "Audio 1", "phaseInvert"},
                                   {{44, 2, 60}, nullptr, nullptr},
-                                  {{54, 2, 20}, nullptr, nullptr}};
+                                  {{54, 2, 20}, nullptr, nullptr},
+                                  {{12, 0, 120}, nullptr, nullptr}};
+// The insert's editor window is the second of its template the host shows; its dial below the
+// window's 26-pixel header, at (20, 20) of the editor, 80 x 80.
+constexpr const char* kInsertEditorPng = "ZelvaneVstEditor55-2.png";
+constexpr int kDialArea[4] = {20, 46, 80, 80};
 
 struct Replug
 {
@@ -107,6 +116,7 @@ public:
     // "" when the state came back every time, else what went wrong with the host's log.
     std::string run(const std::filesystem::path& folder)
     {
+        folder_ = folder / replug_.name;
         const std::string socket =
             lx62::device::testing::testSocketPath(std::string("replug") + replug_.name);
         if (!device_.start(socket)) {
@@ -275,6 +285,24 @@ private:
         return end();
     }
 
+    // The pixels of the insert editor's dial as the host draws it now; empty when it does not.
+    std::vector<uint32_t> dialNow()
+    {
+        const std::filesystem::path folder = folder_ / ("shot" + std::to_string(++shots_));
+        const std::filesystem::path png = folder / kInsertEditorPng;
+        if (!host_.step({"--png-at", "0", folder.string()}) || !host_.waitFor("png " + png.string())) {
+            return {};
+        }
+        const std::optional<lx62::testing::Picture> picture = lx62::testing::readPng(png);
+        std::vector<uint32_t> dial;
+        for (int y = kDialArea[1]; picture && y < kDialArea[1] + kDialArea[3] && y < picture->height; ++y) {
+            for (int x = kDialArea[0]; x < kDialArea[0] + kDialArea[2] && x < picture->width; ++x) {
+                dial.push_back(picture->at(x, y));
+            }
+        }
+        return dial;
+    }
+
     std::string stall()
     {
         // The editors ask for the meters as they open; that is done before the device stalls.
@@ -287,13 +315,25 @@ private:
         for (const Shown& shown : kDuringStall) {
             device_.mustControl(command(shown.value, "set"));
         }
+        const std::vector<uint32_t> before = dialNow();
         std::this_thread::sleep_for(replug_.stall);
+        if (before.empty() || dialNow() != before) {
+            return fault("the insert's editor is not pictured, or shows a change the device did not tell");
+        }
         device_.mustControl("silent off");
         for (const Shown& shown : kDuringStall) {
             if (shown.owner && !host_.showsValue(shown.owner, shown.control, shown.value.value)) {
                 return fault(std::string("after the stall ") + shown.owner + " " + shown.control +
                              " does not show " + std::to_string(shown.value.value));
             }
+        }
+        bool dialMoved = false;
+        for (int tries = 0; tries < 50 && !dialMoved; ++tries) {
+            dialMoved = dialNow() != before;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!dialMoved) {
+            return fault("after the stall the insert's editor still shows the gain from before");
         }
         // Anything else the host would send comes in the time it took to show the values.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -314,6 +354,8 @@ private:
     }
 
     const Replug& replug_;
+    std::filesystem::path folder_;
+    int shots_ = 0;
     DeviceProcess device_;
     DrivenHost host_;
 };
