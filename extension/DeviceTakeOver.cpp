@@ -99,6 +99,9 @@ bool LX_HXP::connectDevice()
             modelService->sendCommand(ModelCommand::HostMode, nullptr, kHostModeOn);
             modelService->sendCommand(ModelCommand::DumpRequest3, nullptr, 0);
             modelService->sendCommand(ModelCommand::VersionRequest, nullptr, 0);
+            // The meters tell that the device still answers; nothing else comes unasked.
+            modelService->addMeterObserver(&meterObserver);
+            modelService->startMeters();
         }
     }
     if (!parmlink || !modelService) {
@@ -127,10 +130,13 @@ bool LX_HXP::disconnectDevice()
             devices->removeDevice(entry);
         }
     }
+    deviceReports.stop();
+    deviceAnswersAgain = false;
     if (modelService) {
         modelService->stopMeters();
         modelService->sendCommand(ModelCommand::HostMode, nullptr, kHostModeOff);
         modelService->removeStatusObserver(&statusObserver);
+        modelService->removeMeterObserver(&meterObserver);
     }
     // The observers go before the wrappers they could re-link; what they recorded goes with them.
     if (parmlink) {
@@ -154,6 +160,22 @@ void LX_HXP::registerMemoryObservers(bool add)
         } else {
             parmlink->removeMemObserver(watched.param, watched.element, &memObserver);
         }
+    }
+}
+
+void LX_HXP::watchDeviceReports()
+{
+    const int64_t now = ReportGap::nowMs();
+    if (!deviceReports.isWatching()) {
+        // From the identification on: the device answered, its meters run.
+        deviceReports.start(now);
+        deviceAnswersAgain = false;
+        return;
+    }
+    deviceReports.fallsSilent(now);
+    if (deviceAnswersAgain.exchange(false) && modelService) {
+        // Every value that differs reaches the memory observers as the device's change.
+        modelService->sendCommand(ModelCommand::DumpRequest3, nullptr, 0);
     }
 }
 
@@ -252,6 +274,7 @@ void LX_HXP::onIdle()
         }
         return;
     }
+    watchDeviceReports();
     if (std::exchange(insertsRelinkDue, false)) {
         relinkInserts();
     }
@@ -316,11 +339,18 @@ void LX_HXP::rescan()
 {
     flags_.connectRequested = false;
     flags_.disconnectRequested = false;
-    if (hostUsesDeviceDriver() && isDevicePresent()) {
+    const bool present = hostUsesDeviceDriver() && isDevicePresent();
+    const bool linked = parmlink && parmlink->isConnected() == S_OK;
+    if (present && (!switcher || linked)) {
         if (!switcher) {
             flags_.connectRequested = true;
         }
         return;
+    }
+    if (present) {
+        // Gone and back between two looks: its session went with it. It is let go as at an
+        // unplug and taken over again at the next call, with the person's state.
+        flags_.rescanRequested = true;
     }
     // Another driver, or the device is gone: the windows close and the device goes back.
     if (windows[0]) {
@@ -400,11 +430,14 @@ void LX_HXP::keepStateOfDeviceGoing()
 
 void LX_HXP::restoreStateOfDeviceBack()
 {
-    restoreEntry(deviceGone);
+    flags_.panesRefreshDue = true;
+    if (restoreEntry(deviceGone, false) != SceneRestore::Sent) {
+        // Gone again before it took the scene: the scene stays kept for its next return.
+        return;
+    }
     deviceGone = ProjectEntry{};
     deviceGoneKept = false;
     imageHoldsState = true;
-    flags_.panesRefreshDue = true;
 }
 
 void LX_HXP::relinkInserts()

@@ -334,10 +334,16 @@ bool ZHWSetupManager::controlChanged(HostParameter* control, int32 tag)
     case kTagPageSelect0:
     case kTagPageSelect1:
     case kTagPageSelect2: {
+        const int32 page = tag - kTagPageSelect0;
         if (control->getValue() == 0) {
+            // A click on the shown page's tab leaves it shown: its light stays on.
+            HostParameter* selector = tagged(controls, kTagPageSelect);
+            if (selector ? selector->getValue() == page : page == setupTab) {
+                setControlValue(control, 1, false);
+                return true;
+            }
             return false;
         }
-        const int32 page = tag - kTagPageSelect0;
         if (HostParameter* selector = tagged(controls, kTagPageSelect)) {
             selector->setValue(page, 1);
         }

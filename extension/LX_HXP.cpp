@@ -439,3 +439,11 @@ HRESULT LX_HXP::StatusObserver::notify(uint32_t kind, uintptr_t first, uint32_t 
 {
     return owner.handleStatus(kind, first, second) ? S_OK : S_FALSE;
 }
+
+HRESULT LX_HXP::MeterObserver::notify(const int32_t*, uint32_t)
+{
+    if (owner.deviceReports.heard(ReportGap::nowMs())) {
+        owner.deviceAnswersAgain = true;
+    }
+    return S_OK;
+}

@@ -11,6 +11,7 @@
 #include "extension/ValueRouter.h"
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IMemObserver.h"
+#include "interfaces/IMeterObserver.h"
 #include "interfaces/IModelService.h"
 #include "interfaces/IStatusObserver.h"
 #include "interfaces/IUsbBulk.h"
@@ -28,6 +29,7 @@
 #include "interfaces/host/IProjectStorageNotification.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/TaskMemory.h"
+#include "portability/ReportGap.h"
 #include "sdk/base/IDependent.h"
 #include "sdk/base/IPluginBase.h"
 #include "sdk/base/IPtr.h"
@@ -196,6 +198,17 @@ private:
     private:
         LX_HXP& owner;
     };
+    // The device's meter reports: only their coming is noted (server's receive thread, with the
+    // server's lock held), so that a device that stalled is read again when it answers.
+    class MeterObserver : public lx62::extension::EmbeddedObserver<IMeterObserver>
+    {
+    public:
+        explicit MeterObserver(LX_HXP& owner) : owner(owner) {}
+        HRESULT STDMETHODCALLTYPE notify(const int32_t* values, uint32_t count) override;
+
+    private:
+        LX_HXP& owner;
+    };
 
     // What the value router's idle half asks of the windows (host main thread).
     class RouterWindows : public lx62::extension::RouterTarget
@@ -263,6 +276,9 @@ private:
     // Every open window closes, and the requests to close them are done with.
     void closeAllWindows();
     void registerMemoryObservers(bool add);
+    // A device that stopped answering and answers again is read anew: what it changed meanwhile
+    // was never heard.
+    void watchDeviceReports();
     void watchMixer();
     void unwatchMixer();
     // The number of input channels in the host mixer's "Channels".
@@ -288,9 +304,17 @@ private:
     void keepStateOfDeviceGoing();
     // The device came back: it takes what it held when it went, and the windows reopen.
     void restoreStateOfDeviceBack();
-    // The entry's scene into the device (the person is told when it cannot be), its windows
-    // reopened or closed, its setup page shown; the device must then answer again.
-    void restoreEntry(const ProjectEntry& entry);
+    enum class SceneRestore
+    {
+        Sent,
+        // The device memory would not send it: damaged, or not one the device takes.
+        Refused,
+        // The device went before it took the scene.
+        DeviceGone
+    };
+    // The entry's scene into the device (the person is told when a project's scene is refused),
+    // its windows reopened or closed, its setup page shown; the device must then answer again.
+    SceneRestore restoreEntry(const ProjectEntry& entry, bool fromProject);
     // The device's inserts told to the value router, which links their wrappers.
     void relinkInserts();
     // Deactivation: the entry refreshed, the windows closed, the project no longer current.
@@ -300,9 +324,9 @@ private:
     // Idle steps 5 and 6.
     void loadProjectEntry();
     void activateProjectEntry();
-    // The entry's scene into the image and the device, the inputs' effects released first; false,
-    // with nothing changed, when the device memory would not send it.
-    bool restoreScene(const ProjectEntry& entry);
+    // The entry's scene into the image and the device, the inputs' effects released first;
+    // nothing changes when the device memory would not send it.
+    SceneRestore restoreScene(const ProjectEntry& entry);
     // Tells the person through the host's message box (when the host has one).
     void warnPerson(const char16_t* text);
 
@@ -311,6 +335,10 @@ private:
     UsbDevObserver usbDevObserver;
     MemObserver memObserver{*this};
     StatusObserver statusObserver{*this};
+    MeterObserver meterObserver{*this};
+    // The gaps in the device's meter reports, watched from its identification to the disconnect.
+    ReportGap deviceReports;
+    std::atomic<bool> deviceAnswersAgain{false};
     std::array<Korvat::IPtr<HostWindow>, kWindowCount> windows;
     std::array<std::atomic<bool>, kWindowCount> windowOpen{};
     ServiceFlags flags_;

@@ -228,11 +228,11 @@ void LX_HXP::loadProjectEntry()
     }
 }
 
-bool LX_HXP::restoreScene(const ProjectEntry& entry)
+LX_HXP::SceneRestore LX_HXP::restoreScene(const ProjectEntry& entry)
 {
     // Nothing changes unless the scene will be sent.
     if (!sceneWouldSend(entry.scene.get(), entry.size)) {
-        return false;
+        return SceneRestore::Refused;
     }
     int32_t result = 0;
     for (int32_t input = 0; input < kInputCount; ++input) {
@@ -246,7 +246,7 @@ bool LX_HXP::restoreScene(const ProjectEntry& entry)
             lx62::extension::applyEffect(parmlink.get(), kReleaseEffect, kAmpKind, result, input);
         }
     }
-    return sent;
+    return sent ? SceneRestore::Sent : SceneRestore::DeviceGone;
 }
 
 void LX_HXP::warnPerson(const char16_t* text)
@@ -256,9 +256,11 @@ void LX_HXP::warnPerson(const char16_t* text)
     }
 }
 
-void LX_HXP::restoreEntry(const ProjectEntry& entry)
+LX_HXP::SceneRestore LX_HXP::restoreEntry(const ProjectEntry& entry, bool fromProject)
 {
-    if (parmlink && !restoreScene(entry)) {
+    const SceneRestore restored = parmlink ? restoreScene(entry) : SceneRestore::DeviceGone;
+    // A device that went again meanwhile is no damaged scene: its return restores it again.
+    if (restored == SceneRestore::Refused && fromProject) {
         warnPerson(kSceneNotRestored);
     }
     for (int i = 0; i < kWindowCount; ++i) {
@@ -281,13 +283,14 @@ void LX_HXP::restoreEntry(const ProjectEntry& entry)
     }
     // The scene's inserts reach the router before the device answered, when no wrapper is linked.
     insertsRelinkDue = true;
+    return restored;
 }
 
 void LX_HXP::activateProjectEntry()
 {
     const auto found = currentProject ? projectEntries.find(currentProject.get()) : projectEntries.end();
     if (found != projectEntries.end()) {
-        restoreEntry(found->second);
+        restoreEntry(found->second, true);
         imageHoldsState = true;
         flags_.projectSaved = true;
     }

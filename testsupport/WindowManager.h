@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/x11/WindowState.h"
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -242,6 +244,48 @@ inline bool viewable(Display* display, ::Window window)
 {
     XWindowAttributes a{};
     return window && XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable;
+}
+
+// The child of the root that holds `window`: the frame a window manager put around it, or the
+// window itself without one; 0 for a window that is gone.
+inline ::Window topLevelOf(Display* display, ::Window window)
+{
+    for (::Window at = window; at;) {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, at, &root, &parent, &children, &count)) {
+            return 0;
+        }
+        if (children) {
+            XFree(children);
+        }
+        if (parent == root) {
+            return at;
+        }
+        at = parent;
+    }
+    return 0;
+}
+
+// The root's children, from the bottom of the stack up.
+inline std::vector<::Window> stackedTopLevels(Display* display)
+{
+    std::vector<::Window> stack;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) && children) {
+        stack.assign(children, children + count);
+        XFree(children);
+    }
+    return stack;
+}
+
+// Whether a window manager keeps the window minimised (ICCCM WM_STATE IconicState).
+inline bool minimised(Display* display, ::Window window)
+{
+    return lx62::x11::wmState(display, window) == IconicState;
 }
 
 } // namespace lx62::xtest

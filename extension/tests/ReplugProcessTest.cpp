@@ -2,13 +2,17 @@
 // the extension module: the person's mixer state comes back. The device holds what it held when
 // it went (an insert the person chose in the pane, a fader and effect settings made on the device),
 // the pane shows the insert, the windows that the unplug closed (the setup window, the reverb
-// editor and the insert's editor) open again, and a stored project stays unchanged. Three hosts run
-// side by side, each with an emulator of its own: fast replugs with and without a project, and one
-// unplug of ten seconds.
+// editor and the insert's editor) open again, and a stored project stays unchanged. Hosts run side
+// by side, each with an emulator of its own: fast replugs with and without a project, replugs
+// without a pause (the device goes again while its kept scene is restored: no warning), one unplug
+// of ten seconds, and a device that stays plugged in but stalls while its panel changes values:
+// the windows and the pane show them once it answers again, and the device hears only the read.
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "server/link/SysExEncoder.h"
 #include "standins/dawhost/tests/DrivenHost.h"
 #include "standins/dawhost/tests/InitialSceneMark.h"
+#include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +29,9 @@
 
 #include <sys/wait.h>
 
+// Last: it brings Xlib, whose macros would break the test framework's headers.
+#include "testsupport/ScreenPictures.h"
+
 namespace {
 
 using lx62::dawhost::testing::DrivenHost;
@@ -33,6 +40,7 @@ using lx62::device::testing::DeviceProcess;
 constexpr int kStepMs = 30000;
 constexpr const char* kPaneMade = "view ZelvaneInputHardwareAndTavorin7StyleMixer made";
 constexpr const char* kDeviceRemoved = "device remove \"Audio Hardware Setup   \"";
+constexpr const char* kDriverAsked = "driver asked:";
 
 // The windows the person opens, by the title the extension gives them.
 constexpr const char* kSetupTitle = "window AudioHardwareSetupPanel title \"Korvat LX62 Hardware Setup\"";
@@ -51,13 +59,47 @@ constexpr DeviceValue kPanel[] = {{12, 0, 55}, {65, 0, 1}, {66, 0, 44}, {4, 0, 3
 // Input 1's post-insert patch: the channel strip the person inserts in the pane.
 constexpr DeviceValue kInsert = {6, 0, 1};
 
+// What the panel changes while the device stalls, each shown by a window or the pane: the reverb
+// time and input 1's high-pass (the setup window), input 1's phase (its pane), and two channel-strip
+// values of the third unit. The insert's editor (the device-linked test editor) shows the first
+// unit's gain on its dial.
+struct Shown
+{
+    DeviceValue value;
+    const char* owner;
+    const char* control;
+};
+constexpr Shown kDuringStall[] = {{{66, 0, 30}, "AudioHardwareSetupPanel", "reverbTime"},
+                                  {{4, 0, 1}, "AudioHardwareSetupPanel", "hpf"},
+                                  {{2, 0, 1}, "Audio 1", "phaseInvert"},
+                                  {{44, 2, 60}, nullptr, nullptr},
+                                  {{54, 2, 20}, nullptr, nullptr},
+                                  {{12, 0, 120}, nullptr, nullptr}};
+// The insert's editor window is the second of its template the host shows; its dial below the
+// window's 26-pixel header, at (20, 20) of the editor, 80 x 80.
+constexpr const char* kInsertEditorPng = "ZelvaneVstEditor55-2.png";
+constexpr int kDialArea[4] = {20, 46, 80, 80};
+
 struct Replug
 {
     const char* name;
     bool project;
     int times;
     std::chrono::seconds away;
+    // Replugs one after another, without waiting for the windows in between: `gap` between the
+    // commands, as a person types them (0: all before the host looks).
+    bool burst = false;
+    std::chrono::milliseconds gap{0};
+    // Not unplugged but silent this long, with the panel changed meanwhile.
+    std::chrono::seconds stall{0};
 };
+
+std::string commandMessage(ModelCommand type)
+{
+    std::vector<uint8_t> bytes;
+    lx62::server::SysExEncoder::build(type, nullptr, 0, bytes);
+    return lx62::device::toHexText(bytes);
+}
 
 std::string command(const DeviceValue& v, const char* verb)
 {
@@ -74,6 +116,7 @@ public:
     // "" when the state came back every time, else what went wrong with the host's log.
     std::string run(const std::filesystem::path& folder)
     {
+        folder_ = folder / replug_.name;
         const std::string socket =
             lx62::device::testing::testSocketPath(std::string("replug") + replug_.name);
         if (!device_.start(socket)) {
@@ -126,6 +169,12 @@ public:
                 return fault("the project is not stored");
             }
         }
+        if (replug_.stall.count() > 0) {
+            return stall();
+        }
+        if (replug_.burst) {
+            return burst();
+        }
         for (int time = 1; time <= replug_.times; ++time) {
             device_.mustControl("unplug");
             if (!host_.waitFor(kDeviceRemoved, static_cast<size_t>(time))) {
@@ -149,6 +198,15 @@ public:
                 return fault("replug " + std::to_string(time) + ": the pane shows another insert");
             }
         }
+        return end();
+    }
+
+private:
+    std::string fault(const std::string& what) const { return what + "\n" + host_.log(); }
+
+    // The host ends as it should, the project unchanged.
+    std::string end()
+    {
         if (host_.count("project changed") != 0) {
             return fault("the project is marked changed");
         }
@@ -163,10 +221,141 @@ public:
         return "";
     }
 
-private:
-    std::string fault(const std::string& what) const { return what + "\n" + host_.log(); }
+    // "" when the device holds the person's values and the pane and the windows show them.
+    std::string agreed(const std::string& when)
+    {
+        for (const DeviceValue& v : {kPanel[0], kPanel[1], kPanel[2], kPanel[3], kInsert}) {
+            const std::string held = device_.mustControl(command(v, "get"));
+            if (held != std::to_string(v.value)) {
+                return fault(when + ": the device holds " + held + " at " + command(v, "get") + ", not " +
+                             std::to_string(v.value));
+            }
+        }
+        if (!host_.showsValue("Audio 1", "insertMode", kInsert.value)) {
+            return fault(when + ": the pane shows another insert");
+        }
+        if (!host_.showsValue("AudioHardwareSetupPanel", "reverbType", kPanel[1].value) ||
+            !host_.showsValue("AudioHardwareSetupPanel", "hpf", kPanel[3].value)) {
+            return fault(when + ": the setup window shows other values than the device");
+        }
+        return "";
+    }
+
+    // Windows of `templateName` open now, by the host's log.
+    size_t openNow(const std::string& templateName) const
+    {
+        return host_.count("window " + templateName + " open") -
+               host_.count("window " + templateName + " closed");
+    }
+
+    std::string burst()
+    {
+        const size_t asked = host_.count(kDriverAsked);
+        for (int time = 1; time <= replug_.times; ++time) {
+            device_.mustControl("unplug");
+            std::this_thread::sleep_for(replug_.gap);
+            device_.mustControl("plug");
+            std::this_thread::sleep_for(replug_.gap);
+        }
+        // The host looks at the driver's list once it changed; the device may be back by then.
+        if (!host_.waitFor(kDriverAsked, asked + 1)) {
+            return fault("the host does not look at the device");
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // Back once the windows are: the setup window and the two editors.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (openNow("AudioHardwareSetupPanel") != 1 || openNow("ZelvaneVstEditor55") != 2 ||
+               !host_.showsValue("Audio 1", "insertMode", kInsert.value, 500)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return fault("after the replugs the windows do not come back");
+            }
+        }
+        if (std::string wrong = agreed("after " + std::to_string(replug_.times) + " replugs");
+            !wrong.empty()) {
+            return wrong;
+        }
+        if (host_.count("person warned") != 0) {
+            return fault("the person is warned");
+        }
+        // The device hears the person again.
+        host_.step({"--set-at", "0", "AudioHardwareSetupPanel", "hpf", "1"});
+        if (!device_.waitForValue(4, 5, 1)) {
+            return fault("after the replugs the person's choice does not reach the device");
+        }
+        return end();
+    }
+
+    // The pixels of the insert editor's dial as the host draws it now; empty when it does not.
+    std::vector<uint32_t> dialNow()
+    {
+        const std::filesystem::path folder = folder_ / ("shot" + std::to_string(++shots_));
+        const std::filesystem::path png = folder / kInsertEditorPng;
+        if (!host_.step({"--png-at", "0", folder.string()}) || !host_.waitFor("png " + png.string())) {
+            return {};
+        }
+        const std::optional<lx62::testing::Picture> picture = lx62::testing::readPng(png);
+        std::vector<uint32_t> dial;
+        for (int y = kDialArea[1]; picture && y < kDialArea[1] + kDialArea[3] && y < picture->height; ++y) {
+            for (int x = kDialArea[0]; x < kDialArea[0] + kDialArea[2] && x < picture->width; ++x) {
+                dial.push_back(picture->at(x, y));
+            }
+        }
+        return dial;
+    }
+
+    std::string stall()
+    {
+        // The editors ask for the meters as they open; that is done before the device stalls.
+        if (!host_.waitFor("view editor of ZelvaneVstEditor55 attached", 2)) {
+            return fault("the editors do not open");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        device_.mustControl("log clear");
+        device_.mustControl("silent on");
+        for (const Shown& shown : kDuringStall) {
+            device_.mustControl(command(shown.value, "set"));
+        }
+        const std::vector<uint32_t> before = dialNow();
+        std::this_thread::sleep_for(replug_.stall);
+        if (before.empty() || dialNow() != before) {
+            return fault("the insert's editor is not pictured, or shows a change the device did not tell");
+        }
+        device_.mustControl("silent off");
+        for (const Shown& shown : kDuringStall) {
+            if (shown.owner && !host_.showsValue(shown.owner, shown.control, shown.value.value)) {
+                return fault(std::string("after the stall ") + shown.owner + " " + shown.control +
+                             " does not show " + std::to_string(shown.value.value));
+            }
+        }
+        bool dialMoved = false;
+        for (int tries = 0; tries < 50 && !dialMoved; ++tries) {
+            dialMoved = dialNow() != before;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!dialMoved) {
+            return fault("after the stall the insert's editor still shows the gain from before");
+        }
+        // Anything else the host would send comes in the time it took to show the values.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const std::vector<std::string> heard = device_.log();
+        if (heard != std::vector<std::string>{commandMessage(ModelCommand::DumpRequest3)}) {
+            std::string text;
+            for (const std::string& line : heard) {
+                text += "  " + line + "\n";
+            }
+            return fault("the device hears more or less than the read of its state:\n" + text);
+        }
+        for (const Shown& shown : kDuringStall) {
+            if (device_.mustControl(command(shown.value, "get")) != std::to_string(shown.value.value)) {
+                return fault("the device no longer holds " + command(shown.value, "set"));
+            }
+        }
+        return end();
+    }
 
     const Replug& replug_;
+    std::filesystem::path folder_;
+    int shots_ = 0;
     DeviceProcess device_;
     DrivenHost host_;
 };
@@ -178,9 +367,16 @@ TEST(ReplugProcess, ThePersonsMixerStateAndWindowsComeBackAfterUnplugAndPlug)
     const std::optional<lx62::kernel::testing::ProcessHome> home =
         lx62::kernel::testing::makeProcessHome("replug", "state");
     ASSERT_TRUE(home);
-    static const Replug kReplugs[] = {{"fast-project", true, 2, std::chrono::seconds(0)},
-                                      {"fast", false, 5, std::chrono::seconds(0)},
-                                      {"away-project", true, 1, std::chrono::seconds(10)}};
+    static const Replug kReplugs[] = {
+        {"fast-project", true, 2, std::chrono::seconds(0)},
+        {"fast", false, 5, std::chrono::seconds(0)},
+        {"away-project", true, 1, std::chrono::seconds(10)},
+        {"burst-project-40", true, 5, std::chrono::seconds(0), true, std::chrono::milliseconds(40)},
+        {"burst-project-80", true, 5, std::chrono::seconds(0), true, std::chrono::milliseconds(80)},
+        {"burst-60", false, 5, std::chrono::seconds(0), true, std::chrono::milliseconds(60)},
+        {"burst-120", false, 5, std::chrono::seconds(0), true, std::chrono::milliseconds(120)},
+        {"burst-at-once", false, 5, std::chrono::seconds(0), true},
+        {"stall", false, 0, std::chrono::seconds(0), false, {}, std::chrono::seconds(5)}};
     std::vector<std::future<std::string>> results;
     for (const Replug& replug : kReplugs) {
         results.push_back(std::async(std::launch::async, [&replug, &home] {

@@ -242,9 +242,10 @@ TEST_F(SetupWindowTest, PageButtonsSelectThePageAndTheNextWindowShowsIt)
     EXPECT_EQ((std::vector<int32>{0, 0, 1}), states());
     EXPECT_EQ(2, service->setupTab);
 
-    // Switched off by the person: not handled, nothing else moves.
-    EXPECT_EQ(kResultFalse, buttons[2]->userSetValue(0));
+    // Clicked again while its page shows: the page stays, and so does its light.
+    EXPECT_EQ(kResultOk, buttons[2]->userSetValue(0));
     EXPECT_EQ(2, selector->value());
+    EXPECT_EQ((std::vector<int32>{0, 0, 1}), states());
 
     // The selector reaches 4 although there are three buttons: all off.
     for (int32 page : {3, 4}) {

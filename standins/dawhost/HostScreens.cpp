@@ -7,7 +7,9 @@
 #include "standins/dawhost/SkinRegistry.h"
 
 #include "platform/x11/PutImage.h"
+#include "platform/x11/WindowState.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 namespace lx62::dawhost {
 
@@ -25,6 +28,21 @@ namespace {
 struct Shell
 {
     ::Window window = 0;
+    // The place it was asked for; one the person chose stays in the size hints while it lives,
+    // for a window manager that reads them after a later resize.
+    int x = 0;
+    int y = 0;
+    long placeFlag = PPosition;
+};
+
+// Where a window was when it closed: its frame's place (the window itself without a window
+// manager), its rank in the stack (bottom first) and whether it was minimised.
+struct Place
+{
+    int x = 0;
+    int y = 0;
+    long rank = -1;
+    bool minimised = false;
 };
 
 void paintShell(::Display* display, const Shell& shell, const Surface& image)
@@ -56,6 +74,8 @@ struct HostScreens::Screen
         int y = 0;
     };
     std::vector<HostView> hostViews;
+    // The stack rank it had when it closed last, for a window that came back; else -1.
+    long rank = -1;
 };
 
 struct HostScreens::Message
@@ -69,31 +89,106 @@ struct HostScreens::X11Link
 {
     ::Display* display = nullptr;
     Atom deleteWindow = 0;
+    // Where each host window was when it closed, by template and title: as a host remembers its
+    // windows, one that opens again comes back there.
+    std::map<std::string, Place> places;
 
-    Shell open(int x, int y, int w, int h, const std::string& title) const
+    // At `x`, `y`; a window that comes back (`back`) where it was, minimised if it was; a window
+    // `above` the others kept in front by a window manager too.
+    Shell open(int x, int y, int w, int h, const std::string& title, const Place* back = nullptr,
+               bool above = false) const
     {
+        if (back) {
+            x = back->x;
+            y = back->y;
+        }
         Shell shell;
         shell.window =
             XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h), 0, 0, 0);
         XSelectInput(display, shell.window,
                      ExposureMask | ButtonPressMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask);
         XSetWMProtocols(display, shell.window, const_cast<Atom*>(&deleteWindow), 1);
-        fixSize(shell, w, h, &x, &y);
+        // A place the person chose is the user's: a window manager keeps it.
+        shell.x = x;
+        shell.y = y;
+        shell.placeFlag = back ? USPosition : PPosition;
+        fixSize(shell, w, h, true);
+        if (back && back->minimised) {
+            XWMHints* hints = XAllocWMHints();
+            hints->flags = StateHint;
+            hints->initial_state = IconicState;
+            XSetWMHints(display, shell.window, hints);
+            XFree(hints);
+        }
+        if (above) {
+            Atom state = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+            XChangeProperty(display, shell.window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<unsigned char*>(&state), 1);
+        }
         XStoreName(display, shell.window, title.c_str());
         XMapWindow(display, shell.window);
         XFlush(display);
         return shell;
     }
 
+    // The window's place now: its frame's (the child of the root that holds it), the frame's rank
+    // among the root's children, and whether a window manager minimised it.
+    std::optional<Place> placeOf(const Shell& shell) const
+    {
+        if (!shell.window) {
+            return std::nullopt;
+        }
+        ::Window frame = shell.window;
+        for (;;) {
+            ::Window root = 0;
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display, frame, &root, &parent, &children, &count)) {
+                return std::nullopt;
+            }
+            if (children) {
+                XFree(children);
+            }
+            if (parent == root || parent == 0) {
+                break;
+            }
+            frame = parent;
+        }
+        Place place;
+        ::Window root = 0;
+        unsigned w = 0;
+        unsigned h = 0;
+        unsigned border = 0;
+        unsigned depth = 0;
+        if (!XGetGeometry(display, frame, &root, &place.x, &place.y, &w, &h, &border, &depth)) {
+            return std::nullopt;
+        }
+        ::Window rootAgain = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, root, &rootAgain, &parent, &children, &count) && children) {
+            for (unsigned i = 0; i < count; ++i) {
+                if (children[i] == frame) {
+                    place.rank = long(i);
+                }
+            }
+            XFree(children);
+        }
+        place.minimised = x11::wmState(display, shell.window) == IconicState;
+        return place;
+    }
+
     // Fixed size (and, given, the place), for a window manager to keep.
-    void fixSize(const Shell& shell, int w, int h, const int* x = nullptr, const int* y = nullptr) const
+    void fixSize(const Shell& shell, int w, int h, bool withPlace) const
     {
         XSizeHints* hints = XAllocSizeHints();
         hints->flags = PMinSize | PMaxSize;
-        if (x && y) {
-            hints->flags |= PPosition;
-            hints->x = *x;
-            hints->y = *y;
+        if (withPlace) {
+            hints->flags |= shell.placeFlag;
+            hints->x = shell.x;
+            hints->y = shell.y;
         }
         hints->min_width = hints->max_width = w;
         hints->min_height = hints->max_height = h;
@@ -106,7 +201,8 @@ struct HostScreens::X11Link
         if (!shell.window) {
             return;
         }
-        fixSize(shell, w, h);
+        // A place the person chose stays asked for.
+        fixSize(shell, w, h, shell.placeFlag == USPosition);
         XResizeWindow(display, shell.window, unsigned(w), unsigned(h));
         XFlush(display);
     }
@@ -156,20 +252,39 @@ HostScreens::~HostScreens()
 
 void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& shown)
 {
-    // Gone: the host no longer shows it.
-    std::erase_if(screens, [&](const std::unique_ptr<Screen>& screen) {
+    // Gone: the host no longer shows it. Its place is kept first, while the others still stand.
+    std::vector<Screen*> gone;
+    for (const auto& screen : screens) {
         const bool stays = std::any_of(shown.begin(), shown.end(), [&](const Shown& one) {
             return one.key == screen->shown.key && one.controller == screen->shown.controller &&
                    one.templateName == screen->shown.templateName;
         });
         if (!stays) {
-            screen->editors.clear();
-            if (x11) {
-                x11->close(screen->shell);
+            gone.push_back(screen.get());
+        }
+    }
+    if (x11) {
+        for (Screen* screen : gone) {
+            if (!screen->shown.window) {
+                continue;
+            }
+            if (const std::optional<Place> place = x11->placeOf(screen->shell)) {
+                x11->places[placeKey(screen->shown)] = *place;
             }
         }
-        return !stays;
+    }
+    std::erase_if(screens, [&](const std::unique_ptr<Screen>& screen) {
+        if (std::find(gone.begin(), gone.end(), screen.get()) == gone.end()) {
+            return false;
+        }
+        screen->editors.clear();
+        if (x11) {
+            x11->close(screen->shell);
+        }
+        return true;
     });
+    bool opened = false;
+    bool cameBack = false;
     for (const Shown& one : shown) {
         const bool known =
             std::any_of(screens.begin(), screens.end(), [&](const std::unique_ptr<Screen>& screen) {
@@ -189,9 +304,17 @@ void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& show
         screen->view = std::make_unique<TemplateView>(art, one.templateName, one.controller);
         if (x11) {
             openWindow(*screen);
+            opened = true;
+            cameBack = cameBack || screen->rank >= 0;
         }
         embedViews(*screen);
         screens.push_back(std::move(screen));
+    }
+    if (cameBack) {
+        restack();
+    } else if (opened) {
+        // A message box stays in front of what opens after it.
+        raiseMessages();
     }
     for (auto& screen : screens) {
         // A window's title may come after it opened.
@@ -234,7 +357,8 @@ void HostScreens::embedViews(Screen& screen)
         return;
     }
     for (const SkinElement& element : part->elements) {
-        if (element.type != SkinElement::Type::View || element.name.empty() || !element.templateName.empty()) {
+        if (element.type != SkinElement::Type::View || element.name.empty() ||
+            !element.templateName.empty()) {
             continue;
         }
         Korvat::IPtr<Korvat::FUnknown> built = EmbeddedEditor::build(screen.shown.controller, element.name);
@@ -410,7 +534,8 @@ bool HostScreens::enter(const std::string& templateName, int x, int y, const std
         view.typeText(text);
         typed = view.typeKey(TemplateView::Key::Enter);
     }
-    logLine = typed ? typedLine(templateName, *typed) : "type " + place(templateName, x, y) + " (nothing to type into)";
+    logLine = typed ? typedLine(templateName, *typed)
+                    : "type " + place(templateName, x, y) + " (nothing to type into)";
     return true;
 }
 
@@ -469,7 +594,7 @@ void HostScreens::openMessageWindow(Message& message)
         index += other.get() != &message && other->shell.window ? 1 : 0;
     }
     message.shell = x11->open(180 + 24 * index, 160 + 24 * index, message.view.width(), message.view.height(),
-                              kMessageTitle);
+                              kMessageTitle, nullptr, true);
     log->add("screen shows the message box");
 }
 
@@ -523,8 +648,46 @@ void HostScreens::openWindow(Screen& screen)
     const int x = screen.shown.window ? 24 * index : 500 + 190 * index;
     const int y = screen.shown.window ? 24 * index : 0;
     const std::string title = screen.shown.title.empty() ? screen.shown.templateName : screen.shown.title;
-    screen.shell = x11->open(x, y, w, h, title);
-    log->add("screen shows " + screen.shown.templateName);
+    const auto back = screen.shown.window ? x11->places.find(placeKey(screen.shown)) : x11->places.end();
+    const Place* place = back != x11->places.end() ? &back->second : nullptr;
+    screen.rank = place ? place->rank : -1;
+    screen.shell = x11->open(x, y, w, h, title, place);
+    log->add("screen shows " + screen.shown.templateName +
+             (place ? " where it was, " + std::to_string(place->x) + "," + std::to_string(place->y) +
+                          (place->minimised ? " minimised" : "")
+                    : std::string()));
+}
+
+std::string HostScreens::placeKey(const Shown& shown)
+{
+    return shown.templateName + "\n" + shown.title;
+}
+
+void HostScreens::restack()
+{
+    // The windows that came back stand in the order they stood in, the message boxes above them.
+    std::vector<Screen*> back;
+    for (const auto& screen : screens) {
+        if (screen->rank >= 0 && screen->shell.window) {
+            back.push_back(screen.get());
+        }
+    }
+    std::stable_sort(back.begin(), back.end(),
+                     [](const Screen* a, const Screen* b) { return a->rank < b->rank; });
+    for (const Screen* screen : back) {
+        XRaiseWindow(x11->display, screen->shell.window);
+    }
+    raiseMessages();
+}
+
+void HostScreens::raiseMessages()
+{
+    for (const auto& message : messages) {
+        if (message->shell.window) {
+            XRaiseWindow(x11->display, message->shell.window);
+        }
+    }
+    XFlush(x11->display);
 }
 
 void HostScreens::pump(const std::function<void(const std::string& templateName)>& closed)
@@ -631,13 +794,16 @@ void HostScreens::listKey(Screen& screen, const XEvent& event)
         KeySym symbol;
         TemplateView::Key key;
         const char* name;
-    } kListKeys[] = {{XK_Escape, TemplateView::Key::Escape, "Escape"}, {XK_Up, TemplateView::Key::Up, "Up"},
-                     {XK_Down, TemplateView::Key::Down, "Down"},       {XK_Return, TemplateView::Key::Enter, "Return"},
+    } kListKeys[] = {{XK_Escape, TemplateView::Key::Escape, "Escape"},
+                     {XK_Up, TemplateView::Key::Up, "Up"},
+                     {XK_Down, TemplateView::Key::Down, "Down"},
+                     {XK_Return, TemplateView::Key::Enter, "Return"},
                      {XK_KP_Enter, TemplateView::Key::Enter, "Return"}};
     for (const auto& k : kListKeys) {
         if (k.symbol == symbol) {
             const bool taken = screen.view->listKey(k.key);
-            log->add("person keys " + screen.shown.templateName + " " + k.name + (taken ? "" : " (nothing there)"));
+            log->add("person keys " + screen.shown.templateName + " " + k.name +
+                     (taken ? "" : " (nothing there)"));
             return;
         }
     }

@@ -99,6 +99,11 @@ private:
     std::unique_ptr<X11Link> x11;
 
     void openWindow(Screen& screen);
+    // What a window's place is remembered by: its template and title.
+    static std::string placeKey(const Shown& shown);
+    // The windows that came back in their order in the stack, the message boxes above.
+    void restack();
+    void raiseMessages();
     void openMessageWindow(Message& message);
     // A person's event at a message box: answered when the press is on OK, the key Return or
     // Escape, or the box is closed. False for an event of another window.

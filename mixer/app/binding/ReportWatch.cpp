@@ -2,44 +2,36 @@
 
 #include <QTimerEvent>
 
-#include <chrono>
+#include <algorithm>
 
-ReportWatch::ReportWatch(QObject* parent, int silenceMs) : QObject(parent), m_silenceMs(silenceMs) {}
-
-int64_t ReportWatch::nowMs()
+ReportWatch::ReportWatch(QObject* parent, int silenceMs)
+    : QObject(parent), m_silenceMs(silenceMs), m_gap(silenceMs)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 void ReportWatch::start()
 {
-    m_watching = true;
-    m_silent.store(false);
-    m_lastMs.store(nowMs());
+    m_gap.start(ReportGap::nowMs());
     m_timer.start(m_silenceMs, this);
 }
 
 void ReportWatch::stop()
 {
-    m_watching = false;
+    m_gap.stop();
     m_timer.stop();
-    m_silent.store(false);
 }
 
 void ReportWatch::heard()
 {
-    m_lastMs.store(nowMs());
-    // Only the first report after a silence crosses to the GUI thread; the others only note the time.
-    if (m_silent.exchange(false)) {
+    // Only the first report after a silence crosses to the GUI thread.
+    if (m_gap.heard(ReportGap::nowMs())) {
         QMetaObject::invokeMethod(this, &ReportWatch::resume, Qt::QueuedConnection);
     }
 }
 
 void ReportWatch::resume()
 {
-    if (!m_watching) {
+    if (!m_gap.isWatching()) {
         return;
     }
     m_timer.start(m_silenceMs, this);
@@ -52,13 +44,14 @@ void ReportWatch::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
         return;
     }
-    const int64_t since = nowMs() - m_lastMs.load();
-    if (since < m_silenceMs) {
-        m_timer.start(static_cast<int>(m_silenceMs - since), this);
+    const int64_t now = ReportGap::nowMs();
+    if (!m_gap.fallsSilent(now)) {
+        if (m_gap.isWatching() && !m_gap.isSilent()) {
+            m_timer.start(static_cast<int>(std::max<int64_t>(1, m_gap.msUntilSilent(now))), this);
+        }
         return;
     }
     // Armed again by the next report, not by the clock: a silence costs no wake-ups.
     m_timer.stop();
-    m_silent.store(true);
     emit fellSilent();
 }

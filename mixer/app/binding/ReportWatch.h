@@ -1,12 +1,12 @@
 // Tells when reports that come one after another (the device's meter reports, many a second while
-// a session runs) stop coming for a while, and when they come again. A gap tells what nothing else
-// does: a device that stays plugged in but no longer answers sends nothing at all.
+// a session runs) stop coming for a while, and when they come again (`ReportGap`), as signals.
 #pragma once
+
+#include "portability/ReportGap.h"
 
 #include <QBasicTimer>
 #include <QObject>
 
-#include <atomic>
 #include <cstdint>
 
 // Lives on the GUI thread, where its signals are emitted; heard() may be called on any thread
@@ -17,7 +17,7 @@ class ReportWatch : public QObject
 
 public:
     // A second without a report: the device meters at a few tens of milliseconds.
-    static constexpr int kSilenceMs = 1000;
+    static constexpr int kSilenceMs = static_cast<int>(ReportGap::kSilenceMs);
 
     explicit ReportWatch(QObject* parent = nullptr, int silenceMs = kSilenceMs);
 
@@ -25,8 +25,8 @@ public:
     void start();
     // No more reports are expected: neither a silence nor its end is told until start().
     void stop();
-    bool isWatching() const { return m_watching; }
-    bool isSilent() const { return m_silent.load(); }
+    bool isWatching() const { return m_gap.isWatching(); }
+    bool isSilent() const { return m_gap.isSilent(); }
 
     // A report came. Any thread.
     void heard();
@@ -39,12 +39,9 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    static int64_t nowMs();
     void resume();
 
     const int m_silenceMs;
-    bool m_watching = false;
     QBasicTimer m_timer;
-    std::atomic<int64_t> m_lastMs{0};
-    std::atomic<bool> m_silent{false};
+    ReportGap m_gap;
 };
