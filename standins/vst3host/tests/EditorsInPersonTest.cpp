@@ -203,7 +203,8 @@ struct Area
     bool empty() const { return right <= left || bottom <= top; }
     bool inside(const Area& outer) const
     {
-        return empty() || (left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom);
+        return empty() ||
+               (left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom);
     }
 };
 
@@ -226,7 +227,8 @@ Area differenceOf(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b
         }
         const int x = static_cast<int>(i) % width;
         const int y = static_cast<int>(i) / width;
-        d = any ? Area{std::min(d.left, x), std::min(d.top, y), std::max(d.right, x + 1), std::max(d.bottom, y + 1)}
+        d = any ? Area{std::min(d.left, x), std::min(d.top, y), std::max(d.right, x + 1),
+                       std::max(d.bottom, y + 1)}
                 : Area{x, y, x + 1, y + 1};
         any = true;
     }
@@ -432,19 +434,9 @@ protected:
     std::vector<lx62::protocol::sysex::ParamChangeFields> deviceChanges(size_t from,
                                                                         std::optional<uint16_t> id = {}) const
     {
-        std::vector<lx62::protocol::sysex::ParamChangeFields> changes;
-        const std::vector<std::string> lines = device.log();
-        for (size_t i = from; i < lines.size(); ++i) {
-            std::vector<uint8_t> bytes;
-            std::istringstream pairs(lines[i].substr(0, lines[i].find(';')));
-            for (std::string pair; pairs >> pair;) {
-                bytes.push_back(static_cast<uint8_t>(std::stoul(pair, nullptr, 16)));
-            }
-            const auto change = lx62::protocol::sysex::readParamChange(bytes);
-            if (change && (!id || change->param == *id)) {
-                changes.push_back(*change);
-            }
-        }
+        std::vector<lx62::protocol::sysex::ParamChangeFields> changes =
+            lx62::device::testing::paramChangesIn(device.log(), from);
+        std::erase_if(changes, [&](const auto& change) { return id && change.param != *id; });
         return changes;
     }
 
@@ -1015,7 +1007,8 @@ TEST_P(EditorsOnScreen, AClosedPopupMenuLeavesTheEditorWhole)
     pointAt(*covers.menu);
     person.click();
     std::thread hand([&] {
-        shown = lx62::xtest::waitFor([&] { return person.popup() != 0; }, [] { std::this_thread::yield(); }, 5.0);
+        shown =
+            lx62::xtest::waitFor([&] { return person.popup() != 0; }, [] { std::this_thread::yield(); }, 5.0);
         person.moveTo(DefaultRootWindow(person.display()), outside.x, outside.y);
         person.click();
         done = true;

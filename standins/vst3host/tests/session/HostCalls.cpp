@@ -50,7 +50,8 @@ void HostCalls::take(const std::string& line)
         if (open_.erase(id) == 0) {
             faults_.push_back("an endEdit" + which + " without its beginEdit");
         } else if (idle_ && !sentWhole) {
-            faults_.push_back("an endEdit" + which + " came while the person did nothing: the gesture stayed open "
+            faults_.push_back("an endEdit" + which +
+                              " came while the person did nothing: the gesture stayed open "
                               "after the action until the controller's timer closed it");
         }
     } else if (call == "performEdit") {
@@ -58,11 +59,19 @@ void HostCalls::take(const std::string& line)
         std::string word;
         if (words >> normalized >> word >> plain && word == "plain") {
             performed_[id] = plain;
+            performs_.emplace_back(id, plain);
         }
         if (!open_.count(id)) {
             faults_.push_back("a performEdit" + which + " outside a gesture");
         }
     }
+}
+
+std::vector<std::pair<uint32_t, double>> HostCalls::takePerforms()
+{
+    std::vector<std::pair<uint32_t, double>> performs;
+    performs.swap(performs_);
+    return performs;
 }
 
 std::vector<std::string> HostCalls::takeFaults()
