@@ -203,8 +203,7 @@ struct Area
     bool empty() const { return right <= left || bottom <= top; }
     bool inside(const Area& outer) const
     {
-        return empty() ||
-               (left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom);
+        return empty() || (left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom);
     }
 };
 
@@ -227,8 +226,7 @@ Area differenceOf(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b
         }
         const int x = static_cast<int>(i) % width;
         const int y = static_cast<int>(i) / width;
-        d = any ? Area{std::min(d.left, x), std::min(d.top, y), std::max(d.right, x + 1),
-                       std::max(d.bottom, y + 1)}
+        d = any ? Area{std::min(d.left, x), std::min(d.top, y), std::max(d.right, x + 1), std::max(d.bottom, y + 1)}
                 : Area{x, y, x + 1, y + 1};
         any = true;
     }
@@ -1007,8 +1005,7 @@ TEST_P(EditorsOnScreen, AClosedPopupMenuLeavesTheEditorWhole)
     pointAt(*covers.menu);
     person.click();
     std::thread hand([&] {
-        shown =
-            lx62::xtest::waitFor([&] { return person.popup() != 0; }, [] { std::this_thread::yield(); }, 5.0);
+        shown = lx62::xtest::waitFor([&] { return person.popup() != 0; }, [] { std::this_thread::yield(); }, 5.0);
         person.moveTo(DefaultRootWindow(person.display()), outside.x, outside.y);
         person.click();
         done = true;

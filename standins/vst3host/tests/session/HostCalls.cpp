@@ -50,8 +50,7 @@ void HostCalls::take(const std::string& line)
         if (open_.erase(id) == 0) {
             faults_.push_back("an endEdit" + which + " without its beginEdit");
         } else if (idle_ && !sentWhole) {
-            faults_.push_back("an endEdit" + which +
-                              " came while the person did nothing: the gesture stayed open "
+            faults_.push_back("an endEdit" + which + " came while the person did nothing: the gesture stayed open "
                               "after the action until the controller's timer closed it");
         }
     } else if (call == "performEdit") {

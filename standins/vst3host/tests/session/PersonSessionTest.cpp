@@ -27,9 +27,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -60,6 +60,7 @@ enum class Host
     kVst3Host,
     kBrandHost
 };
+
 
 struct SessionEditor
 {
@@ -143,8 +144,7 @@ void startUnlikeDefaults(DeviceProcess& device, const SessionEditor& editor, uin
 {
     std::mt19937 random(seed);
     std::set<uint16_t> set;
-    for (const auto& [id, deviceId] :
-         lx62::vst3host::session::deviceParameters(editor.family, editor.model)) {
+    for (const auto& [id, deviceId] : lx62::vst3host::session::deviceParameters(editor.family, editor.model)) {
         const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(deviceId);
         if (!set.insert(deviceId).second || !d || d->paramKind() == lx62::protocol::ParamKind::BitField ||
             d->maximum <= d->minimum) {
@@ -227,8 +227,8 @@ public:
                     armDevice();
                 }
                 int x = 0, y = 0;
-                std::sscanf(line->c_str(), "view editor of ZelvaneVstEditor55 attached at %d,%d (%d x %d)",
-                            &x, &y, &width, &height);
+                std::sscanf(line->c_str(), "view editor of ZelvaneVstEditor55 attached at %d,%d (%d x %d)", &x, &y,
+                            &width, &height);
             }
         }
         if (width == 0) {
@@ -250,9 +250,8 @@ public:
             }
             return window_ != 0;
         };
-        if (!lx62::xtest::waitFor(
-                found, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); },
-                kStartMs / 1000.0)) {
+        if (!lx62::xtest::waitFor(found, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); },
+                                  kStartMs / 1000.0)) {
             return "no window of the editor's size on the screen";
         }
         ScreenCheck::NewEditor newEditor;
@@ -284,12 +283,7 @@ public:
     // Plays the action and checks; "" or the failed check.
     std::string play(const Action& action)
     {
-        // Writes that came after a check at rest came while the person did nothing; after one
-        // with input under way they are that input's, reported with this action.
-        std::vector<ParamChangeFields> late = newDeviceWrites();
-        heardAtRest_ = lastCheckAtRest_ ? describe(late) : std::string();
-        heard_ = lastCheckAtRest_ ? std::vector<ParamChangeFields>() : std::move(late);
-        action_ = action;
+        begin(action);
         const bool fieldWasOpen = person_.focus() != keyboardAtRest_;
         calls_.personIdle(false);
         driver_->play(action);
@@ -307,9 +301,11 @@ public:
     // Closes whatever is open and checks strictly (no gesture may stay open); then ends the host.
     std::string finish()
     {
+        const Action escape{Action::Kind::kKey, 0, 0, 0, 0, 0, "Escape", {}};
+        begin(escape);
         calls_.personIdle(false);
         for (int i = 0; i < 2; ++i) {
-            driver_->play(Action{Action::Kind::kKey, 0, 0, 0, 0, 0, "Escape", {}});
+            driver_->play(escape);
         }
         std::string failure = checkAtRest(true);
         if (!failure.empty()) {
@@ -330,15 +326,13 @@ private:
     std::vector<std::string> brandHostArguments() const
     {
         std::vector<std::string> args = {"--follow"};
-        for (const char* bundle :
-             {LX62_CHSTRIP_M_BUNDLE, LX62_SONARIS_HALL_BUNDLE, LX62_SONARIS_ROOM_BUNDLE,
-              LX62_SONARIS_PLATE_BUNDLE, LX62_VINTORA_LEAD_BUNDLE, LX62_VINTORA_CRUNCH_BUNDLE,
-              LX62_VINTORA_CLEAN_BUNDLE, LX62_VINTORA_DRIVE_BUNDLE}) {
+        for (const char* bundle : {LX62_CHSTRIP_M_BUNDLE, LX62_SONARIS_HALL_BUNDLE, LX62_SONARIS_ROOM_BUNDLE,
+                                   LX62_SONARIS_PLATE_BUNDLE, LX62_VINTORA_LEAD_BUNDLE, LX62_VINTORA_CRUNCH_BUNDLE,
+                                   LX62_VINTORA_CLEAN_BUNDLE, LX62_VINTORA_DRIVE_BUNDLE}) {
             args.insert(args.end(), {"--effect-module", bundle});
         }
-        args.insert(args.end(),
-                    {"--channel", "LX62 Input 1", "--channel", "LX62 Input 5", "--run-for", "1000000",
-                     "--set-at", "2500", "Audio 1", "insertMode", "1", "--set-at", "5000"});
+        args.insert(args.end(), {"--channel", "LX62 Input 1", "--channel", "LX62 Input 5", "--run-for", "1000000",
+                                 "--set-at", "2500", "Audio 1", "insertMode", "1", "--set-at", "5000"});
         switch (editor_.family) {
         case Family::kReverb:
             args.insert(args.end(), {"Audio 1", "editReverb", "1"});
@@ -360,10 +354,8 @@ private:
         if (editor_.family == Family::kAmp) {
             // The device numbers its amps clean, crunch, lead, drive.
             constexpr int kDeviceAmpType[] = {2, 1, 0, 3};
-            device_.mustControl("set " + std::to_string(kAmpType) + " 0 " +
-                                std::to_string(kDeviceAmpType[editor_.model]));
-            device_.mustControl("set " + std::to_string(kAmpInsertPre) + " " + std::to_string(kInput5) +
-                                " 1");
+            device_.mustControl("set " + std::to_string(kAmpType) + " 0 " + std::to_string(kDeviceAmpType[editor_.model]));
+            device_.mustControl("set " + std::to_string(kAmpInsertPre) + " " + std::to_string(kInput5) + " 1");
         } else if (editor_.family == Family::kReverb) {
             device_.mustControl("set " + std::to_string(kReverbType) + " 0 " + std::to_string(editor_.model));
         }
@@ -419,7 +411,10 @@ private:
         return std::nullopt;
     }
 
-    bool hostAlive() { return host_.waitForExit(0) == std::nullopt; }
+    bool hostAlive()
+    {
+        return host_.waitForExit(0) == std::nullopt;
+    }
 
     std::string sanitizerReport() const
     {
@@ -436,7 +431,10 @@ private:
     }
 
     // Input under way: an open field holds the keyboard, a pop-up menu the pointer.
-    bool inputUnderWay() const { return person_.focus() != keyboardAtRest_ || menuShown(); }
+    bool inputUnderWay() const
+    {
+        return person_.focus() != keyboardAtRest_ || menuShown();
+    }
     bool menuShown() const
     {
         return !lx62::vst3host::session::popupWindows(person_.display(), window_).empty();
@@ -495,9 +493,8 @@ private:
         for (const uint32_t id : calls_.open()) {
             open += " " + std::to_string(id);
         }
-        return open.empty()
-                   ? std::string()
-                   : "gestures left open after the action (no button held, no field or menu open):" + open;
+        return open.empty() ? std::string()
+                            : "gestures left open after the action (no button held, no field or menu open):" + open;
     }
 
     // Every parameter the editor shows (the controller's values; in the brand host, where those
@@ -519,9 +516,8 @@ private:
                 const int32_t held = device_.value(mapped->second, 0);
                 ++compared_;
                 if (held != expected) {
-                    disagree += " parameter " + std::to_string(id) + " (device " +
-                                std::to_string(mapped->second) + "): host " + std::to_string(expected) +
-                                ", device " + std::to_string(held) + ";";
+                    disagree += " parameter " + std::to_string(id) + " (device " + std::to_string(mapped->second) +
+                                "): host " + std::to_string(expected) + ", device " + std::to_string(held) + ";";
                 }
             }
             if (!disagree.empty()) {
@@ -529,6 +525,16 @@ private:
             }
         } while (!disagree.empty() && Clock::now() < end);
         return disagree.empty() ? std::string() : "host and device disagree:" + disagree;
+    }
+
+    // An action begins: the device's writes that came after a check at rest came while the person
+    // did nothing; after one with input under way they are that input's, taken into this action.
+    void begin(const Action& action)
+    {
+        std::vector<ParamChangeFields> late = newDeviceWrites();
+        heardAtRest_ = lastCheckAtRest_ ? describe(late) : std::string();
+        heard_ = lastCheckAtRest_ ? std::vector<ParamChangeFields>() : std::move(late);
+        action_ = action;
     }
 
     // The device's writes since the last look at its log.
@@ -785,16 +791,15 @@ protected:
     {
         const SessionEditor& editor = GetParam();
         std::ostringstream text;
-        text << "person's session on " << editor.name << ", seed " << seed << ", knob mode " << seed % 3
-             << ", " << result.played.size() << " action(s):\n";
+        text << "person's session on " << editor.name << ", seed " << seed << ", knob mode " << seed % 3 << ", "
+             << result.played.size() << " action(s):\n";
         for (size_t i = 0; i < result.played.size(); ++i) {
             text << "  " << i + 1 << ": " << lx62::vst3host::session::toText(result.played[i]) << "\n";
         }
         text << "failed after the last action: " << result.failure << "\n"
              << "again: LX62_SESSION_SEEDS=" << seed << " LX62_SESSION_ACTIONS=" << result.played.size()
              << ", or LX62_SESSION_REPLAY=" << file.string() << " (kept), with "
-             << "ctest --preset ci -R lx62_person_session -V, or the program under cmake/run-in-xvfb.sh "
-                "1024x768 "
+             << "ctest --preset ci -R lx62_person_session -V, or the program under cmake/run-in-xvfb.sh 1024x768 "
              << "with --gtest_filter=*" << editor.name << "*\n";
         return text.str();
     }
@@ -844,8 +849,7 @@ TEST_P(PersonSession, EveryCheckHoldsAfterEveryAction)
     int sessions = 0, actions = 0, checks = 0, calls = 0, compared = 0, newEditors = 0, writesRead = 0;
     for (size_t i = 0; i < seeds.size() || (script.empty() && Clock::now() < end); ++i) {
         // Past the listed seeds, the next ones follow the last.
-        const uint32_t seed =
-            i < seeds.size() ? seeds[i] : seeds.back() + static_cast<uint32_t>(i - seeds.size() + 1);
+        const uint32_t seed = i < seeds.size() ? seeds[i] : seeds.back() + static_cast<uint32_t>(i - seeds.size() + 1);
         const Result result = runSession(seed, count, script);
         ++sessions;
         actions += static_cast<int>(result.played.size());

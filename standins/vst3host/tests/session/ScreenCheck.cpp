@@ -166,8 +166,7 @@ void ScreenCheck::learnLiveAreas(int milliseconds)
 
 void ScreenCheck::learn(const Picture& before, const Picture& after)
 {
-    if (before.width != width_ || after.width != width_ || before.height != height_ ||
-        after.height != height_) {
+    if (before.width != width_ || after.width != width_ || before.height != height_ || after.height != height_) {
         return;
     }
     cellColumns_ = (width_ + kCell - 1) / kCell;
