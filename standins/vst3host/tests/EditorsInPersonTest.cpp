@@ -605,6 +605,37 @@ TEST_P(EditorsInPerson, EveryGestureReachesTheHostBalanced)
     EXPECT_TRUE(faults.empty()) << describe(faults);
 }
 
+// Under a window manager a person may drag at the host's window to make it bigger or smaller (here
+// with the manager's Alt and right-button drag): the window keeps the editor's size, neither
+// cropping the editor nor leaving a margin round it.
+TEST_P(EditorsInPerson, TheHostsWindowKeepsTheEditorsSize)
+{
+    if (!person.windowManaged()) {
+        GTEST_SKIP() << "no window manager: nothing but the host sizes its window";
+    }
+    XWindowAttributes before{};
+    ASSERT_TRUE(XGetWindowAttributes(person.display(), window, &before));
+    for (const Point by : {Point{120, 90}, Point{-before.width / 2, -before.height / 2}}) {
+        const Point from{before.width - 10, before.height - 10};
+        pointAt(from);
+        person.keyDown(XK_Alt_L);
+        person.press(3);
+        turn(60);
+        constexpr int kSteps = 6;
+        for (int i = 1; i <= kSteps; ++i) {
+            person.moveTo(window, from.x + by.x * i / kSteps, from.y + by.y * i / kSteps);
+            turn(40);
+        }
+        person.release(3);
+        person.keyUp(XK_Alt_L);
+        turn(300);
+        XWindowAttributes after{};
+        ASSERT_TRUE(XGetWindowAttributes(person.display(), window, &after));
+        EXPECT_EQ(before.width, after.width) << "after a drag by " << by.x << "," << by.y;
+        EXPECT_EQ(before.height, after.height) << "after a drag by " << by.x << "," << by.y;
+    }
+}
+
 // Each path a person takes (a drag, a wheel step, a typed value, a key) ends every gesture it
 // opened as soon as the person lets go, the parameters that moved with the control included
 // (the strip's Morph moves thirteen), well before the controller's own close two seconds after;
