@@ -547,15 +547,24 @@ private:
         return writes;
     }
 
+    // The writes in order, a write repeated at once told with its count.
     static std::string describe(const std::vector<ParamChangeFields>& writes)
     {
         std::string text;
-        for (const ParamChangeFields& w : writes) {
+        for (size_t i = 0; i < writes.size();) {
+            const ParamChangeFields& w = writes[i];
+            size_t same = 1;
+            while (i + same < writes.size() && writes[i + same].param == w.param &&
+                   writes[i + same].element == w.element && writes[i + same].index == w.index &&
+                   writes[i + same].value == w.value) {
+                ++same;
+            }
             const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(w.param);
             text += std::string(text.empty() ? " " : ", ") + (d ? d->name : "?") + " (" +
                     std::to_string(w.param) + ") element " + std::to_string(w.element) +
                     (w.sub == 0x02 ? " [" + std::to_string(w.index) + "]" : "") + " = " +
-                    std::to_string(w.value);
+                    std::to_string(w.value) + (same > 1 ? " (" + std::to_string(same) + " times)" : "");
+            i += same;
         }
         return text;
     }
