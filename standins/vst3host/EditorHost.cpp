@@ -297,6 +297,7 @@ public:
             deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
             XSetWMProtocols(display, window, &deleteWindow, 1);
             XStoreName(display, window, "lx62-vst3host editor");
+            fixSize(w, h);
         }
         XMapWindow(display, window);
         XFlush(display);
@@ -444,6 +445,9 @@ public:
 
     void resize(int w, int h)
     {
+        if (deleteWindow) {
+            fixSize(w, h);
+        }
         XResizeWindow(display, window, static_cast<unsigned>(std::max(1, w)),
                       static_cast<unsigned>(std::max(1, h)));
         XFlush(display);
@@ -456,6 +460,17 @@ public:
     std::vector<bool> dropResults;
 
 private:
+    // The editor's size, for a window manager to keep: the editor sizes itself.
+    void fixSize(int w, int h)
+    {
+        XSizeHints* hints = XAllocSizeHints();
+        hints->flags = PMinSize | PMaxSize;
+        hints->min_width = hints->max_width = std::max(1, w);
+        hints->min_height = hints->max_height = std::max(1, h);
+        XSetWMNormalHints(display, window, hints);
+        XFree(hints);
+    }
+
     struct DropState
     {
         ::Window target = 0;

@@ -1,5 +1,6 @@
 #include "standins/device/tests/DeviceProcess.h"
 
+#include "standins/device/HexText.h"
 #include "standins/device/wire/ControlClient.h"
 #include "standins/device/wire/SocketPath.h"
 
@@ -94,6 +95,19 @@ std::vector<std::string> DeviceProcess::log() const
     for (std::string line; std::getline(text, line);)
         lines.push_back(line);
     return lines;
+}
+
+std::vector<protocol::sysex::ParamChangeFields> paramChangesIn(const std::vector<std::string>& log,
+                                                               size_t from)
+{
+    std::vector<protocol::sysex::ParamChangeFields> changes;
+    for (size_t i = from; i < log.size(); ++i) {
+        const std::optional<std::vector<uint8_t>> bytes = parseHexText(log[i]);
+        if (const auto change = bytes ? protocol::sysex::readParamChange(*bytes) : std::nullopt) {
+            changes.push_back(*change);
+        }
+    }
+    return changes;
 }
 
 std::string testSocketPath(const std::string& tag)

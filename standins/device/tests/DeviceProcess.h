@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/kernel/tests/ChildProcess.h"
+#include "protocol/SysExMessages.h"
 #include "standins/device/wire/Frame.h"
 
 #include <chrono>
@@ -60,6 +61,11 @@ private:
 // folder under /tmp when that path would be too long for a socket. The folder exists; the socket
 // file does not.
 std::string testSocketPath(const std::string& tag);
+
+// The parameter changes among the lines of a log from line `from` on, in order (other messages and
+// the ones the device dropped left out).
+std::vector<protocol::sysex::ParamChangeFields> paramChangesIn(const std::vector<std::string>& log,
+                                                               size_t from = 0);
 
 // The lx62-device program of this build.
 std::string deviceProgram();

@@ -432,19 +432,9 @@ protected:
     std::vector<lx62::protocol::sysex::ParamChangeFields> deviceChanges(size_t from,
                                                                         std::optional<uint16_t> id = {}) const
     {
-        std::vector<lx62::protocol::sysex::ParamChangeFields> changes;
-        const std::vector<std::string> lines = device.log();
-        for (size_t i = from; i < lines.size(); ++i) {
-            std::vector<uint8_t> bytes;
-            std::istringstream pairs(lines[i].substr(0, lines[i].find(';')));
-            for (std::string pair; pairs >> pair;) {
-                bytes.push_back(static_cast<uint8_t>(std::stoul(pair, nullptr, 16)));
-            }
-            const auto change = lx62::protocol::sysex::readParamChange(bytes);
-            if (change && (!id || change->param == *id)) {
-                changes.push_back(*change);
-            }
-        }
+        std::vector<lx62::protocol::sysex::ParamChangeFields> changes =
+            lx62::device::testing::paramChangesIn(device.log(), from);
+        std::erase_if(changes, [&](const auto& change) { return id && change.param != *id; });
         return changes;
     }
 
@@ -613,6 +603,37 @@ TEST_P(EditorsInPerson, EveryGestureReachesTheHostBalanced)
     // Balanced: per parameter, begin, then at least one perform, then end; nothing left open.
     const std::vector<std::string> faults = gestureFaults(0);
     EXPECT_TRUE(faults.empty()) << describe(faults);
+}
+
+// Under a window manager a person may drag at the host's window to make it bigger or smaller (here
+// with the manager's Alt and right-button drag): the window keeps the editor's size, neither
+// cropping the editor nor leaving a margin round it.
+TEST_P(EditorsInPerson, TheHostsWindowKeepsTheEditorsSize)
+{
+    if (!person.windowManaged()) {
+        GTEST_SKIP() << "no window manager: nothing but the host sizes its window";
+    }
+    XWindowAttributes before{};
+    ASSERT_TRUE(XGetWindowAttributes(person.display(), window, &before));
+    for (const Point by : {Point{120, 90}, Point{-before.width / 2, -before.height / 2}}) {
+        const Point from{before.width - 10, before.height - 10};
+        pointAt(from);
+        person.keyDown(XK_Alt_L);
+        person.press(3);
+        turn(60);
+        constexpr int kSteps = 6;
+        for (int i = 1; i <= kSteps; ++i) {
+            person.moveTo(window, from.x + by.x * i / kSteps, from.y + by.y * i / kSteps);
+            turn(40);
+        }
+        person.release(3);
+        person.keyUp(XK_Alt_L);
+        turn(300);
+        XWindowAttributes after{};
+        ASSERT_TRUE(XGetWindowAttributes(person.display(), window, &after));
+        EXPECT_EQ(before.width, after.width) << "after a drag by " << by.x << "," << by.y;
+        EXPECT_EQ(before.height, after.height) << "after a drag by " << by.x << "," << by.y;
+    }
 }
 
 // Each path a person takes (a drag, a wheel step, a typed value, a key) ends every gesture it

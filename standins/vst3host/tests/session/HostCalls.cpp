@@ -58,11 +58,19 @@ void HostCalls::take(const std::string& line)
         std::string word;
         if (words >> normalized >> word >> plain && word == "plain") {
             performed_[id] = plain;
+            performs_.emplace_back(id, plain);
         }
         if (!open_.count(id)) {
             faults_.push_back("a performEdit" + which + " outside a gesture");
         }
     }
+}
+
+std::vector<std::pair<uint32_t, double>> HostCalls::takePerforms()
+{
+    std::vector<std::pair<uint32_t, double>> performs;
+    performs.swap(performs_);
+    return performs;
 }
 
 std::vector<std::string> HostCalls::takeFaults()

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lx62::vst3host::session {
@@ -30,6 +31,8 @@ public:
     std::vector<std::string> takeFaults();
     // The parameters whose gesture is open.
     const std::set<uint32_t>& open() const { return open_; }
+    // The values performed since the last ask (parameter, plain value), in order.
+    std::vector<std::pair<uint32_t, double>> takePerforms();
     // The last performed plain value of each parameter.
     const std::map<uint32_t, double>& performed() const { return performed_; }
     // Every parameter's plain value as the controller holds it (empty without `--values`).
@@ -42,6 +45,7 @@ private:
     // The gestures that began while the person did nothing, and when.
     std::map<uint32_t, Clock::time_point> begunWhileIdle_;
     std::map<uint32_t, double> performed_;
+    std::vector<std::pair<uint32_t, double>> performs_;
     std::map<uint32_t, double> shown_;
     bool idle_ = false;
     std::vector<std::string> faults_;

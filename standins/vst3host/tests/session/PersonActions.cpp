@@ -58,8 +58,13 @@ std::string toText(const Action& a)
     case Action::Kind::kMove:
     case Action::Kind::kClick:
     case Action::Kind::kRightClick:
+        line << ' ' << a.x << ' ' << a.y;
+        break;
     case Action::Kind::kDoubleClick:
         line << ' ' << a.x << ' ' << a.y;
+        if (a.x2 != a.x || a.y2 != a.y) {
+            line << ' ' << a.x2 << ' ' << a.y2;
+        }
         break;
     case Action::Kind::kDrag:
         line << ' ' << a.x << ' ' << a.y << ' ' << a.x2 << ' ' << a.y2;
@@ -105,8 +110,15 @@ std::optional<Action> parseAction(const std::string& line)
     case Action::Kind::kMove:
     case Action::Kind::kClick:
     case Action::Kind::kRightClick:
-    case Action::Kind::kDoubleClick:
         ok = static_cast<bool>(words >> a.x >> a.y);
+        break;
+    case Action::Kind::kDoubleClick:
+        // The second press where the first was unless given.
+        ok = static_cast<bool>(words >> a.x >> a.y);
+        if (ok && !(words >> a.x2 >> a.y2)) {
+            a.x2 = a.x;
+            a.y2 = a.y;
+        }
         break;
     case Action::Kind::kDrag:
         ok = static_cast<bool>(words >> a.x >> a.y >> a.x2 >> a.y2);
@@ -205,9 +217,16 @@ Action ActionGenerator::next()
     case Action::Kind::kRightClick:
         pickPoint(a.x, a.y);
         break;
-    case Action::Kind::kDoubleClick:
+    case Action::Kind::kDoubleClick: {
         pickPoint(a.x, a.y, 60);
+        // The second press on the same pixel, or 1 or 2 pixels off in any direction.
+        const int off = below(3);
+        const int dx = (below(3) - 1) * off;
+        const int dy = (below(3) - 1) * off;
+        a.x2 = std::clamp(a.x + (dx == 0 && dy == 0 ? off : dx), 0, width_ - 1);
+        a.y2 = std::clamp(a.y + dy, 0, height_ - 1);
         break;
+    }
     case Action::Kind::kDrag:
         pickPoint(a.x, a.y);
         a.x2 = std::clamp(a.x + below(161) - 80, 0, width_ - 1);

@@ -17,7 +17,7 @@ struct Action
         kMove,        // the pointer to (x, y)
         kClick,       // left button at (x, y)
         kRightClick,  // right button at (x, y)
-        kDoubleClick, // two left clicks at (x, y)
+        kDoubleClick, // two left clicks, at (x, y) and at (x2, y2) (a hand may move a pixel or two)
         kDrag,        // pressed at (x, y), moved in steps to (x2, y2), released there
         kHold,        // pressed at (x, y) for `amount` ms, released
         kWheel,       // `amount` notches at (x, y)

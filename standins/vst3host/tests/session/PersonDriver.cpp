@@ -49,6 +49,9 @@ void PersonDriver::play(const Action& a)
         at(a.x, a.y);
         person_.click();
         beat(60);
+        if (a.kind == Action::Kind::kDoubleClick) {
+            person_.moveTo(editor_, a.x2, a.y2);
+        }
         person_.click();
         if (a.kind == Action::Kind::kEnter) {
             beat(200);

@@ -1,11 +1,12 @@
 // A person's session as a test: a seeded random player of a person's actions (pointer moves,
 // presses, drags, double-clicks, typed text valid, out of range and hostile, Return, Escape, Tab,
 // arrows, the wheel, pop-ups, menus and tooltips) through XTest on this run's private X server,
-// without a window manager, on each plug-in editor in `lx62-vst3host edit --show --link 0` against
-// the emulator, and on a channel strip, a reverb and an amp in the brand host's effect-editor
-// window. After every action, at rest, it checks the screen against a fresh paint, the host's
-// gestures, that host and device hold the same values, and that the host lives. A failure prints
-// the seed and the actions to play it again.
+// with or without a window manager, on each plug-in editor in `lx62-vst3host edit --show --link 0`
+// against the emulator, and on a channel strip, a reverb and an amp in the brand host's
+// effect-editor window. After every action, at rest, it checks the screen against a fresh paint,
+// the host's gestures, that host and device hold the same values, what the device heard in the
+// action (its log), and that the host lives. A failure prints the seed and the actions to play it
+// again.
 //
 // LX62_SESSION_SEEDS=1,2,3 (the seeds; default one fixed seed per editor), LX62_SESSION_ACTIONS=N
 // (actions per seed, default 12), LX62_SESSION_SECONDS=S (more seeds, one after another, until
@@ -44,6 +45,7 @@ namespace {
 
 using lx62::device::testing::DeviceProcess;
 using lx62::kernel::testing::ChildProcess;
+using lx62::protocol::sysex::ParamChangeFields;
 using lx62::vst3host::session::Action;
 using lx62::vst3host::session::ActionGenerator;
 using lx62::vst3host::session::Family;
@@ -265,6 +267,15 @@ public:
         // The keyboard's holder before any field opens: a field open later holds it instead.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         keyboardAtRest_ = person_.focus();
+        // What the device holds of the editor's values, to see a value come back within an action.
+        for (const auto& [id, deviceId] : ids_) {
+            held_[{deviceId, 0}] = device_.value(deviceId, 0);
+        }
+        // The brand host sets up its channels before it shows the editor: the device's log is
+        // read from here on.
+        if (editor_.host == Host::kBrandHost) {
+            newDeviceWrites();
+        }
         // The editor as it opened: the first picture, checked like every later one.
         return checkAtRest(false);
     }
@@ -272,6 +283,7 @@ public:
     // Plays the action and checks; "" or the failed check.
     std::string play(const Action& action)
     {
+        begin(action);
         const bool fieldWasOpen = person_.focus() != keyboardAtRest_;
         calls_.personIdle(false);
         driver_->play(action);
@@ -289,9 +301,11 @@ public:
     // Closes whatever is open and checks strictly (no gesture may stay open); then ends the host.
     std::string finish()
     {
+        const Action escape{Action::Kind::kKey, 0, 0, 0, 0, 0, "Escape", {}};
+        begin(escape);
         calls_.personIdle(false);
         for (int i = 0; i < 2; ++i) {
-            driver_->play(Action{Action::Kind::kKey, 0, 0, 0, 0, 0, "Escape", {}});
+            driver_->play(escape);
         }
         std::string failure = checkAtRest(true);
         if (!failure.empty()) {
@@ -302,6 +316,8 @@ public:
 
     int checks() const { return checks_; }
     int compared() const { return compared_; }
+    int newEditors() const { return screen_ ? screen_->newEditors() : 0; }
+    int writesRead() const { return writesRead_; }
     int calls() const { return calls_.count(); }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -421,9 +437,7 @@ private:
     }
     bool menuShown() const
     {
-        return !lx62::vst3host::session::popupWindows(person_.display(),
-                                                      lx62::vst3host::session::topLevelOf(person_.display(), window_))
-                    .empty();
+        return !lx62::vst3host::session::popupWindows(person_.display(), window_).empty();
     }
 
     // Every check after an action; what failed, each check's finding on a line of its own.
@@ -457,9 +471,11 @@ private:
         for (const std::string& fault : calls_.takeFaults()) {
             failed.push_back("gestures: " + fault);
         }
-        if (strict || !inputUnderWay()) {
+        lastCheckAtRest_ = strict || !inputUnderWay();
+        if (lastCheckAtRest_) {
             failed.push_back(hostAndDeviceAgree());
         }
+        failed.push_back(deviceHeardTheAction());
         std::string all;
         for (const std::string& f : failed) {
             if (!f.empty()) {
@@ -511,6 +527,134 @@ private:
         return disagree.empty() ? std::string() : "host and device disagree:" + disagree;
     }
 
+    // An action begins: the device's writes that came after a check at rest came while the person
+    // did nothing; after one with input under way they are that input's, taken into this action.
+    void begin(const Action& action)
+    {
+        std::vector<ParamChangeFields> late = newDeviceWrites();
+        heardAtRest_ = lastCheckAtRest_ ? describe(late) : std::string();
+        heard_ = lastCheckAtRest_ ? std::vector<ParamChangeFields>() : std::move(late);
+        action_ = action;
+    }
+
+    // The device's writes since the last look at its log.
+    std::vector<ParamChangeFields> newDeviceWrites()
+    {
+        const std::vector<std::string> log = device_.log();
+        std::vector<ParamChangeFields> writes = lx62::device::testing::paramChangesIn(log, logRead_);
+        logRead_ = std::max(logRead_, log.size());
+        writesRead_ += static_cast<int>(writes.size());
+        return writes;
+    }
+
+    // The writes in order, a write repeated at once told with its count.
+    static std::string describe(const std::vector<ParamChangeFields>& writes)
+    {
+        std::string text;
+        for (size_t i = 0; i < writes.size();) {
+            const ParamChangeFields& w = writes[i];
+            size_t same = 1;
+            while (i + same < writes.size() && writes[i + same].param == w.param &&
+                   writes[i + same].element == w.element && writes[i + same].index == w.index &&
+                   writes[i + same].value == w.value) {
+                ++same;
+            }
+            const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(w.param);
+            text += std::string(text.empty() ? " " : ", ") + (d ? d->name : "?") + " (" +
+                    std::to_string(w.param) + ") element " + std::to_string(w.element) +
+                    (w.sub == 0x02 ? " [" + std::to_string(w.index) + "]" : "") + " = " +
+                    std::to_string(w.value) + (same > 1 ? " (" + std::to_string(same) + " times)" : "");
+            i += same;
+        }
+        return text;
+    }
+
+    // What the device heard since the last check (its log), against the person's action: nothing
+    // while the editor opened or while the person did nothing; no value of the editor's that no
+    // host call carried in the action; and, in an action that sweeps no value (all but a drag and
+    // the wheel), no value back to one it held before or earlier in the action (a double-click
+    // that turns a knob and takes it back ends where it began).
+    std::string deviceHeardTheAction()
+    {
+        std::vector<ParamChangeFields> writes = std::move(heard_);
+        heard_.clear();
+        for (ParamChangeFields& w : newDeviceWrites()) {
+            writes.push_back(w);
+        }
+        // The host's calls of the action, those printed as the device took the last write included.
+        drainHost();
+        const std::vector<std::pair<uint32_t, double>> performs = calls_.takePerforms();
+        std::string faults;
+        const auto fault = [&](const std::string& text) {
+            faults += (faults.empty() ? "" : "\n  and: ") + text;
+        };
+        if (!heardAtRest_.empty()) {
+            fault("the device heard" + heardAtRest_ + " while the person did nothing after the last action");
+            heardAtRest_.clear();
+        }
+        if (!action_) {
+            if (!writes.empty()) {
+                fault("the device heard" + describe(writes) +
+                      " while the editor opened, before the person did anything");
+            }
+            return faults;
+        }
+        std::set<std::pair<uint16_t, int32_t>> carried;
+        for (const auto& [id, plain] : performs) {
+            if (const auto mapped = ids_.find(id); mapped != ids_.end()) {
+                carried.insert({mapped->second, static_cast<int32_t>(std::lround(plain))});
+            }
+        }
+        std::set<uint16_t> editorIds;
+        for (const auto& [id, deviceId] : ids_) {
+            editorIds.insert(deviceId);
+        }
+        // The brand host prints its calls only where it reports them.
+        const bool hostReports = editor_.host == Host::kVst3Host || calls_.count() > 0;
+        const bool sweeps = action_->kind == Action::Kind::kDrag || action_->kind == Action::Kind::kWheel;
+        std::vector<ParamChangeFields> uncarried;
+        std::map<std::pair<uint16_t, uint16_t>, std::vector<int32_t>> values;
+        for (const ParamChangeFields& w : writes) {
+            if (w.sub == 0x02) {
+                continue; // an entry of an array (the morph table), no value the host shows
+            }
+            if (hostReports && w.element == 0 && editorIds.count(w.param) &&
+                !carried.count({w.param, w.value})) {
+                uncarried.push_back(w);
+            }
+            std::vector<int32_t>& sequence = values[{w.param, w.element}];
+            if (sequence.empty()) {
+                if (const auto before = held_.find({w.param, w.element}); before != held_.end()) {
+                    sequence.push_back(before->second);
+                }
+            }
+            if (sequence.empty() || sequence.back() != w.value) {
+                sequence.push_back(w.value);
+            }
+            held_[{w.param, w.element}] = w.value;
+        }
+        if (!uncarried.empty()) {
+            fault("the device heard" + describe(uncarried) +
+                  " in the action, values no host call of the action carried");
+        }
+        if (!sweeps) {
+            for (const auto& [at, sequence] : values) {
+                if (std::set<int32_t>(sequence.begin(), sequence.end()).size() == sequence.size()) {
+                    continue;
+                }
+                const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(at.first);
+                std::string text;
+                for (const int32_t v : sequence) {
+                    text += (text.empty() ? "" : ", ") + std::to_string(v);
+                }
+                fault(std::string("the device's ") + (d ? d->name : "?") + " (" + std::to_string(at.first) +
+                      ") element " + std::to_string(at.second) + " went " + text +
+                      " (held before, then as heard) in one action that sweeps no value: a value came back");
+            }
+        }
+        return faults;
+    }
+
     std::string endHost()
     {
         if (editor_.host == Host::kVst3Host) {
@@ -551,6 +695,15 @@ private:
     HostCalls calls_;
     bool valueHeld_ = false;
     bool pressed_ = false;
+    // The device's log: lines read, writes of the action so far, writes heard at rest, each
+    // value's last value heard (or held when the editor opened), the action played.
+    size_t logRead_ = 0;
+    int writesRead_ = 0;
+    std::vector<ParamChangeFields> heard_;
+    std::string heardAtRest_;
+    std::map<std::pair<uint16_t, uint16_t>, int32_t> held_;
+    bool lastCheckAtRest_ = true;
+    std::optional<Action> action_;
     int checks_ = 0;
     int compared_ = 0;
     int width_ = 0;
@@ -581,6 +734,8 @@ protected:
         int checks = 0;
         int calls = 0;
         int compared = 0;
+        int newEditors = 0;
+        int writesRead = 0;
     };
 
     // One session: `script` played, or `count` actions drawn from the seed.
@@ -620,6 +775,8 @@ protected:
         result.checks = session.checks();
         result.calls = session.calls();
         result.compared = session.compared();
+        result.newEditors = session.newEditors();
+        result.writesRead = session.writesRead();
         device.stop();
         return result;
     }
@@ -698,7 +855,7 @@ TEST_P(PersonSession, EveryCheckHoldsAfterEveryAction)
         seeds = {seed};
     }
     const auto end = Clock::now() + std::chrono::seconds(seconds);
-    int sessions = 0, actions = 0, checks = 0, calls = 0, compared = 0;
+    int sessions = 0, actions = 0, checks = 0, calls = 0, compared = 0, newEditors = 0, writesRead = 0;
     for (size_t i = 0; i < seeds.size() || (script.empty() && Clock::now() < end); ++i) {
         // Past the listed seeds, the next ones follow the last.
         const uint32_t seed = i < seeds.size() ? seeds[i] : seeds.back() + static_cast<uint32_t>(i - seeds.size() + 1);
@@ -708,13 +865,18 @@ TEST_P(PersonSession, EveryCheckHoldsAfterEveryAction)
         checks += result.checks;
         calls += result.calls;
         compared += result.compared;
+        newEditors += result.newEditors;
+        writesRead += result.writesRead;
         const std::filesystem::path file = writeSession(seed, result);
         // Each seed is a session of its own: the next ones still run after a failure.
         EXPECT_TRUE(result.failure.empty()) << replayText(seed, result, file);
     }
-    std::cout << "person's sessions on " << editor.name << ": " << sessions << " session(s), seeds " << seeds.front()
-              << " on, " << actions << " action(s) played, " << checks << " check(s) at rest, " << calls
-              << " host call(s) followed, " << compared << " value(s) compared with the device\n";
+    std::cout << "person's sessions on " << editor.name << ": " << sessions << " session(s), seeds "
+              << seeds.front() << " on, " << actions << " action(s) played, " << checks
+              << " check(s) at rest, " << calls << " host call(s) followed, " << compared
+              << " value(s) compared with the device, " << newEditors
+              << " new editor(s) compared with the screen, " << writesRead
+              << " write(s) read from the device's log\n";
 }
 
 // This program's editors: those whose device maps it carries.

@@ -1,5 +1,7 @@
 #include "standins/vst3host/tests/session/ScreenCheck.h"
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -29,29 +31,27 @@ void pause(int milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-} // namespace
-
-::Window topLevelOf(Display* display, ::Window window)
+// The mask the server numbers each client's resources under (the same for every client, on the one
+// server of a run), as its setup tells a connection of our own.
+XID resourceMask(Display* display)
 {
-    for (;;) {
-        ::Window root = 0, parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count)) {
-            return window;
-        }
-        if (children) {
-            XFree(children);
-        }
-        if (parent == root || parent == 0) {
-            return window;
-        }
-        window = parent;
+    const char* name = DisplayString(display);
+    xcb_connection_t* connection = xcb_connect(name, nullptr);
+    XID mask = 0;
+    if (!xcb_connection_has_error(connection)) {
+        mask = xcb_get_setup(connection)->resource_id_mask;
     }
+    xcb_disconnect(connection);
+    return mask;
 }
 
-std::vector<::Window> popupWindows(Display* display, ::Window except)
+} // namespace
+
+std::vector<::Window> popupWindows(Display* display, ::Window editor)
 {
+    // The server numbers every client's resources from a base of its own, under one mask.
+    static const XID mask = resourceMask(display);
+    const auto client = [](::Window w) { return w & ~mask; };
     std::vector<::Window> popups;
     ::Window root = 0, parent = 0;
     ::Window* children = nullptr;
@@ -61,8 +61,8 @@ std::vector<::Window> popupWindows(Display* display, ::Window except)
     }
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes a{};
-        if (children[i] != except && XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
-            a.override_redirect) {
+        if (client(children[i]) == client(editor) && XGetWindowAttributes(display, children[i], &a) &&
+            a.map_state == IsViewable && a.override_redirect) {
             popups.push_back(children[i]);
         }
     }
@@ -97,7 +97,7 @@ std::vector<::Window> popupWindows(Display* display, ::Window except)
 }
 
 ScreenCheck::ScreenCheck(Display* display, ::Window editor, NewEditor newEditor)
-    : display_(display), editor_(editor), top_(topLevelOf(display, editor)), newEditor_(std::move(newEditor))
+    : display_(display), editor_(editor), newEditor_(std::move(newEditor))
 {
     locate();
     XSetWindowBackground(display_, editor_, kUnpainted);
@@ -198,7 +198,7 @@ bool ScreenCheck::live(int x, int y) const
 std::vector<ScreenCheck::Box> ScreenCheck::coveringWindows() const
 {
     std::vector<Box> boxes;
-    for (const ::Window w : popupWindows(display_, top_)) {
+    for (const ::Window w : popupWindows(display_, editor_)) {
         XWindowAttributes a{};
         if (XGetWindowAttributes(display_, w, &a)) {
             boxes.push_back(Box{a.x - x_, a.y - y_, a.x - x_ + a.width + 2 * a.border_width,
@@ -323,6 +323,7 @@ std::string ScreenCheck::compareWithNewEditor(const Picture& shown, const std::v
     if (!fresh) {
         return "the host painted no new editor to compare with: " + why;
     }
+    ++newEditors_;
     if (fresh->width != width_ || fresh->height != height_ || shown.width != width_ ||
         shown.height != height_) {
         return "a new editor at the same values is " + std::to_string(fresh->width) + " x " +

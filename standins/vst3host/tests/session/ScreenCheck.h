@@ -50,6 +50,9 @@ public:
     // as `pictures`-shown.png, -painted.png and -new.png.
     std::string check(const std::filesystem::path& pictures, Input input, int holdMs = 0);
 
+    // The new editors' pictures compared with the screen so far.
+    int newEditors() const { return newEditors_; }
+
     // The editor's pixels as the screen shows them now.
     lx62::testing::Picture grab();
     // Waits (bounded) until two grabs a moment apart are equal; answers the last grab. What
@@ -66,8 +69,8 @@ private:
         int right;
         int bottom;
     };
-    // The editor window's place on the screen, and the places of the other top-level windows over
-    // it, in editor coordinates.
+    // The editor window's place on the screen, and the places of the host's pop-ups over it, in
+    // editor coordinates.
     void locate();
     std::vector<Box> coveringWindows() const;
     bool covered(const std::vector<Box>& boxes, int x, int y) const;
@@ -94,22 +97,20 @@ private:
 
     Display* display_;
     ::Window editor_;
-    ::Window top_;
     int x_ = 0;
     int y_ = 0;
     int width_ = 0;
     int height_ = 0;
     NewEditor newEditor_;
+    mutable int newEditors_ = 0;
     int cellColumns_ = 0;
     std::vector<bool> live_;
 };
 
-// The top-level window (a child of the root) that holds `window`.
-::Window topLevelOf(Display* display, ::Window window);
-
-// The viewable override-redirect top-level windows (pop-up menus, tooltips, other windows of
-// their own that stack above the rest without a window manager) but `except`.
-std::vector<::Window> popupWindows(Display* display, ::Window except);
+// The host's pop-ups (menus, tooltips): the viewable override-redirect top-level windows made by
+// the X client that made `editor`. A window manager keeps such windows of its own (openbox one of
+// 1 x 1 off the screen), which hold no input of the editor's.
+std::vector<::Window> popupWindows(Display* display, ::Window editor);
 
 // The deepest viewable window of that size below `top` (`top` itself included); 0 when none.
 ::Window deepestWindowOfSize(Display* display, ::Window top, int width, int height);
