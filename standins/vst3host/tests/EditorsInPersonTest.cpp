@@ -203,7 +203,8 @@ struct Area
     bool empty() const { return right <= left || bottom <= top; }
     bool inside(const Area& outer) const
     {
-        return empty() || (left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom);
+        return empty() ||
+               (left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom);
     }
 };
 
@@ -226,7 +227,8 @@ Area differenceOf(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b
         }
         const int x = static_cast<int>(i) % width;
         const int y = static_cast<int>(i) / width;
-        d = any ? Area{std::min(d.left, x), std::min(d.top, y), std::max(d.right, x + 1), std::max(d.bottom, y + 1)}
+        d = any ? Area{std::min(d.left, x), std::min(d.top, y), std::max(d.right, x + 1),
+                       std::max(d.bottom, y + 1)}
                 : Area{x, y, x + 1, y + 1};
         any = true;
     }
@@ -352,6 +354,18 @@ protected:
     }
 
     std::vector<std::string> log() const { return plugin->getHandler().log(); }
+
+    // What the X server shows of an area of the editor.
+    std::vector<uint32_t> picture(const Area& area) const
+    {
+        const std::vector<uint32_t> all = editor->pixels();
+        std::vector<uint32_t> part;
+        for (int y = area.top; y < area.bottom; ++y) {
+            const auto row = all.begin() + static_cast<ptrdiff_t>(y) * editor->width();
+            part.insert(part.end(), row + area.left, row + area.right);
+        }
+        return part;
+    }
 
     // The host's calls for one parameter from the log line `from` on.
     Gesture gestureOf(int32_t tag, size_t from) const
@@ -656,26 +670,6 @@ TEST_P(EditorsInPerson, EveryPathEndsItsGesturesWithThePersons)
     EXPECT_TRUE(faults.empty()) << describe(faults);
 }
 
-// A change from the device opens the controller's own gesture; a person who types into the same
-// parameter before the controller closes it takes it over: the host never sees a second begin.
-TEST_P(EditorsInPerson, APersonTakesOverTheDevicesGestureAsOne)
-{
-    const PersonCase& c = GetParam();
-    if (!c.fieldDeviceId || !c.typed) {
-        GTEST_SKIP() << "no field of this editor is on the device";
-    }
-    const size_t since = log().size();
-    device.mustControl("set " + std::to_string(*c.fieldDeviceId) + " 0 100");
-    ASSERT_TRUE(wait([&] { return gestureOf(c.tag, since).begins > 0; }))
-        << "the device's change reached the host";
-    ASSERT_TRUE(doubleClickOpensField(c.field));
-    ASSERT_TRUE(typeAndCommit(c.typed, c.tag, since));
-    EXPECT_TRUE(wait([&] { return gestureFaults(since).empty(); })) << describe(gestureFaults(since));
-    if (c.typedOnDevice) {
-        EXPECT_TRUE(device.waitForValue(*c.fieldDeviceId, 0, *c.typedOnDevice));
-    }
-}
-
 // In circular mode a double-click beside a knob's centre leaves the value where it was, whether it
 // opens the knob's value field (closed with Escape) or not, and a value typed into that field then
 // is the value. The host sees every gesture balanced.
@@ -752,8 +746,9 @@ TEST_P(EditorsInPerson, TypedTextIsANumberOrChangesNothing)
 
 // Circular knobs, each from a device value unlike its default: a double-click sends nothing of
 // its first press to the host or the device (nor of the thirteen settings the strip's Morph
-// moves), whether it opens the knob's value field or not; a single click still jumps, once the
-// double-click time has passed, as one balanced gesture.
+// moves), whether it opens the knob's value field or not, also when its second press lands a pixel
+// or two beside the first, as a hand's does; a single click still jumps, once the double-click
+// time has passed, as one balanced gesture, and the knob shows the jump at once.
 struct CircularKnob
 {
     Point at; // beside the centre
@@ -761,15 +756,20 @@ struct CircularKnob
     bool opensField;
     std::optional<uint16_t> deviceId;
     int32_t start; // on the device
+    // Where the knob alone is drawn (none: the knob lights others when touched, or turns slowly).
+    std::optional<Area> face;
 };
 
 const std::map<std::string, std::vector<CircularKnob>> kCircularKnobs = {
-    {"test_editor", {{{180, 60}, 1, false, std::nullopt, 0}}},
+    {"test_editor", {{{180, 60}, 1, false, std::nullopt, 0, Area{165, 45, 195, 75}}}},
     // The strip's small knobs open their guide on a press and never jump; Morph does, and moves
     // thirteen settings with it.
-    {"channel_strip", {{{286, 250}, 20, false, 54, 30}}},
-    {"amp_lead", {{{160, 105}, 1, true, 140, 37}}},
+    {"channel_strip", {{{286, 250}, 20, false, 54, 30, std::nullopt}}},
+    {"amp_lead", {{{160, 105}, 1, true, 140, 37, Area{145, 90, 175, 120}}}},
 };
+
+// Where the second press of a double-click lands, beside the first.
+const Point kSecondPressOffsets[] = {{1, 0}, {-2, 2}};
 
 TEST_P(EditorsInPerson, ADoubleClickOnACircularKnobSendsNothingOfItsFirstPress)
 {
@@ -780,41 +780,147 @@ TEST_P(EditorsInPerson, ADoubleClickOnACircularKnobSendsNothingOfItsFirstPress)
     setKnobMode(0);
     const bool onDevice = GetParam().link != PersonCase::kPlain;
     for (const CircularKnob& k : knobs->second) {
-        SCOPED_TRACE("knob " + std::to_string(k.tag));
-        if (k.deviceId) {
-            ASSERT_NO_FATAL_FAILURE(startDeviceAt(*k.deviceId, k.start, k.tag));
-        }
-        const double before = valueOf(k.tag);
-        const size_t since = log().size();
-        const size_t deviceSince = onDevice ? device.log().size() : 0;
-        pointAt(k.at);
-        person.doubleClick();
-        if (k.opensField) {
-            ASSERT_TRUE(wait([&] { return person.focus() != keyboardBefore; }))
-                << "the double-click opens the field";
-            turn(700); // past the double-click time, the field open
-            person.key(XK_Escape);
-            ASSERT_TRUE(keyboardBack());
-        }
-        turn(700); // past the double-click time
-        EXPECT_EQ(gestureOf(k.tag, since).performs, 0) << describe({});
-        EXPECT_EQ(valueOf(k.tag), before);
-        EXPECT_TRUE(!onDevice || deviceChanges(deviceSince).empty())
-            << "the device heard " << deviceChanges(deviceSince).size() << " changes, the first of "
-            << deviceChanges(deviceSince).front().param << " to " << deviceChanges(deviceSince).front().value;
+        for (const Point offset : kSecondPressOffsets) {
+            SCOPED_TRACE("knob " + std::to_string(k.tag) + ", second press " + std::to_string(offset.x) +
+                         "," + std::to_string(offset.y) + " beside the first");
+            if (k.deviceId) {
+                ASSERT_NO_FATAL_FAILURE(startDeviceAt(*k.deviceId, k.start, k.tag));
+            }
+            const double before = valueOf(k.tag);
+            const size_t since = log().size();
+            const size_t deviceSince = onDevice ? device.log().size() : 0;
+            pointAt(k.at);
+            const std::vector<uint32_t> faceAtRest = k.face ? picture(*k.face) : std::vector<uint32_t>{};
+            person.click();
+            person.moveTo(window, k.at.x + offset.x, k.at.y + offset.y);
+            person.click();
+            if (k.opensField) {
+                ASSERT_TRUE(wait([&] { return person.focus() != keyboardBefore; }))
+                    << "the double-click opens the field";
+                turn(700); // past the double-click time, the field open
+                person.key(XK_Escape);
+                ASSERT_TRUE(keyboardBack());
+            }
+            turn(700); // past the double-click time
+            EXPECT_EQ(gestureOf(k.tag, since).performs, 0) << describe({});
+            EXPECT_EQ(valueOf(k.tag), before);
+            EXPECT_TRUE(!onDevice || deviceChanges(deviceSince).empty())
+                << "the device heard " << deviceChanges(deviceSince).size() << " changes, the first of "
+                << deviceChanges(deviceSince).front().param << " to "
+                << deviceChanges(deviceSince).front().value;
+            if (k.face) {
+                EXPECT_EQ(picture(*k.face), faceAtRest) << "the knob shows its value again";
+            }
 
-        // One click: the jump, once, in a gesture of its own.
-        const size_t click = log().size();
-        person.click();
-        ASSERT_TRUE(wait([&] { return gestureOf(k.tag, click).ends > 0; }))
-            << "the click's jump reached the host";
-        EXPECT_EQ(gestureOf(k.tag, click).performs, 1) << describe({});
-        EXPECT_TRUE(gestureFaults(click).empty()) << describe(gestureFaults(click));
-        if (k.deviceId) {
-            EXPECT_TRUE(wait([&] { return !deviceChanges(deviceSince, *k.deviceId).empty(); }))
-                << "the jump reached the device";
+            // One click: the jump, once, in a gesture of its own; the knob shows it before the host
+            // hears of it.
+            pointAt(k.at);
+            const std::vector<uint32_t> faceBefore = k.face ? picture(*k.face) : std::vector<uint32_t>{};
+            const size_t click = log().size();
+            const double beforeClick = valueOf(k.tag);
+            person.click();
+            turn(150);
+            const std::vector<uint32_t> faceAtOnce = k.face ? picture(*k.face) : std::vector<uint32_t>{};
+            const int performedAtOnce = gestureOf(k.tag, click).performs;
+            ASSERT_TRUE(wait([&] { return gestureOf(k.tag, click).ends > 0; }))
+                << "the click's jump reached the host";
+            EXPECT_EQ(gestureOf(k.tag, click).performs, 1) << describe({});
+            EXPECT_TRUE(gestureFaults(click).empty()) << describe(gestureFaults(click));
+            if (k.face && performedAtOnce == 0 && valueOf(k.tag) != beforeClick) {
+                turn(300);
+                EXPECT_NE(picture(*k.face), faceBefore) << "the click turned the knob";
+                EXPECT_EQ(faceAtOnce, picture(*k.face)) << "the knob showed the jump 150 ms after the click";
+            }
+            if (k.deviceId) {
+                EXPECT_TRUE(wait([&] { return !deviceChanges(deviceSince, *k.deviceId).empty(); }))
+                    << "the jump reached the device";
+            }
+            turn(700);
         }
-        turn(700);
+    }
+}
+
+// A knob held in circular mode: its gesture lasts as long as the button is held, over the
+// controller's idle close, and a turn after a long hold goes on in the same gesture.
+TEST_P(EditorsInPerson, AHeldKnobsGestureLastsUntilItsRelease)
+{
+    const auto knobs = kCircularKnobs.find(GetParam().name);
+    if (knobs == kCircularKnobs.end()) {
+        GTEST_SKIP() << "no circular knob";
+    }
+    setKnobMode(0);
+    const CircularKnob& k = knobs->second.front();
+    if (k.deviceId) {
+        ASSERT_NO_FATAL_FAILURE(startDeviceAt(*k.deviceId, k.start, k.tag));
+    }
+    pointAt(k.at);
+    const size_t since = log().size();
+    person.press();
+    ASSERT_TRUE(wait([&] { return gestureOf(k.tag, since).begins > 0; }))
+        << "the press's jump reached the host";
+    turn(2600); // past the controller's idle close of 2 s
+    EXPECT_EQ(gestureOf(k.tag, since).ends, 0) << "the gesture ended with the button held\n" << describe({});
+    person.moveTo(window, k.at.x - 10, k.at.y - 15);
+    turn(100);
+    person.release();
+    ASSERT_TRUE(wait([&] { return gestureOf(k.tag, since).ends > 0; })) << "the release ends the gesture";
+    const Gesture held = gestureOf(k.tag, since);
+    EXPECT_EQ(held.begins, 1) << describe({});
+    EXPECT_GE(held.performs, 2) << "the press's jump and the turn" << describe({});
+    EXPECT_TRUE(gestureFaults(since).empty()) << describe(gestureFaults(since));
+}
+
+// A change from the device opens the controller's own gesture; a person who drags or types into
+// the same parameter before the controller closes it makes a gesture of its own: the device's
+// ends first, the person's begins with the person's first value and ends with the person.
+struct AfterDeviceChange
+{
+    uint16_t deviceId;
+    int32_t deviceValue;
+    int32_t tag;
+    Point dragFrom;
+    Point dragTo;
+    bool typed; // then the case's text typed into its field
+};
+
+const std::map<std::string, AfterDeviceChange> kAfterDeviceChange = {
+    // GAIN (a tenth of the device's value), dragged up in linear mode.
+    {"amp_lead", {140, 50, 1, {160, 105}, {160, 65}, false}},
+    // Release, its field dragged up, then typed into.
+    {"channel_strip", {46, 100, 2, {121, 89}, {121, 69}, true}},
+};
+
+TEST_P(EditorsInPerson, APersonsEditAfterADeviceChangeIsAGestureOfItsOwn)
+{
+    const auto found = kAfterDeviceChange.find(GetParam().name);
+    if (found == kAfterDeviceChange.end()) {
+        GTEST_SKIP() << "no parameter of this editor is on the device";
+    }
+    const AfterDeviceChange& a = found->second;
+    const PersonCase& c = GetParam();
+    for (const bool typing : {false, true}) {
+        if (typing && !a.typed) {
+            continue;
+        }
+        SCOPED_TRACE(typing ? "typed" : "dragged");
+        const size_t since = log().size();
+        device.mustControl("set " + std::to_string(a.deviceId) + " 0 " + std::to_string(a.deviceValue));
+        ASSERT_TRUE(wait([&] { return gestureOf(a.tag, since).begins > 0; }))
+            << "the device's change reached the host";
+        const size_t person = log().size();
+        if (typing) {
+            ASSERT_TRUE(doubleClickOpensField(c.field));
+            ASSERT_TRUE(typeAndCommit(c.typed, c.tag, person));
+            ASSERT_TRUE(keyboardBack());
+        } else {
+            drag(a.dragFrom, a.dragTo);
+        }
+        const Gesture own = gestureOf(a.tag, person);
+        EXPECT_EQ(own.begins, 1) << "the person's edit began a gesture of its own\n" << describe({});
+        EXPECT_GT(own.performs, 0) << describe({});
+        EXPECT_TRUE(wait([&] { return gestureFaults(since).empty(); })) << describe(gestureFaults(since));
+        EXPECT_EQ(gestureOf(a.tag, since).begins, 2) << describe({});
+        turn(600); // past the double-click time
     }
 }
 
@@ -1015,7 +1121,8 @@ TEST_P(EditorsOnScreen, AClosedPopupMenuLeavesTheEditorWhole)
     pointAt(*covers.menu);
     person.click();
     std::thread hand([&] {
-        shown = lx62::xtest::waitFor([&] { return person.popup() != 0; }, [] { std::this_thread::yield(); }, 5.0);
+        shown =
+            lx62::xtest::waitFor([&] { return person.popup() != 0; }, [] { std::this_thread::yield(); }, 5.0);
         person.moveTo(DefaultRootWindow(person.display()), outside.x, outside.y);
         person.click();
         done = true;
