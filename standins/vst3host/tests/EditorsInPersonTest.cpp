@@ -744,6 +744,43 @@ TEST_P(EditorsInPerson, TypedTextIsANumberOrChangesNothing)
     }
 }
 
+// Return on a field whose text nobody changed is no edit: the host hears nothing and the field
+// closes.
+TEST_P(EditorsInPerson, ReturnOnAnUnchangedFieldSendsNothing)
+{
+    const PersonCase& c = GetParam();
+    if (!c.typed) {
+        GTEST_SKIP() << "nothing of this editor takes a typed value";
+    }
+    const double before = valueOf(c.tag);
+    const size_t since = log().size();
+    ASSERT_TRUE(doubleClickOpensField(c.field));
+    person.key(XK_Return);
+    ASSERT_TRUE(keyboardBack()) << "Return closed the field";
+    turn(300);
+    EXPECT_EQ(gestureOf(c.tag, since).begins, 0) << describe({});
+    EXPECT_EQ(valueOf(c.tag), before);
+}
+
+// Ctrl+A in a field selects its text, as in every text field: what is typed next replaces it.
+TEST_P(EditorsInPerson, ControlASelectsTheFieldsText)
+{
+    const PersonCase& c = GetParam();
+    if (c.typings.empty() || !c.typings.front().value) {
+        GTEST_SKIP() << "nothing of this editor takes a typed value";
+    }
+    const Typing& t = c.typings.front();
+    const size_t since = log().size();
+    ASSERT_TRUE(doubleClickOpensField(c.field));
+    person.key(XK_End); // the caret after the text, nothing selected
+    person.keyDown(XK_Control_L);
+    person.key(XK_a);
+    person.keyUp(XK_Control_L);
+    ASSERT_TRUE(typeAndCommit(t.text, c.tag, since)) << "the typed " << t.text << " reached the host";
+    EXPECT_NEAR(valueOf(c.tag), *t.value, 1e-6);
+    ASSERT_TRUE(keyboardBack());
+}
+
 // Circular knobs, each from a device value unlike its default: a double-click sends nothing of
 // its first press to the host or the device (nor of the thirteen settings the strip's Morph
 // moves), whether it opens the knob's value field or not, also when its second press lands a pixel
@@ -809,7 +846,7 @@ TEST_P(EditorsInPerson, ADoubleClickOnACircularKnobSendsNothingOfItsFirstPress)
                 << deviceChanges(deviceSince).front().param << " to "
                 << deviceChanges(deviceSince).front().value;
             if (k.face) {
-                EXPECT_EQ(picture(*k.face), faceAtRest) << "the knob shows its value again";
+                EXPECT_TRUE(picture(*k.face) == faceAtRest) << "the knob shows its value again";
             }
 
             // One click: the jump, once, in a gesture of its own; the knob shows it before the host
@@ -828,8 +865,9 @@ TEST_P(EditorsInPerson, ADoubleClickOnACircularKnobSendsNothingOfItsFirstPress)
             EXPECT_TRUE(gestureFaults(click).empty()) << describe(gestureFaults(click));
             if (k.face && performedAtOnce == 0 && valueOf(k.tag) != beforeClick) {
                 turn(300);
-                EXPECT_NE(picture(*k.face), faceBefore) << "the click turned the knob";
-                EXPECT_EQ(faceAtOnce, picture(*k.face)) << "the knob showed the jump 150 ms after the click";
+                EXPECT_TRUE(picture(*k.face) != faceBefore) << "the click turned the knob";
+                EXPECT_TRUE(faceAtOnce == picture(*k.face))
+                    << "the knob shows the jump 150 ms after the click, before the host hears of it";
             }
             if (k.deviceId) {
                 EXPECT_TRUE(wait([&] { return !deviceChanges(deviceSince, *k.deviceId).empty(); }))
