@@ -1172,6 +1172,32 @@ TEST_P(EditorsOnScreen, AClosedPopupMenuLeavesTheEditorWhole)
     expectFreshPaint(shownAtRest(), Area{}, "the menu closed");
 }
 
+// Each about box closes with Escape, Return or Space as with a click, and leaves the editor as it
+// was.
+const std::map<std::string, Point> kAboutButtons = {
+    {"channel_strip", {129, 18}},
+    {"amp_lead", {90, 23}},
+    {"reverb_hall", {44, 13}},
+};
+
+TEST_P(EditorsOnScreen, AnAboutBoxClosesWithTheKeysThatCloseADialog)
+{
+    const auto button = kAboutButtons.find(GetParam().name);
+    if (button == kAboutButtons.end()) {
+        GTEST_SKIP() << "this editor has no about box";
+    }
+    for (const KeySym key : {XK_Escape, XK_Return, XK_space}) {
+        SCOPED_TRACE(XKeysymToString(key));
+        pointAt(button->second);
+        const std::vector<uint32_t> before = shownAtRest();
+        person.click();
+        ASSERT_TRUE(wait([&] { return editor->pixels() != before; })) << "the about box shows";
+        turn(300);
+        person.key(key);
+        EXPECT_TRUE(shownAtRest() == before) << "the key closed the about box";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Editors, EditorsOnScreen, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<PersonCase>& info) {
                              return std::string(info.param.name);
