@@ -310,7 +310,29 @@ protected:
         }
     }
 
-    void turn(int milliseconds = 20) { editor->run(milliseconds); }
+    // A turn of the host: a block when the plug-in processes (its meters reach the editor through
+    // the host), then the editor's loop.
+    void turn(int milliseconds = 20)
+    {
+        if (runner) {
+            lx62::vst3host::ProcessRunner::Report report;
+            runner->run({}, kBlock, {}, {}, report);
+        }
+        editor->run(milliseconds);
+    }
+
+    // The plug-in processing blocks of silence, as a host plays.
+    void startProcessing()
+    {
+        std::string error;
+        ASSERT_TRUE(plugin->startProcessing(kRate, kBlock, 2, error)) << error;
+        lx62::vst3host::ProcessRunner::Options options;
+        options.blockSize = kBlock;
+        options.sampleRate = kRate;
+        runner = std::make_unique<lx62::vst3host::ProcessRunner>(*plugin, options);
+    }
+    static constexpr double kRate = 44100.0;
+    static constexpr Korvat::int32 kBlock = 512;
     bool wait(const std::function<bool()>& condition, double seconds = 3.0)
     {
         return lx62::xtest::waitFor(
@@ -1170,6 +1192,31 @@ TEST_P(EditorsOnScreen, AClosedPopupMenuLeavesTheEditorWhole)
     ASSERT_TRUE(shown) << "the menu opened";
     ASSERT_TRUE(wait([&] { return person.popup() == 0; })) << "the menu closed";
     expectFreshPaint(shownAtRest(), Area{}, "the menu closed");
+}
+
+// Under the strip's cover for a detached device the meters fall to rest: a device that stopped
+// sending (as one unplugged) leaves no reading standing, so that when it is attached again the
+// meters show silence until it measures again, not its last reading.
+TEST_P(EditorsOnScreen, UnderTheDetachedCoverTheMetersFallToRest)
+{
+    if (std::string(GetParam().name) != "channel_strip") {
+        GTEST_SKIP() << "only the strip covers itself while detached";
+    }
+    const std::vector<uint32_t> silence = shownAtRest(); // nothing processed, nothing measured yet
+    ASSERT_NO_FATAL_FAILURE(startProcessing());
+    ASSERT_TRUE(wait([&] { return editor->pixels() != silence; })) << "the meters show the device's readings";
+    const std::vector<uint32_t> measuring = shownAtRest();
+    device.mustControl("silent on"); // measures nothing more, as a device unplugged
+    ASSERT_EQ(0, link->setDeviceFlag(false));
+    ASSERT_TRUE(wait([&] { return editor->pixels() != measuring; })) << "the cover shows";
+    shownAtRest();
+    ASSERT_EQ(0, link->setDeviceFlag(true)); // back, not measuring yet
+    const std::vector<uint32_t> back = shownAtRest();
+    device.mustControl("silent off");
+    const Area d = differenceOf(back, silence, editor->width());
+    EXPECT_TRUE(d.empty()) << "the meters kept a reading from before the cover: the editor differs from its "
+                              "picture at silence in "
+                           << d;
 }
 
 // Each about box closes with Escape, Return or Space as with a click, and leaves the editor as it
