@@ -1219,6 +1219,51 @@ TEST_P(EditorsOnScreen, UnderTheDetachedCoverTheMetersFallToRest)
                            << d;
 }
 
+// The strip's morph-data browser over a library of two files: before any entry was clicked, the
+// arrow keys light the first entry, as in any list.
+class MorphBrowserInPerson : public EditorsOnScreen
+{
+protected:
+    void SetUp() override
+    {
+        library = HostTest::workFolder("documents");
+        for (const char* name : {"Basic A.vld", "Basic B.vld"}) {
+            std::filesystem::create_directories(library / "Zelvane" / "VLRD");
+            std::filesystem::copy_file(LX62_MORPH_DATA_FILE, library / "Zelvane" / "VLRD" / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        ::setenv("XDG_DOCUMENTS_DIR", library.c_str(), 1);
+        EditorsOnScreen::SetUp();
+    }
+    void TearDown() override
+    {
+        EditorsOnScreen::TearDown();
+        ::unsetenv("XDG_DOCUMENTS_DIR");
+    }
+    std::filesystem::path library;
+};
+
+TEST_P(MorphBrowserInPerson, TheArrowsLightTheFirstEntryBeforeAnyClick)
+{
+    const Area list{319, 45, 520, 272};
+    const auto [open, cancel] = *covers.browser;
+    const std::vector<uint32_t> closed = shownAtRest();
+    pointAt(open);
+    person.click();
+    ASSERT_TRUE(wait([&] { return editor->pixels() != closed; })) << "the browser shows";
+    shownAtRest();
+    const std::vector<uint32_t> unlit = picture(list);
+    person.key(XK_Down);
+    EXPECT_TRUE(wait([&] { return picture(list) != unlit; })) << "Down lit an entry";
+    person.key(XK_Escape);
+    EXPECT_TRUE(wait([&] { return shownAtRest() == closed; })) << "Escape closed the browser";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, MorphBrowserInPerson, ::testing::Values(kCases[1]),
+                         [](const ::testing::TestParamInfo<PersonCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // Each about box closes with Escape, Return or Space as with a click, and leaves the editor as it
 // was.
 const std::map<std::string, Point> kAboutButtons = {
