@@ -118,7 +118,11 @@ const PersonCase kCases[] = {
      Point{180, 60},
      1,
      false,
-     {{"5.5", (5.5 + 24.0) / 36.0}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {kNines, 1.0}}},
+     {{"5.5", (5.5 + 24.0) / 36.0},
+      {"", std::nullopt},
+      {"nan", std::nullopt},
+      {"0x10", std::nullopt},
+      {kNines, 1.0}}},
     // The compressor's Release field (100 ms, the device's 164); the mid EQ marker dragged, then
     // COMP clicked; the Morph knob, which moves thirteen settings; the Attack knob double-clicked.
     {"channel_strip",
@@ -140,7 +144,7 @@ const PersonCase kCases[] = {
      Point{91, 71},
      1,
      false,
-     {{"100", 0.507246}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {kNines, 1.0}}},
+     {{"100", 0.507246}, {"", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {kNines, 1.0}}},
     // The amp's GAIN knob hands its double-click to its value box, also 2 px beside its centre;
     // the knob dragged.
     {"amp_lead",
@@ -162,7 +166,7 @@ const PersonCase kCases[] = {
      Point{235, 105},
      2,
      true,
-     {{"1.1", 0.11}, {"0x10", std::nullopt}, {"5k", 1.0}}},
+     {{"1.1", 0.11}, {"", std::nullopt}, {"0x10", std::nullopt}, {"5k", 1.0}}},
     // The reverb's fields are only dragged: Reverb Time.
     {"reverb_hall",
      LX62_REVERB_HALL_BUNDLE,
@@ -738,8 +742,9 @@ TEST_P(EditorsInPerson, ADoubleClickBesideACircularKnobsCentreKeepsItsValue)
 }
 
 // Typed text is read as a number the same way in every editor: what is no decimal number
-// ("nan", "inf", hexadecimal) changes nothing, a number beyond the range takes its nearer end, a
-// suffix letter counts.
+// ("nan", "inf", hexadecimal) changes nothing, nor does Return on the text as the field opened
+// (the host hears of no gesture), a number beyond the range takes its nearer end, a suffix letter
+// counts.
 TEST_P(EditorsInPerson, TypedTextIsANumberOrChangesNothing)
 {
     const PersonCase& c = GetParam();
@@ -747,8 +752,10 @@ TEST_P(EditorsInPerson, TypedTextIsANumberOrChangesNothing)
         GTEST_SKIP() << "nothing of this editor takes a typed value";
     }
     for (const Typing& t : c.typings) {
-        SCOPED_TRACE(t.text.size() > 20 ? t.text.substr(0, 3) + "... (" + std::to_string(t.text.size()) + ")"
-                                        : t.text);
+        SCOPED_TRACE(t.text.empty() ? std::string("nothing typed, Return")
+                     : t.text.size() > 20
+                         ? t.text.substr(0, 3) + "... (" + std::to_string(t.text.size()) + ")"
+                         : t.text);
         const double before = valueOf(c.tag);
         const size_t since = log().size();
         turn(600); // past the double-click time
@@ -761,27 +768,9 @@ TEST_P(EditorsInPerson, TypedTextIsANumberOrChangesNothing)
                 << "the value is " << valueOf(c.tag);
         } else {
             EXPECT_EQ(valueOf(c.tag), before);
-            EXPECT_EQ(gestureOf(c.tag, since).performs, 0) << describe({});
+            EXPECT_EQ(gestureOf(c.tag, since).begins, 0) << describe({});
         }
     }
-}
-
-// Return on a field whose text nobody changed is no edit: the host hears nothing and the field
-// closes.
-TEST_P(EditorsInPerson, ReturnOnAnUnchangedFieldSendsNothing)
-{
-    const PersonCase& c = GetParam();
-    if (!c.typed) {
-        GTEST_SKIP() << "nothing of this editor takes a typed value";
-    }
-    const double before = valueOf(c.tag);
-    const size_t since = log().size();
-    ASSERT_TRUE(doubleClickOpensField(c.field));
-    person.key(XK_Return);
-    ASSERT_TRUE(keyboardBack()) << "Return closed the field";
-    turn(300);
-    EXPECT_EQ(gestureOf(c.tag, since).begins, 0) << describe({});
-    EXPECT_EQ(valueOf(c.tag), before);
 }
 
 // Ctrl+A in a field selects its text, as in every text field: what is typed next replaces it.
