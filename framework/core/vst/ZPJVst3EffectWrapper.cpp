@@ -227,26 +227,17 @@ tresult ZPJVst3EffectWrapper::process(ProcessData& data)
     }
     const int32 meters = static_cast<int32>(storage->getMeterDescriptors().size());
     const int32 offset = static_cast<int32>(-(sampleRate / 20.0 + data.numSamples));
-    // A device that is not attached measures nothing: its meters fall to rest (0, where a meter
-    // shows nothing: no level, no gain reduction) rather than keep its last reading.
-    const bool attached = storage->getDeviceFlag() != 0;
     for (int32 i = 0; i < meters && i < meterTableSize; ++i) {
-        MeterEntry& entry = meterTable[static_cast<size_t>(i)];
+        const MeterEntry& entry = meterTable[static_cast<size_t>(i)];
         if (!entry.present.load(std::memory_order_acquire)) {
             continue;
-        }
-        float value = entry.value.load(std::memory_order_relaxed);
-        if (!attached) {
-            // Kept at rest too, so that a device attached again starts from there.
-            value = 0.0f;
-            entry.value.store(value, std::memory_order_relaxed);
         }
         int32 queueIndex = 0;
         IParamValueQueue* points = data.outputParameterChanges->addParameterData(
             kMeterParameterBase + static_cast<ParamID>(i), queueIndex);
         if (points != nullptr) {
             int32 pointIndex = 0;
-            points->addPoint(offset, value, pointIndex);
+            points->addPoint(offset, entry.value.load(std::memory_order_relaxed), pointIndex);
         }
     }
     return kResultOk;
@@ -334,6 +325,13 @@ int32_t ZPJVst3EffectWrapper::setDeviceFlag(bool flag)
         return 1;
     }
     storage->setDeviceFlag(flag ? 1 : 0);
+    if (!flag) {
+        // A device that is no longer attached measures nothing: its meters fall to rest (0, where a
+        // meter shows nothing: no level, no gain reduction) rather than keep its last reading.
+        for (int32 i = 0; i < meterTableSize; ++i) {
+            meterTable[static_cast<size_t>(i)].value.store(0.0f, std::memory_order_relaxed);
+        }
+    }
     return 0;
 }
 
