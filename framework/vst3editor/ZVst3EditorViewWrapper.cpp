@@ -232,6 +232,7 @@ void ZVst3EditorViewWrapper::closeView()
 {
     if (ZVst3ControllerWrapper* kvp = getKvpController()) {
         kvp->unregisterView(this);
+        kvp->holdGuiEdits(false);
         kvp->endAllGuiEdits();
     }
     if (editor_) {
@@ -392,10 +393,15 @@ void ZVst3EditorViewWrapper::idleStep()
     if (ZVst3ControllerWrapper* kvp = getKvpController()) {
         setAudioActive(kvp->isProcessingActive() != 0);
     }
-    // A value committed in a popup (a typed value) comes without a release to end its gesture:
-    // once no input is under way, the user's gestures end.
-    if (!editor_->getCapturePane() && !editor_->getPopupPane() && (buttons & 7) == 0 && control_ &&
-        control_->heldKeyCount() == 0) {
+    // A user's gesture lasts while a button or key is held. A value committed in a popup (a
+    // typed value) comes without a release to end its gesture: once no input is under way, the
+    // user's gestures end.
+    const bool underWay = editor_->getCapturePane() || editor_->getPopupPane() || (buttons & 7) != 0 ||
+                          (control_ && control_->heldKeyCount() != 0);
+    if (ZVst3ControllerWrapper* kvp = getKvpController()) {
+        kvp->holdGuiEdits(underWay);
+    }
+    if (!underWay) {
         endAllEdits();
     }
     // Only the dirty panes' area is painted and shown again (meters, a changed value).

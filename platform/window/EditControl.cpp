@@ -183,6 +183,11 @@ LRESULT keyDown(HWND window, Edit& e, int key)
     case VK_END:
         moveCaret(window, e, length);
         break;
+    case 'A':
+        if (GetKeyState(VK_CONTROL) < 0) {
+            setSelection(window, e, 0, length);
+        }
+        break;
     case VK_DELETE:
         if (e.anchor == e.caret && e.caret < length) {
             e.anchor = e.caret + 1;

@@ -700,8 +700,12 @@ BOOL TranslateMessage(const MSG* message)
     }
     const int key = static_cast<int>(message->wParam);
     const bool shift = s.messageKeys[VK_SHIFT];
+    // Control with a letter is a command (Ctrl+A selects all), typed as its control character.
+    const bool command = s.messageKeys[VK_CONTROL] && !s.messageKeys[VK_MENU];
     char16_t c = 0;
-    if (key >= 'A' && key <= 'Z') {
+    if (command && key >= 'A' && key <= 'Z') {
+        c = static_cast<char16_t>(key - 'A' + 1);
+    } else if (key >= 'A' && key <= 'Z') {
         c = static_cast<char16_t>(shift ? key : key + 32);
     } else if (key >= '0' && key <= '9') {
         c = static_cast<char16_t>(key);

@@ -87,7 +87,7 @@ uint16_t ZK2XParameterStorage::getChannel() const
 
 uint8_t ZK2XParameterStorage::getDeviceFlag() const
 {
-    return deviceFlag_;
+    return deviceFlag_.load(std::memory_order_relaxed);
 }
 
 void ZK2XParameterStorage::setProvider(ILXParmlink* provider, uint16_t channel, uint8_t flag)
@@ -130,7 +130,7 @@ void ZK2XParameterStorage::setFallbackProvider(ILXParmlink* provider)
 
 void ZK2XParameterStorage::setDeviceFlag(uint8_t flag)
 {
-    deviceFlag_ = flag;
+    deviceFlag_.store(flag, std::memory_order_relaxed);
 }
 
 void ZK2XParameterStorage::copyDeviceValues(ILXParmlink* /*fromProvider*/, uint16_t /*fromChannel*/,

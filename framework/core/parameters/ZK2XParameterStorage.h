@@ -10,6 +10,7 @@
 #include "interfaces/IMeterObserver.h"
 #include "platform/com/ComPtr.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -135,7 +136,8 @@ private:
     std::vector<lx62::com::ComPtr<IMeterObserver>> meterObservers_;
     ZPluginCore* listener_ = nullptr;
     uint16_t channel_ = 0;
-    uint8_t deviceFlag_ = 0;
+    // Set by the host extension's thread, read by the audio thread (meters) and the editor.
+    std::atomic<uint8_t> deviceFlag_ = 0;
     std::vector<ZParameterDescriptor> meterDescriptors_;
     std::vector<ZDeviceIdMapEntry> idMap_;
     std::vector<ZObjectMapEntry> objectMap_;

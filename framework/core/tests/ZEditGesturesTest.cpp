@@ -48,17 +48,33 @@ TEST_F(EditGestures, AutoGestureClosesTwoSecondsAfterItsLastBegin)
     EXPECT_FALSE(gestures.hasOpenEdits());
 }
 
-// The host sees one gesture: it began as the controller's and ends with the user's.
-TEST_F(EditGestures, GuiGestureTakesOverAnAutoGesture)
+// A change from the device, then the user's drag: the host sees two gestures, the device's ended
+// before the user's begins; a device change during the drag joins the user's.
+TEST_F(EditGestures, TheUsersGestureEndsTheControllersOwnFirst)
 {
     gestures.beginAutoEdit(7);
     gestures.beginGuiEdit(7);
     gestures.beginAutoEdit(7);
     gestures.endAllAutoEdits();
-    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 7"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 7", "end 7", "begin 7"}));
     gestures.endAllGuiEdits();
-    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 7", "end 7"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 7", "end 7", "begin 7", "end 7"}));
     EXPECT_FALSE(gestures.hasOpenEdits());
+}
+
+// While the user holds the control the timer leaves the user's gesture open (the controller's
+// own still closes); once let go, the timer closes it as before.
+TEST_F(EditGestures, AHeldGestureOutlastsTheIdleClose)
+{
+    gestures.setGuiHeld(true);
+    gestures.beginGuiEdit(2);
+    gestures.beginAutoEdit(3);
+    now += 10000;
+    gestures.onTimer();
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 2", "begin 3", "end 3"}));
+    gestures.setGuiHeld(false);
+    gestures.onTimer();
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 2", "begin 3", "end 3", "end 2"}));
 }
 
 // A linked parameter joins the user's gesture when it moves, however it was open before, and
@@ -73,8 +89,8 @@ TEST_F(EditGestures, LinkedParametersThatMoveEndWithTheUsersGesture)
     gestures.beginAutoEdit(4);
     gestures.beginAutoEdit(5);
     gestures.endAllGuiEdits();
-    EXPECT_EQ(sink.calls,
-              (std::vector<std::string>{"begin 4", "begin 20", "begin 5", "end 5", "end 4", "end 20"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 4", "begin 20", "end 4", "begin 4", "begin 5",
+                                                    "end 5", "end 4", "end 20"}));
     EXPECT_FALSE(gestures.hasOpenEdits());
 
     sink.calls.clear();

@@ -41,14 +41,12 @@ void ZEditGestures::beginGuiEdit(uint32_t id)
 {
     std::erase(expectedGuiEdits, id);
     if (!contains(guiEdits, id)) {
+        // The controller's gesture of the id (a change from the device) ends before the user's
+        // begins: a host records the user's touch apart from what the device did.
+        endAutoEdit(id);
         guiEdits.push_back(id);
-        // An automatic gesture of the id goes on as the user's: the host saw its begin already
-        // and sees one end, when the user's gesture ends.
-        if (!contains(autoEdits, id)) {
-            sink.beginEdit(id);
-        }
+        sink.beginEdit(id);
     }
-    std::erase(autoEdits, id);
     lastGuiEditTick = nonZero(clock());
 }
 
@@ -113,7 +111,7 @@ void ZEditGestures::endAllAutoEdits()
 void ZEditGestures::onTimer()
 {
     const uint32_t now = clock();
-    if (idleTooLong(lastGuiEditTick, now)) {
+    if (!guiHeld && idleTooLong(lastGuiEditTick, now)) {
         endAllGuiEdits();
         lastGuiEditTick = 0;
     }

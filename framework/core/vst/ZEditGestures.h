@@ -1,7 +1,8 @@
 // The host edit gestures of a controller: beginEdit/endEdit kept balanced per id, gestures the
 // user opened in the editor told apart from those the controller opened for changes it made
-// itself, and both closed lazily 2000 ms after the last begin of their kind. An automatic gesture
-// the user takes over goes on as the user's (one begin, one end).
+// itself, and both closed lazily 2000 ms after the last begin of their kind, but never a user's
+// gesture while the user holds the control. A user's gesture is a gesture of its own: one that
+// begins on a parameter the controller's gesture still holds ends that one first.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,9 @@ public:
     void beginAutoEdit(uint32_t id);
     void endAutoEdit(uint32_t id);
     void endAllAutoEdits();
+    // Whether the user holds a control (a button or key down): the timer leaves the user's
+    // gestures open meanwhile, however long since their last begin.
+    void setGuiHeld(bool held) { guiHeld = held; }
     // The 20 ms timer: ends every gesture of a kind whose last begin lies over 2000 ms back.
     void onTimer();
 
@@ -51,6 +55,7 @@ private:
     std::vector<uint32_t> expectedGuiEdits;
     uint32_t lastGuiEditTick = 0; // 0: none pending
     uint32_t lastAutoEditTick = 0;
+    bool guiHeld = false;
 };
 
 } // namespace Korvat::Vst

@@ -325,6 +325,13 @@ int32_t ZPJVst3EffectWrapper::setDeviceFlag(bool flag)
         return 1;
     }
     storage->setDeviceFlag(flag ? 1 : 0);
+    if (!flag) {
+        // A device that is no longer attached measures nothing: its meters fall to rest (0, where a
+        // meter shows nothing: no level, no gain reduction) rather than keep its last reading.
+        for (int32 i = 0; i < meterTableSize; ++i) {
+            meterTable[static_cast<size_t>(i)].value.store(0.0f, std::memory_order_relaxed);
+        }
+    }
     return 0;
 }
 

@@ -101,6 +101,8 @@ public:
     virtual void beginGuiEdit(ParamID id);
     virtual void endGuiEdit(ParamID id);
     virtual void endAllGuiEdits();
+    // The editor tells whether the user holds a control: the user's gestures last as long.
+    void holdGuiEdits(bool held) { gestures.setGuiHeld(held); }
     virtual void beginAutoEdit(ParamID id);
     virtual void endAutoEdit(ParamID id);
     virtual void endAllAutoEdits();

@@ -85,6 +85,11 @@ public:
     // Positions of a stepped value: int(1 / getStep() + 0.5); 0 when the step is <= 0.
     int32_t getStepCount() const;
     ZParameterStorageBase* getParameterStorage() const { return storage_; }
+    // A control that closes what covers the editor (an about box) at any press: while it shows,
+    // Escape, Return, Enter and Space close it too, as they close a dialog (its tag is broadcast
+    // with 1).
+    void setClosedByKeys(bool on) { closedByKeys_ = on; }
+    bool isClosedByKeys() const { return closedByKeys_; }
     bool isBound() const;
 
 protected:
@@ -112,6 +117,7 @@ private:
     ZToNormalizedFunction toNormalizedConverter_ = nullptr;
     bool resetClickEnabled_ = true;
     bool fineDragEnabled_ = true;
+    bool closedByKeys_ = false;
     int32_t lineSteps_ = 1;
     int32_t pageSteps_ = 10;
 };

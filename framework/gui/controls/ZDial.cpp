@@ -260,9 +260,16 @@ int ZDial::onHitTest(ZEvent& event, const ZPoint& point, int buttons, int modifi
     return (g - grabWidth_ <= p && p <= g + grabWidth_) ? kHitGrab : 1;
 }
 
+float ZDial::shownValue() const
+{
+    return waitingJump_ ? waitingJump_->value : getValue();
+}
+
 void ZDial::dropWaitingJump()
 {
-    waitingJump_.reset();
+    if (std::exchange(waitingJump_, std::nullopt)) {
+        setDirty(true); // back to the value
+    }
 }
 
 void ZDial::sendWaitingJump()
@@ -333,6 +340,7 @@ bool ZDial::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int mod
     if (h != kHitClickZone) {
         // Sent when the pointer moves, or when no second press has come in the double-click time.
         waitingJump_ = WaitingJump{startValue_, time, event.getDoubleClickTime(), clicks().presses()};
+        setDirty(true);
     }
     return true;
 }
@@ -397,7 +405,7 @@ int ZAnimDial::currentFrame(bool disabled) const
     } else {
         getAnimStyle(style);
     }
-    return static_cast<int>(getValue() * static_cast<float>(style.frameCount - 1) + 0.5f);
+    return static_cast<int>(shownValue() * static_cast<float>(style.frameCount - 1) + 0.5f);
 }
 
 void ZAnimDial::onDraw(ZCanvas& canvas, uint32_t)
@@ -562,7 +570,7 @@ void ZAnimRotarySwitch::onDraw(ZCanvas& canvas, uint32_t)
     ZRect r;
     getDrawRect(r);
     drawBack(canvas, r);
-    drawAnimFrame(canvas, r, getStepIndex());
+    drawAnimFrame(canvas, r, positionIndex(shownValue()));
 }
 
 void ZAnimRotarySwitch::onDrawDisabled(ZCanvas& canvas, uint32_t)
@@ -570,5 +578,5 @@ void ZAnimRotarySwitch::onDrawDisabled(ZCanvas& canvas, uint32_t)
     ZRect r;
     getDrawRect(r);
     drawDisabledBack(canvas, r);
-    drawDisabledAnimFrame(canvas, r, getStepIndex());
+    drawDisabledAnimFrame(canvas, r, positionIndex(shownValue()));
 }

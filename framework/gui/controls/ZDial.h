@@ -2,8 +2,10 @@
 // centre, 90 left, 180 above, 270 right). A dial follows the host's knob mode: 0 jumps to the
 // pressed angle and then follows the turning pointer, 1 only follows the turning pointer, 2
 // follows straight pointer movement. Shift drags finely (a quarter). A double-click never turns a
-// knob: in mode 0 the jump of a press that does not move waits until the double-click time has
-// passed, and the second press of a double-click drops it, so nothing of the pair reaches the host.
+// knob: in mode 0 the jump of a press that does not move reaches the host only once the
+// double-click time has passed, and the second press of a double-click drops it, so nothing of
+// the pair reaches the host. The knob shows the jump at the press all the same (a person sees
+// the click take at once) and turns back if a second press makes it a double-click.
 #pragma once
 
 #include "framework/gui/controls/ZControl.h"
@@ -102,6 +104,8 @@ protected:
     // per pixel here; a knob that needs several pixels per step divides.
     virtual int32_t linearDragSteps(int32_t pixels) const;
     const ZVectorToDegree& vector() const { return vector_; }
+    // What the knob shows: the jump of a press that is still waiting, else its value.
+    float shownValue() const;
     // The second press of a double-click: a double-click opens a field or does nothing, it never
     // turns the knob, so the first press's waiting jump is dropped unsent.
     void dropWaitingJump();

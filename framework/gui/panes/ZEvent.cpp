@@ -78,6 +78,11 @@ uint32_t ZEvent::getDoubleClickTime()
     return doubleClickTime_ != 0 ? doubleClickTime_ : imp_->getDoubleClickTime();
 }
 
+ZPoint ZEvent::getDoubleClickArea()
+{
+    return imp_->getDoubleClickArea();
+}
+
 void ZEvent::setArrowCursor()
 {
     imp_->setArrowCursor();

@@ -32,6 +32,8 @@ public:
     // 0 returns to the platform's value.
     virtual void setDoubleClickTime(uint32_t milliseconds);
     virtual uint32_t getDoubleClickTime();
+    // The platform's area around a press within which the next press makes a double-click.
+    virtual ZPoint getDoubleClickArea();
     virtual void setArrowCursor();
     // 0 the arrow, otherwise the platform's cursor of that kind.
     virtual void setCursor(int kind);

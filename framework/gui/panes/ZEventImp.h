@@ -17,6 +17,8 @@ public:
     virtual int getModifiers() = 0;
     virtual uint32_t getTime() = 0;
     virtual uint32_t getDoubleClickTime() = 0;
+    // Width and height of the area around a press within which the next press pairs with it.
+    virtual ZPoint getDoubleClickArea() = 0;
     virtual void setArrowCursor() = 0;
     // 1 hand, anything else the arrow.
     virtual void setCursor(int kind) = 0;

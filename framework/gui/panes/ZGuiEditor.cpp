@@ -461,8 +461,30 @@ bool ZGuiEditor::routeKey(Call call, bool (ZGuiEditor::*hook)(ZEvent&, char, int
     return (this->*hook)(event, character, modifiers, keyCode, time);
 }
 
+bool ZGuiEditor::closeByKey(int keyCode)
+{
+    constexpr int kEnter = 5;
+    constexpr int kEscape = 6;
+    constexpr int kReturn = 12;
+    constexpr int kSpace = 13;
+    if (keyCode != kEnter && keyCode != kEscape && keyCode != kReturn && keyCode != kSpace) {
+        return false;
+    }
+    for (int i = 0; i < controls_.count(); ++i) {
+        ZControl* control = controls_.get(i);
+        if (control && control->isClosedByKeys() && control->isVisible() && control->isKeyEnabled()) {
+            control->broadcast(control->getTag(), 1.0f);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ZGuiEditor::keyDown(ZEvent& event, char character, int modifiers, int keyCode, uint32_t time)
 {
+    if (!popupPane_ && closeByKey(keyCode)) {
+        return true;
+    }
     return routeKey([&](ZPane& pane) { return pane.keyDown(event, character, modifiers, keyCode, time); },
                     &ZGuiEditor::onKeyDown, event, character, modifiers, keyCode, time);
 }

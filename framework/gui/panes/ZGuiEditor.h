@@ -232,6 +232,8 @@ private:
     void forgetRoles(ZPane* pane);
     void trackHover(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
     void dropPopup(bool commit);
+    // A key that closes a shown control closed by keys (see ZControl::setClosedByKeys).
+    bool closeByKey(int keyCode);
     template <class Call>
     bool routeKey(Call call, bool (ZGuiEditor::*hook)(ZEvent&, char, int, int, uint32_t), ZEvent& event,
                   char character, int modifiers, int keyCode, uint32_t time);

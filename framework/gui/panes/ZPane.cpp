@@ -151,7 +151,7 @@ bool ZPane::mouseDown(ZEvent& event, const ZPoint& point, int buttons, int modif
     }
     ZClickCounter& counter = clicks();
     const bool secondOfPair = counter.lastWasDouble();
-    const bool isDouble = counter.press(time, point, event.getDoubleClickTime());
+    const bool isDouble = counter.press(time, point, event.getDoubleClickTime(), event.getDoubleClickArea());
     if (!secondOfPair) {
         buttons = isDouble ? (buttons | kDoubleClick) : (buttons & ~kDoubleClick);
     }

@@ -61,6 +61,7 @@ public:
     int getModifiers() override { return 0; }
     uint32_t getTime() override { return 0; }
     uint32_t getDoubleClickTime() override { return 500; }
+    ZPoint getDoubleClickArea() override { return ZPoint{4, 4}; }
     void setArrowCursor() override {}
     void setCursor(int) override {}
     void showCursor() override { ++shows; }

@@ -142,7 +142,7 @@ TEST_F(DialTest, ADoubleClickLeavesACircularKnobWhereItWas)
     editor.sent.clear();
     down(at(90));
     dial.mouseUp(event, at(90), 0, 0, time);
-    editor.clickCounter().press(time += 30, ZPoint{5, 5}, 500);
+    editor.clickCounter().press(time += 30, ZPoint{5, 5}, 500, ZPoint{4, 4});
     idleAfter(30);
     EXPECT_EQ(editor.values(), std::vector<float>{0.2f});
 }

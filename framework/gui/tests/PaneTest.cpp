@@ -219,7 +219,7 @@ TEST_F(DispatchTest, HooksGetTheParentSpacePointWithTheOffsetAtTheOrigin)
     EXPECT_EQ(root.hitTest(*event_, ZPoint{105, 65}, 0, 0, 0), nullptr) << "inside the group, no pane there";
 }
 
-TEST_F(DispatchTest, DoubleClicksNeedTheSamePointWithinTheTime)
+TEST_F(DispatchTest, DoubleClicksNeedThePlatformsAreaAndTime)
 {
     struct Click
     {
@@ -232,13 +232,16 @@ TEST_F(DispatchTest, DoubleClicksNeedTheSamePointWithinTheTime)
         const char* what;
         std::vector<Click> clicks;
     };
+    // The platform's double-click area is 4 by 4: two pixels either way.
     const ZPoint a{105, 55};
-    const ZPoint b{106, 55};
     const Case cases[] = {
         {"pair", {{a, 1000, false}, {a, 1300, true}}},
         {"at the limit", {{a, 1000, false}, {a, 1500, true}}},
         {"too slow", {{a, 1000, false}, {a, 1501, false}}},
-        {"one pixel away", {{a, 1000, false}, {b, 1100, false}}},
+        {"one pixel right", {{a, 1000, false}, {{106, 55}, 1100, true}}},
+        {"two pixels up and left", {{a, 1000, false}, {{103, 53}, 1100, true}}},
+        {"three pixels right", {{a, 1000, false}, {{108, 55}, 1100, false}}},
+        {"three pixels down", {{a, 1000, false}, {{105, 58}, 1100, false}}},
         {"third starts a new pair", {{a, 1000, false}, {a, 1100, true}, {a, 1200, false}, {a, 1300, true}}},
     };
     for (const Case& c : cases) {

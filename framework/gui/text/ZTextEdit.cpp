@@ -208,6 +208,7 @@ bool ZTextEdit::onOpenPopup(ZEvent& event, const ZPoint& point, int buttons, int
     char text[256] = {};
     normalizedToEditText(getValue(), text, 255);
     field_->setText(text);
+    std::memcpy(openedText_, text, sizeof openedText_);
     const bool answer = field_->open(event, point, buttons, modifiers, time);
     setDirty(true);
     return answer;
@@ -225,7 +226,8 @@ bool ZTextEdit::onClosePopup(bool commit)
     if (commit) {
         field_->getText(text, 255);
     }
-    if (commit && isValidText(text)) {
+    // Return on the text as it opened is no edit: the host hears of no gesture.
+    if (commit && std::strcmp(text, openedText_) != 0 && isValidText(text)) {
         const float plain = textToValue(text);
         if (!std::isnan(plain)) {
             broadcast(getTag(), typedToNormalized(plain));

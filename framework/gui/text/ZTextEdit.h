@@ -138,6 +138,8 @@ private:
     ValueToTextCallback callback_ = nullptr;
     int32_t editMode_ = kOpenOnDoubleClick | kVerticalDrag;
     char text_[256] = {};
+    // What the field showed when it opened: committed unchanged, it sends nothing.
+    char openedText_[256] = {};
     bool fine_ = false;
     float startValue_ = 0.0f;
     ZPoint lastPoint_;

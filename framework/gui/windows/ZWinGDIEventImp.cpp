@@ -57,6 +57,11 @@ uint32_t ZWinGDIEventImp::getDoubleClickTime()
     return GetDoubleClickTime();
 }
 
+ZPoint ZWinGDIEventImp::getDoubleClickArea()
+{
+    return ZPoint{GetSystemMetrics(SM_CXDOUBLECLK), GetSystemMetrics(SM_CYDOUBLECLK)};
+}
+
 void ZWinGDIEventImp::useCursor(LPCWSTR name)
 {
     HCURSOR cursor = LoadCursorW(nullptr, name);

@@ -16,6 +16,7 @@ public:
     int getModifiers() override;
     uint32_t getTime() override;
     uint32_t getDoubleClickTime() override;
+    ZPoint getDoubleClickArea() override;
     void setArrowCursor() override;
     void setCursor(int kind) override;
     void showCursor() override;

@@ -7,6 +7,7 @@
 #include "platform/window/EditColours.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -157,14 +158,14 @@ bool ZWinTextEditImp::isOpen()
     return field_ && IsWindow(field_);
 }
 
-bool ZWinTextEditImp::onKeyDown(ZEvent&, char character, int, int keyCode, uint32_t)
+bool ZWinTextEditImp::onKeyDown(ZEvent&, char character, int modifiers, int keyCode, uint32_t)
 {
-    return typeKey(character, keyCode, false);
+    return typeKey(character, modifiers, keyCode, false);
 }
 
-bool ZWinTextEditImp::onKeyRepeat(ZEvent&, char character, int, int keyCode, uint32_t)
+bool ZWinTextEditImp::onKeyRepeat(ZEvent&, char character, int modifiers, int keyCode, uint32_t)
 {
-    return typeKey(character, keyCode, true);
+    return typeKey(character, modifiers, keyCode, true);
 }
 
 bool ZWinTextEditImp::onKeyUp(ZEvent&, char, int, int keyCode, uint32_t)
@@ -178,12 +179,20 @@ bool ZWinTextEditImp::onKeyUp(ZEvent&, char, int, int keyCode, uint32_t)
     return true;
 }
 
-bool ZWinTextEditImp::typeKey(char character, int keyCode, bool repeat)
+bool ZWinTextEditImp::typeKey(char character, int modifiers, int keyCode, bool repeat)
 {
     if (!isOpen()) {
         return false;
     }
     HWND field = field_;
+    // Control with a letter is a command, never text: Ctrl+A selects all.
+    constexpr int kControl = 2;
+    if ((modifiers & kControl) && std::isalpha(static_cast<unsigned char>(character))) {
+        if (character == 'a' || character == 'A') {
+            SendMessageW(field, EM_SETSEL, 0, -1);
+        }
+        return true;
+    }
     if (const WPARAM key = virtualKeyOf(keyCode)) {
         SendMessageW(field, WM_KEYDOWN, key, repeat ? (1 | (1 << 30)) : 1);
     }

@@ -45,7 +45,7 @@ protected:
     HWND getFrame() const { return frame_; }
 
 private:
-    bool typeKey(char character, int keyCode, bool repeat);
+    bool typeKey(char character, int modifiers, int keyCode, bool repeat);
 
     HWND frame_;
     HWND field_ = nullptr;

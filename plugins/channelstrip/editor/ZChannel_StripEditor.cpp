@@ -1,12 +1,12 @@
 #include "plugins/channelstrip/editor/ZChannel_StripEditor.h"
 
+#include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "framework/core/parameters/ZParameterStorageBase.h"
 #include "framework/core/vst/ZPJVst3ControllerWrapper.h"
 #include "framework/gui/controls/ZPicture.h"
 #include "framework/gui/panes/ZEditorWrapper.h"
 #include "framework/gui/panes/ZEvent.h"
 #include "framework/gui/panes/ZView.h"
-#include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "plugins/channelstrip/dsp/ChannelStripParameters.h"
 #include "plugins/channelstrip/editor/ChStripGraphGeometry.h"
 #include "plugins/channelstrip/editor/browser/ChStripMorphApply.h"
@@ -69,8 +69,8 @@ ZChannel_StripEditor::~ZChannel_StripEditor()
 
 void ZChannel_StripEditor::clearLists()
 {
-    for (auto* list : {&compKnobs_, &eqKnobs_, &compGuides_, &eqGuides_, &compFields_, &eqFields_, &compFloating_,
-                       &eqFloating_}) {
+    for (auto* list : {&compKnobs_, &eqKnobs_, &compGuides_, &eqGuides_, &compFields_, &eqFields_,
+                       &compFloating_, &eqFloating_}) {
         list->removeAll(false);
     }
 }
@@ -113,10 +113,12 @@ void ZChannel_StripEditor::onOpen()
     refreshMorphName();
 }
 
-ZXKM_GuideLowerDial* ZChannel_StripEditor::addSmallKnob(const SmallKnob& s, ZTemplateObjectCollection<ZControl>& list)
+ZXKM_GuideLowerDial* ZChannel_StripEditor::addSmallKnob(const SmallKnob& s,
+                                                        ZTemplateObjectCollection<ZControl>& list)
 {
-    auto* knob = createGuideLowerDial(this, s.knob, s.tag, getBitmap(s.centred ? "vlcs_knb_cet.png" : "vlcs_knb.png"),
-                                      getBitmap(backgroundName_.c_str()), 101, 13, kAngleFlags, 30, 330, 7, 7, 0, 1, 2);
+    auto* knob = createGuideLowerDial(
+        this, s.knob, s.tag, getBitmap(s.centred ? "vlcs_knb_cet.png" : "vlcs_knb.png"),
+        getBitmap(backgroundName_.c_str()), 101, 13, kAngleFlags, 30, 330, 7, 7, 0, 1, 2);
     addControlToBackground(knob);
     list.add(knob);
     return knob;
@@ -125,9 +127,10 @@ ZXKM_GuideLowerDial* ZChannel_StripEditor::addSmallKnob(const SmallKnob& s, ZTem
 void ZChannel_StripEditor::addGuide(ZXKM_GuideLowerDial* knob, const SmallKnob& s,
                                     ZTemplateObjectCollection<ZControl>& guides)
 {
-    auto* guide = createGuideUpperDial(this, ZPoint{s.knob.left, s.knob.top}, ZPoint{13, 13}, ZPoint{107, 107}, s.tag,
-                                       getBitmap(s.centred ? "vlcs_knb_gid_cet.png" : "vlcs_knb_gid.png"), 101, 107,
-                                       kAngleFlags, 30, 330, 54, 54);
+    auto* guide =
+        createGuideUpperDial(this, ZPoint{s.knob.left, s.knob.top}, ZPoint{13, 13}, ZPoint{107, 107}, s.tag,
+                             getBitmap(s.centred ? "vlcs_knb_gid_cet.png" : "vlcs_knb_gid.png"), 101, 107,
+                             kAngleFlags, 30, 330, 54, 54);
     knob->setGuide(guide);
     guide->setLowerDial(knob);
     addControlToBackgroundHover(guide);
@@ -137,8 +140,9 @@ void ZChannel_StripEditor::addGuide(ZXKM_GuideLowerDial* knob, const SmallKnob& 
 ZXKM_FontTextEdit* ZChannel_StripEditor::addPanelField(int32_t tag, const ZRect& rect)
 {
     ZEditorWrapper* host = getEditorWrapper();
-    auto* field = createXKMFontTextEdit(this, rect, tag, getBitmap("vlcs_fon.png"), kGlyphs, kGlyphWidth, kGlyphHeight,
-                                       kRightMiddle, ZPoint{0, 0}, 3, 0, 1, 2, host ? host->createTextEditImp() : nullptr);
+    auto* field = createXKMFontTextEdit(this, rect, tag, getBitmap("vlcs_fon.png"), kGlyphs, kGlyphWidth,
+                                        kGlyphHeight, kRightMiddle, ZPoint{0, 0}, 3, 0, 1, 2,
+                                        host ? host->createTextEditImp() : nullptr);
     ZBitmap* back = getBitmap(backgroundName_.c_str());
     field->setBackBitmap(back, ZPoint{rect.left, rect.top});
     field->setDisabledBackBitmap(back, ZPoint{rect.left, rect.top});
@@ -156,14 +160,15 @@ void ZChannel_StripEditor::addFieldPair(const SmallKnob& s, ZTemplateObjectColle
     const ZRect rect{s.field.x, s.field.y, s.field.x + s.width, s.field.y + kGlyphHeight};
     ZXKM_FontTextEdit* panel = addPanelField(s.tag, rect);
     fields.add(panel);
-    auto* copy = createXKMFontTextEdit(this, rect, s.tag, getBitmap("vlcs_fon.png"), kGlyphs, kGlyphWidth, kGlyphHeight,
-                                      kRightMiddle, ZPoint{kGlyphWidth, 0}, 0, 1, 1, 2);
+    auto* copy = createXKMFontTextEdit(this, rect, s.tag, getBitmap("vlcs_fon.png"), kGlyphs, kGlyphWidth,
+                                       kGlyphHeight, kRightMiddle, ZPoint{kGlyphWidth, 0}, 0, 1, 1, 2);
     copy->setBackBitmap(getBitmap(backgroundName_.c_str()), ZPoint{rect.left, rect.top});
     copy->hide();
     addControlToBackgroundHover(copy);
     floating.add(copy);
     for (int i = 0; i < guides.count(); ++i) {
-        if (auto* guide = dynamic_cast<ZXKM_GuideUpperDial*>(guides.get(i)); guide && guide->getTag() == s.tag) {
+        if (auto* guide = dynamic_cast<ZXKM_GuideUpperDial*>(guides.get(i));
+            guide && guide->getTag() == s.tag) {
             guide->setValueFields(panel, copy);
         }
     }
@@ -171,11 +176,12 @@ void ZChannel_StripEditor::addFieldPair(const SmallKnob& s, ZTemplateObjectColle
 
 void ZChannel_StripEditor::buildCompressor()
 {
-    addControlToBackground(createBitmapPicture(this, ZRect{27, 57, 236, 233}, kCompBack, getBitmap("vlcs_bak_cmp.png"),
-                                               ZPoint{0, 0}));
+    addControlToBackground(createBitmapPicture(this, ZRect{27, 57, 236, 233}, kCompBack,
+                                               getBitmap("vlcs_bak_cmp.png"), ZPoint{0, 0}));
     const ZRect zones[3] = {{29, 136, 67, 149}, {66, 136, 110, 149}, {109, 136, 146, 149}};
-    addControlToBackground(createKneeSwitch(this, ZRect{29, 136, 146, 149}, kCsKnee, getBitmap("vlcs_tsw.png"),
-                                            getBitmap("vlcs_tsw.png"), 3, 13, zones));
+    addControlToBackground(createKneeSwitch(this, ZRect{29, 136, 146, 149}, kCsKnee,
+                                            getBitmap("vlcs_tsw.png"), getBitmap("vlcs_tsw.png"), 3, 13,
+                                            zones));
     const SmallKnob knobs[] = {
         {kCsAttack, {83, 65, 96, 78}, false, {109, 66}, 25},
         {kCsRelease, {83, 83, 96, 96}, false, {109, 84}, 25},
@@ -188,8 +194,9 @@ void ZChannel_StripEditor::buildCompressor()
     for (const SmallKnob& s : knobs) {
         lowers.push_back(addSmallKnob(s, compKnobs_));
     }
-    auto* drive = createDriveDial(this, ZRect{174, 163, 230, 219}, kCsDrive, getBitmap("vlcs_knb_drv.png"),
-                                  getBitmap(backgroundName_.c_str()), 101, 56, kAngleFlags, 30, 330, 28, 28, 0, 1, 2);
+    auto* drive =
+        createDriveDial(this, ZRect{174, 163, 230, 219}, kCsDrive, getBitmap("vlcs_knb_drv.png"),
+                        getBitmap(backgroundName_.c_str()), 101, 56, kAngleFlags, 30, 330, 28, 28, 0, 1, 2);
     addControlToBackground(drive);
     compKnobs_.add(drive);
     for (size_t i = 0; i < lowers.size(); ++i) {
@@ -200,16 +207,17 @@ void ZChannel_StripEditor::buildCompressor()
         addFieldPair(knobs[i], compFields_, compFloating_, compGuides_);
     }
     compFields_.add(addPanelField(kCsDrive, ZRect{190, 221, 215, 232}));
-    auto* reduction = createXKMAnimVuMeter(this, ZRect{244, 59, 249, 130}, 0, ZXKM_AnimVuMeter::kGainReduction,
-                                           getBitmap("vlcs_lmt_cmp.png"), 37, 71, ZPoint{0, 0});
+    auto* reduction =
+        createXKMAnimVuMeter(this, ZRect{244, 59, 249, 130}, 0, ZXKM_AnimVuMeter::kGainReduction,
+                             getBitmap("vlcs_lmt_cmp.png"), 37, 71, ZPoint{0, 0});
     reduction->setDisabledAnimStrip(getBitmap("vlcs_lmt_cmp.png"), 37, 71, ZPoint{5, 0});
     addMeterToBackground(reduction, 0);
 }
 
 void ZChannel_StripEditor::buildEqualizer()
 {
-    addControlToBackground(createBitmapPicture(this, ZRect{283, 138, 533, 217}, kEqBack, getBitmap("vlcs_bak_eq.png"),
-                                               ZPoint{0, 0}));
+    addControlToBackground(createBitmapPicture(this, ZRect{283, 138, 533, 217}, kEqBack,
+                                               getBitmap("vlcs_bak_eq.png"), ZPoint{0, 0}));
     addControlToBackground(createBitmapPicture(this, ZRect{283, 218, 533, 239}, kEqBackLower,
                                                getBitmap("vlcs_bak_eq.png"), ZPoint{0, 80}));
     const SmallKnob knobs[] = {
@@ -242,11 +250,13 @@ void ZChannel_StripEditor::buildEqualizer()
     for (const Led& led : {Led{kLedLow, {283, 138, 309, 151}, "vlcs_led_low.png"},
                            Led{kLedMid, {370, 138, 393, 151}, "vlcs_led_mid.png"},
                            Led{kLedHigh, {457, 138, 484, 151}, "vlcs_led_hig.png"}}) {
-        addControlToBackground(::createAnimPicture(this, led.rect, led.tag, getBitmap(led.bitmap), 2, 13, ZPoint{0, 0}));
+        addControlToBackground(
+            ::createAnimPicture(this, led.rect, led.tag, getBitmap(led.bitmap), 2, 13, ZPoint{0, 0}));
     }
     for (int32_t meter : {1, 2}) {
         const ZRect rect = meter == 1 ? ZRect{504, 59, 509, 131} : ZRect{512, 59, 517, 131};
-        auto* level = createXKMAnimVuMeter(this, rect, meter, meter, getBitmap("vlcs_lmt_eq.png"), 35, 72, ZPoint{0, 0});
+        auto* level = createXKMAnimVuMeter(this, rect, meter, meter, getBitmap("vlcs_lmt_eq.png"), 35, 72,
+                                           ZPoint{0, 0});
         level->setDisabledAnimStrip(getBitmap("vlcs_lmt_eq.png"), 35, 72, ZPoint{5, 0});
         addMeterToBackground(level, meter);
     }
@@ -264,9 +274,10 @@ void ZChannel_StripEditor::buildBottom()
                                         getBitmap("vlcs_nsw_eq.png"), 2, 37, ZPoint{0, 0}, 2, 3);
     eq->setClickRect(ZRect{516, 275, 543, 291});
     addControlToBackground(eq);
-    addControlToBackground(createMorphDial(this, ZRect{198, 214, 362, 306}, kCsMorph, getBitmap("vlcs_knb_mrp.png"),
-                                           getBitmap(backgroundName_.c_str()), 101, 92, kAngleFlags, 60, 300, 82, 40,
-                                           0, 1, 2, ZRect{42, 0, 122, 80}, ZRect{0, 90, 164, 92}));
+    addControlToBackground(createMorphDial(this, ZRect{198, 214, 362, 306}, kCsMorph,
+                                           getBitmap("vlcs_knb_mrp.png"), getBitmap(backgroundName_.c_str()),
+                                           101, 92, kAngleFlags, 60, 300, 82, 40, 0, 1, 2,
+                                           ZRect{42, 0, 122, 80}, ZRect{0, 90, 164, 92}));
 
     Channel_Strip* core = nullptr;
     getEffectProperty(kEffectCore, &core);
@@ -276,10 +287,10 @@ void ZChannel_StripEditor::buildBottom()
                                        ZColor{204, 204, 204}, ZColor{102, 102, 102}, 2);
     addControlToBackground(comp_graph);
     comp_graph->setCore(core);
-    eqGraph_ = createEqGraph(this, geometryRect(ChStripGraphGeometry::kEqControl),
-                             geometryRect(ChStripGraphGeometry::kEqPlot), kEqGraph, getBitmap("vlcs_bak_glp_eq.png"),
-                             getBitmap("vlcs_bak_glp_eq.png"), ZRect{0, 0, 11, 11}, 2, getBitmap("vlcs_mkr_low.png"),
-                             getBitmap("vlcs_mkr_mid.png"), getBitmap("vlcs_mkr_hig.png"));
+    eqGraph_ = createEqGraph(
+        this, geometryRect(ChStripGraphGeometry::kEqControl), geometryRect(ChStripGraphGeometry::kEqPlot),
+        kEqGraph, getBitmap("vlcs_bak_glp_eq.png"), getBitmap("vlcs_bak_glp_eq.png"), ZRect{0, 0, 11, 11}, 2,
+        getBitmap("vlcs_mkr_low.png"), getBitmap("vlcs_mkr_mid.png"), getBitmap("vlcs_mkr_hig.png"));
     addControlToBackground(eqGraph_);
     eqGraph_->setCore(core);
     eqGraph_->setBandStyle(0, 1, kWhite, kWhite, ZColor{128, 128, 128}, 51);
@@ -299,19 +310,22 @@ void ZChannel_StripEditor::buildOverlays()
     addControlToBackground(createXKMClickButton(this, ZRect{32, 10, 226, 27}, kAboutButton, 1, 200));
     char version[256];
     std::snprintf(version, sizeof version, "%s Ver %s", "Velora", "1.0.0");
-    auto* about = createAboutPicture(this, ZRect{0, 0, 560, 315}, kAbout, getBitmap("vlcs_bak_abt.png"), ZPoint{0, 0},
-                                     version, ZRect{20, 275, 260, 286},
-                                     "Copyright Zelvane Corporation. All rights reserved.", ZRect{20, 289, 640, 300}, 10,
-                                     kWhite);
+    auto* about = createAboutPicture(this, ZRect{0, 0, 560, 315}, kAbout, getBitmap("vlcs_bak_abt.png"),
+                                     ZPoint{0, 0}, version, ZRect{20, 275, 260, 286},
+                                     "Copyright Zelvane Corporation. All rights reserved.",
+                                     ZRect{20, 289, 640, 300}, 10, kWhite);
     about->hide();
     addControlToBackgroundHover(about);
     auto* closer = createXKMClickButton(this, ZRect{0, 0, 560, 315}, kFullWindowButton, 1, 200);
+    closer->setClosedByKeys(true);
     closer->hide();
     addControlToBackground(closer);
-    auto* light = createBitmapPicture(this, ZRect{0, 0, 560, 315}, kMorphLight, getBitmap("vlcs_bak_on.png"), ZPoint{0, 0});
+    auto* light = createBitmapPicture(this, ZRect{0, 0, 560, 315}, kMorphLight, getBitmap("vlcs_bak_on.png"),
+                                      ZPoint{0, 0});
     light->hide();
     addControlToBackgroundHover(light);
-    cover_ = createBitmapPicture(this, ZRect{0, 0, 560, 315}, kCover, getBitmap("vlcs_bak_ave.png"), ZPoint{0, 0});
+    cover_ =
+        createBitmapPicture(this, ZRect{0, 0, 560, 315}, kCover, getBitmap("vlcs_bak_ave.png"), ZPoint{0, 0});
     cover_->hide();
     addControlToBackgroundHover(cover_);
 }
@@ -403,7 +417,8 @@ void ZChannel_StripEditor::pollParameters()
         return;
     }
     storage->copyCurrentValues(current_);
-    if (current_.size() == previous_.size() && std::equal(current_.begin(), current_.end(), previous_.begin())) {
+    if (current_.size() == previous_.size() &&
+        std::equal(current_.begin(), current_.end(), previous_.begin())) {
         return;
     }
     // Morph first: its push ends the edited look before the parameters it moved arrive.
@@ -411,7 +426,8 @@ void ZChannel_StripEditor::pollParameters()
         setParameter(kCsMorph, current_[kCsMorph]);
     }
     for (size_t i = 0; i < current_.size(); ++i) {
-        if (static_cast<int32_t>(i) != kCsMorph && (i >= previous_.size() || !(current_[i] == previous_[i]))) {
+        if (static_cast<int32_t>(i) != kCsMorph &&
+            (i >= previous_.size() || !(current_[i] == previous_[i]))) {
             setParameter(static_cast<int32_t>(i), current_[i]);
         }
     }
@@ -484,8 +500,10 @@ void ZChannel_StripEditor::knobActivity(ZPane* sender, bool on)
     if (!eqGraph_) {
         return;
     }
-    static const std::vector<int32_t> kBandParameters[4] = {
-        {}, {kCsLowFrequency, kCsLowGain}, {kCsMidFrequency, kCsMidGain, kCsMidQ}, {kCsHighFrequency, kCsHighGain}};
+    static const std::vector<int32_t> kBandParameters[4] = {{},
+                                                            {kCsLowFrequency, kCsLowGain},
+                                                            {kCsMidFrequency, kCsMidGain, kCsMidQ},
+                                                            {kCsHighFrequency, kCsHighGain}};
     const int band = eqGraph_->getSelectedBand();
     if (band >= 1 && band <= 3) {
         for (int32_t tag : kBandParameters[band]) {
@@ -565,10 +583,10 @@ void ZChannel_StripEditor::highlightEqualizer(int32_t tag, bool on)
         if (auto* small = dynamic_cast<ZXKM_GuideLowerDial*>(inList(eqKnobs_, fieldTag))) {
             small->setHighlight(on, redraw);
         }
-        const int32_t led = fieldTag >= kCsLowFrequency && fieldTag <= kCsLowGain ? kLedLow
-                            : fieldTag >= kCsMidFrequency && fieldTag <= kCsMidQ ? kLedMid
+        const int32_t led = fieldTag >= kCsLowFrequency && fieldTag <= kCsLowGain     ? kLedLow
+                            : fieldTag >= kCsMidFrequency && fieldTag <= kCsMidQ      ? kLedMid
                             : fieldTag >= kCsHighFrequency && fieldTag <= kCsHighGain ? kLedHigh
-                                                                                        : 0;
+                                                                                      : 0;
         if (!eqBypassed && led != 0) {
             if (ZControl* lamp = control(led)) {
                 lamp->setBoolValue(on);
@@ -843,7 +861,8 @@ void ZChannel_StripEditor::closeBrowser()
 
 // --- Input and focus -----------------------------------------------------------------------------
 
-bool ZChannel_StripEditor::mouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+bool ZChannel_StripEditor::mouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers,
+                                     uint32_t time)
 {
     event.setDoubleClickTime(500);
     if (keyBusy_) {
@@ -858,7 +877,8 @@ bool ZChannel_StripEditor::mouseDown(ZEvent& event, const ZPoint& point, int but
     return mouseBusy_;
 }
 
-bool ZChannel_StripEditor::mouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+bool ZChannel_StripEditor::mouseMoved(ZEvent& event, const ZPoint& point, int buttons, int modifiers,
+                                      uint32_t time)
 {
     if (keyBusy_) {
         return false;
@@ -867,7 +887,8 @@ bool ZChannel_StripEditor::mouseMoved(ZEvent& event, const ZPoint& point, int bu
     return mouseBusy_;
 }
 
-bool ZChannel_StripEditor::mouseUp(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+bool ZChannel_StripEditor::mouseUp(ZEvent& event, const ZPoint& point, int buttons, int modifiers,
+                                   uint32_t time)
 {
     if (keyBusy_) {
         return false;
@@ -946,7 +967,8 @@ void ZChannel_StripEditor::focusHandOver(ZPane* next, ZPane* previous)
     const int32_t previousTag = previous->getTag();
     const bool toGraph = eqGraph_ && next == eqGraph_;
     const int band = eqGraph_ ? eqGraph_->getSelectedBand() : -1;
-    ZControl* knob = previousTag == kCsDrive ? inList(compKnobs_, kCsDrive) : inList(compGuides_, previousTag);
+    ZControl* knob =
+        previousTag == kCsDrive ? inList(compKnobs_, kCsDrive) : inList(compGuides_, previousTag);
     if (!knob && previousTag != kCsDrive) {
         knob = inList(eqGuides_, previousTag);
     }
@@ -956,7 +978,8 @@ void ZChannel_StripEditor::focusHandOver(ZPane* next, ZPane* previous)
         if (toGraph) {
             guide->close(false);
             knobActivity(guide, false);
-        } else if (guide->getState() == ZXKM_GuideUpperDial::kOpening || guide->getState() == ZXKM_GuideUpperDial::kOpen) {
+        } else if (guide->getState() == ZXKM_GuideUpperDial::kOpening ||
+                   guide->getState() == ZXKM_GuideUpperDial::kOpen) {
             guide->close(nextTag != kCsMorph);
         }
     } else {
@@ -998,7 +1021,8 @@ void ZChannel_StripEditor::showNotice(const std::string& notice)
     noticeShownAt_.reset();
 }
 
-void ZChannel_StripEditor::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+void ZChannel_StripEditor::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers,
+                                  uint32_t time)
 {
     ZOldHoverGuiEditor::onIdle(event, point, buttons, modifiers, time);
     if (auto* name = dynamic_cast<ZXKM_VLRDTextButton*>(control(kNameButton));
@@ -1025,7 +1049,8 @@ bool ZChannel_StripEditor::anyGuideOpen() const
 {
     for (const auto* list : {&compGuides_, &eqGuides_}) {
         for (int i = 0; i < list->count(); ++i) {
-            if (const auto* guide = dynamic_cast<const ZXKM_GuideUpperDial*>(list->get(i)); guide && !guide->isClosed()) {
+            if (const auto* guide = dynamic_cast<const ZXKM_GuideUpperDial*>(list->get(i));
+                guide && !guide->isClosed()) {
                 return true;
             }
         }

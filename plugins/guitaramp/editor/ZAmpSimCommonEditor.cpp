@@ -2,8 +2,8 @@
 
 #include "framework/gui/controls/ZPicture.h"
 #include "framework/gui/panes/ZEditorWrapper.h"
-#include "plugins/guitaramp/editor/AmpEditorControls.h"
 #include "framework/gui/text/ZTextAnalyzer.h"
+#include "plugins/guitaramp/editor/AmpEditorControls.h"
 
 namespace {
 
@@ -118,10 +118,11 @@ ZPluginFontTextEditControl* ZAmpSimCommonEditor::findValueBox(int32_t tag) const
     return nullptr;
 }
 
-ZCustomAnimDial* ZAmpSimCommonEditor::addKnob(int32_t tag, const char* knob, const char* background, int32_t x,
-                                              int32_t y, int32_t width, int32_t height, int32_t frames,
-                                              int32_t startAngle, int32_t endAngle, int32_t centreX,
-                                              int32_t centreY, const ZRect& marginsA, const ZRect& marginsB)
+ZCustomAnimDial* ZAmpSimCommonEditor::addKnob(int32_t tag, const char* knob, const char* background,
+                                              int32_t x, int32_t y, int32_t width, int32_t height,
+                                              int32_t frames, int32_t startAngle, int32_t endAngle,
+                                              int32_t centreX, int32_t centreY, const ZRect& marginsA,
+                                              const ZRect& marginsB)
 {
     auto* dial = new ZCustomAnimDial(this, rectAt(x, y, width, height), tag);
     dial->setDirection(ZVectorToDegree::kNormal);
@@ -158,8 +159,9 @@ ZAnimRotarySwitch* ZAmpSimCommonEditor::addSelector(int32_t tag, const char* ima
     return selector;
 }
 
-ZAnimOnOffButton* ZAmpSimCommonEditor::addLed(int32_t tag, const char* image, const char* background, int32_t x,
-                                              int32_t y, int32_t width, int32_t height, int32_t frames)
+ZAnimOnOffButton* ZAmpSimCommonEditor::addLed(int32_t tag, const char* image, const char* background,
+                                              int32_t x, int32_t y, int32_t width, int32_t height,
+                                              int32_t frames)
 {
     auto* lamp = new ZAnimOnOffButton(this, rectAt(x, y, width, height), tag);
     lamp->setMode(ZOnOffButton::kOnAtPress | ZOnOffButton::kOffAtRelease);
@@ -177,9 +179,9 @@ ZAnimOnOffButton* ZAmpSimCommonEditor::addLed(int32_t tag, const char* image, co
 ZPluginFontTextEditControl* ZAmpSimCommonEditor::addValueBox(ZHalcyraMultiTextView* view, int32_t tag,
                                                              const char* font, const char* box,
                                                              int32_t glyphWidth, int32_t glyphHeight,
-                                                             const char* glyphMap, int32_t alignment, int32_t x,
-                                                             int32_t y, int32_t width, int32_t height,
-                                                             ZTextAnalyzer* analyzer)
+                                                             const char* glyphMap, int32_t alignment,
+                                                             int32_t x, int32_t y, int32_t width,
+                                                             int32_t height, ZTextAnalyzer* analyzer)
 {
     ZEditorWrapper* host = getEditorWrapper();
     auto* valueBox = new ZPluginFontTextEditControl(this, rectAt(x, y, width, height), tag,
@@ -200,8 +202,8 @@ ZAnimPicture* ZAmpSimCommonEditor::addLevelStrip(int32_t meter, const char* imag
                                                  int32_t x, int32_t y, int32_t width, int32_t height,
                                                  int32_t frames)
 {
-    auto* strip = ::createAnimPicture(this, rectAt(x, y, width, height), meter, getBitmap(image), frames, height,
-                                    kStripTop);
+    auto* strip = ::createAnimPicture(this, rectAt(x, y, width, height), meter, getBitmap(image), frames,
+                                      height, kStripTop);
     strip->setBackBitmap(getBitmap(background), ZPoint{x, y});
     // One frame per meter step: the picture shows frame int(frames x level).
     strip->setStep(1.0f / static_cast<float>(frames));
@@ -212,7 +214,8 @@ ZAnimPicture* ZAmpSimCommonEditor::addLevelStrip(int32_t meter, const char* imag
 ZBitmapPicture* ZAmpSimCommonEditor::addPicture(const char* image, int32_t x, int32_t y, int32_t width,
                                                 int32_t height)
 {
-    auto* picture = ::createBitmapPicture(this, rectAt(x, y, width, height), kPictureTag, getBitmap(image), kStripTop);
+    auto* picture =
+        ::createBitmapPicture(this, rectAt(x, y, width, height), kPictureTag, getBitmap(image), kStripTop);
     addControlToBackground(picture);
     return picture;
 }
@@ -233,9 +236,10 @@ void ZAmpSimCommonEditor::addAboutBox(const char* image, int32_t x1, int32_t y1,
     int32_t width = 0;
     int32_t height = 0;
     getSize(width, height);
-    auto* about =
-        new ZAmpSimAboutDisp(this, ZRect{0, 0, width, height}, kAboutBoxTag, getBitmap(image), x1, y1, x2, y2, false);
+    auto* about = new ZAmpSimAboutDisp(this, ZRect{0, 0, width, height}, kAboutBoxTag, getBitmap(image), x1,
+                                       y1, x2, y2, false);
     about->setBitmapRect(0, 0, width, height);
+    about->setClosedByKeys(true);
     about->hide();
     addControlToBackgroundHover(about);
 }

@@ -101,10 +101,11 @@ struct FieldRow
 
 // Created in this order; each 42 x 9.
 constexpr FieldRow kFields[] = {
-    {0, {315, 32, 357, 41}, {100, 7}},  {4, {315, 92, 357, 101}, {100, 67}}, {1, {315, 47, 357, 56}, {100, 22}},
-    {5, {452, 32, 494, 41}, {237, 7}},  {6, {452, 47, 494, 56}, {237, 22}},  {3, {315, 77, 357, 86}, {100, 52}},
-    {7, {452, 62, 494, 71}, {237, 37}}, {8, {452, 77, 494, 86}, {237, 52}},  {2, {315, 62, 357, 71}, {100, 37}},
-    {9, {452, 92, 494, 101}, {237, 67}},
+    {0, {315, 32, 357, 41}, {100, 7}},  {4, {315, 92, 357, 101}, {100, 67}},
+    {1, {315, 47, 357, 56}, {100, 22}}, {5, {452, 32, 494, 41}, {237, 7}},
+    {6, {452, 47, 494, 56}, {237, 22}}, {3, {315, 77, 357, 86}, {100, 52}},
+    {7, {452, 62, 494, 71}, {237, 37}}, {8, {452, 77, 494, 86}, {237, 52}},
+    {2, {315, 62, 357, 71}, {100, 37}}, {9, {452, 92, 494, 101}, {237, 67}},
 };
 
 constexpr bool fieldSourcesAreTheirPlaceInThePanel()
@@ -189,17 +190,18 @@ void ZSReverbEditor::buildHandles()
         keyedBitmap(*this, h.image);
     }
     for (const HandleRow& h : kHandles) {
-        addControlToBackground(createReverbKnob(this, kGraphRect, h.tag, &model_, graph_, h.imageRect, h.anchor,
-                                                h.trackStart, h.trackEnd, h.textRect, h.image, h.frames,
-                                                h.frameHeight, "Font_edit.png", kGlyphMap, kGlyphWidth,
-                                                kGlyphHeight, kCentred));
+        addControlToBackground(createReverbKnob(this, kGraphRect, h.tag, &model_, graph_, h.imageRect,
+                                                h.anchor, h.trackStart, h.trackEnd, h.textRect, h.image,
+                                                h.frames, h.frameHeight, "Font_edit.png", kGlyphMap,
+                                                kGlyphWidth, kGlyphHeight, kCentred));
     }
 }
 
 void ZSReverbEditor::buildZoomButtons()
 {
     for (const ZoomButtonRow& b : kZoomButtons) {
-        ZSReverbZoomButton* button = createReverbZoomButton(this, b.rect, b.tag, b.image, b.frames, b.frameHeight);
+        ZSReverbZoomButton* button =
+            createReverbZoomButton(this, b.rect, b.tag, b.image, b.frames, b.frameHeight);
         addControlToBackground(button);
         typeControls_.push_back(button);
         graph_->addOverlay(button);
@@ -208,9 +210,8 @@ void ZSReverbEditor::buildZoomButtons()
 
 void ZSReverbEditor::buildZoomMenu()
 {
-    ZSReverbMatrixMenu* menu =
-        createReverbMatrixMenu(this, ZRect{434, 387, 484, 402}, kZoomMenuTag, "Zoom_text.png", 9, 15, ZPoint{0, 0},
-                               0, 4);
+    ZSReverbMatrixMenu* menu = createReverbMatrixMenu(this, ZRect{434, 387, 484, 402}, kZoomMenuTag,
+                                                      "Zoom_text.png", 9, 15, ZPoint{0, 0}, 0, 4);
     for (const char* const* item = kZoomMenuDef.items; *item != nullptr; ++item) {
         menu->addItem(*item);
     }
@@ -225,20 +226,19 @@ void ZSReverbEditor::buildZoomMenu()
 
 void ZSReverbEditor::buildParameterBox()
 {
-    parameterBox_ = createReverbParaBox(this, ZRect{0, 0, kWidth, kHeight}, kNoTag,
-                                        ZRect{kPanelOrigin.x, kPanelOrigin.y, 511, kPanelOrigin.y + kPanelHeight},
-                                        "ParaBox_open.png", "ParaBox_close.png", "ParaBox_move.png",
-                                        ZRect{215, 2, 511, 25}, "Type_open.png", "Type_close.png",
-                                        ZRect{513, 2, 528, 25}, "Dial.png", 2, 23);
+    parameterBox_ = createReverbParaBox(
+        this, ZRect{0, 0, kWidth, kHeight}, kNoTag,
+        ZRect{kPanelOrigin.x, kPanelOrigin.y, 511, kPanelOrigin.y + kPanelHeight}, "ParaBox_open.png",
+        "ParaBox_close.png", "ParaBox_move.png", ZRect{215, 2, 511, 25}, "Type_open.png", "Type_close.png",
+        ZRect{513, 2, 528, 25}, "Dial.png", 2, 23);
     addControlToBackgroundHover(parameterBox_);
     typeControls_.push_back(parameterBox_);
 
     keyedBitmap(*this, "Font_para.png");
     ZBitmap* panel = getBitmap("ParaBox_open.png");
     for (const FieldRow& f : kFields) {
-        ZSReverbTextEdit* field =
-            createReverbTextEdit(this, f.rect, f.tag, "Font_para.png", kGlyphMap, kGlyphWidth, kGlyphHeight, kCentred,
-                                 kDragOnly);
+        ZSReverbTextEdit* field = createReverbTextEdit(this, f.rect, f.tag, "Font_para.png", kGlyphMap,
+                                                       kGlyphWidth, kGlyphHeight, kCentred, kDragOnly);
         field->setPanelBackground(panel, f.source, kPanelHeight);
         addControlToBackgroundHover(field);
         typeControls_.push_back(field);
@@ -253,9 +253,9 @@ void ZSReverbEditor::buildAboutBox()
     char first[256] = {};
     std::snprintf(first, sizeof first, "%s Ver %s", "Sonaris", "1.0.0");
     ZSReverbAboutPicture* about = createReverbAboutPicture(
-        this, ZRect{0, 0, kWidth, kHeight}, kAboutPictureTag, "ksnr_bak_vr.png", first, ZRect{20, 410, 180, 421},
-        "Copyright Zelvane. Room, plate and hall programs of the LX62, emulated.", ZRect{20, 424, 640, 435}, 10,
-        ZColor{255, 255, 255});
+        this, ZRect{0, 0, kWidth, kHeight}, kAboutPictureTag, "ksnr_bak_vr.png", first,
+        ZRect{20, 410, 180, 421}, "Copyright Zelvane. Room, plate and hall programs of the LX62, emulated.",
+        ZRect{20, 424, 640, 435}, 10, ZColor{255, 255, 255});
     addControlToBackgroundHover(about);
     about->hide();
 
@@ -263,6 +263,7 @@ void ZSReverbEditor::buildAboutBox()
     // click on a value field would drag the field's hidden parameter instead).
     ZClickButton* close = createReverbClickButton(this, ZRect{0, 0, kWidth, kHeight}, kAboutCloseTag);
     close->setWheelEnabled(false);
+    close->setClosedByKeys(true);
     addControlToBackgroundHover(close);
     close->hide();
 }

@@ -118,7 +118,11 @@ const PersonCase kCases[] = {
      Point{180, 60},
      1,
      false,
-     {{"5.5", (5.5 + 24.0) / 36.0}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {kNines, 1.0}}},
+     {{"5.5", (5.5 + 24.0) / 36.0},
+      {"", std::nullopt},
+      {"nan", std::nullopt},
+      {"0x10", std::nullopt},
+      {kNines, 1.0}}},
     // The compressor's Release field (100 ms, the device's 164); the mid EQ marker dragged, then
     // COMP clicked; the Morph knob, which moves thirteen settings; the Attack knob double-clicked.
     {"channel_strip",
@@ -140,7 +144,7 @@ const PersonCase kCases[] = {
      Point{91, 71},
      1,
      false,
-     {{"100", 0.507246}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {kNines, 1.0}}},
+     {{"100", 0.507246}, {"", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {kNines, 1.0}}},
     // The amp's GAIN knob hands its double-click to its value box, also 2 px beside its centre;
     // the knob dragged.
     {"amp_lead",
@@ -162,7 +166,7 @@ const PersonCase kCases[] = {
      Point{235, 105},
      2,
      true,
-     {{"1.1", 0.11}, {"0x10", std::nullopt}, {"5k", 1.0}}},
+     {{"1.1", 0.11}, {"", std::nullopt}, {"0x10", std::nullopt}, {"5k", 1.0}}},
     // The reverb's fields are only dragged: Reverb Time.
     {"reverb_hall",
      LX62_REVERB_HALL_BUNDLE,
@@ -203,7 +207,8 @@ struct Area
     bool empty() const { return right <= left || bottom <= top; }
     bool inside(const Area& outer) const
     {
-        return empty() || (left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom);
+        return empty() ||
+               (left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom);
     }
 };
 
@@ -226,7 +231,8 @@ Area differenceOf(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b
         }
         const int x = static_cast<int>(i) % width;
         const int y = static_cast<int>(i) / width;
-        d = any ? Area{std::min(d.left, x), std::min(d.top, y), std::max(d.right, x + 1), std::max(d.bottom, y + 1)}
+        d = any ? Area{std::min(d.left, x), std::min(d.top, y), std::max(d.right, x + 1),
+                       std::max(d.bottom, y + 1)}
                 : Area{x, y, x + 1, y + 1};
         any = true;
     }
@@ -308,7 +314,29 @@ protected:
         }
     }
 
-    void turn(int milliseconds = 20) { editor->run(milliseconds); }
+    // A turn of the host: a block when the plug-in processes (its meters reach the editor through
+    // the host), then the editor's loop.
+    void turn(int milliseconds = 20)
+    {
+        if (runner) {
+            lx62::vst3host::ProcessRunner::Report report;
+            runner->run({}, kBlock, {}, {}, report);
+        }
+        editor->run(milliseconds);
+    }
+
+    // The plug-in processing blocks of silence, as a host plays.
+    void startProcessing()
+    {
+        std::string error;
+        ASSERT_TRUE(plugin->startProcessing(kRate, kBlock, 2, error)) << error;
+        lx62::vst3host::ProcessRunner::Options options;
+        options.blockSize = kBlock;
+        options.sampleRate = kRate;
+        runner = std::make_unique<lx62::vst3host::ProcessRunner>(*plugin, options);
+    }
+    static constexpr double kRate = 44100.0;
+    static constexpr Korvat::int32 kBlock = 512;
     bool wait(const std::function<bool()>& condition, double seconds = 3.0)
     {
         return lx62::xtest::waitFor(
@@ -352,6 +380,18 @@ protected:
     }
 
     std::vector<std::string> log() const { return plugin->getHandler().log(); }
+
+    // What the X server shows of an area of the editor.
+    std::vector<uint32_t> picture(const Area& area) const
+    {
+        const std::vector<uint32_t> all = editor->pixels();
+        std::vector<uint32_t> part;
+        for (int y = area.top; y < area.bottom; ++y) {
+            const auto row = all.begin() + static_cast<ptrdiff_t>(y) * editor->width();
+            part.insert(part.end(), row + area.left, row + area.right);
+        }
+        return part;
+    }
 
     // The host's calls for one parameter from the log line `from` on.
     Gesture gestureOf(int32_t tag, size_t from) const
@@ -677,26 +717,6 @@ TEST_P(EditorsInPerson, EveryPathEndsItsGesturesWithThePersons)
     EXPECT_TRUE(faults.empty()) << describe(faults);
 }
 
-// A change from the device opens the controller's own gesture; a person who types into the same
-// parameter before the controller closes it takes it over: the host never sees a second begin.
-TEST_P(EditorsInPerson, APersonTakesOverTheDevicesGestureAsOne)
-{
-    const PersonCase& c = GetParam();
-    if (!c.fieldDeviceId || !c.typed) {
-        GTEST_SKIP() << "no field of this editor is on the device";
-    }
-    const size_t since = log().size();
-    device.mustControl("set " + std::to_string(*c.fieldDeviceId) + " 0 100");
-    ASSERT_TRUE(wait([&] { return gestureOf(c.tag, since).begins > 0; }))
-        << "the device's change reached the host";
-    ASSERT_TRUE(doubleClickOpensField(c.field));
-    ASSERT_TRUE(typeAndCommit(c.typed, c.tag, since));
-    EXPECT_TRUE(wait([&] { return gestureFaults(since).empty(); })) << describe(gestureFaults(since));
-    if (c.typedOnDevice) {
-        EXPECT_TRUE(device.waitForValue(*c.fieldDeviceId, 0, *c.typedOnDevice));
-    }
-}
-
 // In circular mode a double-click beside a knob's centre leaves the value where it was, whether it
 // opens the knob's value field (closed with Escape) or not, and a value typed into that field then
 // is the value. The host sees every gesture balanced.
@@ -743,8 +763,9 @@ TEST_P(EditorsInPerson, ADoubleClickBesideACircularKnobsCentreKeepsItsValue)
 }
 
 // Typed text is read as a number the same way in every editor: what is no decimal number
-// ("nan", "inf", hexadecimal) changes nothing, a number beyond the range takes its nearer end, a
-// suffix letter counts.
+// ("nan", "inf", hexadecimal) changes nothing, nor does Return on the text as the field opened
+// (the host hears of no gesture), a number beyond the range takes its nearer end, a suffix letter
+// counts.
 TEST_P(EditorsInPerson, TypedTextIsANumberOrChangesNothing)
 {
     const PersonCase& c = GetParam();
@@ -752,8 +773,10 @@ TEST_P(EditorsInPerson, TypedTextIsANumberOrChangesNothing)
         GTEST_SKIP() << "nothing of this editor takes a typed value";
     }
     for (const Typing& t : c.typings) {
-        SCOPED_TRACE(t.text.size() > 20 ? t.text.substr(0, 3) + "... (" + std::to_string(t.text.size()) + ")"
-                                        : t.text);
+        SCOPED_TRACE(t.text.empty() ? std::string("nothing typed, Return")
+                     : t.text.size() > 20
+                         ? t.text.substr(0, 3) + "... (" + std::to_string(t.text.size()) + ")"
+                         : t.text);
         const double before = valueOf(c.tag);
         const size_t since = log().size();
         turn(600); // past the double-click time
@@ -766,15 +789,35 @@ TEST_P(EditorsInPerson, TypedTextIsANumberOrChangesNothing)
                 << "the value is " << valueOf(c.tag);
         } else {
             EXPECT_EQ(valueOf(c.tag), before);
-            EXPECT_EQ(gestureOf(c.tag, since).performs, 0) << describe({});
+            EXPECT_EQ(gestureOf(c.tag, since).begins, 0) << describe({});
         }
     }
 }
 
+// Ctrl+A in a field selects its text, as in every text field: what is typed next replaces it.
+TEST_P(EditorsInPerson, ControlASelectsTheFieldsText)
+{
+    const PersonCase& c = GetParam();
+    if (c.typings.empty() || !c.typings.front().value) {
+        GTEST_SKIP() << "nothing of this editor takes a typed value";
+    }
+    const Typing& t = c.typings.front();
+    const size_t since = log().size();
+    ASSERT_TRUE(doubleClickOpensField(c.field));
+    person.key(XK_End); // the caret after the text, nothing selected
+    person.keyDown(XK_Control_L);
+    person.key(XK_a);
+    person.keyUp(XK_Control_L);
+    ASSERT_TRUE(typeAndCommit(t.text, c.tag, since)) << "the typed " << t.text << " reached the host";
+    EXPECT_NEAR(valueOf(c.tag), *t.value, 1e-6);
+    ASSERT_TRUE(keyboardBack());
+}
+
 // Circular knobs, each from a device value unlike its default: a double-click sends nothing of
 // its first press to the host or the device (nor of the thirteen settings the strip's Morph
-// moves), whether it opens the knob's value field or not; a single click still jumps, once the
-// double-click time has passed, as one balanced gesture.
+// moves), whether it opens the knob's value field or not, also when its second press lands a pixel
+// or two beside the first, as a hand's does; a single click still jumps, once the double-click
+// time has passed, as one balanced gesture, and the knob shows the jump at once.
 struct CircularKnob
 {
     Point at; // beside the centre
@@ -782,15 +825,20 @@ struct CircularKnob
     bool opensField;
     std::optional<uint16_t> deviceId;
     int32_t start; // on the device
+    // Where the knob alone is drawn (none: the knob lights others when touched, or turns slowly).
+    std::optional<Area> face;
 };
 
 const std::map<std::string, std::vector<CircularKnob>> kCircularKnobs = {
-    {"test_editor", {{{180, 60}, 1, false, std::nullopt, 0}}},
+    {"test_editor", {{{180, 60}, 1, false, std::nullopt, 0, Area{165, 45, 195, 75}}}},
     // The strip's small knobs open their guide on a press and never jump; Morph does, and moves
     // thirteen settings with it.
-    {"channel_strip", {{{286, 250}, 20, false, 54, 30}}},
-    {"amp_lead", {{{160, 105}, 1, true, 140, 37}}},
+    {"channel_strip", {{{286, 250}, 20, false, 54, 30, std::nullopt}}},
+    {"amp_lead", {{{160, 105}, 1, true, 140, 37, Area{145, 90, 175, 120}}}},
 };
+
+// Where the second press of a double-click lands, beside the first.
+const Point kSecondPressOffsets[] = {{1, 0}, {-2, 2}};
 
 TEST_P(EditorsInPerson, ADoubleClickOnACircularKnobSendsNothingOfItsFirstPress)
 {
@@ -801,41 +849,148 @@ TEST_P(EditorsInPerson, ADoubleClickOnACircularKnobSendsNothingOfItsFirstPress)
     setKnobMode(0);
     const bool onDevice = GetParam().link != PersonCase::kPlain;
     for (const CircularKnob& k : knobs->second) {
-        SCOPED_TRACE("knob " + std::to_string(k.tag));
-        if (k.deviceId) {
-            ASSERT_NO_FATAL_FAILURE(startDeviceAt(*k.deviceId, k.start, k.tag));
-        }
-        const double before = valueOf(k.tag);
-        const size_t since = log().size();
-        const size_t deviceSince = onDevice ? device.log().size() : 0;
-        pointAt(k.at);
-        person.doubleClick();
-        if (k.opensField) {
-            ASSERT_TRUE(wait([&] { return person.focus() != keyboardBefore; }))
-                << "the double-click opens the field";
-            turn(700); // past the double-click time, the field open
-            person.key(XK_Escape);
-            ASSERT_TRUE(keyboardBack());
-        }
-        turn(700); // past the double-click time
-        EXPECT_EQ(gestureOf(k.tag, since).performs, 0) << describe({});
-        EXPECT_EQ(valueOf(k.tag), before);
-        EXPECT_TRUE(!onDevice || deviceChanges(deviceSince).empty())
-            << "the device heard " << deviceChanges(deviceSince).size() << " changes, the first of "
-            << deviceChanges(deviceSince).front().param << " to " << deviceChanges(deviceSince).front().value;
+        for (const Point offset : kSecondPressOffsets) {
+            SCOPED_TRACE("knob " + std::to_string(k.tag) + ", second press " + std::to_string(offset.x) +
+                         "," + std::to_string(offset.y) + " beside the first");
+            if (k.deviceId) {
+                ASSERT_NO_FATAL_FAILURE(startDeviceAt(*k.deviceId, k.start, k.tag));
+            }
+            const double before = valueOf(k.tag);
+            const size_t since = log().size();
+            const size_t deviceSince = onDevice ? device.log().size() : 0;
+            pointAt(k.at);
+            const std::vector<uint32_t> faceAtRest = k.face ? picture(*k.face) : std::vector<uint32_t>{};
+            person.click();
+            person.moveTo(window, k.at.x + offset.x, k.at.y + offset.y);
+            person.click();
+            if (k.opensField) {
+                ASSERT_TRUE(wait([&] { return person.focus() != keyboardBefore; }))
+                    << "the double-click opens the field";
+                turn(700); // past the double-click time, the field open
+                person.key(XK_Escape);
+                ASSERT_TRUE(keyboardBack());
+            }
+            turn(700); // past the double-click time
+            EXPECT_EQ(gestureOf(k.tag, since).performs, 0) << describe({});
+            EXPECT_EQ(valueOf(k.tag), before);
+            EXPECT_TRUE(!onDevice || deviceChanges(deviceSince).empty())
+                << "the device heard " << deviceChanges(deviceSince).size() << " changes, the first of "
+                << deviceChanges(deviceSince).front().param << " to "
+                << deviceChanges(deviceSince).front().value;
+            if (k.face) {
+                EXPECT_TRUE(picture(*k.face) == faceAtRest) << "the knob shows its value again";
+            }
 
-        // One click: the jump, once, in a gesture of its own.
-        const size_t click = log().size();
-        person.click();
-        ASSERT_TRUE(wait([&] { return gestureOf(k.tag, click).ends > 0; }))
-            << "the click's jump reached the host";
-        EXPECT_EQ(gestureOf(k.tag, click).performs, 1) << describe({});
-        EXPECT_TRUE(gestureFaults(click).empty()) << describe(gestureFaults(click));
-        if (k.deviceId) {
-            EXPECT_TRUE(wait([&] { return !deviceChanges(deviceSince, *k.deviceId).empty(); }))
-                << "the jump reached the device";
+            // One click: the jump, once, in a gesture of its own; the knob shows it before the host
+            // hears of it.
+            pointAt(k.at);
+            const std::vector<uint32_t> faceBefore = k.face ? picture(*k.face) : std::vector<uint32_t>{};
+            const size_t click = log().size();
+            const double beforeClick = valueOf(k.tag);
+            person.click();
+            turn(150);
+            const std::vector<uint32_t> faceAtOnce = k.face ? picture(*k.face) : std::vector<uint32_t>{};
+            const int performedAtOnce = gestureOf(k.tag, click).performs;
+            ASSERT_TRUE(wait([&] { return gestureOf(k.tag, click).ends > 0; }))
+                << "the click's jump reached the host";
+            EXPECT_EQ(gestureOf(k.tag, click).performs, 1) << describe({});
+            EXPECT_TRUE(gestureFaults(click).empty()) << describe(gestureFaults(click));
+            if (k.face && performedAtOnce == 0 && valueOf(k.tag) != beforeClick) {
+                turn(300);
+                EXPECT_TRUE(picture(*k.face) != faceBefore) << "the click turned the knob";
+                EXPECT_TRUE(faceAtOnce == picture(*k.face))
+                    << "the knob shows the jump 150 ms after the click, before the host hears of it";
+            }
+            if (k.deviceId) {
+                EXPECT_TRUE(wait([&] { return !deviceChanges(deviceSince, *k.deviceId).empty(); }))
+                    << "the jump reached the device";
+            }
+            turn(700);
         }
-        turn(700);
+    }
+}
+
+// A knob held in circular mode: its gesture lasts as long as the button is held, over the
+// controller's idle close, and a turn after a long hold goes on in the same gesture.
+TEST_P(EditorsInPerson, AHeldKnobsGestureLastsUntilItsRelease)
+{
+    const auto knobs = kCircularKnobs.find(GetParam().name);
+    if (knobs == kCircularKnobs.end()) {
+        GTEST_SKIP() << "no circular knob";
+    }
+    setKnobMode(0);
+    const CircularKnob& k = knobs->second.front();
+    if (k.deviceId) {
+        ASSERT_NO_FATAL_FAILURE(startDeviceAt(*k.deviceId, k.start, k.tag));
+    }
+    pointAt(k.at);
+    const size_t since = log().size();
+    person.press();
+    ASSERT_TRUE(wait([&] { return gestureOf(k.tag, since).begins > 0; }))
+        << "the press's jump reached the host";
+    turn(2600); // past the controller's idle close of 2 s
+    EXPECT_EQ(gestureOf(k.tag, since).ends, 0) << "the gesture ended with the button held\n" << describe({});
+    person.moveTo(window, k.at.x - 10, k.at.y - 15);
+    turn(100);
+    person.release();
+    ASSERT_TRUE(wait([&] { return gestureOf(k.tag, since).ends > 0; })) << "the release ends the gesture";
+    const Gesture held = gestureOf(k.tag, since);
+    EXPECT_EQ(held.begins, 1) << describe({});
+    EXPECT_GE(held.performs, 2) << "the press's jump and the turn" << describe({});
+    EXPECT_TRUE(gestureFaults(since).empty()) << describe(gestureFaults(since));
+}
+
+// A change from the device opens the controller's own gesture; a person who drags or types into
+// the same parameter before the controller closes it makes a gesture of its own: the device's
+// ends first, the person's begins with the person's first value and ends with the person.
+struct AfterDeviceChange
+{
+    uint16_t deviceId;
+    int32_t deviceValue;
+    int32_t tag;
+    Point dragFrom;
+    Point dragTo;
+    bool typed; // then the case's text typed into its field
+};
+
+const std::map<std::string, AfterDeviceChange> kAfterDeviceChange = {
+    // GAIN (a tenth of the device's value), dragged up in linear mode.
+    {"amp_lead", {140, 50, 1, {160, 105}, {160, 65}, false}},
+    // Release, its field dragged up, then typed into.
+    {"channel_strip", {46, 100, 2, {121, 89}, {121, 69}, true}},
+};
+
+TEST_P(EditorsInPerson, APersonsEditAfterADeviceChangeIsAGestureOfItsOwn)
+{
+    const auto found = kAfterDeviceChange.find(GetParam().name);
+    if (found == kAfterDeviceChange.end()) {
+        GTEST_SKIP() << "no parameter of this editor is on the device";
+    }
+    const AfterDeviceChange& a = found->second;
+    const PersonCase& c = GetParam();
+    for (const bool typing : {false, true}) {
+        if (typing && !a.typed) {
+            continue;
+        }
+        SCOPED_TRACE(typing ? "typed" : "dragged");
+        const size_t since = log().size();
+        device.mustControl("set " + std::to_string(a.deviceId) + " 0 " + std::to_string(a.deviceValue));
+        ASSERT_TRUE(wait([&] { return gestureOf(a.tag, since).begins > 0; }))
+            << "the device's change reached the host";
+        const size_t person = log().size();
+        if (typing) {
+            ASSERT_TRUE(doubleClickOpensField(c.field));
+            ASSERT_TRUE(typeAndCommit(c.typed, c.tag, person));
+            ASSERT_TRUE(keyboardBack());
+        } else {
+            drag(a.dragFrom, a.dragTo);
+        }
+        const Gesture own = gestureOf(a.tag, person);
+        EXPECT_EQ(own.begins, 1) << "the person's edit began a gesture of its own\n" << describe({});
+        EXPECT_GT(own.performs, 0) << describe({});
+        EXPECT_TRUE(wait([&] { return gestureFaults(since).empty(); })) << describe(gestureFaults(since));
+        EXPECT_EQ(gestureOf(a.tag, since).begins, 2) << describe({});
+        turn(600); // past the double-click time
     }
 }
 
@@ -1036,7 +1191,8 @@ TEST_P(EditorsOnScreen, AClosedPopupMenuLeavesTheEditorWhole)
     pointAt(*covers.menu);
     person.click();
     std::thread hand([&] {
-        shown = lx62::xtest::waitFor([&] { return person.popup() != 0; }, [] { std::this_thread::yield(); }, 5.0);
+        shown =
+            lx62::xtest::waitFor([&] { return person.popup() != 0; }, [] { std::this_thread::yield(); }, 5.0);
         person.moveTo(DefaultRootWindow(person.display()), outside.x, outside.y);
         person.click();
         done = true;
@@ -1046,6 +1202,102 @@ TEST_P(EditorsOnScreen, AClosedPopupMenuLeavesTheEditorWhole)
     ASSERT_TRUE(shown) << "the menu opened";
     ASSERT_TRUE(wait([&] { return person.popup() == 0; })) << "the menu closed";
     expectFreshPaint(shownAtRest(), Area{}, "the menu closed");
+}
+
+// Under the strip's cover for a detached device the meters fall to rest: a device that stopped
+// sending (as one unplugged) leaves no reading standing, so that when it is attached again the
+// meters show silence until it measures again, not its last reading.
+TEST_P(EditorsOnScreen, UnderTheDetachedCoverTheMetersFallToRest)
+{
+    if (std::string(GetParam().name) != "channel_strip") {
+        GTEST_SKIP() << "only the strip covers itself while detached";
+    }
+    const std::vector<uint32_t> silence = shownAtRest(); // nothing processed, nothing measured yet
+    ASSERT_NO_FATAL_FAILURE(startProcessing());
+    ASSERT_TRUE(wait([&] { return editor->pixels() != silence; })) << "the meters show the device's readings";
+    const std::vector<uint32_t> measuring = shownAtRest();
+    device.mustControl("silent on"); // measures nothing more, as a device unplugged
+    ASSERT_EQ(0, link->setDeviceFlag(false));
+    ASSERT_TRUE(wait([&] { return editor->pixels() != measuring; })) << "the cover shows";
+    shownAtRest();
+    ASSERT_EQ(0, link->setDeviceFlag(true)); // back, not measuring yet
+    const std::vector<uint32_t> back = shownAtRest();
+    device.mustControl("silent off");
+    const Area d = differenceOf(back, silence, editor->width());
+    EXPECT_TRUE(d.empty()) << "the meters kept a reading from before the cover: the editor differs from its "
+                              "picture at silence in "
+                           << d;
+}
+
+// The strip's morph-data browser over a library of two files: before any entry was clicked, the
+// arrow keys light the first entry, as in any list.
+class MorphBrowserInPerson : public EditorsOnScreen
+{
+protected:
+    void SetUp() override
+    {
+        library = HostTest::workFolder("documents");
+        for (const char* name : {"Basic A.vld", "Basic B.vld"}) {
+            std::filesystem::create_directories(library / "Zelvane" / "VLRD");
+            std::filesystem::copy_file(LX62_MORPH_DATA_FILE, library / "Zelvane" / "VLRD" / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        ::setenv("XDG_DOCUMENTS_DIR", library.c_str(), 1);
+        EditorsOnScreen::SetUp();
+    }
+    void TearDown() override
+    {
+        EditorsOnScreen::TearDown();
+        ::unsetenv("XDG_DOCUMENTS_DIR");
+    }
+    std::filesystem::path library;
+};
+
+TEST_P(MorphBrowserInPerson, TheArrowsLightTheFirstEntryBeforeAnyClick)
+{
+    const Area list{319, 45, 520, 272};
+    const auto [open, cancel] = *covers.browser;
+    const std::vector<uint32_t> closed = shownAtRest();
+    pointAt(open);
+    person.click();
+    ASSERT_TRUE(wait([&] { return editor->pixels() != closed; })) << "the browser shows";
+    shownAtRest();
+    const std::vector<uint32_t> unlit = picture(list);
+    person.key(XK_Down);
+    EXPECT_TRUE(wait([&] { return picture(list) != unlit; })) << "Down lit an entry";
+    person.key(XK_Escape);
+    EXPECT_TRUE(wait([&] { return shownAtRest() == closed; })) << "Escape closed the browser";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, MorphBrowserInPerson, ::testing::Values(kCases[1]),
+                         [](const ::testing::TestParamInfo<PersonCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Each about box closes with Escape, Return or Space as with a click, and leaves the editor as it
+// was.
+const std::map<std::string, Point> kAboutButtons = {
+    {"channel_strip", {129, 18}},
+    {"amp_lead", {90, 23}},
+    {"reverb_hall", {44, 13}},
+};
+
+TEST_P(EditorsOnScreen, AnAboutBoxClosesWithTheKeysThatCloseADialog)
+{
+    const auto button = kAboutButtons.find(GetParam().name);
+    if (button == kAboutButtons.end()) {
+        GTEST_SKIP() << "this editor has no about box";
+    }
+    for (const KeySym key : {XK_Escape, XK_Return, XK_space}) {
+        SCOPED_TRACE(XKeysymToString(key));
+        pointAt(button->second);
+        const std::vector<uint32_t> before = shownAtRest();
+        person.click();
+        ASSERT_TRUE(wait([&] { return editor->pixels() != before; })) << "the about box shows";
+        turn(300);
+        person.key(key);
+        EXPECT_TRUE(shownAtRest() == before) << "the key closed the about box";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorsOnScreen, ::testing::ValuesIn(kCases),

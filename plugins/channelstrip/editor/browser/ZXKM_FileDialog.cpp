@@ -593,8 +593,17 @@ bool ZXKM_FileDialog::takeKey(int keyCode)
         return true;
     }
     VLRD_Data* node = getCurrent();
+    const bool move = keyCode == kKeyPageDown || keyCode == kKeyPageUp || keyCode == kKeyArrowUp ||
+                      keyCode == kKeyArrowDown;
     if (indexOf(node) < 0) {
-        return false;
+        // Nothing lit yet: a move lights the first entry, as in any list.
+        if (!move || count() == 0) {
+            return false;
+        }
+        setCurrent(nodeAt(0));
+        ensureVisible();
+        setDirty(true);
+        return true;
     }
     switch (keyCode) {
     case kKeyPageDown:

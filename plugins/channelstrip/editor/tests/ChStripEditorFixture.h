@@ -35,6 +35,7 @@ public:
     int getModifiers() override { return 0; }
     uint32_t getTime() override { return 0; }
     uint32_t getDoubleClickTime() override { return 500; }
+    ZPoint getDoubleClickArea() override { return ZPoint{4, 4}; }
     void setArrowCursor() override { cursors.push_back(0); }
     void setCursor(int kind) override { cursors.push_back(kind); }
     void showCursor() override {}
@@ -60,7 +61,8 @@ public:
     }
     void setParameter(int32_t index, float value) override
     {
-        if (ZParameterStorageBase* s = getParameterStorage(); s && index >= 0 && index < s->getParameterCount()) {
+        if (ZParameterStorageBase* s = getParameterStorage();
+            s && index >= 0 && index < s->getParameterCount()) {
             core_.setParameterOld(index, s->fromNormalized(index, value));
         }
         ZGuiEditor::setParameter(index, value);
@@ -136,7 +138,10 @@ protected:
     }
     lx62::gui::test::EditorDriver driver() { return lx62::gui::test::EditorDriver(*editor_, host_, event_); }
     // The plain step the storage holds.
-    float plain(int32_t index) const { return storage_->fromNormalized(index, storage_->getNormalized(index)); }
+    float plain(int32_t index) const
+    {
+        return storage_->fromNormalized(index, storage_->getNormalized(index));
+    }
     void setPlain(int32_t index, float step)
     {
         editor_->setParameterFromGui(index, storage_->toNormalized(index, step));

@@ -520,8 +520,8 @@ TEST_F(MorphBrowserTest, KeysMoveOpenCloseChooseAndCancel)
 {
     openBrowser();
     EXPECT_EQ(nullptr, browser_->getCurrent());
-    EXPECT_FALSE(key(kVkDown)); // nothing current: not taken
-    click(row(0));
+    EXPECT_TRUE(key(kVkDown)); // nothing current: the first entry (Factory) lights
+    EXPECT_EQ(0, currentIndex());
     EXPECT_TRUE(key(kVkRight)); // opens Factory
     ASSERT_EQ(36, int(manager_->getFlatList().size()));
 
