@@ -56,9 +56,11 @@ TEST(DeviceMemoryHelpers, ControlsChangeOnlyWhenTheValueDiffers)
 
     auto memory = makeMemory();
     memory->poke(kChPhaseOnf, 3, 1);
-    EXPECT_TRUE(showDeviceValue(phase, memory.get(), kChPhaseOnf, 3, true));
+    EXPECT_TRUE(showDeviceValue(phase, memory.get(), kChPhaseOnf, 3));
     EXPECT_EQ(1, phase->value);
-    EXPECT_FALSE(showDeviceValue(phase, nullptr, kChPhaseOnf, 3, true));
+    EXPECT_EQ((std::vector<Korvat::int32>{0, 0}), phase->notifications)
+        << "a device value is shown, never told";
+    EXPECT_FALSE(showDeviceValue(phase, nullptr, kChPhaseOnf, 3));
 }
 
 TEST(DeviceMemoryHelpers, FindChildByNameSearchesDepthFirstWithinTheDepth)
@@ -257,13 +259,17 @@ TEST(DeviceMemoryHelpers, FindChannelWithPatchAnswersFailureWhenNothingMatches)
 TEST(DeviceMemoryHelpers, ApplyEffectAssignsReleasesAndRefusesUnknownActions)
 {
     auto memory = makeMemory();
-    memory->poke(kChGtrFxInsPostPatch, 2, 1);
     int32_t result = -1;
     ASSERT_TRUE(applyEffect(memory.get(), 1, 3, result, 2));
-    EXPECT_EQ(1, result);
     // The channel strip goes first; the amp index 3 selects GtrFxType 2.
     EXPECT_EQ((std::vector<std::string>{"check 1/2", "release 0/2", "assign 1/2/1", "set 102/0=2"}),
               memory->calls());
+    // Another amp type where the amp is: the device keeps its amp, only the type changes.
+    memory->poke(kChGtrFxInsPostPatch, 2, 1);
+    memory->clearLog();
+    ASSERT_TRUE(applyEffect(memory.get(), 1, 4, result, 2));
+    EXPECT_EQ(1, result);
+    EXPECT_EQ((std::vector<std::string>{"set 102/0=3"}), memory->calls());
     EXPECT_FALSE(applyEffect(memory.get(), 3, 0, result, 2));
     EXPECT_FALSE(applyEffect(memory.get(), 1, 5, result, 2));
     EXPECT_TRUE(applyEffect(memory.get(), 0, 0, result, 2));
