@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
-#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
