@@ -220,6 +220,8 @@ public:
             if (editor_.host == Host::kVst3Host) {
                 std::sscanf(line->c_str(), "editor: %d x %d", &width, &height);
             } else {
+                // The brand host's plug-ins report their edits from the start, before the editor shows.
+                calls_.take(*line);
                 if (!armed && line->starts_with("view ZelvaneInputHardwareAndTavorin7StyleMixer made")) {
                     armed = true;
                     armDevice();
