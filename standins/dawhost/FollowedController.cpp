@@ -2,10 +2,44 @@
 
 #include "platform/text/Text.h"
 
+#include <map>
+
 namespace lx62::dawhost {
 
 using namespace Korvat;
 using namespace Korvat::Vst;
+
+// What the log has shown of a controller's values. The controller is not held: the face holds it,
+// and the handler is only called by it.
+struct FollowedValues
+{
+    std::shared_ptr<HostLog> log;
+    IEditController* controller = nullptr;
+    bool viewMade = false;
+    std::map<ParamID, ParamValue> logged;
+
+    void logValue(ParamID id)
+    {
+        if (!viewMade) {
+            return;
+        }
+        const ParamValue plain = controller->normalizedParamToPlain(id, controller->getParamNormalized(id));
+        const auto found = logged.find(id);
+        if (found == logged.end() || found->second != plain) {
+            logged[id] = plain;
+            log->add(lx62::text::format("value: %u %.9g", id, plain));
+        }
+    }
+    void logEveryValue()
+    {
+        for (int32 i = 0; i < controller->getParameterCount(); ++i) {
+            ParameterInfo info{};
+            if (controller->getParameterInfo(i, info) == kResultOk) {
+                logValue(info.id);
+            }
+        }
+    }
+};
 
 namespace {
 
@@ -13,9 +47,8 @@ namespace {
 class LoggedHandler : public FObject, public IComponentHandler
 {
 public:
-    // `controller` (not held: it holds this handler and is the only caller) gives the plain values.
-    LoggedHandler(IComponentHandler* handler, IEditController* controller, std::shared_ptr<HostLog> log)
-        : handler(handler), controller(controller), log(std::move(log))
+    LoggedHandler(IComponentHandler* handler, std::shared_ptr<FollowedValues> values)
+        : handler(handler), values(std::move(values))
     {
     }
 
@@ -35,26 +68,27 @@ public:
 
     tresult beginEdit(ParamID id) override
     {
-        log->add(lx62::text::format("call: beginEdit %u", id));
+        values->log->add(lx62::text::format("call: beginEdit %u", id));
         return handler->beginEdit(id);
     }
     tresult performEdit(ParamID id, ParamValue value) override
     {
-        log->add(lx62::text::format("call: performEdit %u %f plain %g", id, value,
-                                    controller->normalizedParamToPlain(id, value)));
-        return handler->performEdit(id, value);
+        values->log->add(lx62::text::format("call: performEdit %u %f plain %g", id, value,
+                                            values->controller->normalizedParamToPlain(id, value)));
+        const tresult result = handler->performEdit(id, value);
+        values->logValue(id);
+        return result;
     }
     tresult endEdit(ParamID id) override
     {
-        log->add(lx62::text::format("call: endEdit %u", id));
+        values->log->add(lx62::text::format("call: endEdit %u", id));
         return handler->endEdit(id);
     }
     tresult restartComponent(int32 flags) override { return handler->restartComponent(flags); }
 
 private:
     IPtr<IComponentHandler> handler;
-    IEditController* controller;
-    std::shared_ptr<HostLog> log;
+    std::shared_ptr<FollowedValues> values;
 };
 
 } // namespace
@@ -71,8 +105,10 @@ FUnknown* FollowedController::wrap(FUnknown* plugin, std::shared_ptr<HostLog> lo
 
 FollowedController::FollowedController(FUnknown* plugin, IPtr<IEditController> controller,
                                        std::shared_ptr<HostLog> log)
-    : plugin(plugin), controller(std::move(controller)), log(std::move(log))
+    : plugin(plugin), controller(std::move(controller)), values(std::make_shared<FollowedValues>())
 {
+    values->log = std::move(log);
+    values->controller = this->controller.get();
 }
 
 tresult FollowedController::queryInterface(const TUID iid, void** obj)
@@ -151,7 +187,9 @@ ParamValue FollowedController::getParamNormalized(ParamID id)
 
 tresult FollowedController::setParamNormalized(ParamID id, ParamValue value)
 {
-    return controller->setParamNormalized(id, value);
+    const tresult result = controller->setParamNormalized(id, value);
+    values->logValue(id);
+    return result;
 }
 
 tresult FollowedController::setComponentHandler(IComponentHandler* handler)
@@ -160,13 +198,18 @@ tresult FollowedController::setComponentHandler(IComponentHandler* handler)
         return controller->setComponentHandler(nullptr);
     }
     IPtr<IComponentHandler> logged =
-        owned(static_cast<IComponentHandler*>(new LoggedHandler(handler, controller.get(), log)));
+        owned(static_cast<IComponentHandler*>(new LoggedHandler(handler, values)));
     return controller->setComponentHandler(logged.get());
 }
 
 IPlugView* FollowedController::createView(FIDString name)
 {
-    return controller->createView(name);
+    IPlugView* view = controller->createView(name);
+    if (view) {
+        values->viewMade = true;
+        values->logEveryValue();
+    }
+    return view;
 }
 
 } // namespace lx62::dawhost

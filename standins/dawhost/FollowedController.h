@@ -2,7 +2,9 @@
 // runs: the controller the class manager hands out is the plug-in's own behind a face that passes
 // every call on, and the component handler the controller is given (the extension's) behind one that
 // logs each call before passing it on ("call: beginEdit ID", "call: performEdit ID VALUE plain
-// PLAIN", "call: endEdit ID", as lx62-vst3host --calls prints them).
+// PLAIN", "call: endEdit ID", as lx62-vst3host --calls prints them). Once the controller has made a
+// view, each parameter's plain value as it holds it is logged too ("value: ID PLAIN", as --values):
+// all of them then, and each again as the host or an edit changes it.
 #pragma once
 
 #include "sdk/base/FObject.h"
@@ -51,7 +53,8 @@ private:
 
     Korvat::IPtr<Korvat::FUnknown> plugin;
     Korvat::IPtr<Korvat::Vst::IEditController> controller;
-    std::shared_ptr<HostLog> log;
+    // Shared with the handler the controller is given.
+    std::shared_ptr<struct FollowedValues> values;
 };
 
 } // namespace lx62::dawhost
