@@ -5,10 +5,8 @@
 // strip again. The device keeps what the person chose (the amp at the position shown, no strip),
 // and the list shows it.
 #include "standins/dawhost/tests/DrivenHost.h"
-#include "standins/dawhost/tests/HostOnDevice.h"
 #include "standins/dawhost/tests/InitialSceneMark.h"
 #include "testsupport/Eventually.h"
-#include "testsupport/PrivateXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +18,9 @@
 #include <vector>
 
 // Last: Xlib's macros would break the test framework's headers.
-#include "testsupport/WindowManager.h"
-#include "testsupport/XTestPerson.h"
+#include "standins/dawhost/tests/HostOnDesk.h"
 
 namespace {
-
-using lx62::xtest::Person;
-using lx62::xtest::WindowManager;
 
 constexpr const char* kPaneTemplate = "ZelvaneInputHardwareAndTavorin7StyleMixer";
 constexpr int kInputs = 6;
@@ -44,29 +38,18 @@ constexpr int kGtrFxType = 102;
 constexpr int kChGtrFxInsPrePatch = 175;
 constexpr int kChGtrFxInsPostPatch = 176;
 
-enum class Desk
-{
-    kBare,
-    kOpenbox
-};
+using lx62::dawhost::testing::Desk;
 
-class PaneEffectListPerson : public lx62::dawhost::testing::HostOnDeviceTest,
-                             public ::testing::WithParamInterface<Desk>
+class PaneEffectListPerson : public lx62::dawhost::testing::HostOnDesk
 {
 protected:
-    PaneEffectListPerson() : HostOnDeviceTest("panelistperson") {}
+    PaneEffectListPerson() : HostOnDesk("panelistperson") {}
 
     void SetUp() override
     {
-        LX62_SKIP_WITHOUT_X_SERVER();
-        ASSERT_TRUE(person.ready()) << "the X server has no XTest";
-        HostOnDeviceTest::SetUp();
-        if (HasFatalFailure()) {
+        HostOnDesk::SetUp();
+        if (HasFatalFailure() || IsSkipped()) {
             return;
-        }
-        if (GetParam() == Desk::kOpenbox) {
-            std::string error;
-            ASSERT_TRUE(windowManager.start(person.display(), error)) << error;
         }
         const lx62::dawhost::testing::InitialSceneMark mark(device);
         std::vector<std::string> arguments = {"--follow", "--show", "--run-for", "0", "--steps-from-input"};
@@ -97,8 +80,7 @@ protected:
             ::kill(host.process().pid(), SIGTERM);
             host.process().waitForExit(10000);
         }
-        windowManager.stop();
-        HostOnDeviceTest::TearDown();
+        HostOnDesk::TearDown();
     }
 
     static std::string channel(int input) { return "Audio " + std::to_string(input + 1); }
@@ -188,8 +170,6 @@ protected:
         EXPECT_TRUE(host.showsValue(channel(input), "effectType", type)) << how << "\n" << host.log();
     }
 
-    Person person;
-    WindowManager windowManager;
     lx62::dawhost::testing::DrivenHost host;
 };
 
@@ -228,8 +208,6 @@ TEST_P(PaneEffectListPerson, EveryAmpTypeChosenInEveryPaneStaysInsertedAndShown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desks, PaneEffectListPerson, ::testing::Values(Desk::kBare, Desk::kOpenbox),
-                         [](const ::testing::TestParamInfo<Desk>& info) {
-                             return info.param == Desk::kOpenbox ? "openbox" : "no_window_manager";
-                         });
+                         lx62::dawhost::testing::worldName);
 
 } // namespace

@@ -3,8 +3,6 @@
 // (Escape closes it, Up and Down mark a text, Return chooses it, and the device hears the choice),
 // and a minimised window takes its list away. The screen's pictures go to <screenshots>/dawhost/.
 #include "platform/kernel/tests/ChildProcess.h"
-#include "standins/dawhost/tests/HostOnDevice.h"
-#include "testsupport/PrivateXServer.h"
 #include "testsupport/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +14,13 @@
 #include <vector>
 
 // Last: Xlib's macros would break the test framework's headers.
+#include "standins/dawhost/tests/HostOnDesk.h"
 #include "testsupport/ScreenPictures.h"
-#include "testsupport/WindowManager.h"
-#include "testsupport/XTestPerson.h"
 
 namespace {
 
 using lx62::kernel::testing::ChildProcess;
 using lx62::kernel::testing::joinedLines;
-using lx62::xtest::Person;
-using lx62::xtest::WindowManager;
 
 constexpr const char* kSetup = "AudioHardwareSetupPanel";
 constexpr const char* kSetupTitle = "Korvat LX62 Hardware Setup";
@@ -36,36 +31,27 @@ constexpr int kHpfField[2] = {40, 72};
 // 80 Hz on every input: the list opens with it marked.
 constexpr int kHpfAtStart = 2;
 
-enum class Desk
-{
-    kBare,
-    kOpenbox
-};
+using lx62::dawhost::testing::Desk;
 
-class SetupListKeys : public lx62::dawhost::testing::HostOnDeviceTest, public ::testing::WithParamInterface<Desk>
+class SetupListKeys : public lx62::dawhost::testing::HostOnDesk
 {
 protected:
-    SetupListKeys() : HostOnDeviceTest("dawhostlistkeys") {}
+    SetupListKeys() : HostOnDesk("dawhostlistkeys") {}
 
     void SetUp() override
     {
-        LX62_SKIP_WITHOUT_X_SERVER();
-        ASSERT_TRUE(person.ready()) << "the X server has no XTest";
-        HostOnDeviceTest::SetUp();
-        if (HasFatalFailure()) {
+        HostOnDesk::SetUp();
+        if (HasFatalFailure() || IsSkipped()) {
             return;
         }
         for (int element = 0; element < 6; ++element) {
             device.mustControl("set " + std::to_string(kChHpfFreq) + " " + std::to_string(element) + " " +
                                std::to_string(kHpfAtStart));
         }
-        if (GetParam() == Desk::kOpenbox) {
-            std::string error;
-            ASSERT_TRUE(windowManager.start(person.display(), error)) << error;
-        }
-        ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--show", "--run-for", "60000", "--action-at",
-                                                      "0", LX62_EXTENSION_MODULE}));
-        ASSERT_TRUE(host.waitForLine(std::string("screen shows ") + kSetup, seen, 20000)) << joinedLines(seen);
+        ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--show", "--run-for", "60000",
+                                                      "--action-at", "0", LX62_EXTENSION_MODULE}));
+        ASSERT_TRUE(host.waitForLine(std::string("screen shows ") + kSetup, seen, 20000))
+            << joinedLines(seen);
         for (int tries = 0; tries < 1000 && !lx62::xtest::viewable(person.display(), window); ++tries) {
             window = lx62::xtest::namedWindow(person.display(), kSetupTitle);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -78,16 +64,15 @@ protected:
     {
         host.kill();
         host.waitForExit(5000);
-        windowManager.stop();
-        HostOnDeviceTest::TearDown();
+        HostOnDesk::TearDown();
     }
 
     void clickAt(const int* at)
     {
         person.moveTo(window, at[0], at[1]);
         person.click();
-        ASSERT_TRUE(host.waitForLine(std::string("person presses ") + kSetup + " " + std::to_string(at[0]) + "," +
-                                         std::to_string(at[1]) + " button 1",
+        ASSERT_TRUE(host.waitForLine(std::string("person presses ") + kSetup + " " + std::to_string(at[0]) +
+                                         "," + std::to_string(at[1]) + " button 1",
                                      seen, 10000))
             << joinedLines(seen);
     }
@@ -111,14 +96,14 @@ protected:
 
     void screenshot(const std::string& name)
     {
-        if (const std::optional<lx62::testing::Picture> screen = lx62::testing::grabScreen(person.display())) {
-            lx62::testing::writePng(*screen, lx62::testing::screenshotFolder() / "dawhost" /
-                                                 (name + (GetParam() == Desk::kOpenbox ? "-openbox" : "") + ".png"));
+        if (const std::optional<lx62::testing::Picture> screen =
+                lx62::testing::grabScreen(person.display())) {
+            lx62::testing::writePng(*screen,
+                                    lx62::testing::screenshotFolder() / "dawhost" /
+                                        (name + (GetParam() == Desk::kOpenbox ? "-openbox" : "") + ".png"));
         }
     }
 
-    Person person;
-    WindowManager windowManager;
     ChildProcess host;
     std::vector<std::string> seen;
     ::Window window = 0;
@@ -158,8 +143,8 @@ TEST_P(SetupListKeys, AMinimisedWindowTakesItsListAway)
         XUnmapWindow(display, window);
     }
     XFlush(display);
-    EXPECT_TRUE(host.waitForLine(std::string("screen closes the list of ") + kSetup + " with its window", seen,
-                                 5000))
+    EXPECT_TRUE(
+        host.waitForLine(std::string("screen closes the list of ") + kSetup + " with its window", seen, 5000))
         << joinedLines(seen);
     XMapWindow(display, window);
     XFlush(display);
@@ -171,8 +156,6 @@ TEST_P(SetupListKeys, AMinimisedWindowTakesItsListAway)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desks, SetupListKeys, ::testing::Values(Desk::kBare, Desk::kOpenbox),
-                         [](const ::testing::TestParamInfo<Desk>& info) {
-                             return info.param == Desk::kOpenbox ? "openbox" : "no_window_manager";
-                         });
+                         lx62::dawhost::testing::worldName);
 
 } // namespace
