@@ -487,9 +487,9 @@ private:
                             : "gestures left open after the action (no button held, no field or menu open):" + open;
     }
 
-    // Every parameter the editor shows (the controller's values; in the brand host, where those
-    // are not printed, the ones the host last performed) holds that value on the device (the
-    // link sends in order: it may take a moment).
+    // Every parameter the editor shows (the controller's values, or without them the ones the host
+    // last performed) holds that value on the device (the link sends in order: it may take a
+    // moment).
     std::string hostAndDeviceAgree()
     {
         std::string disagree;
