@@ -3,6 +3,7 @@
 // value and the host writes nothing back (a value shown is no person's choice), and an effect a
 // person chooses in a pane's list stays inserted, with its editor, while the device's own changes of
 // the insert and the amp type reach the list and the editor.
+#include "protocol/ParamIds.h"
 #include "protocol/ParamTable.h"
 #include "protocol/SysExMessages.h"
 #include "standins/dawhost/tests/DrivenHost.h"
@@ -21,20 +22,13 @@
 
 namespace {
 
+namespace param = lx62::protocol::param;
+
 using lx62::dawhost::testing::DrivenHost;
 
 constexpr const char* kSetup = "AudioHardwareSetupPanel";
 constexpr const char* kEditorTitle = "window ZelvaneVstEditor55 title \"Korvat LX62 ";
 constexpr int kStepMs = 30000;
-
-// The device's parameters.
-constexpr int kChPairOnf = 0;
-constexpr int kChFaderLinkOnf = 1;
-constexpr int kChFxInsPrePatch = 5;
-constexpr int kChFxInsPostPatch = 6;
-constexpr int kGtrFxType = 102;
-constexpr int kChGtrFxInsPrePatch = 175;
-constexpr int kChGtrFxInsPostPatch = 176;
 
 class PaneDeviceValues : public lx62::dawhost::testing::HostOnDeviceTest
 {
@@ -78,7 +72,7 @@ protected:
                 bytes.push_back(static_cast<uint8_t>(std::stoul(pair, nullptr, 16)));
             }
             const auto change = lx62::protocol::sysex::readParamChange(bytes);
-            if (change && change->param != kChPairOnf && change->param != kChFaderLinkOnf) {
+            if (change && change->param != param::ChPairOnf && change->param != param::ChFaderLinkOnf) {
                 writes.push_back(std::to_string(change->param) + " " + std::to_string(change->element) +
                                  " = " + std::to_string(change->value));
             }
@@ -147,23 +141,23 @@ TEST_F(PaneDeviceValues, EveryControlShowsTheDevicesChangeAndTheHostWritesNothin
         {14, 4, 33, {{"Audio 4", "reverbSend", 33}}},
         {40, 0, 1, {{"Audio 1", "phantomPower", 1}, {"Audio 2", "phantomPower", 1}}},
         {40, 1, 1, {{"Audio 3", "phantomPower", 1}}},
-        {kChFxInsPostPatch, 0, 1, {{"Audio 1", "insertMode", 1}, {"Audio 1", "effectType", 0}}},
+        {param::ChFxInsPostPatch, 0, 1, {{"Audio 1", "insertMode", 1}, {"Audio 1", "effectType", 0}}},
         {44, 0, 150, {{"Audio 1", "driveAmount", 150}}},
         {54, 0, 60, {{"Audio 1", "morphFactor", 60}}},
-        {kChFxInsPrePatch, 2, 2, {{"Audio 3", "insertMode", 2}, {"Audio 3", "effectType", 0}}},
+        {param::ChFxInsPrePatch, 2, 2, {{"Audio 3", "insertMode", 2}, {"Audio 3", "effectType", 0}}},
         {44, 1, 20, {{"Audio 3", "driveAmount", 20}}},
-        {kGtrFxType, 0, 3, {}},
-        {kChGtrFxInsPrePatch, 1, 1, {{"Audio 2", "insertMode", 2}, {"Audio 2", "effectType", 4}}},
+        {param::GtrFxType, 0, 3, {}},
+        {param::ChGtrFxInsPrePatch, 1, 1, {{"Audio 2", "insertMode", 2}, {"Audio 2", "effectType", 4}}},
         {165, 0, 99, {{"Audio 2", "gdriveOutputLevel", 99}}},
-        {kGtrFxType, 0, 0, {{"Audio 2", "effectType", 1}}},
+        {param::GtrFxType, 0, 0, {{"Audio 2", "effectType", 1}}},
         {111, 0, 20, {{"Audio 2", "gcleanOutputLevel", 20}}},
-        {kGtrFxType, 0, 1, {{"Audio 2", "effectType", 2}}},
+        {param::GtrFxType, 0, 1, {{"Audio 2", "effectType", 2}}},
         {129, 0, 21, {{"Audio 2", "gcrunchOutputLevel", 21}}},
-        {kGtrFxType, 0, 2, {{"Audio 2", "effectType", 3}}},
+        {param::GtrFxType, 0, 2, {{"Audio 2", "effectType", 3}}},
         {147, 0, 22, {{"Audio 2", "gleadOutputLevel", 22}}},
-        {kChGtrFxInsPrePatch, 1, 0, {{"Audio 2", "insertMode", 0}, {"Audio 2", "effectType", 0}}},
-        {kChGtrFxInsPostPatch, 5, 1, {{"Audio 5", "insertMode", 1}, {"Audio 5", "effectType", 3}}},
-        {kChFxInsPostPatch, 0, 0, {{"Audio 1", "insertMode", 0}}},
+        {param::ChGtrFxInsPrePatch, 1, 0, {{"Audio 2", "insertMode", 0}, {"Audio 2", "effectType", 0}}},
+        {param::ChGtrFxInsPostPatch, 5, 1, {{"Audio 5", "insertMode", 1}, {"Audio 5", "effectType", 3}}},
+        {param::ChFxInsPostPatch, 0, 0, {{"Audio 1", "insertMode", 0}}},
         {34, 0, 1, {{kSetup, "phonesSource1", 1}}},
         {79, 0, 70, {{kSetup, "reverbLevel0", 70}}},
         {80, 0, 60, {{kSetup, "reverbLevel1", 60}}},
@@ -210,11 +204,12 @@ TEST_F(PaneDeviceValues, AnAmpChosenInAPaneStaysInsertedAndTheDevicesTypeReaches
 
     // The strip inserted after the patch point on input 1, then the crunch amp in its place.
     personSets("Audio 1", "insertMode", 1);
-    ASSERT_TRUE(device.waitForValue(kChFxInsPostPatch, 0, 1)) << host.log();
+    ASSERT_TRUE(device.waitForValue(param::ChFxInsPostPatch, 0, 1)) << host.log();
     personSets("Audio 1", "effectType", 2);
-    EXPECT_TRUE(holdsSteadily(kGtrFxType, 0, 1)) << host.log();
-    EXPECT_EQ(1, device.value(kChGtrFxInsPostPatch, 0)) << "the amp stays inserted after the patch point";
-    EXPECT_EQ(0, device.value(kChFxInsPostPatch, 0)) << "the strip is gone";
+    EXPECT_TRUE(holdsSteadily(param::GtrFxType, 0, 1)) << host.log();
+    EXPECT_EQ(1, device.value(param::ChGtrFxInsPostPatch, 0))
+        << "the amp stays inserted after the patch point";
+    EXPECT_EQ(0, device.value(param::ChFxInsPostPatch, 0)) << "the strip is gone";
     EXPECT_TRUE(host.showsValue("Audio 1", "effectType", 2)) << host.log();
     EXPECT_TRUE(host.showsValue("Audio 1", "insertMode", 1)) << host.log();
     personSets("Audio 1", "editInsert", 1);
@@ -222,8 +217,8 @@ TEST_F(PaneDeviceValues, AnAmpChosenInAPaneStaysInsertedAndTheDevicesTypeReaches
 
     // Another amp type where the amp is: only the type changes, and the editor is the new type's.
     personSets("Audio 1", "effectType", 3);
-    EXPECT_TRUE(holdsSteadily(kGtrFxType, 0, 2)) << host.log();
-    EXPECT_EQ(1, device.value(kChGtrFxInsPostPatch, 0));
+    EXPECT_TRUE(holdsSteadily(param::GtrFxType, 0, 2)) << host.log();
+    EXPECT_EQ(1, device.value(param::ChGtrFxInsPostPatch, 0));
     EXPECT_TRUE(host.waitFor(std::string(kEditorTitle) + "Vintora - LEAD 1\"")) << host.log();
 
     // The device's own amp type: the list and the open editor follow it.
@@ -233,8 +228,8 @@ TEST_F(PaneDeviceValues, AnAmpChosenInAPaneStaysInsertedAndTheDevicesTypeReaches
 
     // Back to the strip.
     personSets("Audio 1", "effectType", 0);
-    EXPECT_TRUE(holdsSteadily(kChGtrFxInsPostPatch, 0, 0)) << host.log();
-    EXPECT_NE(0, device.value(kChFxInsPostPatch, 0)) << "the strip is inserted again";
+    EXPECT_TRUE(holdsSteadily(param::ChGtrFxInsPostPatch, 0, 0)) << host.log();
+    EXPECT_NE(0, device.value(param::ChFxInsPostPatch, 0)) << "the strip is inserted again";
     EXPECT_TRUE(host.showsValue("Audio 1", "effectType", 0)) << host.log();
 
     // The clean amp inserted on input 6 from the device's side: the list shows it, and the
@@ -244,8 +239,8 @@ TEST_F(PaneDeviceValues, AnAmpChosenInAPaneStaysInsertedAndTheDevicesTypeReaches
     EXPECT_TRUE(host.showsValue("Audio 2", "effectType", 1)) << host.log();
     EXPECT_TRUE(host.showsValue("Audio 2", "insertMode", 2)) << host.log();
     personSets("Audio 2", "effectType", 3);
-    EXPECT_TRUE(holdsSteadily(kGtrFxType, 0, 2)) << host.log();
-    EXPECT_EQ(1, device.value(kChGtrFxInsPrePatch, 5)) << "the amp stays before the patch point";
+    EXPECT_TRUE(holdsSteadily(param::GtrFxType, 0, 2)) << host.log();
+    EXPECT_EQ(1, device.value(param::ChGtrFxInsPrePatch, 5)) << "the amp stays before the patch point";
     EXPECT_TRUE(host.showsValue("Audio 2", "effectType", 3)) << host.log();
 }
 

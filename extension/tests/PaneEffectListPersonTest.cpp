@@ -4,6 +4,7 @@
 // amp type is chosen in the effect list, with the keys (Down, Up, Return) and with the mouse, and the
 // strip again. The device keeps what the person chose (the amp at the position shown, no strip),
 // and the list shows it.
+#include "protocol/ParamIds.h"
 #include "standins/dawhost/tests/DrivenHost.h"
 #include "standins/dawhost/tests/InitialSceneMark.h"
 #include "testsupport/Eventually.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+namespace param = lx62::protocol::param;
+
 constexpr const char* kPaneTemplate = "ZelvaneInputHardwareAndTavorin7StyleMixer";
 constexpr int kInputs = 6;
 // The pane's insert stepper (its left half steps down, its right half up) and effect list; the list
@@ -31,12 +34,6 @@ constexpr int kStepUp[2] = {140, 127};
 constexpr int kList[2] = {48, 151};
 constexpr int kListRowTop = 161;
 constexpr int kListRow = 16;
-
-constexpr int kChFxInsPrePatch = 5;
-constexpr int kChFxInsPostPatch = 6;
-constexpr int kGtrFxType = 102;
-constexpr int kChGtrFxInsPrePatch = 175;
-constexpr int kChGtrFxInsPostPatch = 176;
 
 using lx62::dawhost::testing::Desk;
 
@@ -147,10 +144,10 @@ protected:
     void expectInserted(int input, int type, int position, const std::string& how)
     {
         const auto element = static_cast<uint16_t>(input);
-        const int ampAt = position == 1 ? kChGtrFxInsPostPatch : kChGtrFxInsPrePatch;
-        const int stripAt = position == 1 ? kChFxInsPostPatch : kChFxInsPrePatch;
+        const int ampAt = position == 1 ? param::ChGtrFxInsPostPatch : param::ChGtrFxInsPrePatch;
+        const int stripAt = position == 1 ? param::ChFxInsPostPatch : param::ChFxInsPrePatch;
         if (type > 0) {
-            EXPECT_TRUE(device.waitForValue(kGtrFxType, 0, type - 1)) << how;
+            EXPECT_TRUE(device.waitForValue(param::GtrFxType, 0, type - 1)) << how;
             EXPECT_TRUE(device.waitForValue(static_cast<uint16_t>(ampAt), element, 1)) << how;
         } else {
             EXPECT_TRUE(device.waitForValue(static_cast<uint16_t>(ampAt), element, 0)) << how;
@@ -161,11 +158,13 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         EXPECT_EQ(type > 0 ? 1 : 0, device.value(static_cast<uint16_t>(ampAt), element)) << how;
         EXPECT_EQ(type > 0, device.value(static_cast<uint16_t>(stripAt), element) == 0) << how;
-        EXPECT_EQ(0, device.value(position == 1 ? kChGtrFxInsPrePatch : kChGtrFxInsPostPatch, element))
+        EXPECT_EQ(
+            0, device.value(position == 1 ? param::ChGtrFxInsPrePatch : param::ChGtrFxInsPostPatch, element))
             << how;
-        EXPECT_EQ(0, device.value(position == 1 ? kChFxInsPrePatch : kChFxInsPostPatch, element)) << how;
+        EXPECT_EQ(0, device.value(position == 1 ? param::ChFxInsPrePatch : param::ChFxInsPostPatch, element))
+            << how;
         if (type > 0) {
-            EXPECT_EQ(type - 1, device.value(kGtrFxType, 0)) << how;
+            EXPECT_EQ(type - 1, device.value(param::GtrFxType, 0)) << how;
         }
         EXPECT_TRUE(host.showsValue(channel(input), "effectType", type)) << how << "\n" << host.log();
     }
@@ -178,7 +177,8 @@ TEST_P(PaneEffectListPerson, EveryAmpTypeChosenInEveryPaneStaysInsertedAndShown)
     for (int input = 0; input < kInputs; ++input) {
         for (const int position : {1, 2}) {
             clickAt(input, kStepUp);
-            const auto stripAt = static_cast<uint16_t>(position == 1 ? kChFxInsPostPatch : kChFxInsPrePatch);
+            const auto stripAt =
+                static_cast<uint16_t>(position == 1 ? param::ChFxInsPostPatch : param::ChFxInsPrePatch);
             ASSERT_TRUE(lx62::testing::eventually([&] {
                 return device.value(stripAt, static_cast<uint16_t>(input)) != 0;
             })) << channel(input)
