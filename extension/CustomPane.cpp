@@ -308,22 +308,22 @@ void ZCustomPaneManager::buildControl(int32 tag, PValueContainer* container, int
     switch (tag) {
     case kPanePhaseInvert:
         if (make([&] { return container->addToggle(tag, "phaseInvert"); }) && bound) {
-            showDeviceValue(control, memory, kChPhaseOnf, element, true);
+            showDeviceValue(control, memory, kChPhaseOnf, element);
         }
         break;
     case kPaneHighPassFilter:
         if (make([&] { return container->addToggle(tag, "highPassFilter"); }) && bound) {
-            showDeviceValue(control, memory, kChHpfOnf, element, true);
+            showDeviceValue(control, memory, kChHpfOnf, element);
         }
         break;
     case kPaneReverbSend:
         if (make([&] { return addDeviceList(*container, tag, "reverbSend", reverbSendTexts); }) && bound) {
-            showDeviceValue(control, memory, kChSendFxBusLevel, element, true);
+            showDeviceValue(control, memory, kChSendFxBusLevel, element);
         }
         break;
     case kPaneEditReverb:
         if (make([&] { return container->addToggle(tag, "editReverb"); }) && bound) {
-            setControlValue(control, paneWindow(kReverbWindowSlot) ? 1 : 0, true);
+            setControlValue(control, paneWindow(kReverbWindowSlot) ? 1 : 0, false);
         }
         break;
     case kPanePagePhones:
@@ -335,14 +335,14 @@ void ZCustomPaneManager::buildControl(int32 tag, PValueContainer* container, int
     case kPanePhantomPower:
         // Phantom power comes per input pair.
         if (make([&] { return container->addToggle(tag, "phantomPower"); }) && bound) {
-            showDeviceValue(control, memory, kHaP48VOnf, static_cast<uint16_t>(element / 2), true);
+            showDeviceValue(control, memory, kHaP48VOnf, static_cast<uint16_t>(element / 2));
         }
         break;
     case kPaneInsertMode:
         if (make([&] { return container->addRange(tag, "insertMode", 2, 1); }) && bound) {
             const Insert insert = channelInsert(memory, element);
             if (insert.valid) {
-                setControlValue(control, insert.position, true);
+                setControlValue(control, insert.position, false);
             }
         }
         break;
@@ -358,14 +358,14 @@ void ZCustomPaneManager::buildControl(int32 tag, PValueContainer* container, int
             // The channel strip's unit carries these.
             if (insert.valid && insert.effect == 0 && insert.patch > 0) {
                 showDeviceValue(control, memory, drive ? kFxCompDrive : kFxMorphValue,
-                                static_cast<uint16_t>(insert.patch - 1), drive);
+                                static_cast<uint16_t>(insert.patch - 1));
             }
         }
         break;
     }
     case kPaneEditInsert:
         if (make([&] { return container->addToggle(tag, "editInsert"); }) && bound) {
-            setControlValue(control, paneWindow(insertWindowSlot(pane)) ? 1 : 0, true);
+            setControlValue(control, paneWindow(insertWindowSlot(pane)) ? 1 : 0, false);
         }
         break;
     case kPaneEffectType:
@@ -378,7 +378,7 @@ void ZCustomPaneManager::buildControl(int32 tag, PValueContainer* container, int
             })) {
             const Insert insert = channelInsert(memory, element);
             if (insert.valid) {
-                setControlValue(control, std::max(insert.effect, 0), true);
+                setControlValue(control, std::max(insert.effect, 0), false);
             }
         }
         break;
@@ -388,8 +388,7 @@ void ZCustomPaneManager::buildControl(int32 tag, PValueContainer* container, int
                 const Insert insert = channelInsert(memory, element);
                 // An amp's unit: the patch of an amp is its instance.
                 if (insert.valid && insert.patch > 0 && insert.effect >= 1) {
-                    showDeviceValue(control, memory, level->param, static_cast<uint16_t>(insert.patch - 1),
-                                    false);
+                    showDeviceValue(control, memory, level->param, static_cast<uint16_t>(insert.patch - 1));
                 }
             }
         }

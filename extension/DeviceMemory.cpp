@@ -96,8 +96,7 @@ bool setTaggedControl(const ControlContainer* container, int32_t tag, int32_t va
     return false;
 }
 
-bool showDeviceValue(HostParameter* control, ILXParmlink* memory, uint16_t param, uint16_t element,
-                     bool notify)
+bool showDeviceValue(HostParameter* control, ILXParmlink* memory, uint16_t param, uint16_t element)
 {
     if (!memory) {
         return false;
@@ -106,7 +105,7 @@ bool showDeviceValue(HostParameter* control, ILXParmlink* memory, uint16_t param
     if (FAILED(memory->getValue(param, element, &value, 0))) {
         return false;
     }
-    return setControlValue(control, value, notify);
+    return setControlValue(control, value, false);
 }
 
 HostMixerFolder* findChildByName(HostMixerFolder* object, const char* name, int depth)
@@ -247,15 +246,20 @@ bool applyEffect(ILXParmlink* memory, int32_t action, int32_t kindIndex, int32_t
     if (action != 1 && action != 2) {
         return false;
     }
-    const HRESULT resource = memory->checkEffectResource(kind.kind, element);
-    if (resource < 0 || resource == 256) {
-        return false;
+    const uint16_t asked = action == 1 ? kind.postPatch : kind.prePatch;
+    // The kind already there at that point (another amp type in place of the one inserted) is
+    // kept: the device refuses to assign it a second time, and only the amp's type changes.
+    if (readOrZero(memory, asked, element) == 0) {
+        const HRESULT resource = memory->checkEffectResource(kind.kind, element);
+        if (resource < 0 || resource == 256) {
+            return false;
+        }
+        memory->releaseEffect(kind.kind == 0 ? 1 : 0, element);
+        if (FAILED(memory->assignEffect(kind.kind, element, action == 1 ? 1 : 0))) {
+            return false;
+        }
     }
-    memory->releaseEffect(kind.kind == 0 ? 1 : 0, element);
-    if (FAILED(memory->assignEffect(kind.kind, element, action == 1 ? 1 : 0))) {
-        return false;
-    }
-    result = readOrZero(memory, action == 1 ? kind.postPatch : kind.prePatch, element);
+    result = readOrZero(memory, asked, element);
     if (kindIndex >= 1) {
         writeIfChanged(memory, kGtrFxType, 0, kindIndex - 1);
     }

@@ -71,9 +71,10 @@ bool setControlValue(HostParameter* control, int32_t value, bool notify);
 // The first control tagged `tag` in `container` set by setControlValue; false without container
 // or such a control, or when nothing changed.
 bool setTaggedControl(const ControlContainer* container, int32_t tag, int32_t value, bool notify);
-// The device value shown by the control (setControlValue); false when the read fails.
-bool showDeviceValue(HostParameter* control, ILXParmlink* memory, uint16_t param, uint16_t element,
-                     bool notify);
+// The device value shown by the control (setControlValue), never told to the control's owner:
+// a value the device reports is no person's choice, and the owner's change handler would write it
+// back (or act on it); false when the read fails.
+bool showDeviceValue(HostParameter* control, ILXParmlink* memory, uint16_t param, uint16_t element);
 // Among the host object's children (count slot 10, child slot 11, name slot 3) the first named
 // `name`, else searched in each child while `depth` > 0 (-1 unlimited), depth first. No reference
 // added; null when none.
@@ -101,8 +102,9 @@ bool getChannelInsert(ILXParmlink* memory, int32_t& patch, int32_t& position, in
 bool findChannelWithPatch(ILXParmlink* memory, int32_t patch, int32_t inputCount, int32_t kindIndex,
                           int32_t& input, int32_t& position);
 // Action 0 releases the effect kind of `kindIndex` on `input`; 1 assigns it after the patch
-// point, 2 before (the other kind released first; for an amp GtrFxType = kindIndex - 1). `result`
-// gets the insert parameter read back. False when the device refuses or for other actions.
+// point, 2 before (the other kind released first; for an amp GtrFxType = kindIndex - 1); the kind
+// already inserted at that point stays (an amp then only changes its type). `result` gets the
+// insert parameter read back. False when the device refuses or for other actions.
 bool applyEffect(ILXParmlink* memory, int32_t action, int32_t kindIndex, int32_t& result, int32_t input);
 // Phase, high-pass and reverb send of `input` off, both effect kinds released: true.
 bool resetChannel(ILXParmlink* memory, int32_t input);

@@ -26,9 +26,6 @@ constexpr int32 kPageSelectMaximum = 4;
 constexpr uint16_t kHighPassElements = 6;
 constexpr uint16_t kInputLevelElement = 2;
 constexpr int32 kReverbMatrixRows = 2;
-// A device value shown is not told to the window's change handler, which writes every change it
-// hears of to the device: only a person's choice writes.
-constexpr bool kShown = false;
 
 // A null-ended table of widened texts, made once.
 class TextTable
@@ -215,7 +212,7 @@ void ZHWSetupManager::buildControl(int32 tag, PValueContainer* container, ZHWSet
         if (made) {
             control = container->addList(tag, "phonesSource1", phonesSourceTexts());
         }
-        showDeviceValue(control, memory, kPatchAuxPhoneOutput, 0, kShown);
+        showDeviceValue(control, memory, kPatchAuxPhoneOutput, 0);
         return;
     case kTagReverbMatrix:
         if (made) {
@@ -233,7 +230,7 @@ void ZHWSetupManager::buildControl(int32 tag, PValueContainer* container, ZHWSet
                 settings->setDefaultValue(static_cast<float>(deviceDefault));
             }
         }
-        showDeviceValue(control, memory, first ? kFxRevBus1Level : kFxRevBus2Level, 0, kShown);
+        showDeviceValue(control, memory, first ? kFxRevBus1Level : kFxRevBus2Level, 0);
         return;
     }
     case kTagEditReverb:
@@ -248,7 +245,7 @@ void ZHWSetupManager::buildControl(int32 tag, PValueContainer* container, ZHWSet
         if (made) {
             control = container->addList(tag, "reverbType", reverbTypeTexts());
         }
-        showDeviceValue(control, memory, kFxRevType, 0, kShown);
+        showDeviceValue(control, memory, kFxRevType, 0);
         return;
     case kTagReverbTime:
         if (made) {
@@ -268,25 +265,25 @@ void ZHWSetupManager::buildControl(int32 tag, PValueContainer* container, ZHWSet
         if (made) {
             control = container->addRange(tag, "reverbDestination", 1, 0);
         }
-        showDeviceValue(control, memory, kPatchFxSend, 0, kShown);
+        showDeviceValue(control, memory, kPatchFxSend, 0);
         return;
     case kTagHighPass:
         if (made) {
             control = container->addList(tag, "hpf", highPassTexts());
         }
-        showDeviceValue(control, memory, kChHpfFreq, 0, kShown);
+        showDeviceValue(control, memory, kChHpfFreq, 0);
         return;
     case kTagInputLevel:
         if (made) {
             control = container->addList(tag, "inputLevel", inputLevelTexts());
         }
-        showDeviceValue(control, memory, kHaInputGain, kInputLevelElement, kShown);
+        showDeviceValue(control, memory, kHaInputGain, kInputLevelElement);
         return;
     case kTagLoopBack:
         if (made) {
             control = container->addToggle(tag, "loopBack");
         }
-        showDeviceValue(control, memory, kPatchLoopbackMode, 0, kShown);
+        showDeviceValue(control, memory, kPatchLoopbackMode, 0);
         return;
     default:
         return;
@@ -433,7 +430,7 @@ void ZHWSetupManager::fillReverbTimeList()
             settings->setDefaultValue(static_cast<float>(deviceDefault));
         }
     }
-    showDeviceValue(control, memory, kFxRevTime, 0, kShown);
+    showDeviceValue(control, memory, kFxRevTime, 0);
 }
 
 void ZHWSetupManager::selectSetupPage(int32 page)

@@ -82,17 +82,17 @@ bool isPaired(ILXParmlink* memory, int input)
     return input >= 0 && readValue(memory, kChPairOnf, static_cast<uint16_t>(input), paired) && paired != 0;
 }
 
+// The controls show what the device reports without telling their owners: a value the device
+// reports is no person's choice, and the panes' and the setup window's change handlers write (or
+// insert, or release) what they hear of. Only a person's change acts.
 bool setPaneControl(RouterTarget& target, int pane, int32_t tag, int32_t value)
 {
     if (pane < 0 || pane >= kPaneCount) {
         return false;
     }
-    return setTaggedControl(target.paneControls(pane), tag, value, true);
+    return setTaggedControl(target.paneControls(pane), tag, value, false);
 }
 
-// Without notification: the setup window writes the device on every change it hears of, and a
-// value the device reported is no person's choice (the high-pass list would copy one input's
-// filter to all six).
 bool setSetupControl(RouterTarget& target, int32_t tag, int32_t value)
 {
     return setTaggedControl(target.setupControls(), tag, value, false);
@@ -123,9 +123,14 @@ void refreshMatrix(RouterTarget& target, int32_t row)
     }
 }
 
-void requestInsertWindowClose(ServiceFlags& flags, RouterTarget& target, int pane)
+// The pane's insert editor, when open, closes; with `reopen` it opens again once closed (for the
+// effect now linked to the pane).
+void requestInsertWindowClose(ServiceFlags& flags, RouterTarget& target, int pane, bool reopen)
 {
     if (pane >= 0 && pane < kPaneCount && target.isInsertWindowOpen(pane)) {
+        if (reopen) {
+            flags.reopenInsertWindow[static_cast<size_t>(pane)].store(true);
+        }
         flags.toggleInsertWindow[static_cast<size_t>(pane)].store(true);
     }
 }
@@ -310,7 +315,7 @@ bool ValueRouter::insertChange(const DeviceChange& change, ILXParmlink* memory, 
     if (v == 0 && other == 0) {
         if (CustomPaneVstPlugin* linked = wrappers.findMarked(first, last, pane)) {
             detachWrapper(linked);
-            requestInsertWindowClose(flags, target, pane);
+            requestInsertWindowClose(flags, target, pane, false);
         }
         mode = 0;
     } else if (v == 0) {
@@ -328,7 +333,15 @@ bool ValueRouter::insertChange(const DeviceChange& change, ILXParmlink* memory, 
         // Both patch points set: nothing changes.
         return false;
     }
-    return setPaneControl(target, pane, kPaneInsertMode, mode);
+    // The effect list shows what the device now has inserted (the channel strip when nothing is).
+    int32_t patch = 0;
+    int32_t position = 0;
+    int32_t effect = -1;
+    bool result = false;
+    if (getChannelInsert(memory, patch, position, effect, change.element)) {
+        result = setPaneControl(target, pane, kPaneEffectType, std::max(effect, 0));
+    }
+    return setPaneControl(target, pane, kPaneInsertMode, mode) || result;
 }
 
 bool ValueRouter::ampTypeChange(int32_t type, ILXParmlink* memory, EffectWrappers& wrappers,
@@ -342,7 +355,8 @@ bool ValueRouter::ampTypeChange(int32_t type, ILXParmlink* memory, EffectWrapper
         }
         mark = wrapper->mark();
         detachWrapper(wrapper);
-        requestInsertWindowClose(flags, target, mark);
+        // As the reverb's window does for a new reverb type: the editor of the new amp type.
+        requestInsertWindowClose(flags, target, mark, true);
     }
     int32_t input = 0;
     int32_t position = 0;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <string>
@@ -56,9 +57,11 @@ TEST(DeviceMemoryHelpers, ControlsChangeOnlyWhenTheValueDiffers)
 
     auto memory = makeMemory();
     memory->poke(kChPhaseOnf, 3, 1);
-    EXPECT_TRUE(showDeviceValue(phase, memory.get(), kChPhaseOnf, 3, true));
+    EXPECT_TRUE(showDeviceValue(phase, memory.get(), kChPhaseOnf, 3));
     EXPECT_EQ(1, phase->value);
-    EXPECT_FALSE(showDeviceValue(phase, nullptr, kChPhaseOnf, 3, true));
+    EXPECT_EQ((std::vector<Korvat::int32>{0, 0}), phase->notifications)
+        << "a device value is shown, never told";
+    EXPECT_FALSE(showDeviceValue(phase, nullptr, kChPhaseOnf, 3));
 }
 
 TEST(DeviceMemoryHelpers, FindChildByNameSearchesDepthFirstWithinTheDepth)
@@ -257,13 +260,17 @@ TEST(DeviceMemoryHelpers, FindChannelWithPatchAnswersFailureWhenNothingMatches)
 TEST(DeviceMemoryHelpers, ApplyEffectAssignsReleasesAndRefusesUnknownActions)
 {
     auto memory = makeMemory();
-    memory->poke(kChGtrFxInsPostPatch, 2, 1);
     int32_t result = -1;
     ASSERT_TRUE(applyEffect(memory.get(), 1, 3, result, 2));
-    EXPECT_EQ(1, result);
     // The channel strip goes first; the amp index 3 selects GtrFxType 2.
     EXPECT_EQ((std::vector<std::string>{"check 1/2", "release 0/2", "assign 1/2/1", "set 102/0=2"}),
               memory->calls());
+    // Another amp type where the amp is: the device keeps its amp, only the type changes.
+    memory->poke(kChGtrFxInsPostPatch, 2, 1);
+    memory->clearLog();
+    ASSERT_TRUE(applyEffect(memory.get(), 1, 4, result, 2));
+    EXPECT_EQ(1, result);
+    EXPECT_EQ((std::vector<std::string>{"set 102/0=3"}), memory->calls());
     EXPECT_FALSE(applyEffect(memory.get(), 3, 0, result, 2));
     EXPECT_FALSE(applyEffect(memory.get(), 1, 5, result, 2));
     EXPECT_TRUE(applyEffect(memory.get(), 0, 0, result, 2));
@@ -298,6 +305,19 @@ public:
         return panes.at(static_cast<size_t>(index)).find(tag)->value;
     }
     int32_t setupValue(Korvat::int32 tag) { return setup.find(tag)->value; }
+    // Controls whose owner was told of a value: a value the device reports is only shown.
+    int told() const
+    {
+        int count = 0;
+        for (const FakeContainer* container : {&panes[0], &panes[1], &panes[2], &panes[3], &panes[4],
+                                               &panes[5], &panes[6], &panes[7], &panes[8], &setup}) {
+            for (const auto& control : container->controls) {
+                count += static_cast<int>(
+                    std::count(control->notifications.begin(), control->notifications.end(), 1));
+            }
+        }
+        return count;
+    }
 
     std::array<FakeContainer, 9> panes;
     FakeContainer setup;
@@ -360,6 +380,7 @@ TEST_F(RouterTest, ChannelValuesReachThePaneOfTheirInput)
     EXPECT_EQ(77, panes.pane(3, 10016));
     route(kGtrFxDriveOutput, 0, 66);
     EXPECT_EQ(66, panes.pane(3, 10015));
+    EXPECT_EQ(0, panes.told());
 }
 
 TEST_F(RouterTest, SetupValuesReachTheSetupWindowAndRefreshTheMatrix)
@@ -383,6 +404,7 @@ TEST_F(RouterTest, SetupValuesReachTheSetupWindowAndRefreshTheMatrix)
     route(kFxRevBus2Level, 0, 100);
     EXPECT_EQ(100, panes.setupValue(3102));
     EXPECT_EQ(std::vector<Korvat::int32>{1}, panes.matrix->refreshed);
+    EXPECT_EQ(0, panes.told());
 }
 
 TEST_F(RouterTest, InsertModeFollowsThePatchPoints)
@@ -392,8 +414,14 @@ TEST_F(RouterTest, InsertModeFollowsThePatchPoints)
     EXPECT_EQ(2, panes.pane(4, 10008));
     route(kChFxInsPrePatch, 4, 0);
     EXPECT_EQ(0, panes.pane(4, 10008));
+    EXPECT_EQ(0, panes.pane(4, 10012)) << "the strip, or nothing: the list shows the strip";
+    memory->poke(kGtrFxType, 0, 2);
     route(kChGtrFxInsPostPatch, 1, 1);
     EXPECT_EQ(1, panes.pane(1, 10008));
+    EXPECT_EQ(3, panes.pane(1, 10012)) << "the list shows the lead amp inserted";
+    route(kChGtrFxInsPostPatch, 1, 0);
+    EXPECT_EQ(0, panes.pane(1, 10012));
+    EXPECT_EQ(0, panes.told());
 
     // A pre patch while the post patch is set changes nothing.
     memory->poke(kChFxInsPostPatch, 0, 1);

@@ -5,6 +5,7 @@
 #include "interfaces/IHostClassManager.h"
 #include "interfaces/host/HostMemoryStream.h"
 #include "platform/text/Text.h"
+#include "standins/dawhost/FollowedController.h"
 #include "standins/vst3host/HostClassManager.h"
 #include "standins/vst3host/MemoryStream.h"
 
@@ -107,7 +108,7 @@ FUnknown* DawHost::context()
     return static_cast<Vst::IHostApplication*>(host.get());
 }
 
-void DawHost::offerModuleClasses(const std::shared_ptr<Vst3Module>& module)
+void DawHost::offerModuleClasses(const std::shared_ptr<Vst3Module>& module, bool followEdits)
 {
     for (const Vst3Module::ClassRecord& record : module->getClasses()) {
         FUID classId;
@@ -115,9 +116,19 @@ void DawHost::offerModuleClasses(const std::shared_ptr<Vst3Module>& module)
         char8 text[FUID::kTextSize] = {};
         classId.toString(text);
         std::weak_ptr<Vst3Module> weak = module;
-        classes->registerClass("UID", text, [weak, classId]() -> FUnknown* {
+        // A plug-in's controller comes behind the host's face that logs the edits it reports.
+        const bool follow =
+            followEdits && std::strcmp(record.info.category, "Component Controller Class") == 0;
+        std::shared_ptr<HostLog> log = follow ? log_ : nullptr;
+        classes->registerClass("UID", text, [weak, classId, log]() -> FUnknown* {
             std::shared_ptr<Vst3Module> loaded = weak.lock();
-            return loaded ? loaded->createInstance(classId, FUnknown::iid) : nullptr;
+            FUnknown* made = loaded ? loaded->createInstance(classId, FUnknown::iid) : nullptr;
+            if (!made || !log) {
+                return made;
+            }
+            FUnknown* followed = FollowedController::wrap(made, log);
+            made->release();
+            return followed;
         });
     }
 }
@@ -129,7 +140,7 @@ bool DawHost::loadExtension(const std::string& path, std::string& error)
         return false;
     }
     extensionModule = std::move(module);
-    offerModuleClasses(extensionModule);
+    offerModuleClasses(extensionModule, false);
     log_->add("module " + extensionModule->getModulePath() +
               " classes=" + std::to_string(extensionModule->getClasses().size()));
     return true;
@@ -197,7 +208,7 @@ std::unique_ptr<PluginInstance> DawHost::loadPlugin(const std::string& bundle, s
     if (!module) {
         return nullptr;
     }
-    offerModuleClasses(module);
+    offerModuleClasses(module, true);
     pluginModules.push_back(module);
     std::unique_ptr<PluginInstance> plugin = PluginInstance::create(module, error, nullptr, host);
     if (plugin) {
@@ -212,7 +223,7 @@ bool DawHost::loadPluginModule(const std::string& bundle, std::string& error)
     if (!module) {
         return false;
     }
-    offerModuleClasses(module);
+    offerModuleClasses(module, true);
     pluginModules.push_back(module);
     log_->add("plugin module " + module->getModulePath() +
               " classes=" + std::to_string(module->getClasses().size()));

@@ -125,7 +125,8 @@ public:
     ProjectList& hostProjects() { return *projectList; }
 
 private:
-    void offerModuleClasses(const std::shared_ptr<lx62::vst3host::Vst3Module>& module);
+    // `followEdits`: the controllers of the module's plug-ins log the edits they report.
+    void offerModuleClasses(const std::shared_ptr<lx62::vst3host::Vst3Module>& module, bool followEdits);
     // A device entry of the extension module's class.
     Korvat::IPtr<Korvat::FUnknown> makeDeviceEntry(const Korvat::TUID classId, std::string& name);
 

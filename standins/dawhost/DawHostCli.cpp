@@ -17,6 +17,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <poll.h>
@@ -485,10 +486,22 @@ std::vector<HostScreens::Shown> shownNow(DawHost& host)
                 {window.get(), window->getTemplate(), window->getController(), window->getTitle(), true});
         }
     }
+    // A pane's window is titled with its channel's name, as a mixer labels its strips.
+    std::map<const StandInView*, std::string> channelOf;
+    MixerFolder& channels = host.devices().channels();
+    for (int32 i = 0; i < channels.countChildren(); ++i) {
+        if (auto* channel = dynamic_cast<MixerChannel*>(channels.getChild(i));
+            channel && channel->paneView()) {
+            channelOf[channel->paneView()] = channel->getName();
+        }
+    }
     for (const IPtr<StandInView>& view : host.views().current()) {
         if (view->isShown()) {
-            shown.push_back(
-                {view.get(), view->getTemplate(), view->controller(), view->getTemplate(), false});
+            const auto channel = channelOf.find(view.get());
+            const std::string title = channel == channelOf.end()
+                                          ? view->getTemplate()
+                                          : channel->second + " " + view->getTemplate();
+            shown.push_back({view.get(), view->getTemplate(), view->controller(), title, false});
         }
     }
     return shown;

@@ -24,8 +24,8 @@
 #include <sys/wait.h>
 
 // Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
-#include "testsupport/ScreenPictures.h"
 #include "testsupport/Eventually.h"
+#include "testsupport/ScreenPictures.h"
 #include "testsupport/TestFolders.h"
 
 namespace {
@@ -68,7 +68,6 @@ protected:
     }
 
     std::vector<int> hpfOnEveryInput() const { return onEveryInput(kChHpfFreq); }
-
 };
 
 std::vector<std::string> readAll(ChildProcess& child, std::optional<int>& exitCode)
@@ -232,7 +231,8 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_NE(0u, window) << "the setup window is on the display under its title";
-    EXPECT_NE(0u, findWindow(display, kPane)) << "the pane has a window of its own";
+    EXPECT_NE(0u, findWindow(display, std::string("Audio 1 ") + kPane))
+        << "the pane has a window of its own, titled with its channel";
 
     for (const int* at : {kSettingsTab, kHpfField, kHpfRow40}) {
         pressAt(display, window, at[0], at[1]);

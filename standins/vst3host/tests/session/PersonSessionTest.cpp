@@ -110,11 +110,13 @@ const SessionEditor kEditors[] = {
     {"BrandHost_Vintora_LEAD", LX62_VINTORA_LEAD_BUNDLE, Host::kBrandHost, Family::kAmp, 0},
 };
 
-// The brand host's device parameters: the reverb's and amp's types, input 5's amp insert.
+// The brand host's device parameters: the reverb's type, input 5's amp insert.
 constexpr int kReverbType = 65;
-constexpr int kAmpType = 102;
 constexpr int kAmpInsertPre = 175;
 constexpr int kInput5 = 4;
+// The device numbers its amps clean, crunch, lead, drive; the editors' models are lead, crunch,
+// clean, drive.
+constexpr int kDeviceAmpType[] = {2, 1, 0, 3};
 // Longer than any editor shows a value by itself after a field closed or the wheel turned a knob.
 constexpr int kFieldHoldMs = 2300;
 // Longer than the double-click time (500 ms) and an idle turn of the editor after it.
@@ -222,6 +224,8 @@ public:
             if (editor_.host == Host::kVst3Host) {
                 std::sscanf(line->c_str(), "editor: %d x %d", &width, &height);
             } else {
+                // The brand host's plug-ins report their edits from the start, before the editor shows.
+                calls_.take(*line);
                 if (!armed && line->starts_with("view ZelvaneInputHardwareAndTavorin7StyleMixer made")) {
                     armed = true;
                     armDevice();
@@ -332,7 +336,14 @@ private:
             args.insert(args.end(), {"--effect-module", bundle});
         }
         args.insert(args.end(), {"--channel", "LX62 Input 1", "--channel", "LX62 Input 5", "--run-for", "1000000",
-                                 "--set-at", "2500", "Audio 1", "insertMode", "1", "--set-at", "5000"});
+                                 "--set-at", "2500", "Audio 1", "insertMode", "1"});
+        if (editor_.family == Family::kAmp) {
+            // The person inserts the amp in input 5's pane: its insert before the patch point, then
+            // the amp in the effect list (after the strip, 1 + the device's number of the amp).
+            args.insert(args.end(), {"--set-at", "3000", "Audio 2", "insertMode", "2", "--set-at", "3500", "Audio 2",
+                                     "effectType", std::to_string(1 + kDeviceAmpType[editor_.model])});
+        }
+        args.insert(args.end(), {"--set-at", "5000"});
         switch (editor_.family) {
         case Family::kReverb:
             args.insert(args.end(), {"Audio 1", "editReverb", "1"});
@@ -351,12 +362,7 @@ private:
     // Once the panes are up, the device takes the effect the brand host's editor shows.
     void armDevice()
     {
-        if (editor_.family == Family::kAmp) {
-            // The device numbers its amps clean, crunch, lead, drive.
-            constexpr int kDeviceAmpType[] = {2, 1, 0, 3};
-            device_.mustControl("set " + std::to_string(kAmpType) + " 0 " + std::to_string(kDeviceAmpType[editor_.model]));
-            device_.mustControl("set " + std::to_string(kAmpInsertPre) + " " + std::to_string(kInput5) + " 1");
-        } else if (editor_.family == Family::kReverb) {
+        if (editor_.family == Family::kReverb) {
             device_.mustControl("set " + std::to_string(kReverbType) + " 0 " + std::to_string(editor_.model));
         }
     }
@@ -497,9 +503,9 @@ private:
                             : "gestures left open after the action (no button held, no field or menu open):" + open;
     }
 
-    // Every parameter the editor shows (the controller's values; in the brand host, where those
-    // are not printed, the ones the host last performed) holds that value on the device (the
-    // link sends in order: it may take a moment).
+    // Every parameter the editor shows (the controller's values, or without them the ones the host
+    // last performed) holds that value on the device (the link sends in order: it may take a
+    // moment).
     std::string hostAndDeviceAgree()
     {
         std::string disagree;

@@ -1,0 +1,247 @@
+// What the device reports, in the stand-in brand host lx62-dawhost with the extension module against
+// the emulator: every control of the input panes and of the hardware setup window shows the device's
+// value and the host writes nothing back (a value shown is no person's choice), and an effect a
+// person chooses in a pane's list stays inserted, with its editor, while the device's own changes of
+// the insert and the amp type reach the list and the editor.
+#include "protocol/ParamIds.h"
+#include "protocol/ParamTable.h"
+#include "protocol/SysExMessages.h"
+#include "standins/dawhost/tests/DrivenHost.h"
+#include "standins/dawhost/tests/HostOnDevice.h"
+#include "standins/dawhost/tests/InitialSceneMark.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace param = lx62::protocol::param;
+
+using lx62::dawhost::testing::DrivenHost;
+
+constexpr const char* kSetup = "AudioHardwareSetupPanel";
+constexpr const char* kEditorTitle = "window ZelvaneVstEditor55 title \"Korvat LX62 ";
+constexpr int kStepMs = 30000;
+
+class PaneDeviceValues : public lx62::dawhost::testing::HostOnDeviceTest
+{
+protected:
+    PaneDeviceValues() : HostOnDeviceTest("panedevice") {}
+
+    void startHost(const std::vector<std::string>& channels, const std::vector<std::string>& effects)
+    {
+        const lx62::dawhost::testing::InitialSceneMark mark(device);
+        std::vector<std::string> arguments = {"--follow", "--run-for", "0", "--steps-from-input"};
+        for (const std::string& effect : effects) {
+            arguments.insert(arguments.end(), {"--effect-module", effect});
+        }
+        for (const std::string& channel : channels) {
+            arguments.insert(arguments.end(), {"--channel", channel});
+        }
+        arguments.push_back(LX62_EXTENSION_MODULE);
+        ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, arguments));
+        ASSERT_TRUE(host.waitFor("view ZelvaneInputHardwareAndTavorin7StyleMixer made")) << host.log();
+        ASSERT_TRUE(mark.waitUntilArrived()) << "the initial scene reaches the device";
+    }
+
+    void TearDown() override
+    {
+        if (host.process().pid() > 0) {
+            ::kill(host.process().pid(), SIGTERM);
+            host.process().waitForExit(kStepMs);
+        }
+        HostOnDeviceTest::TearDown();
+    }
+
+    // The parameter changes the device received since its log was cleared, but the pairing and
+    // fader link of the inputs: a pane made writes its channel's layout in the host (mono or pair).
+    std::vector<std::string> writesHeard() const
+    {
+        std::vector<std::string> writes;
+        for (const std::string& line : device.log()) {
+            std::vector<uint8_t> bytes;
+            std::istringstream pairs(line.substr(0, line.find(';')));
+            for (std::string pair; pairs >> pair;) {
+                bytes.push_back(static_cast<uint8_t>(std::stoul(pair, nullptr, 16)));
+            }
+            const auto change = lx62::protocol::sysex::readParamChange(bytes);
+            if (change && change->param != param::ChPairOnf && change->param != param::ChFaderLinkOnf) {
+                writes.push_back(std::to_string(change->param) + " " + std::to_string(change->element) +
+                                 " = " + std::to_string(change->value));
+            }
+        }
+        return writes;
+    }
+
+    // The person's change of a pane control.
+    void personSets(const std::string& channel, const std::string& control, int value)
+    {
+        ASSERT_TRUE(host.step({"--set-at", "0", channel, control, std::to_string(value)}));
+        ASSERT_TRUE(host.waitFor(
+            "person sets " + control + " of " + channel + " to " + std::to_string(value),
+            host.count("person sets " + control + " of " + channel + " to " + std::to_string(value)) + 1))
+            << host.log();
+    }
+
+    // The device holds `value` and still does a moment later (a swap the host would undo shows then).
+    bool holdsSteadily(int param, int element, int value)
+    {
+        if (!device.waitForValue(static_cast<uint16_t>(param), static_cast<uint16_t>(element), value)) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        return device.value(static_cast<uint16_t>(param), static_cast<uint16_t>(element)) == value;
+    }
+
+    DrivenHost host;
+};
+
+// A change on the device's panel, and what each window then shows.
+struct Shown
+{
+    const char* owner;
+    const char* control;
+    int value;
+};
+struct PanelChange
+{
+    int param;
+    int element;
+    int value;
+    std::vector<Shown> shown;
+};
+
+TEST_F(PaneDeviceValues, EveryControlShowsTheDevicesChangeAndTheHostWritesNothing)
+{
+    // Inputs 1, 2, the pair 3 and 4, 5 and 6: panes 0, 1, 7, 4 and 5.
+    startHost({"LX62 Input 1", "LX62 Input 2", "LX62 Input 3,LX62 Input 4", "LX62 Input 5", "LX62 Input 6"},
+              {});
+    host.step({"--action-at", "0"});
+    ASSERT_TRUE(host.waitFor(std::string("window ") + kSetup + " title")) << host.log();
+    device.mustControl("log clear");
+
+    // Every (parameter, element) a pane or the setup window shows (inputs 5 and 6 show no phantom
+    // power), each to a value unlike its default, and some back again.
+    const std::vector<PanelChange> changes = {
+        {2, 0, 1, {{"Audio 1", "phaseInvert", 1}}},
+        {2, 2, 1, {{"Audio 3", "phaseInvert", 1}}},
+        {2, 2, 0, {{"Audio 3", "phaseInvert", 0}}},
+        {2, 2, 1, {{"Audio 3", "phaseInvert", 1}}},
+        {3, 1, 1, {{"Audio 2", "highPassFilter", 1}}},
+        {3, 2, 1, {{"Audio 3", "highPassFilter", 1}}},
+        {14, 0, 90, {{"Audio 1", "reverbSend", 90}}},
+        {14, 2, 77, {{"Audio 3", "reverbSend", 77}}},
+        {14, 4, 33, {{"Audio 4", "reverbSend", 33}}},
+        {40, 0, 1, {{"Audio 1", "phantomPower", 1}, {"Audio 2", "phantomPower", 1}}},
+        {40, 1, 1, {{"Audio 3", "phantomPower", 1}}},
+        {param::ChFxInsPostPatch, 0, 1, {{"Audio 1", "insertMode", 1}, {"Audio 1", "effectType", 0}}},
+        {44, 0, 150, {{"Audio 1", "driveAmount", 150}}},
+        {54, 0, 60, {{"Audio 1", "morphFactor", 60}}},
+        {param::ChFxInsPrePatch, 2, 2, {{"Audio 3", "insertMode", 2}, {"Audio 3", "effectType", 0}}},
+        {44, 1, 20, {{"Audio 3", "driveAmount", 20}}},
+        {param::GtrFxType, 0, 3, {}},
+        {param::ChGtrFxInsPrePatch, 1, 1, {{"Audio 2", "insertMode", 2}, {"Audio 2", "effectType", 4}}},
+        {165, 0, 99, {{"Audio 2", "gdriveOutputLevel", 99}}},
+        {param::GtrFxType, 0, 0, {{"Audio 2", "effectType", 1}}},
+        {111, 0, 20, {{"Audio 2", "gcleanOutputLevel", 20}}},
+        {param::GtrFxType, 0, 1, {{"Audio 2", "effectType", 2}}},
+        {129, 0, 21, {{"Audio 2", "gcrunchOutputLevel", 21}}},
+        {param::GtrFxType, 0, 2, {{"Audio 2", "effectType", 3}}},
+        {147, 0, 22, {{"Audio 2", "gleadOutputLevel", 22}}},
+        {param::ChGtrFxInsPrePatch, 1, 0, {{"Audio 2", "insertMode", 0}, {"Audio 2", "effectType", 0}}},
+        {param::ChGtrFxInsPostPatch, 5, 1, {{"Audio 5", "insertMode", 1}, {"Audio 5", "effectType", 3}}},
+        {param::ChFxInsPostPatch, 0, 0, {{"Audio 1", "insertMode", 0}}},
+        {34, 0, 1, {{kSetup, "phonesSource1", 1}}},
+        {79, 0, 70, {{kSetup, "reverbLevel0", 70}}},
+        {80, 0, 60, {{kSetup, "reverbLevel1", 60}}},
+        {65, 0, 2, {{kSetup, "reverbType", 2}}},
+        {66, 0, 30, {{kSetup, "reverbTime", 30}}},
+        {37, 0, 1, {{kSetup, "reverbDestination", 1}}},
+        {4, 0, 4, {{kSetup, "hpf", 4}}},
+        {41, 2, 0, {{kSetup, "inputLevel", 0}}},
+        {100, 0, 1, {{kSetup, "loopBack", 1}}},
+    };
+    for (const PanelChange& change : changes) {
+        const std::string set = std::to_string(change.param) + " " + std::to_string(change.element) + " " +
+                                std::to_string(change.value);
+        device.mustControl("set " + set);
+        for (const Shown& shown : change.shown) {
+            EXPECT_TRUE(host.showsValue(shown.owner, shown.control, shown.value))
+                << "after set " << set << ": " << shown.control << " of " << shown.owner << "\n"
+                << host.log();
+        }
+        EXPECT_EQ(std::vector<std::string>{}, writesHeard()) << "after set " << set;
+    }
+    // The device holds what its panel set: nothing was inserted, released or written back.
+    for (const PanelChange& change : changes) {
+        if (&change == &changes.back() ||
+            std::none_of(&change + 1, changes.data() + changes.size(), [&](const PanelChange& later) {
+                return later.param == change.param && later.element == change.element;
+            })) {
+            EXPECT_EQ(change.value, device.value(static_cast<uint16_t>(change.param),
+                                                 static_cast<uint16_t>(change.element)))
+                << "parameter " << change.param << " element " << change.element;
+        }
+    }
+    EXPECT_EQ(0, device.value(2, 3)) << "the pair's second input keeps its phase";
+}
+
+TEST_F(PaneDeviceValues, AnAmpChosenInAPaneStaysInsertedAndTheDevicesTypeReachesListAndEditor)
+{
+    startHost({"LX62 Input 1", "LX62 Input 6"}, {LX62_STRIP_M_BUNDLE, LX62_CLEAN_BUNDLE, LX62_CRUNCH_BUNDLE,
+                                                 LX62_LEAD_BUNDLE, LX62_DRIVE_BUNDLE});
+    // Unlike the defaults: the reverb send, phase and amp type.
+    for (const char* setting : {"set 14 0 90", "set 2 0 1", "set 102 0 2"}) {
+        device.mustControl(setting);
+    }
+
+    // The strip inserted after the patch point on input 1, then the crunch amp in its place.
+    personSets("Audio 1", "insertMode", 1);
+    ASSERT_TRUE(device.waitForValue(param::ChFxInsPostPatch, 0, 1)) << host.log();
+    personSets("Audio 1", "effectType", 2);
+    EXPECT_TRUE(holdsSteadily(param::GtrFxType, 0, 1)) << host.log();
+    EXPECT_EQ(1, device.value(param::ChGtrFxInsPostPatch, 0))
+        << "the amp stays inserted after the patch point";
+    EXPECT_EQ(0, device.value(param::ChFxInsPostPatch, 0)) << "the strip is gone";
+    EXPECT_TRUE(host.showsValue("Audio 1", "effectType", 2)) << host.log();
+    EXPECT_TRUE(host.showsValue("Audio 1", "insertMode", 1)) << host.log();
+    personSets("Audio 1", "editInsert", 1);
+    EXPECT_TRUE(host.waitFor(std::string(kEditorTitle) + "Vintora - CRUNCH 1\"")) << host.log();
+
+    // Another amp type where the amp is: only the type changes, and the editor is the new type's.
+    personSets("Audio 1", "effectType", 3);
+    EXPECT_TRUE(holdsSteadily(param::GtrFxType, 0, 2)) << host.log();
+    EXPECT_EQ(1, device.value(param::ChGtrFxInsPostPatch, 0));
+    EXPECT_TRUE(host.waitFor(std::string(kEditorTitle) + "Vintora - LEAD 1\"")) << host.log();
+
+    // The device's own amp type: the list and the open editor follow it.
+    device.mustControl("set 102 0 3");
+    EXPECT_TRUE(host.showsValue("Audio 1", "effectType", 4)) << host.log();
+    EXPECT_TRUE(host.waitFor(std::string(kEditorTitle) + "Vintora - DRIVE 1\"")) << host.log();
+
+    // Back to the strip.
+    personSets("Audio 1", "effectType", 0);
+    EXPECT_TRUE(holdsSteadily(param::ChGtrFxInsPostPatch, 0, 0)) << host.log();
+    EXPECT_NE(0, device.value(param::ChFxInsPostPatch, 0)) << "the strip is inserted again";
+    EXPECT_TRUE(host.showsValue("Audio 1", "effectType", 0)) << host.log();
+
+    // The clean amp inserted on input 6 from the device's side: the list shows it, and the
+    // person's lead takes its place.
+    device.mustControl("set 102 0 0");
+    device.mustControl("set 175 5 1");
+    EXPECT_TRUE(host.showsValue("Audio 2", "effectType", 1)) << host.log();
+    EXPECT_TRUE(host.showsValue("Audio 2", "insertMode", 2)) << host.log();
+    personSets("Audio 2", "effectType", 3);
+    EXPECT_TRUE(holdsSteadily(param::GtrFxType, 0, 2)) << host.log();
+    EXPECT_EQ(1, device.value(param::ChGtrFxInsPrePatch, 5)) << "the amp stays before the patch point";
+    EXPECT_TRUE(host.showsValue("Audio 2", "effectType", 3)) << host.log();
+}
+
+} // namespace
