@@ -15,7 +15,7 @@ struct KindName
     const char* name;
 };
 
-constexpr std::array<KindName, 11> kKindNames{{{Action::Kind::kMove, "move"},
+constexpr std::array<KindName, 12> kKindNames{{{Action::Kind::kMove, "move"},
                                                 {Action::Kind::kClick, "click"},
                                                 {Action::Kind::kRightClick, "rclick"},
                                                 {Action::Kind::kDoubleClick, "dclick"},
@@ -25,7 +25,8 @@ constexpr std::array<KindName, 11> kKindNames{{{Action::Kind::kMove, "move"},
                                                 {Action::Kind::kRest, "rest"},
                                                 {Action::Kind::kType, "type"},
                                                 {Action::Kind::kKey, "key"},
-                                                {Action::Kind::kEnter, "enter"}}};
+                                                {Action::Kind::kEnter, "enter"},
+                                                {Action::Kind::kStall, "stall"}}};
 
 // What a person types into a value field: numbers in range and out of it, and text that is no
 // number at all or tries to be read as more than one.
@@ -75,6 +76,9 @@ std::string toText(const Action& a)
         break;
     case Action::Kind::kRest:
         line << ' ' << a.amount;
+        break;
+    case Action::Kind::kStall:
+        line << ' ' << a.amount << ' ' << a.x;
         break;
     case Action::Kind::kType:
     case Action::Kind::kKey:
@@ -130,6 +134,9 @@ std::optional<Action> parseAction(const std::string& line)
     case Action::Kind::kRest:
         ok = static_cast<bool>(words >> a.amount);
         break;
+    case Action::Kind::kStall:
+        ok = static_cast<bool>(words >> a.amount >> a.x);
+        break;
     case Action::Kind::kType:
         a.text = rest();
         break;
@@ -151,10 +158,22 @@ std::optional<Action> parseAction(const std::string& line)
     return a;
 }
 
-ActionGenerator::ActionGenerator(uint32_t seed, int width, int height, std::vector<Point> landmarks)
-    : random_(seed), width_(std::max(1, width)), height_(std::max(1, height)), landmarks_(std::move(landmarks)),
+ActionGenerator::ActionGenerator(uint32_t seed, int width, int height, std::vector<Point> landmarks,
+                                 int sessionActions)
+    : random_(seed), world_(seed ^ 0x5a11u), stallSpan_(std::clamp(sessionActions, 1, kStallEvery)),
+      width_(std::max(1, width)), height_(std::max(1, height)), landmarks_(std::move(landmarks)),
       lastX_(width / 2), lastY_(height / 2)
 {
+}
+
+Action ActionGenerator::stall()
+{
+    Action a;
+    a.kind = Action::Kind::kStall;
+    // Longer than the host's 1 s that makes a silence, short enough for every session.
+    a.amount = std::uniform_int_distribution<int>(1500, 2000)(world_);
+    a.x = std::uniform_int_distribution<int>(0, 1 << 20)(world_);
+    return a;
 }
 
 int ActionGenerator::below(int bound)
@@ -187,6 +206,12 @@ std::string ActionGenerator::pickText()
 
 Action ActionGenerator::next()
 {
+    if (played_ % kStallEvery == 0) {
+        stallAt_ = played_ + std::uniform_int_distribution<int>(0, stallSpan_ - 1)(world_);
+    }
+    if (played_++ == stallAt_) {
+        return stall();
+    }
     // How often a person does each, out of the sum.
     struct Weight
     {
@@ -260,6 +285,8 @@ Action ActionGenerator::next()
         }
         break;
     }
+    case Action::Kind::kStall:
+        break; // never drawn with the person's weights
     }
     return a;
 }

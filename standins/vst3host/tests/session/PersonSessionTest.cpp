@@ -288,6 +288,9 @@ public:
     std::string play(const Action& action)
     {
         begin(action);
+        if (action.kind == Action::Kind::kStall) {
+            return stall(action);
+        }
         const bool fieldWasOpen = person_.focus() != keyboardAtRest_;
         calls_.personIdle(false);
         driver_->play(action);
@@ -300,6 +303,62 @@ public:
         // The amps hold the value box of a knob turned by the wheel as long as one typed into.
         valueHeld_ = valueHeld_ || action.kind == Action::Kind::kWheel;
         return checkAtRest(false);
+    }
+
+    // The device stops answering, some of the editor's values change on its panel meanwhile, then
+    // it answers again: the usual checks find host, picture and device agreeing, and all the device
+    // heard is the host's one read of its state (the host writes none of the values back).
+    std::string stall(const Action& action)
+    {
+        const size_t logFrom = logRead_;
+        calls_.personIdle(false);
+        device_.mustControl("silent on");
+        std::mt19937 random(static_cast<uint32_t>(action.x));
+        std::vector<uint16_t> candidates;
+        for (const auto& [id, deviceId] : ids_) {
+            const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(deviceId);
+            if (d && d->paramKind() != lx62::protocol::ParamKind::BitField && d->maximum > d->minimum &&
+                std::find(candidates.begin(), candidates.end(), deviceId) == candidates.end()) {
+                candidates.push_back(deviceId);
+            }
+        }
+        std::shuffle(candidates.begin(), candidates.end(), random);
+        candidates.resize(std::min<size_t>(candidates.size(), 1 + random() % 3));
+        for (const uint16_t deviceId : candidates) {
+            const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(deviceId);
+            const int32_t current = device_.value(deviceId, 0);
+            int32_t value = current;
+            while (value == current) {
+                value = std::uniform_int_distribution<int32_t>(d->minimum, d->maximum)(random);
+            }
+            device_.mustControl("set " + std::to_string(deviceId) + " 0 " + std::to_string(value));
+            held_[{deviceId, 0}] = value;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(action.amount));
+        device_.mustControl("silent off");
+        // The device's changes reach the host as its edits, each in a gesture of its own, once the
+        // host has read the device again: they are this action's, as a person's would be.
+        const auto end = Clock::now() + std::chrono::seconds(3);
+        while ((!disagreement().empty() || !calls_.open().empty()) && Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::string failure = checkAtRest(false);
+        const std::vector<std::string> log = device_.log();
+        const std::string read = lx62::device::testing::logLine(lx62::protocol::sysex::dumpRequest(3));
+        const std::vector<std::string> heard(log.begin() + static_cast<std::ptrdiff_t>(std::min(logFrom, log.size())),
+                                             log.end());
+        logRead_ = std::max(logRead_, log.size());
+        if (heard != std::vector<std::string>{read}) {
+            std::string text;
+            for (const std::string& line : heard) {
+                text += (line == read ? " [the read request]" : " ") + line + ";";
+            }
+            failure += (failure.empty() ? "" : "\n  and: ") +
+                       std::string("after the stall the device heard more or less than the host's one read "
+                                   "request:") +
+                       (text.empty() ? " nothing" : text);
+        }
+        return failure;
     }
 
     // Closes whatever is open and checks strictly (no gesture may stay open); then ends the host.
@@ -510,27 +569,32 @@ private:
     {
         std::string disagree;
         const auto end = Clock::now() + std::chrono::seconds(3);
-        do {
-            disagree.clear();
-            drainHost();
-            for (const auto& [id, plain] : calls_.shown().empty() ? calls_.performed() : calls_.shown()) {
-                const auto mapped = ids_.find(id);
-                if (mapped == ids_.end()) {
-                    continue;
-                }
-                const int32_t expected = static_cast<int32_t>(std::lround(plain));
-                const int32_t held = device_.value(mapped->second, 0);
-                ++compared_;
-                if (held != expected) {
-                    disagree += " parameter " + std::to_string(id) + " (device " + std::to_string(mapped->second) +
-                                "): host " + std::to_string(expected) + ", device " + std::to_string(held) + ";";
-                }
-            }
-            if (!disagree.empty()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        } while (!disagree.empty() && Clock::now() < end);
+        while (!(disagree = disagreement()).empty() && Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         return disagree.empty() ? std::string() : "host and device disagree:" + disagree;
+    }
+
+    // The host's output so far taken in, the parameters whose value the host and the device do
+    // not share ("" when none).
+    std::string disagreement()
+    {
+        std::string disagree;
+        drainHost();
+        for (const auto& [id, plain] : calls_.shown().empty() ? calls_.performed() : calls_.shown()) {
+            const auto mapped = ids_.find(id);
+            if (mapped == ids_.end()) {
+                continue;
+            }
+            const int32_t expected = static_cast<int32_t>(std::lround(plain));
+            const int32_t held = device_.value(mapped->second, 0);
+            ++compared_;
+            if (held != expected) {
+                disagree += " parameter " + std::to_string(id) + " (device " + std::to_string(mapped->second) +
+                            "): host " + std::to_string(expected) + ", device " + std::to_string(held) + ";";
+            }
+        }
+        return disagree;
     }
 
     // An action begins: the device's writes that came after a check at rest came while the person
@@ -769,7 +833,7 @@ protected:
         startUnlikeDefaults(device, editor, seed);
         Session session(editor, device, person, tag);
         result.failure = session.open(static_cast<int>(seed % 3));
-        ActionGenerator generator(seed, session.width(), session.height(), landmarks(editor.family));
+        ActionGenerator generator(seed, session.width(), session.height(), landmarks(editor.family), count);
         const size_t total = script.empty() ? static_cast<size_t>(count) : script.size();
         for (size_t i = 0; result.failure.empty() && i < total; ++i) {
             result.played.push_back(script.empty() ? generator.next() : script[i]);
