@@ -16,27 +16,33 @@ struct KindName
 };
 
 constexpr std::array<KindName, 12> kKindNames{{{Action::Kind::kMove, "move"},
-                                                {Action::Kind::kClick, "click"},
-                                                {Action::Kind::kRightClick, "rclick"},
-                                                {Action::Kind::kDoubleClick, "dclick"},
-                                                {Action::Kind::kDrag, "drag"},
-                                                {Action::Kind::kHold, "hold"},
-                                                {Action::Kind::kWheel, "wheel"},
-                                                {Action::Kind::kRest, "rest"},
-                                                {Action::Kind::kType, "type"},
-                                                {Action::Kind::kKey, "key"},
-                                                {Action::Kind::kEnter, "enter"},
-                                                {Action::Kind::kStall, "stall"}}};
+                                               {Action::Kind::kClick, "click"},
+                                               {Action::Kind::kRightClick, "rclick"},
+                                               {Action::Kind::kDoubleClick, "dclick"},
+                                               {Action::Kind::kDrag, "drag"},
+                                               {Action::Kind::kHold, "hold"},
+                                               {Action::Kind::kWheel, "wheel"},
+                                               {Action::Kind::kRest, "rest"},
+                                               {Action::Kind::kType, "type"},
+                                               {Action::Kind::kKey, "key"},
+                                               {Action::Kind::kEnter, "enter"},
+                                               {Action::Kind::kStall, "stall"}}};
 
 // What a person types into a value field: numbers in range and out of it, and text that is no
 // number at all or tries to be read as more than one.
 const std::vector<std::string>& texts()
 {
-    static const std::vector<std::string> kTexts = {
-        "0", "1", "5", "10", "100", "-3.5", "0.25", "2.5", "12", "-12", "50", "1k", "5k", "1.5k",
-        "99999", "-99999", "1e9", "-1e9", "1e400", std::string(300, '9'), "0.000001",
-        "nan", "NaN", "inf", "-inf", "0x10", "abc", "--1", "1..2", "1,5", "  ", "%s%n%x", "+7",
-        "1e", "e5", std::string(200, 'a'), "12dB", "-0", "3/4", "\\", "'\"", "<>&;|"};
+    static const std::vector<std::string> kTexts = {"0",        "1",    "5",     "10",
+                                                    "100",      "-3.5", "0.25",  "2.5",
+                                                    "12",       "-12",  "50",    "1k",
+                                                    "5k",       "1.5k", "99999", "-99999",
+                                                    "1e9",      "-1e9", "1e400", std::string(300, '9'),
+                                                    "0.000001", "nan",  "NaN",   "inf",
+                                                    "-inf",     "0x10", "abc",   "--1",
+                                                    "1..2",     "1,5",  "  ",    "%s%n%x",
+                                                    "+7",       "1e",   "e5",    std::string(200, 'a'),
+                                                    "12dB",     "-0",   "3/4",   "\\",
+                                                    "'\"",      "<>&;|"};
     return kTexts;
 }
 
@@ -44,7 +50,7 @@ const std::vector<std::string>& texts()
 
 const std::vector<std::string>& keyNames()
 {
-    static const std::vector<std::string> kKeys = {"Return", "Escape", "Tab", "Up",
+    static const std::vector<std::string> kKeys = {"Return", "Escape", "Tab",   "Up",
                                                    "Down",   "Left",   "Right", "BackSpace"};
     return kKeys;
 }
@@ -96,8 +102,8 @@ std::optional<Action> parseAction(const std::string& line)
     std::istringstream words(line);
     std::string name;
     words >> name;
-    const auto found = std::find_if(kKindNames.begin(), kKindNames.end(),
-                                    [&](const KindName& k) { return name == k.name; });
+    const auto found =
+        std::find_if(kKindNames.begin(), kKindNames.end(), [&](const KindName& k) { return name == k.name; });
     if (found == kKindNames.end()) {
         return std::nullopt;
     }
@@ -159,8 +165,8 @@ std::optional<Action> parseAction(const std::string& line)
 }
 
 ActionGenerator::ActionGenerator(uint32_t seed, int width, int height, std::vector<Point> landmarks,
-                                 int sessionActions)
-    : random_(seed), world_(seed ^ 0x5a11u), stallSpan_(std::clamp(sessionActions, 1, kStallEvery)),
+                                 int stallSpan)
+    : random_(seed), world_(seed ^ 0x5a11u), stallSpan_(std::clamp(stallSpan, 0, kStallEvery)),
       width_(std::max(1, width)), height_(std::max(1, height)), landmarks_(std::move(landmarks)),
       lastX_(width / 2), lastY_(height / 2)
 {
@@ -206,10 +212,10 @@ std::string ActionGenerator::pickText()
 
 Action ActionGenerator::next()
 {
-    if (played_ % kStallEvery == 0) {
+    if (stallSpan_ > 0 && played_ % kStallEvery == 0) {
         stallAt_ = played_ + std::uniform_int_distribution<int>(0, stallSpan_ - 1)(world_);
     }
-    if (played_++ == stallAt_) {
+    if (played_++ == stallAt_ && stallSpan_ > 0) {
         return stall();
     }
     // How often a person does each, out of the sum.
@@ -219,10 +225,10 @@ Action ActionGenerator::next()
         int weight;
     };
     static constexpr Weight kWeights[] = {
-        {Action::Kind::kMove, 8},  {Action::Kind::kClick, 14}, {Action::Kind::kRightClick, 3},
-        {Action::Kind::kDoubleClick, 8}, {Action::Kind::kDrag, 14}, {Action::Kind::kHold, 3},
-        {Action::Kind::kWheel, 9}, {Action::Kind::kRest, 4},  {Action::Kind::kType, 5},
-        {Action::Kind::kKey, 12},  {Action::Kind::kEnter, 14}};
+        {Action::Kind::kMove, 8},        {Action::Kind::kClick, 14}, {Action::Kind::kRightClick, 3},
+        {Action::Kind::kDoubleClick, 8}, {Action::Kind::kDrag, 14},  {Action::Kind::kHold, 3},
+        {Action::Kind::kWheel, 9},       {Action::Kind::kRest, 4},   {Action::Kind::kType, 5},
+        {Action::Kind::kKey, 12},        {Action::Kind::kEnter, 14}};
     int total = 0;
     for (const Weight& w : kWeights) {
         total += w.weight;

@@ -54,16 +54,16 @@ struct Point
 
 // The actions of one session: the same seed gives the same actions in an editor of that size.
 // `landmarks` are places a person goes to often (a button that opens a pop-up, a value field).
-// Once in every kStallEvery actions (or once in a shorter session), at a place drawn from the seed,
-// the device stalls in place of the person's next action; the person's actions stay those the seed
-// gives without stalls.
+// Once in every kStallEvery actions (once among the first `stallSpan` of them; never with 0, an
+// editor linked to no device), at a place drawn from the seed, the device stalls in place of the
+// person's next action; the person's actions stay those the seed gives without stalls.
 class ActionGenerator
 {
 public:
     static constexpr int kStallEvery = 12;
 
     ActionGenerator(uint32_t seed, int width, int height, std::vector<Point> landmarks = {},
-                    int sessionActions = kStallEvery);
+                    int stallSpan = kStallEvery);
     Action next();
 
 private:
