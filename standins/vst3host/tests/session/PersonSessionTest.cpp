@@ -348,8 +348,9 @@ public:
         const std::string read = lx62::device::testing::logLine(lx62::protocol::sysex::dumpRequest(3));
         const std::vector<std::string> heard(
             log.begin() + static_cast<std::ptrdiff_t>(std::min(logFrom, log.size())), log.end());
-        logRead_ = std::max(logRead_, log.size());
-        if (heard != std::vector<std::string>{read}) {
+        // A field or menu left open holds the host's own loop back (a menu's loop): the read may
+        // come once it closes, and the checks at rest follow then.
+        if (lastCheckAtRest_ && heard != std::vector<std::string>{read}) {
             std::string text;
             for (const std::string& line : heard) {
                 text += (line == read ? " [the read request]" : " ") + line + ";";
