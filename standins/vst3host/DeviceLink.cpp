@@ -1,9 +1,11 @@
 #include "standins/vst3host/DeviceLink.h"
 
+#include "interfaces/IMeterObserver.h"
 #include "interfaces/IModelService.h"
 #include "interfaces/IStatusObserver.h"
 #include "platform/com/ComApi.h"
 #include "platform/com/ComObject.h"
+#include "portability/ReportGap.h"
 
 #include <atomic>
 #include <chrono>
@@ -58,6 +60,25 @@ private:
     int answers = 0;
 };
 
+// The device's meter reports, on the server's receive thread: only their coming is noted. The
+// gaps are watched from the first report on (the meters run once an editor asked for them).
+class DeviceLink::MeterWatch : public lx62::com::ComObject<IMeterObserver>
+{
+public:
+    HRESULT STDMETHODCALLTYPE notify(const int32_t*, uint32_t) override
+    {
+        reported.store(true);
+        if (gap.heard(ReportGap::nowMs())) {
+            answersAgain.store(true);
+        }
+        return S_OK;
+    }
+
+    ReportGap gap;
+    std::atomic<bool> reported{false};
+    std::atomic<bool> answersAgain{false};
+};
+
 DeviceLink::DeviceLink() = default;
 
 DeviceLink::~DeviceLink()
@@ -68,6 +89,9 @@ DeviceLink::~DeviceLink()
     lx62::com::ComPtr<IModelService> service;
     if (SUCCEEDED(memory_.as(service)) && service && watch_) {
         service->removeStatusObserver(watch_.get());
+    }
+    if (service && meters_) {
+        service->removeMeterObserver(meters_.get());
     }
     memory_->disconnect();
 }
@@ -92,6 +116,8 @@ bool DeviceLink::link(Korvat::FUnknown* component, uint16_t element, bool& conne
         error = "the device memory reports no device status";
         return false;
     }
+    meters_ = lx62::com::make<MeterWatch>();
+    service->addMeterObserver(meters_.get());
     // Without a device the memory works all the same: the plug-in is attached, and hears the
     // device once it comes. The first answer is waited for, so the plug-in starts with the
     // device's values; a device that does not answer yet is asked again from the host's loop.
@@ -132,7 +158,10 @@ void DeviceLink::follow()
     }
     if (watch_->presenceChanged.exchange(false)) {
         if (!watch_->present.load()) {
-            // The session has ended with the device: edits no longer reach it.
+            // The session has ended with the device: edits no longer reach it, and its meters
+            // stop with it, which is no stall.
+            meters_->gap.stop();
+            meters_->reported.store(false);
             plugin_->setDeviceFlag(false);
             flag_ = false;
             away_ = true;
@@ -145,6 +174,7 @@ void DeviceLink::follow()
         }
     }
     if (!waiting_) {
+        followMeters();
         return;
     }
     if (watch_->answerCount() > answersSeen_) {
@@ -157,6 +187,28 @@ void DeviceLink::follow()
     } else if (std::chrono::steady_clock::now() >= askedUntil_) {
         // A device just plugged in may not answer yet: asked again, a wait later.
         ask();
+    }
+}
+
+void DeviceLink::followMeters()
+{
+    const int64_t now = ReportGap::nowMs();
+    if (!meters_->gap.isWatching()) {
+        if (meters_->reported.exchange(false)) {
+            meters_->gap.start(now);
+        }
+        meters_->answersAgain.store(false);
+        return;
+    }
+    meters_->gap.fallsSilent(now);
+    if (!meters_->answersAgain.exchange(false) || !flag_) {
+        return;
+    }
+    lx62::com::ComPtr<IModelService> service;
+    if (SUCCEEDED(memory_.as(service)) && service) {
+        // The device's whole state: every value that differs reaches the plug-in as the device's
+        // change, as after a return.
+        service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0);
     }
 }
 

@@ -3,7 +3,9 @@
 // the plug-in attached to it at an element. It follows the device as the extension and the mixer do:
 // while the device is away the plug-in's device flag is off (an editor with a detached look shows
 // it); once the device is back the memory connects again and takes the device's values, which reach
-// the plug-in as changes from the device, and the flag is set again.
+// the plug-in as changes from the device, and the flag is set again. A device that stalls (its
+// meters stop while it stays plugged in) is read again once its meters come back: what it changed
+// meanwhile reaches the plug-in the same way.
 #pragma once
 
 #include "interfaces/ILXParmlink.h"
@@ -40,13 +42,17 @@ public:
 
 private:
     class StatusWatch;
+    class MeterWatch;
 
     // Connects when not connected and asks for the device's values (their answer is due within a
     // few seconds); false when the request could not go out. Does not wait for the answer.
     bool ask();
+    // A stall's end since the last call: the device is read again.
+    void followMeters();
 
     lx62::com::ComPtr<ILXParmlink> memory_;
     lx62::com::ComPtr<StatusWatch> watch_;
+    lx62::com::ComPtr<MeterWatch> meters_;
     Korvat::IPtr<IZelvanePlugin> plugin_;
     bool away_ = false;
     bool flag_ = false;

@@ -110,6 +110,11 @@ std::vector<protocol::sysex::ParamChangeFields> paramChangesIn(const std::vector
     return changes;
 }
 
+std::string logLine(std::span<const uint8_t> message)
+{
+    return toHexText(message);
+}
+
 std::string testSocketPath(const std::string& tag)
 {
     namespace fs = std::filesystem;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ std::string testSocketPath(const std::string& tag);
 // the ones the device dropped left out).
 std::vector<protocol::sysex::ParamChangeFields> paramChangesIn(const std::vector<std::string>& log,
                                                                size_t from = 0);
+
+// A message as a line of the device's log.
+std::string logLine(std::span<const uint8_t> message);
 
 // The lx62-device program of this build.
 std::string deviceProgram();

@@ -15,27 +15,34 @@ struct KindName
     const char* name;
 };
 
-constexpr std::array<KindName, 11> kKindNames{{{Action::Kind::kMove, "move"},
-                                                {Action::Kind::kClick, "click"},
-                                                {Action::Kind::kRightClick, "rclick"},
-                                                {Action::Kind::kDoubleClick, "dclick"},
-                                                {Action::Kind::kDrag, "drag"},
-                                                {Action::Kind::kHold, "hold"},
-                                                {Action::Kind::kWheel, "wheel"},
-                                                {Action::Kind::kRest, "rest"},
-                                                {Action::Kind::kType, "type"},
-                                                {Action::Kind::kKey, "key"},
-                                                {Action::Kind::kEnter, "enter"}}};
+constexpr std::array<KindName, 12> kKindNames{{{Action::Kind::kMove, "move"},
+                                               {Action::Kind::kClick, "click"},
+                                               {Action::Kind::kRightClick, "rclick"},
+                                               {Action::Kind::kDoubleClick, "dclick"},
+                                               {Action::Kind::kDrag, "drag"},
+                                               {Action::Kind::kHold, "hold"},
+                                               {Action::Kind::kWheel, "wheel"},
+                                               {Action::Kind::kRest, "rest"},
+                                               {Action::Kind::kType, "type"},
+                                               {Action::Kind::kKey, "key"},
+                                               {Action::Kind::kEnter, "enter"},
+                                               {Action::Kind::kStall, "stall"}}};
 
 // What a person types into a value field: numbers in range and out of it, and text that is no
 // number at all or tries to be read as more than one.
 const std::vector<std::string>& texts()
 {
-    static const std::vector<std::string> kTexts = {
-        "0", "1", "5", "10", "100", "-3.5", "0.25", "2.5", "12", "-12", "50", "1k", "5k", "1.5k",
-        "99999", "-99999", "1e9", "-1e9", "1e400", std::string(300, '9'), "0.000001",
-        "nan", "NaN", "inf", "-inf", "0x10", "abc", "--1", "1..2", "1,5", "  ", "%s%n%x", "+7",
-        "1e", "e5", std::string(200, 'a'), "12dB", "-0", "3/4", "\\", "'\"", "<>&;|"};
+    static const std::vector<std::string> kTexts = {"0",        "1",    "5",     "10",
+                                                    "100",      "-3.5", "0.25",  "2.5",
+                                                    "12",       "-12",  "50",    "1k",
+                                                    "5k",       "1.5k", "99999", "-99999",
+                                                    "1e9",      "-1e9", "1e400", std::string(300, '9'),
+                                                    "0.000001", "nan",  "NaN",   "inf",
+                                                    "-inf",     "0x10", "abc",   "--1",
+                                                    "1..2",     "1,5",  "  ",    "%s%n%x",
+                                                    "+7",       "1e",   "e5",    std::string(200, 'a'),
+                                                    "12dB",     "-0",   "3/4",   "\\",
+                                                    "'\"",      "<>&;|"};
     return kTexts;
 }
 
@@ -43,7 +50,7 @@ const std::vector<std::string>& texts()
 
 const std::vector<std::string>& keyNames()
 {
-    static const std::vector<std::string> kKeys = {"Return", "Escape", "Tab", "Up",
+    static const std::vector<std::string> kKeys = {"Return", "Escape", "Tab",   "Up",
                                                    "Down",   "Left",   "Right", "BackSpace"};
     return kKeys;
 }
@@ -76,6 +83,9 @@ std::string toText(const Action& a)
     case Action::Kind::kRest:
         line << ' ' << a.amount;
         break;
+    case Action::Kind::kStall:
+        line << ' ' << a.amount << ' ' << a.x;
+        break;
     case Action::Kind::kType:
     case Action::Kind::kKey:
         line << ' ' << a.text;
@@ -92,8 +102,8 @@ std::optional<Action> parseAction(const std::string& line)
     std::istringstream words(line);
     std::string name;
     words >> name;
-    const auto found = std::find_if(kKindNames.begin(), kKindNames.end(),
-                                    [&](const KindName& k) { return name == k.name; });
+    const auto found =
+        std::find_if(kKindNames.begin(), kKindNames.end(), [&](const KindName& k) { return name == k.name; });
     if (found == kKindNames.end()) {
         return std::nullopt;
     }
@@ -130,6 +140,9 @@ std::optional<Action> parseAction(const std::string& line)
     case Action::Kind::kRest:
         ok = static_cast<bool>(words >> a.amount);
         break;
+    case Action::Kind::kStall:
+        ok = static_cast<bool>(words >> a.amount >> a.x);
+        break;
     case Action::Kind::kType:
         a.text = rest();
         break;
@@ -151,10 +164,22 @@ std::optional<Action> parseAction(const std::string& line)
     return a;
 }
 
-ActionGenerator::ActionGenerator(uint32_t seed, int width, int height, std::vector<Point> landmarks)
-    : random_(seed), width_(std::max(1, width)), height_(std::max(1, height)), landmarks_(std::move(landmarks)),
+ActionGenerator::ActionGenerator(uint32_t seed, int width, int height, std::vector<Point> landmarks,
+                                 int stallSpan)
+    : random_(seed), world_(seed ^ 0x5a11u), stallSpan_(std::clamp(stallSpan, 0, kStallEvery)),
+      width_(std::max(1, width)), height_(std::max(1, height)), landmarks_(std::move(landmarks)),
       lastX_(width / 2), lastY_(height / 2)
 {
+}
+
+Action ActionGenerator::stall()
+{
+    Action a;
+    a.kind = Action::Kind::kStall;
+    // Longer than the host's 1 s that makes a silence, short enough for every session.
+    a.amount = std::uniform_int_distribution<int>(1500, 2000)(world_);
+    a.x = std::uniform_int_distribution<int>(0, 1 << 20)(world_);
+    return a;
 }
 
 int ActionGenerator::below(int bound)
@@ -187,6 +212,12 @@ std::string ActionGenerator::pickText()
 
 Action ActionGenerator::next()
 {
+    if (stallSpan_ > 0 && played_ % kStallEvery == 0) {
+        stallAt_ = played_ + std::uniform_int_distribution<int>(0, stallSpan_ - 1)(world_);
+    }
+    if (played_++ == stallAt_ && stallSpan_ > 0) {
+        return stall();
+    }
     // How often a person does each, out of the sum.
     struct Weight
     {
@@ -194,10 +225,10 @@ Action ActionGenerator::next()
         int weight;
     };
     static constexpr Weight kWeights[] = {
-        {Action::Kind::kMove, 8},  {Action::Kind::kClick, 14}, {Action::Kind::kRightClick, 3},
-        {Action::Kind::kDoubleClick, 8}, {Action::Kind::kDrag, 14}, {Action::Kind::kHold, 3},
-        {Action::Kind::kWheel, 9}, {Action::Kind::kRest, 4},  {Action::Kind::kType, 5},
-        {Action::Kind::kKey, 12},  {Action::Kind::kEnter, 14}};
+        {Action::Kind::kMove, 8},        {Action::Kind::kClick, 14}, {Action::Kind::kRightClick, 3},
+        {Action::Kind::kDoubleClick, 8}, {Action::Kind::kDrag, 14},  {Action::Kind::kHold, 3},
+        {Action::Kind::kWheel, 9},       {Action::Kind::kRest, 4},   {Action::Kind::kType, 5},
+        {Action::Kind::kKey, 12},        {Action::Kind::kEnter, 14}};
     int total = 0;
     for (const Weight& w : kWeights) {
         total += w.weight;
@@ -260,6 +291,8 @@ Action ActionGenerator::next()
         }
         break;
     }
+    case Action::Kind::kStall:
+        break; // never drawn with the person's weights
     }
     return a;
 }

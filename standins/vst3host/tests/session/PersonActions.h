@@ -25,6 +25,9 @@ struct Action
         kType,        // `text` typed
         kKey,         // the key named `text` (Return, Escape, Tab, Up, Down, Left, Right, BackSpace)
         kEnter,       // a double-click at (x, y), `text` typed, then the key named `finish` (or none)
+        // Not the person's: the device stops answering for `amount` ms, and meanwhile some of the
+        // editor's values change on its panel (which and to what drawn from `x`).
+        kStall,
     };
     Kind kind = Kind::kRest;
     int x = 0;
@@ -51,10 +54,16 @@ struct Point
 
 // The actions of one session: the same seed gives the same actions in an editor of that size.
 // `landmarks` are places a person goes to often (a button that opens a pop-up, a value field).
+// Once in every kStallEvery actions (once among the first `stallSpan` of them; never with 0, an
+// editor linked to no device), at a place drawn from the seed, the device stalls in place of the
+// person's next action; the person's actions stay those the seed gives without stalls.
 class ActionGenerator
 {
 public:
-    ActionGenerator(uint32_t seed, int width, int height, std::vector<Point> landmarks = {});
+    static constexpr int kStallEvery = 12;
+
+    ActionGenerator(uint32_t seed, int width, int height, std::vector<Point> landmarks = {},
+                    int stallSpan = kStallEvery);
     Action next();
 
 private:
@@ -62,8 +71,14 @@ private:
     // Often near the last point (a hand stays on its control) or at a landmark, else anywhere.
     void pickPoint(int& x, int& y, int landmarkPercent = 30);
     std::string pickText();
+    Action stall();
 
     std::mt19937 random_;
+    // Apart from the person's, so that a stall leaves their actions as they were.
+    std::mt19937 world_;
+    int stallSpan_;
+    int played_ = 0;
+    int stallAt_ = 0;
     int width_;
     int height_;
     std::vector<Point> landmarks_;

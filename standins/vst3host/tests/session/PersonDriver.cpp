@@ -95,6 +95,8 @@ void PersonDriver::play(const Action& a)
     case Action::Kind::kKey:
         key(a.text);
         break;
+    case Action::Kind::kStall:
+        break; // the device's, not the person's (the session plays it)
     }
     beat();
 }

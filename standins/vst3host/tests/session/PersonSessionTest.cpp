@@ -27,9 +27,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -60,7 +60,6 @@ enum class Host
     kVst3Host,
     kBrandHost
 };
-
 
 struct SessionEditor
 {
@@ -146,7 +145,8 @@ void startUnlikeDefaults(DeviceProcess& device, const SessionEditor& editor, uin
 {
     std::mt19937 random(seed);
     std::set<uint16_t> set;
-    for (const auto& [id, deviceId] : lx62::vst3host::session::deviceParameters(editor.family, editor.model)) {
+    for (const auto& [id, deviceId] :
+         lx62::vst3host::session::deviceParameters(editor.family, editor.model)) {
         const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(deviceId);
         if (!set.insert(deviceId).second || !d || d->paramKind() == lx62::protocol::ParamKind::BitField ||
             d->maximum <= d->minimum) {
@@ -231,8 +231,8 @@ public:
                     armDevice();
                 }
                 int x = 0, y = 0;
-                std::sscanf(line->c_str(), "view editor of ZelvaneVstEditor55 attached at %d,%d (%d x %d)", &x, &y,
-                            &width, &height);
+                std::sscanf(line->c_str(), "view editor of ZelvaneVstEditor55 attached at %d,%d (%d x %d)",
+                            &x, &y, &width, &height);
             }
         }
         if (width == 0) {
@@ -254,8 +254,9 @@ public:
             }
             return window_ != 0;
         };
-        if (!lx62::xtest::waitFor(found, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); },
-                                  kStartMs / 1000.0)) {
+        if (!lx62::xtest::waitFor(
+                found, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); },
+                kStartMs / 1000.0)) {
             return "no window of the editor's size on the screen";
         }
         ScreenCheck::NewEditor newEditor;
@@ -288,6 +289,9 @@ public:
     std::string play(const Action& action)
     {
         begin(action);
+        if (action.kind == Action::Kind::kStall) {
+            return stall(action);
+        }
         const bool fieldWasOpen = person_.focus() != keyboardAtRest_;
         calls_.personIdle(false);
         driver_->play(action);
@@ -300,6 +304,63 @@ public:
         // The amps hold the value box of a knob turned by the wheel as long as one typed into.
         valueHeld_ = valueHeld_ || action.kind == Action::Kind::kWheel;
         return checkAtRest(false);
+    }
+
+    // The device stops answering, some of the editor's values change on its panel meanwhile, then
+    // it answers again: the usual checks find host, picture and device agreeing, and all the device
+    // heard is the host's one read of its state (the host writes none of the values back).
+    std::string stall(const Action& action)
+    {
+        const size_t logFrom = logRead_;
+        calls_.personIdle(false);
+        device_.mustControl("silent on");
+        std::mt19937 random(static_cast<uint32_t>(action.x));
+        std::vector<uint16_t> candidates;
+        for (const auto& [id, deviceId] : ids_) {
+            const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(deviceId);
+            if (d && d->paramKind() != lx62::protocol::ParamKind::BitField && d->maximum > d->minimum &&
+                std::find(candidates.begin(), candidates.end(), deviceId) == candidates.end()) {
+                candidates.push_back(deviceId);
+            }
+        }
+        std::shuffle(candidates.begin(), candidates.end(), random);
+        candidates.resize(std::min<size_t>(candidates.size(), 1 + random() % 3));
+        for (const uint16_t deviceId : candidates) {
+            const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(deviceId);
+            const int32_t current = device_.value(deviceId, 0);
+            int32_t value = current;
+            while (value == current) {
+                value = std::uniform_int_distribution<int32_t>(d->minimum, d->maximum)(random);
+            }
+            device_.mustControl("set " + std::to_string(deviceId) + " 0 " + std::to_string(value));
+            held_[{deviceId, 0}] = value;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(action.amount));
+        device_.mustControl("silent off");
+        // The device's changes reach the host as its edits, each in a gesture of its own, once the
+        // host has read the device again: they are this action's, as a person's would be.
+        const auto end = Clock::now() + std::chrono::seconds(3);
+        while ((!disagreement().empty() || !calls_.open().empty()) && Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::string failure = checkAtRest(false);
+        const std::vector<std::string> log = device_.log();
+        const std::string read = lx62::device::testing::logLine(lx62::protocol::sysex::dumpRequest(3));
+        const std::vector<std::string> heard(
+            log.begin() + static_cast<std::ptrdiff_t>(std::min(logFrom, log.size())), log.end());
+        // A field or menu left open holds the host's own loop back (a menu's loop): the read may
+        // come once it closes, and the checks at rest follow then.
+        if (lastCheckAtRest_ && heard != std::vector<std::string>{read}) {
+            std::string text;
+            for (const std::string& line : heard) {
+                text += (line == read ? " [the read request]" : " ") + line + ";";
+            }
+            failure += (failure.empty() ? "" : "\n  and: ") +
+                       std::string("after the stall the device heard more or less than the host's one read "
+                                   "request:") +
+                       (text.empty() ? " nothing" : text);
+        }
+        return failure;
     }
 
     // Closes whatever is open and checks strictly (no gesture may stay open); then ends the host.
@@ -330,18 +391,20 @@ private:
     std::vector<std::string> brandHostArguments() const
     {
         std::vector<std::string> args = {"--follow"};
-        for (const char* bundle : {LX62_CHSTRIP_M_BUNDLE, LX62_SONARIS_HALL_BUNDLE, LX62_SONARIS_ROOM_BUNDLE,
-                                   LX62_SONARIS_PLATE_BUNDLE, LX62_VINTORA_LEAD_BUNDLE, LX62_VINTORA_CRUNCH_BUNDLE,
-                                   LX62_VINTORA_CLEAN_BUNDLE, LX62_VINTORA_DRIVE_BUNDLE}) {
+        for (const char* bundle :
+             {LX62_CHSTRIP_M_BUNDLE, LX62_SONARIS_HALL_BUNDLE, LX62_SONARIS_ROOM_BUNDLE,
+              LX62_SONARIS_PLATE_BUNDLE, LX62_VINTORA_LEAD_BUNDLE, LX62_VINTORA_CRUNCH_BUNDLE,
+              LX62_VINTORA_CLEAN_BUNDLE, LX62_VINTORA_DRIVE_BUNDLE}) {
             args.insert(args.end(), {"--effect-module", bundle});
         }
-        args.insert(args.end(), {"--channel", "LX62 Input 1", "--channel", "LX62 Input 5", "--run-for", "1000000",
-                                 "--set-at", "2500", "Audio 1", "insertMode", "1"});
+        args.insert(args.end(), {"--channel", "LX62 Input 1", "--channel", "LX62 Input 5", "--run-for",
+                                 "1000000", "--set-at", "2500", "Audio 1", "insertMode", "1"});
         if (editor_.family == Family::kAmp) {
             // The person inserts the amp in input 5's pane: its insert before the patch point, then
             // the amp in the effect list (after the strip, 1 + the device's number of the amp).
-            args.insert(args.end(), {"--set-at", "3000", "Audio 2", "insertMode", "2", "--set-at", "3500", "Audio 2",
-                                     "effectType", std::to_string(1 + kDeviceAmpType[editor_.model])});
+            args.insert(args.end(),
+                        {"--set-at", "3000", "Audio 2", "insertMode", "2", "--set-at", "3500", "Audio 2",
+                         "effectType", std::to_string(1 + kDeviceAmpType[editor_.model])});
         }
         args.insert(args.end(), {"--set-at", "5000"});
         switch (editor_.family) {
@@ -417,10 +480,7 @@ private:
         return std::nullopt;
     }
 
-    bool hostAlive()
-    {
-        return host_.waitForExit(0) == std::nullopt;
-    }
+    bool hostAlive() { return host_.waitForExit(0) == std::nullopt; }
 
     std::string sanitizerReport() const
     {
@@ -437,10 +497,7 @@ private:
     }
 
     // Input under way: an open field holds the keyboard, a pop-up menu the pointer.
-    bool inputUnderWay() const
-    {
-        return person_.focus() != keyboardAtRest_ || menuShown();
-    }
+    bool inputUnderWay() const { return person_.focus() != keyboardAtRest_ || menuShown(); }
     bool menuShown() const
     {
         return !lx62::vst3host::session::popupWindows(person_.display(), window_).empty();
@@ -499,8 +556,9 @@ private:
         for (const uint32_t id : calls_.open()) {
             open += " " + std::to_string(id);
         }
-        return open.empty() ? std::string()
-                            : "gestures left open after the action (no button held, no field or menu open):" + open;
+        return open.empty()
+                   ? std::string()
+                   : "gestures left open after the action (no button held, no field or menu open):" + open;
     }
 
     // Every parameter the editor shows (the controller's values, or without them the ones the host
@@ -510,27 +568,33 @@ private:
     {
         std::string disagree;
         const auto end = Clock::now() + std::chrono::seconds(3);
-        do {
-            disagree.clear();
-            drainHost();
-            for (const auto& [id, plain] : calls_.shown().empty() ? calls_.performed() : calls_.shown()) {
-                const auto mapped = ids_.find(id);
-                if (mapped == ids_.end()) {
-                    continue;
-                }
-                const int32_t expected = static_cast<int32_t>(std::lround(plain));
-                const int32_t held = device_.value(mapped->second, 0);
-                ++compared_;
-                if (held != expected) {
-                    disagree += " parameter " + std::to_string(id) + " (device " + std::to_string(mapped->second) +
-                                "): host " + std::to_string(expected) + ", device " + std::to_string(held) + ";";
-                }
-            }
-            if (!disagree.empty()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        } while (!disagree.empty() && Clock::now() < end);
+        while (!(disagree = disagreement()).empty() && Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         return disagree.empty() ? std::string() : "host and device disagree:" + disagree;
+    }
+
+    // The host's output so far taken in, the parameters whose value the host and the device do
+    // not share ("" when none).
+    std::string disagreement()
+    {
+        std::string disagree;
+        drainHost();
+        for (const auto& [id, plain] : calls_.shown().empty() ? calls_.performed() : calls_.shown()) {
+            const auto mapped = ids_.find(id);
+            if (mapped == ids_.end()) {
+                continue;
+            }
+            const int32_t expected = static_cast<int32_t>(std::lround(plain));
+            const int32_t held = device_.value(mapped->second, 0);
+            ++compared_;
+            if (held != expected) {
+                disagree += " parameter " + std::to_string(id) + " (device " +
+                            std::to_string(mapped->second) + "): host " + std::to_string(expected) +
+                            ", device " + std::to_string(held) + ";";
+            }
+        }
+        return disagree;
     }
 
     // An action begins: the device's writes that came after a check at rest came while the person
@@ -769,7 +833,8 @@ protected:
         startUnlikeDefaults(device, editor, seed);
         Session session(editor, device, person, tag);
         result.failure = session.open(static_cast<int>(seed % 3));
-        ActionGenerator generator(seed, session.width(), session.height(), landmarks(editor.family));
+        ActionGenerator generator(seed, session.width(), session.height(), landmarks(editor.family),
+                                  editor.family == Family::kPlain ? 0 : count);
         const size_t total = script.empty() ? static_cast<size_t>(count) : script.size();
         for (size_t i = 0; result.failure.empty() && i < total; ++i) {
             result.played.push_back(script.empty() ? generator.next() : script[i]);
@@ -806,15 +871,16 @@ protected:
     {
         const SessionEditor& editor = GetParam();
         std::ostringstream text;
-        text << "person's session on " << editor.name << ", seed " << seed << ", knob mode " << seed % 3 << ", "
-             << result.played.size() << " action(s):\n";
+        text << "person's session on " << editor.name << ", seed " << seed << ", knob mode " << seed % 3
+             << ", " << result.played.size() << " action(s):\n";
         for (size_t i = 0; i < result.played.size(); ++i) {
             text << "  " << i + 1 << ": " << lx62::vst3host::session::toText(result.played[i]) << "\n";
         }
         text << "failed after the last action: " << result.failure << "\n"
              << "again: LX62_SESSION_SEEDS=" << seed << " LX62_SESSION_ACTIONS=" << result.played.size()
              << ", or LX62_SESSION_REPLAY=" << file.string() << " (kept), with "
-             << "ctest --preset ci -R lx62_person_session -V, or the program under cmake/run-in-xvfb.sh 1024x768 "
+             << "ctest --preset ci -R lx62_person_session -V, or the program under cmake/run-in-xvfb.sh "
+                "1024x768 "
              << "with --gtest_filter=*" << editor.name << "*\n";
         return text.str();
     }
@@ -864,7 +930,8 @@ TEST_P(PersonSession, EveryCheckHoldsAfterEveryAction)
     int sessions = 0, actions = 0, checks = 0, calls = 0, compared = 0, newEditors = 0, writesRead = 0;
     for (size_t i = 0; i < seeds.size() || (script.empty() && Clock::now() < end); ++i) {
         // Past the listed seeds, the next ones follow the last.
-        const uint32_t seed = i < seeds.size() ? seeds[i] : seeds.back() + static_cast<uint32_t>(i - seeds.size() + 1);
+        const uint32_t seed =
+            i < seeds.size() ? seeds[i] : seeds.back() + static_cast<uint32_t>(i - seeds.size() + 1);
         const Result result = runSession(seed, count, script);
         ++sessions;
         actions += static_cast<int>(result.played.size());
