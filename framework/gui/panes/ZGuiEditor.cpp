@@ -552,23 +552,32 @@ void ZGuiEditor::refreshMeters()
     }
 }
 
-bool ZGuiEditor::getRedrawArea(ZRect& area) const
+bool ZGuiEditor::getRedrawArea(ZRect& area)
 {
     bool any = false;
-    auto add = [&area, &any](const ZPane& pane) {
-        ZRect r;
-        pane.getEditorDrawRect(r);
+    auto add = [&area, &any](const ZRect& r) {
         area = any ? area.united(r) : r;
         any = true;
     };
+    // A pane just hidden leaves its picture on the screen until its area is painted again: the
+    // whole of it, not only what else happens to be dirty in the same turn.
+    for (int i = 0; i < panes_.count(); ++i) {
+        ZRect r;
+        if (ZPane* pane = panes_.get(i); pane && pane->takeVanishedArea(r)) {
+            add(r);
+        }
+    }
+    ZRect r;
     if (root_ && root_->isVisible() && root_->isDirty()) {
-        add(*root_);
+        root_->getEditorDrawRect(r);
+        add(r);
         return true;
     }
     for (int i = 0; i < panes_.count(); ++i) {
         const ZPane* pane = panes_.get(i);
         if (pane && pane->isVisible() && pane->isDirty()) {
-            add(*pane);
+            pane->getEditorDrawRect(r);
+            add(r);
         }
     }
     return any;

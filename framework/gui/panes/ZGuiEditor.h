@@ -64,8 +64,9 @@ public:
     virtual void refreshMeters();
     virtual bool needsRedraw() const;
     // What the next draw will cover, in the editor's coordinates: the bounds of the dirty
-    // visible panes (the whole root when it is dirty). False when nothing is dirty.
-    bool getRedrawArea(ZRect& area) const;
+    // visible panes and of the panes hidden since the last ask (the whole root when it is dirty).
+    // False when nothing is dirty.
+    bool getRedrawArea(ZRect& area);
     // Dirty panes; with a popup on screen the root goes through an offscreen picture of which
     // only the four bands around the popup are copied, so the popup does not flicker.
     virtual void draw(ZCanvas& canvas, uint32_t time, const ZRect& update);

@@ -285,6 +285,7 @@ void ZPane::show()
     if (!visible_) {
         visible_ = true;
         dirty_ = true;
+        vanished_ = false;
     }
 }
 
@@ -293,7 +294,18 @@ void ZPane::hide()
     if (visible_) {
         visible_ = false;
         dirty_ = false;
+        vanished_ = true;
     }
+}
+
+bool ZPane::takeVanishedArea(ZRect& area)
+{
+    if (!vanished_) {
+        return false;
+    }
+    vanished_ = false;
+    getEditorDrawRect(area);
+    return true;
 }
 
 void ZPane::showByTag(int32_t tag)

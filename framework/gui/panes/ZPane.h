@@ -72,7 +72,7 @@ public:
     virtual ZPane* hitTest(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
 
     virtual void show();
-    // Also clears the dirty flag.
+    // Also clears the dirty flag; the area it covered is owed a paint (takeVanishedArea).
     virtual void hide();
     virtual void showByTag(int32_t tag);
     virtual void hideByTag(int32_t tag);
@@ -80,6 +80,9 @@ public:
     virtual void setDirty(bool dirty);
     virtual void setDirtyByTag(int32_t tag, bool dirty);
     virtual bool isDirty() const;
+    // Hidden since the editor last took its area: the screen still shows it, though nothing of
+    // it is dirty. The editor-space area it covered, once.
+    bool takeVanishedArea(ZRect& area);
     virtual void setEnabled(bool enabled);
     virtual void setEnabledByTag(int32_t tag, bool enabled);
     virtual bool isEnabled() const;
@@ -140,6 +143,7 @@ private:
     int32_t tag_ = kNoTag;
     bool visible_ = true;
     bool dirty_ = true;
+    bool vanished_ = false;
     bool enabled_ = true;
     ZRect drawRect_;
     bool mouseEnabled_ = true;

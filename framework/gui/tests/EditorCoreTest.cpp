@@ -304,6 +304,33 @@ TEST(EditorCore, OpenPollAndCloseKeepTheControlsInStepAndOwnThePanes)
     EXPECT_EQ(editor.opened, 2) << "reopens with a new set of panes";
 }
 
+// A pane hidden (a light going out by a timer) while a small pane is dirty: what the host paints
+// again covers the whole of what the hidden pane showed, once; with nothing else dirty too.
+TEST(EditorCore, TheRedrawAreaCoversAPaneHiddenSinceTheLastAsk)
+{
+    StorageHost host;
+    BuildingEditor editor(&host);
+    editor.open(ZPoint{});
+    RecordingCanvas canvas;
+    editor.redrawAll(canvas, 0);
+    ZRect area;
+    ASSERT_FALSE(editor.getRedrawArea(area)) << "all painted";
+
+    editor.control->hide();
+    editor.popup->setDirty(true);
+    ASSERT_TRUE(editor.getRedrawArea(area));
+    EXPECT_EQ(area, (ZRect{0, 0, 300, 200})) << "the hidden pane's area, not only the dirty one's";
+    editor.redrawAll(canvas, 0);
+    EXPECT_FALSE(editor.getRedrawArea(area)) << "owed once";
+
+    editor.control->show();
+    editor.redrawAll(canvas, 0);
+    editor.control->hide();
+    ASSERT_TRUE(editor.getRedrawArea(area)) << "a hide alone is owed a paint";
+    EXPECT_EQ(area, (ZRect{0, 0, 300, 200}));
+    editor.close();
+}
+
 // A storage that tells when it goes.
 class GoingStorage : public ZParameterStorageBase
 {
