@@ -25,9 +25,12 @@ void ReportGap::stop()
 
 bool ReportGap::heard(int64_t now)
 {
-    lastMs_.store(now);
-    // Only the first report after a silence tells; the others only note the time.
-    return silent_.exchange(false) && watching_.load();
+    const int64_t last = lastMs_.exchange(now);
+    // Only the first report after a silence tells; the others only note the time. A silence
+    // nobody looked at while it lasted (the owner's thread held in a field's or a menu's loop)
+    // ends here all the same: the gap itself tells of it.
+    const bool wasSilent = silent_.exchange(false) || now - last >= silenceMs_;
+    return wasSilent && watching_.load();
 }
 
 bool ReportGap::fallsSilent(int64_t now)

@@ -25,7 +25,7 @@ public:
     bool isWatching() const { return watching_.load(); }
     bool isSilent() const { return silent_.load(); }
 
-    // A report came. True for the one that ends a silence.
+    // A report came. True for the one that ends a silence, whether or not fallsSilent() saw it.
     bool heard(int64_t now);
     // True once, when the gap reaches silenceMs while watching.
     bool fallsSilent(int64_t now);

@@ -337,13 +337,10 @@ public:
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(action.amount));
         device_.mustControl("silent off");
-        // The device's changes reach the host as its edits, each in a gesture of its own, once the
-        // host has read the device again: they are this action's, as a person's would be.
-        const auto end = Clock::now() + std::chrono::seconds(3);
-        while ((!disagreement().empty() || !calls_.open().empty()) && Clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        awaitCatchUp();
         std::string failure = checkAtRest(false);
+        // With a field or menu open the read comes once it closes: the check after that waits too.
+        catchUpDue_ = !lastCheckAtRest_;
         const std::vector<std::string> log = device_.log();
         const std::string read = lx62::device::testing::logLine(lx62::protocol::sysex::dumpRequest(3));
         const std::vector<std::string> heard(
@@ -361,6 +358,16 @@ public:
                        (text.empty() ? " nothing" : text);
         }
         return failure;
+    }
+
+    // The device's changes reach the host as its edits, each in a gesture of its own, once the
+    // host has read the device again: they are the stall's, as a person's would be.
+    void awaitCatchUp()
+    {
+        const auto end = Clock::now() + std::chrono::seconds(3);
+        while ((!disagreement().empty() || !calls_.open().empty()) && Clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
 
     // Closes whatever is open and checks strictly (no gesture may stay open); then ends the host.
@@ -507,6 +514,10 @@ private:
     std::string checkAtRest(bool strict)
     {
         ++checks_;
+        if (catchUpDue_ && (strict || !inputUnderWay())) {
+            catchUpDue_ = false;
+            awaitCatchUp();
+        }
         drainHost();
         if (!hostAlive()) {
             return "the host ended (crashed?): " + sanitizerReport();
@@ -773,6 +784,8 @@ private:
     std::string heardAtRest_;
     std::map<std::pair<uint16_t, uint16_t>, int32_t> held_;
     bool lastCheckAtRest_ = true;
+    // A stall ended while a field or menu was open: the host reads the device once it closes.
+    bool catchUpDue_ = false;
     std::optional<Action> action_;
     int checks_ = 0;
     int compared_ = 0;
