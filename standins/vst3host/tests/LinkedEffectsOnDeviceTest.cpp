@@ -358,6 +358,32 @@ TEST_P(LinkedEffectsOnDeviceTest, TheEditorEditsTheDeviceBeforeAndAfterItCameBac
     ASSERT_NO_FATAL_FAILURE(editInTheEditor(-1));
 }
 
+// The device stalls while the host's loop is held elsewhere (a field's or a menu's loop of the
+// editor): nobody looks at the meters while they are away, yet once the loop turns again the host
+// reads the device, and what changed on its panel meanwhile reaches the plug-in as its edit.
+TEST_P(LinkedEffectsOnDeviceTest, AStallTheLoopDidNotSeeIsReadOnceItTurnsAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(linkToDevice());
+    ASSERT_NO_FATAL_FAILURE(startProcessingWithEditor(kRate, kBlock, EditorHost::Parent::kX11));
+    // The editor asks for the meters; the link watches them from their first report.
+    const auto metering = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    turnUntil([&] { return std::chrono::steady_clock::now() >= metering; });
+    const DeviceValue& first = GetParam().atLink.front();
+    const ParamID id = idOf(first.title);
+    device.mustControl("silent on");
+    device.mustControl("set " + std::to_string(first.deviceId) + " 0 " + std::to_string(GetParam().onPanel));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    device.mustControl("silent off");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const size_t calls = plugin->getHandler().log().size();
+    EXPECT_TRUE(turnUntil([&] { return shown(id) == GetParam().onPanel; }))
+        << "after the stall the plug-in shows " << shown(id) << ", the device holds " << GetParam().onPanel;
+    const std::vector<std::string>& log = plugin->getHandler().log();
+    const std::string perform = "performEdit " + std::to_string(id) + " ";
+    EXPECT_TRUE(std::any_of(log.begin() + static_cast<std::ptrdiff_t>(std::min(calls, log.size())), log.end(),
+                            [&](const std::string& call) { return call.rfind(perform, 0) == 0; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Effects, LinkedEffectsOnDeviceTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<LinkCase>& info) {
                              return std::string(info.param.name);
