@@ -35,11 +35,11 @@
 namespace {
 
 using lx62::dawhost::testing::DrivenHost;
+using lx62::dawhost::testing::kDeviceRemoved;
+using lx62::dawhost::testing::kPaneMade;
 using lx62::device::testing::DeviceProcess;
 
 constexpr int kStepMs = 30000;
-constexpr const char* kPaneMade = "view ZelvaneInputHardwareAndTavorin7StyleMixer made";
-constexpr const char* kDeviceRemoved = "device remove \"Audio Hardware Setup   \"";
 constexpr const char* kDriverAsked = "driver asked:";
 
 // The windows the person opens, by the title the extension gives them.

@@ -9,6 +9,10 @@
 
 namespace lx62::dawhost::testing {
 
+// Lines lx62-dawhost logs as things happen: an input pane made, the device's entry gone.
+inline constexpr const char* kPaneMade = "view ZelvaneInputHardwareAndTavorin7StyleMixer made";
+inline constexpr const char* kDeviceRemoved = "device remove \"Audio Hardware Setup   \"";
+
 // Used by one thread.
 class DrivenHost
 {

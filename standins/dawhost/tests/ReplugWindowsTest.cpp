@@ -26,14 +26,14 @@ namespace {
 
 using lx62::dawhost::testing::Desk;
 using lx62::dawhost::testing::DrivenHost;
+using lx62::dawhost::testing::kDeviceRemoved;
+using lx62::dawhost::testing::kPaneMade;
 
 constexpr const char* kSetup = "AudioHardwareSetupPanel";
 constexpr const char* kSetupTitle = "Korvat LX62 Hardware Setup";
 constexpr const char* kReverbTitle = "Korvat LX62 Sonaris";
 constexpr const char* kInsertTitle = "Korvat LX62 Channel Strip 1";
 constexpr const char* kBoxTitle = "Tavorin";
-constexpr const char* kPaneMade = "view ZelvaneInputHardwareAndTavorin7StyleMixer made";
-constexpr const char* kDeviceRemoved = "device remove \"Audio Hardware Setup   \"";
 // The settings page's tab.
 constexpr int kSettingsTab[2] = {316, 16};
 
