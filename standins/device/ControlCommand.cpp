@@ -163,6 +163,7 @@ std::optional<ControlCommand> parseControlCommand(std::string_view line, std::st
     static constexpr Simple kSimple[] = {{"unplug", ControlCommand::Kind::Unplug},
                                          {"plug", ControlCommand::Kind::Plug},
                                          {"status", ControlCommand::Kind::Status},
+                                         {"memory", ControlCommand::Kind::Memory},
                                          {"help", ControlCommand::Kind::Help}};
     for (const Simple& simple : kSimple) {
         if (verb != simple.verb)
@@ -180,6 +181,8 @@ std::string controlCommandHelp()
 {
     return "set PARAM ELEMENT VALUE [INDEX]  turn a knob on the panel: store the value and report it\n"
            "get PARAM ELEMENT [INDEX]        read a value of the device's memory\n"
+           "memory                           every value of the device's memory, one a line:\n"
+           "                                 PARAM ELEMENT INDEX VALUE NAME\n"
            "rate HERTZ                       change the sample rate (44100 ... 192000 set SysFsCode)\n"
            "input CHANNEL DB|wave            a steady signal of DB (-80 ... 0) at input CHANNEL (0-5),\n"
            "                                 or its moving test signal again; meters show it\n"

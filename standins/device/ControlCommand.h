@@ -28,6 +28,7 @@ struct ControlCommand
     {
         Set,
         Get,
+        Memory,
         Rate,
         Input,
         Unplug,

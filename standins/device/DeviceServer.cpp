@@ -1,5 +1,6 @@
 #include "standins/device/DeviceServer.h"
 
+#include "protocol/ParamTable.h"
 #include "standins/device/HexText.h"
 #include "standins/device/wire/SocketPath.h"
 
@@ -314,10 +315,32 @@ wire::ControlReply DeviceServer::execute(const ControlCommand& command)
         return {true, "sent " + std::to_string(command.bytes.size()) + " bytes"};
     case ControlCommand::Kind::Status:
         return {true, statusText()};
+    case ControlCommand::Kind::Memory:
+        return {true, memoryText()};
     case ControlCommand::Kind::Help:
         return {true, controlCommandHelp()};
     }
     return {false, "unknown command"};
+}
+
+std::string DeviceServer::memoryText() const
+{
+    std::string text;
+    for (uint16_t id = 0; id < protocol::kParamCount; ++id) {
+        const protocol::ParamDescriptor* descriptor = protocol::paramDescriptor(id);
+        if (!descriptor)
+            continue;
+        for (uint16_t element = 0; element < protocol::elementCount(*descriptor); ++element) {
+            for (uint16_t index = 0; index < descriptor->arrayCount(); ++index) {
+                const std::optional<int32_t> value = emulator_.value(id, element, index);
+                if (!value)
+                    continue;
+                text += std::to_string(id) + " " + std::to_string(element) + " " + std::to_string(index) +
+                        " " + std::to_string(*value) + " " + descriptor->name + "\n";
+            }
+        }
+    }
+    return text;
 }
 
 std::string DeviceServer::statusText() const

@@ -73,6 +73,7 @@ private:
     void receiveFromHost(Client& client, std::span<const uint8_t> bytes);
     wire::ControlReply execute(const ControlCommand& command);
     std::string statusText() const;
+    std::string memoryText() const;
 
     void sendToHost(const Bytes& message, bool traced = true);
     void broadcastState();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +96,58 @@ std::vector<std::string> DeviceProcess::log() const
     for (std::string line; std::getline(text, line);)
         lines.push_back(line);
     return lines;
+}
+
+DeviceMemoryValues DeviceProcess::memory() const
+{
+    const DeviceMemoryValues values = parseMemoryText(mustControl("memory"));
+    EXPECT_FALSE(values.empty()) << "the emulator gave no memory";
+    return values;
+}
+
+DeviceMemoryValues parseMemoryText(const std::string& text)
+{
+    DeviceMemoryValues values;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        MemoryAddress address;
+        MemoryValue value;
+        if (words >> address.param >> address.element >> address.index >> value.value >> value.name)
+            values[address] = std::move(value);
+    }
+    return values;
+}
+
+std::vector<std::string> memoryDifferences(const DeviceMemoryValues& before, const DeviceMemoryValues& after,
+                                           const std::vector<MemoryAddress>& expected)
+{
+    std::vector<std::string> differences;
+    const auto describe = [](const MemoryAddress& address, const std::string& name) {
+        std::string text = name + " " + std::to_string(address.param) + " element " +
+                           std::to_string(address.element);
+        if (address.index != 0)
+            text += " index " + std::to_string(address.index);
+        return text;
+    };
+    const auto isExpected = [&](const MemoryAddress& address) {
+        return std::find(expected.begin(), expected.end(), address) != expected.end();
+    };
+    for (const auto& [address, was] : before) {
+        if (isExpected(address))
+            continue;
+        const auto now = after.find(address);
+        if (now == after.end())
+            differences.push_back(describe(address, was.name) + ": gone");
+        else if (now->second.value != was.value)
+            differences.push_back(describe(address, was.name) + ": " + std::to_string(was.value) + " -> " +
+                                  std::to_string(now->second.value));
+    }
+    for (const auto& [address, now] : after) {
+        if (!isExpected(address) && !before.contains(address))
+            differences.push_back(describe(address, now.name) + ": new " + std::to_string(now.value));
+    }
+    return differences;
 }
 
 std::vector<protocol::sysex::ParamChangeFields> paramChangesIn(const std::vector<std::string>& log,

@@ -8,13 +8,40 @@
 #include "standins/device/wire/Frame.h"
 
 #include <chrono>
+#include <compare>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace lx62::device::testing {
+
+// One value of the device's memory: parameter, element, array index.
+struct MemoryAddress
+{
+    uint16_t param = 0;
+    uint16_t element = 0;
+    uint16_t index = 0;
+    auto operator<=>(const MemoryAddress&) const = default;
+};
+
+struct MemoryValue
+{
+    int32_t value = 0;
+    std::string name;
+};
+
+using DeviceMemoryValues = std::map<MemoryAddress, MemoryValue>;
+
+// The emulator's "memory" text as values; lines that are not a value are left out.
+DeviceMemoryValues parseMemoryText(const std::string& text);
+
+// What differs between two readings of the whole memory, one readable line each
+// ("FxCompDrive 44 element 0: 100 -> 20"), in address order; `expected` addresses are left out.
+std::vector<std::string> memoryDifferences(const DeviceMemoryValues& before, const DeviceMemoryValues& after,
+                                           const std::vector<MemoryAddress>& expected = {});
 
 // Used by one test thread.
 class DeviceProcess
@@ -49,6 +76,9 @@ public:
                       std::chrono::milliseconds patience = std::chrono::seconds(10)) const;
     // The log of received messages, one hexadecimal line per message.
     std::vector<std::string> log() const;
+    // Every value the emulator holds, read in one command ("memory"); empty and a test failure when
+    // it does not answer.
+    DeviceMemoryValues memory() const;
 
     const std::string& socketPath() const { return socketPath_; }
 

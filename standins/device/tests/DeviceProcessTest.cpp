@@ -3,6 +3,7 @@
 #include "standins/device/tests/DeviceProcess.h"
 
 #include "interfaces/LX62DeviceIds.h"
+#include "protocol/ParamTable.h"
 #include "standins/device/DeviceMessages.h"
 #include "standins/device/HexText.h"
 #include "standins/device/wire/ControlClient.h"
@@ -27,6 +28,8 @@
 namespace lx62::device {
 namespace {
 
+using testing::DeviceMemoryValues;
+using testing::MemoryAddress;
 using testing::DeviceProcess;
 using testing::testSocketPath;
 using wire::Bytes;
@@ -329,6 +332,35 @@ TEST(DeviceProgram, CommandLineControlsARunningDevice)
         EXPECT_NE(std::string::npos, output.find(word)) << word;
     std::tie(status, output) = runProgram({"--rate"});
     EXPECT_EQ(2, status);
+}
+
+TEST(DeviceProgram, MemoryListsEveryValueAndAPanelChangeDiffersOnlyThere)
+{
+    const std::string path = testSocketPath("memory");
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(path));
+
+    const DeviceMemoryValues before = device.memory();
+    // Every value of the table is there once, as "get" reads it.
+    size_t expectedCount = 0;
+    for (uint16_t id = 0; id < protocol::kParamCount; ++id) {
+        const protocol::ParamDescriptor* descriptor = protocol::paramDescriptor(id);
+        ASSERT_NE(nullptr, descriptor);
+        expectedCount += size_t{protocol::elementCount(*descriptor)} * descriptor->arrayCount();
+    }
+    EXPECT_EQ(expectedCount, before.size());
+    const MemoryAddress drive1{44, 1, 0};
+    ASSERT_TRUE(before.contains(drive1));
+    EXPECT_EQ("FxCompDrive", before.at(drive1).name);
+    EXPECT_EQ(device.value(44, 1), before.at(drive1).value);
+
+    const int32_t changed = before.at(drive1).value == 20 ? 21 : 20;
+    device.mustControl("set 44 1 " + std::to_string(changed));
+    const DeviceMemoryValues after = device.memory();
+    EXPECT_EQ(std::vector<std::string>{"FxCompDrive 44 element 1: " + std::to_string(before.at(drive1).value) +
+                                       " -> " + std::to_string(changed)},
+              memoryDifferences(before, after));
+    EXPECT_TRUE(memoryDifferences(before, after, {drive1}).empty());
 }
 
 TEST(DeviceProgram, StartsNextToStaleSocketsOnly)
