@@ -22,7 +22,9 @@ std::shared_ptr<ObserverHub> ObserverHub::start()
     auto hub = std::make_shared<ObserverHub>();
     std::lock_guard<std::mutex> guard(hub->mutex_);
     hub->events_.reserve(kQueueRoom);
-    hub->spareBuffers_.reserve(kSpareBuffers);
+    hub->spareBuffers_.resize(kSpareBuffers);
+    for (std::vector<uint8_t>& buffer : hub->spareBuffers_)
+        buffer.reserve(kSpareBufferRoom);
     // The thread shares the hub, so a stop from inside a notification leaves it nothing dangling.
     hub->thread_ = lx62::com::ModuleThread([self = hub] {
         ::pthread_setname_np(::pthread_self(), "usb-notify");

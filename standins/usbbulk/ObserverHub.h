@@ -86,10 +86,14 @@ private:
         IUsbBulkPort* port;
     };
 
-    // Buffers of delivered input kept for the next ones; a burst beyond this many lets them go.
-    static constexpr size_t kSpareBuffers = 8;
     // Events queued at once before the queue grows.
     static constexpr size_t kQueueRoom = 32;
+    // Buffers of input ready before the first arrives and kept after delivery, one for each event the
+    // queue has room for: a notification thread held up by a busy machine meets a backlog of
+    // messages without allocating. A burst beyond this many lets the extra buffers go.
+    static constexpr size_t kSpareBuffers = kQueueRoom;
+    // Room of each spare buffer: more than any message the device streams (a meter report).
+    static constexpr size_t kSpareBufferRoom = 512;
 
     void run();
     void deliver(const HubEvent& event);
