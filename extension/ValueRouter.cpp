@@ -330,9 +330,9 @@ bool ValueRouter::insertChange(const DeviceChange& change, ILXParmlink* memory, 
         // Both patch points set: nothing changes.
         return false;
     }
-    // Insert mode, effect list and the knobs of what the device now has inserted: a released
-    // effect's values go, a new unit's come.
-    return showPaneInsert(target, pane, memory, change.element);
+    // Insert mode, effect list and the knobs of what the device now has inserted on the pane's
+    // input (a pair's first): a released effect's values go, a new unit's come.
+    return showPaneInsert(target, pane, memory, paired ? change.element - change.element % 2 : change.element);
 }
 
 bool ValueRouter::ampTypeChange(int32_t type, ILXParmlink* memory, EffectWrappers& wrappers,
