@@ -160,11 +160,12 @@ protected:
                                 "LX62 Input 1", "--channel", "LX62 Input 2", "--channel",
                                 "LX62 Input 3,LX62 Input 4", LX62_EXTENSION_MODULE}));
         ASSERT_TRUE(mark.waitUntilArrived()) << "the initial scene reaches the device\n" << host.log();
-        // Unlike the defaults on every input, unit and amp.
+        // Unlike the defaults on every input, unit and amp; the device keeps the pair's high-pass
+        // and send alike.
         for (int input = 0; input < 6; ++input) {
             panel(param::ChPhaseOnf, input, input % 2);
-            panel(param::ChHpfOnf, input, (input + 1) % 2);
-            panel(param::ChSendFxBusLevel, input, 20 + 3 * input);
+            panel(param::ChHpfOnf, input, 1);
+            panel(param::ChSendFxBusLevel, input, 20 + 3 * (input == kPair.first + 1 ? kPair.first : input));
         }
         panel(param::HaP48VOnf, 0, 1);
         panel(param::HaP48VOnf, 1, 1);
@@ -176,6 +177,7 @@ protected:
             panel(kLevels[type], 0, 70 + 5 * type);
         }
         ASSERT_TRUE(host.showsValue(kMono.channel, "reverbSend", 23)) << host.log();
+        ASSERT_TRUE(host.showsValue(kPair.channel, "reverbSend", 26)) << host.log();
     }
 
     void TearDown() override
