@@ -94,12 +94,22 @@ private:
 // Shared by all panes for the life of the module; each list takes the texts of the parameter it
 // shows.
 ValueTextList reverbSendTexts{kChSendFxBusLevel};
-ValueTextList driveTexts{kFxCompDrive};
-ValueTextList morphTexts{kFxMorphValue};
-ValueTextList cleanOutputTexts{kGtrFxCleanOutput};
-ValueTextList crunchOutputTexts{kGtrFxCrunchOutput};
-ValueTextList driveOutputTexts{kGtrFxDriveOutput};
-ValueTextList leadOutputTexts{kGtrFxLeadOutput};
+
+// The insert knobs' lists, in the order of kInsertKnobs.
+std::vector<ValueTextList> makeKnobTexts()
+{
+    std::vector<ValueTextList> lists;
+    for (const InsertKnob& knob : kInsertKnobs) {
+        lists.emplace_back(knob.param);
+    }
+    return lists;
+}
+std::vector<ValueTextList> knobTexts = makeKnobTexts();
+
+ValueTextList& knobTextsOf(const InsertKnob& knob)
+{
+    return knobTexts[static_cast<size_t>(&knob - kInsertKnobs.data())];
+}
 
 // A list control with the device texts of its parameter and the parameter's device default.
 HostParameter* addDeviceList(PValueContainer& container, int32 tag, const char* name, ValueTextList& list)
@@ -112,48 +122,6 @@ HostParameter* addDeviceList(PValueContainer& container, int32 tag, const char* 
         }
     }
     return control;
-}
-
-struct OutputLevel
-{
-    int32 tag;
-    const char* name;
-    uint16_t param;
-    int32_t effect; // the amp type whose level it is (1 clean, 2 crunch, 3 lead, 4 drive)
-    ValueTextList* texts;
-};
-
-constexpr int kOutputLevelCount = 4;
-const OutputLevel kOutputLevels[kOutputLevelCount] = {
-    {kPaneCleanOutput, "gcleanOutputLevel", kGtrFxCleanOutput, 1, &cleanOutputTexts},
-    {kPaneCrunchOutput, "gcrunchOutputLevel", kGtrFxCrunchOutput, 2, &crunchOutputTexts},
-    {kPaneDriveOutput, "gdriveOutputLevel", kGtrFxDriveOutput, 4, &driveOutputTexts},
-    {kPaneLeadOutput, "gleadOutputLevel", kGtrFxLeadOutput, 3, &leadOutputTexts},
-};
-
-const OutputLevel* outputLevel(int32 tag)
-{
-    for (const OutputLevel& level : kOutputLevels) {
-        if (level.tag == tag) {
-            return &level;
-        }
-    }
-    return nullptr;
-}
-
-struct Insert
-{
-    int32_t patch = 0;
-    int32_t position = 0;
-    int32_t effect = -1;
-    bool valid = false;
-};
-
-Insert channelInsert(ILXParmlink* memory, int32_t input)
-{
-    Insert insert;
-    insert.valid = getChannelInsert(memory, insert.patch, insert.position, insert.effect, input);
-    return insert;
 }
 
 } // namespace
@@ -269,6 +237,12 @@ bool ZCustomPaneManager::isFeatureShown(const char8* name, int32 pane)
     if (feature == "showInserts") {
         return paneFlags().dspAvailable.load();
     }
+    // The knobs of the effect inserted on the pane's own input only: with nothing inserted none,
+    // with the channel strip Drive and Morph, with an amp that amp's Level.
+    if (const InsertKnob* knob = insertKnobOfFeature(name)) {
+        return paneFlags().dspAvailable.load() && pane >= 0 && pane < kPaneCount &&
+               offersKnob(*knob, readInsert(paneParmlink(), kInputTable[static_cast<size_t>(pane)].first));
+    }
     if (feature == "showPhantomPower" || feature == "showHighPassFilter") {
         // Inputs 5 and 6 have neither.
         return pane != 4 && pane != 5 && pane != 8;
@@ -340,29 +314,9 @@ void ZCustomPaneManager::buildControl(int32 tag, PValueContainer* container, int
         break;
     case kPaneInsertMode:
         if (make([&] { return container->addRange(tag, "insertMode", 2, 1); }) && bound) {
-            const Insert insert = channelInsert(memory, element);
-            if (insert.valid) {
-                setControlValue(control, insert.position, false);
-            }
+            showInsert(container, memory, element);
         }
         break;
-    case kPaneDriveAmount:
-    case kPaneMorphFactor: {
-        const bool drive = tag == kPaneDriveAmount;
-        if (make([&] {
-                return drive ? addDeviceList(*container, tag, "driveAmount", driveTexts)
-                             : addDeviceList(*container, tag, "morphFactor", morphTexts);
-            }) &&
-            bound) {
-            const Insert insert = channelInsert(memory, element);
-            // The channel strip's unit carries these.
-            if (insert.valid && insert.effect == 0 && insert.patch > 0) {
-                showDeviceValue(control, memory, drive ? kFxCompDrive : kFxMorphValue,
-                                static_cast<uint16_t>(insert.patch - 1));
-            }
-        }
-        break;
-    }
     case kPaneEditInsert:
         if (make([&] { return container->addToggle(tag, "editInsert"); }) && bound) {
             setControlValue(control, paneWindow(insertWindowSlot(pane)) ? 1 : 0, false);
@@ -376,20 +330,15 @@ void ZCustomPaneManager::buildControl(int32 tag, PValueContainer* container, int
                 return container->addList(tag, "effectType",
                                           entry->kind == 1 ? kMonoEffectTypes : kStereoEffectTypes);
             })) {
-            const Insert insert = channelInsert(memory, element);
-            if (insert.valid) {
-                setControlValue(control, std::max(insert.effect, 0), false);
-            }
+            showInsert(container, memory, element);
         }
         break;
     default:
-        if (const OutputLevel* level = outputLevel(tag)) {
-            if (make([&] { return addDeviceList(*container, tag, level->name, *level->texts); }) && bound) {
-                const Insert insert = channelInsert(memory, element);
-                // An amp's unit: the patch of an amp is its instance.
-                if (insert.valid && insert.patch > 0 && insert.effect >= 1) {
-                    showDeviceValue(control, memory, level->param, static_cast<uint16_t>(insert.patch - 1));
-                }
+        // Drive, Morph and the amps' Levels show the values of the effect inserted on the pane's
+        // own input.
+        if (const InsertKnob* knob = insertKnob(tag)) {
+            if (make([&] { return addDeviceList(*container, tag, knob->name, knobTextsOf(*knob)); }) && bound) {
+                showInsert(container, memory, element);
             }
         }
         break;
@@ -440,7 +389,8 @@ bool ZCustomPaneManager::controlChanged(HostParameter* control, int32 tag, int32
         return true;
     }
     case kPanePhantomPower:
-        // The pane only shows the device's state.
+        // The pane only shows the device's state: the person's click changes nothing.
+        showDeviceValue(control, memory, kHaP48VOnf, static_cast<uint16_t>(element / 2));
         return true;
     case kPanePagePhones:
     case kPanePageReverb: {
@@ -449,35 +399,17 @@ bool ZCustomPaneManager::controlChanged(HostParameter* control, int32 tag, int32
         return answer;
     }
     case kPaneInsertMode: {
-        const Insert insert = channelInsert(memory, element);
-        if (!insert.valid || v == insert.position) {
-            return false;
-        }
-        int32_t type = insert.effect;
-        if (type < 0) {
+        const PaneInsert insert = readInsert(memory, element);
+        if (insert.valid && v != insert.position) {
             // Nothing inserted: the channel strip goes in.
-            setTaggedControl(container, kPaneEffectType, 0, false);
-            type = 0;
-        }
-        int32_t result = 0;
-        if (!applyEffect(memory, v, type, result, element)) {
-            control->reset(0);
-            // Whatever the host resets to, the control shows the insert the device has.
-            const Insert now = channelInsert(memory, element);
-            if (now.valid) {
-                setControlValue(control, now.position, false);
+            int32_t result = 0;
+            if (!applyEffect(memory, v, std::max(insert.effect, 0), result, element)) {
+                control->reset(0);
             }
         }
+        // Whatever went in (or nothing), the pane shows the insert the device has now.
+        showInsert(container, memory, element);
         return false;
-    }
-    case kPaneDriveAmount:
-    case kPaneMorphFactor: {
-        const Insert insert = channelInsert(memory, element);
-        if (!insert.valid || insert.patch <= 0) {
-            return false;
-        }
-        return writeIfChanged(memory, tag == kPaneDriveAmount ? kFxCompDrive : kFxMorphValue,
-                              static_cast<uint16_t>(insert.patch - 1), v);
     }
     case kPaneEditInsert: {
         const bool open = paneWindow(insertWindowSlot(pane)) != nullptr;
@@ -487,30 +419,34 @@ bool ZCustomPaneManager::controlChanged(HostParameter* control, int32 tag, int32
         return true;
     }
     case kPaneEffectType: {
-        const Insert insert = channelInsert(memory, element);
+        const PaneInsert insert = readInsert(memory, element);
         const uint16_t kind = v >= 1 && v <= 4 ? 1 : 0;
         const HRESULT check = memory->checkEffectResource(kind, element);
-        if (insert.valid && check != kNoResource && check != E_FAIL && v != insert.effect) {
-            if (insert.effect >= 0) {
-                int32_t result = 0;
-                applyEffect(memory, insert.position, v, result, element);
-            }
-            if (paneWindow(insertWindowSlot(pane))) {
-                // Closed here; its close notification opens the editor of the new type.
-                flags.reopenInsertWindow[static_cast<size_t>(pane)] = true;
-                closePaneWindow(insertWindowSlot(pane));
-            }
-            return false;
+        // Only an inserted effect changes type; with nothing inserted the choice changes nothing
+        // (insert on puts in the channel strip).
+        int32_t result = 0;
+        if (insert.valid && insert.effect >= 0 && check != kNoResource && check != E_FAIL && v != insert.effect &&
+            applyEffect(memory, insert.position, v, result, element) && paneWindow(insertWindowSlot(pane))) {
+            // Closed here; its close notification opens the editor of the new type.
+            flags.reopenInsertWindow[static_cast<size_t>(pane)] = true;
+            closePaneWindow(insertWindowSlot(pane));
         }
-        setTaggedControl(container, kPaneEffectType, std::max(insert.effect, 0), false);
+        // The list shows what the device has inserted now, never a choice that did not go in.
+        showInsert(container, memory, element);
         return false;
     }
     default:
-        if (const OutputLevel* level = outputLevel(tag)) {
-            const Insert insert = channelInsert(memory, element);
-            if (insert.valid && insert.patch > 0 && insert.effect == level->effect) {
-                writeIfChanged(memory, level->param, static_cast<uint16_t>(insert.patch - 1), v);
+        // A knob acts on the effect inserted on the pane's own input, and only on its own kind
+        // (Drive and Morph on the channel strip's unit, a Level on its amp): never on another
+        // channel's unit.
+        if (const InsertKnob* knob = insertKnob(tag)) {
+            const PaneInsert insert = readInsert(memory, element);
+            if (offersKnob(*knob, insert)) {
+                const bool written = writeIfChanged(memory, knob->param, insert.unit(), v);
+                // The Levels answer false.
+                return written && knob->effect == 0;
             }
+            showInsert(container, memory, element);
         }
         return false;
     }

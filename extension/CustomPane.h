@@ -4,6 +4,7 @@
 #pragma once
 
 #include "extension/PValueContainer.h"
+#include "extension/PaneInsert.h"
 #include "extension/ServiceFlags.h"
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/host/HostServices.h"
@@ -50,28 +51,6 @@ bool findInputEntry(ILXParmlink* memory, int32_t input, int32_t& index, bool& pa
 
 // The host's port name of device input 0 to 5 ("LX62 Input 1" ...), null outside.
 const char16_t* inputPortName(int32_t input);
-
-// Pane control tags.
-enum PaneTag : int32_t
-{
-    kPanePhaseInvert = 10000,
-    kPaneHighPassFilter = 10001,
-    kPaneReverbSend = 10002,
-    kPaneEditReverb = 10003,
-    kPanePagePhones = 10004,
-    kPanePageReverb = 10005,
-    kPaneUnused = 10006,
-    kPanePhantomPower = 10007,
-    kPaneInsertMode = 10008,
-    kPaneDriveAmount = 10009,
-    kPaneMorphFactor = 10010,
-    kPaneEditInsert = 10011,
-    kPaneEffectType = 10012,
-    kPaneCleanOutput = 10013,
-    kPaneCrunchOutput = 10014,
-    kPaneDriveOutput = 10015,
-    kPaneLeadOutput = 10016,
-};
 
 class ZCustomPaneController;
 

@@ -1,5 +1,6 @@
 #include "extension/ValueRouter.h"
 
+#include "extension/PaneInsert.h"
 #include "interfaces/host/HostMatrixControl.h"
 
 #include <algorithm>
@@ -13,19 +14,6 @@ namespace {
 constexpr int kInputCount = 6;
 constexpr int kPaneCount = 9;
 
-// Pane controls.
-constexpr int32_t kPanePhase = 10000;
-constexpr int32_t kPaneHighPass = 10001;
-constexpr int32_t kPaneReverbSend = 10002;
-constexpr int32_t kPanePhantom = 10007;
-constexpr int32_t kPaneInsertMode = 10008;
-constexpr int32_t kPaneDrive = 10009;
-constexpr int32_t kPaneMorph = 10010;
-constexpr int32_t kPaneEffectType = 10012;
-constexpr int32_t kPaneCleanOutput = 10013;
-constexpr int32_t kPaneCrunchOutput = 10014;
-constexpr int32_t kPaneDriveOutput = 10015;
-constexpr int32_t kPaneLeadOutput = 10016;
 // Setup window controls.
 constexpr int32_t kSetupPhoneSource = 3001;
 constexpr int32_t kSetupReverbMatrix = 3100;
@@ -41,6 +29,7 @@ constexpr int32_t kSetupLoopback = 4002;
 bool isWatched(uint16_t param)
 {
     switch (param) {
+    case kChPairOnf:
     case kChPhaseOnf:
     case kChHpfOnf:
     case kChSendFxBusLevel:
@@ -96,6 +85,11 @@ bool setPaneControl(RouterTarget& target, int pane, int32_t tag, int32_t value)
 bool setSetupControl(RouterTarget& target, int32_t tag, int32_t value)
 {
     return setTaggedControl(target.setupControls(), tag, value, false);
+}
+
+bool showPaneInsert(RouterTarget& target, int pane, ILXParmlink* memory, int input)
+{
+    return pane >= 0 && pane < kPaneCount && showInsert(target.paneControls(pane), memory, input);
 }
 
 // Rows of the setup window's reverb routing matrix: every row for `row` -1.
@@ -217,15 +211,15 @@ bool ValueRouter::route(const DeviceChange& change, ILXParmlink* memory, EffectW
     int32_t position = 0;
     switch (change.param) {
     case kChPhaseOnf:
-        return setPaneControl(target, pane, kPanePhase, value);
+        return setPaneControl(target, pane, kPanePhaseInvert, value);
     case kChHpfOnf:
-        return setPaneControl(target, pane, kPaneHighPass, value);
+        return setPaneControl(target, pane, kPaneHighPassFilter, value);
     case kChSendFxBusLevel:
         return setPaneControl(target, pane, kPaneReverbSend, value);
     case kHaP48VOnf: {
-        bool result = setPaneControl(target, pane, kPanePhantom, value);
+        bool result = setPaneControl(target, pane, kPanePhantomPower, value);
         if (!paired) {
-            result = setPaneControl(target, pane + 1, kPanePhantom, value) || result;
+            result = setPaneControl(target, pane + 1, kPanePhantomPower, value) || result;
         }
         return result;
     }
@@ -235,7 +229,7 @@ bool ValueRouter::route(const DeviceChange& change, ILXParmlink* memory, EffectW
             return false;
         }
         return setPaneControl(target, paneIndexOfInput(found, isPaired(memory, found)),
-                              change.param == kFxCompDrive ? kPaneDrive : kPaneMorph, value);
+                              change.param == kFxCompDrive ? kPaneDriveAmount : kPaneMorphFactor, value);
     case kGtrFxCleanOutput:
     case kGtrFxCrunchOutput:
     case kGtrFxLeadOutput:
@@ -256,6 +250,12 @@ bool ValueRouter::route(const DeviceChange& change, ILXParmlink* memory, EffectW
         return insertChange(change, memory, wrappers, target, pane, paired);
     case kGtrFxType:
         return ampTypeChange(value, memory, wrappers, target);
+    case kChPairOnf: {
+        // The input's pane and its pair's show the insert of their first input.
+        const int first = input - input % 2;
+        const bool single = showPaneInsert(target, input, memory, input);
+        return showPaneInsert(target, 6 + input / 2, memory, first) || single;
+    }
     case kFxRevType:
         return reverbTypeChange(value, memory, wrappers, target);
     case kFxRevTime:
@@ -311,15 +311,13 @@ bool ValueRouter::insertChange(const DeviceChange& change, ILXParmlink* memory, 
         return false;
     }
     const int32_t v = change.value;
-    int32_t mode = 0;
     if (v == 0 && other == 0) {
         if (CustomPaneVstPlugin* linked = wrappers.findMarked(first, last, pane)) {
             detachWrapper(linked);
             requestInsertWindowClose(flags, target, pane, false);
         }
-        mode = 0;
     } else if (v == 0) {
-        mode = pre ? 1 : 2;
+        // The other patch point keeps the effect.
     } else if (other == 0) {
         CustomPaneVstPlugin* wrapper = wrappers.findMarked(first, last, pane);
         if (!wrapper) {
@@ -328,20 +326,13 @@ bool ValueRouter::insertChange(const DeviceChange& change, ILXParmlink* memory, 
         if (wrapper && flags.deviceIdentified.load()) {
             attachWrapper(wrapper, memory, static_cast<uint16_t>(v - 1), pane);
         }
-        mode = pre ? 2 : 1;
     } else {
         // Both patch points set: nothing changes.
         return false;
     }
-    // The effect list shows what the device now has inserted (the channel strip when nothing is).
-    int32_t patch = 0;
-    int32_t position = 0;
-    int32_t effect = -1;
-    bool result = false;
-    if (getChannelInsert(memory, patch, position, effect, change.element)) {
-        result = setPaneControl(target, pane, kPaneEffectType, std::max(effect, 0));
-    }
-    return setPaneControl(target, pane, kPaneInsertMode, mode) || result;
+    // Insert mode, effect list and the knobs of what the device now has inserted on the pane's
+    // input (a pair's first): a released effect's values go, a new unit's come.
+    return showPaneInsert(target, pane, memory, paired ? change.element - change.element % 2 : change.element);
 }
 
 bool ValueRouter::ampTypeChange(int32_t type, ILXParmlink* memory, EffectWrappers& wrappers,
@@ -373,7 +364,8 @@ bool ValueRouter::ampTypeChange(int32_t type, ILXParmlink* memory, EffectWrapper
             attachWrapper(wrapper, memory, 0, mark);
         }
     }
-    return setPaneControl(target, mark, kPaneEffectType, type + 1);
+    // The list and the Level of the new type.
+    return showPaneInsert(target, paneIndexOfInput(input, isPaired(memory, input)), memory, input);
 }
 
 bool ValueRouter::reverbTypeChange(int32_t type, ILXParmlink* memory, EffectWrappers& wrappers,

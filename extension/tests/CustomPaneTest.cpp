@@ -250,13 +250,13 @@ TEST_F(CustomPaneTest, InsertModeOnWithoutAnEffectAssignsTheChannelStrip)
     EXPECT_EQ(0, effectType->value()) << "the channel strip is shown";
 }
 
-TEST_F(CustomPaneTest, AnEffectTypeWithoutAnInsertChangesOnlyTheControl)
+TEST_F(CustomPaneTest, AnEffectTypeWithoutAnInsertChangesNothingAndTheListShowsWhatInsertOnPutsIn)
 {
     IPtr<ZCustomPaneController> controller = pane(1);
     HostControl* effectType = control(*controller, "effectType");
     manager.memory->clearLog();
     effectType->userSetValue(3);
-    EXPECT_EQ(3, effectType->value());
+    EXPECT_EQ(0, effectType->value()) << "insert on puts in the channel strip, so the list shows it";
     for (const std::string& call : manager.memory->calls()) {
         EXPECT_TRUE(call.rfind("assign", 0) != 0 && call.rfind("release", 0) != 0) << call;
     }
@@ -267,6 +267,87 @@ TEST_F(CustomPaneTest, AnEffectTypeWithoutAnInsertChangesOnlyTheControl)
     manager.memory->setEffectResource(1, 1, 256);
     effectType->userSetValue(2);
     EXPECT_EQ(0, effectType->value());
+}
+
+// What each insert knob of a mono pane (input 2) and of the pair 3-4 offers and writes, with every
+// insert on its own input while input 1 holds the channel strip of unit 1.
+TEST_F(CustomPaneTest, InsertKnobsAreOfferedAndActOnlyForTheEffectOnTheirOwnInput)
+{
+    FakeParmlink& memory = *manager.memory.get();
+    struct Knob
+    {
+        const char* name;
+        const char* feature;
+        uint16_t param;
+        int32 effect;
+    };
+    const Knob knobs[] = {
+        {"driveAmount", "showDriveAmount", lx62::extension::kFxCompDrive, 0},
+        {"morphFactor", "showMorphFactor", lx62::extension::kFxMorphValue, 0},
+        {"gcleanOutputLevel", "showCleanOutputLevel", lx62::extension::kGtrFxCleanOutput, 1},
+        {"gcrunchOutputLevel", "showCrunchOutputLevel", lx62::extension::kGtrFxCrunchOutput, 2},
+        {"gleadOutputLevel", "showLeadOutputLevel", lx62::extension::kGtrFxLeadOutput, 3},
+        {"gdriveOutputLevel", "showDriveOutputLevel", lx62::extension::kGtrFxDriveOutput, 4},
+    };
+    struct Insert
+    {
+        const char* what;
+        int32 effect; // -1 nothing
+        bool pre;
+    };
+    const Insert inserts[] = {{"nothing", -1, false}, {"strip post", 0, false}, {"strip pre", 0, true},
+                              {"clean post", 1, false}, {"crunch pre", 2, true}, {"lead post", 3, false},
+                              {"drive pre", 4, true}};
+    for (const int32 paneIndex : {1, 7}) {
+        const auto input = static_cast<uint16_t>(paneIndex == 1 ? 1 : 2);
+        for (const Insert& insert : inserts) {
+            for (uint16_t param : {lx62::extension::kChFxInsPrePatch, lx62::extension::kChFxInsPostPatch,
+                                   lx62::extension::kChGtrFxInsPrePatch, lx62::extension::kChGtrFxInsPostPatch}) {
+                memory.poke(param, input, 0);
+            }
+            memory.poke(lx62::extension::kChFxInsPostPatch, 0, 1);
+            if (insert.effect == 0) {
+                memory.poke(insert.pre ? lx62::extension::kChFxInsPrePatch : lx62::extension::kChFxInsPostPatch,
+                            input, 2);
+            } else if (insert.effect > 0) {
+                memory.poke(insert.pre ? lx62::extension::kChGtrFxInsPrePatch
+                                       : lx62::extension::kChGtrFxInsPostPatch,
+                            input, 1);
+                memory.poke(lx62::extension::kGtrFxType, 0, insert.effect - 1);
+            }
+            for (const Knob& knob : knobs) {
+                // Unit 0 is input 1's strip, unit 1 the pane's own one; the amp's unit is 0.
+                memory.poke(knob.param, 0, 50);
+                memory.poke(knob.param, 1, 60);
+                IPtr<ZCustomPaneController> controller = pane(paneIndex);
+                const std::string where = std::string(knob.name) + " on pane " + std::to_string(paneIndex) +
+                                          " with " + insert.what;
+                const bool offered = knob.effect == insert.effect;
+                EXPECT_EQ(offered ? kResultOk : kResultFalse, controller->isFeatureShown(knob.feature)) << where;
+                HostControl* shown = control(*controller, knob.name);
+                const uint16_t unit = insert.effect == 0 ? 1 : 0;
+                if (offered) {
+                    EXPECT_EQ(insert.effect == 0 ? 60 : 50, shown->value()) << where;
+                }
+                manager.memory->clearLog();
+                // The list holds no device texts here: 1 is within its range.
+                shown->userSetValue(1);
+                const std::vector<Write> written =
+                    offered ? std::vector<Write>{{knob.param, unit, 1}} : std::vector<Write>{};
+                EXPECT_EQ(written, manager.memory->writes()) << where;
+            }
+        }
+    }
+}
+
+TEST_F(CustomPaneTest, AClickOnPhantomPowerShowsTheDevicesStateAgain)
+{
+    manager.memory->poke(lx62::extension::kHaP48VOnf, 1, 0);
+    IPtr<ZCustomPaneController> controller = pane(3);
+    HostControl* phantom = control(*controller, "phantomPower");
+    phantom->userSetValue(1);
+    EXPECT_EQ(0, phantom->value());
+    EXPECT_TRUE(manager.memory->writes().empty());
 }
 
 TEST_F(CustomPaneTest, AnEffectTypeChangeClosesAnOpenInsertEditorToReopenIt)

@@ -19,23 +19,17 @@
 #include <vector>
 
 // Last: Xlib's macros would break the test framework's headers.
+#include "extension/tests/PanePerson.h"
 #include "standins/dawhost/tests/HostOnDesk.h"
 
 namespace {
 
 namespace param = lx62::protocol::param;
 
-constexpr const char* kPaneTemplate = "ZelvaneInputHardwareAndTavorin7StyleMixer";
 constexpr int kInputs = 6;
-// The pane's insert stepper (its left half steps down, its right half up) and effect list; the list
-// opens below itself, a row of 16 pixels for each of its five texts.
-constexpr int kStepDown[2] = {40, 127};
-constexpr int kStepUp[2] = {140, 127};
-constexpr int kList[2] = {48, 151};
-constexpr int kListRowTop = 161;
-constexpr int kListRow = 16;
 
 using lx62::dawhost::testing::Desk;
+using lx62::extension::testing::PanePlace;
 
 class PaneEffectListPerson : public lx62::dawhost::testing::HostOnDeskTest
 {
@@ -82,49 +76,14 @@ protected:
 
     static std::string channel(int input) { return "Audio " + std::to_string(input + 1); }
 
-    // The pane's window once it shows (the panes are made again when the device's rate is known).
-    ::Window pane(int input)
-    {
-        const std::string title = channel(input) + " " + kPaneTemplate;
-        ::Window window = 0;
-        for (int tries = 0; tries < 500 && !lx62::xtest::viewable(person.display(), window); ++tries) {
-            window = person.topLevel(title);
-            if (!lx62::xtest::viewable(person.display(), window)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        }
-        return window;
-    }
-
-    void clickAt(int input, const int* at)
-    {
-        const ::Window window = pane(input);
-        ASSERT_NE(0u, window) << "the pane of " << channel(input) << " shows";
-        person.moveTo(window, at[0], at[1]);
-        person.click();
-        ASSERT_TRUE(
-            host.waitFor("person presses " + std::string(kPaneTemplate) + " " + std::to_string(at[0]) + "," +
-                             std::to_string(at[1]) + " button 1",
-                         host.count("person presses " + std::string(kPaneTemplate) + " " +
-                                    std::to_string(at[0]) + "," + std::to_string(at[1]) + " button 1") +
-                             1,
-                         10000))
-            << host.log();
-    }
-
-    void key(KeySym sym, const std::string& name)
-    {
-        const std::string line = "person keys " + std::string(kPaneTemplate) + " " + name;
-        const size_t before = host.count(line);
-        person.key(sym);
-        ASSERT_TRUE(host.waitFor(line, before + 1, 10000)) << host.log();
-    }
+    void clickAt(int input, PanePlace at) { panePerson.clickAt(channel(input), at); }
+    void key(KeySym sym, const std::string& name) { panePerson.key(sym, name); }
 
     // The person chooses `type` (0 strip, 1 clean, 2 crunch, 3 lead, 4 drive) in the list that
     // shows `shown`: with the keys, or with a click on its text.
     void choose(int input, int shown, int type, bool keys)
     {
-        clickAt(input, kList);
+        clickAt(input, lx62::extension::testing::kEffectList);
         if (keys) {
             for (int i = shown; i < type; ++i) {
                 key(XK_Down, "Down");
@@ -134,8 +93,7 @@ protected:
             }
             key(XK_Return, "Return");
         } else {
-            const int row[2] = {kList[0], kListRowTop + kListRow * type + kListRow / 2};
-            clickAt(input, row);
+            clickAt(input, lx62::extension::testing::effectListRow(type));
         }
     }
 
@@ -170,13 +128,14 @@ protected:
     }
 
     lx62::dawhost::testing::DrivenHost host;
+    lx62::extension::testing::PanePerson panePerson{host, person};
 };
 
 TEST_P(PaneEffectListPerson, EveryAmpTypeChosenInEveryPaneStaysInsertedAndShown)
 {
     for (int input = 0; input < kInputs; ++input) {
         for (const int position : {1, 2}) {
-            clickAt(input, kStepUp);
+            clickAt(input, lx62::extension::testing::kInsertUp);
             const auto stripAt =
                 static_cast<uint16_t>(position == 1 ? param::ChFxInsPostPatch : param::ChFxInsPrePatch);
             ASSERT_TRUE(lx62::testing::eventually([&] {
@@ -201,8 +160,8 @@ TEST_P(PaneEffectListPerson, EveryAmpTypeChosenInEveryPaneStaysInsertedAndShown)
                            channel(input) + (position == 1 ? " post" : " pre") + ", the strip again" +
                                (keys ? " by mouse" : " by keys"));
         }
-        clickAt(input, kStepDown);
-        clickAt(input, kStepDown);
+        clickAt(input, lx62::extension::testing::kInsertDown);
+        clickAt(input, lx62::extension::testing::kInsertDown);
         EXPECT_TRUE(host.showsValue(channel(input), "insertMode", 0)) << host.log();
     }
 }

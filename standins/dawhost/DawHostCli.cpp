@@ -7,6 +7,7 @@
 #include "standins/dawhost/DawHost.h"
 #include "standins/dawhost/HostControls.h"
 #include "standins/dawhost/HostScreens.h"
+#include "standins/dawhost/TemplateRenderer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -69,7 +70,8 @@ constexpr const char* kUsage =
     "                         while running: the person types TEXT into the control (a matrix:\n"
     "                         \"ROW:TEXT\" into the row's value)\n"
     "  --show-at MS TEMPLATE CONTROL\n"
-    "                         while running: log what the control shows (a matrix: its rows)\n"
+    "                         while running: log what the control shows (a matrix: its rows;\n"
+    "                         a pane's control its view does not lay out: \"not shown\")\n"
     "  --follow               print the host's log as it is written, not at the end\n"
     "  --steps-from-input     while running: each line of standard input is a timed option with\n"
     "                         its arguments, separated by tabs, its time counted from when the line\n"
@@ -757,8 +759,10 @@ void operateControl(DawHost& host, const TimedStep& step)
         }
     }
     // Else the pane of the mixer channel of that name.
+    const StandInView* paneView = nullptr;
     if (MixerChannel* channel = controller ? nullptr : host.mixerChannel(step.argument)) {
         controller = channel->getPane();
+        paneView = channel->paneView();
     }
     FUnknown* found = nullptr;
     HostControl* control = nullptr;
@@ -799,9 +803,16 @@ void operateControl(DawHost& host, const TimedStep& step)
         }
         return;
     }
+    // A pane's control its view does not lay out now (its feature is off) is not seen.
+    bool seen = true;
+    if (paneView) {
+        const TemplateView view(host.skins().artFor(paneView->getTemplate()), paneView->getTemplate(),
+                                paneView->controller());
+        seen = view.layout().find(step.control) != nullptr;
+    }
     host.log().add("control " + what + " " + controlKindName(control->kind()) + " value " +
                    std::to_string(control->value()) + " \"" + text::utf16ToUtf8(control->displayText()) +
-                   "\"");
+                   "\"" + (seen ? "" : " not shown"));
 }
 
 } // namespace

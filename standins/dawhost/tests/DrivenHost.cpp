@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace lx62::dawhost::testing {
@@ -40,8 +41,21 @@ bool DrivenHost::waitFor(const std::string& start, size_t times, int patienceMs)
 
 bool DrivenHost::showsValue(const std::string& owner, const std::string& control, int value, int patienceMs)
 {
-    const std::string what = control + " of " + owner;
     const std::string wanted = " value " + std::to_string(value) + " ";
+    return asksUntil(owner, control, patienceMs, [&](const std::string& line) {
+        return line.find(wanted) != std::string::npos && !line.ends_with(kNotShown);
+    });
+}
+
+bool DrivenHost::hides(const std::string& owner, const std::string& control, int patienceMs)
+{
+    return asksUntil(owner, control, patienceMs, [](const std::string& line) { return line.ends_with(kNotShown); });
+}
+
+bool DrivenHost::asksUntil(const std::string& owner, const std::string& control, int patienceMs,
+                           const std::function<bool(const std::string&)>& shows)
+{
+    const std::string what = control + " of " + owner;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
     do {
         if (!step({"--show-at", "0", owner, control})) {
@@ -58,7 +72,7 @@ bool DrivenHost::showsValue(const std::string& owner, const std::string& control
         if (!line) {
             return false;
         }
-        if (line->find(wanted) != std::string::npos && line->starts_with("control ")) {
+        if (line->starts_with("control ") && shows(*line)) {
             return true;
         }
         // The next idle call of the host comes in some milliseconds.

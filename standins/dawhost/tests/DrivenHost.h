@@ -4,6 +4,7 @@
 
 #include "platform/kernel/tests/ChildProcess.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ public:
     bool waitFor(const std::string& start, size_t times = 1, int patienceMs = 30000);
     // Asks what the control of the window or pane `owner` shows until it shows `value` (the host
     // acts on a person's change in its idle calls); false when it does not within `patienceMs`.
+    // A pane's control its view does not lay out shows nothing.
     bool showsValue(const std::string& owner, const std::string& control, int value, int patienceMs = 10000);
+    // Asks the same until the pane's view does not lay the control out (a person does not see it).
+    bool hides(const std::string& owner, const std::string& control, int patienceMs = 10000);
     // Asks the same step until a line starts with `line`, for windows that open once the device
     // has reported what they show; false when it never does.
     bool stepUntil(const std::vector<std::string>& words, const std::string& line);
@@ -41,6 +45,10 @@ public:
     std::string log() const;
 
 private:
+    static constexpr const char* kNotShown = " not shown";
+    bool asksUntil(const std::string& owner, const std::string& control, int patienceMs,
+                   const std::function<bool(const std::string&)>& shows);
+
     lx62::kernel::testing::ChildProcess process_;
     std::vector<std::string> lines_;
 };
