@@ -329,11 +329,11 @@ void MainWindow::tellSceneDataLeftOut(const QString& path)
     const SceneMemory::LeftOut& leftOut = scenes->sceneDataLeftOut();
     const QString text =
         !leftOut.refusedBecause.isEmpty()
-            ? tr("The scene memories in the settings file %1 cannot be read (%2).\nThey are kept in the file as "
-                 "they are, and the scene list starts empty.")
+            ? tr("The scene memories in the settings file %1 cannot be read (%2).\n"
+                 "They are kept in the file as they are, and the scene list starts empty.")
                   .arg(path, leftOut.refusedBecause)
-            : tr("The settings file %1 holds scenes numbered %2, which no scene memory takes.\nThey were left "
-                 "out, and the other scenes are used.")
+            : tr("The settings file %1 holds scenes numbered %2, which no scene memory takes.\n"
+                 "They were left out, and the other scenes are used.")
                   .arg(path, SceneMemory::numberList(leftOut.passedOver));
     ShellTrace::line(QStringLiteral("settings: scene part left out"));
     QMetaObject::invokeMethod(

@@ -55,8 +55,8 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -516,9 +516,9 @@ protected:
         for (const QPointer<QWidget>& shown : opened) {
             const std::string name = shown->windowTitle().toStdString();
             const QRect bar(screenPointOf(shown, QPoint(0, 0)), QSize(shown->width(), kBarHeight));
-            EXPECT_FALSE(bar.intersects(main)) << name << "'s tool bar at " << rectText(bar)
-                                               << " lies under the main window at " << rectText(main)
-                                               << ", where a click on the main window covers it";
+            EXPECT_FALSE(bar.intersects(main))
+                << name << "'s tool bar at " << rectText(bar) << " lies under the main window at "
+                << rectText(main) << ", where a click on the main window covers it";
             for (const int x : {12, 36, 76, 150, 320, 405}) {
                 const QPoint at = screenPointOf(shown, QPoint(x, 15));
                 const ::Window over = shownAt(at);
@@ -535,7 +535,8 @@ protected:
             person.click();
             EXPECT_TRUE(QTest::qWaitFor([&] { return pressed == shown->data(); }, kWaitMs / 2))
                 << "a click on " << (*shown)->windowTitle().toStdString() << "'s tool bar reached "
-                << (pressed != nullptr ? pressed->windowTitle().toStdString() : std::string("no window of the mixer"));
+                << (pressed != nullptr ? pressed->windowTitle().toStdString()
+                                       : std::string("no window of the mixer"));
         }
     }
 
@@ -551,13 +552,15 @@ protected:
         };
         const QPoint on = middle(slot(kStrip)->onOffButton());
         const QPoint edit = middle(slot(kStrip)->editButton());
-        const QPoint reverbEdit = middle(window->areaManager()->dawMasterArea()->masterUnit()->reverbEditButton());
+        const QPoint reverbEdit =
+            middle(window->areaManager()->dawMasterArea()->masterUnit()->reverbEditButton());
         // The program takes the device; it starts as at a first start.
         window.reset();
         MySettings().clear();
-        const QString settingsPath = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) +
-                                     QStringLiteral("/Zelvane/Panorel LX62.conf");
-        ASSERT_FALSE(QFile(settingsPath).exists() && QFile(settingsPath).size() > 0) << settingsPath.toStdString();
+        const QString settingsPath =
+            QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/Zelvane/Panorel LX62.conf");
+        ASSERT_FALSE(QFile(settingsPath).exists() && QFile(settingsPath).size() > 0)
+            << settingsPath.toStdString();
 
         QProcess program;
         program.setProcessChannelMode(QProcess::MergedChannels);
@@ -597,8 +600,8 @@ protected:
                     int x = 0;
                     int rootY = 0;
                     ::Window child = 0;
-                    XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), 1, y, &x,
-                                          &rootY, &child);
+                    XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), 1, y,
+                                          &x, &rootY, &child);
                     if (shownAt(QPoint(x, rootY)) == mainTop) {
                         person.moveTo(main, 1, y);
                         person.click();
@@ -612,8 +615,8 @@ protected:
             int x = 0;
             int y = 0;
             ::Window child = 0;
-            XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), at.x(), at.y(), &x,
-                                  &y, &child);
+            XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), at.x(), at.y(),
+                                  &x, &y, &child);
             EXPECT_TRUE(QTest::qWaitFor([&] { return shownAt(QPoint(x, y)) == mainTop; }, kWaitMs))
                 << "the main window's control at " << at.x() << "," << at.y() << " stays covered";
             person.moveTo(main, at.x(), at.y());
@@ -636,8 +639,8 @@ protected:
                     int x = 0;
                     int y = 0;
                     ::Window child = 0;
-                    XTranslateCoordinates(person.display(), shown, DefaultRootWindow(person.display()), 0, 0, &x,
-                                          &y, &child);
+                    XTranslateCoordinates(person.display(), shown, DefaultRootWindow(person.display()), 0, 0,
+                                          &x, &y, &child);
                     before = at;
                     at = QPoint(x, y);
                     return at == before;
@@ -659,7 +662,8 @@ protected:
         const QString text = QString::fromUtf8(file.readAll());
         for (const auto& [group, at] : {std::pair{"FX0", stripAt}, std::pair{"SONARIS", reverbAt}}) {
             for (const auto& [key, value] : {std::pair{"x", at.x()}, std::pair{"y", at.y()}}) {
-                const QString line = QStringLiteral("%1\\%2=%3").arg(QLatin1String(group), QLatin1String(key)).arg(value);
+                const QString line =
+                    QStringLiteral("%1\\%2=%3").arg(QLatin1String(group), QLatin1String(key)).arg(value);
                 EXPECT_TRUE(text.contains(line)) << "no " << line.toStdString() << " in the settings:\n"
                                                  << text.toStdString();
             }
@@ -1255,7 +1259,8 @@ TEST_F(EffectWindowPlacement, EveryToolBarStaysInReachAroundTheMainWindowWhereOp
     const QPoint middle((screen.width() - window->width()) / 2, (screen.height() - window->height()) / 2);
     window->move(middle);
     ASSERT_TRUE(QTest::qWaitFor([&] { return outerOnServer(window.get()).topLeft() == middle; }, kWaitMs));
-    expectEveryToolBarInReach(QStringLiteral("effect-tool-bars-in-reach-%1x%2").arg(screen.width()).arg(screen.height()));
+    expectEveryToolBarInReach(
+        QStringLiteral("effect-tool-bars-in-reach-%1x%2").arg(screen.width()).arg(screen.height()));
 }
 
 TEST_F(EffectWindowsUnderWindowManager, EveryToolBarStaysInReachAtAFirstStart)

@@ -441,11 +441,15 @@ TEST_F(Panorel, ScenesCutShortAreRefusedWithAWordAndSendTheDeviceNothing)
         std::vector<std::string> said;
     } cases[] = {
         {"a scene file whose current data is cut short", "", {cut.string()}, {"box Invalid file."}},
-        {"a settings file with a scene cut short", settingsWith(cutShort(document, "<Scene ")), {},
+        {"a settings file with a scene cut short",
+         settingsWith(cutShort(document, "<Scene ")),
+         {},
          {"box The scene memories in the settings file " + path +
               " cannot be read (scene data shorter than its size).",
           "They are kept in the file as they are, and the scene list starts empty."}},
-        {"a settings file with a scene numbered 21", settingsWith(numbered21), {},
+        {"a settings file with a scene numbered 21",
+         settingsWith(numbered21),
+         {},
          {"box The settings file " + path + " holds scenes numbered 21, which no scene memory takes.",
           "They were left out, and the other scenes are used."}},
     };
@@ -464,17 +468,21 @@ TEST_F(Panorel, ScenesCutShortAreRefusedWithAWordAndSendTheDeviceNothing)
         ASSERT_TRUE(waitForLine(program, "mask none", seen)) << joinedLines(seen);
         // The box of a settings file comes before the device is taken, a scene file's after.
         for (const std::string& line : c.said)
-            EXPECT_TRUE(std::find(seen.begin(), seen.end(), line) != seen.end() || waitForLine(program, line, seen))
+            EXPECT_TRUE(std::find(seen.begin(), seen.end(), line) != seen.end() ||
+                        waitForLine(program, line, seen))
+                << "not said: " << line << "\n"
                 << joinedLines(seen);
         // Told once.
-        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [&](const std::string& line) { return line == c.said[0]; }),
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                [&](const std::string& line) { return line == c.said[0]; }),
                   1)
             << joinedLines(seen);
         // Nothing of a scene reached the device: no bulk write, no effect released for a recall.
         for (const std::string& line : device.log()) {
             const auto bytes = lx62::device::parseHexText(line);
             ASSERT_TRUE(bytes);
-            EXPECT_FALSE(lx62::protocol::sysex::readBulkDump(*bytes)) << "a scene went to the device: " << line;
+            EXPECT_FALSE(lx62::protocol::sysex::readBulkDump(*bytes))
+                << "a scene went to the device: " << line;
             EXPECT_NE(line, lx62::device::toHexText(*lx62::protocol::sysex::effectRelease(0, 0)))
                 << "a recall released the effects";
         }
