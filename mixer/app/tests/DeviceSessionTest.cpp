@@ -442,16 +442,23 @@ protected:
     // raised as a window manager would.
     void bringMainToFront(const std::vector<QPointer<QWidget>>& opened)
     {
-        if (person.windowManaged()) {
+        if (!person.windowManaged()) {
+            window->raise();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return mainOnTop(opened); }, kWaitMs))
+                << "the main window did not come to the front";
+            return;
+        }
+        // A few clicks at most: openbox takes none while it is still busy with a window just shown.
+        for (int attempt = 0; attempt < 3; ++attempt) {
             const std::optional<QPoint> spot = freeSpotOfMain();
             ASSERT_TRUE(spot) << "no spot of the main window shows to click";
             person.moveTo(::Window(window->winId()), spot->x(), spot->y());
             person.click();
-        } else {
-            window->raise();
+            if (QTest::qWaitFor([&] { return mainOnTop(opened); }, kWaitMs / 3)) {
+                return;
+            }
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return mainOnTop(opened); }, kWaitMs))
-            << "the main window did not come to the front";
+        FAIL() << "the main window did not come to the front";
     }
 
     // A click of the person on the main window's control, after one that brought the window to the
@@ -595,30 +602,34 @@ protected:
         // Clicked where it shows it, as the person brings it to the front; without a window manager
         // it is raised as one would.
         const auto clickInMain = [&](QPoint at) {
-            if (person.windowManaged()) {
-                for (int y = 0; y < AreaManager::kHeight; y += 8) {
-                    int x = 0;
-                    int rootY = 0;
-                    ::Window child = 0;
-                    XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), 1, y,
-                                          &x, &rootY, &child);
-                    if (shownAt(QPoint(x, rootY)) == mainTop) {
-                        person.moveTo(main, 1, y);
-                        person.click();
-                        break;
-                    }
-                }
-            } else {
-                XRaiseWindow(person.display(), main);
-                XSync(person.display(), False);
-            }
             int x = 0;
             int y = 0;
             ::Window child = 0;
             XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), at.x(), at.y(),
                                   &x, &y, &child);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return shownAt(QPoint(x, y)) == mainTop; }, kWaitMs))
-                << "the main window's control at " << at.x() << "," << at.y() << " stays covered";
+            const auto shown = [&] { return shownAt(QPoint(x, y)) == mainTop; };
+            // A few clicks at most: openbox takes none while it is still busy with a window just shown.
+            for (int attempt = 0; attempt < 3 && !shown(); ++attempt) {
+                if (person.windowManaged()) {
+                    for (int edgeY = 0; edgeY < AreaManager::kHeight; edgeY += 8) {
+                        int edgeRootX = 0;
+                        int edgeRootY = 0;
+                        XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), 1,
+                                              edgeY, &edgeRootX, &edgeRootY, &child);
+                        if (shownAt(QPoint(edgeRootX, edgeRootY)) == mainTop) {
+                            person.moveTo(main, 1, edgeY);
+                            person.click();
+                            break;
+                        }
+                    }
+                } else {
+                    XRaiseWindow(person.display(), main);
+                    XSync(person.display(), False);
+                }
+                static_cast<void>(QTest::qWaitFor(shown, kWaitMs / 3));
+            }
+            EXPECT_TRUE(shown()) << "the main window's control at " << at.x() << "," << at.y()
+                                 << " stays covered";
             person.moveTo(main, at.x(), at.y());
             person.click();
         };
