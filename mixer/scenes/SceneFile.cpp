@@ -151,9 +151,14 @@ bool readChannelStatus(QXmlStreamReader& reader, std::optional<QByteArray>& stat
 // and the last one counts.
 bool readRecordBody(QXmlStreamReader& reader, SceneRecord& record, int size)
 {
-    record.block = decodeBlock(readLeadingText(reader), size);
+    const QString text = readLeadingText(reader);
     if (reader.hasError())
         return false;
+    // Data cut short is a damaged scene, not one to fill up with zero bytes: the device would take
+    // the zeros as settings.
+    if (QByteArray::fromBase64(text.toUtf8()).size() < size)
+        return fail(reader, QStringLiteral("scene data shorter than its size"));
+    record.block = decodeBlock(text, size);
 
     Children children(reader);
     const auto readNamed = [&](const QString& name, const auto& read) {
@@ -302,9 +307,12 @@ bool readSceneDataElement(QXmlStreamReader& reader, SceneFileContent& content)
         SceneRecord record;
         if (!readSceneElement(reader, record))
             return false;
-        // "Initial Data" and the current scene are not a file's to fill: such a scene is passed over.
+        // "Initial Data" and the current scene are not a file's to fill: such a scene is passed over
+        // (and named, so that the person learns of it).
         if (record.number >= kFirstScene && record.number <= kLastScene)
             content.scenes[static_cast<std::size_t>(record.number)] = std::move(record);
+        else
+            content.passedOver.push_back(record.number);
     }
     return !reader.hasError();
 }

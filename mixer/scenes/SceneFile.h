@@ -1,12 +1,12 @@
 // The scene file ".LX62" and the scene elements of the settings file: writer and reader.
 //
 // The reader reads what the format's reading rules read: base64 passes over characters outside its
-// alphabet (line breaks among them) and is cut or filled with zero bytes to the declared size, a
-// missing attribute reads as 0 (the pass-through values as absent), a number that does not parse
-// as 0, statuses in another order or repeated are taken as the format takes them. Everything read
-// comes from outside (files opened by the user, the command line, a second start), so what no
-// reading can hold (a document that is not well-formed or is cut short, sizes and scene numbers
-// beyond their bounds, entity declarations) fails the whole document; callers parse into a
+// alphabet (line breaks among them) and is cut to the declared size, a missing attribute reads as 0
+// (the pass-through values as absent), a number that does not parse as 0, statuses in another
+// order or repeated are taken as the format takes them. Everything read comes from outside (files
+// opened by the user, the command line, a second start), so what no reading can hold (a document
+// that is not well-formed or is cut short, sizes and scene numbers beyond their bounds, scene data
+// shorter than its size, entity declarations) fails the whole document; callers parse into a
 // SceneFileContent and commit only when the read succeeded. A block read here is still checked
 // (isSceneChunk) before it is ever sent.
 #pragma once
@@ -18,6 +18,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class QXmlStreamReader;
 class QXmlStreamWriter;
@@ -40,6 +41,7 @@ struct SceneFileContent
     std::array<std::optional<SceneRecord>, kLastScene + 1> scenes; // index = scene number 1..20
     std::optional<int> currentScene;
     std::optional<SceneRecord> currentData; // number 21, "Current Scene"
+    std::vector<int> passedOver;            // numbers of "Scene" elements no memory takes (0, 21)
 };
 
 struct SceneReadResult

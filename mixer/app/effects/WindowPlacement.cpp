@@ -26,17 +26,24 @@ QPoint placeClear(const QRect& wanted, int barRows, const QRect& area, const QRe
                   const QRect& mainBar, const QList<QRect>& others)
 {
     const QSize size = wanted.size();
+    const auto barOf = [&](const QRect& window) {
+        return QRect(window.topLeft(), QSize(window.width(), std::min(barRows, window.height())));
+    };
     const auto cost = [&](QPoint at) {
         const QRect window(at, size);
+        long long barsOutOfReach = covered(barOf(window), main);
         long long onOthers = 0;
-        for (const QRect& other : others)
+        for (const QRect& other : others) {
+            barsOutOfReach += covered(window, barOf(other));
             onOthers += covered(window, other);
-        return std::tuple(covered(window, mainBar), onOthers,
-                          covered(QRect(at, QSize(size.width(), barRows)), main), covered(window, main),
+        }
+        return std::tuple(barsOutOfReach, onOthers, covered(window, mainBar), covered(window, main),
                           (at - wanted.topLeft()).manhattanLength());
     };
     // A free place, where there is one, can be slid up and to the left until it meets the area's
-    // or another window's edge on both axes; the other edges give the places nearer `wanted`.
+    // or another window's edge on both axes; the other edges give the places nearer `wanted`. The
+    // rows just above the main window and just below another window's bar hold a bar in reach
+    // where the window itself cannot go clear.
     std::vector<int> xs{wanted.x(), area.left(), area.right() + 1 - size.width()};
     std::vector<int> ys{wanted.y(), area.top(), area.bottom() + 1 - size.height()};
     QList<QRect> obstacles = others;
@@ -44,8 +51,9 @@ QPoint placeClear(const QRect& wanted, int barRows, const QRect& area, const QRe
     for (const QRect& obstacle : obstacles) {
         if (obstacle.isEmpty())
             continue;
-        xs.insert(xs.end(), {obstacle.left() - size.width(), obstacle.right() + 1});
-        ys.insert(ys.end(), {obstacle.top() - size.height(), obstacle.bottom() + 1});
+        xs.insert(xs.end(), {obstacle.left() - size.width(), obstacle.right() + 1, obstacle.left()});
+        ys.insert(ys.end(), {obstacle.top() - size.height(), obstacle.bottom() + 1, obstacle.top() - barRows,
+                             obstacle.top() + barRows});
     }
     QPoint best(fit(wanted.x(), area.left(), area.right(), size.width()),
                 fit(wanted.y(), area.top(), area.bottom(), size.height()));

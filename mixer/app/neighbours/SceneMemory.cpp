@@ -429,6 +429,13 @@ bool SceneMemory::importFile(QWidget* parent, const QString& path, bool toImport
         return false;
     }
     const Recall restored = commit(read.content, toImportList);
+    if (!read.content.passedOver.empty()) {
+        MyMessageBox::warning(parent,
+                              tr("This scene file holds scenes numbered %1, which no scene memory takes.\n"
+                                 "They were left out, and the other scenes are used.")
+                                  .arg(numberList(read.content.passedOver)),
+                              MyMessageBox::Ok);
+    }
     if (!toImportList) {
         m_modified = false;
         m_fileName = QFileInfo(path).fileName();
@@ -439,6 +446,15 @@ bool SceneMemory::importFile(QWidget* parent, const QString& path, bool toImport
         MyMessageBox::warning(parent, notRestoredText(restored), MyMessageBox::Ok);
     }
     return true;
+}
+
+QString SceneMemory::numberList(const std::vector<int>& numbers)
+{
+    QStringList texts;
+    for (const int number : numbers)
+        texts.append(QString::number(number));
+    texts.removeDuplicates();
+    return texts.join(QStringLiteral(", "));
 }
 
 QString SceneMemory::notRestoredText(Recall reason)
@@ -539,6 +555,7 @@ void SceneMemory::readSceneData(QXmlStreamReader& reader)
 {
     // A missing or malformed attribute reads as 0; the shell checks the ranges when it applies them.
     m_preserved.clear();
+    m_leftOut = {};
     QString sceneElements;
     qsizetype sceneAt = -1; // where the scene part stood among the elements kept as they came
     while (reader.readNextStartElement()) {
@@ -571,12 +588,14 @@ void SceneMemory::readSceneData(QXmlStreamReader& reader)
     const SceneReadResult read =
         readSceneFile(QByteArray("<LX62File>") + sceneElements.toUtf8() + QByteArray("</LX62File>"));
     if (!read.ok) {
+        m_leftOut.refusedBecause = read.error;
         QXmlStreamReader fragments(QStringLiteral("<k>") + sceneElements + QStringLiteral("</k>"));
         fragments.readNextStartElement();
         while (fragments.readNextStartElement())
             m_preserved.insert(sceneAt++, XmlFragment::capture(fragments));
         return;
     }
+    m_leftOut.passedOver = read.content.passedOver;
     for (int index = kFirstScene; index <= kLastScene; ++index)
         if (const auto& record = read.content.scenes[static_cast<size_t>(index)])
             m_memories[static_cast<size_t>(index)] = *record;

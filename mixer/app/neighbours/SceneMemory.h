@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class ChannelFxStatus;
 class MuteSolo;
@@ -135,6 +136,17 @@ public:
     // scene part that could not be read, until the memories take scenes of their own: stored,
     // initialised, imported or loaded from a file).
     const QStringList& preservedSceneData() const { return m_preserved; }
+    // What the section read last held that the memories did not take: a scene part refused as a
+    // whole (why), or scenes of numbers no memory has. The shell tells the person.
+    struct LeftOut
+    {
+        QString refusedBecause;
+        std::vector<int> passedOver;
+        bool any() const { return !refusedBecause.isEmpty() || !passedOver.empty(); }
+    };
+    const LeftOut& sceneDataLeftOut() const { return m_leftOut; }
+    // The numbers as the person reads them: "0, 21".
+    static QString numberList(const std::vector<int>& numbers);
 
     // The file choosers of saveFile and openFile; tests put their own in.
     std::function<QString(QWidget*, const QString& title, const QString& path)> chooseSavePath;
@@ -176,4 +188,5 @@ private:
     QString m_fileFolder;
     SceneViewState m_viewState;
     QStringList m_preserved;
+    LeftOut m_leftOut;
 };

@@ -2,6 +2,7 @@
 
 #include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/SetupData.h"
+#include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/settings/MySettings.h"
 #include "mixer/app/settings/SettingsFile.h"
 #include "mixer/app/shell/AreaManager.h"
@@ -157,6 +158,17 @@ void MainWindow::customEvent(QEvent* event)
     }
 }
 
+void MainWindow::closeEffectWindows()
+{
+    SetupData* setupData = m_areaManager->setupData();
+    if (EffectManager* effects = setupData->effectManager()) {
+        effects->closeWindows();
+    }
+    if (MasterEffectManager* master = setupData->masterEffectManager()) {
+        master->closeWindow();
+    }
+}
+
 void MainWindow::enterReleasedState(bool releaseRequested)
 {
     ShellTrace::line(QStringLiteral("released"));
@@ -164,12 +176,7 @@ void MainWindow::enterReleasedState(bool releaseRequested)
     SetupData* setupData = m_areaManager->setupData();
     setupData->setReleased(true);
     m_areaManager->releaseDevice();
-    if (EffectManager* effects = setupData->effectManager()) {
-        effects->closeWindows();
-    }
-    if (MasterEffectManager* master = setupData->masterEffectManager()) {
-        master->closeWindow();
-    }
+    closeEffectWindows();
     m_areaManager->closeStoreDialog();
     m_areaManager->closeImportDialog();
     QTimer::singleShot(kCannotUseDelayMs, this, &MainWindow::showCannotUseMsg);
@@ -294,6 +301,7 @@ void MainWindow::readSettingsFile()
         SettingsFile::read(path, [this](QXmlStreamReader& reader) { m_areaManager->readSettings(reader); });
     m_preservedSettings = result.preserved;
     if (result.status != SettingsFile::ReadStatus::Refused) {
+        tellSceneDataLeftOut(path);
         return;
     }
     // Never written over: the file may hold scene memories that another version can read.
@@ -308,6 +316,26 @@ void MainWindow::readSettingsFile()
                  "are used.")
                   .arg(path, result.error, aside);
     ShellTrace::line(QStringLiteral("settings refused: ") + result.error);
+    QMetaObject::invokeMethod(
+        this, [this, text] { MyMessageBox::warning(this, text, QMessageBox::Ok); }, Qt::QueuedConnection);
+}
+
+void MainWindow::tellSceneDataLeftOut(const QString& path)
+{
+    const SceneMemory* scenes = m_areaManager->setupData()->sceneMemory();
+    if (scenes == nullptr || !scenes->sceneDataLeftOut().any()) {
+        return;
+    }
+    const SceneMemory::LeftOut& leftOut = scenes->sceneDataLeftOut();
+    const QString text =
+        !leftOut.refusedBecause.isEmpty()
+            ? tr("The scene memories in the settings file %1 cannot be read (%2).\n"
+                 "They are kept in the file as they are, and the scene list starts empty.")
+                  .arg(path, leftOut.refusedBecause)
+            : tr("The settings file %1 holds scenes numbered %2, which no scene memory takes.\n"
+                 "They were left out, and the other scenes are used.")
+                  .arg(path, SceneMemory::numberList(leftOut.passedOver));
+    ShellTrace::line(QStringLiteral("settings: scene part left out"));
     QMetaObject::invokeMethod(
         this, [this, text] { MyMessageBox::warning(this, text, QMessageBox::Ok); }, Qt::QueuedConnection);
 }
@@ -337,6 +365,10 @@ void MainWindow::slotTerminate()
             break;
         }
     }
+    // Each effect window closes as its own close does, keeping its place: at a session end no
+    // window is left open for its position to be written from. The closes are posted, so they come
+    // before the main window's.
+    closeEffectWindows();
     // After the boxes' own loops have returned.
     QMetaObject::invokeMethod(
         this, [this] { close(); }, Qt::QueuedConnection);

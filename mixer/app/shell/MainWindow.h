@@ -80,6 +80,10 @@ private:
     // Loads the handed-over paths in turn; with a modal window up or the device handed over they
     // wait until it has gone or the device is back.
     void loadPendingScenes();
+    // Says once what the settings file's scene part held that the memories did not take.
+    void tellSceneDataLeftOut(const QString& path);
+    // Every effect window closes the way its close button closes it (posted).
+    void closeEffectWindows();
     void enterReleasedState(bool releaseRequested);
     void restorePosition();
 

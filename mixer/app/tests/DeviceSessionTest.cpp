@@ -13,6 +13,7 @@
 #include "mixer/app/settings/MySettings.h"
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/MainWindow.h"
+#include "mixer/app/views/BaseArea.h"
 #include "mixer/app/views/ChStrip.h"
 #include "mixer/app/views/DawMasterArea.h"
 #include "mixer/app/views/EffectModule.h"
@@ -55,10 +56,12 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -89,6 +92,29 @@ std::ostream& operator<<(std::ostream& out, const Shown& shown)
     return out << "{on " << shown.on << ", E enabled " << shown.editEnabled << ", E " << shown.edit
                << ", window " << shown.window << "}";
 }
+
+// Tells of every mouse press the application takes, with the widget it went to.
+class PressWatch : public QObject
+{
+public:
+    explicit PressWatch(std::function<void(QWidget*)> seen) : seen_(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PressWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            seen_(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> seen_;
+};
 
 class DeviceSession : public MixerOnDevice
 {
@@ -266,17 +292,18 @@ protected:
     }
 
     // A channel strip, an amp and the reverb, opened one after the other.
-    std::vector<QPointer<QWidget>> openStripAmpAndReverb()
+    std::vector<QPointer<QWidget>> openStripAmpAndReverb(int strip = 1, int amp = 4)
     {
-        constexpr int kStrip = 1;
-        constexpr int kAmp = 4;
-        window->areaManager()->setupData()->effectHub()->setChFxType(kAmp, 2); // Crunch
-        return {openChannelWindow(kStrip), openChannelWindow(kAmp), openReverbWindow()};
+        window->areaManager()->setupData()->effectHub()->setChFxType(amp, 2); // Crunch
+        return {openChannelWindow(strip), openChannelWindow(amp), openReverbWindow()};
     }
 
     // The window's outer rectangle as the X server has it: the top-level window that holds it (a
     // window manager's frame, with its border) where there is one.
-    QRect outerOnServer(const QWidget* shown) const
+    QRect outerOnServer(const QWidget* shown) const { return outerOnServer(topOnServer(shown)); }
+
+    // The root's child that holds the widget's window: a window manager's frame where there is one.
+    ::Window topOnServer(const QWidget* shown) const
     {
         Display* display = person.display();
         ::Window top = ::Window(shown->winId());
@@ -292,10 +319,15 @@ protected:
                 XFree(children);
             }
             if (parent == root || parent == 0) {
-                break;
+                return top;
             }
             top = parent;
         }
+    }
+
+    QRect outerOnServer(::Window top) const
+    {
+        Display* display = person.display();
         ::Window root = 0;
         int x = 0;
         int y = 0;
@@ -315,10 +347,9 @@ protected:
                std::to_string(r.height());
     }
 
-    // Each window wholly on the screen and none on another (nor, with `offMain`, on the main
-    // window), as the X server shows them; the screen's picture is saved under `picture`.
-    void expectWhollyVisibleAndClear(const std::vector<QPointer<QWidget>>& opened, const QString& picture,
-                                     bool offMain)
+    // Each window wholly on the screen, none on another nor on the main window, as the X server
+    // shows them; the screen's picture is saved under `picture`.
+    void expectWhollyVisibleAndClear(const std::vector<QPointer<QWidget>>& opened, const QString& picture)
     {
         std::vector<std::pair<std::string, QRect>> outer;
         for (const QPointer<QWidget>& shown : opened) {
@@ -330,7 +361,7 @@ protected:
         for (size_t i = 0; i < outer.size(); ++i) {
             const auto& [name, at] = outer[i];
             EXPECT_TRUE(screen.contains(at)) << name << " at " << rectText(at) << " reaches off the screen";
-            EXPECT_FALSE(offMain && at.intersects(main))
+            EXPECT_FALSE(at.intersects(main))
                 << name << " at " << rectText(at) << " lies on the main window at " << rectText(main);
             for (size_t j = i + 1; j < outer.size(); ++j) {
                 EXPECT_FALSE(at.intersects(outer[j].second))
@@ -341,6 +372,313 @@ protected:
         const QString folder = QString::fromStdString(lx62::testing::screenshotFolder().string());
         QDir().mkpath(folder);
         captureWholeScreen().save(folder + QLatin1Char('/') + picture + QStringLiteral(".png"));
+    }
+
+    // The root's child the X server shows at a point of the screen: the topmost one there.
+    ::Window shownAt(QPoint at) const
+    {
+        Display* display = person.display();
+        int x = 0;
+        int y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(display, DefaultRootWindow(display), DefaultRootWindow(display), at.x(), at.y(),
+                              &x, &y, &child);
+        return child;
+    }
+
+    // The screen point of a point of the widget's window, as the X server has the window now.
+    QPoint screenPointOf(const QWidget* shown, QPoint local) const
+    {
+        int x = 0;
+        int y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(person.display(), ::Window(shown->winId()), DefaultRootWindow(person.display()),
+                              local.x(), local.y(), &x, &y, &child);
+        return {x, y};
+    }
+
+    // The main window is stacked above every one of the windows.
+    bool mainOnTop(const std::vector<QPointer<QWidget>>& opened) const
+    {
+        Display* display = person.display();
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+            return false;
+        }
+        // Bottom to top.
+        std::vector<::Window> order(children, children + count);
+        if (children != nullptr) {
+            XFree(children);
+        }
+        const auto at = [&](::Window w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+        const auto mainAt = at(topOnServer(window.get()));
+        return std::all_of(opened.begin(), opened.end(), [&](const QPointer<QWidget>& shown) {
+            return shown == nullptr || at(topOnServer(shown)) < mainAt;
+        });
+    }
+
+    // A point of the main window that shows it and holds none of its controls, in its coordinates.
+    std::optional<QPoint> freeSpotOfMain() const
+    {
+        const ::Window main = topOnServer(window.get());
+        for (int y = 1; y < window->height(); y += 8) {
+            for (int x = 1; x < window->width(); x += 8) {
+                const QWidget* under = window->childAt(x, y);
+                const bool free = under == nullptr || under == window->areaManager() ||
+                                  (qobject_cast<const BaseArea*>(under) != nullptr);
+                if (free && shownAt(screenPointOf(window.get(), QPoint(x, y))) == main) {
+                    return QPoint(x, y);
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The main window comes to the front as a click on it brings it there: under a window manager
+    // the person clicks it where it shows; without one nothing raises a window on a click, so it is
+    // raised as a window manager would.
+    void bringMainToFront(const std::vector<QPointer<QWidget>>& opened)
+    {
+        if (!person.windowManaged()) {
+            window->raise();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return mainOnTop(opened); }, kWaitMs))
+                << "the main window did not come to the front";
+            return;
+        }
+        // A few clicks at most: openbox takes none while it is still busy with a window just shown.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const std::optional<QPoint> spot = freeSpotOfMain();
+            ASSERT_TRUE(spot) << "no spot of the main window shows to click";
+            person.moveTo(::Window(window->winId()), spot->x(), spot->y());
+            person.click();
+            if (QTest::qWaitFor([&] { return mainOnTop(opened); }, kWaitMs / 3)) {
+                return;
+            }
+        }
+        FAIL() << "the main window did not come to the front";
+    }
+
+    // A click of the person on the main window's control, after one that brought the window to the
+    // front (the effect windows opened before may lie over the control).
+    void clickOnMain(QWidget* control, const std::vector<QPointer<QWidget>>& opened)
+    {
+        bringMainToFront(opened);
+        clickAsPerson(control);
+    }
+
+    // The person opens a strip window on ANLG 1, an amp window on ANLG 4 and the reverb window, each
+    // with a click on the main window that brings it over the windows opened before.
+    std::vector<QPointer<QWidget>> openStripAmpAndReverbAsAtAFirstStart()
+    {
+        constexpr int kStrip = 0;
+        constexpr int kAmp = 3;
+        window->areaManager()->setupData()->effectHub()->setChFxType(kAmp, 2); // Crunch
+        std::vector<QPointer<QWidget>> opened;
+        for (const int channel : {kStrip, kAmp}) {
+            clickOnMain(slot(channel)->onOffButton(), opened);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return effects()->isEffectInserted(channel); }, kWaitMs))
+                << channel;
+            clickOnMain(slot(channel)->editButton(), opened);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow(channel) != nullptr; }, kWaitMs)) << channel;
+            opened.emplace_back(shownWindow(channel));
+        }
+        clickOnMain(window->areaManager()->dawMasterArea()->masterUnit()->reverbEditButton(), opened);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reverbWindow() != nullptr; }, kWaitMs));
+        opened.emplace_back(reverbWindow());
+        return opened;
+    }
+
+    // After the strip, amp and reverb windows have opened and the person clicks the main window once
+    // more, the tool bar of each is there to be clicked: no part of it lies under the main window
+    // (which a click brings to the front) or under another effect window, and a real click on it
+    // reaches the window. The screen's picture is saved under `picture`.
+    void expectEveryToolBarInReach(const QString& picture)
+    {
+        const std::vector<QPointer<QWidget>> opened = openStripAmpAndReverbAsAtAFirstStart();
+        for (const QPointer<QWidget>& shown : opened) {
+            ASSERT_TRUE(shown != nullptr && QTest::qWaitForWindowExposed(shown));
+        }
+        bringMainToFront(opened);
+        // What the raise uncovered is painted before the picture is taken.
+        window->repaint();
+        QGuiApplication::sync();
+        const QString folder = QString::fromStdString(lx62::testing::screenshotFolder().string());
+        QDir().mkpath(folder);
+        captureWholeScreen().save(folder + QLatin1Char('/') + picture + QStringLiteral(".png"));
+
+        std::map<::Window, std::string> names{{topOnServer(window.get()), "the main window"}};
+        for (const QPointer<QWidget>& shown : opened) {
+            names[topOnServer(shown)] = shown->windowTitle().toStdString();
+        }
+        const auto nameOf = [&](::Window w) {
+            const auto found = names.find(w);
+            return found != names.end() ? found->second : std::string("the screen's background");
+        };
+        const QRect main = outerOnServer(window.get());
+        // The rows of close, minimise, the file menu and both pull-downs.
+        constexpr int kBarHeight = 30;
+        for (const QPointer<QWidget>& shown : opened) {
+            const std::string name = shown->windowTitle().toStdString();
+            const QRect bar(screenPointOf(shown, QPoint(0, 0)), QSize(shown->width(), kBarHeight));
+            EXPECT_FALSE(bar.intersects(main))
+                << name << "'s tool bar at " << rectText(bar) << " lies under the main window at "
+                << rectText(main) << ", where a click on the main window covers it";
+            for (const int x : {12, 36, 76, 150, 320, 405}) {
+                const QPoint at = screenPointOf(shown, QPoint(x, 15));
+                const ::Window over = shownAt(at);
+                EXPECT_EQ(over, topOnServer(shown))
+                    << name << "'s tool bar at " << at.x() << "," << at.y() << " lies under " << nameOf(over);
+            }
+        }
+        // Newest first: a window a click brings to the front was opened over the older ones' bars.
+        for (auto shown = opened.rbegin(); shown != opened.rend(); ++shown) {
+            QPointer<QWidget> pressed;
+            PressWatch watch([&](QWidget* widget) { pressed = widget->window(); });
+            const QPoint at = screenPointOf(*shown, QPoint(55, 15));
+            person.moveTo(DefaultRootWindow(person.display()), at.x(), at.y());
+            person.click();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pressed == shown->data(); }, kWaitMs / 2))
+                << "a click on " << (*shown)->windowTitle().toStdString() << "'s tool bar reached "
+                << (pressed != nullptr ? pressed->windowTitle().toStdString()
+                                       : std::string("no window of the mixer"));
+        }
+    }
+
+    // The program itself on this X server, with the same device and folders, ends by a TERM (a
+    // log-out, a shutdown) while its strip and reverb windows are open: its settings file then holds
+    // the place of each, as closing them would have written.
+    void expectTermKeepsTheEffectWindowsPlaces()
+    {
+        constexpr int kStrip = 1;
+        // Where the person clicks in the program's main window: it is made as this one is.
+        const auto middle = [&](const QWidget* control) {
+            return control->mapTo(window.get(), control->rect().center());
+        };
+        const QPoint on = middle(slot(kStrip)->onOffButton());
+        const QPoint edit = middle(slot(kStrip)->editButton());
+        const QPoint reverbEdit =
+            middle(window->areaManager()->dawMasterArea()->masterUnit()->reverbEditButton());
+        // The program takes the device; it starts as at a first start.
+        window.reset();
+        MySettings().clear();
+        const QString settingsPath =
+            QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/Zelvane/Panorel LX62.conf");
+        ASSERT_FALSE(QFile(settingsPath).exists() && QFile(settingsPath).size() > 0)
+            << settingsPath.toStdString();
+
+        QProcess program;
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LX62_TRACE_SHELL"), QStringLiteral("1"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(LX62_PANOREL_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted(kWaitMs));
+        QByteArray said;
+        const auto saidLine = [&](const char* line) {
+            return QTest::qWaitFor(
+                [&] {
+                    said += program.readAll();
+                    return said.contains(line);
+                },
+                kWaitMs * 2);
+        };
+        ASSERT_TRUE(saidLine("mask none")) << said.toStdString();
+        ::Window main = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (main = person.topLevel("Panorel LX62")) != 0; }, kWaitMs));
+        ::Window mainTop = main;
+        for (::Window root = 0, parent = 0, *children = nullptr;;) {
+            unsigned int count = 0;
+            if (XQueryTree(person.display(), mainTop, &root, &parent, &children, &count) == 0)
+                break;
+            if (children != nullptr)
+                XFree(children);
+            if (parent == root || parent == 0)
+                break;
+            mainTop = parent;
+        }
+        // Clicked where it shows it, as the person brings it to the front; without a window manager
+        // it is raised as one would.
+        const auto clickInMain = [&](QPoint at) {
+            int x = 0;
+            int y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), at.x(), at.y(),
+                                  &x, &y, &child);
+            const auto shown = [&] { return shownAt(QPoint(x, y)) == mainTop; };
+            // A few clicks at most: openbox takes none while it is still busy with a window just shown.
+            for (int attempt = 0; attempt < 3 && !shown(); ++attempt) {
+                if (person.windowManaged()) {
+                    for (int edgeY = 0; edgeY < AreaManager::kHeight; edgeY += 8) {
+                        int edgeRootX = 0;
+                        int edgeRootY = 0;
+                        XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), 1,
+                                              edgeY, &edgeRootX, &edgeRootY, &child);
+                        if (shownAt(QPoint(edgeRootX, edgeRootY)) == mainTop) {
+                            person.moveTo(main, 1, edgeY);
+                            person.click();
+                            break;
+                        }
+                    }
+                } else {
+                    XRaiseWindow(person.display(), main);
+                    XSync(person.display(), False);
+                }
+                static_cast<void>(QTest::qWaitFor(shown, kWaitMs / 3));
+            }
+            EXPECT_TRUE(shown()) << "the main window's control at " << at.x() << "," << at.y()
+                                 << " stays covered";
+            person.moveTo(main, at.x(), at.y());
+            person.click();
+        };
+        clickInMain(on);
+        ASSERT_TRUE(deviceInserted(kStrip));
+        clickInMain(edit);
+        ::Window strip = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (strip = person.topLevel("Velora")) != 0; }, kWaitMs));
+        clickInMain(reverbEdit);
+        ::Window reverb = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (reverb = person.topLevel("Sonaris")) != 0; }, kWaitMs));
+        const auto placeOf = [&](::Window shown) {
+            // Shown and placed: where it stays once the window manager is done with it.
+            QPoint at;
+            QPoint before(-1, -1);
+            const bool settled = QTest::qWaitFor(
+                [&] {
+                    int x = 0;
+                    int y = 0;
+                    ::Window child = 0;
+                    XTranslateCoordinates(person.display(), shown, DefaultRootWindow(person.display()), 0, 0,
+                                          &x, &y, &child);
+                    before = at;
+                    at = QPoint(x, y);
+                    return at == before;
+                },
+                kWaitMs);
+            EXPECT_TRUE(settled) << "the window kept moving";
+            return at;
+        };
+        const QPoint stripAt = placeOf(strip);
+        const QPoint reverbAt = placeOf(reverb);
+
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        ASSERT_TRUE(program.waitForFinished(kWaitMs * 2)) << said.toStdString();
+        said += program.readAll();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+        QFile file(settingsPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << settingsPath.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const auto& [group, at] : {std::pair{"FX0", stripAt}, std::pair{"SONARIS", reverbAt}}) {
+            for (const auto& [key, value] : {std::pair{"x", at.x()}, std::pair{"y", at.y()}}) {
+                const QString line =
+                    QStringLiteral("%1\\%2=%3").arg(QLatin1String(group), QLatin1String(key)).arg(value);
+                EXPECT_TRUE(text.contains(line)) << "no " << line.toStdString() << " in the settings:\n"
+                                                 << text.toStdString();
+            }
+        }
     }
 
     std::unique_ptr<MainWindow> window;
@@ -818,8 +1156,8 @@ protected:
     }
 
     static constexpr int kChannel = 2;
-    // The main window's rows of close, minimise and scene controls; an effect window's minimise button.
-    static constexpr int kToolBarHeight = 29;
+    // An effect window's rows of close, minimise, file menu and pull-downs; its minimise button.
+    static constexpr int kToolBarHeight = 30;
     static constexpr QPoint kMinimizeButton{33, 10};
 
     lx62::xtest::WindowManager windowManager;
@@ -866,8 +1204,8 @@ TEST_F(EffectWindowsUnderWindowManager, WindowsOpenBesideTheMainWindowAndComeBac
 }
 
 // Where the main window leaves no room for a whole effect window beside it (where openbox puts it
-// at a first start), the windows stay on the screen and clear of its tool bar, and keep their place
-// when the main window, moved meanwhile, comes back from minimised.
+// at a first start), the windows stay on the screen with their tool bars off the main window, and
+// keep their place when the main window, moved meanwhile, comes back from minimised.
 TEST_F(EffectWindowsUnderWindowManager, WindowsKeepTheirPlaceWhenTheMainWindowIsRestored)
 {
     const auto [strip, reverb] = openStripAndReverb();
@@ -876,11 +1214,12 @@ TEST_F(EffectWindowsUnderWindowManager, WindowsKeepTheirPlaceWhenTheMainWindowIs
     QDir().mkpath(folder);
     captureWholeScreen().save(folder + QStringLiteral("/effect-windows-under-openbox.png"));
     const QRect screen = window->screen()->availableGeometry();
-    const QRect toolBar(window->frameGeometry().topLeft(), QSize(window->width(), kToolBarHeight));
     for (const QWidget* effect : {strip.data(), reverb.data()}) {
         const QRect at = effect->frameGeometry();
+        const QRect toolBar(at.topLeft(), QSize(at.width(), kToolBarHeight));
         EXPECT_TRUE(screen.contains(at)) << effect->windowTitle().toStdString() << " reaches off the screen";
-        EXPECT_FALSE(at.intersects(toolBar)) << effect->windowTitle().toStdString() << " covers the tool bar";
+        EXPECT_FALSE(toolBar.intersects(window->frameGeometry()))
+            << effect->windowTitle().toStdString() << "'s tool bar lies under the main window";
     }
 
     // The person moves the main window, minimises it with its own button and brings it back as a
@@ -890,7 +1229,8 @@ TEST_F(EffectWindowsUnderWindowManager, WindowsKeepTheirPlaceWhenTheMainWindowIs
     const QPoint reverbAt = onServer(reverb);
     window->move(0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return onServer(window.get()) == QPoint(0, 0); }, kWaitMs));
-    clickAsPerson(window->areaManager()->toolArea()->minimizeButton());
+    // The effect windows may lie over the main window's tool bar: a click on it brings it to the front.
+    clickOnMain(window->areaManager()->toolArea()->minimizeButton(), {strip, reverb});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isVisible() && !reverb->isVisible(); }, kWaitMs));
     lx62::xtest::askToActivate(person.display(), ::Window(window->winId()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isVisible() && reverb->isVisible(); }, kWaitMs));
@@ -903,38 +1243,53 @@ TEST_F(EffectWindowsUnderWindowManager, WindowsKeepTheirPlaceWhenTheMainWindowIs
 
 // With the main window in the corner of a 1024-row screen there is room to its right and below it:
 // each new effect window opens wholly on the screen, off the main window and off the windows opened
-// before. Around a main window in the middle (where openbox puts it at a first start) there is no
-// such room: the windows stay wholly visible and off each other.
+// before.
 class EffectWindowPlacement : public DeviceSession
 {
 };
 
 TEST_F(EffectWindowPlacement, NewWindowsOpenClearOfTheMainWindowInTheCornerAndOfEachOther)
 {
-    expectWhollyVisibleAndClear(openStripAmpAndReverb(), QStringLiteral("new-effect-windows-corner"), true);
-}
-
-TEST_F(EffectWindowPlacement, NewWindowsAroundTheMainWindowInTheMiddleOpenClearOfEachOther)
-{
-    const QRect screen = window->screen()->availableGeometry();
-    const QPoint middle = screen.center() - QPoint(window->width() / 2, window->height() / 2);
-    window->move(middle);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outerOnServer(window.get()).topLeft() == middle; }, kWaitMs));
-    expectWhollyVisibleAndClear(openStripAmpAndReverb(), QStringLiteral("new-effect-windows-middle"), false);
+    expectWhollyVisibleAndClear(openStripAmpAndReverb(), QStringLiteral("new-effect-windows-corner"));
 }
 
 TEST_F(EffectWindowsUnderWindowManager, NewWindowsOpenClearOfTheMainWindowInTheCornerAndOfEachOther)
 {
     window->move(0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return onServer(window.get()) == QPoint(0, 0); }, kWaitMs));
-    expectWhollyVisibleAndClear(openStripAmpAndReverb(), QStringLiteral("new-effect-windows-corner-openbox"),
-                                true);
+    expectWhollyVisibleAndClear(openStripAmpAndReverb(), QStringLiteral("new-effect-windows-corner-openbox"));
 }
 
-TEST_F(EffectWindowsUnderWindowManager, NewWindowsAroundTheMainWindowAtAFirstStartOpenClearOfEachOther)
+// At a first start the strip window on ANLG 1, the amp window on ANLG 4 and the reverb window
+// open one after the other, each E a click that brings the main window to the front: on a screen
+// of 1024 rows as on one of 768, every tool bar stays in reach of the next click.
+TEST_F(EffectWindowPlacement, EveryToolBarStaysInReachAroundTheMainWindowWhereOpenboxPutsIt)
 {
-    expectWhollyVisibleAndClear(openStripAmpAndReverb(),
-                                QStringLiteral("new-effect-windows-first-start-openbox"), false);
+    MySettings().clear();
+    const QRect screen = window->screen()->availableGeometry();
+    const QPoint middle((screen.width() - window->width()) / 2, (screen.height() - window->height()) / 2);
+    window->move(middle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outerOnServer(window.get()).topLeft() == middle; }, kWaitMs));
+    expectEveryToolBarInReach(
+        QStringLiteral("effect-tool-bars-in-reach-%1x%2").arg(screen.width()).arg(screen.height()));
+}
+
+TEST_F(EffectWindowsUnderWindowManager, EveryToolBarStaysInReachAtAFirstStart)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    expectEveryToolBarInReach(
+        QStringLiteral("effect-tool-bars-in-reach-openbox-%1x%2").arg(screen.width()).arg(screen.height()));
+}
+
+// A TERM saves what a close saves: the effect windows' places.
+TEST_F(EffectWindowPlacement, TermKeepsTheEffectWindowsPlacesInTheSettings)
+{
+    expectTermKeepsTheEffectWindowsPlaces();
+}
+
+TEST_F(EffectWindowsUnderWindowManager, TermKeepsTheEffectWindowsPlacesInTheSettings)
+{
+    expectTermKeepsTheEffectWindowsPlaces();
 }
 
 int main(int argc, char** argv)

@@ -9,6 +9,7 @@
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "protocol/ParamTable.h"
+#include "protocol/SysExMessages.h"
 #include "server/link/SysExEncoder.h"
 #include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
@@ -402,6 +403,91 @@ TEST_F(Panorel, ScenesOfAFileOpenedAtTheStartReplaceADamagedScenePartKeptInTheSe
         EXPECT_NE(text.find("name=\"Handed over\""), std::string::npos)
             << (withFile ? "after the run with the file: " : "after the next run: ") << text;
         EXPECT_EQ(text.find("No=\"99\""), std::string::npos) << text;
+    }
+}
+
+// A scene whose data was cut short of its size is damaged: a scene file holding one is refused as
+// "Invalid file." and the device hears nothing of it; in the settings file such a scene part is
+// kept as it came and told once, and so is a scene numbered 21, which no memory takes.
+TEST_F(Panorel, ScenesCutShortAreRefusedWithAWordAndSendTheDeviceNothing)
+{
+    const fs::path good = root / "scenes" / "good.LX62";
+    writeSceneFile(good, 55);
+    std::ifstream in(good, std::ios::binary);
+    const std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The base64 text of the element `start` opens, 8 characters (6 bytes) short.
+    const auto cutShort = [](std::string text, const std::string& start) {
+        const size_t element = text.find(start);
+        const size_t end = text.find('<', text.find('>', element));
+        return element == std::string::npos ? std::string() : text.erase(end - 8, 8);
+    };
+    // The scene part of the file as the settings file keeps it.
+    const auto settingsWith = [](const std::string& scenes) {
+        const size_t from = scenes.find("<SceneData>");
+        const size_t to = scenes.find("</LX62File>");
+        return "<?xml version=\"1.0\"?>\n<LX62SettingFile><Version>1.0.0</Version><Dev ID=\"0\">" +
+               scenes.substr(from, to - from) + "</Dev></LX62SettingFile>\n";
+    };
+    const fs::path cut = root / "scenes" / "cut.LX62";
+    std::ofstream(cut, std::ios::binary) << cutShort(document, "<CurrentData ");
+    std::string numbered21 = document;
+    numbered21.replace(numbered21.find("No=\"4\""), 6, "No=\"21\"");
+    const std::string path = settingsFile().string();
+    const struct
+    {
+        const char* what;
+        std::string settings; // empty: none
+        std::vector<std::string> arguments;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"a scene file whose current data is cut short", "", {cut.string()}, {"box Invalid file."}},
+        {"a settings file with a scene cut short",
+         settingsWith(cutShort(document, "<Scene ")),
+         {},
+         {"box The scene memories in the settings file " + path +
+              " cannot be read (scene data shorter than its size).",
+          "They are kept in the file as they are, and the scene list starts empty."}},
+        {"a settings file with a scene numbered 21",
+         settingsWith(numbered21),
+         {},
+         {"box The settings file " + path + " holds scenes numbered 21, which no scene memory takes.",
+          "They were left out, and the other scenes are used."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(settingsFile());
+        if (!c.settings.empty()) {
+            fs::create_directories(settingsFile().parent_path());
+            std::ofstream(settingsFile()) << c.settings;
+        }
+        DeviceProcess device;
+        ASSERT_TRUE(device.start(socket));
+        ChildProcess program;
+        ASSERT_TRUE(program.start(LX62_PANOREL_PROGRAM, c.arguments));
+        std::vector<std::string> seen;
+        ASSERT_TRUE(waitForLine(program, "mask none", seen)) << joinedLines(seen);
+        // The box of a settings file comes before the device is taken, a scene file's after.
+        for (const std::string& line : c.said)
+            EXPECT_TRUE(std::find(seen.begin(), seen.end(), line) != seen.end() ||
+                        waitForLine(program, line, seen))
+                << "not said: " << line << "\n"
+                << joinedLines(seen);
+        // Told once.
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                [&](const std::string& line) { return line == c.said[0]; }),
+                  1)
+            << joinedLines(seen);
+        // Nothing of a scene reached the device: no bulk write, no effect released for a recall.
+        for (const std::string& line : device.log()) {
+            const auto bytes = lx62::device::parseHexText(line);
+            ASSERT_TRUE(bytes);
+            EXPECT_FALSE(lx62::protocol::sysex::readBulkDump(*bytes))
+                << "a scene went to the device: " << line;
+            EXPECT_NE(line, lx62::device::toHexText(*lx62::protocol::sysex::effectRelease(0, 0)))
+                << "a recall released the effects";
+        }
+        ::kill(program.pid(), SIGTERM);
+        EXPECT_EQ(program.waitForExit(kStepMs), std::optional<int>(0));
     }
 }
 

@@ -168,7 +168,9 @@ TEST_F(Scenes, HostileFilesChangeNothing)
 
     const std::vector<QByteArray> hostile = {bytes.left(bytes.size() - 40),
                                              QByteArray(bytes).replace("No=\"2\"", "No=\"50\""),
-                                             QByteArray(bytes).replace("sz=\"96\"", "sz=\"2000000000\"")};
+                                             QByteArray(bytes).replace("sz=\"96\"", "sz=\"2000000000\""),
+                                             // Data cut short of its size: a damaged scene.
+                                             QByteArray(bytes).replace("sz=\"96\"", "sz=\"99\"")};
     for (const QByteArray& content : hostile) {
         const QString path = dir.filePath(QStringLiteral("bad.LX62"));
         QFile out(path);
@@ -176,20 +178,22 @@ TEST_F(Scenes, HostileFilesChangeNothing)
         out.write(content);
         out.close();
         warnings.clear();
+        fake->clearLog();
         EXPECT_FALSE(scenes.importFile(nullptr, path, false));
         EXPECT_EQ(warnings, QStringList{QStringLiteral("Invalid file.")});
+        EXPECT_TRUE(fake->calls().empty()) << "the device heard of it";
         EXPECT_EQ(scenes.sceneName(2), QStringLiteral("Keep"));
         EXPECT_FALSE(scenes.isSceneEmpty(2, false));
     }
 }
 
-// A file the format reads opens (base64 in lines, sizes that cut or fill the block), and a block cut
-// short by its size is kept but never sent: neither on opening nor on a later recall.
+// A file the format reads opens (base64 in lines, sizes that cut the block), and a block cut short by
+// its size is kept but never sent: neither on opening nor on a later recall.
 TEST_F(Scenes, FilesTheFormatReadsOpenAndOnlyWholeChunksReachTheDevice)
 {
     SceneMemory source(fake.get(), nullptr, &fxStatus);
     fake->setSceneChunk(chunk(0xB3));
-    ASSERT_TRUE(source.storeScene(2, QStringLiteral("filled")));
+    ASSERT_TRUE(source.storeScene(2, QStringLiteral("in lines")));
     fake->setSceneChunk(chunk(0xC4));
     ASSERT_TRUE(source.storeScene(3, QStringLiteral("cut")));
     const QString path = dir.filePath(QStringLiteral("edited.LX62"));
@@ -207,7 +211,6 @@ TEST_F(Scenes, FilesTheFormatReadsOpenAndOnlyWholeChunksReachTheDevice)
         bytes.replace(from, to);
     };
     edit(">" + base64 + "<", ">" + lines + "<");
-    edit("name=\"filled\" sz=\"96\"", "name=\"filled\" sz=\"99\"");
     edit("name=\"cut\" sz=\"96\"", "name=\"cut\" sz=\"90\"");
     edit("<CurrentData sz=\"96\"", "<CurrentData sz=\"95\"");
     file.resize(0);
@@ -224,10 +227,10 @@ TEST_F(Scenes, FilesTheFormatReadsOpenAndOnlyWholeChunksReachTheDevice)
     EXPECT_EQ(scenes.sceneName(3), QStringLiteral("cut"));
     EXPECT_EQ(scenes.scene(3).block, bytesOf(chunk(0xC4)).left(90));
 
-    const QByteArray filled = bytesOf(chunk(0xB3)) + QByteArray(3, '\0');
-    EXPECT_EQ(scenes.scene(2).block, filled);
+    const QByteArray inLines = bytesOf(chunk(0xB3));
+    EXPECT_EQ(scenes.scene(2).block, inLines);
     ASSERT_TRUE(scenes.recallScene(2));
-    EXPECT_EQ(bytesOf(fake->sceneChunk()), filled);
+    EXPECT_EQ(bytesOf(fake->sceneChunk()), inLines);
     fake->clearLog();
     EXPECT_FALSE(scenes.recallScene(3));
     EXPECT_TRUE(fake->calls().empty());

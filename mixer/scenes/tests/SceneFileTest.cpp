@@ -146,13 +146,6 @@ TEST(SceneFile, VariantsTheFormatReadsAreRead)
          [&](const SceneFileContent& c) { EXPECT_EQ(drums(c).block.toHex(), "00010203"); }},
         {"a shorter sz cuts the block", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"2\" cvtSz=\"8\""),
          [&](const SceneFileContent& c) { EXPECT_EQ(drums(c).block.toHex(), "0001"); }},
-        {"a longer sz fills with zero bytes", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"7\" cvtSz=\"8\""),
-         [&](const SceneFileContent& c) { EXPECT_EQ(drums(c).block.toHex(), "00010203000000"); }},
-        {"no block text: zero bytes", replaced(">AAECAw==<", "><"),
-         [&](const SceneFileContent& c) {
-             EXPECT_EQ(drums(c).block.toHex(), "00000000");
-             EXPECT_EQ(drums(c).muteStatus, ones) << "the statuses still read";
-         }},
         {"missing sz: an empty scene", replaced("sz=\"4\" ", ""),
          [&](const SceneFileContent& c) {
              ASSERT_TRUE(c.scenes[3]);
@@ -174,6 +167,7 @@ TEST(SceneFile, VariantsTheFormatReadsAreRead)
          [&](const SceneFileContent& c) {
              EXPECT_FALSE(c.scenes[3]);
              EXPECT_EQ(c.currentData->block, "LX62");
+             EXPECT_EQ(c.passedOver, std::vector<int>{21}) << "named, to be told";
          }},
         {"pass-through value that is not a number reads as 0", replaced("IO=\"1\"", "IO=\"one\""),
          [&](const SceneFileContent& c) {
@@ -261,6 +255,9 @@ TEST(SceneFile, HostileDocumentsAreRefused)
         {"truncated before the root ends", good.left(good.lastIndexOf("</LX62File>"))},
         {"sz of 2 GB", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"2000000000\" cvtSz=\"8\"")},
         {"negative sz", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"-4\" cvtSz=\"8\"")},
+        {"scene data shorter than its sz", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"7\" cvtSz=\"8\"")},
+        {"no scene data for a size of 4", replaced(">AAECAw==<", "><")},
+        {"current data cut short", replaced(">TFg2Mg==<", ">TFg=<")},
         {"scene number 50", replaced("No=\"3\"", "No=\"50\"")},
         {"negative scene number", replaced("No=\"3\"", "No=\"-1\"")},
         {"mute shape overflowing 32 bits",
