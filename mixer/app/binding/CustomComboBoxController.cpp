@@ -53,12 +53,10 @@ void CustomComboBoxController::addItem(const QString& text, bool italic, const Q
 void CustomComboBoxController::showPopup()
 {
     // At most one list at a time; rows need a height to scroll by.
-    if (!isEnabled() || (count() == 0 && !opensWhenEmpty) || m_rowHeight < 1 || m_popup != nullptr) {
+    if (!isEnabled() || count() == 0 || m_rowHeight < 1 || m_popup != nullptr) {
         return;
     }
-    const int entries = count();
-    // The frame's rows: an empty list still shows one, empty.
-    const int n = std::max(entries, 1);
+    const int n = count();
     const int R = m_rowHeight;
     const int W = width();
     const QPoint margins = popupMargins();
@@ -111,7 +109,7 @@ void CustomComboBoxController::showPopup()
     if (!itemImagePath.isEmpty()) {
         box->itemImage = QPixmap(itemImagePath);
     }
-    for (int i = 0; i < entries; ++i) {
+    for (int i = 0; i < n; ++i) {
         const ComboBoxItem& source = *m_items[size_t(i)];
         auto* entry = new MenuBoxItem;
         entry->entryRect = QRect(source.itemRect.left(), source.itemRect.top(), m_listRect.width() + extra,

@@ -36,9 +36,6 @@ public:
 
     QColor borderColor{92, 92, 92};
     QColor scrollBarBackgroundColor;
-    // A click on an empty box opens the list with no entry (one empty row high), so that it answers
-    // and the person sees there is nothing to choose; off, it opens nothing.
-    bool opensWhenEmpty = false;
 
 private:
     QRect m_listRect;

@@ -288,7 +288,6 @@ void EffectWindow::buildToolbar()
                                                  QStringLiteral(":/images/lx_btn_pulldown.png"), 15, 1, true);
     styleToolbarPullDown(m_presetCombo, font);
     m_presetCombo->borderColor = QColor(92, 92, 92);
-    m_presetCombo->opensWhenEmpty = true;
     m_presetCombo->setListFrameStyle(
         QSize(185, 326), QRect(QPoint(5, 2), QPoint(160, 320)), QRect(QPoint(167, 3), QPoint(179, 319)),
         QStringLiteral(":/images/iom_nsw_scr_up_1.png"), QStringLiteral(":/images/iom_nsw_scr_dow_1.png"),

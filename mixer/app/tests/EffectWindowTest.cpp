@@ -458,28 +458,24 @@ protected:
 
 } // namespace
 
-// With no preset file in the folder a click on the arrow still answers: the list opens, empty, on
-// the screen; the keys choose nothing in it and Escape closes it.
-TEST_F(PresetListInPerson, AClickOnAnEmptyListOpensItEmpty)
+// With no preset file in the folder the box reads "---", and a click on the arrow opens nothing, as
+// on every empty pull-down.
+TEST_F(PresetListInPerson, AnEmptyListReadsDashesAndAClickOpensNothing)
 {
     open(0, 2);
     CustomComboBoxController* presets = window->presetList();
     ASSERT_EQ(presets->count(), 0) << "no preset file in the working folder";
     window->show();
     ASSERT_TRUE(lx62::mixer::testing::PersonAtWidgets::shown(window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presets->boxText() == QStringLiteral("---"); }, 3000))
+        << "the box tells the list is empty; it reads " << presets->boxText().toStdString();
     fake->clearLog();
 
     ASSERT_TRUE(hands.click(presets, QPoint(presets->width() - 8, presets->height() / 2)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presets->listFrame() != nullptr; }, 3000))
-        << "the click on the arrow opened nothing";
-    ComboBoxListFrame* frame = presets->listFrame();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame)) << "the empty list is not on the screen";
-    EXPECT_GE(frame->height(), presets->rowHeight()) << "the list shows at least one (empty) row";
+    // A key after the click: once it reached the window, a list the click opened would be there.
     ASSERT_TRUE(hands.key(XK_Down));
-    ASSERT_TRUE(hands.key(XK_Return));
+    EXPECT_EQ(presets->listFrame(), nullptr) << "an empty list opens nothing";
     EXPECT_EQ(presets->currentIndex(), -1);
-    ASSERT_TRUE(hands.key(XK_Escape));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return presets->listFrame() == nullptr; }, 3000)) << "Escape closed it";
     EXPECT_TRUE(fake->writes().empty()) << "nothing was written to the device";
 }
 
