@@ -99,13 +99,14 @@ endfunction()
 set(LX62_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
 
 # lx62_add_test(name LABEL unit|integration|gui [TSAN] SOURCES ... LIBS ... [ENV k=v ...] [PCH owner]
-#               [SCREEN WxH])
+#               [SCREEN WxH [PARTS part filter ...]])
 # One CTest entry per test program; every run gets its own temporary work folder and registry.
 # TSAN marks tests of concurrent code, which the test command also runs under ThreadSanitizer.
 # PCH names another precompiled-header owner (lx62_test_precompiled_header) than the common one.
-# SCREEN: the program needs an X server and runs only on a private one of that size (below).
+# SCREEN: the program needs an X server and runs only on a private one of that size (below);
+# PARTS: in parts, each a CTest entry of its own (below).
 function(lx62_add_test name)
-    cmake_parse_arguments(ARG "TSAN" "LABEL;TIMEOUT;PCH;SCREEN" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "TSAN" "LABEL;TIMEOUT;PCH;SCREEN" "SOURCES;LIBS;ENV;PARTS" ${ARGN})
     if(NOT ARG_LABEL)
         set(ARG_LABEL unit)
     endif()
@@ -133,7 +134,7 @@ function(lx62_add_test name)
     endif()
     if(ARG_SCREEN)
         lx62_add_x11_test(${name} PROGRAM ${name} SCREEN ${ARG_SCREEN} LABELS ${ARG_LABEL}
-                          TIMEOUT ${ARG_TIMEOUT} ENV ${ARG_ENV})
+                          TIMEOUT ${ARG_TIMEOUT} ENV ${ARG_ENV} PARTS ${ARG_PARTS})
         return()
     endif()
     add_test(NAME ${name} COMMAND ${LX62_TEST_LAUNCHER} ${name} $<TARGET_FILE:${name}>)
@@ -142,7 +143,7 @@ function(lx62_add_test name)
 endfunction()
 
 # lx62_add_x11_test(name PROGRAM target SCREEN WxH [CASES filter [X_ONLY filter]] [ARGS ...] [LABELS ...]
-#                   [TIMEOUT s] [ENV ...])
+#                   [TIMEOUT s] [ENV ...] [PARTS part filter ...])
 # Runs a test program on a private X server of the given size (cmake/run-in-xvfb.sh), in a fresh
 # work folder like every other test, so windows reach a real display and a person's pointer and keys
 # (XTest) a real server without touching the user's: no other test sees an X server at all
@@ -150,13 +151,35 @@ endfunction()
 # server: they run here, and the program's own test (of the same name as the target) leaves them
 # out (X_ONLY, when only some of them need the server and the rest run there too). Without Xvfb, or when the program skips its cases for want of a server, ctest shows the run
 # as skipped.
+# PARTS splits a long program into entries that each run a share of its cases on a server of their
+# own, so that each stays far inside its timeout on a slow machine and the parts run side by side:
+# pairs of a part's name and its GoogleTest filter (positive patterns), each run as <name>.<part>;
+# the filter REST takes every case the parts before it leave, so that a case added later runs too.
 function(lx62_add_x11_test name)
-    cmake_parse_arguments(ARG "" "PROGRAM;SCREEN;TIMEOUT;CASES;X_ONLY" "ARGS;LABELS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "" "PROGRAM;SCREEN;TIMEOUT;CASES;X_ONLY" "ARGS;LABELS;ENV;PARTS" ${ARGN})
     if(NOT ARG_LABELS)
         set(ARG_LABELS gui)
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
+    endif()
+    if(ARG_PARTS)
+        set(taken)
+        while(ARG_PARTS)
+            list(POP_FRONT ARG_PARTS part filter)
+            if(NOT filter)
+                message(FATAL_ERROR "lx62_add_x11_test(${name}): part ${part} has no filter")
+            endif()
+            if(filter STREQUAL "REST")
+                list(JOIN taken ":" others)
+                set(filter "*-${others}")
+            else()
+                list(APPEND taken ${filter})
+            endif()
+            lx62_add_x11_test(${name}.${part} PROGRAM ${ARG_PROGRAM} SCREEN ${ARG_SCREEN} LABELS ${ARG_LABELS}
+                              TIMEOUT ${ARG_TIMEOUT} ENV ${ARG_ENV} ARGS --gtest_filter=${filter} ${ARG_ARGS})
+        endwhile()
+        return()
     endif()
     set(filter)
     if(ARG_CASES)
