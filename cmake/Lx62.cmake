@@ -153,8 +153,9 @@ endfunction()
 # as skipped.
 # PARTS splits a long program into entries that each run a share of its cases on a server of their
 # own, so that each stays far inside its timeout on a slow machine and the parts run side by side:
-# pairs of a part's name and its GoogleTest filter (positive patterns), each run as <name>.<part>;
-# the filter REST takes every case the parts before it leave, so that a case added later runs too.
+# pairs of a part's name and its GoogleTest filter (positive patterns), each run as <name>.<part>
+# with the cases its filter matches that no part before it took; the filter REST takes every case
+# the parts before it leave, so that a case added later runs too.
 function(lx62_add_x11_test name)
     cmake_parse_arguments(ARG "" "PROGRAM;SCREEN;TIMEOUT;CASES;X_ONLY" "ARGS;LABELS;ENV;PARTS" ${ARGN})
     if(NOT ARG_LABELS)
@@ -170,11 +171,13 @@ function(lx62_add_x11_test name)
             if(NOT filter)
                 message(FATAL_ERROR "lx62_add_x11_test(${name}): part ${part} has no filter")
             endif()
+            list(JOIN taken ":" before)
             if(filter STREQUAL "REST")
-                list(JOIN taken ":" others)
-                set(filter "*-${others}")
-            else()
-                list(APPEND taken ${filter})
+                set(filter "*")
+            endif()
+            list(APPEND taken ${filter})
+            if(before)
+                set(filter "${filter}-${before}")
             endif()
             lx62_add_x11_test(${name}.${part} PROGRAM ${ARG_PROGRAM} SCREEN ${ARG_SCREEN} LABELS ${ARG_LABELS}
                               TIMEOUT ${ARG_TIMEOUT} ENV ${ARG_ENV} ARGS --gtest_filter=${filter} ${ARG_ARGS})

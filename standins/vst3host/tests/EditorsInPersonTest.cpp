@@ -1183,8 +1183,10 @@ TEST_P(EditorsOnScreen, AClosedBrowserLeavesNothingBehind)
     person.click();
     ASSERT_TRUE(wait([&] { return editor->pixels() != before; })) << "the browser shows";
     turn(300);
+    const std::vector<uint32_t> browsing = shownAtRest();
     pointAt(cancel);
     person.click();
+    ASSERT_TRUE(wait([&] { return editor->pixels() != browsing; })) << "the browser went";
     expectFreshPaint(shownAtRest(), Area{}, "the browser cancelled");
 }
 
@@ -1308,7 +1310,7 @@ TEST_P(EditorsOnScreen, AnAboutBoxClosesWithTheKeysThatCloseADialog)
         ASSERT_TRUE(wait([&] { return editor->pixels() != before; })) << "the about box shows";
         turn(300);
         person.key(key);
-        EXPECT_TRUE(shownAtRest() == before) << "the key closed the about box";
+        EXPECT_TRUE(wait([&] { return shownAtRest() == before; })) << "the key closed the about box";
     }
 }
 
