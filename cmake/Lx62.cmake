@@ -98,13 +98,41 @@ endfunction()
 # (registry, sockets, pictures), so runs side by side never share a file.
 set(LX62_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
 
+# The parts of a split test program, given as pairs of a part's name and its GoogleTest filter
+# (positive patterns; REST: every case), as pairs of the name and the filter of the cases the part
+# runs: those its own filter matches that no part before it took, so that no case runs twice and a
+# case added later runs in REST.
+function(lx62_test_part_filters out)
+    set(parts ${ARGN})
+    set(taken)
+    set(result)
+    while(parts)
+        list(POP_FRONT parts part filter)
+        if(NOT filter)
+            message(FATAL_ERROR "test part ${part} has no filter")
+        endif()
+        list(JOIN taken ":" before)
+        if(filter STREQUAL "REST")
+            set(filter "*")
+        endif()
+        list(APPEND taken ${filter})
+        if(before)
+            string(APPEND filter "-${before}")
+        endif()
+        list(APPEND result ${part} ${filter})
+    endwhile()
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # lx62_add_test(name LABEL unit|integration|gui [TSAN] SOURCES ... LIBS ... [ENV k=v ...] [PCH owner]
-#               [SCREEN WxH [PARTS part filter ...]])
+#               [SCREEN WxH] [PARTS part filter ...])
 # One CTest entry per test program; every run gets its own temporary work folder and registry.
 # TSAN marks tests of concurrent code, which the test command also runs under ThreadSanitizer.
 # PCH names another precompiled-header owner (lx62_test_precompiled_header) than the common one.
-# SCREEN: the program needs an X server and runs only on a private one of that size (below);
-# PARTS: in parts, each a CTest entry of its own (below).
+# SCREEN: the program needs an X server and runs only on a private one of that size (below).
+# PARTS splits a long program into CTest entries <name>.<part> that each run a share of its cases
+# (lx62_test_part_filters), so that each stays far inside its timeout on a slow machine and the
+# parts run side by side.
 function(lx62_add_test name)
     cmake_parse_arguments(ARG "TSAN" "LABEL;TIMEOUT;PCH;SCREEN" "SOURCES;LIBS;ENV;PARTS" ${ARGN})
     if(NOT ARG_LABEL)
@@ -137,6 +165,17 @@ function(lx62_add_test name)
                           TIMEOUT ${ARG_TIMEOUT} ENV ${ARG_ENV} PARTS ${ARG_PARTS})
         return()
     endif()
+    if(ARG_PARTS)
+        lx62_test_part_filters(parts ${ARG_PARTS})
+        while(parts)
+            list(POP_FRONT parts part filter)
+            add_test(NAME ${name}.${part} COMMAND ${LX62_TEST_LAUNCHER} ${name}.${part} $<TARGET_FILE:${name}>
+                                                  --gtest_filter=${filter})
+            set_tests_properties(${name}.${part} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+        endwhile()
+        return()
+    endif()
     add_test(NAME ${name} COMMAND ${LX62_TEST_LAUNCHER} ${name} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
@@ -151,11 +190,7 @@ endfunction()
 # server: they run here, and the program's own test (of the same name as the target) leaves them
 # out (X_ONLY, when only some of them need the server and the rest run there too). Without Xvfb, or when the program skips its cases for want of a server, ctest shows the run
 # as skipped.
-# PARTS splits a long program into entries that each run a share of its cases on a server of their
-# own, so that each stays far inside its timeout on a slow machine and the parts run side by side:
-# pairs of a part's name and its GoogleTest filter (positive patterns), each run as <name>.<part>
-# with the cases its filter matches that no part before it took; the filter REST takes every case
-# the parts before it leave, so that a case added later runs too.
+# PARTS: as lx62_add_test's, each part on a server of its own.
 function(lx62_add_x11_test name)
     cmake_parse_arguments(ARG "" "PROGRAM;SCREEN;TIMEOUT;CASES;X_ONLY" "ARGS;LABELS;ENV;PARTS" ${ARGN})
     if(NOT ARG_LABELS)
@@ -165,20 +200,9 @@ function(lx62_add_x11_test name)
         set(ARG_TIMEOUT 120)
     endif()
     if(ARG_PARTS)
-        set(taken)
-        while(ARG_PARTS)
-            list(POP_FRONT ARG_PARTS part filter)
-            if(NOT filter)
-                message(FATAL_ERROR "lx62_add_x11_test(${name}): part ${part} has no filter")
-            endif()
-            list(JOIN taken ":" before)
-            if(filter STREQUAL "REST")
-                set(filter "*")
-            endif()
-            list(APPEND taken ${filter})
-            if(before)
-                set(filter "${filter}-${before}")
-            endif()
+        lx62_test_part_filters(parts ${ARG_PARTS})
+        while(parts)
+            list(POP_FRONT parts part filter)
             lx62_add_x11_test(${name}.${part} PROGRAM ${ARG_PROGRAM} SCREEN ${ARG_SCREEN} LABELS ${ARG_LABELS}
                               TIMEOUT ${ARG_TIMEOUT} ENV ${ARG_ENV} ARGS --gtest_filter=${filter} ${ARG_ARGS})
         endwhile()
