@@ -1218,7 +1218,8 @@ TEST_P(EditorsOnScreen, AClosedPopupMenuLeavesTheEditorWhole)
 
 // Under the strip's cover for a detached device the meters fall to rest: a device that stopped
 // sending (as one unplugged) leaves no reading standing, so that when it is attached again the
-// meters show silence until it measures again, not its last reading.
+// meters show silence until it measures again, not its last reading, nor one that was still on its
+// way when it went.
 TEST_P(EditorsOnScreen, UnderTheDetachedCoverTheMetersFallToRest)
 {
     if (std::string(GetParam().name) != "channel_strip") {
