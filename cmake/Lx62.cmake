@@ -98,14 +98,43 @@ endfunction()
 # (registry, sockets, pictures), so runs side by side never share a file.
 set(LX62_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
 
+# The parts of a split test program, given as pairs of a part's name and its GoogleTest filter
+# (positive patterns; REST: every case), as pairs of the name and the filter of the cases the part
+# runs: those its own filter matches that no part before it took, so that no case runs twice and a
+# case added later runs in REST.
+function(lx62_test_part_filters out)
+    set(parts ${ARGN})
+    set(taken)
+    set(result)
+    while(parts)
+        list(POP_FRONT parts part filter)
+        if(NOT filter)
+            message(FATAL_ERROR "test part ${part} has no filter")
+        endif()
+        list(JOIN taken ":" before)
+        if(filter STREQUAL "REST")
+            set(filter "*")
+        endif()
+        list(APPEND taken ${filter})
+        if(before)
+            string(APPEND filter "-${before}")
+        endif()
+        list(APPEND result ${part} ${filter})
+    endwhile()
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # lx62_add_test(name LABEL unit|integration|gui [TSAN] SOURCES ... LIBS ... [ENV k=v ...] [PCH owner]
-#               [SCREEN WxH])
+#               [SCREEN WxH] [PARTS part filter ...])
 # One CTest entry per test program; every run gets its own temporary work folder and registry.
 # TSAN marks tests of concurrent code, which the test command also runs under ThreadSanitizer.
 # PCH names another precompiled-header owner (lx62_test_precompiled_header) than the common one.
 # SCREEN: the program needs an X server and runs only on a private one of that size (below).
+# PARTS splits a long program into CTest entries <name>.<part> that each run a share of its cases
+# (lx62_test_part_filters), so that each stays far inside its timeout on a slow machine and the
+# parts run side by side.
 function(lx62_add_test name)
-    cmake_parse_arguments(ARG "TSAN" "LABEL;TIMEOUT;PCH;SCREEN" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "TSAN" "LABEL;TIMEOUT;PCH;SCREEN" "SOURCES;LIBS;ENV;PARTS" ${ARGN})
     if(NOT ARG_LABEL)
         set(ARG_LABEL unit)
     endif()
@@ -133,7 +162,18 @@ function(lx62_add_test name)
     endif()
     if(ARG_SCREEN)
         lx62_add_x11_test(${name} PROGRAM ${name} SCREEN ${ARG_SCREEN} LABELS ${ARG_LABEL}
-                          TIMEOUT ${ARG_TIMEOUT} ENV ${ARG_ENV})
+                          TIMEOUT ${ARG_TIMEOUT} ENV ${ARG_ENV} PARTS ${ARG_PARTS})
+        return()
+    endif()
+    if(ARG_PARTS)
+        lx62_test_part_filters(parts ${ARG_PARTS})
+        while(parts)
+            list(POP_FRONT parts part filter)
+            add_test(NAME ${name}.${part} COMMAND ${LX62_TEST_LAUNCHER} ${name}.${part} $<TARGET_FILE:${name}>
+                                                  --gtest_filter=${filter})
+            set_tests_properties(${name}.${part} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+        endwhile()
         return()
     endif()
     add_test(NAME ${name} COMMAND ${LX62_TEST_LAUNCHER} ${name} $<TARGET_FILE:${name}>)
@@ -142,7 +182,7 @@ function(lx62_add_test name)
 endfunction()
 
 # lx62_add_x11_test(name PROGRAM target SCREEN WxH [CASES filter [X_ONLY filter]] [ARGS ...] [LABELS ...]
-#                   [TIMEOUT s] [ENV ...])
+#                   [TIMEOUT s] [ENV ...] [PARTS part filter ...])
 # Runs a test program on a private X server of the given size (cmake/run-in-xvfb.sh), in a fresh
 # work folder like every other test, so windows reach a real display and a person's pointer and keys
 # (XTest) a real server without touching the user's: no other test sees an X server at all
@@ -150,13 +190,23 @@ endfunction()
 # server: they run here, and the program's own test (of the same name as the target) leaves them
 # out (X_ONLY, when only some of them need the server and the rest run there too). Without Xvfb, or when the program skips its cases for want of a server, ctest shows the run
 # as skipped.
+# PARTS: as lx62_add_test's, each part on a server of its own.
 function(lx62_add_x11_test name)
-    cmake_parse_arguments(ARG "" "PROGRAM;SCREEN;TIMEOUT;CASES;X_ONLY" "ARGS;LABELS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "" "PROGRAM;SCREEN;TIMEOUT;CASES;X_ONLY" "ARGS;LABELS;ENV;PARTS" ${ARGN})
     if(NOT ARG_LABELS)
         set(ARG_LABELS gui)
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
+    endif()
+    if(ARG_PARTS)
+        lx62_test_part_filters(parts ${ARG_PARTS})
+        while(parts)
+            list(POP_FRONT parts part filter)
+            lx62_add_x11_test(${name}.${part} PROGRAM ${ARG_PROGRAM} SCREEN ${ARG_SCREEN} LABELS ${ARG_LABELS}
+                              TIMEOUT ${ARG_TIMEOUT} ENV ${ARG_ENV} ARGS --gtest_filter=${filter} ${ARG_ARGS})
+        endwhile()
+        return()
     endif()
     set(filter)
     if(ARG_CASES)

@@ -324,10 +324,13 @@ int32_t ZPJVst3EffectWrapper::setDeviceFlag(bool flag)
     if (storage == nullptr) {
         return 1;
     }
+    const bool wasAttached = storage->getDeviceFlag() != 0;
     storage->setDeviceFlag(flag ? 1 : 0);
-    if (!flag) {
+    if (!flag || !wasAttached) {
         // A device that is no longer attached measures nothing: its meters fall to rest (0, where a
-        // meter shows nothing: no level, no gain reduction) rather than keep its last reading.
+        // meter shows nothing: no level, no gain reduction) rather than keep its last reading. One
+        // attached again starts from rest too, until it measures: a reading that was still on its
+        // way when it went came after the meters fell, and is no measure of it now.
         for (int32 i = 0; i < meterTableSize; ++i) {
             meterTable[static_cast<size_t>(i)].value.store(0.0f, std::memory_order_relaxed);
         }

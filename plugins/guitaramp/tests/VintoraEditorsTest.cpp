@@ -9,6 +9,7 @@
 #include "standins/vst3host/EditorHost.h"
 #include "standins/vst3host/ProcessRunner.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
+#include "testsupport/DoubleClick.h"
 #include "testsupport/TestFolders.h"
 #include "tools/artgen/tests/PngImage.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -219,6 +221,25 @@ protected:
         } while (std::chrono::steady_clock::now() < until);
     }
 
+    // Runs the editor and the blocks until `condition` holds or `seconds` pass; answers it.
+    bool pumpUntil(const std::function<bool()>& condition, double seconds = 10.0)
+    {
+        return turnUntil(condition, [this] { pump(20); }, seconds);
+    }
+    // The same with the editor's loop alone (no audio running).
+    bool runUntil(const std::function<bool()>& condition, double seconds = 10.0)
+    {
+        return turnUntil(condition, [this] { editor->run(20); }, seconds);
+    }
+    static bool turnUntil(const std::function<bool()>& condition, const std::function<void()>& turn, double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition() && std::chrono::steady_clock::now() < end) {
+            turn();
+        }
+        return condition();
+    }
+
     // The device value of a knob once the device has it, within the wait.
     bool deviceHolds(const Knob& knob, int32_t value) { return device.waitForValue(knob.deviceId, 0, value); }
 
@@ -320,14 +341,12 @@ TEST_P(VintoraEditors, OpensWithItsLayout)
     editor->mouseMove(90, 20);
     editor->mouseDown(90, 20);
     editor->mouseUp(90, 20);
-    pump(150);
-    EXPECT_TRUE(aboutShown());
+    EXPECT_TRUE(pumpUntil(aboutShown));
     EXPECT_TRUE(editor->savePng(shot + "-about.png", error)) << error;
     editor->mouseMove(400, c.height / 2);
     editor->mouseDown(400, c.height / 2);
     editor->mouseUp(400, c.height / 2);
-    pump(150);
-    EXPECT_FALSE(aboutShown());
+    EXPECT_TRUE(pumpUntil([&] { return !aboutShown(); }));
     EXPECT_EQ(plugin->getHandler().log().size(), edits) << "no edit from the about box";
 }
 
@@ -361,10 +380,13 @@ TEST_P(VintoraEditors, KnobDragsStepEveryThreePixels)
         drag(centre, 30 * direction, 0);
         const int32_t ten = start + 10 * direction;
         EXPECT_TRUE(deviceHolds(knob, ten)) << "knob " << knob.tag << ": " << device.value(knob.deviceId);
-        // Each drag presses at a point of its own: two presses at one point, taken close together
-        // by a busy loop, would pair into a double-click, which opens the value field instead.
-        drag(Point{centre.x + 1, centre.y}, 2 * direction, 0);
-        drag(Point{centre.x, centre.y + 1}, 0, -3 * direction);
+        // Each drag presses outside the double-click area of the one before: two presses close
+        // together would pair into a double-click, which opens the value field instead.
+        const Point second = lx62::testing::apartFrom(centre, centre);
+        const Point third =
+            lx62::testing::apartFrom(second, Point{centre.x, centre.y + lx62::testing::kDoubleClickReach + 1});
+        drag(second, 2 * direction, 0);
+        drag(third, 0, -3 * direction);
         EXPECT_TRUE(deviceHolds(knob, ten + direction)) << "knob " << knob.tag << ": " << device.value(knob.deviceId);
     }
 }
@@ -413,9 +435,9 @@ TEST_P(VintoraEditors, SelectorClickZonesPickTheirPositions)
         pump(60);
         editor->mouseDown(click.x, click.y);
         editor->mouseUp(click.x, click.y);
-        pump(120);
-        EXPECT_DOUBLE_EQ(normalized(c.selectorTag), static_cast<double>(static_cast<float>(i) / (positions - 1)))
-            << "zone " << i;
+        const double position = static_cast<double>(static_cast<float>(i) / (positions - 1));
+        EXPECT_TRUE(pumpUntil([&] { return normalized(c.selectorTag) == position; }))
+            << "zone " << i << ": " << normalized(c.selectorTag);
     }
 }
 
@@ -493,18 +515,15 @@ TEST_P(VintoraEditors, TheLampFollowsBypassWhileAudioRuns)
     const auto lampFrame = [&] { return shownFrame(*editor, c.lamp, lamp, 22, 24); };
     EXPECT_EQ(lampFrame(), 1) << "running, not bypassed: lit";
     device.mustControl("set 101 0 1");
-    pump(300);
-    EXPECT_EQ(lampFrame(), 0) << "bypassed";
+    EXPECT_TRUE(pumpUntil([&] { return lampFrame() == 0; })) << "bypassed";
     device.mustControl("set 101 0 0");
-    pump(300);
-    EXPECT_EQ(lampFrame(), 1) << "running again";
+    EXPECT_TRUE(pumpUntil([&] { return lampFrame() == 1; })) << "running again";
     plugin->stopProcessing();
-    editor->run(200);
-    EXPECT_EQ(lampFrame(), 0) << "audio stopped: dark whatever BYPASS says";
+    EXPECT_TRUE(runUntil([&] { return lampFrame() == 0; }))
+        << "audio stopped: dark whatever BYPASS says";
     std::string error;
     ASSERT_TRUE(plugin->startProcessing(kRate, kBlock, 2, error)) << error;
-    pump(300);
-    EXPECT_EQ(lampFrame(), 1) << "audio again";
+    EXPECT_TRUE(pumpUntil([&] { return lampFrame() == 1; })) << "audio again";
 }
 
 // Meter values reach the controller as the host hands them over (the processor's output
@@ -519,11 +538,18 @@ TEST_P(VintoraEditors, LevelStripsFollowTheMeters)
         for (int channel = 0; channel < 4; ++channel) {
             plugin->passOutputToController(kMeterBase + static_cast<ParamID>(channel), values[channel]);
         }
-        editor->run(150);
+        const auto expected = [&](int channel) { return std::min(34, static_cast<int>(35.0 * values[channel])); };
+        const auto shown = [&](int channel) { return shownFrame(*editor, c.strips[channel], strip, 72, 3); };
+        runUntil([&] {
+            for (int channel = 0; channel < 4; ++channel) {
+                if (shown(channel) != expected(channel)) {
+                    return false;
+                }
+            }
+            return true;
+        });
         for (int channel = 0; channel < 4; ++channel) {
-            const int expected = std::min(34, static_cast<int>(35.0 * values[channel]));
-            EXPECT_EQ(shownFrame(*editor, c.strips[channel], strip, 72, 3), expected)
-                << "meter " << channel << " at " << values[channel];
+            EXPECT_EQ(shown(channel), expected(channel)) << "meter " << channel << " at " << values[channel];
         }
     }
 }

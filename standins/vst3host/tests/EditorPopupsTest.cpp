@@ -8,6 +8,7 @@
 #include "testsupport/ScreenPictures.h"
 #include "testsupport/TestFolders.h"
 #include "testsupport/WindowManager.h"
+#include "testsupport/DoubleClick.h"
 #include "testsupport/XTestPerson.h"
 
 #include <gtest/gtest.h>
@@ -391,6 +392,8 @@ TEST_P(ZoomMenuWindow, OpenOverTheBoxItChoosesNothingForAClickOrADoubleClick)
     turn(200);
     for (const bool twice : {false, true}) {
         const char* what = twice ? "a double-click" : "a click";
+        // The click before, which the editor took while its menu was open, pairs with no press here.
+        turn(static_cast<int>(lx62::testing::kPastDoubleClickTime.count()));
         bool overTheBox = false;
         bool closed = false;
         const bool shown = withMenuOpenedBy([&] { twice ? person.doubleClick() : person.click(); },

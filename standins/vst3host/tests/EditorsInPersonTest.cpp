@@ -8,6 +8,7 @@
 #include "standins/vst3host/EditorHost.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
 #include "standins/vst3host/tests/RunProgram.h"
+#include "testsupport/DoubleClick.h"
 #include "testsupport/XTestPerson.h"
 
 #include <gtest/gtest.h>
@@ -337,11 +338,16 @@ protected:
     }
     static constexpr double kRate = 44100.0;
     static constexpr Korvat::int32 kBlock = 512;
-    bool wait(const std::function<bool()>& condition, double seconds = 3.0)
+    // Waits for what the person's action brings about; generous, for a busy machine.
+    bool wait(const std::function<bool()>& condition, double seconds = 10.0)
     {
         return lx62::xtest::waitFor(
             condition, [this] { turn(); }, seconds);
     }
+
+    // The host's loop run past the double-click time: a press after it never pairs with one the
+    // editor took before.
+    void pastTheDoubleClickTime() { turn(static_cast<int>(lx62::testing::kPastDoubleClickTime.count())); }
 
     // The pointer into the editor at the point, at rest there as a person's hand would be.
     void pointAt(Point p)
@@ -569,7 +575,7 @@ TEST_P(EditorsInPerson, TheFirstDoubleClickAfterAnotherControlOpensTheField)
         GTEST_SKIP() << "nothing of this editor takes a typed value";
     }
     drag(c.dragFrom, c.dragTo);
-    turn(600); // past the double-click time
+    pastTheDoubleClickTime();
     ASSERT_TRUE(doubleClickOpensField(c.field)) << "the first double-click after the drag opens the field";
     person.key(XK_Escape);
     EXPECT_TRUE(keyboardBack());
@@ -610,7 +616,7 @@ TEST_P(EditorsInPerson, ADoubleClickAtACircularKnobsCentreOpensItsFieldAndKeepsT
     EXPECT_EQ(valueOf(c.tag), before);
 
     // Above the centre too (circular mode) the double-click opens the field, which stays open.
-    turn(600);
+    pastTheDoubleClickTime();
     ASSERT_TRUE(doubleClickOpensField(Point{c.knobCentre->x, c.knobCentre->y - 20}));
     turn(200);
     EXPECT_NE(person.focus(), keyboardBefore) << "the field stays open";
@@ -636,7 +642,7 @@ TEST_P(EditorsInPerson, EveryGestureReachesTheHostBalanced)
                 return lines.size() > before && lines.back().rfind("endEdit", 0) == 0;
             })) << "click "
                 << i + 1 << " at " << p.x << "," << p.y << " ends its gesture";
-            turn(600); // past the double-click time: two single clicks
+            pastTheDoubleClickTime(); // two single clicks
         }
     }
     turn(100);
@@ -670,7 +676,11 @@ TEST_P(EditorsInPerson, TheHostsWindowKeepsTheEditorsSize)
         person.keyUp(XK_Alt_L);
         turn(300);
         XWindowAttributes after{};
-        ASSERT_TRUE(XGetWindowAttributes(person.display(), window, &after));
+        // The manager sizes the window as the drag goes; the host then gives it the editor's size.
+        wait([&] {
+            return XGetWindowAttributes(person.display(), window, &after) && after.width == before.width &&
+                   after.height == before.height;
+        });
         EXPECT_EQ(before.width, after.width) << "after a drag by " << by.x << "," << by.y;
         EXPECT_EQ(before.height, after.height) << "after a drag by " << by.x << "," << by.y;
     }
@@ -747,7 +757,7 @@ TEST_P(EditorsInPerson, ADoubleClickBesideACircularKnobsCentreKeepsItsValue)
     if (!c.knobOpensField || !c.typed) {
         return;
     }
-    turn(600); // past the double-click time
+    pastTheDoubleClickTime();
     const size_t typing = log().size();
     pointAt(*c.besideKnob);
     person.doubleClick();
@@ -779,7 +789,7 @@ TEST_P(EditorsInPerson, TypedTextIsANumberOrChangesNothing)
                          : t.text);
         const double before = valueOf(c.tag);
         const size_t since = log().size();
-        turn(600); // past the double-click time
+        pastTheDoubleClickTime();
         ASSERT_TRUE(doubleClickOpensField(c.field));
         person.type(t.text);
         person.key(XK_Return);
@@ -866,11 +876,11 @@ TEST_P(EditorsInPerson, ADoubleClickOnACircularKnobSendsNothingOfItsFirstPress)
             if (k.opensField) {
                 ASSERT_TRUE(wait([&] { return person.focus() != keyboardBefore; }))
                     << "the double-click opens the field";
-                turn(700); // past the double-click time, the field open
+                pastTheDoubleClickTime(); // the field open
                 person.key(XK_Escape);
                 ASSERT_TRUE(keyboardBack());
             }
-            turn(700); // past the double-click time
+            pastTheDoubleClickTime();
             EXPECT_EQ(gestureOf(k.tag, since).performs, 0) << describe({});
             EXPECT_EQ(valueOf(k.tag), before);
             EXPECT_TRUE(!onDevice || deviceChanges(deviceSince).empty())
@@ -905,7 +915,7 @@ TEST_P(EditorsInPerson, ADoubleClickOnACircularKnobSendsNothingOfItsFirstPress)
                 EXPECT_TRUE(wait([&] { return !deviceChanges(deviceSince, *k.deviceId).empty(); }))
                     << "the jump reached the device";
             }
-            turn(700);
+            pastTheDoubleClickTime();
         }
     }
 }
@@ -990,7 +1000,7 @@ TEST_P(EditorsInPerson, APersonsEditAfterADeviceChangeIsAGestureOfItsOwn)
         EXPECT_GT(own.performs, 0) << describe({});
         EXPECT_TRUE(wait([&] { return gestureFaults(since).empty(); })) << describe(gestureFaults(since));
         EXPECT_EQ(gestureOf(a.tag, since).begins, 2) << describe({});
-        turn(600); // past the double-click time
+        pastTheDoubleClickTime();
     }
 }
 
@@ -1039,10 +1049,10 @@ TEST_P(TypedValuesOnDevice, ATypedValueIsTheStepTheDeviceHolds)
     for (const TypedOnDevice& t : f.typings) {
         SCOPED_TRACE(t.text);
         const size_t since = log().size();
-        turn(600); // past the double-click time
+        pastTheDoubleClickTime();
         ASSERT_TRUE(doubleClickOpensField(f.field));
         ASSERT_TRUE(typeAndCommit(t.text, f.tag, since)) << "no gesture reached the host";
-        EXPECT_TRUE(device.waitForValue(f.deviceId, 0, t.onDevice, std::chrono::seconds(3)))
+        EXPECT_TRUE(device.waitForValue(f.deviceId, 0, t.onDevice, std::chrono::seconds(10)))
             << "the device holds " << device.value(f.deviceId, 0);
         const auto performed = lastPerformed(f.tag, since);
         ASSERT_TRUE(performed) << describe({});
@@ -1173,8 +1183,10 @@ TEST_P(EditorsOnScreen, AClosedBrowserLeavesNothingBehind)
     person.click();
     ASSERT_TRUE(wait([&] { return editor->pixels() != before; })) << "the browser shows";
     turn(300);
+    const std::vector<uint32_t> browsing = shownAtRest();
     pointAt(cancel);
     person.click();
+    ASSERT_TRUE(wait([&] { return editor->pixels() != browsing; })) << "the browser went";
     expectFreshPaint(shownAtRest(), Area{}, "the browser cancelled");
 }
 
@@ -1206,7 +1218,8 @@ TEST_P(EditorsOnScreen, AClosedPopupMenuLeavesTheEditorWhole)
 
 // Under the strip's cover for a detached device the meters fall to rest: a device that stopped
 // sending (as one unplugged) leaves no reading standing, so that when it is attached again the
-// meters show silence until it measures again, not its last reading.
+// meters show silence until it measures again, not its last reading, nor one that was still on its
+// way when it went.
 TEST_P(EditorsOnScreen, UnderTheDetachedCoverTheMetersFallToRest)
 {
     if (std::string(GetParam().name) != "channel_strip") {
@@ -1219,8 +1232,10 @@ TEST_P(EditorsOnScreen, UnderTheDetachedCoverTheMetersFallToRest)
     device.mustControl("silent on"); // measures nothing more, as a device unplugged
     ASSERT_EQ(0, link->setDeviceFlag(false));
     ASSERT_TRUE(wait([&] { return editor->pixels() != measuring; })) << "the cover shows";
-    shownAtRest();
+    const std::vector<uint32_t> covered = shownAtRest();
     ASSERT_EQ(0, link->setDeviceFlag(true)); // back, not measuring yet
+    // The editor sees the device back at its next idle turn: the cover goes, then the meters show.
+    ASSERT_TRUE(wait([&] { return editor->pixels() != covered; })) << "the cover went";
     const std::vector<uint32_t> back = shownAtRest();
     device.mustControl("silent off");
     const Area d = differenceOf(back, silence, editor->width());
@@ -1296,7 +1311,7 @@ TEST_P(EditorsOnScreen, AnAboutBoxClosesWithTheKeysThatCloseADialog)
         ASSERT_TRUE(wait([&] { return editor->pixels() != before; })) << "the about box shows";
         turn(300);
         person.key(key);
-        EXPECT_TRUE(shownAtRest() == before) << "the key closed the about box";
+        EXPECT_TRUE(wait([&] { return shownAtRest() == before; })) << "the key closed the about box";
     }
 }
 
