@@ -796,6 +796,10 @@ private:
         std::vector<MemoryAddress> meant(panelChanged_.begin(), panelChanged_.end());
         panelChanged_.clear();
         for (const ParamChangeFields& w : writes) {
+            // A write that went elsewhere changed nothing the action meant.
+            if (!editorWrite(w)) {
+                continue;
+            }
             meant.push_back({w.param, w.element, w.sub == 0x02 ? w.index : uint16_t{0}});
             if (w.sub == 0x02) {
                 meant.push_back({w.param, w.index, 0}); // a morph row by element
@@ -811,6 +815,18 @@ private:
                                               : lx62::device::testing::memoryDifferences(memory_, memory, meant);
         memory_ = memory;
         return changed;
+    }
+
+    // A write to one of the editor's values: at element 0, where its plug-in is linked, or an
+    // entry of the strip's morph table.
+    bool editorWrite(const ParamChangeFields& w) const
+    {
+        if (w.sub == 0x02) {
+            return editor_.family == Family::kStrip && morphTableParameter(w.param);
+        }
+        return w.element == 0 && std::any_of(ids_.begin(), ids_.end(), [&](const auto& id) {
+                   return id.second == w.param;
+               });
     }
 
     static bool morphTableParameter(uint16_t param)
@@ -893,10 +909,6 @@ private:
                 carried.insert({mapped->second, static_cast<int32_t>(std::lround(plain))});
             }
         }
-        std::set<uint16_t> editorIds;
-        for (const auto& [id, deviceId] : ids_) {
-            editorIds.insert(deviceId);
-        }
         // The brand host prints its calls only where it reports them.
         const bool hostReports = editor_.host == Host::kVst3Host || calls_.count() > 0;
         const bool sweeps = action_->kind == Action::Kind::kDrag || action_->kind == Action::Kind::kWheel;
@@ -904,18 +916,12 @@ private:
         std::map<std::pair<uint16_t, uint16_t>, std::vector<int32_t>> values;
         std::map<std::pair<uint16_t, uint16_t>, int32_t> lastWritten;
         for (const ParamChangeFields& w : writes) {
-            if (w.sub == 0x02) {
-                // An entry of an array: the strip's morph table (a morph file loaded), no value the
-                // host shows.
-                if (editor_.family != Family::kStrip || !morphTableParameter(w.param)) {
-                    elsewhere.push_back(w);
-                }
-                continue;
-            }
-            // The editor's plug-in is linked at element 0: its values live there and nowhere else.
-            if (w.element != 0 || !editorIds.count(w.param)) {
+            if (!editorWrite(w)) {
                 elsewhere.push_back(w);
                 continue;
+            }
+            if (w.sub == 0x02) {
+                continue; // an entry of the strip's morph table (a morph file loaded), no value the host shows
             }
             if (hostReports && !carried.count({w.param, w.value})) {
                 uncarried.push_back(w);

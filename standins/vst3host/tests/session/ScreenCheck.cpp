@@ -20,9 +20,9 @@ constexpr unsigned long kUnpainted = 0x01FE03;
 // A caret's column is no fault: fewer differing pixels than this are left alone.
 constexpr int kTolerance = 24;
 constexpr int kCell = 8;
-// No value field of the editors is larger (with its frame).
+// No value field or value box of the editors is larger (a line of text in its frame); a knob is.
 constexpr int kFieldWidth = 160;
-constexpr int kFieldHeight = 40;
+constexpr int kFieldHeight = 20;
 
 bool samePictures(const Picture& a, const Picture& b)
 {
@@ -443,9 +443,29 @@ std::string ScreenCheck::compareWithNewEditor(const Picture& shown, const std::v
     }
     const std::string png = pictures.string() + "-new.png";
     std::string why;
-    const std::optional<Picture> fresh = newEditor_(png, pointer(), why);
+    const std::optional<Point> at = pointer();
+    const std::optional<Picture> fresh = newEditor_(png, at, why);
     if (!fresh) {
         return "the host painted no new editor to compare with: " + why;
+    }
+    // What the pointer brings (a value box shown while it hovers) the screen may show or not, as
+    // the pointer came there: a pixel counts where it is unlike the new editor both with the
+    // pointer over it and without.
+    Picture expected = *fresh;
+    if (at) {
+        const std::string without = pictures.string() + "-new-without-pointer.png";
+        const std::optional<Picture> bare = newEditor_(without, std::nullopt, why);
+        if (!bare) {
+            return "the host painted no new editor to compare with: " + why;
+        }
+        if (bare->width == fresh->width && bare->height == fresh->height && shown.width == fresh->width &&
+            shown.height == fresh->height) {
+            for (size_t i = 0; i < expected.pixels.size(); ++i) {
+                if (shown.pixels[i] == bare->pixels[i]) {
+                    expected.pixels[i] = bare->pixels[i];
+                }
+            }
+        }
     }
     ++newEditors_;
     if (fresh->width != width_ || fresh->height != height_ || shown.width != width_ ||
@@ -463,20 +483,23 @@ std::string ScreenCheck::compareWithNewEditor(const Picture& shown, const std::v
             notCompared.push_back(field);
         }
     }
-    std::vector<Difference> regions = regionsOf(shown, *fresh, notCompared);
-    if (input == Input::kField) {
-        // A field the editor draws in its own window: the largest region of a field's size.
-        const auto fieldSized = [](const Difference& d) {
+    std::vector<Difference> regions = regionsOf(shown, expected, notCompared);
+    // A box of one line of text the editor draws in its own window: a field open there, and the
+    // value box the pointer brings up over the editor, which shows or not as the pointer came
+    // there (a window manager's focus and crossing events differ): the largest such regions.
+    int boxes = (input == Input::kField ? 1 : 0) + (at ? 1 : 0);
+    while (boxes-- > 0) {
+        const auto textBox = [](const Difference& d) {
             return d.bounds.right - d.bounds.left < kFieldWidth && d.bounds.bottom - d.bounds.top < kFieldHeight;
         };
-        auto field = regions.end();
+        auto box = regions.end();
         for (auto r = regions.begin(); r != regions.end(); ++r) {
-            if (fieldSized(*r) && (field == regions.end() || r->pixels > field->pixels)) {
-                field = r;
+            if (textBox(*r) && (box == regions.end() || r->pixels > box->pixels)) {
+                box = r;
             }
         }
-        if (field != regions.end()) {
-            regions.erase(field);
+        if (box != regions.end()) {
+            regions.erase(box);
         }
     }
     int pixels = 0;
