@@ -3,9 +3,11 @@
 // arrows, the wheel, pop-ups, menus and tooltips) through XTest on this run's private X server,
 // with or without a window manager, on each plug-in editor in `lx62-vst3host edit --show --link 0`
 // against the emulator, and on a channel strip, a reverb and an amp in the brand host's
-// effect-editor window. After every action, at rest, it checks the screen against a fresh paint,
-// the host's gestures, that host and device hold the same values, what the device heard in the
-// action (its log), and that the host lives. A failure prints the seed and the actions to play it
+// effect-editor window (the amp inserted by hand in its input's pane). After every action, at rest,
+// it checks the screen against a new editor at the same values and a fresh paint, the host's
+// gestures (each change performed once), that host and device hold the same values, what the device
+// heard in the action (its log: only the editor's own values, each write once), that the device's
+// whole memory changed only there, and that the host lives. A failure prints the seed and the actions to play it
 // again.
 //
 // LX62_SESSION_SEEDS=1,2,3 (the seeds; default one fixed seed per editor), LX62_SESSION_ACTIONS=N
