@@ -442,11 +442,6 @@ void ZVst3EditorViewWrapper::setParameter(int32_t tag, float normalizedValue)
 {
     if (ZVst3ControllerWrapper* kvp = getKvpController()) {
         kvp->beginGuiEdit(static_cast<ParamID>(tag));
-        // A control may send the value it sent before it has taken it back (moves past the end of a
-        // knob's range between two idle turns): no change, nothing for the host or the device.
-        if (static_cast<float>(kvp->getParamNormalized(static_cast<ParamID>(tag))) == normalizedValue) {
-            return;
-        }
         kvp->applyGuiValue(static_cast<ParamID>(tag), static_cast<ParamValue>(normalizedValue));
     }
 }
