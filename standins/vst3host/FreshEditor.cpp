@@ -20,7 +20,7 @@ constexpr Korvat::int32 kBlock = 512;
 } // namespace
 
 bool paintFreshEditor(PluginInstance& plugin, std::optional<bool> deviceFlag, const std::string& path,
-                      std::string& error)
+                      std::string& error, std::optional<std::pair<int, int>> pointer)
 {
     std::vector<uint8_t> state;
     if (!plugin.saveState(state, error)) {
@@ -47,6 +47,9 @@ bool paintFreshEditor(PluginInstance& plugin, std::optional<bool> deviceFlag, co
     std::unique_ptr<EditorHost> editor = EditorHost::open(*fresh, EditorHost::Parent::kHeadless, error);
     if (!editor) {
         return false;
+    }
+    if (pointer) {
+        editor->mouseMove(pointer->first, pointer->second);
     }
     editor->run(kShowMs);
     const bool written = editor->savePng(path, error);

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace lx62::vst3host {
 
@@ -15,7 +16,9 @@ class PluginInstance;
 // of its idle turns). `deviceFlag`: the plug-in's device flag, for a device-linked one. The new
 // instance reaches nothing of the device: it keeps the device memory of its own that the host
 // extension gave it. False with the reason in `error`. Host main thread.
+// `pointer`: where a person's pointer is over the editor (x, y), moved there in the new one before
+// it paints (what shows under the pointer).
 bool paintFreshEditor(PluginInstance& plugin, std::optional<bool> deviceFlag, const std::string& path,
-                      std::string& error);
+                      std::string& error, std::optional<std::pair<int, int>> pointer = std::nullopt);
 
 } // namespace lx62::vst3host

@@ -898,15 +898,23 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
     bool inputOpen = options.has("--requests");
     const auto serveRequests = [&] {
         for (const std::string& line : takeInputLines(pendingInput, inputOpen)) {
-            if (line.rfind("fresh ", 0) != 0) {
+            // "fresh-at X Y FILE": the same with the pointer over the new editor at (X, Y).
+            std::optional<std::pair<int, int>> pointer;
+            std::string path;
+            int x = 0, y = 0, taken = 0;
+            if (std::sscanf(line.c_str(), "fresh-at %d %d %n", &x, &y, &taken) == 2 && taken > 0) {
+                pointer = std::make_pair(x, y);
+                path = line.substr(static_cast<size_t>(taken));
+            } else if (line.rfind("fresh ", 0) == 0) {
+                path = line.substr(6);
+            } else {
                 out << "request not understood: " << line << "\n";
                 continue;
             }
-            const std::string path = line.substr(6);
             const std::optional<bool> flag =
                 options.has("--link") ? std::optional<bool>(link.deviceFlag()) : std::nullopt;
             std::string why;
-            if (paintFreshEditor(*plugin, flag, path, why)) {
+            if (paintFreshEditor(*plugin, flag, path, why, pointer)) {
                 out << "fresh: " << path << "\n";
             } else {
                 out << "fresh failed: " << why << "\n";
@@ -995,7 +1003,8 @@ std::string usage()
            "      0.5 plain 164\"); --values each parameter's plain value as the controller holds it, all\n"
            "      at the start and then each as it changes (\"value: 2 164\"); --requests reads requests\n"
            "      from standard input while the editor is open, one a line: fresh FILE writes the editor\n"
-           "      of a new instance given this one's state as PNG FILE (answered \"fresh: FILE\")\n"
+           "      of a new instance given this one's state as PNG FILE (answered \"fresh: FILE\"),\n"
+           "      fresh-at X Y FILE the same with the pointer over it at X,Y\n"
            "      (B: 1 left, 2 right, 4 middle; VKEY a VST3 virtual key, 12 up, 14 down)\n"
            "  lx62-vst3host process <bundle> [--in FILE | --sine HZ[,AMP] | --silence] [--seconds S]\n"
            "      [--rate HZ] [--channels N] [--block N] [--tempo BPM] [--out FILE]\n"

@@ -35,6 +35,7 @@ void HostCalls::take(const std::string& line)
         if (!open_.insert(id).second) {
             faults_.push_back("a second beginEdit" + which + " while its gesture is open");
         }
+        lastInGesture_.erase(id);
         if (idle_) {
             begunWhileIdle_[id] = Clock::now();
         }
@@ -54,11 +55,17 @@ void HostCalls::take(const std::string& line)
                               "after the action until the controller's timer closed it");
         }
     } else if (call == "performEdit") {
-        double normalized = 0.0, plain = 0.0;
-        std::string word;
+        std::string normalized, word;
+        double plain = 0.0;
         if (words >> normalized >> word >> plain && word == "plain") {
             performed_[id] = plain;
             performs_.emplace_back(id, plain);
+            // A change reaches the host once: the same value again in the gesture is a repeat.
+            if (const auto last = lastInGesture_.find(id); last != lastInGesture_.end() && last->second == normalized) {
+                faults_.push_back("a performEdit" + which + " repeated the value " + normalized +
+                                  " it had just performed in the same gesture");
+            }
+            lastInGesture_[id] = normalized;
         }
         if (!open_.count(id)) {
             faults_.push_back("a performEdit" + which + " outside a gesture");

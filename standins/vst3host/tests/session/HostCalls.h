@@ -1,5 +1,6 @@
 // The host's component-handler calls as `lx62-vst3host edit --calls` prints them, kept as a person's
-// gestures: each begin has its end, no perform comes outside its gesture, no gesture ends while the
+// gestures: each begin has its end, no perform comes outside its gesture, no gesture performs the
+// value it performed last again (each change reaches the host once), no gesture ends while the
 // person does nothing (the controller's timer closing what an action left open; a whole gesture the
 // editor sends by itself after the action, begun and ended at once, is none), and the last
 // performed plain value of each parameter; with `--values`, the value of every parameter as the
@@ -26,8 +27,9 @@ public:
     // gesture that ends is a fault: nothing the person did ended it.
     void personIdle(bool idle) { idle_ = idle; }
 
-    // What went wrong since the last ask (a perform outside its gesture, a second begin, an end
-    // without its begin, an end while the person did nothing), each once.
+    // What went wrong since the last ask (a perform outside its gesture, a perform of the value the
+    // gesture performed last, a second begin, an end without its begin, an end while the person did
+    // nothing), each once.
     std::vector<std::string> takeFaults();
     // The parameters whose gesture is open.
     const std::set<uint32_t>& open() const { return open_; }
@@ -45,6 +47,8 @@ private:
     // The gestures that began while the person did nothing, and when.
     std::map<uint32_t, Clock::time_point> begunWhileIdle_;
     std::map<uint32_t, double> performed_;
+    // The last normalized value performed in each open gesture, as printed.
+    std::map<uint32_t, std::string> lastInGesture_;
     std::vector<std::pair<uint32_t, double>> performs_;
     std::map<uint32_t, double> shown_;
     bool idle_ = false;

@@ -244,9 +244,12 @@ Action ActionGenerator::next()
     }
     switch (a.kind) {
     case Action::Kind::kMove:
-    case Action::Kind::kClick:
     case Action::Kind::kRightClick:
         pickPoint(a.x, a.y);
+        break;
+    case Action::Kind::kClick:
+        // Mostly on a control a person knows.
+        pickPoint(a.x, a.y, 50);
         break;
     case Action::Kind::kDoubleClick: {
         pickPoint(a.x, a.y, 60);
@@ -259,16 +262,18 @@ Action ActionGenerator::next()
         break;
     }
     case Action::Kind::kDrag:
-        pickPoint(a.x, a.y);
-        a.x2 = std::clamp(a.x + below(161) - 80, 0, width_ - 1);
-        a.y2 = std::clamp(a.y + below(161) - 80, 0, height_ - 1);
+        // Mostly a knob a person knows, turned far or a little (a knob's whole range lies within
+        // some 150 pixels).
+        pickPoint(a.x, a.y, 60);
+        a.x2 = std::clamp(a.x + below(301) - 150, 0, width_ - 1);
+        a.y2 = std::clamp(a.y + below(301) - 150, 0, height_ - 1);
         break;
     case Action::Kind::kHold:
         pickPoint(a.x, a.y);
         a.amount = 100 + below(900);
         break;
     case Action::Kind::kWheel:
-        pickPoint(a.x, a.y);
+        pickPoint(a.x, a.y, 60);
         a.amount = below(2) ? 1 + below(4) : -1 - below(4);
         break;
     case Action::Kind::kRest:

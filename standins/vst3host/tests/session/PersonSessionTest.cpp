@@ -3,9 +3,11 @@
 // arrows, the wheel, pop-ups, menus and tooltips) through XTest on this run's private X server,
 // with or without a window manager, on each plug-in editor in `lx62-vst3host edit --show --link 0`
 // against the emulator, and on a channel strip, a reverb and an amp in the brand host's
-// effect-editor window. After every action, at rest, it checks the screen against a fresh paint,
-// the host's gestures, that host and device hold the same values, what the device heard in the
-// action (its log), and that the host lives. A failure prints the seed and the actions to play it
+// effect-editor window (the amp inserted by hand in its input's pane). After every action, at rest,
+// it checks the screen against a new editor at the same values and a fresh paint, the host's
+// gestures (each change performed once), that host and device hold the same values, what the device
+// heard in the action (its log: only the editor's own values, each write once), that the device's
+// whole memory changed only there, and that the host lives. A failure prints the seed and the actions to play it
 // again.
 //
 // LX62_SESSION_SEEDS=1,2,3 (the seeds; default one fixed seed per editor), LX62_SESSION_ACTIONS=N
@@ -16,6 +18,7 @@
 
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "protocol/ParamIds.h"
 #include "protocol/ParamTable.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "standins/vst3host/tests/session/DeviceMaps.h"
@@ -23,6 +26,7 @@
 #include "standins/vst3host/tests/session/PersonActions.h"
 #include "standins/vst3host/tests/session/PersonDriver.h"
 #include "standins/vst3host/tests/session/ScreenCheck.h"
+#include "testsupport/WindowManager.h"
 #include "testsupport/XTestPerson.h"
 
 #include <algorithm>
@@ -43,7 +47,9 @@
 
 namespace {
 
+using lx62::device::testing::DeviceMemoryValues;
 using lx62::device::testing::DeviceProcess;
+using lx62::device::testing::MemoryAddress;
 using lx62::kernel::testing::ChildProcess;
 using lx62::protocol::sysex::ParamChangeFields;
 using lx62::vst3host::session::Action;
@@ -71,21 +77,52 @@ struct SessionEditor
 };
 
 // Where a person goes often in each family's editor: the strip's morph-data browser button and the
-// browser's Cancel and OK, its Release and Attack fields, an EQ marker, COMP and the Morph knob; the
-// amp's GAIN; the reverb's Reverb Time and its zoom box (a menu); the test editor's value box and dial.
-std::vector<lx62::vst3host::session::Point> landmarks(Family family)
+// browser's Cancel and OK, its Release and Attack fields, an EQ marker, COMP and EQ, its knobs
+// (compressor, Drive, equalizer) and the Morph knob; the amp's knobs (each model's own row); the
+// reverb's Reverb Time and its zoom box (a menu); the test editor's value box and dial.
+std::vector<lx62::vst3host::session::Point> landmarks(Family family, int model)
 {
     switch (family) {
     case Family::kStrip:
-        return {{400, 15}, {460, 289}, {400, 289}, {121, 89}, {91, 71}, {408, 90}, {30, 283}, {280, 250}};
-    case Family::kAmp:
-        return {{233, 105}, {227, 100}};
+        return {{400, 15},  {460, 289}, {400, 289}, {121, 89},  {91, 71},   {408, 90},  {30, 283},
+                {529, 283}, {280, 250}, {280, 254}, {89, 89},   {89, 107},  {89, 185},  {89, 203},
+                {89, 221},  {202, 191}, {306, 177}, {306, 195}, {393, 159}, {393, 177}, {393, 195},
+                {480, 177}, {480, 195}, {480, 229}};
+    case Family::kAmp: {
+        // Knob centres: 31, 30 into each knob's 69 x 74 picture, the models' rows 75 apart.
+        std::vector<lx62::vst3host::session::Point> knobs;
+        const bool clean = model == 2;
+        for (int column = 1; column < 8; ++column) {
+            const bool crunchMaster = model == 1 && column == 2;
+            if (!crunchMaster) {
+                knobs.push_back({52 + 75 * column + 31, (clean ? 134 : 75) + 30});
+            }
+        }
+        if (clean) {
+            knobs.push_back({52 + 31, 134 + 30});
+            for (const int x : {427, 502}) {
+                knobs.push_back({x + 31, 36 + 30});
+            }
+        }
+        return knobs;
+    }
     case Family::kReverb:
         return {{336, 36}, {459, 394}};
     case Family::kPlain:
         return {{250, 110}, {160, 90}};
     }
     return {};
+}
+
+// The panels a person opens over the editor, which a new editor shows closed: every editor's about
+// box (the whole window), the strip's morph-data browser.
+std::vector<ScreenCheck::Box> panels(Family family, int width, int height)
+{
+    std::vector<ScreenCheck::Box> boxes = {{0, 0, width, height}};
+    if (family == Family::kStrip) {
+        boxes.push_back({311, 37, 543, 306});
+    }
+    return boxes;
 }
 
 void PrintTo(const SessionEditor& e, std::ostream* os)
@@ -109,14 +146,16 @@ const SessionEditor kEditors[] = {
     {"BrandHost_Vintora_LEAD", LX62_VINTORA_LEAD_BUNDLE, Host::kBrandHost, Family::kAmp, 0},
 };
 
-// The brand host's device parameters: the reverb's type, input 5's amp insert.
+// The brand host's device parameters: the reverb's type; input 5, the host's second channel.
 constexpr int kReverbType = 65;
-constexpr int kAmpInsertPre = 175;
 constexpr int kInput5 = 4;
+// The strip's morph position, whose followers the device sets by its rule.
+constexpr uint16_t kMorphPosition = lx62::protocol::param::FxMorphValue;
 // The device numbers its amps clean, crunch, lead, drive; the editors' models are lead, crunch,
 // clean, drive.
 constexpr int kDeviceAmpType[] = {2, 1, 0, 3};
-// Longer than any editor shows a value by itself after a field closed or the wheel turned a knob.
+// Longer than any editor shows a value by itself after a field closed or the wheel turned a knob,
+// and than the strip's knobs stay lit after their last use.
 constexpr int kFieldHoldMs = 2300;
 // Longer than the double-click time (500 ms) and an idle turn of the editor after it.
 constexpr int kClickJumpHoldMs = 700;
@@ -139,8 +178,9 @@ std::optional<long> environmentNumber(const char* name)
     return std::strtol(text, nullptr, 10);
 }
 
-// The device's values of the editor's parameters set unlike their defaults, drawn from the seed,
-// before the host opens: what the editor shows comes from the device, never from its own defaults.
+// The device's values of the editor's parameters set unlike their defaults (a switch either way),
+// drawn from the seed, before the host opens: what the editor shows comes from the device, never
+// from its own defaults.
 void startUnlikeDefaults(DeviceProcess& device, const SessionEditor& editor, uint32_t seed)
 {
     std::mt19937 random(seed);
@@ -153,9 +193,12 @@ void startUnlikeDefaults(DeviceProcess& device, const SessionEditor& editor, uin
             continue;
         }
         int32_t value = d->defaultValue;
-        while (value == d->defaultValue) {
+        // A switch (a section's bypass) either way, so that a session has its controls to turn;
+        // every other value unlike its default.
+        const bool toggle = d->maximum - d->minimum == 1;
+        do {
             value = std::uniform_int_distribution<int32_t>(d->minimum, d->maximum)(random);
-        }
+        } while (value == d->defaultValue && !toggle);
         device.mustControl("set " + std::to_string(deviceId) + " 0 " + std::to_string(value));
     }
 }
@@ -229,6 +272,11 @@ public:
                 if (!armed && line->starts_with("view ZelvaneInputHardwareAndTavorin7StyleMixer made")) {
                     armed = true;
                     armDevice();
+                    if (editor_.family == Family::kAmp) {
+                        if (std::string why = insertAmpByHand(); !why.empty()) {
+                            return why;
+                        }
+                    }
                 }
                 int x = 0, y = 0;
                 std::sscanf(line->c_str(), "view editor of ZelvaneVstEditor55 attached at %d,%d (%d x %d)",
@@ -261,11 +309,10 @@ public:
         }
         ScreenCheck::NewEditor newEditor;
         if (editor_.host == Host::kVst3Host) {
-            newEditor = [this](const std::filesystem::path& png, std::string& why) {
-                return paintNewEditor(png, why);
-            };
+            newEditor = [this](const std::filesystem::path& png, std::optional<ScreenCheck::Point> pointer,
+                               std::string& why) { return paintNewEditor(png, pointer, why); };
         }
-        screen_.emplace(person_.display(), window_, std::move(newEditor));
+        screen_.emplace(person_.display(), window_, std::move(newEditor), panels(editor_.family, width, height));
         // What moves by itself at rest (meters) is no paint's fault.
         screen_->learnLiveAreas(2000);
         driver_.emplace(person_, window_);
@@ -277,9 +324,12 @@ public:
             held_[{deviceId, 0}] = device_.value(deviceId, 0);
         }
         // The brand host sets up its channels before it shows the editor: the device's log is
-        // read from here on.
+        // read from here on. The device's whole memory now is what each action's is compared with.
         if (editor_.host == Host::kBrandHost) {
-            newDeviceWrites();
+            std::vector<ParamChangeFields> setUp;
+            memory_ = readDevice(setUp);
+        } else {
+            memory_ = device_.memory();
         }
         // The editor as it opened: the first picture, checked like every later one.
         return checkAtRest(false);
@@ -301,8 +351,11 @@ public:
         // A knob sends a click's jump only once no second press can make it a double-click.
         pressed_ = action.kind == Action::Kind::kClick || action.kind == Action::Kind::kRightClick ||
                    action.kind == Action::Kind::kDoubleClick || action.kind == Action::Kind::kHold;
-        // The amps hold the value box of a knob turned by the wheel as long as one typed into.
-        valueHeld_ = valueHeld_ || action.kind == Action::Kind::kWheel;
+        // The amps hold the value box of a knob turned by the wheel as long as one typed into; the
+        // strip's knobs (Morph with every control it moves) stay lit as long after their last use.
+        const bool handsOff = action.kind == Action::Kind::kMove || action.kind == Action::Kind::kRest;
+        valueHeld_ = valueHeld_ || action.kind == Action::Kind::kWheel ||
+                     (editor_.family == Family::kStrip && !handsOff);
         return checkAtRest(false);
     }
 
@@ -334,6 +387,12 @@ public:
             }
             device_.mustControl("set " + std::to_string(deviceId) + " 0 " + std::to_string(value));
             held_[{deviceId, 0}] = value;
+            panelChanged_.push_back({deviceId, 0, 0});
+            if (deviceId == kMorphPosition) {
+                for (const uint16_t follower : lx62::protocol::kMorphControlledParams) {
+                    panelChanged_.push_back({follower, 0, 0});
+                }
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(action.amount));
         device_.mustControl("silent off");
@@ -405,28 +464,109 @@ private:
             args.insert(args.end(), {"--effect-module", bundle});
         }
         args.insert(args.end(), {"--channel", "LX62 Input 1", "--channel", "LX62 Input 5", "--run-for",
-                                 "1000000", "--set-at", "2500", "Audio 1", "insertMode", "1"});
-        if (editor_.family == Family::kAmp) {
-            // The person inserts the amp in input 5's pane: its insert before the patch point, then
-            // the amp in the effect list (after the strip, 1 + the device's number of the amp).
-            args.insert(args.end(),
-                        {"--set-at", "3000", "Audio 2", "insertMode", "2", "--set-at", "3500", "Audio 2",
-                         "effectType", std::to_string(1 + kDeviceAmpType[editor_.model])});
-        }
-        args.insert(args.end(), {"--set-at", "5000"});
+                                 "1000000", "--steps-from-input", "--set-at", "2500", "Audio 1", "insertMode",
+                                 "1"});
+        // The amp's editor opens once the person has inserted the amp (insertAmpByHand).
         switch (editor_.family) {
         case Family::kReverb:
-            args.insert(args.end(), {"Audio 1", "editReverb", "1"});
+            args.insert(args.end(), {"--set-at", "5000", "Audio 1", "editReverb", "1"});
             break;
         case Family::kAmp:
-            args.insert(args.end(), {"Audio 2", "editInsert", "1"});
             break;
         default:
-            args.insert(args.end(), {"Audio 1", "editInsert", "1"});
+            args.insert(args.end(), {"--set-at", "5000", "Audio 1", "editInsert", "1"});
             break;
         }
         args.insert(args.end(), {"--show", LX62_EXTENSION_MODULE});
         return args;
+    }
+
+    // The host's next line that starts with `start`, the lines before it taken in; false when none
+    // came within `timeoutMs`.
+    bool awaitHostLine(const std::string& start, int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < end) {
+            const std::optional<std::string> line = host_.readLine(500);
+            if (!line) {
+                if (!hostAlive()) {
+                    return false;
+                }
+                continue;
+            }
+            seen_.push_back(*line);
+            calls_.take(*line);
+            if (line->starts_with(start)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The person inserts the amp in input 5's pane (the brand host's second channel) as a person
+    // does: the pane's insert stepper puts the strip in after the patch point, then the amp is
+    // picked in the effect list with the keys (after the strip, 1 + the device's number of the amp);
+    // once the device holds it there, the host opens its editor. "" or what went wrong.
+    std::string insertAmpByHand()
+    {
+        const std::string pane = "ZelvaneInputHardwareAndTavorin7StyleMixer";
+        ::Window window = 0;
+        const auto shown = [&] {
+            for (const std::string& title : {"Audio 2 " + pane, std::string("Audio 2")}) {
+                if (const ::Window w = person_.topLevel(title); lx62::xtest::viewable(person_.display(), w)) {
+                    window = w;
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (!lx62::xtest::waitFor(shown, [this] { drainHost(); }, kStartMs / 1000.0)) {
+            return "input 5's pane did not show";
+        }
+        const auto press = [&](int x, int y) {
+            // The panes are made again once the device's rate is known: the one showing now.
+            if (!lx62::xtest::waitFor(shown, [this] { drainHost(); }, kStartMs / 1000.0)) {
+                return false;
+            }
+            person_.moveTo(window, x, y);
+            person_.click();
+            return awaitHostLine("person presses " + pane + " " + std::to_string(x) + "," + std::to_string(y) +
+                                     " button 1",
+                                 kStartMs);
+        };
+        const auto key = [&](KeySym sym, const std::string& name) {
+            person_.key(sym);
+            return awaitHostLine("person keys " + pane + " " + name, kStartMs);
+        };
+        // The stepper's right half, then the effect list.
+        if (!press(140, 127)) {
+            return "input 5's pane took no press on its insert stepper";
+        }
+        const auto input5 = static_cast<uint16_t>(kInput5);
+        if (!device_.waitForValue(lx62::protocol::param::ChFxInsPostPatch, input5, 1,
+                                  std::chrono::milliseconds(kStartMs))) {
+            return "the strip did not go in on input 5 from its pane's stepper";
+        }
+        if (!press(48, 151)) {
+            return "input 5's pane took no press on its effect list";
+        }
+        const int type = 1 + kDeviceAmpType[editor_.model];
+        for (int i = 0; i < type; ++i) {
+            if (!key(XK_Down, "Down")) {
+                return "input 5's effect list took no Down";
+            }
+        }
+        if (!key(XK_Return, "Return")) {
+            return "input 5's effect list took no Return";
+        }
+        if (!device_.waitForValue(lx62::protocol::param::GtrFxType, 0, kDeviceAmpType[editor_.model],
+                                  std::chrono::milliseconds(kStartMs)) ||
+            !device_.waitForValue(lx62::protocol::param::ChGtrFxInsPostPatch, input5, 1,
+                                  std::chrono::milliseconds(kStartMs))) {
+            return "the amp picked in input 5's effect list did not go in on the device";
+        }
+        host_.send("--set-at\t0\tAudio 2\teditInsert\t1");
+        return {};
     }
 
     // Once the panes are up, the device takes the effect the brand host's editor shows.
@@ -455,10 +595,14 @@ private:
     }
 
     // The host's picture of a new editor at the values this one holds (lx62-vst3host --requests).
-    std::optional<lx62::testing::Picture> paintNewEditor(const std::filesystem::path& png, std::string& why)
+    std::optional<lx62::testing::Picture> paintNewEditor(const std::filesystem::path& png,
+                                                         std::optional<ScreenCheck::Point> pointer, std::string& why)
     {
         std::filesystem::remove(png);
-        if (!host_.send("fresh " + png.string())) {
+        const std::string request =
+            pointer ? "fresh-at " + std::to_string(pointer->x) + " " + std::to_string(pointer->y) + " " + png.string()
+                    : "fresh " + png.string();
+        if (!host_.send(request)) {
             why = "the host takes no request";
             return std::nullopt;
         }
@@ -578,17 +722,23 @@ private:
     std::string hostAndDeviceAgree()
     {
         std::string disagree;
+        int compared = 0;
         const auto end = Clock::now() + std::chrono::seconds(3);
-        while (!(disagree = disagreement()).empty() && Clock::now() < end) {
+        while (!(disagree = disagreement(&compared)).empty() && Clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        // The values this check compared, once each however often it looked again.
+        compared_ += compared;
         return disagree.empty() ? std::string() : "host and device disagree:" + disagree;
     }
 
     // The host's output so far taken in, the parameters whose value the host and the device do
-    // not share ("" when none).
-    std::string disagreement()
+    // not share ("" when none); `compared` the number of values compared.
+    std::string disagreement(int* compared = nullptr)
     {
+        if (compared) {
+            *compared = 0;
+        }
         std::string disagree;
         drainHost();
         for (const auto& [id, plain] : calls_.shown().empty() ? calls_.performed() : calls_.shown()) {
@@ -598,7 +748,9 @@ private:
             }
             const int32_t expected = static_cast<int32_t>(std::lround(plain));
             const int32_t held = device_.value(mapped->second, 0);
-            ++compared_;
+            if (compared) {
+                ++*compared;
+            }
             if (held != expected) {
                 disagree += " parameter " + std::to_string(id) + " (device " +
                             std::to_string(mapped->second) + "): host " + std::to_string(expected) +
@@ -616,6 +768,74 @@ private:
         heardAtRest_ = lastCheckAtRest_ ? describe(late) : std::string();
         heard_ = lastCheckAtRest_ ? std::vector<ParamChangeFields>() : std::move(late);
         action_ = action;
+    }
+
+    // The device's new writes (added to `writes`) and its whole memory, read so that every write
+    // the memory holds is among them: the log again after the memory, until it brought nothing new.
+    DeviceMemoryValues readDevice(std::vector<ParamChangeFields>& writes)
+    {
+        for (ParamChangeFields& w : newDeviceWrites()) {
+            writes.push_back(w);
+        }
+        DeviceMemoryValues memory;
+        for (int reads = 0; reads < 20; ++reads) {
+            memory = device_.memory();
+            std::vector<ParamChangeFields> more = newDeviceWrites();
+            if (more.empty()) {
+                break;
+            }
+            writes.insert(writes.end(), more.begin(), more.end());
+        }
+        return memory;
+    }
+
+    // What differs in the device's whole memory since the last reading, but where the writes heard
+    // since (and what the device's rules make of them: a morph position's followers) or the panel's
+    // changes in a stall put it; the reading becomes the next one's start.
+    std::vector<std::string> memoryChangedBeyond(const std::vector<ParamChangeFields>& writes,
+                                                 const DeviceMemoryValues& memory)
+    {
+        std::vector<MemoryAddress> meant(panelChanged_.begin(), panelChanged_.end());
+        panelChanged_.clear();
+        for (const ParamChangeFields& w : writes) {
+            // A write that went elsewhere changed nothing the action meant.
+            if (!editorWrite(w)) {
+                continue;
+            }
+            meant.push_back({w.param, w.element, w.sub == 0x02 ? w.index : uint16_t{0}});
+            if (w.sub == 0x02) {
+                meant.push_back({w.param, w.index, 0}); // a morph row by element
+            }
+            if (w.param == kMorphPosition) {
+                for (const uint16_t follower : lx62::protocol::kMorphControlledParams) {
+                    meant.push_back({follower, w.element, 0});
+                }
+            }
+        }
+        std::vector<std::string> changed =
+            memory.empty() || memory_.empty() ? std::vector<std::string>()
+                                              : lx62::device::testing::memoryDifferences(memory_, memory, meant);
+        memory_ = memory;
+        return changed;
+    }
+
+    // A write to one of the editor's values: at element 0, where its plug-in is linked, or an
+    // entry of the strip's morph table.
+    bool editorWrite(const ParamChangeFields& w) const
+    {
+        if (w.sub == 0x02) {
+            return editor_.family == Family::kStrip && morphTableParameter(w.param);
+        }
+        return w.element == 0 && std::any_of(ids_.begin(), ids_.end(), [&](const auto& id) {
+                   return id.second == w.param;
+               });
+    }
+
+    static bool morphTableParameter(uint16_t param)
+    {
+        return std::find(lx62::protocol::kMorphControlledParams.begin(),
+                         lx62::protocol::kMorphControlledParams.end(),
+                         param) != lx62::protocol::kMorphControlledParams.end();
     }
 
     // The device's writes since the last look at its log.
@@ -659,9 +879,7 @@ private:
     {
         std::vector<ParamChangeFields> writes = std::move(heard_);
         heard_.clear();
-        for (ParamChangeFields& w : newDeviceWrites()) {
-            writes.push_back(w);
-        }
+        const DeviceMemoryValues memory = readDevice(writes);
         // The host's calls of the action, those printed as the device took the last write included.
         drainHost();
         const std::vector<std::pair<uint32_t, double>> performs = calls_.takePerforms();
@@ -672,6 +890,13 @@ private:
         if (!heardAtRest_.empty()) {
             fault("the device heard" + heardAtRest_ + " while the person did nothing after the last action");
             heardAtRest_.clear();
+        }
+        if (const std::vector<std::string> changed = memoryChangedBeyond(writes, memory); !changed.empty()) {
+            std::string text;
+            for (const std::string& line : changed) {
+                text += (text.empty() ? " " : "; ") + line;
+            }
+            fault("the device's memory changed where the action meant nothing:" + text);
         }
         if (!action_) {
             if (!writes.empty()) {
@@ -686,23 +911,29 @@ private:
                 carried.insert({mapped->second, static_cast<int32_t>(std::lround(plain))});
             }
         }
-        std::set<uint16_t> editorIds;
-        for (const auto& [id, deviceId] : ids_) {
-            editorIds.insert(deviceId);
-        }
         // The brand host prints its calls only where it reports them.
         const bool hostReports = editor_.host == Host::kVst3Host || calls_.count() > 0;
         const bool sweeps = action_->kind == Action::Kind::kDrag || action_->kind == Action::Kind::kWheel;
-        std::vector<ParamChangeFields> uncarried;
+        std::vector<ParamChangeFields> uncarried, elsewhere, repeated;
         std::map<std::pair<uint16_t, uint16_t>, std::vector<int32_t>> values;
+        std::map<std::pair<uint16_t, uint16_t>, int32_t> lastWritten;
         for (const ParamChangeFields& w : writes) {
-            if (w.sub == 0x02) {
-                continue; // an entry of an array (the morph table), no value the host shows
+            if (!editorWrite(w)) {
+                elsewhere.push_back(w);
+                continue;
             }
-            if (hostReports && w.element == 0 && editorIds.count(w.param) &&
-                !carried.count({w.param, w.value})) {
+            if (w.sub == 0x02) {
+                continue; // an entry of the strip's morph table (a morph file loaded), no value the host shows
+            }
+            if (hostReports && !carried.count({w.param, w.value})) {
                 uncarried.push_back(w);
             }
+            // Each change reaches the device once: the same value written again at once is a repeat.
+            if (const auto last = lastWritten.find({w.param, w.element});
+                last != lastWritten.end() && last->second == w.value) {
+                repeated.push_back(w);
+            }
+            lastWritten[{w.param, w.element}] = w.value;
             std::vector<int32_t>& sequence = values[{w.param, w.element}];
             if (sequence.empty()) {
                 if (const auto before = held_.find({w.param, w.element}); before != held_.end()) {
@@ -714,9 +945,17 @@ private:
             }
             held_[{w.param, w.element}] = w.value;
         }
+        if (!elsewhere.empty()) {
+            fault("the device heard" + describe(elsewhere) +
+                  " in the action, writes to a parameter or element that is none of the editor's values");
+        }
         if (!uncarried.empty()) {
             fault("the device heard" + describe(uncarried) +
                   " in the action, values no host call of the action carried");
+        }
+        if (!repeated.empty()) {
+            fault("the device heard" + describe(repeated) +
+                  " again right after the same write in the action: each change must reach the device once");
         }
         if (!sweeps) {
             for (const auto& [at, sequence] : values) {
@@ -724,6 +963,12 @@ private:
                     continue;
                 }
                 const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(at.first);
+                // A switch turns at each press: a double-click on it turns it there and back.
+                const bool doubleClick =
+                    action_->kind == Action::Kind::kDoubleClick || action_->kind == Action::Kind::kEnter;
+                if (doubleClick && d && d->maximum - d->minimum == 1) {
+                    continue;
+                }
                 std::string text;
                 for (const int32_t v : sequence) {
                     text += (text.empty() ? "" : ", ") + std::to_string(v);
@@ -783,6 +1028,9 @@ private:
     std::vector<ParamChangeFields> heard_;
     std::string heardAtRest_;
     std::map<std::pair<uint16_t, uint16_t>, int32_t> held_;
+    // The device's whole memory at the last check, and what its panel changed since (a stall's).
+    DeviceMemoryValues memory_;
+    std::vector<MemoryAddress> panelChanged_;
     bool lastCheckAtRest_ = true;
     // A stall ended while a field or menu was open: the host reads the device once it closes.
     bool catchUpDue_ = false;
@@ -835,9 +1083,6 @@ protected:
             result.failure = "lx62-device did not start";
             return result;
         }
-        if (editor.host == Host::kBrandHost && editor.family == Family::kAmp) {
-            device.mustControl("set " + std::to_string(kAmpInsertPre) + " " + std::to_string(kInput5) + " 0");
-        }
         // The device runs the reverb the plug-in is, as the host extension has it for an effect it
         // shows (the device's own reverb type gives the value texts).
         if (editor.host == Host::kVst3Host && editor.family == Family::kReverb) {
@@ -846,7 +1091,7 @@ protected:
         startUnlikeDefaults(device, editor, seed);
         Session session(editor, device, person, tag);
         result.failure = session.open(static_cast<int>(seed % 3));
-        ActionGenerator generator(seed, session.width(), session.height(), landmarks(editor.family),
+        ActionGenerator generator(seed, session.width(), session.height(), landmarks(editor.family, editor.model),
                                   editor.family == Family::kPlain ? 0 : count);
         const size_t total = script.empty() ? static_cast<size_t>(count) : script.size();
         for (size_t i = 0; result.failure.empty() && i < total; ++i) {

@@ -1,15 +1,17 @@
-// The screen against fresh paints: the editor's pixels as the X server shows them, compared with
-// what the editor paints when the server reports its whole window uncovered (the window's
-// background set to a colour no editor draws, so that the check sees when the paint has come), and
-// with what a new editor shows at the same values (painted by the host on a headless parent): no
-// part of the window is left undrawn (black, or the window's background) where the new editor is
-// drawn. A part left undrawn may be painted so again when uncovered (a field's frame drawing only
-// what changed); a new editor has nothing left from before. Only undrawn parts count there: what
-// the editor shows of its own state (an open browser, a zoom, the look of a control under the
-// pointer) comes from the person's actions, which the new editor has not seen. Pop-ups and
-// tooltips over the editor (other windows) are left out of the comparisons, and so is what moves
-// by itself (meters, a caret): the areas the check has seen change while nothing was done, learnt
-// as the session goes (in cells of 8 x 8 pixels and their neighbours).
+// The screen against what the editor should show: the editor's pixels as the X server shows them,
+// compared with a NEW editor at the same values (painted by the host on a headless parent, the
+// pointer over it where the person's is), region by region: a control that was not drawn again
+// after a change shows its old look there, where a repaint of the same editor from its own
+// offscreen picture would hide it. Only what the new editor cannot have seen is left out: an open
+// value field (a window of its own, or the one field-sized region), a panel the person opened over the editor (the strip's browser,
+// an about box: most of its area differs), pop-ups and tooltips (other windows), and what moves by
+// itself (meters, a caret): the areas the check has seen change while nothing was done, learnt as
+// the session goes (in cells of 8 x 8 pixels and their neighbours). And with what the editor paints
+// when the server reports its whole window uncovered (the window's background set to a colour no
+// editor draws, so that the check sees when the paint has come): a screen that keeps a picture the
+// editor no longer paints (a highlight gone out, not drawn away) differs from it. The screen taken
+// at rest is taken again before the window is uncovered: when the editor changed it by itself in
+// between (its own hold ran out), the check had not waited long enough, and looks again.
 #pragma once
 
 #include "testsupport/ScreenPictures.h"
@@ -29,10 +31,24 @@ class ScreenCheck
 public:
     // What a new editor shows at the values this one holds now, its picture written at the path
     // given; nullopt with the reason when the host painted none.
-    using NewEditor = std::function<std::optional<lx62::testing::Picture>(const std::filesystem::path& png,
-                                                                          std::string& why)>;
+    // `pointer`: where the person's pointer is over the editor (none when outside it).
+    struct Point
+    {
+        int x;
+        int y;
+    };
+    using NewEditor = std::function<std::optional<lx62::testing::Picture>(
+        const std::filesystem::path& png, std::optional<Point> pointer, std::string& why)>;
+    // A panel a person opens over the editor (left, top, right, bottom, in editor coordinates).
+    struct Box
+    {
+        int left;
+        int top;
+        int right;
+        int bottom;
+    };
 
-    ScreenCheck(Display* display, ::Window editor, NewEditor newEditor);
+    ScreenCheck(Display* display, ::Window editor, NewEditor newEditor, std::vector<Box> panels = {});
 
     // What holds the person's input while the check looks: nothing, a value field (the editor
     // around it stays drawn), or a pop-up menu (whose loop holds the host's: no new editor is asked
@@ -46,8 +62,8 @@ public:
 
     // Waits `holdMs` (what the editor changes by itself later than that is no longer pending),
     // then until the editor's pixels stop changing (at rest, bounded); answers "" when the
-    // screen equals both fresh paints, else what differs; on a difference the pictures are saved
-    // as `pictures`-shown.png, -painted.png and -new.png.
+    // screen equals the new editor and the fresh paint, else what differs; on a difference the
+    // pictures are saved as `pictures`-shown.png, -painted.png and -new.png.
     std::string check(const std::filesystem::path& pictures, Input input, int holdMs = 0);
 
     // The new editors' pictures compared with the screen so far.
@@ -62,13 +78,6 @@ public:
     void learnLiveAreas(int milliseconds);
 
 private:
-    struct Box
-    {
-        int left;
-        int top;
-        int right;
-        int bottom;
-    };
     // The editor window's place on the screen, and the places of the host's pop-ups over it, in
     // editor coordinates.
     void locate();
@@ -91,9 +100,17 @@ private:
     };
     Difference differenceOf(const lx62::testing::Picture& a, const lx62::testing::Picture& b,
                             const std::vector<Box>& left, Compare compare) const;
-    // Against the new editor's picture, but in `left`: "" or what the screen left undrawn.
+    // Against the new editor's picture, but in `left`: "" or the regions that differ (and what
+    // the screen left undrawn).
     std::string compareWithNewEditor(const lx62::testing::Picture& shown, const std::vector<Box>& left,
                                      Input input, const std::filesystem::path& pictures) const;
+    // The regions (8 x 8 cells joined with their neighbours) where `a` and `b` differ, but in what
+    // moves by itself and in `left`, and but for a region that fills much of an open panel.
+    std::vector<Difference> regionsOf(const lx62::testing::Picture& a, const lx62::testing::Picture& b,
+                                      const std::vector<Box>& left) const;
+    // The value fields open in the editor (its viewable child windows), in editor coordinates.
+    std::vector<Box> openFields() const;
+    std::optional<Point> pointer() const;
 
     Display* display_;
     ::Window editor_;
@@ -102,6 +119,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     NewEditor newEditor_;
+    std::vector<Box> panels_;
     mutable int newEditors_ = 0;
     int cellColumns_ = 0;
     std::vector<bool> live_;
