@@ -5,6 +5,7 @@
 // file whose stored scene the device would not take restores nothing, and the person is told.
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "standins/dawhost/tests/DrivenHost.h"
 #include "standins/dawhost/tests/InitialSceneMark.h"
 #include "standins/dawhost/tests/ProjectFiles.h"
 #include "standins/device/tests/DeviceProcess.h"
@@ -48,13 +49,6 @@ bool waitForPrefix(ChildProcess& program, const std::string& prefix, std::vector
     return false;
 }
 
-size_t countPrefix(const std::vector<std::string>& lines, const std::string& prefix)
-{
-    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.compare(0, prefix.size(), prefix) == 0;
-    }));
-}
-
 // Both servers registered, a fresh home folder and the device emulator on its own socket.
 class ProjectProcess : public ::testing::Test
 {
@@ -82,31 +76,34 @@ TEST_F(ProjectProcess, StoreCloseLoadRestoresTheDeviceAndADamagedFileChangesNoth
     const std::string damaged = (home->root / "damaged.lx62p").string();
 
     const lx62::dawhost::testing::InitialSceneMark mark(device);
-    ChildProcess host;
-    std::vector<std::string> lines;
+    lx62::dawhost::testing::DrivenHost host;
     ASSERT_TRUE(
-        host.start(LX62_DAWHOST_PROGRAM,
-                   {"--follow", "--run-for", "0", "--action-at", "0", "--project-new", "song",
-                    "--project-store-at", "3000", stored, "--project-close-at", "5500", "--project-load-at",
-                    "6500", stored, "--project-load-at", "8000", damaged, LX62_EXTENSION_MODULE}));
+        host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--run-for", "0", "--steps-from-input", "--action-at",
+                                          "0", "--project-new", "song", LX62_EXTENSION_MODULE}));
     // The setup window opens once the device answered and took the initial scene.
-    ASSERT_TRUE(waitForPrefix(host, "window AudioHardwareSetupPanel open", lines)) << joinedLines(lines);
+    ASSERT_TRUE(host.waitFor("window AudioHardwareSetupPanel open", 1, kStepMs)) << host.log();
     ASSERT_TRUE(mark.waitUntilArrived()) << "the initial scene reaches the device";
     device.mustControl("set 14 0 99");
     device.mustControl("set 66 0 44");
+    // Stored once the extension has heard of both (the device reports them in order).
+    ASSERT_TRUE(host.showsValue("AudioHardwareSetupPanel", "reverbTime", 44, kStepMs)) << host.log();
 
-    ASSERT_TRUE(waitForPrefix(host, "project stored \"song\"", lines)) << joinedLines(lines);
+    ASSERT_TRUE(host.step({"--project-store-at", "0", stored}));
+    ASSERT_TRUE(host.waitFor("project stored \"song\"", 1, kStepMs)) << host.log();
     device.mustControl("set 66 0 50");
-    ASSERT_TRUE(waitForPrefix(host, "project changed: song", lines)) << joinedLines(lines);
+    ASSERT_TRUE(host.waitFor("project changed: song", 1, kStepMs)) << host.log();
     device.mustControl("set 66 0 51");
     device.mustControl("set 14 0 3");
 
-    ASSERT_TRUE(waitForPrefix(host, "project closed \"song\"", lines)) << joinedLines(lines);
-    ASSERT_TRUE(waitForPrefix(host, "project activated \"song\"", lines)) << joinedLines(lines);
-    EXPECT_EQ(1u, countPrefix(lines, "project loading \"song\""));
+    const size_t activated = host.count("project activated \"song\"");
+    ASSERT_TRUE(host.step({"--project-close-at", "0"}));
+    ASSERT_TRUE(host.waitFor("project closed \"song\"", 1, kStepMs)) << host.log();
+    ASSERT_TRUE(host.step({"--project-load-at", "0", stored}));
+    ASSERT_TRUE(host.waitFor("project activated \"song\"", activated + 1, kStepMs)) << host.log();
+    EXPECT_EQ(1u, host.count("project loading \"song\""));
     // The restore runs at the next idle call.
     const auto restored = [&] {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 500; ++i) {
             if (device.mustControl("get 14 0") == "99" && device.mustControl("get 66 0") == "44") {
                 return true;
             }
@@ -114,7 +111,7 @@ TEST_F(ProjectProcess, StoreCloseLoadRestoresTheDeviceAndADamagedFileChangesNoth
         }
         return false;
     };
-    ASSERT_TRUE(waitForPrefix(host, "window AudioHardwareSetupPanel open", lines))
+    ASSERT_TRUE(host.waitFor("window AudioHardwareSetupPanel open", 2, kStepMs))
         << "open when stored: reopened";
     EXPECT_TRUE(restored()) << "level " << device.mustControl("get 14 0") << ", reverb time "
                             << device.mustControl("get 66 0");
@@ -127,14 +124,14 @@ TEST_F(ProjectProcess, StoreCloseLoadRestoresTheDeviceAndADamagedFileChangesNoth
         std::ofstream(damaged, std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
     }
-    ASSERT_TRUE(waitForPrefix(host, "project load refused: " + damaged + ": truncated", lines))
-        << joinedLines(lines);
+    ASSERT_TRUE(host.step({"--project-load-at", "0", damaged}));
+    ASSERT_TRUE(host.waitFor("project load refused: " + damaged + ": truncated", 1, kStepMs)) << host.log();
     EXPECT_EQ("99", device.mustControl("get 14 0"));
-    EXPECT_EQ(1u, countPrefix(lines, "project loading"));
-    EXPECT_EQ(1u, countPrefix(lines, "project changed")) << joinedLines(lines);
+    EXPECT_EQ(1u, host.count("project loading"));
+    EXPECT_EQ(1u, host.count("project changed")) << host.log();
 
-    ::kill(host.pid(), SIGTERM);
-    const std::optional<int> status = host.waitForExit(kStepMs);
+    ::kill(host.process().pid(), SIGTERM);
+    const std::optional<int> status = host.process().waitForExit(kStepMs);
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(1, WEXITSTATUS(*status)) << "a project step failed";
     lx62::kernel::testing::removeProcessHome(*home);
@@ -150,12 +147,14 @@ TEST_F(ProjectProcess, AStoredSceneThatIsNotRestoredIsToldToThePerson)
     ChildProcess host;
     std::vector<std::string> lines;
     const std::filesystem::path shots = home->root / "shots";
-    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM,
-                           {"--follow", "--run-for", "0", "--action-at", "0", "--project-load-at", "3000",
-                            damaged, "--png", shots.string(), LX62_EXTENSION_MODULE}));
+    ASSERT_TRUE(
+        host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--run-for", "0", "--steps-from-input", "--action-at",
+                                          "0", "--png", shots.string(), LX62_EXTENSION_MODULE}));
     ASSERT_TRUE(waitForPrefix(host, "window AudioHardwareSetupPanel open", lines)) << joinedLines(lines);
     ASSERT_TRUE(mark.waitUntilArrived()) << "the initial scene reaches the device";
     device.mustControl("set 14 0 99");
+    // Loaded once the device holds the level (--steps-from-input: a step to take now).
+    ASSERT_TRUE(host.send("--project-load-at\t0\t" + damaged));
 
     ASSERT_TRUE(waitForPrefix(host, "project activated \"damaged\"", lines)) << joinedLines(lines);
     ASSERT_TRUE(waitForPrefix(host,

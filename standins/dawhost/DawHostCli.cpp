@@ -15,7 +15,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -57,7 +56,13 @@ constexpr const char* kUsage =
     "  --driver NAME          the ASIO driver the host uses (default \"Zelvane Korvat USB ASIO\";\n"
     "                         \"\" for none)\n"
     "  --run-for MS           after the steps above, keep running for MS ms (0: until SIGTERM or\n"
-    "                         SIGINT), with an idle call every --idle-interval ms\n"
+    "                         SIGINT), with an idle call every --idle-interval ms. The timed steps\n"
+    "                         (--...-at MS) keep their order: a step is taken at MS ms, but not\n"
+    "                         before the steps before it were taken and what it needs is there (a\n"
+    "                         click's, drag's or text's template shown, a control's window or pane;\n"
+    "                         given up, logged, after 60 s); a step that came late moves the steps\n"
+    "                         after it and the end by as much. The run ends once every step was\n"
+    "                         taken, not before MS ms (or the last step's time) moved so\n"
     "  --idle-interval MS     the time between two idle calls while running (default 20)\n"
     "  --action-at MS         while running: the menu action at MS ms (repeatable)\n"
     "  --close-at MS TEMPLATE while running: the person closes the window of TEMPLATE at MS ms\n"
@@ -65,7 +70,8 @@ constexpr const char* kUsage =
     "  --set-at MS TEMPLATE CONTROL VALUE\n"
     "                         while running: the person sets the control of the open window of\n"
     "                         TEMPLATE (or of the pane of the mixer channel of that name, e.g.\n"
-    "                         \"Audio 1\") to VALUE (a matrix: selects row VALUE)\n"
+    "                         \"Audio 1\") to VALUE (a matrix: selects row VALUE), once the window\n"
+    "                         or pane holds the control (as --type-at and --show-at)\n"
     "  --type-at MS TEMPLATE CONTROL TEXT\n"
     "                         while running: the person types TEXT into the control (a matrix:\n"
     "                         \"ROW:TEXT\" into the row's value)\n"
@@ -87,10 +93,10 @@ constexpr const char* kUsage =
     "  --png DIR              at the end, draw every open window and pane view from its skin\n"
     "                         template into DIR/<template>.png, and every message box not\n"
     "                         answered into DIR/message.png\n"
-    "  --png-at MS DIR        while running: the same at MS ms, after the clicks given before it\n"
+    "  --png-at MS DIR        while running: the same at MS ms, after the steps given before it\n"
     "  --click-at MS TEMPLATE X Y\n"
     "                         while running: the person clicks at (X, Y) in the window or view of\n"
-    "                         TEMPLATE at MS ms, or once it is shown (clicks keep their order)\n"
+    "                         TEMPLATE at MS ms, or once it is shown\n"
     "  --enter-at MS TEMPLATE X Y TEXT\n"
     "                         the same, but the person types TEXT into the value at (X, Y) and\n"
     "                         presses Return (as button 3 and the keys do on the display); in a\n"
@@ -525,7 +531,7 @@ bool writePngs(DawHost& host, HostScreens& screens, const std::string& folder)
     return done;
 }
 
-void operateControl(DawHost& host, const TimedStep& step);
+bool operateControl(DawHost& host, const TimedStep& step);
 
 // A project step: false with a message on `err` when it could not be done (nothing changed then).
 bool projectStep(DawHost& host, TimedStep::Kind kind, const std::string& file, std::ostream& err)
@@ -647,71 +653,116 @@ void waitForWork(const HostScreens& screens, const InputSteps& input, Clock::tim
     ::poll(fds.data(), fds.size(), static_cast<int>(std::min<int64_t>(waitMs, INT32_MAX)));
 }
 
-// Idles at its interval for `runForMs` (0: until a stop signal), taking the timed steps when
-// their time has come, and between turns sleeps until there is something to do. False when a
-// project step failed.
+// A step that waits for what it needs (its window shown, its control there) is given up after
+// this long and the steps after it go on: a generous bound for a host that hangs or a window that
+// never comes.
+constexpr std::chrono::seconds kStepPatience{60};
+
+// What the log tells of a step given up (a click or drag: the template was never shown).
+std::string givenUp(const TimedStep& step)
+{
+    if (step.kind == TimedStep::kSet || step.kind == TimedStep::kType || step.kind == TimedStep::kShow) {
+        return "no control " + step.control + " of " + step.argument;
+    }
+    return "no shown " + step.argument +
+           (step.kind == TimedStep::kEnter  ? " to type into"
+            : step.kind == TimedStep::kDrag ? " to drag in"
+                                            : " to click");
+}
+
+// Takes one timed step; false while what it needs is not there yet (nothing is done then).
+// `done` turns false when a project step failed.
+bool takeStep(DawHost& host, HostScreens& screens, const TimedStep& step, bool& done, std::ostream& err)
+{
+    switch (step.kind) {
+    case TimedStep::kAction:
+        host.runSetupAction();
+        return true;
+    case TimedStep::kClose:
+        if (!host.windows().closeByPerson(step.argument)) {
+            host.log().add("no open window " + step.argument + " to close");
+        }
+        return true;
+    case TimedStep::kDriver:
+        host.selectDriver(step.argument);
+        return true;
+    case TimedStep::kSet:
+    case TimedStep::kType:
+    case TimedStep::kShow:
+        return operateControl(host, step);
+    case TimedStep::kPng:
+        writePngs(host, screens, step.argument);
+        return true;
+    case TimedStep::kClick:
+    case TimedStep::kEnter:
+    case TimedStep::kDrag: {
+        // The template's window or view may still be coming (the device may still be answering).
+        screens.sync(host.skins(), shownNow(host));
+        std::string line;
+        const bool shown = step.kind == TimedStep::kEnter
+                               ? screens.enter(step.argument, step.x, step.y, step.text, line)
+                           : step.kind == TimedStep::kDrag
+                               ? screens.drag(step.argument, step.x, step.y, step.toX, step.toY, line)
+                               : screens.click(step.argument, step.x, step.y, line);
+        if (shown) {
+            host.log().add(line);
+        }
+        return shown;
+    }
+    default:
+        if (!projectStep(host, step.kind, step.argument, err)) {
+            done = false;
+        }
+        return true;
+    }
+}
+
+// Idles at its interval and takes the timed steps in their order: a step is taken at its time,
+// but not before the steps before it were taken and what it needs is there; one that came late
+// moves the steps after it, and the end, by as much, so that they keep their distances. The run
+// ends `runForMs` after the start (or after its last step's time, if later) moved so, once every
+// step was taken (0: at a stop signal only). Between turns it sleeps until there is something to
+// do. False when a project step failed.
 bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostream& err)
 {
+    using std::chrono::milliseconds;
     bool done = true;
     const Clock::time_point start = Clock::now();
-    const auto elapsedMs = [start] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    };
-    const auto idleInterval = std::chrono::milliseconds(options.idleIntervalMs);
+    const auto idleInterval = milliseconds(options.idleIntervalMs);
     Clock::time_point idleDue = start;
     size_t next = 0;
     std::vector<TimedStep> timeline = options.timeline;
     InputSteps input(options.stepsFromInput);
-    std::deque<TimedStep> clicks;
-    while (!stopRequested && (options.runForMs == 0 || elapsedMs() < options.runForMs)) {
-        for (TimedStep& step : input.take(options, static_cast<int>(elapsedMs()), host, err)) {
+    // How far the timeline runs behind the clock.
+    milliseconds behind{0};
+    const auto dueOf = [&](int atMs) { return start + milliseconds(atMs) + behind; };
+    const auto endDue = [&] {
+        return dueOf(std::max(options.runForMs, timeline.empty() ? 0 : timeline.back().atMs));
+    };
+    while (!stopRequested && (options.runForMs == 0 || next < timeline.size() || Clock::now() < endDue())) {
+        const int nowMs =
+            static_cast<int>(std::chrono::duration_cast<milliseconds>(Clock::now() - start - behind).count());
+        for (TimedStep& step : input.take(options, nowMs, host, err)) {
             // After the steps due at the same time: the steps keep their order.
             const auto place =
                 std::upper_bound(timeline.begin() + static_cast<std::ptrdiff_t>(next), timeline.end(), step,
                                  [](const TimedStep& a, const TimedStep& b) { return a.atMs < b.atMs; });
             timeline.insert(place, std::move(step));
         }
-        for (; next < timeline.size() && timeline[next].atMs <= elapsedMs(); ++next) {
+        while (next < timeline.size()) {
             const TimedStep& step = timeline[next];
-            if (step.kind == TimedStep::kAction) {
-                host.runSetupAction();
-            } else if (step.kind == TimedStep::kPng || step.kind == TimedStep::kClick ||
-                       step.kind == TimedStep::kEnter || step.kind == TimedStep::kDrag) {
-                clicks.push_back(step);
-            } else if (step.kind == TimedStep::kClose) {
-                if (!host.windows().closeByPerson(step.argument)) {
-                    host.log().add("no open window " + step.argument + " to close");
-                }
-            } else if (step.kind == TimedStep::kDriver) {
-                host.selectDriver(step.argument);
-            } else if (step.kind == TimedStep::kSet || step.kind == TimedStep::kType ||
-                       step.kind == TimedStep::kShow) {
-                operateControl(host, step);
-            } else if (!projectStep(host, step.kind, step.argument, err)) {
-                done = false;
-            }
-        }
-        // A click waits for its template to be shown (the device may still be answering).
-        while (!clicks.empty()) {
-            const TimedStep& click = clicks.front();
-            if (click.kind == TimedStep::kPng) {
-                writePngs(host, screens, click.argument);
-                clicks.pop_front();
-                continue;
-            }
-            screens.sync(host.skins(), shownNow(host));
-            std::string line;
-            const bool shown =
-                click.kind == TimedStep::kEnter
-                    ? screens.enter(click.argument, click.x, click.y, click.text, line)
-                : click.kind == TimedStep::kDrag
-                    ? screens.drag(click.argument, click.x, click.y, click.toX, click.toY, line)
-                    : screens.click(click.argument, click.x, click.y, line);
-            if (!shown) {
+            const Clock::time_point due = dueOf(step.atMs);
+            if (Clock::now() < due) {
                 break;
             }
-            host.log().add(line);
-            clicks.pop_front();
+            if (!takeStep(host, screens, step, done, err)) {
+                if (Clock::now() - due < kStepPatience) {
+                    break;
+                }
+                host.log().add(givenUp(step));
+            }
+            behind += std::chrono::duration_cast<milliseconds>(Clock::now() - due);
+            ++next;
         }
         if (Clock::now() >= idleDue) {
             host.idle();
@@ -725,30 +776,30 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
             screens.pump(
                 [&host](const std::string& templateName) { host.windows().closeByPerson(templateName); });
         }
+        // A step that waits for what it needs looks again after the next idle call.
         Clock::time_point due = idleDue;
         if (next < timeline.size()) {
-            due = std::min(due, start + std::chrono::milliseconds(timeline[next].atMs));
-        }
-        if (options.runForMs != 0) {
-            due = std::min(due, start + std::chrono::milliseconds(options.runForMs));
+            if (const Clock::time_point stepDue = dueOf(timeline[next].atMs); stepDue > Clock::now()) {
+                due = std::min(due, stepDue);
+            }
+        } else if (options.runForMs != 0) {
+            due = std::min(due, endDue());
         }
         waitForWork(screens, input, due, idleDue);
     }
-    for (const TimedStep& click : clicks) {
-        if (click.kind == TimedStep::kPng) {
-            continue;
+    for (; next < timeline.size(); ++next) {
+        const TimedStep::Kind kind = timeline[next].kind;
+        if (kind == TimedStep::kClick || kind == TimedStep::kEnter || kind == TimedStep::kDrag) {
+            host.log().add(givenUp(timeline[next]));
         }
-        host.log().add("no shown " + click.argument +
-                       (click.kind == TimedStep::kEnter  ? " to type into"
-                        : click.kind == TimedStep::kDrag ? " to drag in"
-                                                         : " to click"));
     }
     host.log().add(stopRequested ? "run stopped by a signal" : "run ended");
     return done;
 }
 
-// The person at a control of an open window: sets it, types into it or reads it, logged.
-void operateControl(DawHost& host, const TimedStep& step)
+// The person at a control of an open window or pane: sets it, types into it or reads it, logged;
+// false while there is no such control (yet).
+bool operateControl(DawHost& host, const TimedStep& step)
 {
     const std::string what = step.control + " of " + step.argument;
     IPlugController* controller = nullptr;
@@ -770,8 +821,7 @@ void operateControl(DawHost& host, const TimedStep& step)
         control = HostControl::from(found);
     }
     if (!control) {
-        host.log().add("no control " + what);
-        return;
+        return false;
     }
     if (step.kind == TimedStep::kSet) {
         int value = 0;
@@ -801,7 +851,7 @@ void operateControl(DawHost& host, const TimedStep& step)
                            text::utf16ToUtf8(rows[row].name) + "\" \"" + text::utf16ToUtf8(rows[row].value) +
                            "\"" + (rows[row].selected ? " selected" : ""));
         }
-        return;
+        return true;
     }
     // A pane's control its view does not lay out now (its feature is off) is not seen.
     bool seen = true;
@@ -813,6 +863,7 @@ void operateControl(DawHost& host, const TimedStep& step)
     host.log().add("control " + what + " " + controlKindName(control->kind()) + " value " +
                    std::to_string(control->value()) + " \"" + text::utf16ToUtf8(control->displayText()) +
                    "\"" + (seen ? "" : " not shown"));
+    return true;
 }
 
 } // namespace

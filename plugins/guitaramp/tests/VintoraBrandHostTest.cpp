@@ -3,7 +3,7 @@
 // extension's drawn effect-editor window (below its header, at the size the editor asks), and the
 // person's drag of the MASTER knob turns it up on the device and in the window's picture.
 #include "platform/com/ServerRegistration.h"
-#include "platform/kernel/tests/ChildProcess.h"
+#include "standins/dawhost/tests/DrivenHost.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "testsupport/TestFolders.h"
 #include "tools/artgen/tests/PngImage.h"
@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,9 +22,8 @@
 namespace {
 
 using lx62::artgen::test::PngImage;
+using lx62::dawhost::testing::DrivenHost;
 using lx62::device::testing::DeviceProcess;
-using lx62::kernel::testing::ChildProcess;
-using lx62::kernel::testing::joinedLines;
 
 constexpr int kStepMs = 20000;
 // The host's version picks this template: a header 26 pixels high, the editor below it.
@@ -72,37 +72,40 @@ TEST_F(VintoraBrandHost, AnInputPaneOpensTheAmpsEditorAndItsKnobReachesTheDevice
                                LX62_VINTORA_DRIVE_BUNDLE}) {
         args.insert(args.end(), {"--effect-module", bundle});
     }
-    const std::vector<std::string> rest = {
-        "--channel", "LX62 Input 1", "--run-for", "8000", "--set-at", "4000", "Audio 1", "editInsert", "1",
-        "--drag-at", "5000", kWindow, std::to_string(kKnobX + 31), std::to_string(y), std::to_string(kKnobX + 61),
-        std::to_string(y), "--png-at", "5500", folder.string(), "--close-at", "6500", kWindow, LX62_EXTENSION_MODULE};
-    args.insert(args.end(), rest.begin(), rest.end());
-    ChildProcess host;
+    args.insert(args.end(), {"--channel", "LX62 Input 1", "--run-for", "0", "--steps-from-input",
+                             LX62_EXTENSION_MODULE});
+    DrivenHost host;
     ASSERT_TRUE(host.start("/usr/bin/env", args));
-    std::vector<std::string> lines;
-    // Once the input's pane is up, the device puts an amp on input 1 and picks the lead.
-    ASSERT_TRUE(host.waitForLine("view ZelvaneInputHardwareAndTavorin7StyleMixer made", lines, kStepMs))
-        << joinedLines(lines);
+    // Once the input's pane is up, the device puts an amp on input 1 and picks the lead; the pane
+    // shows it before the person opens its editor.
+    ASSERT_TRUE(host.waitFor(lx62::dawhost::testing::kPaneMade, 1, kStepMs)) << host.log();
     device.mustControl("set " + std::to_string(kAmpInsertPre) + " 0 1");
     device.mustControl("set " + std::to_string(kAmpType) + " 0 " + std::to_string(kLeadModel));
+    ASSERT_TRUE(host.showsValue("Audio 1", "effectType", kLeadModel + 1, kStepMs)) << host.log();
+    ASSERT_TRUE(host.step({"--set-at", "0", "Audio 1", "editInsert", "1"}));
     const auto expectLine = [&](const std::string& wanted) {
-        ASSERT_TRUE(host.waitForLine(wanted, lines, kStepMs)) << wanted << "\n" << joinedLines(lines);
+        ASSERT_TRUE(host.waitFor(wanted, 1, kStepMs)) << wanted << "\n" << host.log();
     };
     expectLine(std::string("window ") + kWindow + " title \"Korvat LX62 Vintora - LEAD 1\"");
     expectLine(std::string("view editor of ") + kWindow + " attached at 0,26 (691 x 190)");
     // What the linked amp holds before the drag (its state went to the device when it was linked).
     const int32_t before = device.value(kLeadMaster);
     ASSERT_LE(before, 90);
-    expectLine(std::string("png ") + (folder / kWindow).string() + ".png");
-    expectLine(std::string("view editor of ") + kWindow + " removed");
-    EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
-    // Turned up (this host's knob mode turns the knob with the pointer's angle).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    ASSERT_TRUE(host.step({"--drag-at", "0", kWindow, std::to_string(kKnobX + 31), std::to_string(y),
+                           std::to_string(kKnobX + 61), std::to_string(y)}));
+    // Turned up (this host's knob mode turns the knob with the pointer's angle), then pictured.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
     while (device.value(kLeadMaster) <= before && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const int32_t after = device.value(kLeadMaster);
     EXPECT_GT(after, before);
+    ASSERT_TRUE(host.step({"--png-at", "0", folder.string()}));
+    expectLine(std::string("png ") + (folder / kWindow).string() + ".png");
+    ASSERT_TRUE(host.step({"--close-at", "0", kWindow}));
+    expectLine(std::string("view editor of ") + kWindow + " removed");
+    ::kill(host.process().pid(), SIGTERM);
+    EXPECT_EQ(0, host.process().waitForExit(kStepMs).value_or(-1));
 
     // The window's picture shows the knob at the device's value.
     const PngImage window((folder / kWindow).string() + ".png");

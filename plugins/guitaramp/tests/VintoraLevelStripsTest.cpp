@@ -7,6 +7,7 @@
 #include "platform/kernel/tests/ChildProcess.h"
 #include "plugins/guitaramp/dsp/AmpDisplayConverters.h"
 #include "plugins/guitaramp/tests/VintoraPictures.h"
+#include "standins/dawhost/tests/DrivenHost.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "testsupport/TestFolders.h"
 #include "tools/artgen/tests/PngImage.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -24,6 +26,7 @@
 namespace {
 
 using lx62::artgen::test::PngImage;
+using lx62::dawhost::testing::DrivenHost;
 using lx62::device::testing::DeviceProcess;
 using lx62::kernel::testing::ChildProcess;
 using lx62::kernel::testing::joinedLines;
@@ -141,24 +144,29 @@ TEST_F(VintoraLevelStrips, FollowTheEmulatedAmpInTheBrandHostsInsertEditor)
                                LX62_VINTORA_CLEAN_BUNDLE, LX62_VINTORA_DRIVE_BUNDLE}) {
         args.insert(args.end(), {"--effect-module", bundle});
     }
-    const std::vector<std::string> rest = {"--channel",  "LX62 Input 1", "--run-for", "8000",
-                                           "--set-at",   "4000",         "Audio 1",   "editInsert",
-                                           "1",          "--png-at",     "6000",      folder.string(),
-                                           "--close-at", "7000",         kWindow,     LX62_EXTENSION_MODULE};
-    args.insert(args.end(), rest.begin(), rest.end());
-    ChildProcess host;
+    args.insert(args.end(),
+                {"--channel", "LX62 Input 1", "--run-for", "0", "--steps-from-input", LX62_EXTENSION_MODULE});
+    DrivenHost host;
     ASSERT_TRUE(host.start("/usr/bin/env", args));
-    std::vector<std::string> lines;
     const auto expectLine = [&](const std::string& wanted) {
-        ASSERT_TRUE(host.waitForLine(wanted, lines, kStepMs)) << wanted << "\n" << joinedLines(lines);
+        ASSERT_TRUE(host.waitFor(wanted, 1, kStepMs)) << wanted << "\n" << host.log();
     };
-    // The extension takes the device over first; then the device puts the lead on input 1.
-    expectLine("view ZelvaneInputHardwareAndTavorin7StyleMixer made");
+    // The extension takes the device over first; then the device puts the lead on input 1, and
+    // the person opens its editor once the pane shows it.
+    expectLine(lx62::dawhost::testing::kPaneMade);
     insertTheLead();
+    ASSERT_TRUE(host.showsValue("Audio 1", "effectType", kLeadModel + 1, kStepMs)) << host.log();
+    ASSERT_TRUE(host.step({"--set-at", "0", "Audio 1", "editInsert", "1"}));
+    expectLine(std::string("view editor of ") + kWindow + " attached");
+    // The editor asks for the meters as it opens; the picture comes once some reports came in.
+    ASSERT_TRUE(host.step({"--png-at", "2000", folder.string()}));
     const std::string png = (folder / kWindow).string() + ".png";
     expectLine("png " + png);
+    ASSERT_TRUE(host.step({"--close-at", "0", kWindow}));
+    expectLine(std::string("window ") + kWindow + " closed");
+    ::kill(host.process().pid(), SIGTERM);
     const std::array<int32_t, 4> levels = lastAmpLevels();
-    EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
+    EXPECT_EQ(0, host.process().waitForExit(kStepMs).value_or(-1));
     expectTheAmpPlayed(levels);
     expectStrips(PngImage(png), kEditorTop, levels);
 }

@@ -576,15 +576,18 @@ TEST(ReverbEditorInTheBrandHost, TheReverbWindowShowsTheDevicesTypeAndItsHandleR
                             std::to_string(y), std::to_string(x + 370), std::to_string(y), "--png-at", "5000",
                             folder.string(), "--close-at", "6000", window, LX62_EXTENSION_MODULE}));
     std::vector<std::string> lines;
+    // The host's steps wait for the editor's window, however long a loaded machine takes.
+    constexpr int kPatienceMs = 60000;
     const auto saw = [&](const std::string& wanted) {
-        return std::find(lines.begin(), lines.end(), wanted) != lines.end() || host.waitForLine(wanted, lines, 20000).has_value();
+        return std::find(lines.begin(), lines.end(), wanted) != lines.end() || host.waitForLine(wanted, lines, kPatienceMs).has_value();
     };
     EXPECT_TRUE(saw("view editor of " + window + " attached at 0,26 (530 x 450)")) << joinedLines(lines);
-    EXPECT_TRUE(device.waitForValue(67, 0, 10)) << "the dragged handle reached the device";
+    EXPECT_TRUE(device.waitForValue(67, 0, 10, std::chrono::milliseconds(kPatienceMs)))
+        << "the dragged handle reached the device";
     ASSERT_TRUE(saw("png " + (folder / window).string() + ".png")) << joinedLines(lines);
     EXPECT_TRUE(saw("window " + window + " closed")) << joinedLines(lines);
     EXPECT_TRUE(saw("view editor of " + window + " removed")) << joinedLines(lines);
-    EXPECT_EQ(0, host.waitForExit(20000));
+    EXPECT_EQ(0, host.waitForExit(kPatienceMs));
 
     const std::optional<Picture> picture = readPng((folder / (window + ".png")).string());
     const std::optional<Picture> back = readPng(kArt + "/Back_Hall.png");

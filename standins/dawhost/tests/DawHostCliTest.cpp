@@ -158,9 +158,10 @@ TEST(DawHostCli, RunsForAWhileTakingItsTimedStepsAndClosesAsUsual)
     ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
     ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
     // Without the device no window opens: the action only asks, and the timed close finds none.
+    // The close lies past the time asked for: the run ends once it was taken.
     const HostRun run =
-        runHost({"--run-for", "300", "--idle-interval", "5", "--action-at", "50", "--close-at", "100",
-                 "AudioHardwareSetupPanel", "--driver-at", "150", "", LX62_EXTENSION_MODULE});
+        runHost({"--run-for", "300", "--idle-interval", "5", "--action-at", "50", "--driver-at", "150", "",
+                 "--close-at", "400", "AudioHardwareSetupPanel", LX62_EXTENSION_MODULE});
     EXPECT_EQ(0, run.exitCode);
     EXPECT_TRUE(run.has("action \"Devices/Audio Hardware Setup   \" run: 0"));
     EXPECT_TRUE(run.has("no open window AudioHardwareSetupPanel to close"));

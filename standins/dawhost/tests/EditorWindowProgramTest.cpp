@@ -77,8 +77,8 @@ int dialFrame(const Picture& window, int left, int top)
     return -1;
 }
 
-// The host's run (`runForMs` long) that inserts the plug-in of `bundle` at input 1's pane and opens
-// its editor at 3000 ms.
+// The host's run (`runForMs` long; 0: until it is stopped) that inserts the plug-in of `bundle` at
+// input 1's pane and opens its editor at 3000 ms.
 std::vector<std::string> insertAndEdit(const char* bundle, int runForMs)
 {
     return {"--follow",
@@ -271,7 +271,7 @@ TEST_F(EditorWindowProgramTest, InARealWindowAPersonTypesAValueAndKeepsTheKeyboa
     LX62_SKIP_WITHOUT_X_SERVER();
     lx62::xtest::Person person;
     ASSERT_TRUE(person.ready()) << "the X server has no XTest";
-    std::vector<std::string> args = insertAndEdit(LX62_TEST_LINK_EDITOR_BUNDLE, 30000);
+    std::vector<std::string> args = insertAndEdit(LX62_TEST_LINK_EDITOR_BUNDLE, 0);
     args.insert(args.end(), {"--show", LX62_EXTENSION_MODULE});
     ChildProcess host;
     ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, args));

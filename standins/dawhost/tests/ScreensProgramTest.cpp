@@ -220,8 +220,8 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
     ASSERT_NE(nullptr, connection);
     Display* display = connection.get();
     ChildProcess host;
-    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--show", "--run-for", "20000", "--action-at",
-                                                  "0", "--channel", "LX62 Input 1", LX62_EXTENSION_MODULE}));
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--show", "--run-for", "0", "--action-at", "0",
+                                                  "--channel", "LX62 Input 1", LX62_EXTENSION_MODULE}));
     std::vector<std::string> seen;
     ASSERT_TRUE(host.waitForLine(std::string("screen shows ") + kSetup, seen, 20000))
         << lx62::kernel::testing::joinedLines(seen);
@@ -285,8 +285,8 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonReadsTheMessageBoxAndAnswersIt)
     Display* display = connection.get();
     ChildProcess host;
     ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM,
-                           {"--follow", "--show", "--run-for", "20000", "--action-at", "0",
-                            "--project-load-at", "1000", damaged.string(), LX62_EXTENSION_MODULE}));
+                           {"--follow", "--show", "--run-for", "0", "--action-at", "0", "--project-load-at",
+                            "1000", damaged.string(), LX62_EXTENSION_MODULE}));
     std::vector<std::string> seen;
     ASSERT_TRUE(host.waitForLine("screen shows the message box", seen, 20000))
         << lx62::kernel::testing::joinedLines(seen);

@@ -47,8 +47,8 @@ protected:
             device.mustControl("set " + std::to_string(kChHpfFreq) + " " + std::to_string(element) + " " +
                                std::to_string(kHpfAtStart));
         }
-        ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--show", "--run-for", "60000",
-                                                      "--action-at", "0", LX62_EXTENSION_MODULE}));
+        ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--show", "--run-for", "0", "--action-at",
+                                                      "0", LX62_EXTENSION_MODULE}));
         ASSERT_TRUE(host.waitForLine(std::string("screen shows ") + kSetup, seen, 20000))
             << joinedLines(seen);
         for (int tries = 0; tries < 1000 && !lx62::xtest::viewable(person.display(), window); ++tries) {
