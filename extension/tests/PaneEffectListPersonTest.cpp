@@ -85,7 +85,8 @@ protected:
     // The pane's window once it shows (the panes are made again when the device's rate is known).
     ::Window pane(int input)
     {
-        const std::string title = channel(input) + " " + kPaneTemplate;
+        // Titled with its channel's name.
+        const std::string title = channel(input);
         ::Window window = 0;
         for (int tries = 0; tries < 500 && !lx62::xtest::viewable(person.display(), window); ++tries) {
             window = person.topLevel(title);
