@@ -171,6 +171,16 @@ protected:
         }
     }
 
+    static void expectSamePlaces(const std::vector<Rect>& before, const std::vector<Rect>& after,
+                                 const std::string& when)
+    {
+        for (size_t index = 0; index < before.size(); ++index) {
+            EXPECT_EQ(before[index], after[index])
+                << when << " " << channel(int(index)) << "'s pane stands at " << after[index].text()
+                << ", not where it stood (" << before[index].text() << ")";
+        }
+    }
+
     DrivenHost host;
     // The same host started again.
     DrivenHost again;
@@ -231,12 +241,7 @@ TEST_P(PaneWindowPlaces, PanesKeepTheirPlacesWithinTheScreenAndWindowsOpenBeside
     ASSERT_TRUE(host.waitFor(lx62::dawhost::testing::kPaneMade, made + kChannels)) << host.log();
     const std::vector<Rect> replugged = panes();
     ASSERT_EQ(size_t(kChannels), replugged.size()) << host.log();
-    for (int index = 0; index < kChannels; ++index) {
-        EXPECT_EQ(first[size_t(index)], replugged[size_t(index)])
-            << "after the replug " << channel(index) << "'s pane stands at "
-            << replugged[size_t(index)].text() << ", not where it stood (" << first[size_t(index)].text()
-            << ")";
-    }
+    expectSamePlaces(first, replugged, "after the replug");
 
     // The host started again: the panes stand where they stood.
     stopHost(host);
@@ -244,12 +249,7 @@ TEST_P(PaneWindowPlaces, PanesKeepTheirPlacesWithinTheScreenAndWindowsOpenBeside
     ASSERT_FALSE(HasFatalFailure());
     const std::vector<Rect> restarted = panes();
     ASSERT_EQ(size_t(kChannels), restarted.size()) << again.log();
-    for (int index = 0; index < kChannels; ++index) {
-        EXPECT_EQ(first[size_t(index)], restarted[size_t(index)])
-            << "after a new start " << channel(index) << "'s pane stands at "
-            << restarted[size_t(index)].text() << ", not where it stood (" << first[size_t(index)].text()
-            << ")";
-    }
+    expectSamePlaces(first, restarted, "after a new start");
     if (HasFailure()) {
         ADD_FAILURE() << "the host's log:\n" << host.log() << "\nstarted again:\n" << again.log();
     }
