@@ -48,11 +48,10 @@ public:
     {
     }
 
-    // The channel's pane window once it shows (the panes are made again when the device's rate is
-    // known), or 0.
-    ::Window pane(const std::string& channel)
+    // The channel's pane window, titled with the channel's name, once it shows (the panes are made
+    // again when the device's rate is known), or 0.
+    ::Window pane(const std::string& title)
     {
-        const std::string title = channel + " " + kPaneTemplate;
         ::Window window = 0;
         for (int tries = 0; tries < 500 && !lx62::xtest::viewable(person.display(), window); ++tries) {
             window = person.topLevel(title);

@@ -4,9 +4,10 @@
 // the pane shows the insert, the windows that the unplug closed (the setup window, the reverb
 // editor and the insert's editor) open again, and a stored project stays unchanged. Hosts run side
 // by side, each with an emulator of its own: fast replugs with and without a project, replugs
-// without a pause (the device goes again while its kept scene is restored: no warning), one unplug
-// of ten seconds, and a device that stays plugged in but stalls while its panel changes values:
-// the windows and the pane show them once it answers again, and the device hears only the read.
+// without a pause (the device goes again while its kept scene is restored: no warning; the windows
+// may come back well after the first look), one unplug of ten seconds, and a device that stays plugged in but
+// stalls while its panel changes values: the windows and the pane show them once it answers again, and the
+// device hears only the read.
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "server/link/SysExEncoder.h"
@@ -194,7 +195,7 @@ public:
                                  command(v, "get") + ", not " + std::to_string(v.value));
                 }
             }
-            if (!host_.showsValue("Audio 1", "insertMode", kInsert.value)) {
+            if (!host_.showsValue("Audio 1", "insertMode", kInsert.value, kStepMs)) {
                 return fault("replug " + std::to_string(time) + ": the pane shows another insert");
             }
         }
@@ -262,10 +263,11 @@ private:
             return fault("the host does not look at the device");
         }
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        // Back once the windows are: the setup window and the two editors.
+        // Back once the windows are: the setup window and the two editors. Asking the pane reads the
+        // host's log up to its answer, so a window that opened meanwhile is counted at the next look.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (openNow("AudioHardwareSetupPanel") != 1 || openNow("ZelvaneVstEditor55") != 2 ||
-               !host_.showsValue("Audio 1", "insertMode", kInsert.value, 500)) {
+        while (!host_.showsValue("Audio 1", "insertMode", kInsert.value, 500) ||
+               openNow("AudioHardwareSetupPanel") != 1 || openNow("ZelvaneVstEditor55") != 2) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return fault("after the replugs the windows do not come back");
             }

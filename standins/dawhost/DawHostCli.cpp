@@ -491,25 +491,31 @@ std::vector<HostScreens::Shown> shownNow(DawHost& host)
     for (const IPtr<StandInWindow>& window : host.windows().current()) {
         if (window->isOpen()) {
             shown.push_back(
-                {window.get(), window->getTemplate(), window->getController(), window->getTitle(), true});
+                {window.get(), window->getTemplate(), window->getController(), window->getTitle(), true, -1});
         }
     }
-    // A pane's window is titled with its channel's name, as a mixer labels its strips.
-    std::map<const StandInView*, std::string> channelOf;
+    // A pane's window is titled with its channel's name, as a mixer labels its strips, and stands
+    // at its channel's place in the row.
+    struct Channel
+    {
+        std::string name;
+        int slot;
+    };
+    std::map<const StandInView*, Channel> channelOf;
     MixerFolder& channels = host.devices().channels();
     for (int32 i = 0; i < channels.countChildren(); ++i) {
         if (auto* channel = dynamic_cast<MixerChannel*>(channels.getChild(i));
             channel && channel->paneView()) {
-            channelOf[channel->paneView()] = channel->getName();
+            channelOf[channel->paneView()] = {channel->getName(), static_cast<int>(i)};
         }
     }
     for (const IPtr<StandInView>& view : host.views().current()) {
         if (view->isShown()) {
             const auto channel = channelOf.find(view.get());
-            const std::string title = channel == channelOf.end()
-                                          ? view->getTemplate()
-                                          : channel->second + " " + view->getTemplate();
-            shown.push_back({view.get(), view->getTemplate(), view->controller(), title, false});
+            const bool ofChannel = channel != channelOf.end();
+            shown.push_back({view.get(), view->getTemplate(), view->controller(),
+                             ofChannel ? channel->second.name : view->getTemplate(), false,
+                             ofChannel ? channel->second.slot : -1});
         }
     }
     return shown;

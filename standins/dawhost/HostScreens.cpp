@@ -28,8 +28,8 @@ namespace {
 struct Shell
 {
     ::Window window = 0;
-    // The place it was asked for; one the person chose stays in the size hints while it lives,
-    // for a window manager that reads them after a later resize.
+    // The place it was asked for; it stays in the size hints while the window lives, for a window
+    // manager that reads them after a later resize.
     int x = 0;
     int y = 0;
     long placeFlag = PPosition;
@@ -89,8 +89,8 @@ struct HostScreens::X11Link
 {
     ::Display* display = nullptr;
     Atom deleteWindow = 0;
-    // Where each host window was when it closed, by template and title: as a host remembers its
-    // windows, one that opens again comes back there.
+    // Where each host window and pane was when it closed, by template and title: as a host
+    // remembers its windows, one that opens again comes back there.
     std::map<std::string, Place> places;
 
     // At `x`, `y`; a window that comes back (`back`) where it was, minimised if it was; a window
@@ -112,7 +112,7 @@ struct HostScreens::X11Link
         shell.x = x;
         shell.y = y;
         shell.placeFlag = back ? USPosition : PPosition;
-        fixSize(shell, w, h, true);
+        fixSize(shell, w, h);
         if (back && back->minimised) {
             XWMHints* hints = XAllocWMHints();
             hints->flags = StateHint;
@@ -180,16 +180,13 @@ struct HostScreens::X11Link
         return place;
     }
 
-    // Fixed size (and, given, the place), for a window manager to keep.
-    void fixSize(const Shell& shell, int w, int h, bool withPlace) const
+    // Fixed size and the place, for a window manager to keep.
+    void fixSize(const Shell& shell, int w, int h) const
     {
         XSizeHints* hints = XAllocSizeHints();
-        hints->flags = PMinSize | PMaxSize;
-        if (withPlace) {
-            hints->flags |= shell.placeFlag;
-            hints->x = shell.x;
-            hints->y = shell.y;
-        }
+        hints->flags = PMinSize | PMaxSize | shell.placeFlag;
+        hints->x = shell.x;
+        hints->y = shell.y;
         hints->min_width = hints->max_width = w;
         hints->min_height = hints->max_height = h;
         XSetWMNormalHints(display, shell.window, hints);
@@ -201,8 +198,9 @@ struct HostScreens::X11Link
         if (!shell.window) {
             return;
         }
-        // A place the person chose stays asked for.
-        fixSize(shell, w, h, shell.placeFlag == USPosition);
+        // The place stays asked for: a window manager that has not taken the window up yet reads
+        // the hints only then, and without a place it would choose one of its own.
+        fixSize(shell, w, h);
         XResizeWindow(display, shell.window, unsigned(w), unsigned(h));
         XFlush(display);
     }
@@ -265,9 +263,6 @@ void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& show
     }
     if (x11) {
         for (Screen* screen : gone) {
-            if (!screen->shown.window) {
-                continue;
-            }
             if (const std::optional<Place> place = x11->placeOf(screen->shell)) {
                 x11->places[placeKey(screen->shown)] = *place;
             }
@@ -637,18 +632,11 @@ void HostScreens::openWindow(Screen& screen)
     int w = 0;
     int h = 0;
     screenSize(screen, w, h);
-    // Without a window manager nothing places them: host windows cascade from the top left, pane
-    // views stand in a row to their right, as a mixer's channels do.
-    int index = 0;
-    for (const auto& other : screens) {
-        if (other.get() != &screen && other->shell.window && other->shown.window == screen.shown.window) {
-            ++index;
-        }
-    }
-    const int x = screen.shown.window ? 24 * index : 500 + 190 * index;
-    const int y = screen.shown.window ? 24 * index : 0;
+    int x = 0;
+    int y = 0;
+    firstPlace(screen, w, h, x, y);
     const std::string title = screen.shown.title.empty() ? screen.shown.templateName : screen.shown.title;
-    const auto back = screen.shown.window ? x11->places.find(placeKey(screen.shown)) : x11->places.end();
+    const auto back = x11->places.find(placeKey(screen.shown));
     const Place* place = back != x11->places.end() ? &back->second : nullptr;
     screen.rank = place ? place->rank : -1;
     screen.shell = x11->open(x, y, w, h, title, place);
@@ -656,6 +644,43 @@ void HostScreens::openWindow(Screen& screen)
              (place ? " where it was, " + std::to_string(place->x) + "," + std::to_string(place->y) +
                           (place->minimised ? " minimised" : "")
                     : std::string()));
+}
+
+void HostScreens::firstPlace(const Screen& screen, int w, int h, int& x, int& y)
+{
+    // Room for a window manager's frame (title bar and borders) around each pane.
+    constexpr int kPaneGap = 12;
+    constexpr int kPaneFrame = 40;
+    constexpr int kCascade = 24;
+    ::Display* display = x11->display;
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    if (!screen.shown.window) {
+        // As a mixer's channels stand: each at its channel's place, wrapping into a further row.
+        paneWidth = w;
+        paneHeight = h;
+    }
+    const int columns = std::max(1, screenWidth / (paneWidth + kPaneGap));
+    if (!screen.shown.window) {
+        const int slot = std::max(0, screen.shown.slot);
+        paneSlots = std::max(paneSlots, slot + 1);
+        x = (slot % columns) * (paneWidth + kPaneGap);
+        y = (slot / columns) * (paneHeight + kPaneFrame);
+        return;
+    }
+    int index = 0;
+    for (const auto& other : screens) {
+        if (other.get() != &screen && other->shell.window && other->shown.window) {
+            ++index;
+        }
+    }
+    const int top = (paneSlots + columns - 1) / columns * (paneHeight + kPaneFrame);
+    x = std::min(kCascade * index, std::max(0, screenWidth - w));
+    y = top + kCascade * index;
+    if (y + h > screenHeight) {
+        // No room below the panes: as low as the window still fits.
+        y = std::max(0, std::min(top, screenHeight - h));
+    }
 }
 
 std::string HostScreens::placeKey(const Shown& shown)

@@ -36,6 +36,8 @@ public:
         IPlugController* controller = nullptr;
         std::string title;
         bool window = true;
+        // A pane's place in the host mixer's row of channels (its channel's index); -1 for a window.
+        int slot = -1;
     };
 
     explicit HostScreens(std::shared_ptr<HostLog> log);
@@ -96,9 +98,19 @@ private:
     std::vector<std::unique_ptr<Screen>> screens;
     std::vector<std::unique_ptr<Message>> messages;
     size_t messagesFollowed = 0;
+    // The pane places used so far (the highest slot + 1): their rows stay free of host windows
+    // also while a replug has taken the panes away.
+    int paneSlots = 0;
+    // A pane's size, the grid the panes stand on.
+    int paneWidth = 0;
+    int paneHeight = 0;
     std::unique_ptr<X11Link> x11;
 
     void openWindow(Screen& screen);
+    // Where a window opens that came not back: a pane at its channel's place in a row along the top
+    // of the screen, a host window below the panes' rows, cascading, where it covers no pane when
+    // the screen has room for it.
+    void firstPlace(const Screen& screen, int w, int h, int& x, int& y);
     // What a window's place is remembered by: its template and title.
     static std::string placeKey(const Shown& shown);
     // The windows that came back in their order in the stack, the message boxes above.

@@ -250,14 +250,36 @@ TEST_F(EditorWindowProgramTest, InARealWindowTheEditorIsShownInsideTheHostsWindo
     expectTypedValue(host, lines);
     ASSERT_TRUE(host.waitForLine(std::string("png ") + (folder / kWindow).string() + ".png", lines, kStepMs))
         << joinedLines(lines);
-    // What the display shows meanwhile: the window (the only host window, at the top left without a
-    // window manager) with the editor inside.
+    // What the display shows meanwhile: the window (the only host window, where the host placed it,
+    // without a window manager) with the editor inside.
+    int windowX = 0;
+    int windowY = 0;
+    {
+        ::Window root = 0, parent = 0, child = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+        for (unsigned int i = 0; i < count; ++i) {
+            char* name = nullptr;
+            if (XFetchName(display, children[i], &name) && name &&
+                std::string(name).starts_with("Korvat LX62")) {
+                XTranslateCoordinates(display, children[i], root, 0, 0, &windowX, &windowY, &child);
+            }
+            if (name) {
+                XFree(name);
+            }
+        }
+        if (children) {
+            XFree(children);
+        }
+    }
     const std::optional<Picture> screen = grabScreen(display);
     ASSERT_TRUE(screen);
     writePng(*screen, lx62::testing::screenshotFolder() / "dawhost" / "editor-x11-display.png");
     const std::optional<Picture> badge = readPng(kArt / "badge.png");
     ASSERT_TRUE(badge);
-    EXPECT_EQ(badge->at(30, 40), screen->at(250, kEditorTop + 60)) << "the editor at the window's place";
+    EXPECT_EQ(badge->at(30, 40), screen->at(windowX + 250, windowY + kEditorTop + 60))
+        << "the editor at the window's place";
     XCloseDisplay(display);
     expectDragAndPicture(host, folder, lines);
     EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));

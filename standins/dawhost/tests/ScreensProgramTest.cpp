@@ -231,8 +231,8 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_NE(0u, window) << "the setup window is on the display under its title";
-    EXPECT_NE(0u, findWindow(display, std::string("Audio 1 ") + kPane))
-        << "the pane has a window of its own, titled with its channel";
+    const ::Window paneWindow = findWindow(display, "Audio 1");
+    EXPECT_NE(0u, paneWindow) << "the pane has a window of its own, titled with its channel";
 
     for (const int* at : {kSettingsTab, kHpfField, kHpfRow40}) {
         pressAt(display, window, at[0], at[1]);
@@ -247,10 +247,15 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
     EXPECT_EQ(std::vector<int>(6, 0), hpfOnEveryInput());
 
     // What the display shows, once the program has drawn it: the setup window on its settings page,
-    // the pane to its right.
+    // and the pane, each where it stands on the screen.
+    int setupX = 0, setupY = 0, paneX = 0, paneY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &setupX, &setupY, &child);
+    XTranslateCoordinates(display, paneWindow, DefaultRootWindow(display), 0, 0, &paneX, &paneY, &child);
     std::optional<Picture> screen;
     const auto drawn = [&] {
-        return screen && accent(screen->at(262, 16)) && screen->at(500 + 90, 150) != 0;
+        return screen && accent(screen->at(setupX + 262, setupY + 16)) &&
+               screen->at(paneX + 90, paneY + 150) != 0;
     };
     for (int tries = 0; tries < 100 && !drawn(); ++tries) {
         if (tries > 0) {
@@ -260,8 +265,8 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
     }
     ASSERT_TRUE(screen);
     writePng(*screen, lx62::testing::screenshotFolder() / "dawhost" / "x11-display.png");
-    EXPECT_TRUE(accent(screen->at(262, 16))) << "the settings page's button is on";
-    EXPECT_NE(0u, screen->at(500 + 90, 150)) << "the pane is drawn";
+    EXPECT_TRUE(accent(screen->at(setupX + 262, setupY + 16))) << "the settings page's button is on";
+    EXPECT_NE(0u, screen->at(paneX + 90, paneY + 150)) << "the pane is drawn";
 
     lx62::xtest::askToClose(display, window);
     EXPECT_TRUE(host.waitForLine(std::string("person closes ") + kSetup, seen, 10000));

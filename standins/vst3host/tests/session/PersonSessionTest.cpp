@@ -509,14 +509,12 @@ private:
     // once the device holds it there, the host opens its editor. "" or what went wrong.
     std::string insertAmpByHand()
     {
-        const std::string pane = "ZelvaneInputHardwareAndTavorin7StyleMixer";
         ::Window window = 0;
         const auto shown = [&] {
-            for (const std::string& title : {"Audio 2 " + pane, std::string("Audio 2")}) {
-                if (const ::Window w = person_.topLevel(title); lx62::xtest::viewable(person_.display(), w)) {
-                    window = w;
-                    return true;
-                }
+            // The pane's window is titled with its channel's name.
+            if (const ::Window w = person_.topLevel("Audio 2"); lx62::xtest::viewable(person_.display(), w)) {
+                window = w;
+                return true;
             }
             return false;
         };
