@@ -509,6 +509,7 @@ private:
     // once the device holds it there, the host opens its editor. "" or what went wrong.
     std::string insertAmpByHand()
     {
+        const std::string pane = "ZelvaneInputHardwareAndTavorin7StyleMixer"; // the pane's template
         ::Window window = 0;
         const auto shown = [&] {
             // The pane's window is titled with its channel's name.
