@@ -270,4 +270,18 @@ void ZChannel_StripStorage::readMorphId(uint8_t buffer[4])
     }
 }
 
+bool ZChannel_StripStorage::readDeviceMorphRows(lx62::protocol::MorphRows& rows)
+{
+    ILXParmlink* provider = getProvider();
+    if (!provider)
+        return false;
+    bool read = true;
+    rows = lx62::protocol::readMorphRows(getChannel(), [&](uint16_t param, uint16_t element) {
+        int32_t value = 0;
+        read = read && SUCCEEDED(provider->getValue(param, element, &value, 0));
+        return value;
+    });
+    return read;
+}
+
 } // namespace lx62::chstrip

@@ -5,6 +5,7 @@
 #include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "plugins/channelstrip/dsp/Channel_Strip.h"
 #include "plugins/channelstrip/library/VLRD_Library.h"
+#include "protocol/MorphRule.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,9 @@ public:
     // With a provider: the FX unit's morph name (always terminated) and id; else untouched.
     void readMorphName(char buffer[256]) override;
     void readMorphId(uint8_t buffer[4]) override;
+    // With a provider: the FX unit's nine morph rows as the device memory holds them, whoever
+    // wrote them (morph data, a restored scene, the device's panel); false without one.
+    bool readDeviceMorphRows(lx62::protocol::MorphRows& rows);
     // The morph-data library of the user's library folder, loaded when the storage is built.
     VLRD_Manager* getLibrary() const { return library_.get(); }
 
