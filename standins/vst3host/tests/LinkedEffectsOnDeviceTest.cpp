@@ -395,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(Effects, LinkedEffectsOnDeviceTest, ::testing::ValuesIn
                          });
 
 // The channel strip linked at element 0 with its editor in a real window, from a device Morph of
-// 50 and a Drive unlike its default: the followers of Morph the host shows (and records) are the
+// 20 and a Drive unlike its default: the followers of Morph the host shows (and records) are the
 // ones the device plays, with morph data chosen in the editor's browser, with rows turned on the
 // device's panel, and after a replug and a stall.
 class StripOnDevice : public LinkedEffectsOnDeviceTest
@@ -478,7 +478,7 @@ TEST_P(StripOnDevice, TheHostShowsTheFollowersTheDevicePlays)
     ::Window window = 0;
     ASSERT_TRUE(turnUntil([&] { return (window = person.topLevel("lx62-vst3host editor")) != 0; }))
         << "no editor window on the screen";
-    ASSERT_EQ("", agreeOrApart()) << "linked at Morph 50";
+    ASSERT_EQ("", agreeOrApart()) << "linked at Morph 20";
     const std::vector<uint32_t> closed = editor->pixels();
     person.moveTo(window, 400, 15);
     beat(10);
@@ -490,6 +490,11 @@ TEST_P(StripOnDevice, TheHostShowsTheFollowersTheDevicePlays)
     ASSERT_TRUE(turnUntil([&] { return device.value(83, 3) == 283 && device.value(84, 4) == 300; }))
         << "04 Holes loaded: the device holds Attack " << device.value(83, 3) << " in row 3, Release "
         << device.value(84, 4) << " in row 4";
+    EXPECT_EQ("", agreeOrApart()) << "04 Holes loaded at Morph 20";
+    // The host moves Morph, as its automation does.
+    IEditController* controller = plugin->getController();
+    ASSERT_EQ(kResultOk, controller->setParamNormalized(kMorph, controller->plainParamToNormalized(kMorph, 50)));
+    ASSERT_TRUE(device.waitForValue(kMorphOnDevice, 0, 50)) << "the device's Morph " << device.value(kMorphOnDevice, 0);
     EXPECT_EQ("", agreeOrApart()) << "04 Holes at Morph 50";
 
     // Rows the plug-in did not load: what the panel changes is all that changes on the device.
@@ -540,7 +545,7 @@ TEST_P(StripOnDevice, AfterAReplugTheMetersRunAndAStallIsRead)
 }
 
 const LinkCase kStripCases[] = {
-    {"ChannelStripStereo", LX62_CHSTRIP_S_BUNDLE, {"set 54 0 50"}, {{"Drive", 44, 75}}, kKnee, 0, 0},
+    {"ChannelStripStereo", LX62_CHSTRIP_S_BUNDLE, {"set 54 0 20"}, {{"Drive", 44, 75}}, kKnee, 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Strip, StripOnDevice, ::testing::ValuesIn(kStripCases),
