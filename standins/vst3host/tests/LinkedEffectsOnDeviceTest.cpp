@@ -4,8 +4,11 @@
 // window on this run's private Xvfb, the pointer moved, pressed and the wheel turned through XTest)
 // reaches the device; after the device was unplugged and plugged in again (once: after the emulator
 // was killed and started again) the plug-in shows what the device holds, hears the panel, and an
-// editor opened again edits the device. And the host's loop with a device that stays plugged in
-// but does not answer: it goes on, and the device is asked again now and then until it answers.
+// editor opened again edits the device. The channel strip's Morph followers agree with the
+// device's after morph data with undefined rows came through the editor's browser and after rows
+// were turned on the panel; after a replug its meters run again and a stall is read. And the
+// host's loop with a device that stays plugged in but does not answer: it goes on, and the device
+// is asked again now and then until it answers.
 #include "standins/vst3host/DeviceLink.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
 
