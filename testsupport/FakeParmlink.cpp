@@ -280,6 +280,16 @@ HRESULT STDMETHODCALLTYPE FakeParmlink::setMorphingTable(const MorphTableRecord*
         ++count;
     }
     log("setMorphingTable " + std::to_string(count));
+    // Taken (sent, or kept for a device that is away): the memory holds the morph rows.
+    if (SUCCEEDED(morphingTableResult_) || morphingTableResult_ == kParmlinkNotSent) {
+        constexpr uint16_t kFirstRowParam = 83;
+        constexpr uint16_t kLastRowParam = 99;
+        for (size_t i = 0; i < count; ++i) {
+            if (records[i].param >= kFirstRowParam && records[i].param <= kLastRowParam) {
+                store(records[i].param, records[i].element, records[i].value, false);
+            }
+        }
+    }
     return morphingTableResult_;
 }
 

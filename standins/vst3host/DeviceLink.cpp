@@ -151,6 +151,16 @@ bool DeviceLink::ask()
     return true;
 }
 
+bool DeviceLink::watchesMeters() const
+{
+    return meters_ && meters_->gap.isWatching();
+}
+
+bool DeviceLink::deviceSilent() const
+{
+    return meters_ && meters_->gap.isSilent();
+}
+
 void DeviceLink::follow()
 {
     if (!memory_ || !plugin_) {
@@ -184,6 +194,12 @@ void DeviceLink::follow()
         plugin_->setDeviceFlag(true);
         flag_ = true;
         away_ = false;
+        // A device that went away forgot its meters: started again, their gap tells of a stall
+        // after the return.
+        lx62::com::ComPtr<IModelService> service;
+        if (metersRan_ && SUCCEEDED(memory_.as(service)) && service) {
+            service->startMeters();
+        }
     } else if (std::chrono::steady_clock::now() >= askedUntil_) {
         // A device just plugged in may not answer yet: asked again, a wait later.
         ask();
@@ -196,6 +212,7 @@ void DeviceLink::followMeters()
     if (!meters_->gap.isWatching()) {
         if (meters_->reported.exchange(false)) {
             meters_->gap.start(now);
+            metersRan_ = true;
         }
         meters_->answersAgain.store(false);
         return;

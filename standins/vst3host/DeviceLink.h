@@ -5,7 +5,8 @@
 // it); once the device is back the memory connects again and takes the device's values, which reach
 // the plug-in as changes from the device, and the flag is set again. A device that stalls (its
 // meters stop while it stays plugged in) is read again once its meters come back: what it changed
-// meanwhile reaches the plug-in the same way.
+// meanwhile reaches the plug-in the same way. Meters an editor asked for start again with every
+// return of the device, as the host extension and the mixer start them with every session.
 #pragma once
 
 #include "interfaces/ILXParmlink.h"
@@ -39,6 +40,10 @@ public:
 
     // The device flag the plug-in was last given: the device is there and has answered.
     bool deviceFlag() const { return flag_; }
+    // The device's meters report, and their gaps are watched.
+    bool watchesMeters() const;
+    // The device's meters stopped while it stayed plugged in, as the last call saw.
+    bool deviceSilent() const;
 
 private:
     class StatusWatch;
@@ -54,6 +59,8 @@ private:
     lx62::com::ComPtr<StatusWatch> watch_;
     lx62::com::ComPtr<MeterWatch> meters_;
     Korvat::IPtr<IZelvanePlugin> plugin_;
+    // The device's meters have run: each return of the device starts them again.
+    bool metersRan_ = false;
     bool away_ = false;
     bool flag_ = false;
     // Asked, and the answer not here yet: the answers counted when asking, and when to ask again.

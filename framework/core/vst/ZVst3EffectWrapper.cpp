@@ -1,5 +1,6 @@
 #include "framework/core/vst/ZVst3EffectWrapper.h"
 
+#include "framework/core/effect/ProcessCall.h"
 #include "framework/core/effect/ZEffect.h"
 #include "framework/core/effect/ZKvpFactory.h"
 #include "framework/core/parameters/Truncate.h"
@@ -371,6 +372,7 @@ tresult ZVst3EffectWrapper::process(ProcessData& data)
     if (effect == nullptr || queue == nullptr) {
         return kNotInitialized;
     }
+    const ZProcessCall processing;
     if (previousProcessMode == kOffline || data.processMode == kOffline) {
         offline = 1;
     }

@@ -108,7 +108,8 @@ TEST_F(TextEditTest, ReturnCommitsValidTextAndEscapeOrFocusLossCancel)
     }
 }
 
-// A number beyond the range, however large, takes the nearer end.
+// A number beyond the range, however large, takes the nearer end; one that comes to the end the
+// box already stands at sends nothing, as an unchanged text does.
 TEST_F(TextEditTest, NumbersBeyondTheRangeTakeItsNearerEnd)
 {
     box.setToNormalizedConverter(halfOf);
@@ -118,7 +119,7 @@ TEST_F(TextEditTest, NumbersBeyondTheRangeTakeItsNearerEnd)
         field->type(typed);
         field->pressReturn();
     }
-    EXPECT_EQ(editor.values(), (std::vector<float>{1.0f, 1.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(editor.values(), (std::vector<float>{1.0f, 0.0f, 1.0f}));
 }
 
 TEST_F(TextEditTest, TheLastOfTwoHundredFiftyFiveTypedCharactersIsKept)

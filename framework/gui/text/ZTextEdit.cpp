@@ -229,8 +229,12 @@ bool ZTextEdit::onClosePopup(bool commit)
     // Return on the text as it opened is no edit: the host hears of no gesture.
     if (commit && std::strcmp(text, openedText_) != 0 && isValidText(text)) {
         const float plain = textToValue(text);
+        // Nor is a text that comes to the value held (a number beyond the range at its end).
         if (!std::isnan(plain)) {
-            broadcast(getTag(), typedToNormalized(plain));
+            const float typed = typedToNormalized(plain);
+            if (typed != limitedOnStep(getValue())) {
+                broadcast(getTag(), typed);
+            }
         }
     }
     // The field may have covered neighbours: everything is drawn again.
@@ -250,6 +254,11 @@ float ZTextEdit::typedToNormalized(float plain) const
         return plain > 0.0f ? 1.0f : 0.0f;
     }
     // On the parameter's step: the host hears the value the parameter holds, not the typed one.
+    return limitedOnStep(normalized);
+}
+
+float ZTextEdit::limitedOnStep(float normalized) const
+{
     const float limited = limitNormalized(normalized);
     return isBound() ? limitNormalized(getParameterStorage()->normalizedOnStep(getTag(), limited)) : limited;
 }

@@ -132,6 +132,8 @@ private:
     ZTextAnalyzer& analyzer();
     // The normalized value of a typed plain value, limited to the range's nearer end.
     float typedToNormalized(float plain) const;
+    // A normalized value within the range, on the parameter's step when bound.
+    float limitedOnStep(float normalized) const;
 
     std::unique_ptr<ZTextEditImp> field_;
     std::unique_ptr<ZTextAnalyzer> analyzer_;

@@ -84,8 +84,18 @@ void ZChannel_StripEffect::morph(int32_t index, float normalized)
         return;
     // The position as the device takes it, and the device's own rule: the followers the host
     // shows are the ones the device plays.
-    const lx62::protocol::MorphSpan span =
-        lx62::protocol::morphSpan(plainToDeviceValue(storage->fromNormalized(index, normalized)));
+    const int32_t position = plainToDeviceValue(storage->fromNormalized(index, normalized));
+    // Linked, the rows are those the device memory holds, whoever put them there (a file whose
+    // undefined rows the device holds as its maxima, a restored scene, the device's panel).
+    lx62::protocol::MorphRows deviceRows;
+    ZChannel_StripStorage* strip = stripStorage();
+    if (strip && strip->readDeviceMorphRows(deviceRows)) {
+        const auto values = lx62::protocol::morphFollowers(deviceRows, position);
+        for (int k = 0; k < kMorphColumns; ++k)
+            applyValue(k, values[size_t(k)]);
+        return;
+    }
+    const lx62::protocol::MorphSpan span = lx62::protocol::morphSpan(position);
     const int d = span.low;
     const double t = span.fraction;
     int a = -1;

@@ -1,5 +1,6 @@
 #include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
 
+#include "framework/core/effect/ProcessCall.h"
 #include "platform/com/TaskMemory.h"
 #include "plugins/channelstrip/chunks/ChStripChunkFile.h"
 #include "plugins/channelstrip/plugin/ChStripParameters.h"
@@ -268,6 +269,35 @@ void ZChannel_StripStorage::readMorphId(uint8_t buffer[4])
         provider->getValue(kMorphSystemId, getChannel(), &value, i);
         buffer[i] = uint8_t(value & 0xFF);
     }
+}
+
+bool ZChannel_StripStorage::readDeviceMorphRows(lx62::protocol::MorphRows& rows)
+{
+    using lx62::protocol::kMorphParamCount;
+    if (!getProvider())
+        return false;
+    if (Korvat::ZProcessCall::active()) {
+        if (!rowsHeld_.load())
+            return false;
+        for (size_t row = 0; row < rows.size(); ++row)
+            for (size_t column = 0; column < kMorphParamCount; ++column)
+                rows[row][column] = heldRows_[row * kMorphParamCount + column].load();
+        return true;
+    }
+    ILXParmlink* provider = getProvider();
+    bool read = true;
+    rows = lx62::protocol::readMorphRows(getChannel(), [&](uint16_t param, uint16_t element) {
+        int32_t value = 0;
+        read = read && SUCCEEDED(provider->getValue(param, element, &value, 0));
+        return value;
+    });
+    if (!read)
+        return false;
+    for (size_t row = 0; row < rows.size(); ++row)
+        for (size_t column = 0; column < kMorphParamCount; ++column)
+            heldRows_[row * kMorphParamCount + column].store(rows[row][column]);
+    rowsHeld_.store(true);
+    return true;
 }
 
 } // namespace lx62::chstrip

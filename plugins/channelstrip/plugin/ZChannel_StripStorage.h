@@ -5,7 +5,10 @@
 #include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "plugins/channelstrip/dsp/Channel_Strip.h"
 #include "plugins/channelstrip/library/VLRD_Library.h"
+#include "protocol/MorphRule.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -52,6 +55,10 @@ public:
     // With a provider: the FX unit's morph name (always terminated) and id; else untouched.
     void readMorphName(char buffer[256]) override;
     void readMorphId(uint8_t buffer[4]) override;
+    // With a provider: the FX unit's nine morph rows as the device memory holds them, whoever
+    // wrote them (morph data, a restored scene, the device's panel); false without one. Inside a
+    // process call, which never locks, the rows last read on another thread (false when none were).
+    bool readDeviceMorphRows(lx62::protocol::MorphRows& rows);
     // The morph-data library of the user's library folder, loaded when the storage is built.
     VLRD_Manager* getLibrary() const { return library_.get(); }
 
@@ -62,6 +69,11 @@ private:
     // anything else that is not a plain number gives the fallback.
     static float displayTextValue(int32_t index, const char* text, float fallback);
 
+    // The rows readDeviceMorphRows last read from the device memory, for the process calls: one
+    // value at a time, without a lock.
+    std::array<std::atomic<int32_t>, lx62::protocol::kMorphRowsPerUnit * lx62::protocol::kMorphParamCount>
+        heldRows_{};
+    std::atomic<bool> rowsHeld_{false};
     const ChannelStripLayout layout_;
     std::unique_ptr<VLRD_Manager> library_;
 };

@@ -123,7 +123,8 @@ const PersonCase kCases[] = {
       {"", std::nullopt},
       {"nan", std::nullopt},
       {"0x10", std::nullopt},
-      {kNines, 1.0}}},
+      {kNines, 1.0},
+      {kNines, std::nullopt}}},
     // The compressor's Release field (100 ms, the device's 164); the mid EQ marker dragged, then
     // COMP clicked; the Morph knob, which moves thirteen settings; the Attack knob double-clicked.
     {"channel_strip",
@@ -145,7 +146,8 @@ const PersonCase kCases[] = {
      Point{91, 71},
      1,
      false,
-     {{"100", 0.507246}, {"", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {kNines, 1.0}}},
+     {{"100", 0.507246}, {"", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {kNines, 1.0},
+      {kNines, std::nullopt}}},
     // The amp's GAIN knob hands its double-click to its value box, also 2 px beside its centre;
     // the knob dragged.
     {"amp_lead",
@@ -167,7 +169,12 @@ const PersonCase kCases[] = {
      Point{235, 105},
      2,
      true,
-     {{"1.1", 0.11}, {"", std::nullopt}, {"0x10", std::nullopt}, {"5k", 1.0}}},
+     {{"1.1", 0.11},
+      {"", std::nullopt},
+      {"0x10", std::nullopt},
+      {"5k", 1.0},
+      {"99999999999999999999", std::nullopt},
+      {"1e308", std::nullopt}}},
     // The reverb's fields are only dragged: Reverb Time.
     {"reverb_hall",
      LX62_REVERB_HALL_BUNDLE,
@@ -774,8 +781,8 @@ TEST_P(EditorsInPerson, ADoubleClickBesideACircularKnobsCentreKeepsItsValue)
 
 // Typed text is read as a number the same way in every editor: what is no decimal number
 // ("nan", "inf", hexadecimal) changes nothing, nor does Return on the text as the field opened
-// (the host hears of no gesture), a number beyond the range takes its nearer end, a suffix letter
-// counts.
+// (the host hears of no gesture), a number beyond the range takes its nearer end (and, typed again
+// at that end, sends nothing), a suffix letter counts.
 TEST_P(EditorsInPerson, TypedTextIsANumberOrChangesNothing)
 {
     const PersonCase& c = GetParam();

@@ -4,12 +4,16 @@
 // window on this run's private Xvfb, the pointer moved, pressed and the wheel turned through XTest)
 // reaches the device; after the device was unplugged and plugged in again (once: after the emulator
 // was killed and started again) the plug-in shows what the device holds, hears the panel, and an
-// editor opened again edits the device. And the host's loop with a device that stays plugged in
-// but does not answer: it goes on, and the device is asked again now and then until it answers.
+// editor opened again edits the device. The channel strip's Morph followers agree with the
+// device's after morph data with undefined rows came through the editor's browser and after rows
+// were turned on the panel; after a replug its meters run again and a stall is read. And the
+// host's loop with a device that stays plugged in but does not answer: it goes on, and the device
+// is asked again now and then until it answers.
 #include "standins/vst3host/DeviceLink.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
 
 #include "platform/kernel/tests/ChildProcess.h"
+#include "standins/device/tests/DeviceProcess.h"
 #include "sdk/vst/IEditController.h"
 #include "testsupport/XTestPerson.h"
 
@@ -19,10 +23,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -385,6 +393,165 @@ TEST_P(LinkedEffectsOnDeviceTest, AStallTheLoopDidNotSeeIsReadOnceItTurnsAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, LinkedEffectsOnDeviceTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The channel strip linked at element 0 with its editor in a real window, from a device Morph of
+// 20 and a Drive unlike its default: the followers of Morph the host shows (and records) are the
+// ones the device plays, with morph data chosen in the editor's browser, with rows turned on the
+// device's panel, and after a replug and a stall.
+class StripOnDevice : public LinkedEffectsOnDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        // The user's library: "04 Holes", the factory rows with rows 3 and 4 undefined (-1), which
+        // the device holds as the parameters' maxima.
+        library = std::filesystem::path(std::getenv("LX62_TEST_WORK") ? std::getenv("LX62_TEST_WORK")
+                                                                       : std::filesystem::temp_directory_path()) /
+                  ("strip-library-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(library);
+        std::filesystem::create_directories(library / "Zelvane" / "VLRD");
+        std::ifstream basic(LX62_MORPH_DATA_FILE, std::ios::binary);
+        std::vector<char> block((std::istreambuf_iterator<char>(basic)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(512u, block.size());
+        for (const int row : {3, 4}) {
+            std::fill_n(block.begin() + 32 + 40 * row, 34, static_cast<char>(0xFF));
+        }
+        std::ofstream(library / "Zelvane" / "VLRD" / "04 Holes.vld", std::ios::binary)
+            .write(block.data(), static_cast<std::streamsize>(block.size()));
+        ::setenv("XDG_DOCUMENTS_DIR", library.c_str(), 1);
+        LinkedEffectsOnDeviceTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        LinkedEffectsOnDeviceTest::TearDown();
+        ::unsetenv("XDG_DOCUMENTS_DIR");
+        std::error_code ignored;
+        std::filesystem::remove_all(library, ignored);
+    }
+
+    // Morph's 17 followers (plug-in parameters 1 to 17) whose value in the host differs from the
+    // device's, and Morph itself; empty when all agree.
+    std::string followersApart() const
+    {
+        static constexpr uint16_t kFollowerIds[] = {45, 46, 47, 48, 49, 50, 51, 52, 53,
+                                                    56, 57, 58, 59, 60, 61, 62, 63};
+        const lx62::device::testing::DeviceMemoryValues held = device.memory();
+        const auto onDevice = [&](uint16_t id) {
+            const auto at = held.find({id, 0, 0});
+            return at == held.end() ? -1 : at->second.value;
+        };
+        std::string apart;
+        for (ParamID k = 0; k < 17; ++k) {
+            if (shown(k + 1) != onDevice(kFollowerIds[k])) {
+                apart += " parameter " + std::to_string(k + 1) + " host " + std::to_string(shown(k + 1)) +
+                         " / device " + std::to_string(onDevice(kFollowerIds[k])) + ";";
+            }
+        }
+        if (shown(kMorph) != onDevice(kMorphOnDevice)) {
+            apart += " Morph host " + std::to_string(shown(kMorph)) + " / device " +
+                     std::to_string(onDevice(kMorphOnDevice)) + ";";
+        }
+        return apart;
+    }
+
+    // Waits until the host's followers agree with the device's; the last difference otherwise.
+    std::string agreeOrApart()
+    {
+        std::string apart;
+        turnUntil([&] { return (apart = followersApart()).empty(); });
+        return apart;
+    }
+
+    static constexpr ParamID kDrive = 0;
+    static constexpr ParamID kMorph = 20;
+    static constexpr uint16_t kMorphOnDevice = 54;
+    std::filesystem::path library;
+};
+
+// Morph data with undefined rows loaded through the browser (the name button opens it, Down lights
+// the only file, Return loads it), then rows the plug-in never loaded, turned on the panel.
+TEST_P(StripOnDevice, TheHostShowsTheFollowersTheDevicePlays)
+{
+    ASSERT_NO_FATAL_FAILURE(linkToDevice());
+    ASSERT_NO_FATAL_FAILURE(startProcessingWithEditor(kRate, kBlock, EditorHost::Parent::kX11));
+    ::Window window = 0;
+    ASSERT_TRUE(turnUntil([&] { return (window = person.topLevel("lx62-vst3host editor")) != 0; }))
+        << "no editor window on the screen";
+    ASSERT_EQ("", agreeOrApart()) << "linked at Morph 20";
+    const std::vector<uint32_t> closed = editor->pixels();
+    person.moveTo(window, 400, 15);
+    beat(10);
+    person.click();
+    ASSERT_TRUE(turnUntil([&] { return editor->pixels() != closed; })) << "the browser shows";
+    person.key(XK_Down);
+    beat(10);
+    person.key(XK_Return);
+    ASSERT_TRUE(turnUntil([&] { return device.value(83, 3) == 283 && device.value(84, 4) == 300; }))
+        << "04 Holes loaded: the device holds Attack " << device.value(83, 3) << " in row 3, Release "
+        << device.value(84, 4) << " in row 4";
+    EXPECT_EQ("", agreeOrApart()) << "04 Holes loaded at Morph 20";
+    // The host moves Morph, as its automation does.
+    IEditController* controller = plugin->getController();
+    ASSERT_EQ(kResultOk, controller->setParamNormalized(kMorph, controller->plainParamToNormalized(kMorph, 50)));
+    ASSERT_TRUE(device.waitForValue(kMorphOnDevice, 0, 50)) << "the device's Morph " << device.value(kMorphOnDevice, 0);
+    EXPECT_EQ("", agreeOrApart()) << "04 Holes at Morph 50";
+
+    // Rows the plug-in did not load: what the panel changes is all that changes on the device.
+    const lx62::device::testing::DeviceMemoryValues before = device.memory();
+    for (const char* command : {"set 90 2 300", "set 83 3 60", "set 54 0 36"}) {
+        device.mustControl(command);
+    }
+    EXPECT_EQ("", agreeOrApart()) << "rows 2 and 3 turned on the panel, Morph 36";
+    std::vector<lx62::device::testing::MemoryAddress> turned{{90, 2, 0}, {83, 3, 0}, {kMorphOnDevice, 0, 0}};
+    for (const uint16_t id : {45, 46, 47, 48, 49, 50, 51, 52, 53, 56, 57, 58, 59, 60, 61, 62, 63}) {
+        turned.push_back({id, 0, 0});
+    }
+    const std::vector<std::string> changed =
+        lx62::device::testing::memoryDifferences(before, device.memory(), turned);
+    EXPECT_TRUE(changed.empty()) << "the device changed beyond the panel's turns:\n"
+                                 << lx62::kernel::testing::joinedLines(changed);
+}
+
+// Unplugged and plugged in again with the editor open: the meters the editor asked for run again,
+// and a stall after the return (the device silent while its panel turns Drive and Morph) is read
+// once the device answers again.
+TEST_P(StripOnDevice, AfterAReplugTheMetersRunAndAStallIsRead)
+{
+    ASSERT_NO_FATAL_FAILURE(linkToDevice());
+    ASSERT_NO_FATAL_FAILURE(startProcessingWithEditor(kRate, kBlock, EditorHost::Parent::kX11));
+    ASSERT_TRUE(turnUntil([&] { return deviceLink->watchesMeters(); })) << "the editor's meters never came";
+    device.mustControl("unplug");
+    ASSERT_TRUE(turnUntil([&] { return !deviceLink->deviceFlag(); })) << "the link saw the device go";
+    device.mustControl("plug");
+    ASSERT_TRUE(turnUntil([&] { return deviceLink->deviceFlag(); })) << "the link saw the device come back";
+    std::string status;
+    EXPECT_TRUE(turnUntil([&] {
+        return (status = device.mustControl("status")).find("meters on") != std::string::npos;
+    })) << "after the replug the device's status:\n"
+        << status;
+    ASSERT_TRUE(turnUntil([&] { return deviceLink->watchesMeters(); }))
+        << "no meter report after the replug: the OUT meter stays dead";
+
+    device.mustControl("silent on");
+    device.mustControl("set 44 0 20");
+    device.mustControl("set 54 0 90");
+    ASSERT_TRUE(turnUntil([&] { return deviceLink->deviceSilent(); })) << "the link never saw the stall";
+    device.mustControl("silent off");
+    EXPECT_TRUE(turnUntil([&] { return shown(kDrive) == 20 && shown(kMorph) == 90; }))
+        << "after the stall the host shows Drive " << shown(kDrive) << " / device 20, Morph " << shown(kMorph)
+        << " / device 90";
+    EXPECT_EQ("", agreeOrApart()) << "after the stall, Morph 90";
+}
+
+const LinkCase kStripCases[] = {
+    {"ChannelStripStereo", LX62_CHSTRIP_S_BUNDLE, {"set 54 0 20"}, {{"Drive", 44, 75}}, kKnee, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Strip, StripOnDevice, ::testing::ValuesIn(kStripCases),
                          [](const ::testing::TestParamInfo<LinkCase>& info) {
                              return std::string(info.param.name);
                          });
