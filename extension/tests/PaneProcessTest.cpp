@@ -94,8 +94,12 @@ TEST_F(PaneOnDevice, TheReverbButtonIsOnOnlyWhileTheEditorIsOpen)
     ASSERT_TRUE(host.waitFor("view ZelvaneInputHardwareAndTavorin7StyleMixer made")) << host.log();
     ASSERT_TRUE(mark.waitUntilArrived()) << "the initial scene reaches the device";
 
-    // The room reverb has no editor here: the button the person pressed goes off again.
+    // The room reverb has no editor here: the button the person pressed goes off again. The device
+    // reports its changes in order, so once the pane shows the phase turned after the type, the
+    // extension has the room reverb.
     device.mustControl("set 65 0 1");
+    device.mustControl("set 2 0 1");
+    ASSERT_TRUE(host.showsValue("Audio 1", "phaseInvert", 1)) << host.log();
     host.step({"--set-at", "0", "Audio 1", "editReverb", "1"});
     ASSERT_TRUE(host.waitFor("person sets editReverb of Audio 1 to 1")) << host.log();
     EXPECT_TRUE(host.showsValue("Audio 1", "editReverb", 0)) << host.log();
