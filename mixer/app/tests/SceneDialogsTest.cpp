@@ -410,7 +410,10 @@ protected:
         dialog->show();
         dialog->activateWindow();
         hands.person().moveTo(::Window(dialog->winId()), rest.x(), rest.y());
-        return QTest::qWaitForWindowActive(dialog);
+        // Active for Qt, and holding the X server's keyboard focus: a window manager that moves the
+        // focus on after Qt saw the window active would end the name's edit under the person's keys.
+        return QTest::qWaitForWindowActive(dialog) &&
+               QTest::qWaitFor([&] { return hands.person().holdsFocus(::Window(dialog->winId())); }, 10000);
     }
 
     // A store dialog proposing scene 3, its name being edited; null when it never got there.
