@@ -161,6 +161,9 @@ constexpr int kFieldHoldMs = 2300;
 constexpr int kClickJumpHoldMs = 700;
 // A step of the host's own clock may take long on a loaded machine.
 constexpr int kStartMs = 60000;
+// How long host and device may take to agree, or the host to catch up after a stall, on a busy
+// machine; values that stay apart fail at its end.
+constexpr auto kAgreePatience = std::chrono::seconds(20);
 
 // Where the run keeps its files (cmake/run-test.sh's work folder, kept after a failure).
 std::filesystem::path workFolder()
@@ -423,7 +426,7 @@ public:
     // host has read the device again: they are the stall's, as a person's would be.
     void awaitCatchUp()
     {
-        const auto end = Clock::now() + std::chrono::seconds(3);
+        const auto end = Clock::now() + kAgreePatience;
         while ((!disagreement().empty() || !calls_.open().empty()) && Clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -722,7 +725,7 @@ private:
     {
         std::string disagree;
         int compared = 0;
-        const auto end = Clock::now() + std::chrono::seconds(3);
+        const auto end = Clock::now() + kAgreePatience;
         while (!(disagree = disagreement(&compared)).empty() && Clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

@@ -257,15 +257,17 @@ std::string ScreenCheck::check(const std::filesystem::path& pictures, Input inpu
         }
         return false;
     };
-    const auto end = Clock::now() + std::chrono::seconds(5);
+    // A bound for a busy machine: a window left unpainted stays so for good.
+    constexpr int kPaintPatienceSeconds = 30;
+    const auto end = Clock::now() + std::chrono::seconds(kPaintPatienceSeconds);
     do {
         pause(30);
         painted = grab();
     } while (painting() && Clock::now() < end);
     if (painting()) {
         lx62::testing::writePng(painted, pictures.string() + "-painted.png");
-        return "the editor did not paint its window again within 5 s of the X server reporting it "
-               "uncovered (" +
+        return "the editor did not paint its window again within " + std::to_string(kPaintPatienceSeconds) +
+               " s of the X server reporting it uncovered (" +
                pictures.string() + "-painted.png)";
     }
     // Settled after the fresh paint, and once more: what changes between them moves by itself.
