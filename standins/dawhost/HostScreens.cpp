@@ -133,12 +133,10 @@ struct HostScreens::X11Link
 
     // The window's place now: its frame's (the child of the root that holds it), the frame's rank
     // among the root's children, and whether a window manager minimised it.
-    std::optional<Place> placeOf(const Shell& shell) const
+    // The window's top-level ancestor: a window manager's frame round it, or the window itself.
+    std::optional<::Window> frameOf(::Window window) const
     {
-        if (!shell.window) {
-            return std::nullopt;
-        }
-        ::Window frame = shell.window;
+        ::Window frame = window;
         for (;;) {
             ::Window root = 0;
             ::Window parent = 0;
@@ -151,9 +149,20 @@ struct HostScreens::X11Link
                 XFree(children);
             }
             if (parent == root || parent == 0) {
-                break;
+                return frame;
             }
             frame = parent;
+        }
+    }
+
+    std::optional<Place> placeOf(const Shell& shell) const
+    {
+        if (!shell.window) {
+            return std::nullopt;
+        }
+        const std::optional<::Window> frame = frameOf(shell.window);
+        if (!frame) {
+            return std::nullopt;
         }
         Place place;
         ::Window root = 0;
@@ -161,7 +170,7 @@ struct HostScreens::X11Link
         unsigned h = 0;
         unsigned border = 0;
         unsigned depth = 0;
-        if (!XGetGeometry(display, frame, &root, &place.x, &place.y, &w, &h, &border, &depth)) {
+        if (!XGetGeometry(display, *frame, &root, &place.x, &place.y, &w, &h, &border, &depth)) {
             return std::nullopt;
         }
         ::Window rootAgain = 0;
@@ -170,7 +179,7 @@ struct HostScreens::X11Link
         unsigned count = 0;
         if (XQueryTree(display, root, &rootAgain, &parent, &children, &count) && children) {
             for (unsigned i = 0; i < count; ++i) {
-                if (children[i] == frame) {
+                if (children[i] == *frame) {
                     place.rank = long(i);
                 }
             }
@@ -193,16 +202,52 @@ struct HostScreens::X11Link
         XFree(hints);
     }
 
-    void resize(const Shell& shell, int w, int h) const
+    void resize(Shell& shell, int w, int h) const
     {
         if (!shell.window) {
             return;
         }
+        // A window of ours that grew past the screen's edge (an editor attached below its preset
+        // strip) moves back in, as far as the screen holds it; a place the person chose stays.
+        const bool moved = shell.placeFlag == PPosition && keepOnScreen(shell, w, h);
         // The place stays asked for: a window manager that has not taken the window up yet reads
         // the hints only then, and without a place it would choose one of its own.
         fixSize(shell, w, h);
-        XResizeWindow(display, shell.window, unsigned(w), unsigned(h));
+        if (moved) {
+            XMoveResizeWindow(display, shell.window, shell.x, shell.y, unsigned(w), unsigned(h));
+        } else {
+            XResizeWindow(display, shell.window, unsigned(w), unsigned(h));
+        }
         XFlush(display);
+    }
+
+    // True when the place changed to keep a w x h window, with a window manager's frame round it,
+    // within the screen. The place is the frame's, as a window manager reads a requested place.
+    bool keepOnScreen(Shell& shell, int w, int h) const
+    {
+        int frameX = shell.x;
+        int frameY = shell.y;
+        int frameExtraW = 0;
+        int frameExtraH = 0;
+        const std::optional<::Window> frame = frameOf(shell.window);
+        ::Window root = 0;
+        int clientX = 0, clientY = 0;
+        unsigned fw = 0, fh = 0, cw = 0, ch = 0, border = 0, depth = 0;
+        if (frame && XGetGeometry(display, *frame, &root, &frameX, &frameY, &fw, &fh, &border, &depth) &&
+            XGetGeometry(display, shell.window, &root, &clientX, &clientY, &cw, &ch, &border, &depth)) {
+            frameExtraW = int(fw) - int(cw);
+            frameExtraH = int(fh) - int(ch);
+        }
+        const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+        const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+        const int x = std::max(0, std::min(frameX, screenWidth - w - frameExtraW));
+        const int y = std::max(0, std::min(frameY, screenHeight - h - frameExtraH));
+        if (x == frameX && y == frameY) {
+            return false;
+        }
+        shell.x = x;
+        shell.y = y;
+        return true;
     }
 
     void close(Shell& shell) const
