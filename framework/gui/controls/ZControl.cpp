@@ -108,6 +108,26 @@ bool ZControl::broadcastIfChanged(float value)
     return true;
 }
 
+void ZControl::forgetHeldValue()
+{
+    sentSincePress_.reset();
+}
+
+void ZControl::broadcastHeld(float value)
+{
+    sentSincePress_ = value;
+    broadcast(getTag(), value);
+}
+
+bool ZControl::broadcastHeldIfChanged(float value)
+{
+    if (value == getValue() || (sentSincePress_ && *sentSincePress_ == value)) {
+        return false;
+    }
+    broadcastHeld(value);
+    return true;
+}
+
 bool ZControl::isInside(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
     return onHitTest(event, point, buttons, modifiers, time) != 0;

@@ -275,7 +275,7 @@ void ZDial::dropWaitingJump()
 void ZDial::sendWaitingJump()
 {
     if (const std::optional<WaitingJump> jump = std::exchange(waitingJump_, std::nullopt)) {
-        broadcast(getTag(), jump->value);
+        broadcastHeld(jump->value);
     }
 }
 
@@ -311,6 +311,7 @@ bool ZDial::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int mod
         // The press before was a click of its own: its jump goes out before this press acts.
         sendWaitingJump();
     }
+    forgetHeldValue();
     fine_ = isFineDrag(modifiers);
     startValue_ = getValue();
     lastPoint_ = pressPoint_ = point;
@@ -378,11 +379,11 @@ bool ZDial::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int mo
         startValue_ = angleToValue(event, point, buttons, modifiers, time);
         angleTravel_ = overshoot(point);
         lastAngle_ = vector_.pointToRelativeDegree(point);
-        broadcastIfChanged(startValue_);
+        broadcastHeldIfChanged(startValue_);
         lastPoint_ = point;
         return true;
     }
-    broadcastIfChanged(computeDragValue(event, point, buttons, modifiers, time));
+    broadcastHeldIfChanged(computeDragValue(event, point, buttons, modifiers, time));
     lastPoint_ = point;
     return true;
 }
