@@ -132,3 +132,6 @@ private:
 
 // Values limited to 0..1 the way every control does it (NaN gives 0).
 float limitNormalized(float value);
+// A drag's value limited as above; one that misses an end only by the rounding of its steps (less
+// than a millionth) is that end, so the drag reaches the end, and sends it, once.
+float limitDragValue(float value);

@@ -216,7 +216,7 @@ float ZSlider::relativeDragValue(ZEvent&, const ZPoint& point, int, int, uint32_
     if (isReversed()) {
         r = -r;
     }
-    return limitNormalized(r + startValue_);
+    return limitDragValue(r + startValue_);
 }
 
 float ZSlider::pinnedDragValue(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)

@@ -964,8 +964,9 @@ struct DragPastTheEnd
 };
 
 const std::map<std::string, DragPastTheEnd> kDragsPastTheEnd = {
-    // GAIN, 0.5 on its scale, dragged 100 pixels left: a step per three pixels.
-    {"amp_lead", {140, 5, 1, {160, 105}, {60, 105}, 0.0}},
+    // TREBLE at 3.3, dragged from its centre down and left past its value box, a step per three
+    // pixels: the fourth move's 33 steps down land on the end but for the rounding of the steps.
+    {"amp_lead", {144, 33, 3, {307, 107}, {188, 190}, 0.0}},
 };
 
 TEST_P(EditorsInPerson, ADragPastTheEndSendsTheEndOnce)
