@@ -193,6 +193,7 @@ bool ZOnOffButton::getTargetState(ZEvent& event, const ZPoint& point, int button
 
 bool ZOnOffButton::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
+    forgetHeldValue();
     stateAtPress_ = getBoolValue();
     toggledState_ = !stateAtPress_;
     return onMouseMoved(event, point, buttons, modifiers, time);
@@ -206,7 +207,7 @@ bool ZOnOffButton::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons,
     if (mode_ & (stateAtPress_ ? kOffAtPress : kOnAtPress)) {
         const bool target = getTargetState(event, point, buttons, modifiers, time);
         if (target != getBoolValue()) {
-            broadcast(getTag(), target ? 1.0f : 0.0f);
+            broadcastHeldIfChanged(target ? 1.0f : 0.0f);
         }
     }
     return true;
@@ -217,7 +218,7 @@ bool ZOnOffButton::onMouseUp(ZEvent& event, const ZPoint& point, int buttons, in
     if (mode_ & (stateAtPress_ ? kOffAtRelease : kOnAtRelease)) {
         const bool target = getTargetState(event, point, buttons, modifiers, time);
         if (target != getBoolValue()) {
-            broadcast(getTag(), target ? 1.0f : 0.0f);
+            broadcastHeldIfChanged(target ? 1.0f : 0.0f);
         }
     }
     return false;

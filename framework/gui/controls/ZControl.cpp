@@ -15,6 +15,18 @@ float limitNormalized(float value)
     return value >= 1.0f ? 1.0f : 0.0f;
 }
 
+float limitDragValue(float value)
+{
+    constexpr float kEndTolerance = 1e-6f;
+    if (value < kEndTolerance) {
+        return 0.0f;
+    }
+    if (value > 1.0f - kEndTolerance) {
+        return 1.0f;
+    }
+    return limitNormalized(value);
+}
+
 ZControl::ZControl(ZGuiEditor* owner, const ZRect& rect, int32_t tag) : ZPane(owner)
 {
     setRect(rect);
@@ -105,6 +117,26 @@ bool ZControl::broadcastIfChanged(float value)
         return false;
     }
     broadcast(getTag(), value);
+    return true;
+}
+
+void ZControl::forgetHeldValue()
+{
+    sentSincePress_.reset();
+}
+
+void ZControl::broadcastHeld(float value)
+{
+    sentSincePress_ = value;
+    broadcast(getTag(), value);
+}
+
+bool ZControl::broadcastHeldIfChanged(float value)
+{
+    if (value == getValue() || (sentSincePress_ && *sentSincePress_ == value)) {
+        return false;
+    }
+    broadcastHeld(value);
     return true;
 }
 

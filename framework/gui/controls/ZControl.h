@@ -11,6 +11,7 @@
 #include "framework/gui/panes/ZPane.h"
 
 #include <cstdint>
+#include <optional>
 
 class ZParameterStorageBase;
 
@@ -100,6 +101,12 @@ protected:
     int32_t stepIndexOf(float value) const;
     // Broadcasts when `value` differs from the current value; answers whether it did.
     bool broadcastIfChanged(float value);
+    // While the pointer is held, a value it gives is sent once: the control takes a value back only
+    // when the editor hands it over, which may come after the next move. A press forgets the last.
+    void forgetHeldValue();
+    void broadcastHeld(float value);
+    // As broadcastIfChanged, and nothing when it is the value sent last since the press.
+    bool broadcastHeldIfChanged(float value);
     // True when the hit test reports a hit (a grab zone or swallow code counts as inside).
     bool isInside(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time);
 
@@ -108,6 +115,7 @@ private:
 
     ZParameterStorageBase* storage_ = nullptr;
     float value_ = 0.0f;
+    std::optional<float> sentSincePress_;
     float defaultValue_ = 0.0f;
     float step_ = 0.0f;
     float minimum_ = 0.0f;
@@ -124,3 +132,6 @@ private:
 
 // Values limited to 0..1 the way every control does it (NaN gives 0).
 float limitNormalized(float value);
+// A drag's value limited as above; one that misses an end only by the rounding of its steps (less
+// than a millionth) is that end, so the drag reaches the end, and sends it, once.
+float limitDragValue(float value);

@@ -205,7 +205,7 @@ float ZDial::angleDragValue(ZEvent&, const ZPoint& point, int, int, uint32_t)
     lastAngle_ = p;
     const float range = static_cast<float>(vector_.getRelativeEnd() - vector_.getRelativeStart());
     const float r = static_cast<float>(angleTravel_) / range * (fine_ ? kFineFactor : 1.0f) + startValue_;
-    return limitNormalized(r);
+    return limitDragValue(r);
 }
 
 int32_t ZDial::linearDragSteps(int32_t pixels) const
@@ -219,8 +219,8 @@ float ZDial::linearDragValue(ZEvent&, const ZPoint& point, int, int, uint32_t)
         return getValue();
     }
     pixelTravel_ += (lastPoint_.y - point.y) + (point.x - lastPoint_.x);
-    const float r = limitNormalized(stepValue(startValue_, linearDragSteps(pixelTravel_),
-                                              dragSensitivity_ * (fine_ ? kFineFactor : 1.0f)));
+    const float r = limitDragValue(stepValue(startValue_, linearDragSteps(pixelTravel_),
+                                             dragSensitivity_ * (fine_ ? kFineFactor : 1.0f)));
     // Rebase at the ends, so that turning back moves the value at once.
     if ((r >= 1.0f && pixelTravel_ > 0) || (r <= 0.0f && pixelTravel_ < 0)) {
         startValue_ = r;
@@ -275,7 +275,7 @@ void ZDial::dropWaitingJump()
 void ZDial::sendWaitingJump()
 {
     if (const std::optional<WaitingJump> jump = std::exchange(waitingJump_, std::nullopt)) {
-        broadcast(getTag(), jump->value);
+        broadcastHeld(jump->value);
     }
 }
 
@@ -311,6 +311,7 @@ bool ZDial::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int mod
         // The press before was a click of its own: its jump goes out before this press acts.
         sendWaitingJump();
     }
+    forgetHeldValue();
     fine_ = isFineDrag(modifiers);
     startValue_ = getValue();
     lastPoint_ = pressPoint_ = point;
@@ -378,11 +379,11 @@ bool ZDial::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int mo
         startValue_ = angleToValue(event, point, buttons, modifiers, time);
         angleTravel_ = overshoot(point);
         lastAngle_ = vector_.pointToRelativeDegree(point);
-        broadcastIfChanged(startValue_);
+        broadcastHeldIfChanged(startValue_);
         lastPoint_ = point;
         return true;
     }
-    broadcastIfChanged(computeDragValue(event, point, buttons, modifiers, time));
+    broadcastHeldIfChanged(computeDragValue(event, point, buttons, modifiers, time));
     lastPoint_ = point;
     return true;
 }

@@ -122,6 +122,7 @@ float ZSlider::positionToValue(ZEvent&, const ZPoint& point, int, int, uint32_t)
 bool ZSlider::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
     const int h = onHitTest(event, point, buttons, modifiers, time);
+    forgetHeldValue();
     fine_ = isFineDrag(modifiers);
     startValue_ = getValue();
     lastPoint_ = pressPoint_ = point;
@@ -140,7 +141,7 @@ bool ZSlider::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int m
             pressValue_ = j;
             if (!fine_ && !skipJump_) {
                 startValue_ = j;
-                broadcast(getTag(), j);
+                broadcastHeld(j);
             }
             return true;
         case 2:
@@ -174,7 +175,7 @@ bool ZSlider::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, int 
             travelOffset_ = fine ? pixelTravel_ : 0;
         }
     }
-    broadcastIfChanged(computeDragValue(event, point, buttons, modifiers, time));
+    broadcastHeldIfChanged(computeDragValue(event, point, buttons, modifiers, time));
     if (pointerShown_) {
         lastPoint_ = point;
     } else {
@@ -215,7 +216,7 @@ float ZSlider::relativeDragValue(ZEvent&, const ZPoint& point, int, int, uint32_
     if (isReversed()) {
         r = -r;
     }
-    return limitNormalized(r + startValue_);
+    return limitDragValue(r + startValue_);
 }
 
 float ZSlider::pinnedDragValue(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
@@ -471,6 +472,7 @@ int32_t ZToggleSwitch::positionState(ZEvent&, const ZPoint& point, int, int, uin
 
 bool ZToggleSwitch::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
+    forgetHeldValue();
     ZRect r;
     getRect(r);
     if (getStepIndex() == (isReversed() ? 1 : 0)) {
@@ -489,7 +491,7 @@ bool ZToggleSwitch::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons
     }
     const int32_t p = positionState(event, point, buttons, modifiers, time);
     if (p != getStepIndex()) {
-        broadcast(getTag(), positionValue(p));
+        broadcastHeldIfChanged(positionValue(p));
     }
     lastPoint_ = point;
     return true;

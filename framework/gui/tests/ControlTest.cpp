@@ -2,7 +2,9 @@
 // and key steps, reset clicks, the storage binding and the text converters.
 #include "framework/core/parameters/ZParameterStorageBase.h"
 #include "framework/gui/controls/ZButton.h"
+#include "framework/gui/controls/ZDial.h"
 #include "framework/gui/controls/ZPicture.h"
+#include "framework/gui/controls/ZSlider.h"
 #include "framework/gui/controls/ZVuMeter.h"
 #include "framework/gui/tests/ControlProbes.h"
 
@@ -10,7 +12,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <functional>
 #include <limits>
+#include <memory>
 
 namespace lx62::gui::test {
 namespace {
@@ -330,6 +335,55 @@ TEST_F(BoundControlTest, ABoundListStepsThroughItsEntriesAndAnOutOfRangeTagIsUnb
     EXPECT_FALSE(stray.isBound());
     EXPECT_EQ(stray.getValue(), 0.0f);
     EXPECT_EQ(stray.toPlain(0.4f), 0.4f);
+}
+
+// A control held by the pointer and dragged past the end of its range, while the editor hands the
+// value back only later (as the host's editor does after a device round trip): the end is sent
+// once, however many moves lie past it, and turning back sends again at once.
+TEST(HeldControls, ADragPastTheEndSendsTheEndOnce)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<std::unique_ptr<ZControl>(EchoEditor&)> make;
+        ZPoint press;
+        std::vector<ZPoint> moves; // the last turns back
+    };
+    const Case cases[] = {
+        {"linear knob",
+         [](EchoEditor& e) {
+             auto dial = std::make_unique<ZAnimDial>(&e, ZRect(100, 50, 140, 90), 1);
+             dial->setMode(2);
+             return dial;
+         },
+         {120, 70},
+         {{120, 75}, {120, 80}, {120, 85}, {120, 90}, {120, 80}}},
+        {"slider dragged by its knob",
+         [](EchoEditor& e) {
+             auto slider = std::make_unique<ZAnimSlider>(&e, ZRect(100, 50, 200, 70), 1);
+             slider->setMode(2);
+             return slider;
+         },
+         {110, 60},
+         {{100, 60}, {90, 60}, {80, 60}, {70, 60}, {120, 60}}},
+    };
+    for (const Case& c : cases) {
+        EchoEditor editor;
+        editor.echo = false;
+        const std::unique_ptr<ZControl> control = c.make(editor);
+        editor.attach(*control);
+        control->setValue(0.05f);
+        HeadlessEvent event;
+        uint32_t time = 1000;
+        ASSERT_TRUE(control->mouseDown(event, c.press, 1, 0, time += 30)) << c.what;
+        for (const ZPoint& p : c.moves) {
+            control->mouseMoved(event, p, 1, 0, time += 30);
+        }
+        const std::vector<float> sent = editor.values();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), 0.0f), 1) << c.what;
+        ASSERT_FALSE(sent.empty()) << c.what;
+        EXPECT_GT(sent.back(), 0.0f) << c.what << ": turning back sends";
+    }
 }
 
 } // namespace

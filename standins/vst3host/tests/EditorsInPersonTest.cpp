@@ -957,6 +957,55 @@ TEST_P(EditorsInPerson, AHeldKnobsGestureLastsUntilItsRelease)
     EXPECT_TRUE(gestureFaults(since).empty()) << describe(gestureFaults(since));
 }
 
+// A knob dragged past the end of its range: the end reaches the host once, however many moves
+// follow it, and no value is performed twice in a row. Linear mode, from a device value near the
+// end, so that most moves of the drag lie past it.
+struct DragPastTheEnd
+{
+    uint16_t deviceId;
+    int32_t start; // on the device
+    int32_t tag;
+    Point from;
+    Point to;
+    double end; // normalized
+};
+
+const std::map<std::string, DragPastTheEnd> kDragsPastTheEnd = {
+    // TREBLE at 3.3, dragged from its centre down and left past its value box, a step per three
+    // pixels: the fourth move's 33 steps down land on the end but for the rounding of the steps.
+    {"amp_lead", {144, 33, 3, {307, 107}, {188, 190}, 0.0}},
+};
+
+TEST_P(EditorsInPerson, ADragPastTheEndSendsTheEndOnce)
+{
+    const auto found = kDragsPastTheEnd.find(GetParam().name);
+    if (found == kDragsPastTheEnd.end()) {
+        GTEST_SKIP() << "no knob of this editor is dragged past its end here";
+    }
+    const DragPastTheEnd& d = found->second;
+    setKnobMode(2);
+    ASSERT_NO_FATAL_FAILURE(startDeviceAt(d.deviceId, d.start, d.tag));
+    const size_t since = log().size();
+    drag(d.from, d.to);
+    ASSERT_TRUE(wait([&] { return gestureOf(d.tag, since).ends > 0; })) << "the drag reached the host";
+    std::vector<double> performed;
+    const std::string call = "performEdit " + std::to_string(d.tag) + " ";
+    const std::vector<std::string> lines = log();
+    for (size_t i = since; i < lines.size(); ++i) {
+        if (lines[i].rfind(call, 0) == 0) {
+            performed.push_back(std::stod(lines[i].substr(call.size())));
+        }
+    }
+    ASSERT_FALSE(performed.empty()) << describe({});
+    EXPECT_EQ(performed.back(), d.end) << describe({});
+    EXPECT_EQ(std::count(performed.begin(), performed.end(), d.end), 1) << "the end performed once\n"
+                                                                        << describe({});
+    EXPECT_TRUE(std::adjacent_find(performed.begin(), performed.end()) == performed.end())
+        << "a value performed twice in a row\n"
+        << describe({});
+    EXPECT_TRUE(gestureFaults(since).empty()) << describe(gestureFaults(since));
+}
+
 // A change from the device opens the controller's own gesture; a person who drags or types into
 // the same parameter before the controller closes it makes a gesture of its own: the device's
 // ends first, the person's begins with the person's first value and ends with the person.
