@@ -76,6 +76,8 @@ QImage captureWholeScreen();
 namespace {
 
 constexpr int kWaitMs = 10000;
+// A program of its own starting and taking the device, on a busy machine.
+constexpr int kProgramStartMs = 60000;
 
 // What an effect slot shows: ON lit, E usable, E lit, and whether its window shows the channel.
 struct Shown
@@ -583,7 +585,7 @@ protected:
                     said += program.readAll();
                     return said.contains(line);
                 },
-                kWaitMs * 2);
+                kProgramStartMs);
         };
         ASSERT_TRUE(saidLine("mask none")) << said.toStdString();
         ::Window main = 0;
