@@ -237,6 +237,10 @@ struct HostScreens::X11Link
             XGetGeometry(display, shell.window, &root, &clientX, &clientY, &cw, &ch, &border, &depth)) {
             frameExtraW = int(fw) - int(cw);
             frameExtraH = int(fh) - int(ch);
+            if (frameX != shell.x || frameY != shell.y) {
+                // Moved since we placed it: the person's place stays.
+                return false;
+            }
         }
         const int screenWidth = DisplayWidth(display, DefaultScreen(display));
         const int screenHeight = DisplayHeight(display, DefaultScreen(display));
@@ -783,7 +787,11 @@ void HostScreens::pump(const std::function<void(const std::string& templateName)
             continue;
         }
         Screen& screen = **found;
-        if (event.type == ButtonPress) {
+        if (event.type == ReparentNotify) {
+            // Framed by a window manager only now: a window of ours that grew, frame and all, past
+            // the screen's edge moves back in, whether it grew before or after the frame came.
+            sizeWindow(screen);
+        } else if (event.type == ButtonPress) {
             const bool changed =
                 screen.view->press(event.xbutton.x, event.xbutton.y, int(event.xbutton.button));
             log->add("person presses " + screen.shown.templateName + " " + std::to_string(event.xbutton.x) +
