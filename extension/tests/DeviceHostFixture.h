@@ -93,6 +93,30 @@ protected:
         }
         return true;
     }
+    // Everything the extension sent so far has reached the device: a write of a value it already
+    // holds, sent after, arrives last, since the server sends in order and the emulator takes
+    // messages in order. An answer to a request sent before (a version request repeated while the
+    // device was slow) says nothing of what was sent after it.
+    bool deviceTookWhatWasSent()
+    {
+        constexpr uint16_t kMarkParam = 2; // ChPhaseOnf
+        constexpr uint16_t kMarkElement = 5;
+        ILXParmlink* memory = service->getParmlink();
+        int32_t held = 0;
+        const size_t from = device.log().size();
+        if (memory->getValue(kMarkParam, kMarkElement, &held, 0) != S_OK ||
+            memory->setValue(kMarkParam, kMarkElement, held, 0, 0, true) != S_OK) {
+            return false;
+        }
+        return idleUntil([&] {
+            for (const auto& change : lx62::device::testing::paramChangesIn(device.log(), from)) {
+                if (change.param == kMarkParam && change.element == kMarkElement && change.value == held) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
     // The open windows of that title.
     std::vector<Korvat::IPtr<lx62::dawhost::StandInWindow>> windowsTitled(const std::string& title)
     {

@@ -94,13 +94,15 @@ protected:
         return Bytes(chunk.get(), chunk.get() + size);
     }
     // The activation restores in the idle call, then waits for the device to answer again; the
-    // windows follow in the calls after.
+    // windows follow in the calls after. What the device holds is read only once it took the
+    // restore.
     void idleThroughActivation()
     {
         host->idle();
         ASSERT_FALSE(service->flags().projectActive.load());
         ASSERT_TRUE(idleUntil([&] { return service->flags().deviceIdentified.load(); }));
         host->idle(3);
+        ASSERT_TRUE(deviceTookWhatWasSent());
     }
     void openReverbEditor()
     {
