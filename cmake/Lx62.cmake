@@ -14,6 +14,12 @@ elseif(LX62_SANITIZE STREQUAL "thread")
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
 endif()
+# A sanitized program runs several times slower; its tests' timeouts grow with it.
+if(LX62_SANITIZE)
+    set(LX62_TEST_TIMEOUT_SCALE 4)
+else()
+    set(LX62_TEST_TIMEOUT_SCALE 1)
+endif()
 if(LX62_FUZZ)
     # Only the fuzz targets and what they link are instrumented (lx62_instrument_fuzz_targets); every
     # program links the sanitizer runtimes, which instrumented libraries need.
@@ -165,19 +171,20 @@ function(lx62_add_test name)
                           TIMEOUT ${ARG_TIMEOUT} ENV ${ARG_ENV} PARTS ${ARG_PARTS})
         return()
     endif()
+    math(EXPR timeout "${ARG_TIMEOUT} * ${LX62_TEST_TIMEOUT_SCALE}")
     if(ARG_PARTS)
         lx62_test_part_filters(parts ${ARG_PARTS})
         while(parts)
             list(POP_FRONT parts part filter)
             add_test(NAME ${name}.${part} COMMAND ${LX62_TEST_LAUNCHER} ${name}.${part} $<TARGET_FILE:${name}>
                                                   --gtest_filter=${filter})
-            set_tests_properties(${name}.${part} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+            set_tests_properties(${name}.${part} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${timeout}
                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
         endwhile()
         return()
     endif()
     add_test(NAME ${name} COMMAND ${LX62_TEST_LAUNCHER} ${name} $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${timeout}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
 endfunction()
 
@@ -220,7 +227,8 @@ function(lx62_add_x11_test name)
     endif()
     add_test(NAME ${name} COMMAND ${LX62_TEST_LAUNCHER} ${name} ${CMAKE_SOURCE_DIR}/cmake/run-in-xvfb.sh
                                   ${ARG_SCREEN} $<TARGET_FILE:${ARG_PROGRAM}> ${filter} ${ARG_ARGS})
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+    math(EXPR timeout "${ARG_TIMEOUT} * ${LX62_TEST_TIMEOUT_SCALE}")
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${timeout}
         ENVIRONMENT "${ARG_ENV}" SKIP_RETURN_CODE 77
         SKIP_REGULAR_EXPRESSION "no X server: this test runs on a private Xvfb")
 endfunction()
