@@ -227,25 +227,24 @@ struct HostScreens::X11Link
     {
         int frameX = shell.x;
         int frameY = shell.y;
-        int frameExtraW = 0;
-        int frameExtraH = 0;
-        const std::optional<::Window> frame = frameOf(shell.window);
-        ::Window root = 0;
-        int clientX = 0, clientY = 0;
-        unsigned fw = 0, fh = 0, cw = 0, ch = 0, border = 0, depth = 0;
-        if (frame && XGetGeometry(display, *frame, &root, &frameX, &frameY, &fw, &fh, &border, &depth) &&
-            XGetGeometry(display, shell.window, &root, &clientX, &clientY, &cw, &ch, &border, &depth)) {
-            frameExtraW = int(fw) - int(cw);
-            frameExtraH = int(fh) - int(ch);
-            if (frameX != shell.x || frameY != shell.y) {
-                // Moved since we placed it: the person's place stays.
-                return false;
+        x11::FrameExtents extents;
+        if (const std::optional<::Window> frame = frameOf(shell.window)) {
+            ::Window root = 0;
+            unsigned fw = 0, fh = 0, border = 0, depth = 0;
+            if (XGetGeometry(display, *frame, &root, &frameX, &frameY, &fw, &fh, &border, &depth)) {
+                if (frameX != shell.x || frameY != shell.y) {
+                    // Moved since we placed it: the person's place stays.
+                    return false;
+                }
+                // Not the frame's size less the window's: a window manager resizes the frame and
+                // the window one after the other, and between the two that tells nothing.
+                extents = x11::frameExtents(display, shell.window, *frame);
             }
         }
         const int screenWidth = DisplayWidth(display, DefaultScreen(display));
         const int screenHeight = DisplayHeight(display, DefaultScreen(display));
-        const int x = std::max(0, std::min(frameX, screenWidth - w - frameExtraW));
-        const int y = std::max(0, std::min(frameY, screenHeight - h - frameExtraH));
+        const int x = std::max(0, std::min(frameX, screenWidth - w - extents.left - extents.right));
+        const int y = std::max(0, std::min(frameY, screenHeight - h - extents.top - extents.bottom));
         if (x == frameX && y == frameY) {
             return false;
         }

@@ -9,14 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 // Last: Xlib's macros would break the test framework's headers.
 #include "standins/dawhost/tests/HostOnDesk.h"
+
+#include <X11/Xatom.h>
+#include <poll.h>
 
 namespace {
 
@@ -256,6 +262,190 @@ TEST_P(PaneWindowPlaces, PanesKeepTheirPlacesWithinTheScreenAndWindowsOpenBeside
 }
 
 INSTANTIATE_TEST_SUITE_P(Desks, PaneWindowPlaces, ::testing::Values(Desk::kBare, Desk::kOpenbox),
+                         lx62::dawhost::testing::deskName);
+
+// A window manager caught halfway through a resize, as a busy one is for a while: it frames each
+// window it is asked to show in a frame far taller than the window, declares the frame's real
+// borders (_NET_FRAME_EXTENTS), and fits the frame only once the window has answered with a
+// request of its own. It notes every place a window asks for after it was framed.
+class HalfwayWindowManager
+{
+public:
+    static constexpr int kBorder = 1;
+    static constexpr int kTitle = 21;
+    static constexpr int kNotYetFitted = 800;
+
+    bool start()
+    {
+        display = XOpenDisplay(nullptr);
+        if (!display) {
+            return false;
+        }
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(display, False);
+        thread = std::thread([this] { run(); });
+        return true;
+    }
+    ~HalfwayWindowManager()
+    {
+        stopping = true;
+        if (thread.joinable()) {
+            thread.join();
+        }
+        if (display) {
+            XCloseDisplay(display);
+        }
+    }
+    // The places asked for by the window of that title once it was framed ("x,y").
+    std::vector<std::string> placesAskedBy(const std::string& title)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        std::vector<std::string> places;
+        for (const auto& [asker, place] : asked) {
+            if (asker == title) {
+                places.push_back(place);
+            }
+        }
+        return places;
+    }
+    // How many requests the window of that title made once it was framed.
+    size_t requestsOf(const std::string& title)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        size_t count = 0;
+        for (const std::string& asker : requesters) {
+            count += asker == title ? 1 : 0;
+        }
+        return count;
+    }
+
+private:
+    std::string titleOf(::Window window)
+    {
+        char* name = nullptr;
+        std::string title;
+        if (XFetchName(display, window, &name) && name) {
+            title = name;
+            XFree(name);
+        }
+        return title;
+    }
+    void frame(::Window client)
+    {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, client, &attributes)) {
+            return;
+        }
+        const int w = attributes.width + 2 * kBorder;
+        const int h = attributes.height + kTitle + kBorder;
+        const ::Window frame = XCreateSimpleWindow(display, DefaultRootWindow(display), attributes.x, attributes.y,
+                                                   unsigned(w), unsigned(h + kNotYetFitted), 0, 0, 0x404040);
+        XSelectInput(display, frame, SubstructureRedirectMask | SubstructureNotifyMask);
+        const long extents[4] = {kBorder, kBorder, kTitle, kBorder};
+        XChangeProperty(display, client, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(extents), 4);
+        XAddToSaveSet(display, client);
+        XReparentWindow(display, client, frame, kBorder, kTitle);
+        XMapWindow(display, client);
+        XMapWindow(display, frame);
+        XSync(display, False);
+        unfitted.push_back(client);
+        framedWindows.push_back(client);
+    }
+    void configure(const XConfigureRequestEvent& request)
+    {
+        const std::string title = titleOf(request.window);
+        const bool framed = std::find(framedWindows.begin(), framedWindows.end(), request.window) != framedWindows.end();
+        if (framed) {
+            std::lock_guard<std::mutex> guard(lock);
+            requesters.push_back(title);
+            if (request.value_mask & (CWX | CWY)) {
+                asked.emplace_back(title, std::to_string(request.x) + "," + std::to_string(request.y));
+            }
+        }
+        XWindowChanges changes{};
+        changes.width = request.width;
+        changes.height = request.height;
+        XConfigureWindow(display, request.window, request.value_mask & (CWWidth | CWHeight), &changes);
+        const auto waiting = std::find(unfitted.begin(), unfitted.end(), request.window);
+        if (waiting != unfitted.end()) {
+            unfitted.erase(waiting);
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            XWindowAttributes attributes{};
+            if (XQueryTree(display, request.window, &root, &parent, &children, &count) &&
+                XGetWindowAttributes(display, request.window, &attributes)) {
+                XResizeWindow(display, parent, unsigned(attributes.width + 2 * kBorder),
+                              unsigned(attributes.height + kTitle + kBorder));
+            }
+            if (children) {
+                XFree(children);
+            }
+        }
+        XSync(display, False);
+    }
+    void run()
+    {
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        while (!stopping) {
+            while (XPending(display)) {
+                XEvent event{};
+                XNextEvent(display, &event);
+                if (event.type == MapRequest) {
+                    frame(event.xmaprequest.window);
+                } else if (event.type == ConfigureRequest) {
+                    configure(event.xconfigurerequest);
+                }
+            }
+            ::poll(&connection, 1, 50);
+        }
+    }
+
+    Display* display = nullptr;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    std::mutex lock;
+    std::vector<std::pair<std::string, std::string>> asked;
+    std::vector<std::string> requesters;
+    // Framed windows whose frame does not fit them yet (the manager's own thread only).
+    std::vector<::Window> unfitted;
+    std::vector<::Window> framedWindows;
+};
+
+class HalfwayFramed : public PaneWindowPlaces
+{
+};
+
+// A window the window manager frames while it is still fitting the frame stays where the host put
+// it: the frame's borders are read as the window manager declares them, not from a frame caught
+// between two steps, which would have moved the window up over the panes.
+TEST_P(HalfwayFramed, AWindowFramedHalfwayStaysWhereTheHostPutIt)
+{
+    HalfwayWindowManager halfway;
+    ASSERT_TRUE(halfway.start());
+    startHost(host);
+    ASSERT_FALSE(HasFatalFailure());
+    // The reverb's editor opens below the panes, as in the case above.
+    host.step({"--set-at", "0", "Audio 1", "insertMode", "1"});
+    ASSERT_TRUE(device.waitForValue(6, 0, 1)) << host.log();
+    device.mustControl("set 65 0 1");
+    const std::string title = kWindowTitles[1];
+    ASSERT_TRUE(host.stepUntil({"--set-at", "0", "Audio 1", "editReverb", "1"},
+                               opened("ZelvaneVstEditor55", title.c_str())))
+        << host.log();
+    // The host sizes its window again when it sees it framed.
+    bool answered = false;
+    for (int tries = 0; tries < 1500 && !answered; ++tries) {
+        answered = halfway.requestsOf(title) > 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(answered) << "the host never answered the frame\n" << host.log();
+    EXPECT_EQ(std::vector<std::string>{}, halfway.placesAskedBy(title))
+        << "the host moved its window while the window manager was fitting the frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desk, HalfwayFramed, ::testing::Values(Desk::kBare),
                          lx62::dawhost::testing::deskName);
 
 } // namespace
