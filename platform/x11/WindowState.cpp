@@ -3,60 +3,60 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <vector>
+
 namespace lx62::x11 {
+
+namespace {
+
+// Up to `most` 32-bit items of the window's property of that name and type; fewer (none) when it
+// holds fewer or another format.
+std::vector<long> longItems(Display* display, Window window, Atom name, Atom type, long most)
+{
+    std::vector<long> items;
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (window && XGetWindowProperty(display, window, name, 0, most, False, type, &actualType, &format, &count,
+                                     &after, &data) == Success &&
+        data) {
+        if (format == 32) {
+            const long* values = reinterpret_cast<long*>(data);
+            items.assign(values, values + count);
+        }
+        XFree(data);
+    }
+    return items;
+}
+
+} // namespace
 
 long wmState(Display* display, Window window)
 {
     const Atom wmStateAtom = XInternAtom(display, "WM_STATE", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    long state = WithdrawnState;
-    if (window && XGetWindowProperty(display, window, wmStateAtom, 0, 2, False, wmStateAtom, &type, &format, &count,
-                                     &after, &data) == Success &&
-        data) {
-        if (format == 32 && count >= 1) {
-            state = reinterpret_cast<long*>(data)[0];
-        }
-        XFree(data);
-    }
-    return state;
+    const std::vector<long> state = longItems(display, window, wmStateAtom, wmStateAtom, 2);
+    return state.empty() ? WithdrawnState : state.front();
 }
 
 FrameExtents frameExtents(Display* display, Window window, Window frame)
 {
-    FrameExtents extents;
     if (!window || window == frame) {
-        return extents;
+        return {};
     }
-    const Atom extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, extentsAtom, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data) {
-        const bool declared = format == 32 && count == 4;
-        if (declared) {
-            const long* sides = reinterpret_cast<long*>(data);
-            extents = {int(sides[0]), int(sides[1]), int(sides[2]), int(sides[3])};
-        }
-        XFree(data);
-        if (declared) {
-            return extents;
-        }
+    const std::vector<long> sides =
+        longItems(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4);
+    if (sides.size() == 4) {
+        return {int(sides[0]), int(sides[1]), int(sides[2]), int(sides[3])};
     }
     int x = 0;
     int y = 0;
     ::Window child = 0;
     if (XTranslateCoordinates(display, window, frame, 0, 0, &x, &y, &child)) {
-        extents = {x, x, y, x};
+        return {x, x, y, x};
     }
-    return extents;
+    return {};
 }
 
 } // namespace lx62::x11
