@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "testsupport/WindowManager.h"
@@ -56,6 +58,22 @@ protected:
     }
 
     bool underOpenbox() const { return GetParam() == Desk::kOpenbox; }
+
+    // The header of a host window that holds an editor, above the plug-in's view.
+    static constexpr int kEditorHeader = 26;
+    // Until the host window has grown from its header to hold the plug-in's view (and moved, when
+    // it would not fit the screen so); false after 10 s.
+    bool waitUntilEditorAttached(::Window window)
+    {
+        for (int tries = 0; tries < 500; ++tries) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(person.display(), window, &attributes) && attributes.height > kEditorHeader) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
 
     lx62::xtest::Person person;
     lx62::xtest::WindowManager windowManager;

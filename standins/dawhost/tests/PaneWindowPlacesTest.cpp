@@ -37,8 +37,6 @@ constexpr int kList[2] = {48, 151};
 // Panes next to each other leave at most this much between them (a frame's border and a gap).
 constexpr int kMostBetweenPanes = 40;
 
-// The editor windows' header above the plug-in's view.
-constexpr int kEditorHeader = 26;
 constexpr const char* kWindowTitles[] = {"Korvat LX62 Hardware Setup", "Korvat LX62 Sonaris",
                                          "Korvat LX62 Channel Strip 1"};
 
@@ -134,11 +132,6 @@ protected:
         return rect;
     }
 
-    int clientHeight(::Window window)
-    {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(person.display(), window, &attributes) ? attributes.height : 0;
-    }
 
     // Every pane's place once all show, by their titles: each its channel's name. Empty when one
     // does not show.
@@ -219,9 +212,8 @@ TEST_P(PaneWindowPlaces, PanesKeepTheirPlacesWithinTheScreenAndWindowsOpenBeside
     for (const char* title : kWindowTitles) {
         const ::Window window = shown(title);
         ASSERT_NE(0u, window) << title << "\n" << host.log();
-        // An editor's window grows from its header to hold the plug-in's view once it is attached.
-        for (int tries = 0; tries < 250 && clientHeight(window) <= kEditorHeader; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (title != std::string(kWindowTitles[0])) {
+            EXPECT_TRUE(waitUntilEditorAttached(window)) << title;
         }
         const Rect place = seen(window);
         for (int index = 0; index < kChannels; ++index) {

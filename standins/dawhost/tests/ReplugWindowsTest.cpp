@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -122,6 +123,18 @@ protected:
 
     void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
+    // Until `done`, read again every 50 ms; false after 20 s.
+    static bool waitUntil(const std::function<bool()>& done)
+    {
+        for (int tries = 0; tries < 400; ++tries) {
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return done();
+    }
+
     DrivenHost host;
 };
 
@@ -172,9 +185,11 @@ TEST_P(ReplugWindows, TheShownTabStaysLitAndWindowsComeBackWhereTheyWereBehindTh
     const ::Window reverb = shown(kReverbTitle);
     const ::Window insert = shown(kInsertTitle);
     ASSERT_TRUE(setupWindow && reverb && insert) << host.log();
+    ASSERT_TRUE(waitUntilEditorAttached(reverb) && waitUntilEditorAttached(insert)) << host.log();
 
     // The person's arrangement: the setup window moved, the reverb editor in front, the insert's
     // editor minimised (only a window manager minimises).
+    const Seen setupAt = seen(setupWindow);
     XMoveWindow(display, setupWindow, 300, 200);
     if (openbox) {
         lx62::xtest::askToActivate(display, reverb);
@@ -183,10 +198,23 @@ TEST_P(ReplugWindows, TheShownTabStaysLitAndWindowsComeBackWhereTheyWereBehindTh
         XRaiseWindow(display, reverb);
     }
     XFlush(display);
-    settle();
     const std::vector<const char*> titles = {kSetupTitle, kReverbTitle, kInsertTitle};
-    const std::map<std::string, Seen> before = seenAll(titles, true);
-    ASSERT_EQ(openbox, before.at(kInsertTitle).minimised);
+    std::map<std::string, Seen> before;
+    // A window manager takes the person's moves in its own time.
+    const bool arranged = waitUntil([&] {
+        before = seenAll(titles, true);
+        const Seen& setupNow = before.at(kSetupTitle);
+        const long reverbRank = before.at(kReverbTitle).rank;
+        const bool reverbInFront = reverbRank > before.at(kSetupTitle).rank &&
+                                   (openbox || reverbRank > before.at(kInsertTitle).rank);
+        // openbox minimises with an animation of the frame, and hides the frame once it is over.
+        XWindowAttributes insertFrame{};
+        XGetWindowAttributes(display, lx62::xtest::topLevelOf(display, insert), &insertFrame);
+        const bool insertHidden = insertFrame.map_state == IsUnmapped;
+        return (setupNow.x != setupAt.x || setupNow.y != setupAt.y) && reverbInFront &&
+               before.at(kInsertTitle).minimised == openbox && insertHidden == openbox;
+    });
+    ASSERT_TRUE(arranged) << "the person's arrangement shows";
 
     const size_t count = host.count(opened("ZelvaneVstEditor55", kInsertTitle));
     const size_t editorScreens = host.count("screen shows ZelvaneVstEditor55");
@@ -199,8 +227,26 @@ TEST_P(ReplugWindows, TheShownTabStaysLitAndWindowsComeBackWhereTheyWereBehindTh
     ASSERT_NE(shown(kSetupTitle), 0u);
     ASSERT_NE(shown(kReverbTitle), 0u);
     ASSERT_NE(shown(kInsertTitle, true), 0u);
-    settle();
-    const std::map<std::string, Seen> after = seenAll(titles, true);
+    // The host stacks the windows that came back once they all show: what a person sees is read
+    // once it stands as before, or when it has had ample time to.
+    std::map<std::string, Seen> after;
+    const auto boxInFront = [&] {
+        const long boxRank = seen(shown(kBoxTitle)).rank;
+        return std::all_of(titles.begin(), titles.end(), [&](const char* title) {
+            return boxRank > seen(lx62::xtest::namedWindow(display, title)).rank;
+        });
+    };
+    waitUntil([&] {
+        after = seenAll(titles, true);
+        return std::all_of(titles.begin(), titles.end(),
+                           [&](const char* title) {
+                               const Seen& was = before.at(title);
+                               const Seen& is = after.at(title);
+                               return was.x == is.x && was.y == is.y && was.rank == is.rank &&
+                                      was.minimised == is.minimised;
+                           }) &&
+               boxInFront();
+    });
     for (const char* title : titles) {
         EXPECT_EQ(before.at(title).x, after.at(title).x) << title;
         EXPECT_EQ(before.at(title).y, after.at(title).y) << title;
