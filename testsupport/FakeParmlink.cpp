@@ -1,6 +1,7 @@
 #include "testsupport/FakeParmlink.h"
 
 #include "platform/com/ComApi.h"
+#include "protocol/ParamTable.h"
 
 #include <algorithm>
 #include <charconv>
@@ -282,10 +283,10 @@ HRESULT STDMETHODCALLTYPE FakeParmlink::setMorphingTable(const MorphTableRecord*
     log("setMorphingTable " + std::to_string(count));
     // Taken (sent, or kept for a device that is away): the memory holds the morph rows.
     if (SUCCEEDED(morphingTableResult_) || morphingTableResult_ == kParmlinkNotSent) {
-        constexpr uint16_t kFirstRowParam = 83;
-        constexpr uint16_t kLastRowParam = 99;
+        using lx62::protocol::kFirstMorphRowParam;
         for (size_t i = 0; i < count; ++i) {
-            if (records[i].param >= kFirstRowParam && records[i].param <= kLastRowParam) {
+            if (records[i].param >= kFirstMorphRowParam &&
+                records[i].param < kFirstMorphRowParam + lx62::protocol::kMorphParamCount) {
                 store(records[i].param, records[i].element, records[i].value, false);
             }
         }

@@ -246,27 +246,7 @@ inline bool viewable(Display* display, ::Window window)
     return window && XGetWindowAttributes(display, window, &a) && a.map_state == IsViewable;
 }
 
-// The child of the root that holds `window`: the frame a window manager put around it, or the
-// window itself without one; 0 for a window that is gone.
-inline ::Window topLevelOf(Display* display, ::Window window)
-{
-    for (::Window at = window; at;) {
-        ::Window root = 0, parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, at, &root, &parent, &children, &count)) {
-            return 0;
-        }
-        if (children) {
-            XFree(children);
-        }
-        if (parent == root) {
-            return at;
-        }
-        at = parent;
-    }
-    return 0;
-}
+using lx62::x11::topLevelOf;
 
 // The root's children, from the bottom of the stack up.
 inline std::vector<::Window> stackedTopLevels(Display* display)

@@ -40,6 +40,27 @@ long wmState(Display* display, Window window)
     return state.empty() ? WithdrawnState : state.front();
 }
 
+Window topLevelOf(Display* display, Window window)
+{
+    for (Window at = window; at;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, at, &root, &parent, &children, &count)) {
+            return 0;
+        }
+        if (children) {
+            XFree(children);
+        }
+        if (parent == root) {
+            return at;
+        }
+        at = parent;
+    }
+    return 0;
+}
+
 FrameExtents frameExtents(Display* display, Window window, Window frame)
 {
     if (!window || window == frame) {

@@ -9,6 +9,10 @@ namespace lx62::x11 {
 // window manager set one.
 long wmState(Display* display, Window window);
 
+// The child of the root that holds `window`: the frame a window manager put round it, or the
+// window itself without one; 0 for a window that is gone.
+Window topLevelOf(Display* display, Window window);
+
 // The widths a window manager's frame adds round a window on each side.
 struct FrameExtents
 {

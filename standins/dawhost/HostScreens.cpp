@@ -133,34 +133,12 @@ struct HostScreens::X11Link
 
     // The window's place now: its frame's (the child of the root that holds it), the frame's rank
     // among the root's children, and whether a window manager minimised it.
-    // The window's top-level ancestor: a window manager's frame round it, or the window itself.
-    std::optional<::Window> frameOf(::Window window) const
-    {
-        ::Window frame = window;
-        for (;;) {
-            ::Window root = 0;
-            ::Window parent = 0;
-            ::Window* children = nullptr;
-            unsigned count = 0;
-            if (!XQueryTree(display, frame, &root, &parent, &children, &count)) {
-                return std::nullopt;
-            }
-            if (children) {
-                XFree(children);
-            }
-            if (parent == root || parent == 0) {
-                return frame;
-            }
-            frame = parent;
-        }
-    }
-
     std::optional<Place> placeOf(const Shell& shell) const
     {
         if (!shell.window) {
             return std::nullopt;
         }
-        const std::optional<::Window> frame = frameOf(shell.window);
+        const ::Window frame = x11::topLevelOf(display, shell.window);
         if (!frame) {
             return std::nullopt;
         }
@@ -170,7 +148,7 @@ struct HostScreens::X11Link
         unsigned h = 0;
         unsigned border = 0;
         unsigned depth = 0;
-        if (!XGetGeometry(display, *frame, &root, &place.x, &place.y, &w, &h, &border, &depth)) {
+        if (!XGetGeometry(display, frame, &root, &place.x, &place.y, &w, &h, &border, &depth)) {
             return std::nullopt;
         }
         ::Window rootAgain = 0;
@@ -179,7 +157,7 @@ struct HostScreens::X11Link
         unsigned count = 0;
         if (XQueryTree(display, root, &rootAgain, &parent, &children, &count) && children) {
             for (unsigned i = 0; i < count; ++i) {
-                if (children[i] == *frame) {
+                if (children[i] == frame) {
                     place.rank = long(i);
                 }
             }
@@ -228,17 +206,17 @@ struct HostScreens::X11Link
         int frameX = shell.x;
         int frameY = shell.y;
         x11::FrameExtents extents;
-        if (const std::optional<::Window> frame = frameOf(shell.window)) {
+        if (const ::Window frame = x11::topLevelOf(display, shell.window)) {
             ::Window root = 0;
             unsigned fw = 0, fh = 0, border = 0, depth = 0;
-            if (XGetGeometry(display, *frame, &root, &frameX, &frameY, &fw, &fh, &border, &depth)) {
+            if (XGetGeometry(display, frame, &root, &frameX, &frameY, &fw, &fh, &border, &depth)) {
                 if (frameX != shell.x || frameY != shell.y) {
                     // Moved since we placed it: the person's place stays.
                     return false;
                 }
                 // Not the frame's size less the window's: a window manager resizes the frame and
                 // the window one after the other, and between the two that tells nothing.
-                extents = x11::frameExtents(display, shell.window, *frame);
+                extents = x11::frameExtents(display, shell.window, frame);
             }
         }
         const int screenWidth = DisplayWidth(display, DefaultScreen(display));

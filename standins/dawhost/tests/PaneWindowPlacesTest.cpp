@@ -273,7 +273,8 @@ public:
         if (!display) {
             return false;
         }
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        // A window the host closes meanwhile is no failure of the manager's.
+        previousErrors = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask | SubstructureNotifyMask);
         XSync(display, False);
         thread = std::thread([this] { run(); });
@@ -287,6 +288,7 @@ public:
         }
         if (display) {
             XCloseDisplay(display);
+            XSetErrorHandler(previousErrors);
         }
     }
     // The places asked for by the window of that title once it was framed ("x,y").
@@ -395,6 +397,7 @@ private:
     }
 
     Display* display = nullptr;
+    XErrorHandler previousErrors = nullptr;
     std::thread thread;
     std::atomic<bool> stopping{false};
     std::mutex lock;

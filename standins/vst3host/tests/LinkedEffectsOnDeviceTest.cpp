@@ -13,6 +13,7 @@
 #include "standins/vst3host/tests/LinkedPluginTest.h"
 
 #include "platform/kernel/tests/ChildProcess.h"
+#include "protocol/ParamTable.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "sdk/vst/IEditController.h"
 #include "testsupport/XTestPerson.h"
@@ -437,15 +438,14 @@ protected:
     // device's, and Morph itself; empty when all agree.
     std::string followersApart() const
     {
-        static constexpr uint16_t kFollowerIds[] = {45, 46, 47, 48, 49, 50, 51, 52, 53,
-                                                    56, 57, 58, 59, 60, 61, 62, 63};
+        const auto& kFollowerIds = lx62::protocol::kMorphControlledParams;
         const lx62::device::testing::DeviceMemoryValues held = device.memory();
         const auto onDevice = [&](uint16_t id) {
             const auto at = held.find({id, 0, 0});
             return at == held.end() ? -1 : at->second.value;
         };
         std::string apart;
-        for (ParamID k = 0; k < 17; ++k) {
+        for (ParamID k = 0; k < kFollowerIds.size(); ++k) {
             if (shown(k + 1) != onDevice(kFollowerIds[k])) {
                 apart += " parameter " + std::to_string(k + 1) + " host " + std::to_string(shown(k + 1)) +
                          " / device " + std::to_string(onDevice(kFollowerIds[k])) + ";";
@@ -507,7 +507,7 @@ TEST_P(StripOnDevice, TheHostShowsTheFollowersTheDevicePlays)
     }
     EXPECT_EQ("", agreeOrApart()) << "rows 2 and 3 turned on the panel, Morph 36";
     std::vector<lx62::device::testing::MemoryAddress> turned{{90, 2, 0}, {83, 3, 0}, {kMorphOnDevice, 0, 0}};
-    for (const uint16_t id : {45, 46, 47, 48, 49, 50, 51, 52, 53, 56, 57, 58, 59, 60, 61, 62, 63}) {
+    for (const uint16_t id : lx62::protocol::kMorphControlledParams) {
         turned.push_back({id, 0, 0});
     }
     const std::vector<std::string> changed =
