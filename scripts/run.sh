@@ -12,9 +12,13 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 build=${LX62_BUILD_DIR:-build/default}
+echo "run: configuring $build"
 cmake --preset default -B "$build" >/dev/null
 # Only what a run needs: the program, the two in-process servers, their registration and the emulator.
+echo "run: building the mixer, the device-memory server and the device emulator in $build" \
+    "(the first time takes several minutes; later runs only what changed)"
 cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target panorel-lx62 Parmlink_LX62 lx62_usbbulk lx62-device lx62-regsvr
+echo "run: registering the device-memory component and the USB bulk stand-in"
 
 app=$build/mixer/app/panorel-lx62
 device=$build/standins/device/lx62-device
@@ -56,6 +60,7 @@ fi
 
 # The program closes cleanly on SIGINT and SIGTERM (its settings are written); pass them on and
 # stop the emulator only after it has ended.
+echo "run: starting Panorel LX62"
 "$app" "$@" &
 program=$!
 trap 'kill -TERM "$program" 2>/dev/null || true' INT TERM
