@@ -68,6 +68,21 @@ bool sizeAttribute(QXmlStreamReader& reader, const QString& name, int high, int&
     return true;
 }
 
+// The scene block's size ("sz"): a decimal number up to kMaxBlockSize, 0 when missing. Text that is
+// no such number tells nothing of the block, so the scene cannot be read.
+bool blockSizeAttribute(QXmlStreamReader& reader, int& out)
+{
+    out = 0;
+    const QXmlStreamAttributes attributes = reader.attributes();
+    if (!attributes.hasAttribute(QStringLiteral("sz")))
+        return true;
+    bool ok = false;
+    out = attributes.value(QStringLiteral("sz")).toInt(&ok);
+    if (!ok || out < 0 || out > kMaxBlockSize)
+        return fail(reader, QStringLiteral("scene size out of range or not a number"));
+    return true;
+}
+
 // The character data right after the start tag: the block's base64 text. The reader is left on
 // the first child or on the element's end.
 QString readLeadingText(QXmlStreamReader& reader)
@@ -155,10 +170,13 @@ bool readRecordBody(QXmlStreamReader& reader, SceneRecord& record, int size)
     if (reader.hasError())
         return false;
     // Data cut short is a damaged scene, not one to fill up with zero bytes: the device would take
-    // the zeros as settings.
-    if (QByteArray::fromBase64(text.toUtf8()).size() < size)
+    // the zeros as settings. Data beyond the size would be cut to a block no device takes, which the
+    // person would learn only when recalling it.
+    record.block = QByteArray::fromBase64(text.toUtf8());
+    if (record.block.size() < size)
         return fail(reader, QStringLiteral("scene data shorter than its size"));
-    record.block = decodeBlock(text, size);
+    if (record.block.size() > size)
+        return fail(reader, QStringLiteral("scene data longer than its size"));
 
     Children children(reader);
     const auto readNamed = [&](const QString& name, const auto& read) {
@@ -278,7 +296,7 @@ bool readSceneElement(QXmlStreamReader& reader, SceneRecord& record)
     if (record.number < 0 || record.number > kCurrentSceneEntry)
         return fail(reader, QStringLiteral("scene number out of range"));
     int size = 0;
-    if (!sizeAttribute(reader, QStringLiteral("sz"), kMaxBlockSize, size))
+    if (!blockSizeAttribute(reader, size))
         return false;
     record.name = reader.attributes().value(QStringLiteral("name")).toString();
     readPassThrough(reader, record);
@@ -291,7 +309,7 @@ bool readCurrentDataElement(QXmlStreamReader& reader, SceneRecord& record)
     record.number = kCurrentSceneEntry;
     record.name = QStringLiteral("Current Scene");
     int size = 0;
-    if (!sizeAttribute(reader, QStringLiteral("sz"), kMaxBlockSize, size))
+    if (!blockSizeAttribute(reader, size))
         return false;
     readPassThrough(reader, record);
     return readRecordBody(reader, record, size);
@@ -304,15 +322,17 @@ bool readSceneDataElement(QXmlStreamReader& reader, SceneFileContent& content)
             reader.skipCurrentElement();
             continue;
         }
+        // What the scene calls its number, as the person would find it in the file.
+        const QString found = reader.attributes().value(QStringLiteral("No")).toString();
         SceneRecord record;
         if (!readSceneElement(reader, record))
             return false;
-        // "Initial Data" and the current scene are not a file's to fill: such a scene is passed over
-        // (and named, so that the person learns of it).
+        // "Initial Data" and the current scene are not a file's to fill, nor is a scene without a
+        // number: such a scene is passed over (and named, so that the person learns of it).
         if (record.number >= kFirstScene && record.number <= kLastScene)
             content.scenes[static_cast<std::size_t>(record.number)] = std::move(record);
         else
-            content.passedOver.push_back(record.number);
+            content.passedOver.push_back(found);
     }
     return !reader.hasError();
 }

@@ -1,14 +1,14 @@
 // The scene file ".LX62" and the scene elements of the settings file: writer and reader.
 //
 // The reader reads what the format's reading rules read: base64 passes over characters outside its
-// alphabet (line breaks among them) and is cut to the declared size, a missing attribute reads as 0
-// (the pass-through values as absent), a number that does not parse as 0, statuses in another
-// order or repeated are taken as the format takes them. Everything read comes from outside (files
-// opened by the user, the command line, a second start), so what no reading can hold (a document
-// that is not well-formed or is cut short, sizes and scene numbers beyond their bounds, scene data
-// shorter than its size, entity declarations) fails the whole document; callers parse into a
-// SceneFileContent and commit only when the read succeeded. A block read here is still checked
-// (isSceneChunk) before it is ever sent.
+// alphabet (line breaks among them), a missing attribute reads as 0 (the pass-through values as
+// absent), a number that does not parse as 0, statuses in another order or repeated are taken as
+// the format takes them. Everything read comes from outside (files opened by the user, the command
+// line, a second start), so what no reading can hold (a document that is not well-formed or is cut
+// short, sizes and scene numbers beyond their bounds, a block size that is no number, scene data
+// shorter or longer than its size, entity declarations) fails the whole document; callers parse
+// into a SceneFileContent and commit only when the read succeeded. A block read here is still
+// checked (isSceneChunk) before it is ever sent.
 #pragma once
 
 #include "mixer/scenes/SceneRecord.h"
@@ -41,7 +41,8 @@ struct SceneFileContent
     std::array<std::optional<SceneRecord>, kLastScene + 1> scenes; // index = scene number 1..20
     std::optional<int> currentScene;
     std::optional<SceneRecord> currentData; // number 21, "Current Scene"
-    std::vector<int> passedOver;            // numbers of "Scene" elements no memory takes (0, 21)
+    // The "No" texts of "Scene" elements no memory takes ("0", "21", "abc"; "" for none), as found.
+    std::vector<QString> passedOver;
 };
 
 struct SceneReadResult
@@ -74,7 +75,7 @@ SceneReadResult readSceneFileAt(const QString& path);
 bool readSceneElement(QXmlStreamReader& reader, SceneRecord& record);
 bool readCurrentDataElement(QXmlStreamReader& reader, SceneRecord& record);
 // The reader stands on "SceneData"; each "Scene" numbered 1 to 20 goes into content.scenes (a later
-// one of the same number replaces an earlier one), other numbers (0, 21) are passed over.
+// one of the same number replaces an earlier one), others (0, 21, no number) are passed over.
 bool readSceneDataElement(QXmlStreamReader& reader, SceneFileContent& content);
 // The text of "CurrentScene": a scene number 1..20, or nullopt.
 std::optional<int> parseCurrentScene(const QString& text);

@@ -25,6 +25,13 @@ QString connectionErrorText()
         "Internet, or try again after a while.");
 }
 
+// A list the server sent that is no list this program reads: the network is not to blame.
+QString unreadableListText()
+{
+    return ConfirmUpdate::tr("Failed to read the update list.\nThe list the server sent is too large to be an "
+                             "update list. Try again after a while.");
+}
+
 // Whether a package must wait for one whose download failed: they share a package number, or the
 // failed one comes earlier in a group they share.
 bool dependsOn(const UpdateFlags& package, const UpdateFlags& failed)
@@ -143,8 +150,14 @@ void ConfirmUpdate::replyFinished()
     m_reply = nullptr;
     reply->deleteLater();
 
+    if (m_listTooLarge || reply->bytesAvailable() > UpdateItemList::kMaxListBytes) {
+        closeProgress();
+        UpdateUi::warning(m_parentWidget, unreadableListText());
+        end();
+        return;
+    }
     const QNetworkReply::NetworkError error = reply->error();
-    if (m_listTooLarge || (error != QNetworkReply::NoError && error != QNetworkReply::ContentNotFoundError)) {
+    if (error != QNetworkReply::NoError && error != QNetworkReply::ContentNotFoundError) {
         closeProgress();
         UpdateUi::warning(m_parentWidget, connectionErrorText());
         end();

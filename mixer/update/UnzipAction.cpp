@@ -7,7 +7,9 @@
 #include "mixer/update/UpdateProgressDialog.h"
 #include "mixer/update/UpdateUi.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 UnzipAction::UnzipAction(QWidget* parent, const QList<DownloadedPackage*>* packages,
@@ -44,6 +46,7 @@ void UnzipAction::run()
     m_progress->setProgressMaximum(0);
     for (const DownloadedPackage* package : *m_packages) {
         if (QFileInfo(package->path).suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) != 0) {
+            noteNothingToStart(*package, QString());
             continue;
         }
         auto* thread = new DecompressThread(package->path);
@@ -55,8 +58,45 @@ void UnzipAction::run()
     // Nothing to extract: the chain goes on at once.
     if (m_threads.isEmpty()) {
         m_progress->hide();
-        QTimer::singleShot(0, this, [this] { emit finished(true); });
+        QTimer::singleShot(0, this, [this] { end(true); });
     }
+}
+
+const DownloadedPackage* UnzipAction::packageOf(const QString& archivePath) const
+{
+    for (const DownloadedPackage* package : *m_packages) {
+        if (package->path == archivePath) {
+            return package;
+        }
+    }
+    return nullptr;
+}
+
+void UnzipAction::noteNothingToStart(const DownloadedPackage& package, const QString& extractedTo)
+{
+    const QString name =
+        package.flags.name.isEmpty() ? QFileInfo(package.path).fileName() : package.flags.name;
+    const QString path = QDir::toNativeSeparators(package.path);
+    m_nothingStarted.append(
+        extractedTo.isEmpty()
+            ? tr("%1 was downloaded to %2.\nIt is not a package that can be installed here, so nothing "
+                 "was started.")
+                  .arg(name, path)
+            : tr("%1 was downloaded to %2 and extracted to %3.\nIt holds no installer that can be "
+                 "started here, so nothing was started.")
+                  .arg(name, path, QDir::toNativeSeparators(QDir::cleanPath(extractedTo))));
+}
+
+void UnzipAction::end(bool ok)
+{
+    if (ok && !m_nothingStarted.isEmpty()) {
+        QPointer<UnzipAction> alive(this);
+        UpdateUi::information(parentWidget(), m_nothingStarted.join(QStringLiteral("\n\n")));
+        if (!alive) {
+            return;
+        }
+    }
+    emit finished(ok);
 }
 
 void UnzipAction::unzipProgress(int unzipped, int total)
@@ -126,18 +166,19 @@ void UnzipAction::unzipFinished()
 
     // After a cancel nothing more joins the chain.
     const QString installer = m_canceled ? QString() : findInstaller(thread->extractedFiles());
-    if (!installer.isEmpty()) {
-        for (const DownloadedPackage* package : *m_packages) {
-            if (package->path == thread->archivePath()) {
-                insertLauncher(*package, installer);
-                break;
-            }
+    if (const DownloadedPackage* package = packageOf(thread->archivePath())) {
+        if (!installer.isEmpty()) {
+            insertLauncher(*package, installer);
+        } else if (!m_canceled && !threadCanceled && thread->errorText().isEmpty()) {
+            // Extracted whole, yet nothing to start: the person learns where it is.
+            const QString folder = thread->targetFolder();
+            noteNothingToStart(*package, QFileInfo(folder).isDir() ? folder : QString());
         }
     }
 
     if (m_threads.isEmpty()) {
         m_progress->hide();
-        emit finished(!threadCanceled && !m_canceled);
+        end(!threadCanceled && !m_canceled);
     }
 }
 

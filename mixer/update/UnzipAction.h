@@ -42,11 +42,17 @@ public slots:
 
 private:
     void insertLauncher(const DownloadedPackage& package, const QString& installer);
+    const DownloadedPackage* packageOf(const QString& archivePath) const;
+    // Notes a package that starts nothing: what it is, where it went (and was extracted to).
+    void noteNothingToStart(const DownloadedPackage& package, const QString& extractedTo);
+    // Tells the person of every package that started nothing, then ends the action.
+    void end(bool ok);
 
     const QList<DownloadedPackage*>* m_packages;
     QList<UpdateAction*>* m_actions;
     std::unique_ptr<UpdateProgressDialog> m_progress;
     QVector<DecompressThread*> m_threads;
     QHash<DecompressThread*, int> m_extracted;
+    QStringList m_nothingStarted;
     bool m_canceled = false;
 };

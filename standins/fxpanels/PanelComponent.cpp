@@ -54,6 +54,17 @@ Korvat::tresult PanelComponent::setState(Korvat::IBStream* state)
     if (!values) {
         return Korvat::kResultFalse;
     }
+    // A value no control of the panel can hold was never saved from it: the state is damaged, and
+    // bringing it to a range end would set the device to what nobody chose.
+    for (const auto& [param, value] : *values) {
+        int32_t minimum = 0;
+        int32_t maximum = 0;
+        int32_t isSigned = 0;
+        if (m_parmlink->getRange(param, &minimum, &maximum, &isSigned) != S_OK || value < minimum ||
+            value > maximum) {
+            return Korvat::kResultFalse;
+        }
+    }
     // The device recomputes other parameters from some (the morph position sets the 17 it drives):
     // those go first, so the values the state holds for the others are the ones that stay.
     std::stable_partition(values->begin(), values->end(), [](const auto& record) {

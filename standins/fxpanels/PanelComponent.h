@@ -46,8 +46,8 @@ public:
         return Korvat::kInvalidArgument;
     }
     Korvat::tresult setActive(Korvat::TBool) override { return Korvat::kResultOk; }
-    // Takes a whole state or nothing: the device is written only after every record was checked;
-    // values outside a parameter's range are brought to its nearest bound by the server.
+    // Takes a whole state or nothing: the device is written only after every record was checked,
+    // each value within its parameter's range among them.
     Korvat::tresult setState(Korvat::IBStream* state) override;
     Korvat::tresult getState(Korvat::IBStream* state) override;
 

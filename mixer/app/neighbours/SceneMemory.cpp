@@ -431,9 +431,9 @@ bool SceneMemory::importFile(QWidget* parent, const QString& path, bool toImport
     const Recall restored = commit(read.content, toImportList);
     if (!read.content.passedOver.empty()) {
         MyMessageBox::warning(parent,
-                              tr("This scene file holds scenes numbered %1, which no scene memory takes.\n"
+                              tr("This scene file holds %1, which no scene memory takes.\n"
                                  "They were left out, and the other scenes are used.")
-                                  .arg(numberList(read.content.passedOver)),
+                                  .arg(passedOverScenes(read.content.passedOver)),
                               MyMessageBox::Ok);
     }
     if (!toImportList) {
@@ -448,13 +448,37 @@ bool SceneMemory::importFile(QWidget* parent, const QString& path, bool toImport
     return true;
 }
 
-QString SceneMemory::numberList(const std::vector<int>& numbers)
+QString SceneMemory::passedOverScenes(const std::vector<QString>& numbers)
 {
+    // A file may say anything there: long texts and long lists are cut, so the box stays readable.
+    constexpr qsizetype kLongestNumber = 24;
+    constexpr qsizetype kMostNumbers = 10;
+    const QChar ellipsis(0x2026);
     QStringList texts;
-    for (const int number : numbers)
-        texts.append(QString::number(number));
+    bool withoutNumber = false;
+    for (const QString& found : numbers) {
+        const QString number = found.trimmed();
+        if (number.isEmpty()) {
+            withoutNumber = true;
+            continue;
+        }
+        bool decimal = false;
+        number.toLongLong(&decimal);
+        const QString shown = number.size() > kLongestNumber ? number.left(kLongestNumber) + ellipsis : number;
+        // What is no number is quoted, so the person sees where it begins and ends.
+        texts.append(decimal ? shown : QLatin1Char('"') + shown + QLatin1Char('"'));
+    }
     texts.removeDuplicates();
-    return texts.join(QStringLiteral(", "));
+    if (texts.size() > kMostNumbers) {
+        texts.resize(kMostNumbers);
+        texts.append(ellipsis);
+    }
+    const QString numbered = tr("scenes numbered %1").arg(texts.join(QStringLiteral(", ")));
+    if (!withoutNumber)
+        return numbered;
+    if (texts.isEmpty())
+        return tr("scenes without a number");
+    return tr("%1 and scenes without a number").arg(numbered);
 }
 
 QString SceneMemory::notRestoredText(Recall reason)

@@ -141,12 +141,13 @@ public:
     struct LeftOut
     {
         QString refusedBecause;
-        std::vector<int> passedOver;
+        std::vector<QString> passedOver;
         bool any() const { return !refusedBecause.isEmpty() || !passedOver.empty(); }
     };
     const LeftOut& sceneDataLeftOut() const { return m_leftOut; }
-    // The numbers as the person reads them: "0, 21".
-    static QString numberList(const std::vector<int>& numbers);
+    // The passed-over scenes as the person reads them, by the numbers the file gives them:
+    // "scenes numbered 0, 21, "abc"", "scenes without a number", or both joined.
+    static QString passedOverScenes(const std::vector<QString>& numbers);
 
     // The file choosers of saveFile and openFile; tests put their own in.
     std::function<QString(QWidget*, const QString& title, const QString& path)> chooseSavePath;

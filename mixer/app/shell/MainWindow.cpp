@@ -332,9 +332,9 @@ void MainWindow::tellSceneDataLeftOut(const QString& path)
             ? tr("The scene memories in the settings file %1 cannot be read (%2).\n"
                  "They are kept in the file as they are, and the scene list starts empty.")
                   .arg(path, leftOut.refusedBecause)
-            : tr("The settings file %1 holds scenes numbered %2, which no scene memory takes.\n"
+            : tr("The settings file %1 holds %2, which no scene memory takes.\n"
                  "They were left out, and the other scenes are used.")
-                  .arg(path, SceneMemory::numberList(leftOut.passedOver));
+                  .arg(path, SceneMemory::passedOverScenes(leftOut.passedOver));
     ShellTrace::line(QStringLiteral("settings: scene part left out"));
     QMetaObject::invokeMethod(
         this, [this, text] { MyMessageBox::warning(this, text, QMessageBox::Ok); }, Qt::QueuedConnection);

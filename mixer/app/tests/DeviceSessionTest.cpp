@@ -3,7 +3,9 @@
 #include "IsolatedFolders.h"
 #include "MixerOnDevice.h"
 #include "PanelDials.h"
+#include "PresetFiles.h"
 #include "mixer/app/binding/ComboBoxController.h"
+#include "mixer/app/binding/CustomComboBoxController.h"
 #include "mixer/app/binding/PopupMenuBoxController2.h"
 #include "mixer/app/binding/PushButtonController.h"
 #include "mixer/app/binding/SetupData.h"
@@ -1292,6 +1294,99 @@ TEST_F(EffectWindowPlacement, TermKeepsTheEffectWindowsPlacesInTheSettings)
 TEST_F(EffectWindowsUnderWindowManager, TermKeepsTheEffectWindowsPlacesInTheSettings)
 {
     expectTermKeepsTheEffectWindowsPlaces();
+}
+
+namespace {
+
+// A preset whose values lie outside their parameters' ranges is damaged: the person opens it in
+// each effect window with Ctrl+O and is told "Failed to load preset file."; the device's whole
+// memory stays as it was, the device hears nothing, and the preset box keeps showing the preset
+// loaded before. Without a window manager and under openbox.
+template <class World> class DamagedPresets : public World
+{
+protected:
+    void expectRefusedOnCtrlO()
+    {
+        namespace fx = lx62::fxpanels;
+        namespace p = lx62::protocol::param;
+        const std::vector<QPointer<QWidget>> opened = this->openStripAmpAndReverb();
+        QTemporaryDir folder;
+        struct Case
+        {
+            const char* what;
+            QPointer<QWidget> shown;
+            std::map<uint16_t, int32_t> values;
+        };
+        const auto outside = [](const fx::PanelLayout& layout) {
+            const std::vector<uint16_t> ids = layout.params();
+            const auto& first = lx62::protocol::kParamTable[ids.front()];
+            const auto& last = lx62::protocol::kParamTable[ids.back()];
+            return std::map<uint16_t, int32_t>{{ids.front(), first.maximum + 1},
+                                               {ids.back(), last.minimum - 1000}};
+        };
+        const std::vector<Case> cases{
+            {"the channel strip: DRIVE 99999, RATIO -500", opened[0], {{p::FxCompDrive, 99999}, {p::FxCompRatio, -500}}},
+            {"the crunch amp", opened[1], outside(fx::guitarAmpLayout(1))},
+            {"the reverb", opened[2], outside(fx::sonarisLayout(0))},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            auto* shown = qobject_cast<EffectWindow*>(c.shown.data());
+            ASSERT_NE(shown, nullptr);
+            // A good preset loaded first: the box shows it.
+            const QString kept = folder.filePath(QStringLiteral("Kept %1.vstpreset").arg(shown->channel()));
+            const QString damaged = folder.filePath(QStringLiteral("Damaged.vstpreset"));
+            EffectWindow::setFileChoosers({}, [&](QWidget*, const QString&, const QString&, const QString&) {
+                return kept;
+            });
+            shown->fileSave();
+            ASSERT_TRUE(lx62::mixer::testing::writePresetWithValues(kept, damaged, c.values));
+            const QString boxBefore = shown->presetList()->boxText();
+            ASSERT_EQ(boxBefore, QFileInfo(kept).completeBaseName());
+            ASSERT_TRUE(this->messages.isEmpty()) << this->messages.join(QLatin1Char('|')).toStdString();
+
+            const auto before = this->device.memory();
+            this->device.mustControl("log clear");
+            int chosen = 0;
+            EffectWindow::setFileChoosers(
+                [&](QWidget*, const QString&, const QString&, const QString&) {
+                    ++chosen;
+                    return damaged;
+                },
+                {});
+            shown->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(shown, kWaitMs));
+            const QPoint middle = shown->rect().center();
+            this->person.moveTo(::Window(shown->winId()), middle.x(), middle.y());
+            this->person.keyDown(XK_Control_L);
+            this->person.key(XK_o);
+            this->person.keyUp(XK_Control_L);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !this->messages.isEmpty(); }, kWaitMs)) << "no box";
+            EffectWindow::setFileChoosers({}, {});
+            EXPECT_EQ(chosen, 1) << "Ctrl+O opened the file dialog once";
+            EXPECT_EQ(this->messages.join(QLatin1Char('|')).toStdString(), "Failed to load preset file.");
+            this->messages.clear();
+            EXPECT_EQ(this->writesHeard(), std::vector<std::string>{}) << "the device heard nothing";
+            EXPECT_EQ(lx62::device::testing::memoryDifferences(before, this->device.memory()),
+                      std::vector<std::string>{});
+            EXPECT_EQ(shown->presetList()->boxText(), boxBefore) << "the preset box is unchanged";
+        }
+    }
+};
+
+using DamagedPresetsWithoutWindowManager = DamagedPresets<DeviceSession>;
+using DamagedPresetsUnderWindowManager = DamagedPresets<EffectWindowsUnderWindowManager>;
+
+} // namespace
+
+TEST_F(DamagedPresetsWithoutWindowManager, ValuesNoControlHoldsAreRefusedOnCtrlO)
+{
+    expectRefusedOnCtrlO();
+}
+
+TEST_F(DamagedPresetsUnderWindowManager, ValuesNoControlHoldsAreRefusedOnCtrlO)
+{
+    expectRefusedOnCtrlO();
 }
 
 int main(int argc, char** argv)

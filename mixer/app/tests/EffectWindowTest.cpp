@@ -2,6 +2,7 @@
 // order it calls the panel, the channel list, device notifications (also while hidden), presets
 // saved, listed, loaded and dropped, and a panel edit reaching the emulated device.
 #include "PanelDials.h"
+#include "PresetFiles.h"
 #include "TestEffectHub.h"
 
 #include "mixer/app/binding/AppEvents.h"
@@ -324,6 +325,14 @@ TEST_F(EffectWindows, ForeignAndBrokenPresetsAreRefusedWithoutChange)
     QFile empty(home.path() + QStringLiteral("/Empty.vstpreset"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
+    // The strip's own presets with values beyond their parameters' ranges (0 to 127 here).
+    const QString saved = writePreset(QStringLiteral("Saved.vstpreset"));
+    const QString beyond = home.path() + QStringLiteral("/Beyond.vstpreset");
+    const QString below = home.path() + QStringLiteral("/Below.vstpreset");
+    ASSERT_TRUE(lx62::mixer::testing::writePresetWithValues(saved, beyond, {{p::FxCompDrive, 99999}}));
+    ASSERT_TRUE(lx62::mixer::testing::writePresetWithValues(saved, below, {{p::FxCompRatio, -500}}));
+    QFile::remove(saved);
+    window->presetList()->clear();
     fake->clearLog();
     struct Case
     {
@@ -333,6 +342,8 @@ TEST_F(EffectWindows, ForeignAndBrokenPresetsAreRefusedWithoutChange)
     const Case cases[] = {
         {ampPreset, QStringLiteral("This preset file doesn't match effect type.")},
         {empty.fileName(), QStringLiteral("Failed to load preset file.")},
+        {beyond, QStringLiteral("Failed to load preset file.")},
+        {below, QStringLiteral("Failed to load preset file.")},
         {home.path() + QStringLiteral("/Missing.vstpreset"), QString()},
     };
     for (const Case& c : cases) {

@@ -231,6 +231,42 @@ protected:
             << "the running program answers once it has the path";
     }
 
+    // A scene file holding scene 4 "Drums" and current data, both the block given.
+    static QByteArray drumsFile(const QByteArray& block)
+    {
+        lx62::scenes::SceneFileContent content;
+        SceneRecord drums = SceneRecord::empty(4);
+        drums.name = QStringLiteral("Drums");
+        drums.block = block;
+        content.scenes[4] = drums;
+        SceneRecord current = SceneRecord::empty(lx62::scenes::kCurrentSceneEntry);
+        current.block = block;
+        content.currentData = current;
+        return lx62::scenes::writeSceneFile(content);
+    }
+
+    // The person opens the file with Ctrl+O, choosing `path` in the file dialog and answering No to
+    // saving changes first; the texts of the other boxes shown.
+    static QStringList openWithCtrlO(MainWindow& window, const QString& path)
+    {
+        QStringList boxes;
+        MyMessageBox::setExecHook([&](MyMessageBox& box) {
+            if (QAbstractButton* no = box.button(MyMessageBox::No)) {
+                QTimer::singleShot(0, no, &QAbstractButton::click);
+                return box.exec();
+            }
+            boxes.append(box.text());
+            return static_cast<int>(MyMessageBox::Ok);
+        });
+        scenes(window).chooseOpenPath = [&path](QWidget*, const QString&, const QString&) { return path; };
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+        scenes(window).chooseOpenPath = nullptr;
+        MyMessageBox::setExecHook({});
+        return boxes;
+    }
+
     QTemporaryDir folder;
 };
 
@@ -354,13 +390,16 @@ TEST_F(SceneIntegration, AHandedFileWhoseCurrentSettingsCannotBeRestoredIsReport
         kept.block = good;
         content.scenes[3] = kept;
         SceneRecord current = SceneRecord::empty(lx62::scenes::kCurrentSceneEntry);
-        // The writer leaves out empty current settings; an empty block is written as one byte cut
-        // to none.
+        // The writer leaves out empty current settings; an empty block is written as one byte, then
+        // made none.
         current.block = c.block.isEmpty() ? QByteArray(1, '\0') : c.block;
         content.currentData = current;
         QByteArray document = lx62::scenes::writeSceneFile(content);
-        if (c.block.isEmpty())
-            document.replace("<CurrentData sz=\"1\"", "<CurrentData sz=\"0\"");
+        const QByteArray oneByte = "<CurrentData sz=\"1\" cvtSz=\"4\" IO=\"0\" ChStripPatch=\"0\" ExtFX=\"0\">AA==";
+        if (c.block.isEmpty()) {
+            ASSERT_TRUE(document.contains(oneByte));
+            document.replace(oneByte, "<CurrentData sz=\"0\" cvtSz=\"0\" IO=\"0\" ChStripPatch=\"0\" ExtFX=\"0\">");
+        }
         warnings.clear();
         settleAndClearLog(*window);
         if (c.unplugged) {
@@ -392,5 +431,110 @@ TEST_F(SceneIntegration, AHandedFileWhoseCurrentSettingsCannotBeRestoredIsReport
         EXPECT_EQ(deviceValues(), std::vector<int>(std::size(kKnobs), 66));
     }
     MyMessageBox::setExecHook({});
+    window->closeQuietly();
+}
+
+// A scene file whose sizes say something else than its data holds, or nothing a size can be, is
+// refused when the person opens it with Ctrl+O, in the words of a scene cut short ("Invalid
+// file."): the scene list keeps what it had, and the device's whole memory stays as it was.
+TEST_F(SceneIntegration, ASceneFileWhoseSizesAreNoSizesOfItsDataIsRefusedOnOpening)
+{
+    std::unique_ptr<MainWindow> window = startApplication();
+    turnKnobs(*window, 33);
+    ASSERT_TRUE(scenes(*window).storeScene(1, QStringLiteral("Kept")));
+    const QByteArray good = scenes(*window).scene(1).block;
+    const QByteArray document = drumsFile(good);
+    const QByteArray size = "sz=\"" + QByteArray::number(good.size()) + "\"";
+    // The document with the size of the element that `start` opens said as `said` (null: none).
+    const auto withSize = [&](const char* start, const QByteArray& said) {
+        QByteArray bytes = document;
+        const qsizetype element = bytes.indexOf(start);
+        const qsizetype at = bytes.indexOf(size, element);
+        EXPECT_TRUE(element >= 0 && at >= 0 && at < bytes.indexOf('>', element)) << start;
+        return bytes.replace(at, size.size(), said.isNull() ? QByteArray() : "sz=\"" + said + "\"");
+    };
+    const QByteArray smaller = QByteArray::number(good.size() - 1);
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"a scene's size smaller than its data", withSize("<Scene ", smaller)},
+        {"a scene's size -1", withSize("<Scene ", "-1")},
+        {"a scene's size -90", withSize("<Scene ", "-90")},
+        {"a scene's size 0", withSize("<Scene ", "0")},
+        {"a scene without a size", withSize("<Scene ", QByteArray())},
+        {"a scene's size abc", withSize("<Scene ", "abc")},
+        {"a scene's size 4294967295", withSize("<Scene ", "4294967295")},
+        {"a scene's size 99999999999", withSize("<Scene ", "99999999999")},
+        {"the current data's size smaller than its data", withSize("<CurrentData ", smaller)},
+        {"the current data's size 0", withSize("<CurrentData ", "0")},
+        {"the current data's size abc", withSize("<CurrentData ", "abc")},
+        {"the current data's size 4294967295", withSize("<CurrentData ", "4294967295")},
+    };
+    turnKnobs(*window, 66);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settleAndClearLog(*window);
+        const auto before = device.memory();
+        const QStringList boxes = openWithCtrlO(*window, writeFile("sizes.LX62", c.bytes));
+        EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(), "Invalid file.");
+        EXPECT_EQ(scenes(*window).sceneName(1), QStringLiteral("Kept"));
+        EXPECT_EQ(scenes(*window).sceneName(4), QStringLiteral("---")) << "nothing of the file is listed";
+        EXPECT_EQ(logThroughRoundTrip(*window), std::vector<std::string>{}) << "the device heard nothing";
+        EXPECT_EQ(lx62::device::testing::memoryDifferences(before, device.memory()), std::vector<std::string>{});
+    }
+    // The file as written opens: the cases above are refused for their sizes alone.
+    EXPECT_EQ(openWithCtrlO(*window, writeFile("sizes.LX62", document)), QStringList{});
+    EXPECT_EQ(scenes(*window).sceneName(4), QStringLiteral("Drums"));
+    EXPECT_TRUE(deviceShows(33)) << "its current data reached the device";
+    window->closeQuietly();
+}
+
+// Scenes no memory takes are left out, and the box names them as the file numbers them: a number
+// beyond the memories as it stands, a text that is no number in quotes, a scene without a number as
+// such. The file's other scenes are used.
+TEST_F(SceneIntegration, ScenesNoMemoryTakesAreNamedAsTheFileNumbersThem)
+{
+    std::unique_ptr<MainWindow> window = startApplication();
+    turnKnobs(*window, 33);
+    ASSERT_TRUE(scenes(*window).storeScene(1, QStringLiteral("Kept")));
+    const QByteArray document = drumsFile(scenes(*window).scene(1).block);
+    const QByteArray drums = "<Scene No=\"4\" ";
+    // The document with one more scene, a copy of Drums, before Drums for each number given (null:
+    // none).
+    const auto withScenes = [&](const std::vector<QByteArray>& numbers) {
+        QByteArray bytes = document;
+        const qsizetype from = bytes.indexOf(drums);
+        const qsizetype to = bytes.indexOf("</Scene>", from) + 8;
+        const QByteArray copy = bytes.mid(from, to - from);
+        for (const QByteArray& number : numbers) {
+            QByteArray other = copy;
+            other.replace(drums, number.isNull() ? QByteArray("<Scene ") : "<Scene No=\"" + number + "\" ");
+            bytes.insert(from, other);
+        }
+        return bytes;
+    };
+    const QString rest = QStringLiteral(", which no scene memory takes.\nThey were left out, and the other "
+                                        "scenes are used.");
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        QString said;
+    } cases[] = {
+        {"numbered abc", withScenes({"abc"}), "This scene file holds scenes numbered \"abc\"" + rest},
+        {"without a number", withScenes({QByteArray()}), "This scene file holds scenes without a number" + rest},
+        {"numbered 4294967299", withScenes({"4294967299"}),
+         "This scene file holds scenes numbered 4294967299" + rest},
+        {"numbered 21, 0, x y and none", withScenes({"21", QByteArray(), "x y", "0"}),
+         "This scene file holds scenes numbered 0, \"x y\", 21 and scenes without a number" + rest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList boxes = openWithCtrlO(*window, writeFile("numbers.LX62", c.bytes));
+        EXPECT_EQ(boxes.join(QLatin1Char('|')), c.said);
+        EXPECT_EQ(scenes(*window).sceneName(4), QStringLiteral("Drums")) << "the other scene is used";
+    }
     window->closeQuietly();
 }

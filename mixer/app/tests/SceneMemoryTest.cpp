@@ -187,8 +187,8 @@ TEST_F(Scenes, HostileFilesChangeNothing)
     }
 }
 
-// A file the format reads opens (base64 in lines, sizes that cut the block), and a block cut short by
-// its size is kept but never sent: neither on opening nor on a later recall.
+// A file the format reads opens (base64 in lines), and a block that is no whole chunk (cut short,
+// its size saying so) is kept but never sent: neither on opening nor on a later recall.
 TEST_F(Scenes, FilesTheFormatReadsOpenAndOnlyWholeChunksReachTheDevice)
 {
     SceneMemory source(fake.get(), nullptr, &fxStatus);
@@ -211,6 +211,11 @@ TEST_F(Scenes, FilesTheFormatReadsOpenAndOnlyWholeChunksReachTheDevice)
         bytes.replace(from, to);
     };
     edit(">" + base64 + "<", ">" + lines + "<");
+    // Scene 3 and the current data hold the same chunk: cut to 90 and to 95 bytes, in that order.
+    const QByteArray whole = ">" + bytesOf(chunk(0xC4)).toBase64() + "<";
+    ASSERT_EQ(bytes.count(whole), 2);
+    bytes.replace(bytes.indexOf(whole), whole.size(), ">" + bytesOf(chunk(0xC4)).left(90).toBase64() + "<");
+    bytes.replace(bytes.indexOf(whole), whole.size(), ">" + bytesOf(chunk(0xC4)).left(95).toBase64() + "<");
     edit("name=\"cut\" sz=\"96\"", "name=\"cut\" sz=\"90\"");
     edit("<CurrentData sz=\"96\"", "<CurrentData sz=\"95\"");
     file.resize(0);

@@ -144,16 +144,6 @@ TEST(SceneFile, VariantsTheFormatReadsAreRead)
     } cases[] = {
         {"line breaks and characters outside the alphabet", replaced(">AAECAw==<", ">\n  AA\r\nE*C-A w==\n<"),
          [&](const SceneFileContent& c) { EXPECT_EQ(drums(c).block.toHex(), "00010203"); }},
-        {"a shorter sz cuts the block", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"2\" cvtSz=\"8\""),
-         [&](const SceneFileContent& c) { EXPECT_EQ(drums(c).block.toHex(), "0001"); }},
-        {"missing sz: an empty scene", replaced("sz=\"4\" ", ""),
-         [&](const SceneFileContent& c) {
-             ASSERT_TRUE(c.scenes[3]);
-             EXPECT_TRUE(c.scenes[3]->isEmpty());
-             EXPECT_EQ(c.scenes[3]->name, "Drums");
-         }},
-        {"sz that is not a number reads as 0", replaced("sz=\"4\" ", "sz=\"4x\" "),
-         [&](const SceneFileContent& c) { EXPECT_TRUE(drums(c).isEmpty()); }},
         {"missing name", replaced(" name=\"Drums\"", ""),
          [&](const SceneFileContent& c) { EXPECT_EQ(drums(c).name, ""); }},
         {"missing scene number: no memory of its own", replaced("No=\"3\" ", ""),
@@ -162,12 +152,15 @@ TEST(SceneFile, VariantsTheFormatReadsAreRead)
              EXPECT_TRUE(c.scenes[7]) << "the next scene still reads";
          }},
         {"scene number that is not a number", replaced("No=\"3\" ", "No=\"three\" "),
-         [&](const SceneFileContent& c) { EXPECT_FALSE(c.scenes[3]); }},
+         [&](const SceneFileContent& c) {
+             EXPECT_FALSE(c.scenes[3]);
+             EXPECT_EQ(c.passedOver, std::vector<QString>{"three"}) << "named as found";
+         }},
         {"scene number 21 is not a memory a file fills", replaced("No=\"3\" ", "No=\"21\" "),
          [&](const SceneFileContent& c) {
              EXPECT_FALSE(c.scenes[3]);
              EXPECT_EQ(c.currentData->block, "LX62");
-             EXPECT_EQ(c.passedOver, std::vector<int>{21}) << "named, to be told";
+             EXPECT_EQ(c.passedOver, std::vector<QString>{"21"}) << "named, to be told";
          }},
         {"pass-through value that is not a number reads as 0", replaced("IO=\"1\"", "IO=\"one\""),
          [&](const SceneFileContent& c) {
@@ -225,8 +218,6 @@ TEST(SceneFile, VariantsTheFormatReadsAreRead)
              EXPECT_EQ(c.scenes[4]->name, "Empty");
              EXPECT_TRUE(c.scenes[7]);
          }},
-        {"current data without sz", replaced("<CurrentData sz=\"4\" ", "<CurrentData "),
-         [&](const SceneFileContent& c) { EXPECT_TRUE(c.currentData->isEmpty()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,6 +247,10 @@ TEST(SceneFile, HostileDocumentsAreRefused)
         {"sz of 2 GB", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"2000000000\" cvtSz=\"8\"")},
         {"negative sz", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"-4\" cvtSz=\"8\"")},
         {"scene data shorter than its sz", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"7\" cvtSz=\"8\"")},
+        {"scene data longer than its sz", replaced("sz=\"4\" cvtSz=\"8\"", "sz=\"2\" cvtSz=\"8\"")},
+        {"scene data without sz", replaced("sz=\"4\" ", "")},
+        {"sz that is not a number", replaced("sz=\"4\" ", "sz=\"4x\" ")},
+        {"current data without sz", replaced("<CurrentData sz=\"4\" ", "<CurrentData ")},
         {"no scene data for a size of 4", replaced(">AAECAw==<", "><")},
         {"current data cut short", replaced(">TFg2Mg==<", ">TFg=<")},
         {"scene number 50", replaced("No=\"3\"", "No=\"50\"")},

@@ -35,6 +35,8 @@ namespace {
 const QString kLatest = QStringLiteral("Your software is the latest version.");
 const QString kConnection = QStringLiteral("Internet connection error. Check that your computer is correctly "
                                            "connected to the Internet, or try again after a while.");
+const QString kUnreadable = QStringLiteral("Failed to read the update list.\nThe list the server sent is too large "
+                                           "to be an update list. Try again after a while.");
 const QString kListPath = QStringLiteral("/shared/xml/LX62.xml");
 constexpr InstalledVersions kInstalled = {0x01020000, 0x01030000, 0x01040000, 0x01090800, 0x02010100};
 
@@ -186,12 +188,21 @@ TEST_F(UpdateCheck, RedirectionsAreFollowedAFewHopsOverHttpOnly)
 
 TEST_F(UpdateCheck, HostileListsEndWithTheUsualMessages)
 {
-    // Huge: the transfer is stopped once past the bound, as a failed request.
+    // Huge: the transfer is stopped once past the bound, and the person reads that the list could
+    // not be read (the connection is fine).
     QByteArray huge = updateList(updater("Tools", http.url(QStringLiteral("/a.zip"))));
     huge.append(QByteArray(UpdateItemList::kMaxListBytes + 100, ' '));
-    http.setRoute(kListPath, HttpResponse::ok(huge));
-    ASSERT_TRUE(runCheck());
-    EXPECT_EQ(boxTexts(), QStringList{kConnection});
+    for (const qint64 pieces : {qint64(0), qint64(256 * 1024)}) {
+        SCOPED_TRACE(pieces == 0 ? "sent at once" : "sent in pieces");
+        ui.clear();
+        HttpResponse response = HttpResponse::ok(huge);
+        response.chunkBytes = pieces;
+        http.setRoute(kListPath, response);
+        ASSERT_TRUE(runCheck());
+        EXPECT_EQ(boxTexts(), QStringList{kUnreadable});
+        EXPECT_EQ(ui.boxes().value(0).icon, QMessageBox::Warning);
+        EXPECT_EQ(dialogsShown(), 0);
+    }
 
     // Malformed: what came before the error is offered; nothing after it.
     ui.clear();

@@ -173,4 +173,67 @@ TEST_F(EndToEnd, ATamperedPackageIsNotStartedAndTheUserIsTold)
     EXPECT_EQ(refusals, 1) << "the first refusal ends the chain";
 }
 
+// A package that holds no installer this build starts: after Start the person reads what was
+// downloaded, where it is (and where it was extracted to), and that nothing was started.
+TEST_F(EndToEnd, APackageWithoutAnInstallerToStartSaysWhatCameWhereAndThatNothingStarted)
+{
+    const QByteArray readMe = "Install guide";
+    const auto zip = [this](const QList<ZipEntry>& entries) {
+        const QString path = work.path() + QStringLiteral("/made.zip");
+        QFile::remove(path);
+        EXPECT_TRUE(writeZip(path, entries));
+        return readFile(path);
+    };
+    const struct
+    {
+        const char* what;
+        QString file;
+        QByteArray bytes;
+        QString extractedTo; // empty: not extracted
+    } cases[] = {
+        {"a Windows installer in the archive", QStringLiteral("LX62Tools.zip"),
+         zip({fileEntry("ReadMe.txt", readMe), fileEntry("setup.exe", "MZ")}), QStringLiteral("LX62Tools")},
+        {"only documents in the archive", QStringLiteral("LX62Tools.zip"), zip({fileEntry("ReadMe.txt", readMe)}),
+         QStringLiteral("LX62Tools")},
+        {"a file that is no archive", QStringLiteral("LX62Tools.exe"), QByteArray("MZ\x90\x00", 4), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.clear();
+        const QString folder = work.path() + QStringLiteral("/Downloads ") + QString::fromLatin1(c.what);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        UpdateSettings::setDownloadFolder(folder);
+        http.setRoute(QStringLiteral("/pkg/") + c.file, HttpResponse::ok(c.bytes));
+        http.setRoute(QStringLiteral("/shared/xml/LX62.xml"),
+                      HttpResponse::ok("<?xml version=\"1.0\"?><update><os type=\"linux64\">"
+                                       "<updater type=\"software\" key=\"Tools\" ver=\"02020000\" "
+                                       "ver1=\"01090800\" ver2=\"02020000\" name=\"LX62 Tools\"><file>" +
+                                       http.url(QStringLiteral("/pkg/") + c.file).toUtf8() +
+                                       "</file></updater></os></update>"));
+        ConfirmUpdate check(&about);
+        ASSERT_TRUE(runUpdate(check));
+
+        const QString downloaded = folder + QLatin1Char('/') + c.file;
+        EXPECT_EQ(readFile(downloaded), c.bytes);
+        const QString said =
+            c.extractedTo.isEmpty()
+                ? QStringLiteral("LX62 Tools was downloaded to %1.\nIt is not a package that can be installed "
+                                 "here, so nothing was started.")
+                      .arg(downloaded)
+                : QStringLiteral("LX62 Tools was downloaded to %1 and extracted to %2.\nIt holds no installer "
+                                 "that can be started here, so nothing was started.")
+                      .arg(downloaded, folder + QLatin1Char('/') + c.extractedTo);
+        QStringList shown;
+        for (const ShownBox& box : ui.shown()) {
+            shown << box.kind + QLatin1Char(' ') + QString(box.text).remove(QChar(0x200B));
+        }
+        EXPECT_EQ(shown, (QStringList{"ConfirmUpdateDlg ", "QMessageBox " + said}));
+        EXPECT_EQ(ui.boxes().value(0).icon, QMessageBox::Information);
+        if (!c.extractedTo.isEmpty()) {
+            EXPECT_EQ(readFile(folder + QLatin1Char('/') + c.extractedTo + QStringLiteral("/ReadMe.txt")), readMe);
+        }
+        EXPECT_EQ(services.closes, 0) << "nothing was started";
+    }
+}
+
 } // namespace

@@ -130,22 +130,36 @@ TEST_F(Unzip, LaunchersAreOrderedByTheirGroups)
     EXPECT_EQ(qobject_cast<Launcher*>(actions[2])->groups().value(5), 2);
 }
 
-TEST_F(Unzip, WithoutArchivesOrInstallersTheChainGoesOn)
+TEST_F(Unzip, WithoutArchivesOrInstallersTheChainGoesOnAndThePersonIsTold)
 {
     // Neither a package that is not an archive, nor an archive without an installer, nor an empty
-    // archive holds the chain or shows an error.
+    // archive holds the chain or shows an error; the person learns what came, where, and that
+    // nothing was started.
     package(QStringLiteral("Notes.pdf"), {});
     auto* none = new UnzipAction(&about, &packages, &actions);
     actions << none;
     EXPECT_EQ(run(*none), true);
     EXPECT_EQ(none->runningThreads(), 0);
+    ASSERT_EQ(ui.boxes().size(), 1);
+    EXPECT_EQ(ui.boxes()[0].icon, QMessageBox::Information);
+    EXPECT_EQ(QString(ui.boxes()[0].text).remove(QChar(0x200B)),
+              "Notes.pdf was downloaded to " + folder.path() +
+                  "/Notes.pdf.\nIt is not a package that can be installed here, so nothing was started.");
 
+    ui.clear();
     QList<DownloadedPackage*> archives{package(QStringLiteral("Docs.zip"), {fileEntry("readme.txt", "x")}),
                                        package(QStringLiteral("Empty.zip"), {})};
     UnzipAction unzip(&about, &archives, &actions);
     EXPECT_EQ(run(unzip), true);
     EXPECT_EQ(actions.size(), 1) << "no launcher";
-    EXPECT_TRUE(ui.boxes().isEmpty());
+    ASSERT_EQ(ui.boxes().size(), 1) << "one box for both";
+    const QString text = QString(ui.boxes()[0].text).remove(QChar(0x200B));
+    EXPECT_TRUE(text.contains("Docs.zip was downloaded to " + folder.path() + "/Docs.zip and extracted to " +
+                              folder.path() + "/Docs.\nIt holds no installer that can be started here, so "
+                                              "nothing was started."))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Empty.zip was downloaded to " + folder.path() + "/Empty.zip"))
+        << text.toStdString();
 }
 
 TEST_F(Unzip, ADamagedArchiveIsReportedAndStopsTheOthers)
