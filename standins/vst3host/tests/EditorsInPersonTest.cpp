@@ -927,6 +927,56 @@ TEST_P(EditorsInPerson, ADoubleClickOnACircularKnobSendsNothingOfItsFirstPress)
     }
 }
 
+// The strip's small knobs open their magnified guide at a press and close it with the button: a
+// quick double-click, as a hand's, leaves the guide closed once the button is up, with the pointer
+// still over the knob. The section shows as before the double-click (an EQ guide lights its band's
+// curve, marker and lamp while open), and the value stays. Each knob from a device value unlike its
+// default.
+struct GuideKnob
+{
+    Point at;
+    int32_t tag;
+    uint16_t deviceId;
+    int32_t start; // on the device
+    Area shows;    // the guide grown and what it lights
+};
+
+const std::map<std::string, std::vector<GuideKnob>> kGuideKnobs = {
+    {"channel_strip",
+     {{{395, 158}, 14, 60, 41, Area{280, 55, 497, 214}},  // MID Q, the EQ graph and the band lamps
+      {{306, 195}, 16, 62, 250, Area{254, 55, 497, 250}}, // LOW G
+      {{89, 90}, 2, 46, 90, Area{36, 36, 144, 144}}}},    // RELEASE
+};
+
+TEST_P(EditorsInPerson, AQuickDoubleClickOnAGuideKnobLeavesItsGuideClosed)
+{
+    const auto knobs = kGuideKnobs.find(GetParam().name);
+    if (knobs == kGuideKnobs.end()) {
+        GTEST_SKIP() << "no guide knob";
+    }
+    for (const GuideKnob& k : knobs->second) {
+        SCOPED_TRACE("knob " + std::to_string(k.tag));
+        ASSERT_NO_FATAL_FAILURE(startDeviceAt(k.deviceId, k.start, k.tag));
+        pastTheDoubleClickTime();
+        pointAt(k.at);
+        std::vector<uint32_t> atRest = picture(k.shows);
+        wait([&] {
+            turn(100);
+            const std::vector<uint32_t> now = picture(k.shows);
+            return std::exchange(atRest, now) == now;
+        });
+        const double before = valueOf(k.tag);
+        const size_t since = log().size();
+        person.doubleClick();
+        turn(300); // the editor has the double-click
+        EXPECT_TRUE(wait([&] { return picture(k.shows) == atRest; })) << "the guide closed, nothing lit";
+        turn(300);
+        EXPECT_TRUE(picture(k.shows) == atRest) << "the guide stays closed";
+        EXPECT_EQ(valueOf(k.tag), before);
+        EXPECT_EQ(gestureOf(k.tag, since).performs, 0) << describe({});
+    }
+}
+
 // A knob held in circular mode: its gesture lasts as long as the button is held, over the
 // controller's idle close, and a turn after a long hold goes on in the same gesture.
 TEST_P(EditorsInPerson, AHeldKnobsGestureLastsUntilItsRelease)
