@@ -101,7 +101,7 @@ bool LX_HXP::connectDevice()
             modelService->sendCommand(ModelCommand::VersionRequest, nullptr, 0);
             // The meters tell that the device still answers; nothing else comes unasked.
             modelService->addMeterObserver(&meterObserver);
-            modelService->startMeters();
+            metersAsked = modelService->startMeters() == S_OK;
         }
     }
     if (!parmlink || !modelService) {
@@ -132,6 +132,7 @@ bool LX_HXP::disconnectDevice()
     }
     deviceReports.stop();
     deviceAnswersAgain = false;
+    metersAsked = false;
     if (modelService) {
         modelService->stopMeters();
         modelService->sendCommand(ModelCommand::HostMode, nullptr, kHostModeOff);
@@ -167,7 +168,11 @@ void LX_HXP::watchDeviceReports()
 {
     const int64_t now = ReportGap::nowMs();
     if (!deviceReports.isWatching()) {
-        // From the identification on: the device answered, its meters run.
+        // From the identification on: the device answered, its meters run. A session that could
+        // not be opened as the device came asked for none: they are asked for now.
+        if (!metersAsked && modelService) {
+            metersAsked = modelService->startMeters() == S_OK;
+        }
         deviceReports.start(now);
         deviceAnswersAgain = false;
         return;

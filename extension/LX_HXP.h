@@ -339,6 +339,8 @@ private:
     // The gaps in the device's meter reports, watched from its identification to the disconnect.
     ReportGap deviceReports;
     std::atomic<bool> deviceAnswersAgain{false};
+    // The device's meters were asked for in this session: the request went out.
+    bool metersAsked = false;
     std::array<Korvat::IPtr<HostWindow>, kWindowCount> windows;
     std::array<std::atomic<bool>, kWindowCount> windowOpen{};
     ServiceFlags flags_;

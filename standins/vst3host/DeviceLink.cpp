@@ -6,6 +6,7 @@
 #include "platform/com/ComApi.h"
 #include "platform/com/ComObject.h"
 #include "portability/ReportGap.h"
+#include "standins/vst3host/PluginInstance.h"
 
 #include <atomic>
 #include <chrono>
@@ -96,9 +97,10 @@ DeviceLink::~DeviceLink()
     memory_->disconnect();
 }
 
-bool DeviceLink::link(Korvat::FUnknown* component, uint16_t element, bool& connected, std::string& error)
+bool DeviceLink::link(const PluginInstance& plugin, uint16_t element, bool& connected, std::string& error)
 {
-    plugin_ = Korvat::queryInterfaceAs<IZelvanePlugin>(component);
+    instance_ = &plugin;
+    plugin_ = Korvat::queryInterfaceAs<IZelvanePlugin>(plugin.getComponent());
     if (!plugin_) {
         error = "the plug-in is not device-linked";
         return false;
@@ -194,10 +196,10 @@ void DeviceLink::follow()
         plugin_->setDeviceFlag(true);
         flag_ = true;
         away_ = false;
-        // A device that went away forgot its meters: started again, their gap tells of a stall
-        // after the return.
+        // A device that went away forgot its meters, and one that was away when the editor asked
+        // never heard of them: started now, their gap tells of a stall after its coming.
         lx62::com::ComPtr<IModelService> service;
-        if (metersRan_ && SUCCEEDED(memory_.as(service)) && service) {
+        if (instance_->editorOpened() && SUCCEEDED(memory_.as(service)) && service) {
             service->startMeters();
         }
     } else if (std::chrono::steady_clock::now() >= askedUntil_) {
@@ -212,7 +214,6 @@ void DeviceLink::followMeters()
     if (!meters_->gap.isWatching()) {
         if (meters_->reported.exchange(false)) {
             meters_->gap.start(now);
-            metersRan_ = true;
         }
         meters_->answersAgain.store(false);
         return;

@@ -5,8 +5,9 @@
 // it); once the device is back the memory connects again and takes the device's values, which reach
 // the plug-in as changes from the device, and the flag is set again. A device that stalls (its
 // meters stop while it stays plugged in) is read again once its meters come back: what it changed
-// meanwhile reaches the plug-in the same way. Meters an editor asked for start again with every
-// return of the device, as the host extension and the mixer start them with every session.
+// meanwhile reaches the plug-in the same way. Once an editor asked for the meters (the host opened
+// one), they start with every coming of the device, also when it was away as the editor opened, as
+// the host extension and the mixer start them with every session.
 #pragma once
 
 #include "interfaces/ILXParmlink.h"
@@ -21,6 +22,8 @@
 
 namespace lx62::vst3host {
 
+class PluginInstance;
+
 class DeviceLink
 {
 public:
@@ -29,9 +32,9 @@ public:
     DeviceLink(const DeviceLink&) = delete;
     DeviceLink& operator=(const DeviceLink&) = delete;
 
-    // Links the plug-in whose component is `component` at `element`. False with a message in
-    // `error`; `connected` tells whether the device was there.
-    bool link(Korvat::FUnknown* component, uint16_t element, bool& connected, std::string& error);
+    // Links the plug-in at `element`; it must outlive the link. False with a message in `error`;
+    // `connected` tells whether the device was there.
+    bool link(const PluginInstance& plugin, uint16_t element, bool& connected, std::string& error);
 
     // On the thread that uses the plug-in, from the host's loop: acts on the device's coming and
     // going since the last call, and on the device's answer once it is asked. Never waits: the
@@ -59,8 +62,7 @@ private:
     lx62::com::ComPtr<StatusWatch> watch_;
     lx62::com::ComPtr<MeterWatch> meters_;
     Korvat::IPtr<IZelvanePlugin> plugin_;
-    // The device's meters have run: each return of the device starts them again.
-    bool metersRan_ = false;
+    const PluginInstance* instance_ = nullptr;
     bool away_ = false;
     bool flag_ = false;
     // Asked, and the answer not here yet: the answers counted when asking, and when to ask again.

@@ -584,12 +584,11 @@ private:
 std::unique_ptr<EditorHost> EditorHost::open(PluginInstance& plugin, Parent parent, std::string& error,
                                              Loop loop)
 {
-    Vst::IEditController* controller = plugin.getController();
-    if (!controller) {
+    if (!plugin.getController()) {
         error = "the plug-in has no controller";
         return nullptr;
     }
-    IPlugView* view = controller->createView("editor");
+    IPlugView* view = plugin.createEditorView();
     if (!view) {
         error = "the plug-in's controller offers no editor";
         return nullptr;

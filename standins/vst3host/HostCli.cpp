@@ -251,7 +251,7 @@ bool linkToDevice(PluginInstance& plugin, uint16_t element, DeviceLink& link, st
 {
     bool connected = false;
     std::string error;
-    if (!link.link(plugin.getComponent(), element, connected, error)) {
+    if (!link.link(plugin, element, connected, error)) {
         err << "lx62-vst3host: --link: " << error << "\n";
         return false;
     }

@@ -238,6 +238,13 @@ bool PluginInstance::saveState(std::vector<uint8_t>& state, std::string& error)
     return true;
 }
 
+IPlugView* PluginInstance::createEditorView()
+{
+    IPlugView* view = controller ? controller->createView("editor") : nullptr;
+    editorOpened_ = editorOpened_ || view != nullptr;
+    return view;
+}
+
 void PluginInstance::idle()
 {
     if (idleTask) {

@@ -4,6 +4,7 @@
 #include "standins/vst3host/ComponentHandler.h"
 #include "standins/vst3host/HostApplication.h"
 #include "standins/vst3host/Vst3Module.h"
+#include "sdk/base/IPlugView.h"
 #include "sdk/vst/IAudioProcessor.h"
 #include "sdk/vst/IComponent.h"
 #include "sdk/vst/IConnectionPoint.h"
@@ -64,6 +65,11 @@ public:
     void idle();
     // Runs at every idle() too: the host's own work on the user-interface thread.
     void setIdleTask(std::function<void()> task) { idleTask = std::move(task); }
+    // The controller's editor view, as the host opens it (null when it offers none). A device-linked
+    // editor asks for the device's meters as it opens: the host's link starts them again with every
+    // return of the device once one was opened.
+    Korvat::IPlugView* createEditorView();
+    bool editorOpened() const { return editorOpened_; }
     // A value the processor reported as output parameter change, for the controller (meters).
     void passOutputToController(Korvat::Vst::ParamID id, Korvat::Vst::ParamValue value);
 
@@ -104,6 +110,7 @@ private:
     bool connected = false;
     bool active = false;
     bool processing = false;
+    bool editorOpened_ = false;
     BusLayout layout;
     std::vector<std::string> setupLog;
 };

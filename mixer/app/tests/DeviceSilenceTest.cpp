@@ -83,20 +83,54 @@ protected:
     }
 
     // A level unlike the default and a steady signal on the input, shown by the mixer, whose meter
-    // of that input comes back in `input`.
-    void startShowingLevel(MainWindow& window, MeterController*& input)
+    // of that input comes back in `input`; with `awayAtTheStart` the device, unplugged as the mixer
+    // starts, is plugged in once the mixer shows that.
+    void startShowingLevel(MainWindow& window, MeterController*& input, bool awayAtTheStart = false)
     {
         device.mustControl("set 12 0 77");
         device.mustControl("input 0 -10");
         ASSERT_TRUE(window.hasDeviceComponent());
         window.start(QString());
         window.show();
+        if (awayAtTheStart) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return !window.isReleased() && window.areaManager()->maskWidget() != nullptr &&
+                           window.areaManager()->maskKind();
+                },
+                kWaitMs));
+            ASSERT_NE(device.mustControl("status").find("meters off"), std::string::npos);
+            device.mustControl("plug");
+        }
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; }, kWaitMs));
         input = meter(window);
         ASSERT_NE(input, nullptr);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return showsLevel(window, 77) && input->levelSegments() > 0; }, kWaitMs));
+    }
+
+    // The device silent while its panel turns the level, answering again: the meter falls dark and
+    // lights again, the mixer shows the new level and the device hears only the read of its state.
+    void expectAStallIsRead(MainWindow& window, MeterController* input)
+    {
+        const int lit = input->levelSegments();
+
+        device.mustControl("log clear");
+        device.mustControl("silent on");
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return input->levelSegments() == 0 && input->peakSegments() == 0; }, kWaitMs))
+            << "the meter still shows " << input->levelSegments() << " segments of a device that sends none";
+
+        device.mustControl("set 12 0 30"); // on the panel: the device does not tell
+        device.mustControl("silent off");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return input->levelSegments() == lit; }, kWaitMs))
+            << "the meter moves again with the next report";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return showsLevel(window, 30); }, kWaitMs))
+            << "the mixer shows what the device holds";
+        EXPECT_EQ(device.value(12, 0), 30);
+        EXPECT_EQ(device.log(), std::vector<std::string>{message(ModelCommand::DumpRequest3)})
+            << "the device hears only the request for its state";
     }
 
     static std::string message(ModelCommand type)
@@ -109,29 +143,21 @@ protected:
 
 } // namespace
 
+// Also with the device unplugged as the mixer starts: its meters run once it is plugged in.
 TEST_F(SilentDevice, MetersFallDarkAndWhatTheDeviceChangedShowsWhenItAnswersAgain)
 {
-    MainWindow window;
-    MeterController* input = nullptr;
-    ASSERT_NO_FATAL_FAILURE(startShowingLevel(window, input));
-    const int lit = input->levelSegments();
-
-    device.mustControl("log clear");
-    device.mustControl("silent on");
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return input->levelSegments() == 0 && input->peakSegments() == 0; }, kWaitMs))
-        << "the meter still shows " << input->levelSegments() << " segments of a device that sends none";
-
-    device.mustControl("set 12 0 30"); // on the panel: the device does not tell
-    device.mustControl("silent off");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return input->levelSegments() == lit; }, kWaitMs))
-        << "the meter moves again with the next report";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return showsLevel(window, 30); }, kWaitMs))
-        << "the mixer shows what the device holds";
-    EXPECT_EQ(device.value(12, 0), 30);
-    EXPECT_EQ(device.log(), std::vector<std::string>{message(ModelCommand::DumpRequest3)})
-        << "the device hears only the request for its state";
-    window.closeQuietly();
+    for (const bool awayAtTheStart : {false, true}) {
+        SCOPED_TRACE(awayAtTheStart ? "unplugged as the mixer started" : "plugged in all along");
+        if (awayAtTheStart) {
+            device.mustControl("unplug");
+        }
+        MainWindow window;
+        MeterController* input = nullptr;
+        ASSERT_NO_FATAL_FAILURE(startShowingLevel(window, input, awayAtTheStart));
+        ASSERT_NE(device.mustControl("status").find("meters on"), std::string::npos);
+        expectAStallIsRead(window, input);
+        window.closeQuietly();
+    }
 }
 
 namespace {

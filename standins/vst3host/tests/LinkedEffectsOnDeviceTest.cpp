@@ -182,14 +182,14 @@ protected:
         LinkedPluginTest::TearDown();
     }
 
-    // Links the plug-in at element 0 as the host program does.
-    void linkToDevice()
+    // Links the plug-in at element 0 as the host program does, the device there or (`away`) not.
+    void linkToDevice(bool away = false)
     {
         deviceLink = std::make_unique<DeviceLink>();
         bool connected = false;
         std::string error;
-        ASSERT_TRUE(deviceLink->link(plugin->getComponent(), 0, connected, error)) << error;
-        EXPECT_TRUE(connected);
+        ASSERT_TRUE(deviceLink->link(*plugin, 0, connected, error)) << error;
+        EXPECT_EQ(connected, !away);
         plugin->setIdleTask([this] { deviceLink->follow(); });
     }
 
@@ -516,35 +516,53 @@ TEST_P(StripOnDevice, TheHostShowsTheFollowersTheDevicePlays)
                                  << lx62::kernel::testing::joinedLines(changed);
 }
 
-// Unplugged and plugged in again with the editor open: the meters the editor asked for run again,
-// and a stall after the return (the device silent while its panel turns Drive and Morph) is read
-// once the device answers again.
-TEST_P(StripOnDevice, AfterAReplugTheMetersRunAndAStallIsRead)
+// Unplugged and plugged in again with the editor open, or linked and the editor opened while the
+// device was unplugged and then plugged in: the meters the editor asked for run once the device is
+// there, and a stall after its coming (the device silent while its panel turns Drive and Morph) is
+// read once the device answers again.
+TEST_P(StripOnDevice, OnceTheDeviceComesTheMetersRunAndAStallIsRead)
 {
-    ASSERT_NO_FATAL_FAILURE(linkToDevice());
-    ASSERT_NO_FATAL_FAILURE(startProcessingWithEditor(kRate, kBlock, EditorHost::Parent::kX11));
-    ASSERT_TRUE(turnUntil([&] { return deviceLink->watchesMeters(); })) << "the editor's meters never came";
-    device.mustControl("unplug");
-    ASSERT_TRUE(turnUntil([&] { return !deviceLink->deviceFlag(); })) << "the link saw the device go";
-    device.mustControl("plug");
-    ASSERT_TRUE(turnUntil([&] { return deviceLink->deviceFlag(); })) << "the link saw the device come back";
-    std::string status;
-    EXPECT_TRUE(turnUntil([&] {
-        return (status = device.mustControl("status")).find("meters on") != std::string::npos;
-    })) << "after the replug the device's status:\n"
-        << status;
-    ASSERT_TRUE(turnUntil([&] { return deviceLink->watchesMeters(); }))
-        << "no meter report after the replug: the OUT meter stays dead";
+    for (const bool awayAtTheStart : {false, true}) {
+        SCOPED_TRACE(awayAtTheStart ? "the device away as the editor opened" : "replugged with the editor open");
+        if (awayAtTheStart) {
+            destroyPlugin();
+            deviceLink.reset();
+            device.mustControl("unplug");
+            ASSERT_NO_FATAL_FAILURE(createPlugin());
+            ASSERT_NO_FATAL_FAILURE(linkToDevice(true));
+            ASSERT_NO_FATAL_FAILURE(startProcessingWithEditor(kRate, kBlock, EditorHost::Parent::kX11));
+            beat(10);
+            ASSERT_NE(device.mustControl("status").find("meters off"), std::string::npos);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(linkToDevice());
+            ASSERT_NO_FATAL_FAILURE(startProcessingWithEditor(kRate, kBlock, EditorHost::Parent::kX11));
+            ASSERT_TRUE(turnUntil([&] { return deviceLink->watchesMeters(); })) << "the editor's meters never came";
+            device.mustControl("unplug");
+            ASSERT_TRUE(turnUntil([&] { return !deviceLink->deviceFlag(); })) << "the link saw the device go";
+        }
+        device.mustControl("plug");
+        ASSERT_TRUE(turnUntil([&] { return deviceLink->deviceFlag(); })) << "the link saw the device come";
+        std::string status;
+        EXPECT_TRUE(turnUntil([&] {
+            return (status = device.mustControl("status")).find("meters on") != std::string::npos;
+        })) << "once the device came, its status:\n"
+            << status;
+        ASSERT_TRUE(turnUntil([&] { return deviceLink->watchesMeters(); }))
+            << "no meter report once the device came: the OUT meter stays dead";
 
-    device.mustControl("silent on");
-    device.mustControl("set 44 0 20");
-    device.mustControl("set 54 0 90");
-    ASSERT_TRUE(turnUntil([&] { return deviceLink->deviceSilent(); })) << "the link never saw the stall";
-    device.mustControl("silent off");
-    EXPECT_TRUE(turnUntil([&] { return shown(kDrive) == 20 && shown(kMorph) == 90; }))
-        << "after the stall the host shows Drive " << shown(kDrive) << " / device 20, Morph " << shown(kMorph)
-        << " / device 90";
-    EXPECT_EQ("", agreeOrApart()) << "after the stall, Morph 90";
+        const int32_t drive = awayAtTheStart ? 22 : 20;
+        device.mustControl("silent on");
+        device.mustControl("set 44 0 " + std::to_string(drive));
+        device.mustControl("set 54 0 90");
+        ASSERT_TRUE(turnUntil([&] { return deviceLink->deviceSilent(); })) << "the link never saw the stall";
+        device.mustControl("silent off");
+        EXPECT_TRUE(turnUntil([&] { return shown(kDrive) == drive && shown(kMorph) == 90; }))
+            << "after the stall the host shows Drive " << shown(kDrive) << " / device " << drive << ", Morph "
+            << shown(kMorph) << " / device 90";
+        EXPECT_EQ("", agreeOrApart()) << "after the stall, Morph 90";
+        device.mustControl("set 54 0 20");
+        EXPECT_EQ("", agreeOrApart()) << "back at Morph 20";
+    }
 }
 
 const LinkCase kStripCases[] = {
