@@ -1,8 +1,8 @@
 // A replaced file is either the old one or the whole new one: a write, a sync or a rename that fails
 // (here: past the process's file-size limit, which fails as a full disk does) leaves the old bytes and
 // nothing beside them, and says which file and why.
-#include "FileSizeLimit.h"
 #include "platform/file/ReplacingFile.h"
+#include "platform/file/tests/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
