@@ -4,6 +4,7 @@
 #include "mixer/update/UpdateProgressDialog.h"
 #include "mixer/update/UpdateUi.h"
 #include "mixer/update/UpdateUrl.h"
+#include "platform/file/ReplacingFile.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -11,12 +12,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QWidget>
-
-#include <cerrno>
-#include <cstdio>
 
 namespace {
 
@@ -440,37 +437,20 @@ QString Downloader::targetPath()
 
 QString Downloader::commit(const QString& path)
 {
+    // Only what is whole on disk takes the place of an earlier file; on another file system it is
+    // copied, and a copy that fails keeps the earlier file.
     const QString partial = m_partial->fileName();
     m_partial->close();
-    const int renamed =
-        std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData());
-    const int renameError = errno;
-    if (renamed == 0) {
+    const bool moved = m_partial->error() == QFileDevice::NoError &&
+                       !lx62::file::moveFile(QFile::encodeName(partial).toStdString(),
+                                             QFile::encodeName(path).toStdString(), 0644);
+    if (moved) {
         m_partial->setAutoRemove(false);
         m_partial.reset();
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                        QFileDevice::WriteUser | QFileDevice::ReadGroup |
-                                        QFileDevice::ReadOther);
         return path;
     }
-    QString error = tr("Failed to write file (%1).").arg(path);
-    if (renameError == EXDEV) {
-        // Another file system (a save-as choice): copy, then let the partial file go.
-        QFile source(partial);
-        QSaveFile target(path);
-        bool ok = source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly);
-        char block[8192];
-        while (ok && !source.atEnd()) {
-            const qint64 read = source.read(block, sizeof block);
-            ok = read >= 0 && target.write(block, read) == read;
-        }
-        if (ok && target.commit()) {
-            dropPartialFile();
-            return path;
-        }
-    }
     dropPartialFile();
-    UpdateUi::critical(m_parentWidget, error);
+    UpdateUi::critical(m_parentWidget, tr("Failed to write file (%1).").arg(path));
     return QString();
 }
 
@@ -481,6 +461,14 @@ void Downloader::ftpCommandFinished(int command, bool error)
     if (error) {
         dropPartialFile();
         if (m_canceled) {
+            return;
+        }
+        // The disk, not the network: said as for any file that could not be written.
+        if (m_ftp->fileWriteFailed()) {
+            UpdateUi::critical(m_parentWidget, tr("Failed to write file (%1).").arg(m_ftpTarget));
+            if (alive) {
+                emitFinished(QStringList());
+            }
             return;
         }
         QString message = m_ftp->errorString();

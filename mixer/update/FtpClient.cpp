@@ -128,6 +128,7 @@ void FtpClient::start(Command command, const QUrl& url, QFile* file)
     m_command = command;
     m_error.clear();
     m_hostNotFound = false;
+    m_fileWriteFailed = false;
     if (command == Login) {
         m_size = -1;
     }
@@ -202,13 +203,17 @@ void FtpClient::start(Command command, const QUrl& url, QFile* file)
         if (job.writeFailed) {
             code = CURLE_WRITE_ERROR;
         }
+        const bool fileWriteFailed = job.writeFailed;
         QMetaObject::invokeMethod(
-            this, [this, command, code, error, size] { done(command, code, error, size); },
+            this,
+            [this, command, code, error, size, fileWriteFailed] {
+                done(command, code, error, size, fileWriteFailed);
+            },
             Qt::QueuedConnection);
     });
 }
 
-void FtpClient::done(Command command, int code, const QString& error, qint64 size)
+void FtpClient::done(Command command, int code, const QString& error, qint64 size, bool fileWriteFailed)
 {
     join();
     if (command != m_command) {
@@ -217,6 +222,7 @@ void FtpClient::done(Command command, int code, const QString& error, qint64 siz
     m_command = None;
     m_error = error;
     m_hostNotFound = code == CURLE_COULDNT_RESOLVE_HOST;
+    m_fileWriteFailed = fileWriteFailed;
     if (command == Login && code == CURLE_OK) {
         m_size = size;
     }

@@ -45,6 +45,8 @@ public:
     qint64 listedSize() const { return m_size; }
     QString errorString() const { return m_error; }
     bool hostNotFound() const { return m_hostNotFound; }
+    // The last command failed because the file it was given took no more bytes (a full disk).
+    bool fileWriteFailed() const { return m_fileWriteFailed; }
 
 signals:
     void commandFinished(int command, bool error);
@@ -55,7 +57,7 @@ private:
     struct Control;
     void start(Command command, const QUrl& url, QFile* file);
     void join();
-    void done(Command command, int code, const QString& error, qint64 size);
+    void done(Command command, int code, const QString& error, qint64 size, bool fileWriteFailed);
 
     Command m_command = None;
     std::shared_ptr<Control> m_control;
@@ -63,4 +65,5 @@ private:
     qint64 m_size = -1;
     QString m_error;
     bool m_hostNotFound = false;
+    bool m_fileWriteFailed = false;
 };

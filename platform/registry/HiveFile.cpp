@@ -1,5 +1,6 @@
 #include "platform/registry/HiveFile.h"
 
+#include "platform/file/ReplacingFile.h"
 #include "platform/registry/HiveFormat.h"
 
 #include <cerrno>
@@ -31,32 +32,10 @@ public:
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
-    // Closes now and tells whether closing succeeded (a late write error shows here).
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int fd_;
 };
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // Creates every missing folder of `path`, readable by the user only.
 bool makeDirectories(const std::string& path)
@@ -211,16 +190,9 @@ LONG HiveFile::modify(const std::string& directory, const Change& change)
     if (!changed)
         return ERROR_SUCCESS;
 
-    const std::string temporary = path + ".tmp";
-    bool written = false;
-    {
-        FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        written = out.valid() && ::fchmod(out.get(), 0600) == 0 && writeAll(out.get(), bytes) &&
-                  ::fsync(out.get()) == 0 && out.close() && ::rename(temporary.c_str(), path.c_str()) == 0;
-    }
-    if (!written) {
-        std::fprintf(stderr, "lx62 registry: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-        ::unlink(temporary.c_str());
+    // Only a whole hive replaces the old one: a full disk loses no registration.
+    if (const lx62::file::WriteError failed = lx62::file::replaceFile(path, bytes, 0600)) {
+        std::fprintf(stderr, "lx62 registry: %s\n", failed.text.c_str());
         forget();
         return ERROR_CANTWRITE;
     }

@@ -3,6 +3,7 @@
 // never leave a half-written file in place of the old one.
 #include "sdk/vst/PresetFile.h"
 
+#include "platform/file/tests/FileSizeLimit.h"
 #include "sdk/vst/Component.h"
 #include "sdk/vst/EditController.h"
 
@@ -25,6 +26,7 @@
 
 using namespace Korvat;
 using namespace Korvat::Vst;
+using lx62::file::testing::FileSizeLimit;
 
 namespace {
 
@@ -513,7 +515,17 @@ TEST_F(PresetFiles, FailedSaveKeepsTheOldFileAndLeavesNothingBehind)
     EXPECT_EQ(readFile(file), old);
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"keep.vstpreset"});
 
+    // The disk fills up part-way: the C library's error number tells why.
     component->getResult = kResultOk;
+    errno = 0;
+    {
+        const FileSizeLimit limit(16);
+        EXPECT_FALSE(savePresetToFile(component.object, file.c_str(), kClass));
+    }
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(readFile(file), old);
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{"keep.vstpreset"});
+
     errno = 0;
     EXPECT_FALSE(savePresetToFile(component.object, path("no/such/folder.vstpreset").c_str(), kClass));
     EXPECT_EQ(errno, ENOENT);

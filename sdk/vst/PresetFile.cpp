@@ -1,5 +1,8 @@
 #include "sdk/vst/PresetFile.h"
 
+#include "platform/file/ReplacingFile.h"
+#include "sdk/base/IPtr.h"
+#include "sdk/base/MemoryStream.h"
 #include "sdk/vst/IComponent.h"
 #include "sdk/vst/IEditController.h"
 
@@ -100,38 +103,6 @@ FileStream* FileStream::openFile(const char* path, const char* mode)
         file = std::fopen(path, mode);
     }
     return file != nullptr ? new FileStream(file) : nullptr;
-}
-
-FileStream* FileStream::createBeside(const char* path, std::string& tempPath)
-{
-    if (path == nullptr || *path == 0) {
-        return nullptr;
-    }
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = std::string(path) + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(counter.fetch_add(1));
-        // 0666 so the umask decides, as for any file the user saves.
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            return nullptr;
-        }
-        std::FILE* file = ::fdopen(fd, "wb");
-        if (file == nullptr) {
-            const int error = errno;
-            ::close(fd);
-            ::unlink(candidate.c_str());
-            errno = error;
-            return nullptr;
-        }
-        tempPath = std::move(candidate);
-        return new FileStream(file);
-    }
-    errno = EEXIST;
-    return nullptr;
 }
 
 FileStream::~FileStream()
@@ -240,11 +211,6 @@ tresult FileStream::tell(int64* pos)
     }
     *pos = static_cast<int64>(now);
     return kResultOk;
-}
-
-bool FileStream::flushToDisk()
-{
-    return std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
 }
 
 // --- ReadOnlyBStream ---
@@ -755,30 +721,22 @@ bool loadPresetFromFile(IComponent* component, const char* path, const FUID& cla
 
 bool savePresetToFile(IComponent* component, const char* path, const FUID& classId)
 {
-    std::string tempPath;
+    if (path == nullptr || *path == 0) {
+        return false;
+    }
     try {
         errno = 0;
-        FileStream* stream = FileStream::createBeside(path, tempPath);
-        if (stream == nullptr) {
+        // Made whole in memory first, so that only a complete file replaces the old one.
+        IPtr<MemoryStream> stream = owned(new MemoryStream());
+        if (!PresetFile::saveToStream(stream.get(), classId, component)) {
             return false;
         }
-        bool saved = PresetFile::saveToStream(stream, classId, component) && stream->flushToDisk();
-        const int error = errno;
-        stream->release();
-        // Only a complete file replaces the old one.
-        if (saved && std::rename(tempPath.c_str(), path) != 0) {
-            saved = false;
-        }
-        if (!saved) {
-            const int renameError = errno != 0 ? errno : error;
-            ::unlink(tempPath.c_str());
-            errno = renameError;
-        }
-        return saved;
+        const std::vector<uint8>& bytes = stream->content();
+        const lx62::file::WriteError failed = lx62::file::replaceFile(
+            path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        errno = failed.code;
+        return !failed;
     } catch (...) {
-        if (!tempPath.empty()) {
-            ::unlink(tempPath.c_str());
-        }
         return false;
     }
 }

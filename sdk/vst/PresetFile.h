@@ -45,13 +45,6 @@ public:
     tresult seek(int64 pos, int32 mode, int64* result) override;
     tresult tell(int64* pos) override;
 
-    // Flushes the library's buffer and the file to the disk; false on an error.
-    bool flushToDisk();
-
-    // Creates a new file for writing beside `path` (same folder, a unique name that starts with
-    // the file's name), whose name goes to `tempPath`; null when none can be made.
-    static FileStream* createBeside(const char* path, std::string& tempPath);
-
 private:
     explicit FileStream(std::FILE* file) : file(file) {}
     ~FileStream();

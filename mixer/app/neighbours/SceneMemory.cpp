@@ -10,12 +10,12 @@
 #include "mixer/scenes/BoundedFile.h"
 #include "mixer/scenes/SceneChunkCheck.h"
 #include "platform/com/ComApi.h"
+#include "platform/file/ReplacingFile.h"
 #include "protocol/SysExLayout.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -516,20 +516,12 @@ bool SceneMemory::openFile(QWidget* parent, bool toImportList)
 
 bool SceneMemory::writeFile(const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    // The old file stays until the new one is whole on disk.
     const QByteArray document = writeSceneFile(currentContent());
-    if (file.write(document) != document.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    const lx62::file::WriteError failed = lx62::file::replaceFile(QFile::encodeName(path).toStdString(), document);
+    if (failed && error)
+        *error = QString::fromLocal8Bit(failed.text);
+    return !failed;
 }
 
 bool SceneMemory::saveFile(QWidget* parent, const QString& name)

@@ -3,9 +3,9 @@
 #include "mixer/app/settings/AppFolders.h"
 #include "mixer/app/settings/XmlFragment.h"
 #include "mixer/scenes/BoundedFile.h"
+#include "platform/file/ReplacingFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -99,34 +99,13 @@ bool SettingsFile::write(const QString& path, const SectionWriter& writeDev, QSt
         return false;
     }
 
-    // Written beside the target and renamed over it only when complete: the scene memories of the
-    // last run must never be lost to a failed write. Unbuffered, because a buffered flush that
-    // stops short (a full disk) is not reported as an error.
-    QSaveFile file(path);
-    const auto fail = [&file, error](const QString& reason) {
-        if (error != nullptr) {
-            *error = reason;
-        }
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return fail(file.errorString());
+    // The scene memories of the last run must never be lost to a failed write: the old file stays
+    // until the new one is whole on disk.
+    const lx62::file::WriteError failed = lx62::file::replaceFile(QFile::encodeName(path).toStdString(), document);
+    if (failed && error != nullptr) {
+        *error = QString::fromLocal8Bit(failed.text);
     }
-    const qint64 written = file.write(document);
-    if (written != document.size()) {
-        return fail(
-            written < 0
-                ? file.errorString()
-                : QStringLiteral("only %1 of %2 bytes could be written").arg(written).arg(document.size()));
-    }
-    if (!file.commit()) {
-        if (error != nullptr) {
-            *error = file.errorString();
-        }
-        return false;
-    }
-    return true;
+    return !failed;
 }
 
 SettingsFile::ReadResult SettingsFile::read(const QString& path,

@@ -12,6 +12,7 @@
 #include "mixer/app/fxapi/LXEffectPanel.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "mixer/scenes/effects/EffectManager.h"
+#include "platform/file/tests/FileSizeLimit.h"
 #include "platform/com/ComObject.h"
 #include "protocol/ParamIds.h"
 #include "protocol/ParamTable.h"
@@ -19,6 +20,7 @@
 #include "testsupport/FakeParmlink.h"
 #include "testsupport/PrivateXServer.h"
 
+#include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QDir>
@@ -35,7 +37,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <fcntl.h>
 #include <functional>
@@ -48,6 +52,7 @@
 // Last: the X headers' macros.
 #include "PersonAtWidgets.h"
 
+using lx62::file::testing::FileSizeLimit;
 using lx62::mixer::testing::panelDial;
 using lx62::testsupport::FakeParmlink;
 namespace p = lx62::protocol::param;
@@ -310,6 +315,50 @@ TEST_F(EffectWindows, PresetSavedAndLoadedRestoresTheValues)
     open(0, 2);
     ASSERT_EQ(window->presetList()->count(), 1);
     EXPECT_EQ(window->presetList()->itemText(0), QStringLiteral("Bright"));
+}
+
+// A preset saved over another on a full disk: the person confirms the overwrite and reads why the
+// file was not written; the old preset stays whole, with nothing left beside it.
+TEST_F(EffectWindows, PresetSavedOnAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    open(0, 2);
+    QWidget* editor = window->currentEditor();
+    panelDial(editor, p::FxCompDrive)->setValue(33);
+    const QString path = writePreset(QStringLiteral("Bright.vstpreset"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+    ASSERT_FALSE(old.isEmpty());
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(';').toStdString();
+
+    panelDial(editor, p::FxCompDrive)->setValue(44);
+    struct Box
+    {
+        QMessageBox::Icon icon;
+        QString text;
+    };
+    std::vector<Box> boxes;
+    // Each box is shown and answered as a person would: Yes to the overwrite, OK to the warning.
+    MyMessageBox::setExecHook([&](MyMessageBox& box) {
+        boxes.push_back({box.icon(), box.text()});
+        QAbstractButton* answer =
+            box.button(box.icon() == QMessageBox::Question ? MyMessageBox::Yes : MyMessageBox::Ok);
+        QTimer::singleShot(0, answer, &QAbstractButton::click);
+        return box.exec();
+    });
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(old.size() / 2));
+        writePreset(QStringLiteral("Bright.vstpreset"));
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Question);
+    EXPECT_EQ(boxes[1].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes[1].text, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("Bright*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Bright.vstpreset")});
 }
 
 TEST_F(EffectWindows, ForeignAndBrokenPresetsAreRefusedWithoutChange)

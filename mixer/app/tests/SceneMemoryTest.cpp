@@ -2,10 +2,12 @@
 #include "mixer/app/binding/ChannelFxStatus.h"
 #include "mixer/app/binding/MuteSolo.h"
 #include "mixer/app/widgets/MyMessageBox.h"
+#include "platform/file/tests/FileSizeLimit.h"
 #include "testsupport/FakeParmlink.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 #include <vector>
 
 using lx62::com::ComPtr;
+using lx62::file::testing::FileSizeLimit;
 using lx62::testsupport::FakeParmlink;
 
 namespace {
@@ -259,6 +262,47 @@ TEST_F(Scenes, FailedSaveLeavesTheOldFile)
     SceneMemory other(fake.get(), nullptr, &fxStatus);
     ASSERT_TRUE(other.importFile(nullptr, path, false));
     EXPECT_EQ(other.sceneName(1), QStringLiteral("a"));
+}
+
+// Saving over a file on a full disk: the person confirms the overwrite and is told that the file was
+// not written; the old file stays whole and current, with nothing left beside it.
+TEST_F(Scenes, SaveOnAFullDiskKeepsTheOldFileAndSaysSo)
+{
+    SceneMemory scenes(fake.get(), nullptr, &fxStatus);
+    const QString path = dir.filePath(QStringLiteral("song.LX62"));
+    scenes.chooseSavePath = [&](QWidget*, const QString&, const QString&) { return path; };
+    ASSERT_TRUE(scenes.storeScene(1, QStringLiteral("old")));
+    ASSERT_TRUE(scenes.saveFile(nullptr, QStringLiteral("song")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+
+    ASSERT_TRUE(scenes.storeScene(1, QStringLiteral("new")));
+    QStringList questions;
+    MyMessageBox::setExecHook([&](MyMessageBox& box) {
+        if (QAbstractButton* yes = box.button(MyMessageBox::Yes)) {
+            questions.append(box.text());
+            yes->click();
+            return static_cast<int>(MyMessageBox::Yes);
+        }
+        warnings.append(box.text());
+        return static_cast<int>(MyMessageBox::Ok);
+    });
+    bool saved = true;
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(old.size() / 2));
+        saved = scenes.saveFile(nullptr, QString());
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(questions.size(), 1) << "the overwrite was asked and confirmed";
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("Failed to write file (%1).\n").arg(path)))
+        << warnings[0].toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("song.LX62")});
+    EXPECT_TRUE(scenes.isModified()) << "what was not saved is still to be saved";
 }
 
 TEST_F(Scenes, SettingsSectionCarriesTheScenesAcrossARestart)

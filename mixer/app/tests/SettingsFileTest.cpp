@@ -4,6 +4,7 @@
 #include "mixer/app/settings/AppFolders.h"
 #include "mixer/app/settings/MySettings.h"
 #include "mixer/app/settings/XmlFragment.h"
+#include "platform/file/tests/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstddef>
 #include <malloc.h>
-#include <sys/resource.h>
+
+using lx62::file::testing::FileSizeLimit;
 
 namespace {
 
@@ -50,29 +51,6 @@ protected:
     QStringList entries() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
 
     QTemporaryDir folder;
-};
-
-// Keeps the process's file-size limit below `bytes` while it lives; writes beyond it fail.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
 };
 
 // What the process holds from the C library's allocator now, in bytes (QByteArray allocates there).

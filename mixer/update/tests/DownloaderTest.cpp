@@ -12,6 +12,7 @@
 #include "mixer/update/tests/support/LocalHttpServer.h"
 #include "mixer/update/tests/support/QtPrinters.h"
 #include "mixer/update/tests/support/UiRecorder.h"
+#include "platform/file/tests/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 
+using lx62::file::testing::FileSizeLimit;
 using namespace lx62::update::testing;
 
 namespace {
@@ -386,6 +390,84 @@ TEST_F(Downloads, AnExistingFileIsReplacedSavedElsewhereOrKept)
     EXPECT_EQ(elsewhere->downloadedFile(), folder.path() + QStringLiteral("/Other.zip"));
     EXPECT_EQ(readFile(folder.path() + QStringLiteral("/Other.zip")), fresh);
     EXPECT_EQ(readFile(existing), "old");
+}
+
+// A download the disk cannot take, over HTTP and FTP: while it arrives, or when it is copied to a
+// file saved on another file system. The earlier file stays whole, the person reads which file could
+// not be written, and no partial file is left.
+TEST_F(Downloads, ADownloadTheDiskCannotTakeKeepsTheEarlierFileAndSaysSo)
+{
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/lx62-download-XXXXXX"));
+    struct stat here{}, there{};
+    if (!elsewhere.isValid() || ::stat(QFile::encodeName(folder.path()).constData(), &here) != 0 ||
+        ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 || here.st_dev == there.st_dev) {
+        GTEST_SKIP() << "no second file system beside " << folder.path().toStdString();
+    }
+    // Smaller than a file's buffer, so that the disk is found full only when the buffer is flushed.
+    const QByteArray fresh = pattern(12 * 1024);
+    http.setRoute(QStringLiteral("/Tools.zip"), HttpResponse::ok(fresh));
+    ftp.addFile(QStringLiteral("/Tools.zip"), FtpFile{fresh});
+    const QString existing = folder.path() + QStringLiteral("/Tools.zip");
+    const QString savedElsewhere = elsewhere.path() + QStringLiteral("/Tools.zip");
+
+    // HTTP asks where to save once the file has arrived, FTP before it starts.
+    struct Case
+    {
+        const char* what;
+        QString url;
+        bool fullWhileArriving; // else full once the save dialog has been answered
+        QString message;
+    };
+    const QString notWrittenThere = QStringLiteral("Failed to write file (%1).").arg(savedElsewhere);
+    const Case cases[] = {
+        {"http, full while it arrives", http.url(QStringLiteral("/Tools.zip")), true,
+         QStringLiteral("Failed to write file (%1).").arg(existing)},
+        {"ftp, full while it arrives", ftp.url(QStringLiteral("/Tools.zip")), true, notWrittenThere},
+        {"http, full when copied to the other file system", http.url(QStringLiteral("/Tools.zip")), false,
+         notWrittenThere},
+        {"ftp, full while it arrives on the other file system", ftp.url(QStringLiteral("/Tools.zip")), false,
+         notWrittenThere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& path : {existing, savedElsewhere}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("old");
+        }
+        ui.clear();
+        std::optional<FileSizeLimit> limit;
+        if (c.fullWhileArriving) {
+            limit.emplace(4 * 1024);
+        }
+        // No to the overwrite, then the save dialog: the same name on the other file system, where
+        // the disk is full by then.
+        ui.setHandler([&](QDialog& dialog) -> int {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                return UiRecorder::click(*box, QStringLiteral("No")) ? box->result() : -1;
+            }
+            auto* save = qobject_cast<QFileDialog*>(&dialog);
+            if (save == nullptr) {
+                return -1;
+            }
+            save->selectFile(savedElsewhere);
+            limit.emplace(4 * 1024);
+            return QDialog::Accepted;
+        });
+        auto action = download(c.url);
+        const Result result = run(*action);
+        limit.reset();
+        ASSERT_TRUE(result.finished);
+        EXPECT_FALSE(result.ok);
+        const QList<ShownBox> boxes = ui.boxes();
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes.back().icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes.back().text, c.message);
+        EXPECT_EQ(readFile(existing), "old");
+        EXPECT_EQ(readFile(savedElsewhere), "old");
+        EXPECT_EQ(filesInFolder(), QStringList{"Tools.zip"});
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Tools.zip"});
+    }
 }
 
 TEST_F(Downloads, ReleaseNotesGetNumberedNamesAndOnlyPdfFilesOpen)

@@ -1,8 +1,12 @@
+#include "platform/file/tests/FileSizeLimit.h"
 #include "platform/registry/tests/RegistryFixture.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <sys/stat.h>
 #include <vector>
 
+using lx62::file::testing::FileSizeLimit;
 using lx62::registry::testing::RegistryFixture;
 
 namespace {
@@ -388,6 +392,37 @@ TEST_F(RegistryFixture, DamagedFileIsReportedAndLeftUntouched)
     writeFile(path, full);
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID", 0, KEY_READ, &opened));
     RegCloseKey(opened);
+}
+
+// A change that cannot be written (the disk is full) is refused and named; the hive on disk and
+// what the registry answers stay as they were, and nothing is left beside the hive.
+TEST_F(RegistryFixture, ChangeOnAFullDiskKeepsTheOldHiveAndSaysSo)
+{
+    HKEY key = create(HKEY_CURRENT_USER, u"Software\\Zelvane");
+    ASSERT_EQ(ERROR_SUCCESS, setString(key, u"Kept", u"old"));
+    const auto path = hivePath("HKEY_CURRENT_USER");
+    const std::string old = readFile(path);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+        files.push_back(entry.path());
+
+    ::testing::internal::CaptureStderr();
+    {
+        // Room for the old hive and the message (stderr is captured into a file), not the new value.
+        const FileSizeLimit limit(old.size() + 16 * 1024);
+        EXPECT_EQ(ERROR_CANTWRITE, setString(key, u"Kept", std::u16string(64 * 1024, u'n')));
+    }
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, message.find(path.string())) << message;
+    EXPECT_EQ(old, readFile(path));
+    EXPECT_EQ(u"old", getString(key, u"Kept"));
+    std::vector<std::filesystem::path> after;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+        after.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(files, after);
+    RegCloseKey(key);
 }
 
 TEST_F(RegistryFixture, FolderComesFromTheEnvironment)
