@@ -1369,7 +1369,8 @@ protected:
             EXPECT_EQ(this->writesHeard(), std::vector<std::string>{}) << "the device heard nothing";
             EXPECT_EQ(lx62::device::testing::memoryDifferences(before, this->device.memory()),
                       std::vector<std::string>{});
-            EXPECT_EQ(shown->presetList()->boxText(), boxBefore) << "the preset box is unchanged";
+            EXPECT_EQ(shown->presetList()->boxText().toStdString(), boxBefore.toStdString())
+                << "the preset box is unchanged";
         }
     }
 };

@@ -533,7 +533,7 @@ TEST_F(SceneIntegration, ScenesNoMemoryTakesAreNamedAsTheFileNumbersThem)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QStringList boxes = openWithCtrlO(*window, writeFile("numbers.LX62", c.bytes));
-        EXPECT_EQ(boxes.join(QLatin1Char('|')), c.said);
+        EXPECT_EQ(boxes.join(QLatin1Char('|')).toStdString(), c.said.toStdString());
         EXPECT_EQ(scenes(*window).sceneName(4), QStringLiteral("Drums")) << "the other scene is used";
     }
     window->closeQuietly();
