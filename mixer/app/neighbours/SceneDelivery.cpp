@@ -20,7 +20,7 @@ void SceneDelivery::recallSent()
 
 void SceneDelivery::storeAnswered()
 {
-    // More answers than requests (a device that reports a store of its own panel) tell nothing of
+    // Answers beyond the requests (to another program's store on the same device) tell nothing of
     // a later recall.
     if (m_answered < m_asked)
         ++m_answered;
