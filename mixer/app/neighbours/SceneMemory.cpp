@@ -20,6 +20,7 @@
 #include <QXmlStreamWriter>
 
 #include <cstring>
+#include <utility>
 
 using namespace lx62::scenes;
 
@@ -161,6 +162,8 @@ void SceneMemory::deviceAskedAgain()
     // earlier answer already changed, stays counted.
     m_deviceChangedUnheard = isDeviceModified();
     m_sceneBeforeAskingAgain = currentSceneBlock();
+    // It answers again in the same session: what it was sent meanwhile has reached it.
+    m_delivery.answersAgain();
 }
 
 void SceneMemory::forgetDeviceChanges()
@@ -250,8 +253,10 @@ bool SceneMemory::storeScene(int index, const QString& name)
     dropKeptScenePart();
     setCurrentSceneNumber(index);
     // The store request clears the device memory's mark.
-    if (m_modelService && SUCCEEDED(m_modelService->sendCommand(ModelCommand::StoreRequest1, nullptr, 0)))
+    if (m_modelService && SUCCEEDED(m_modelService->sendCommand(ModelCommand::StoreRequest1, nullptr, 0))) {
+        m_delivery.storeAsked();
         forgetDeviceChanges();
+    }
     return true;
 }
 
@@ -281,14 +286,11 @@ SceneMemory::Recall SceneMemory::recall(int index)
             m_muteSolo->setMuteStatus(reinterpret_cast<const uint8_t*>(record.muteStatus->constData()));
         m_muteSolo->setSoloMode(record.muteStatus.has_value());
     }
-    for (uint16_t channel = 0; channel < kChannelCount; ++channel) {
-        m_parmlink->releaseEffect(0, channel);
-        m_parmlink->releaseEffect(1, channel);
-    }
-    if (FAILED(m_parmlink->setCurrentScene(reinterpret_cast<const uint8_t*>(record.block.constData()),
-                                           static_cast<uint32_t>(record.block.size()), 1)))
-        return isDevicePresent() ? Recall::Damaged : Recall::NoDevice;
-    forgetDeviceChanges(); // the device memory took the scene and cleared its mark
+    // The person's recall replaces a scene kept for the device's return.
+    m_keptScene.reset();
+    const Recall sent = sendScene(record.block);
+    if (sent != Recall::Done)
+        return sent;
     emit sceneRecall();
     if (index == kInitialData) {
         emit channelStatusRecalled(QByteArray(), QByteArray(), true);
@@ -300,6 +302,59 @@ SceneMemory::Recall SceneMemory::recall(int index)
                                    false);
     }
     return Recall::Done;
+}
+
+SceneMemory::Recall SceneMemory::sendScene(const QByteArray& block)
+{
+    for (uint16_t channel = 0; channel < kChannelCount; ++channel) {
+        m_parmlink->releaseEffect(0, channel);
+        m_parmlink->releaseEffect(1, channel);
+    }
+    if (FAILED(m_parmlink->setCurrentScene(reinterpret_cast<const uint8_t*>(block.constData()),
+                                           static_cast<uint32_t>(block.size()), 1)))
+        return isDevicePresent() ? Recall::Damaged : Recall::NoDevice;
+    m_delivery.recallSent();
+    forgetDeviceChanges(); // the device memory took the scene and cleared its mark
+    return Recall::Done;
+}
+
+void SceneMemory::sessionStarted()
+{
+    m_delivery.sessionStarted();
+}
+
+void SceneMemory::storeAnswered()
+{
+    m_delivery.storeAnswered();
+}
+
+bool SceneMemory::deviceGone()
+{
+    // What the mixer shows now is what the recall meant: its scene, and what was changed after it.
+    if (m_delivery.recallUnanswered()) {
+        m_keptScene = currentSceneBlock();
+        m_delivery.sessionStarted();
+    }
+    return m_keptScene.has_value();
+}
+
+SceneMemory::Recall SceneMemory::sendKeptScene()
+{
+    if (!m_keptScene)
+        return Recall::Done;
+    if (m_parmlink == nullptr || !isDevicePresent())
+        return Recall::NoDevice;
+    const Recall sent = sendScene(*m_keptScene);
+    // A device gone again keeps it for its next return.
+    if (sent != Recall::NoDevice)
+        m_keptScene.reset();
+    return sent;
+}
+
+bool SceneMemory::dropKeptScene()
+{
+    m_delivery.sessionStarted();
+    return std::exchange(m_keptScene, std::nullopt).has_value();
 }
 
 void SceneMemory::initializeAllScenes()

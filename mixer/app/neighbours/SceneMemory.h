@@ -8,6 +8,7 @@
 
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IModelService.h"
+#include "mixer/app/neighbours/SceneDelivery.h"
 #include "mixer/scenes/SceneFile.h"
 #include "mixer/scenes/SceneRecord.h"
 #include "platform/com/ComPtr.h"
@@ -120,6 +121,24 @@ public:
     // take and the device is there.
     Recall recall(int index);
     bool recallScene(int index) { return recall(index) == Recall::Done; }
+
+    // A recall is sent when its scene has reached the device, which the device's answer to the
+    // recall's store request tells. A session with the device begins; the device answered a store
+    // request.
+    void sessionStarted();
+    void storeAnswered();
+    // The session ended with the device gone (unplugged, or ended): a recall it had not answered
+    // yet is kept, as what the mixer shows, to be sent whole once the device is back. True while a
+    // scene is kept.
+    bool deviceGone();
+    bool hasKeptScene() const { return m_keptScene.has_value(); }
+    // In the next session's hand-shake, before the device's state is read: the kept scene goes to
+    // the device (effects released first, as a recall does). Done when there was none; NoDevice
+    // when the device went again, which keeps it for the next return.
+    Recall sendKeptScene();
+    // The device is handed over to another program: a kept scene will not reach it from here.
+    // True when one was kept.
+    bool dropKeptScene();
     void initializeAllScenes();
     void stageImport(int importIndex, int memoryIndex);
     bool applyImport();
@@ -172,6 +191,8 @@ private:
     bool isDevicePresent() const;
     // The warning for current settings of a file that did not reach the device.
     static QString notRestoredText(Recall reason);
+    // Releases every input's effects and sends the block to the device with a store request.
+    Recall sendScene(const QByteArray& block);
 
     ILXParmlink* const m_parmlink;
     lx62::com::ComPtr<IModelService> m_modelService;
@@ -185,6 +206,9 @@ private:
     // Changes of the device's current scene that its state read again after a silence hid.
     bool m_deviceChangedUnheard = false;
     std::optional<QByteArray> m_sceneBeforeAskingAgain;
+    SceneDelivery m_delivery;
+    // A recall the device went away before answering: sent again when it is back.
+    std::optional<QByteArray> m_keptScene;
     QString m_fileName;
     QString m_fileFolder;
     SceneViewState m_viewState;

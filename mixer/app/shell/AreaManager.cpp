@@ -153,6 +153,9 @@ void AreaManager::customEvent(QEvent* event)
     }
     switch (static_cast<int>(event->type())) {
     case kStoreFinishedEvent:
+        if (SceneMemory* scenes = m_setupData->sceneMemory()) {
+            scenes->storeAnswered();
+        }
         m_toolArea->finishStore();
         break;
     case kVersionReplyEvent:
@@ -170,6 +173,9 @@ void AreaManager::customEvent(QEvent* event)
             setMask(false, m_maskKind);
             connectDevice();
         } else {
+            if (SceneMemory* scenes = m_setupData->sceneMemory(); scenes != nullptr && scenes->deviceGone()) {
+                ShellTrace::line(QStringLiteral("scene kept for the device's return"));
+            }
             m_setupData->setBlind(true);
             setMask(true, true);
             releaseDevice();
@@ -247,6 +253,7 @@ void AreaManager::loadSceneFile(const QString& path)
     if (scenes != nullptr && isSceneFilePath(path)) {
         scenes->importFile(this, path, false);
         m_toolArea->slotUpdateSceneList();
+        ShellTrace::line(QStringLiteral("scene file loaded ") + path);
         return;
     }
     MyMessageBox::warning(this, tr("Invalid file."), MyMessageBox::Ok);
@@ -335,6 +342,8 @@ bool AreaManager::connectDevice()
         service->sendCommand(ModelCommand::HostMode, nullptr, 0);
         service->sendCommand(ModelCommand::EditorInfo, kEditorInfo, sizeof kEditorInfo);
         if (SceneMemory* scenes = m_setupData->sceneMemory()) {
+            scenes->sessionStarted();
+            sendKeptScene(*scenes);
             scenes->forgetDeviceChanges();
         }
         service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0);
@@ -353,6 +362,44 @@ bool AreaManager::connectDevice()
     ShellTrace::line(QStringLiteral("connected"));
     traceMask();
     return true;
+}
+
+void AreaManager::sendKeptScene(SceneMemory& scenes)
+{
+    if (!scenes.hasKeptScene()) {
+        return;
+    }
+    switch (scenes.sendKeptScene()) {
+    case SceneMemory::Recall::Done:
+        ShellTrace::line(QStringLiteral("kept scene sent"));
+        break;
+    case SceneMemory::Recall::NoDevice:
+        ShellTrace::line(QStringLiteral("kept scene not sent: the device went again"));
+        break;
+    default:
+        tellSceneNotRestored(tr("The LX62 went away before it took the mixer settings of the scene last "
+                                "recalled, and they cannot be sent to it again. The LX62 keeps the "
+                                "settings it has."));
+        break;
+    }
+}
+
+void AreaManager::dropKeptScene()
+{
+    SceneMemory* scenes = m_setupData->sceneMemory();
+    if (scenes != nullptr && scenes->dropKeptScene()) {
+        tellSceneNotRestored(tr("The LX62 went away before it took the mixer settings of the scene last "
+                                "recalled, and it is now used by another application: they were not "
+                                "restored."));
+    }
+}
+
+void AreaManager::tellSceneNotRestored(const QString& text)
+{
+    ShellTrace::line(QStringLiteral("kept scene not restored"));
+    // After the event that brought it: the hand-shake or the release goes on first.
+    QMetaObject::invokeMethod(
+        this, [this, text] { MyMessageBox::warning(this, text, MyMessageBox::Ok); }, Qt::QueuedConnection);
 }
 
 void AreaManager::readDeviceAgain()

@@ -18,6 +18,7 @@ class MixerArea;
 
 class QXmlStreamReader;
 class QXmlStreamWriter;
+class SceneMemory;
 class SetupData;
 class StatusObserver;
 class ToolArea;
@@ -54,6 +55,8 @@ public:
     // Covers the mixer (unless there is no device) and, with showMessage, warns of a failed link.
     void showDisable(bool showMessage = true);
     void loadSceneFile(const QString& path);
+    // The device goes to another program: a scene kept for its return is dropped, with a word.
+    void dropKeptScene();
     void closeStoreDialog();
     void closeImportDialog();
     // Shows (or removes) the mask of the kind: true "No device found.", false blank.
@@ -87,6 +90,9 @@ private:
     void closeEffectWindows();
     void createMask(bool noDeviceKind);
     void readDeviceAgain();
+    // A recall the device went away before taking, sent in the hand-shake of its return.
+    void sendKeptScene(SceneMemory& scenes);
+    void tellSceneNotRestored(const QString& text);
     void traceMask() const;
 
     QWidget* const m_mainWindow;

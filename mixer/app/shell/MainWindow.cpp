@@ -176,6 +176,7 @@ void MainWindow::enterReleasedState(bool releaseRequested)
     SetupData* setupData = m_areaManager->setupData();
     setupData->setReleased(true);
     m_areaManager->releaseDevice();
+    m_areaManager->dropKeptScene();
     closeEffectWindows();
     m_areaManager->closeStoreDialog();
     m_areaManager->closeImportDialog();

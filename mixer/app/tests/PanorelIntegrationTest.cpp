@@ -13,6 +13,7 @@
 #include "server/link/SysExEncoder.h"
 #include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
+#include "standins/device/wire/ControlClient.h"
 
 #include "interfaces/ModelCommand.h"
 #include "platform/com/InprocServer.h"
@@ -27,6 +28,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -98,28 +100,38 @@ std::vector<std::string> logUntilMeters(const DeviceProcess& device)
     return device.log();
 }
 
-// A scene file whose current data sets the mix-1 and mix-2 levels of channels 0 to 5 to `level`,
-// as a "CurrentScene" chunk of the device memory's format.
-void writeSceneFile(const fs::path& path, int32_t level)
+// A parameter's values in a scene file's current data, one per element from element 0.
+struct SceneParam
 {
-    const uint16_t params[] = {12, 13};
-    constexpr uint16_t kElements = 6;
+    uint16_t param;
+    std::vector<int32_t> values;
+};
+
+// A scene file whose current data is a "CurrentScene" chunk of the device memory's format naming
+// `params`, also stored as scene 4 "Handed over".
+void writeSceneFile(const fs::path& path, const std::vector<SceneParam>& params)
+{
     QByteArray format;
     QByteArray data;
     const auto big16 = [&format](uint16_t word) {
         format.append(static_cast<char>(word >> 8));
         format.append(static_cast<char>(word));
     };
-    big16(0x8001);
-    big16(kElements);
-    for (uint16_t param : params) {
-        const lx62::protocol::ParamDescriptor* descriptor = lx62::protocol::paramDescriptor(param);
+    size_t elements = 1;
+    for (const SceneParam& entry : params) {
+        const lx62::protocol::ParamDescriptor* descriptor = lx62::protocol::paramDescriptor(entry.param);
         ASSERT_NE(descriptor, nullptr);
-        big16(param);
+        ASSERT_FALSE(descriptor->isArray());
+        if (entry.values.size() != elements) {
+            elements = entry.values.size();
+            big16(0x8001);
+            big16(static_cast<uint16_t>(elements));
+        }
+        big16(entry.param);
         big16(descriptor->widthKindWord());
-        for (uint16_t element = 0; element < kElements; ++element)
+        for (const int32_t value : entry.values)
             for (int byte = 0; byte < descriptor->width; ++byte)
-                data.append(static_cast<char>(level >> (8 * byte)));
+                data.append(static_cast<char>(value >> (8 * byte)));
     }
     const auto header = [](const char* name, qsizetype size) {
         QByteArray bytes(32, '\0');
@@ -142,6 +154,13 @@ void writeSceneFile(const fs::path& path, int32_t level)
     content.scenes[4] = scene;
     const QByteArray document = lx62::scenes::writeSceneFile(content);
     std::ofstream(path, std::ios::binary).write(document.constData(), document.size());
+}
+
+// A scene file whose current data sets the mix-1 and mix-2 levels of channels 0 to 5 to `level`.
+void writeSceneFile(const fs::path& path, int32_t level)
+{
+    const std::vector<int32_t> six(6, level);
+    writeSceneFile(path, {{12, six}, {13, six}});
 }
 
 // Connects to the hand-over socket as `uid` (in a child process), sends `path` as one line and
@@ -639,4 +658,241 @@ TEST_F(Panorel, LosingTheDisplayWhileTheDeviceTalksEndsTheProgramCleanly)
         EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << "round " << round << ":\n" << output;
         EXPECT_EQ(output.find("runtime error"), std::string::npos) << "round " << round << ":\n" << output;
     }
+}
+
+namespace {
+
+using lx62::device::testing::DeviceMemoryValues;
+using lx62::device::testing::memoryDifferences;
+
+// A mix over the channels, the FX units, the master, the reverb and the amp, as the current data
+// of a scene file: every value unlike the device's default, and unlike the mix of another `seed`
+// wherever the range has room for it.
+std::vector<SceneParam> mixOf(int seed)
+{
+    static constexpr uint16_t kParams[] = {4, 12, 13, 14, 15, 16, 44, 30, 31, 66, 71, 79, 80, 147};
+    std::vector<SceneParam> mix;
+    for (const uint16_t param : kParams) {
+        const lx62::protocol::ParamDescriptor& descriptor = *lx62::protocol::paramDescriptor(param);
+        EXPECT_TRUE(lx62::protocol::kParamListMembership[param] & lx62::protocol::listbit::CurrentScene);
+        const int64_t span = int64_t{descriptor.maximum} - descriptor.minimum + 1;
+        SceneParam entry{param, {}};
+        for (uint16_t element = 0; element < lx62::protocol::elementCount(descriptor); ++element) {
+            const int64_t step = 1 + (seed * 7 + element) % (span - 1);
+            entry.values.push_back(
+                static_cast<int32_t>(descriptor.minimum + (descriptor.defaultValue - descriptor.minimum + step) % span));
+        }
+        mix.push_back(std::move(entry));
+    }
+    return mix;
+}
+
+// The device's whole memory once it has taken the mix on top of `before`.
+DeviceMemoryValues withMix(DeviceMemoryValues before, const std::vector<SceneParam>& mix)
+{
+    for (const SceneParam& entry : mix)
+        for (uint16_t element = 0; element < entry.values.size(); ++element)
+            before[{entry.param, element, 0}].value = entry.values[element];
+    return before;
+}
+
+// Two scene files, "evening" and "morning", whose mixes differ from each other and from the
+// defaults, and the device's whole memory from `fresh` on once it took the morning's (`holdsB`)
+// and then the evening's (`holdsA`).
+struct TwoMixes
+{
+    TwoMixes(const fs::path& folder, const DeviceMemoryValues& fresh)
+        : mixA(mixOf(1)), mixB(mixOf(2)), fileA(folder / "evening.LX62"), fileB(folder / "morning.LX62"),
+          holdsB(withMix(fresh, mixB)), holdsA(withMix(holdsB, mixA))
+    {
+        writeSceneFile(fileA, mixA);
+        writeSceneFile(fileB, mixB);
+    }
+
+    std::vector<SceneParam> mixA;
+    std::vector<SceneParam> mixB;
+    fs::path fileA;
+    fs::path fileB;
+    DeviceMemoryValues holdsB;
+    DeviceMemoryValues holdsA;
+};
+
+// The stores the device has made (each recall asks for one).
+int storeCount(const DeviceProcess& device)
+{
+    const std::string status = device.mustControl("status");
+    const size_t at = status.find("\nstores ");
+    return at == std::string::npos ? -1 : std::atoi(status.c_str() + at + 8);
+}
+
+// Polls the device until `holds` is true of it; false once `timeoutMs` passed.
+template <typename Check> bool deviceComesTo(Check holds, int timeoutMs = kStepMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A second start that hands `scene` over to the running instance and ends.
+void handOver(const fs::path& scene)
+{
+    ChildProcess second;
+    ASSERT_TRUE(second.start(LX62_PANOREL_PROGRAM, {scene.string()}));
+    EXPECT_EQ(second.waitForExit(kStepMs), std::optional<int>(0));
+}
+
+enum class Loss
+{
+    Unplugged,
+    EmulatorEnded,
+};
+
+class RecallIntoALoss : public Panorel, public testing::WithParamInterface<Loss>
+{
+};
+
+} // namespace
+
+// A scene file handed over while the device cannot read (stopped), whose recall then goes into an
+// unplug, or into the emulator's end and a new emulator: the device's whole memory holds the
+// file's values once it is back, and nothing else changed; the mixer says it kept the scene and
+// sent it again.
+TEST_P(RecallIntoALoss, TheFilesMixReachesTheDeviceWholeOnceItIsBack)
+{
+    auto device = std::make_unique<DeviceProcess>();
+    ASSERT_TRUE(device->start(socket));
+    // Served before the mixer's driver: an unplug sent on it goes before what the mixer sent.
+    lx62::device::wire::ControlSession panel;
+    ASSERT_TRUE(panel.open(socket));
+    ASSERT_TRUE(panel.send("status") && panel.reply(kStepMs));
+    const DeviceMemoryValues fresh = device->memory();
+    ChildProcess program;
+    startRunning(program);
+    std::vector<std::string> seen;
+
+    const TwoMixes mixes(root / "scenes", fresh);
+    handOver(mixes.fileB);
+    ASSERT_TRUE(deviceComesTo([&] { return storeCount(*device) == 1; }));
+    ASSERT_EQ(memoryDifferences(mixes.holdsB, device->memory()), std::vector<std::string>{});
+    ASSERT_FALSE(memoryDifferences(mixes.holdsB, mixes.holdsA).empty());
+
+    ::kill(device->pid(), SIGSTOP);
+    handOver(mixes.fileA);
+    ASSERT_TRUE(waitForLine(program, "scene file loaded " + mixes.fileA.string(), seen)) << joinedLines(seen);
+    DeviceMemoryValues expected;
+    if (GetParam() == Loss::Unplugged) {
+        ASSERT_TRUE(panel.send("unplug"));
+        ::kill(device->pid(), SIGCONT);
+        ASSERT_TRUE(panel.reply(kStepMs));
+        ASSERT_TRUE(waitForLine(program, "mask no-device", seen)) << joinedLines(seen);
+        device->mustControl("plug");
+        expected = mixes.holdsA;
+    } else {
+        device->kill();
+        ASSERT_TRUE(waitForLine(program, "mask no-device", seen)) << joinedLines(seen);
+        device = std::make_unique<DeviceProcess>();
+        ASSERT_TRUE(device->start(socket));
+        expected = withMix(fresh, mixes.mixA);
+    }
+    ASSERT_TRUE(waitForLine(program, "mask none", seen)) << joinedLines(seen);
+    const int stores = GetParam() == Loss::Unplugged ? 2 : 1;
+    EXPECT_TRUE(deviceComesTo([&] { return storeCount(*device) == stores; }))
+        << "the device made " << storeCount(*device) << " stores\n"
+        << joinedLines(seen);
+    EXPECT_EQ(memoryDifferences(expected, device->memory()), std::vector<std::string>{})
+        << "the device's memory against the file's values on what it held";
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "scene kept for the device's return"), seen.end())
+        << joinedLines(seen);
+    EXPECT_TRUE(waitForLine(program, "kept scene sent", seen)) << joinedLines(seen);
+
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.waitForExit(kStepMs), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, RecallIntoALoss, testing::Values(Loss::Unplugged, Loss::EmulatorEnded),
+                         [](const testing::TestParamInfo<Loss>& info) {
+                             return info.param == Loss::Unplugged ? "Unplugged" : "EmulatorEnded";
+                         });
+
+// The unplug as a person makes it: 0 to 150 ms after the mixer has the handed-over path, plugged in
+// again 300 ms later, over runs spread across that window (LX62_UNPLUG_RUNS of them, 4 unless
+// given). Every run ends with the file's values on the device, or with a box that says they could
+// not be restored; none loses them without a word.
+TEST_F(Panorel, AnUnplugJustAfterASceneFileIsHandedOverLosesNothingWithoutAWord)
+{
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+    const TwoMixes mixes(root / "scenes", device.memory());
+    const fs::path& fileA = mixes.fileA;
+    const fs::path& fileB = mixes.fileB;
+    const DeviceMemoryValues& holdsA = mixes.holdsA;
+    const DeviceMemoryValues& holdsB = mixes.holdsB;
+    const char* given = std::getenv("LX62_UNPLUG_RUNS");
+    const int runs = std::max(2, given ? std::atoi(given) : 4);
+
+    auto program = std::make_unique<ChildProcess>();
+    std::vector<std::string> seen;
+    const auto startWithB = [&] {
+        program = std::make_unique<ChildProcess>();
+        startRunning(*program);
+        handOver(fileB);
+        return deviceComesTo([&] { return memoryDifferences(holdsB, device.memory()).empty(); });
+    };
+    ASSERT_TRUE(startWithB());
+    int whole = 0;
+    int told = 0;
+    std::vector<int> lost;
+    std::vector<std::string> firstLoss;
+    for (int run = 0; run < runs; ++run) {
+        const int offsetMs = 150 * run / (runs - 1);
+        ChildProcess second;
+        ASSERT_TRUE(second.start(LX62_PANOREL_PROGRAM, {fileA.string()}));
+        ASSERT_TRUE(waitForLine(*program, "scene path " + fileA.string(), seen)) << joinedLines(seen);
+        std::this_thread::sleep_for(std::chrono::milliseconds(offsetMs));
+        device.mustControl("unplug");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        device.mustControl("plug");
+        EXPECT_EQ(second.waitForExit(kStepMs), std::optional<int>(0));
+        ASSERT_TRUE(waitForLine(*program, "connected", seen)) << "run " << run << "\n" << joinedLines(seen);
+        // Whole on the device, or said; the trace shows a box as it comes up.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+        bool boxed = false;
+        bool arrived = false;
+        while (!boxed && !(arrived = memoryDifferences(holdsA, device.memory()).empty()) &&
+               std::chrono::steady_clock::now() < deadline) {
+            while (const std::optional<std::string> line = program->readLine(20)) {
+                seen.push_back(*line);
+                boxed = boxed || line->rfind("box ", 0) == 0;
+            }
+        }
+        if (boxed) {
+            ++told;
+            ::kill(program->pid(), SIGTERM);
+            EXPECT_EQ(program->waitForExit(kStepMs), std::optional<int>(0));
+            ASSERT_TRUE(startWithB()) << "run " << run;
+            continue;
+        }
+        if (arrived) {
+            ++whole;
+        } else {
+            if (lost.empty())
+                firstLoss = memoryDifferences(holdsA, device.memory());
+            lost.push_back(offsetMs);
+        }
+        handOver(fileB);
+        ASSERT_TRUE(deviceComesTo([&] { return memoryDifferences(holdsB, device.memory()).empty(); }))
+            << "run " << run;
+    }
+    std::cout << "unplugs 0-150 ms after the hand-over: " << runs << " runs, " << whole << " whole on the device, "
+              << told << " told in a box, " << lost.size() << " lost without a word\n";
+    EXPECT_TRUE(lost.empty()) << lost.size() << " of " << runs
+                              << " runs lost the file's mix without a word, the first unplugged "
+                              << lost.front() << " ms after the hand-over; the device held, against the file:\n"
+                              << joinedLines(firstLoss);
+    ::kill(program->pid(), SIGTERM);
+    EXPECT_EQ(program->waitForExit(kStepMs), std::optional<int>(0));
 }

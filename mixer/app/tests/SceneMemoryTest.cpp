@@ -349,3 +349,67 @@ TEST_F(Scenes, ImportStagingReplacesOnlyWhatOkApplies)
     scenes.setCurrentSceneNumber(50);
     EXPECT_EQ(scenes.currentSceneNumber(), 9);
 }
+
+// A recall counts as sent once the device answered the store request after its scene; a device
+// that went before that gets what the mixer showed then, once, in the next session.
+TEST_F(Scenes, ARecallTheDeviceDidNotAnswerGoesToItWholeOnceItIsBack)
+{
+    enum class Meanwhile
+    {
+        Nothing,
+        ItsStoreAnswered,
+        AnEarlierStoreAnswered,
+        AnsweredAgainAfterASilence,
+    };
+    const struct
+    {
+        const char* what;
+        Meanwhile meanwhile;
+        bool kept;
+    } cases[] = {
+        {"the device went before it answered", Meanwhile::Nothing, true},
+        {"the device answered the recall's store", Meanwhile::ItsStoreAnswered, false},
+        {"the device answered only a store asked before", Meanwhile::AnEarlierStoreAnswered, true},
+        {"the device answered again after a silence", Meanwhile::AnsweredAgainAfterASilence, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake->setSceneChunk(chunk(0xB3));
+        SceneMemory scenes(fake.get(), nullptr, &fxStatus);
+        scenes.sessionStarted();
+        ASSERT_TRUE(scenes.storeScene(3, QStringLiteral("Drums")));
+        ASSERT_TRUE(scenes.recallScene(3));
+        if (c.meanwhile == Meanwhile::ItsStoreAnswered) {
+            scenes.storeAnswered();
+            scenes.storeAnswered();
+        } else if (c.meanwhile == Meanwhile::AnEarlierStoreAnswered) {
+            scenes.storeAnswered();
+        } else if (c.meanwhile == Meanwhile::AnsweredAgainAfterASilence) {
+            scenes.deviceAskedAgain();
+        }
+        // What the mixer shows when the device goes: the recall and a change made after it.
+        fake->setSceneChunk(chunk(0xC4));
+        fake->setDevicePresent(false);
+        EXPECT_EQ(scenes.deviceGone(), c.kept);
+        EXPECT_EQ(scenes.hasKeptScene(), c.kept);
+
+        // Back: the hand-shake sends it, once; gone again before, it stays kept.
+        fake->clearLog();
+        fake->setSceneChunk(chunk(0x11));
+        scenes.sessionStarted();
+        if (c.kept) {
+            EXPECT_EQ(scenes.sendKeptScene(), SceneMemory::Recall::NoDevice);
+            EXPECT_TRUE(scenes.hasKeptScene());
+            EXPECT_TRUE(fake->calls().empty()) << "nothing released for a device that is not there";
+        }
+        fake->setDevicePresent(true);
+        EXPECT_EQ(scenes.sendKeptScene(), SceneMemory::Recall::Done);
+        EXPECT_FALSE(scenes.hasKeptScene());
+        EXPECT_EQ(count("release "), c.kept ? 12 : 0) << "each input's effects released before it";
+        EXPECT_EQ(count("setCurrentScene 96 1"), c.kept ? 1 : 0);
+        EXPECT_EQ(bytesOf(fake->sceneChunk()), bytesOf(chunk(c.kept ? 0xC4 : 0x11)));
+        EXPECT_EQ(scenes.deviceGone(), c.kept) << "sent, and not answered yet: kept anew";
+        scenes.dropKeptScene();
+        fake->clearLog();
+    }
+}
