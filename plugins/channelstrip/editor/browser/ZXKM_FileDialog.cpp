@@ -6,7 +6,11 @@
 #include "plugins/channelstrip/library/VLRD_Library.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lx62::chstrip {
 
@@ -15,6 +19,7 @@ namespace {
 constexpr int kAlignLeftMiddle = 17;
 constexpr int kFontPlain = 0;
 constexpr int kFontBold = 1;
+constexpr int32_t kEmptyInset = 6;
 
 } // namespace
 
@@ -302,6 +307,10 @@ void ZXKM_FileDialog::drawList(ZCanvas& canvas)
     if (rows_ <= 0 || !manager_) {
         return;
     }
+    if (count() == 0) {
+        drawEmptyLibrary(canvas);
+        return;
+    }
     const int32_t rowHeight = list.height() / rows_;
     const int32_t iconWidth = folderRect_.width();
     const int32_t iconHeight = folderRect_.height();
@@ -333,6 +342,49 @@ void ZXKM_FileDialog::drawList(ZCanvas& canvas)
         const int32_t x = list.left + indent_ + iconWidth + row.depth * (indent_ / 2 - 1 + fontSize_);
         canvas.drawText(row.entry->getName().c_str(), ZRect{x, top, list.right, rowRect.bottom},
                         kAlignLeftMiddle);
+    }
+}
+
+void ZXKM_FileDialog::drawEmptyLibrary(ZCanvas& canvas)
+{
+    const ZRect& list = parts_[kList].rect;
+    const int32_t rowHeight = list.height() / rows_;
+    const int32_t width = list.width() - 2 * kEmptyInset;
+    std::string folder = manager_->getLocation().string();
+    // The home folder reads shorter as "~".
+    if (const char* home = std::getenv("HOME"); home && *home && folder.rfind(std::string(home) + "/", 0) == 0) {
+        folder = "~" + folder.substr(std::strlen(home));
+    }
+    std::vector<std::pair<std::string, int>> lines{{"No morph data yet.", kFontBold}};
+    if (folder.empty()) {
+        lines.emplace_back("The library has no folder.", kFontPlain);
+    } else {
+        lines.emplace_back("Put .vld files into", kFontPlain);
+        // The folder, broken after a "/" wherever a line would run past the list.
+        canvas.setFont("Arial", fontSize_, kFontPlain);
+        std::string line;
+        std::size_t start = 0;
+        while (start < folder.size()) {
+            std::size_t end = folder.find('/', start + 1);
+            end = end == std::string::npos ? folder.size() : end;
+            const std::string piece = folder.substr(start, end - start);
+            if (!line.empty() && canvas.getTextWidth((line + piece).c_str()) > width) {
+                lines.emplace_back(line, kFontPlain);
+                line.clear();
+            }
+            line += piece;
+            start = end;
+        }
+        lines.emplace_back(line, kFontPlain);
+        lines.emplace_back("and open the channel strip again.", kFontPlain);
+    }
+    canvas.setColor(textColor_, 255);
+    int32_t top = list.top + rowHeight / 2;
+    for (const auto& [text, style] : lines) {
+        canvas.setFont("Arial", style == kFontBold ? fontSize_ + 1 : fontSize_, style);
+        canvas.drawText(text.c_str(), ZRect{list.left + kEmptyInset, top, list.right - kEmptyInset, top + rowHeight},
+                        kAlignLeftMiddle);
+        top += rowHeight + 1;
     }
 }
 
