@@ -64,7 +64,8 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
         int x = kMargin + 4;
         for (const PanelControl& control : section.controls) {
             const QRect cell(x, y + kSectionTitle, kCellWidth, kCellHeight);
-            Cell made{control.param, cell, QString::fromLatin1(control.label), nullptr, nullptr};
+            // Capitals, as the panels print every name.
+            Cell made{control.param, cell, QString::fromLatin1(control.label).toUpper(), nullptr, nullptr};
             if (control.kind == ControlKind::Knob) {
                 auto* dial = new DialController(
                     this, QRect(cell.x() + (kCellWidth - kKnobSize) / 2, cell.y() + 20, kKnobSize, kKnobSize),
@@ -83,6 +84,7 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
                 field->setTextColor(QColor(0xe8, 0xe8, 0xe8));
                 field->setAlignment(Qt::AlignCenter);
                 field->setFont(ApplicationFonts::font(ApplicationFonts::Ebm7Regular));
+                field->setUnit(QString::fromLatin1(control.unit));
                 field->setToolTip(made.label);
                 field->setObjectName(QStringLiteral("field%1").arg(control.param));
                 made.control = dial;
