@@ -360,20 +360,24 @@ void ZXKM_FileDialog::drawEmptyLibrary(ZCanvas& canvas)
         lines.emplace_back("The library has no folder.", kFontPlain);
     } else {
         lines.emplace_back("Put .vld files into", kFontPlain);
-        // The folder, broken after a "/" wherever a line would run past the list.
+        // The folder, broken before a "/" where a line would run past the list (inside a name
+        // only where the name alone is wider).
         canvas.setFont("Arial", fontSize_, kFontPlain);
         std::string line;
-        std::size_t start = 0;
-        while (start < folder.size()) {
-            std::size_t end = folder.find('/', start + 1);
-            end = end == std::string::npos ? folder.size() : end;
-            const std::string piece = folder.substr(start, end - start);
-            if (!line.empty() && canvas.getTextWidth((line + piece).c_str()) > width) {
-                lines.emplace_back(line, kFontPlain);
-                line.clear();
+        for (const char c : folder) {
+            line += c;
+            if (line.size() > 1 && canvas.getTextWidth(line.c_str()) > width) {
+                std::size_t cut = line.rfind('/', line.size() - 2);
+                if (cut == std::string::npos || cut == 0) {
+                    // Never inside a character of several bytes.
+                    cut = line.size() - 1;
+                    while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+                        --cut;
+                    }
+                }
+                lines.emplace_back(line.substr(0, cut), kFontPlain);
+                line.erase(0, cut);
             }
-            line += piece;
-            start = end;
         }
         lines.emplace_back(line, kFontPlain);
         lines.emplace_back("and open the channel strip again.", kFontPlain);
@@ -381,6 +385,9 @@ void ZXKM_FileDialog::drawEmptyLibrary(ZCanvas& canvas)
     canvas.setColor(textColor_, 255);
     int32_t top = list.top + rowHeight / 2;
     for (const auto& [text, style] : lines) {
+        if (top + rowHeight > list.bottom) {
+            break;
+        }
         canvas.setFont("Arial", style == kFontBold ? fontSize_ + 1 : fontSize_, style);
         canvas.drawText(text.c_str(), ZRect{list.left + kEmptyInset, top, list.right - kEmptyInset, top + rowHeight},
                         kAlignLeftMiddle);
