@@ -232,7 +232,7 @@ private:
         return true;
     }
 
-    // Inside a figure: "place NAME X Y [frames=N] [frame=N] [callout=N]", "label X Y text", "@end".
+    // Inside a figure: "place NAME X Y [frames=N] [frame=N] [callout=N] [width=N]", "label X Y text", "@end".
     bool figureLine(const std::string& text)
     {
         if (text.empty() || startsWith(text, "//")) {
@@ -246,7 +246,7 @@ private:
         if (w[0] == "place" && w.size() >= 4) {
             FigureImage image{w[1]};
             if (!toNumber(w[2], image.x) || !toNumber(w[3], image.y)) {
-                return fail("place NAME X Y [frames=N] [frame=N] [callout=N]");
+                return fail("place NAME X Y [frames=N] [frame=N] [callout=N] [width=N]");
             }
             for (std::size_t i = 4; i < w.size(); ++i) {
                 const auto eq = w[i].find('=');
@@ -261,6 +261,8 @@ private:
                     image.frame = value;
                 } else if (key == "callout") {
                     image.callout = value;
+                } else if (key == "width" && value >= 1) {
+                    image.width = value;
                 } else {
                     return fail("unknown option " + w[i]);
                 }

@@ -16,6 +16,7 @@ struct FigureImage
     int frames = 1;     // frames stacked top to bottom; only the first is drawn
     int frame = 0;      // which frame to draw
     int callout = 0;    // a numbered marker above the picture, 0 for none
+    int width = 0;      // pixels of the strip's width drawn (its first look of several), 0 for all
 };
 
 struct FigureLabel

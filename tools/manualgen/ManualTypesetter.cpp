@@ -616,6 +616,11 @@ private:
         return f;
     }
 
+    static double shownWidth(const FigureImage& placed, cairo_surface_t* picture)
+    {
+        return placed.width > 0 ? placed.width : cairo_image_surface_get_width(picture);
+    }
+
     static bool hasCallouts(const Figure& f)
     {
         return std::any_of(f.images.begin(), f.images.end(), [](const FigureImage& i) { return i.callout > 0; });
@@ -666,7 +671,7 @@ private:
             cairo_surface_t* picture = image(placed.name);
             const double frameHeight = double(cairo_image_surface_get_height(picture)) / placed.frames;
             cairo_save(cr_);
-            cairo_rectangle(cr_, placed.x, placed.y, cairo_image_surface_get_width(picture), frameHeight);
+            cairo_rectangle(cr_, placed.x, placed.y, shownWidth(placed, picture), frameHeight);
             cairo_clip(cr_);
             cairo_set_source_surface(cr_, picture, placed.x, placed.y - placed.frame * frameHeight);
             // Pixel art stays sharp when printed larger.
@@ -690,7 +695,7 @@ private:
                 continue;
             }
             cairo_surface_t* picture = image(placed.name);
-            const double cx = left + (placed.x + cairo_image_surface_get_width(picture) / 2.0) * f.scale;
+            const double cx = left + (placed.x + shownWidth(placed, picture) / 2.0) * f.scale;
             const double cy = top - band + 9;
             cairo_move_to(cr_, cx, cy + 7);
             cairo_line_to(cr_, cx, top + placed.y * f.scale);
