@@ -13,7 +13,7 @@ TEST(ManualSource, ReadsEveryKindOfBlock)
     const std::string text = "@title LX62\n@subtitle Operation Manual\n@edition Edition 1\n"
                              "# Getting started\n## The tool bar\nA paragraph\ncontinued **bold** here.\n\n"
                              "- an item\n  that goes on\n> a note\n| Control | Action |\n| Close | ends it |\n\n"
-                             "@figure 100 20 1.5 #101010 | The bar\nplace lx_btn_close 6 3 frames=4 callout=1\n"
+                             "@figure 100 20 1.5 #101010 | The bar\nplace lx_btn_close 6 3 frames=4 callout=1 width=17\n"
                              "label 30 14 FILE MENU\n@end\n@image fx_knob 2 | A knob\n@newpage\n";
     ManualSource source;
     std::string error;
@@ -35,6 +35,7 @@ TEST(ManualSource, ReadsEveryKindOfBlock)
     ASSERT_EQ(figure.images.size(), 1u);
     EXPECT_EQ(figure.images[0].frames, 4);
     EXPECT_EQ(figure.images[0].callout, 1);
+    EXPECT_EQ(figure.images[0].width, 17);
     ASSERT_EQ(figure.labels.size(), 1u);
     EXPECT_EQ(figure.labels[0].text, "FILE MENU");
     EXPECT_EQ(source.blocks[8].figure.images[0].name, "fx_knob");
