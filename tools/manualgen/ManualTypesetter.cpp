@@ -363,8 +363,6 @@ private:
                 text(column + 16, row + 10, block.text, 10, false, kInk);
             }
         }
-        text(kLeft, 800, "Read the safety notes of your LX62's printed leaflet before connecting speakers.", 7.5,
-             false, kMuted);
     }
 
     void contents()
