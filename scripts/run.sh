@@ -27,6 +27,17 @@ device=$build/standins/device/lx62-device
 "$build/platform/com/lx62-regsvr" "$build/server/parmlink/Parmlink_LX62.so" \
     "$build/standins/usbbulk/lx62_usbbulk.so"
 
+# The project's own morph data goes where the channel strip's library looks, as an installer would:
+# only into a library that holds no morph data yet, and never over a file that is there.
+library=${XDG_DOCUMENTS_DIR:-$HOME/Documents}/Zelvane/VLRD
+if [ -z "$(find "$library" -maxdepth 2 -iname '*.vld' -print -quit 2>/dev/null)" ]; then
+    if mkdir -p "$library/Factory" && cp -n plugins/channelstrip/chunks/fixtures/*.vld "$library/Factory/"; then
+        echo "run: morph data installed in $library/Factory"
+    else
+        echo "run: could not install the morph data into $library/Factory" >&2
+    fi
+fi
+
 if [ -n "${LX62_DEVICE_SOCKET:-}" ]; then
     socket=$LX62_DEVICE_SOCKET
 elif [ -n "${XDG_RUNTIME_DIR:-}" ]; then

@@ -42,6 +42,28 @@ int widestSection(const PanelLayout& layout)
     return static_cast<int>(widest);
 }
 
+// The labels' font, narrowed as far as a long name ("SIDE CHAIN F", "INITIAL DELAY") needs to fit
+// its cell.
+QFont labelFont(const QString& label, int width)
+{
+    QFont font = ApplicationFonts::font(ApplicationFonts::Ebm7Regular);
+    // Narrower where the family has a narrower face, else a size smaller, never below legible.
+    for (int stretch = QFont::Unstretched; stretch >= QFont::Condensed; stretch -= 5) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(label) <= width) {
+            return font;
+        }
+    }
+    font.setStretch(QFont::Unstretched);
+    for (qreal size = font.pointSizeF() - 0.5; size >= 5.0; size -= 0.5) {
+        font.setPointSizeF(size);
+        if (QFontMetrics(font).horizontalAdvance(label) <= width) {
+            break;
+        }
+    }
+    return font;
+}
+
 } // namespace
 
 QSize PanelEditor::sizeFor(const PanelLayout& layout)
@@ -64,7 +86,8 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
         int x = kMargin + 4;
         for (const PanelControl& control : section.controls) {
             const QRect cell(x, y + kSectionTitle, kCellWidth, kCellHeight);
-            Cell made{control.param, cell, QString::fromLatin1(control.label), nullptr, nullptr};
+            // Capitals, as the panels print every name.
+            Cell made{control.param, cell, QString::fromLatin1(control.label).toUpper(), nullptr, nullptr};
             if (control.kind == ControlKind::Knob) {
                 auto* dial = new DialController(
                     this, QRect(cell.x() + (kCellWidth - kKnobSize) / 2, cell.y() + 20, kKnobSize, kKnobSize),
@@ -83,6 +106,7 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
                 field->setTextColor(QColor(0xe8, 0xe8, 0xe8));
                 field->setAlignment(Qt::AlignCenter);
                 field->setFont(ApplicationFonts::font(ApplicationFonts::Ebm7Regular));
+                field->setUnit(QString::fromLatin1(control.unit));
                 field->setToolTip(made.label);
                 field->setObjectName(QStringLiteral("field%1").arg(control.param));
                 made.control = dial;
@@ -188,12 +212,12 @@ void PanelEditor::paintEvent(QPaintEvent*)
                          box.top() + kSectionTitle - 4);
     }
 
-    painter.setFont(ApplicationFonts::font(ApplicationFonts::Ebm7Regular));
     for (const Cell& cell : m_cells) {
         if (cell.label.isEmpty()) {
             continue;
         }
         painter.setPen(kLabel);
+        painter.setFont(labelFont(cell.label, cell.rect.width() - 4));
         painter.drawText(QRect(cell.rect.x(), cell.rect.y() + 1, cell.rect.width(), 13), Qt::AlignCenter,
                          cell.label);
         if (cell.dial == nullptr) {

@@ -1,6 +1,7 @@
 #include "standins/fxpanels/PanelLayout.h"
 
 #include "protocol/ParamIds.h"
+#include "protocol/PluginParamNames.h"
 
 #include <algorithm>
 
@@ -10,9 +11,13 @@ namespace p = lx62::protocol::param;
 
 namespace {
 
-PanelControl knob(uint16_t param, const char* label)
+// A knob named and read as the plug-ins name and read it; `label` only where no plug-in edits it.
+PanelControl knob(uint16_t param, const char* label = nullptr)
 {
-    return {param, label, ControlKind::Knob, false};
+    if (const protocol::PluginParamName* named = protocol::pluginParamName(param)) {
+        return {param, named->name, ControlKind::Knob, false, named->unit};
+    }
+    return {param, label != nullptr ? label : "", ControlKind::Knob, false};
 }
 
 PanelControl bypass(uint16_t param, const char* label)
@@ -51,16 +56,16 @@ PanelLayout channelStripLayout()
         QStringLiteral("CHANNEL STRIP"),
         0x109bbe,
         {{"COMPRESSOR",
-          {bypass(p::FxCompBypass, "ON"), knob(p::FxCompDrive, "DRIVE"), knob(p::FxCompThreshOfst, "THRESH"),
-           knob(p::FxCompRatio, "RATIO"), knob(p::FxCompKnee, "KNEE"), knob(p::FxCompAttack, "ATTACK"),
-           knob(p::FxCompRelease, "RELEASE"), knob(p::FxCompMakeupOfst, "GAIN")}},
+          {bypass(p::FxCompBypass, "ON"), knob(p::FxCompDrive), knob(p::FxCompThreshOfst, "THRESH"),
+           knob(p::FxCompRatio), knob(p::FxCompKnee), knob(p::FxCompAttack),
+           knob(p::FxCompRelease), knob(p::FxCompMakeupOfst, "GAIN")}},
          {"SIDE CHAIN",
-          {knob(p::FxCompScFreq, "FREQ"), knob(p::FxCompScGain, "GAIN"), knob(p::FxCompScQual, "Q"),
-           knob(p::FxMorphValue, "MORPH")}},
+          {knob(p::FxCompScFreq), knob(p::FxCompScGain), knob(p::FxCompScQual),
+           knob(p::FxMorphValue)}},
          {"EQUALIZER",
-          {bypass(p::FxEqBypass, "ON"), knob(p::FxEqLsvFreq, "LOW F"), knob(p::FxEqLsvGain, "LOW G"),
-           knob(p::FxEqMidFreq, "MID F"), knob(p::FxEqMidGain, "MID G"), knob(p::FxEqMidQual, "MID Q"),
-           knob(p::FxEqHsvFreq, "HIGH F"), knob(p::FxEqHsvGain, "HIGH G"), knob(p::FxEqPeqGain, "LEVEL")}}}};
+          {bypass(p::FxEqBypass, "ON"), knob(p::FxEqLsvFreq), knob(p::FxEqLsvGain),
+           knob(p::FxEqMidFreq), knob(p::FxEqMidGain), knob(p::FxEqMidQual),
+           knob(p::FxEqHsvFreq), knob(p::FxEqHsvGain), knob(p::FxEqPeqGain)}}}};
 }
 
 PanelLayout guitarAmpLayout(int ampType)
@@ -72,14 +77,14 @@ PanelLayout guitarAmpLayout(int ampType)
                 QStringLiteral("CLEAN"),
                 accent,
                 {{"AMP",
-                  {bypass(p::GtrFxBypass, "ON"), knob(p::GtrFxCleanVolume, "VOLUME"),
-                   knob(p::GtrFxCleanDistortion, "DRIVE"), knob(p::GtrFxCleanBlend, "BLEND"),
-                   knob(p::GtrFxCleanBass, "BASS"), knob(p::GtrFxCleanMiddle, "MIDDLE"),
-                   knob(p::GtrFxCleanTreble, "TREBLE"), knob(p::GtrFxCleanHiTreble, "BRIGHT"),
-                   knob(p::GtrFxCleanOutput, "OUTPUT")}},
+                  {bypass(p::GtrFxBypass, "ON"), knob(p::GtrFxCleanVolume),
+                   knob(p::GtrFxCleanDistortion), knob(p::GtrFxCleanBlend),
+                   knob(p::GtrFxCleanBass), knob(p::GtrFxCleanMiddle),
+                   knob(p::GtrFxCleanTreble), knob(p::GtrFxCleanHiTreble),
+                   knob(p::GtrFxCleanOutput)}},
                  {"MODULATION",
-                  {knob(p::GtrFxCleanChorus, "CHORUS"), knob(p::GtrFxCleanVibSpeed, "SPEED"),
-                   knob(p::GtrFxCleanVibDepth, "DEPTH")}},
+                  {knob(p::GtrFxCleanChorus), knob(p::GtrFxCleanVibSpeed),
+                   knob(p::GtrFxCleanVibDepth)}},
                  {"CABINET",
                   {knob(p::GtrFxCleanSpType, "SPEAKER"), knob(p::GtrFxCleanSpAir, "AIR"),
                    knob(p::GtrFxCleanMicPosition, "MIC")}}}};
@@ -88,10 +93,10 @@ PanelLayout guitarAmpLayout(int ampType)
                 QStringLiteral("CRUNCH"),
                 accent,
                 {{"AMP",
-                  {bypass(p::GtrFxBypass, "ON"), knob(p::GtrFxCrunchType, "MODE"),
-                   knob(p::GtrFxCrunchVolume, "VOLUME"), knob(p::GtrFxCrunchBass, "BASS"),
-                   knob(p::GtrFxCrunchMiddle, "MIDDLE"), knob(p::GtrFxCrunchTreble, "TREBLE"),
-                   knob(p::GtrFxCrunchPresence, "PRESENCE"), knob(p::GtrFxCrunchOutput, "OUTPUT")}},
+                  {bypass(p::GtrFxBypass, "ON"), knob(p::GtrFxCrunchType),
+                   knob(p::GtrFxCrunchVolume), knob(p::GtrFxCrunchBass),
+                   knob(p::GtrFxCrunchMiddle), knob(p::GtrFxCrunchTreble),
+                   knob(p::GtrFxCrunchPresence), knob(p::GtrFxCrunchOutput)}},
                  {"CABINET",
                   {knob(p::GtrFxCrunchSpType, "SPEAKER"), knob(p::GtrFxCrunchSpAir, "AIR"),
                    knob(p::GtrFxCrunchMicPosition, "MIC")}}}};
@@ -100,11 +105,11 @@ PanelLayout guitarAmpLayout(int ampType)
                 QStringLiteral("LEAD"),
                 accent,
                 {{"AMP",
-                  {bypass(p::GtrFxBypass, "ON"), knob(p::GtrFxLeadSensitivity, "SENS"),
-                   knob(p::GtrFxLeadPreAmp, "PRE AMP"), knob(p::GtrFxLeadBass, "BASS"),
-                   knob(p::GtrFxLeadMiddle, "MIDDLE"), knob(p::GtrFxLeadTreble, "TREBLE"),
-                   knob(p::GtrFxLeadPresence, "PRESENCE"), knob(p::GtrFxLeadMaster, "MASTER"),
-                   knob(p::GtrFxLeadOutput, "OUTPUT")}},
+                  {bypass(p::GtrFxBypass, "ON"), knob(p::GtrFxLeadSensitivity),
+                   knob(p::GtrFxLeadPreAmp), knob(p::GtrFxLeadBass),
+                   knob(p::GtrFxLeadMiddle), knob(p::GtrFxLeadTreble),
+                   knob(p::GtrFxLeadPresence), knob(p::GtrFxLeadMaster),
+                   knob(p::GtrFxLeadOutput)}},
                  {"CABINET",
                   {knob(p::GtrFxLeadSpType, "SPEAKER"), knob(p::GtrFxLeadSpAir, "AIR"),
                    knob(p::GtrFxLeadMicPosition, "MIC")}}}};
@@ -114,10 +119,10 @@ PanelLayout guitarAmpLayout(int ampType)
             QStringLiteral("DRIVE"),
             accent,
             {{"AMP",
-              {bypass(p::GtrFxBypass, "ON"), knob(p::GtrFxDriveType, "MODE"), knob(p::GtrFxDriveGain, "GAIN"),
-               knob(p::GtrFxDriveBass, "BASS"), knob(p::GtrFxDriveMiddle, "MIDDLE"),
-               knob(p::GtrFxDriveTreble, "TREBLE"), knob(p::GtrFxDrivePresence, "PRESENCE"),
-               knob(p::GtrFxDriveMaster, "MASTER"), knob(p::GtrFxDriveOutput, "OUTPUT")}},
+              {bypass(p::GtrFxBypass, "ON"), knob(p::GtrFxDriveType), knob(p::GtrFxDriveGain),
+               knob(p::GtrFxDriveBass), knob(p::GtrFxDriveMiddle),
+               knob(p::GtrFxDriveTreble), knob(p::GtrFxDrivePresence),
+               knob(p::GtrFxDriveMaster), knob(p::GtrFxDriveOutput)}},
              {"CABINET",
               {knob(p::GtrFxDriveSpType, "SPEAKER"), knob(p::GtrFxDriveSpAir, "AIR"),
                knob(p::GtrFxDriveMicPosition, "MIC")}}}};
@@ -136,12 +141,12 @@ PanelLayout sonarisLayout(int reverbType)
             QString::fromLatin1(kTypes[reverbType]),
             0x8a5fd0,
             {{"REVERB",
-              {bypass(p::FxRevBypass, "ON"), knob(p::FxRevTime, "TIME"), knob(p::FxRevRoomSize, "SIZE"),
-               knob(p::FxRevIniDly, "PRE DLY"), knob(p::FxRevDiff, "DIFFUSE"), knob(p::FxRevDecay, "DECAY"),
-               knob(p::FxRevBal, "MIX")}},
+              {bypass(p::FxRevBypass, "ON"), knob(p::FxRevTime), knob(p::FxRevRoomSize),
+               knob(p::FxRevIniDly), knob(p::FxRevDiff), knob(p::FxRevDecay),
+               knob(p::FxRevBal)}},
              {"TONE",
-              {knob(p::FxRevHpf, "HPF"), knob(p::FxRevLpf, "LPF"), knob(p::FxRevLowFreq, "LOW F"),
-               knob(p::FxRevLowRatio, "LOW"), knob(p::FxRevHighRatio, "HIGH")}},
+              {knob(p::FxRevHpf), knob(p::FxRevLpf), knob(p::FxRevLowFreq),
+               knob(p::FxRevLowRatio), knob(p::FxRevHighRatio)}},
              {"RETURN",
               {onOff(p::FxRevMixBus1Onf, "MIX 1"), knob(p::FxRevBus1Level, "LEVEL 1"),
                onOff(p::FxRevMixBus2Onf, "MIX 2"), knob(p::FxRevBus2Level, "LEVEL 2")}}}};

@@ -17,9 +17,10 @@ enum class ControlKind
 struct PanelControl
 {
     uint16_t param;
-    const char* label;
+    const char* label; // the plug-in's name of the parameter where a plug-in edits it
     ControlKind kind;
     bool inverted;
+    const char* unit = ""; // what the value's text is read in, shown after it
 };
 
 struct PanelSection

@@ -92,6 +92,19 @@ void TextSliderController::setAlignment(Qt::Alignment alignment)
     update();
 }
 
+void TextSliderController::setUnit(const QString& unit)
+{
+    m_unit = unit;
+    update();
+}
+
+QString TextSliderController::shownText() const
+{
+    // Only a number takes the unit: "THRU", "INF" or "-INFdB" stand as they are.
+    const bool number = !m_text.isEmpty() && (m_text.back().isDigit() || m_text.back() == QLatin1Char('k'));
+    return number ? m_text + m_unit : m_text;
+}
+
 void TextSliderController::showText(const QString& text)
 {
     if (text != m_text) {
@@ -133,7 +146,7 @@ void TextSliderController::paintContents(QPainter* painter)
         painter->setPen(m_textColor);
     }
     painter->setFont(font());
-    painter->drawText(rect(), int(m_alignment), m_text);
+    painter->drawText(rect(), int(m_alignment), shownText());
 }
 
 void TextSliderController::mousePressEvent(QMouseEvent* event)
@@ -216,7 +229,7 @@ void TextSliderController::mouseDoubleClickEvent(QMouseEvent* event)
     m_editor->setText(m_text);
     m_editor->setAlignment(Qt::AlignCenter);
     m_editor->setFrame(false);
-    m_editor->setMaxLength(kMaxTypedLength);
+    m_editor->setMaxLength(kMaxTypedLength + int(m_unit.size()));
     m_editor->setFont(font());
     QPalette palette = m_editor->palette();
     if (m_textColor.isValid()) {
@@ -240,7 +253,10 @@ void TextSliderController::slotEditingFinished()
         return;
     }
     m_editor = nullptr;
-    const QString typed = editor->text();
+    QString typed = editor->text().trimmed();
+    if (!m_unit.isEmpty() && typed.endsWith(m_unit, Qt::CaseInsensitive)) {
+        typed = typed.chopped(m_unit.size()).trimmed();
+    }
     if (!typed.isEmpty()) {
         if (!isBound()) {
             bool number = false;

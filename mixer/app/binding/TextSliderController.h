@@ -15,6 +15,8 @@
 class TextSliderController : public AbstractController
 {
     Q_OBJECT
+    // What a person reads in the field, for those who know it only as a widget (a panel plug-in's).
+    Q_PROPERTY(QString shownText READ shownText)
 
 public:
     TextSliderController(QWidget* parent, const QRect& rect);
@@ -25,6 +27,11 @@ public:
 
     int value() const { return m_value; }
     QString text() const { return m_text; }
+    // The unit written after a number the device's text gives without one ("3.3" as "3.3ms",
+    // "8.0k" as "8.0kHz"); typed values may carry it or leave it out.
+    void setUnit(const QString& unit);
+    // What the field shows: the text with its unit.
+    QString shownText() const;
     void setFallbackRange(int minimum, int maximum);
     // The range used for drags, wheel and keys: the server's, or the fallback while unbound.
     int minimum() const;
@@ -68,6 +75,7 @@ private:
     int m_fallbackMax = 127;
     int m_value = 0;
     QString m_text = QStringLiteral("0");
+    QString m_unit;
     static constexpr int kMaxTypedLength = 6;
 
     QPointer<NS_LXUtilities::CustomLineEdit> m_editor;

@@ -7,6 +7,7 @@
 #include "mixer/app/shell/ShellTrace.h"
 #include "mixer/app/shell/SingleInstanceLock.h"
 #include "mixer/app/shell/TerminationRequest.h"
+#include "mixer/app/widgets/MessageBoxLook.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "mixer/app/widgets/ScreenColormap.h"
 
@@ -70,6 +71,7 @@ int runMainWindow(int argc, char** argv)
     QApplication application(argc, argv);
     NS_LXUtilities::useScreenColormap(application);
     ShellTrace::watchMessageBoxes(application);
+    NS_LXUtilities::giveMessageBoxesTheApplicationLook(application);
     QTranslator qtTranslator;
     QTranslator appTranslator;
     installJapaneseTranslations(qtTranslator, appTranslator);

@@ -1,4 +1,5 @@
 #include "mixer/app/widgets/MyMessageBox.h"
+#include "mixer/app/widgets/MessageBoxLook.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -143,4 +144,31 @@ TEST(MyMessageBox, ExecHookAnswersWithoutAPerson)
     });
     EXPECT_EQ(MyMessageBox::question(nullptr, QStringLiteral("Store scene?"), Box::Yes | Box::No), Box::Yes);
     EXPECT_EQ(seenText, QStringLiteral("Store scene?"));
+}
+
+// Every box the program shows, its own or any other part's, takes the application's dark look and
+// stays a fixed-size dialog; a box shown before the look was given keeps the system's.
+TEST(MyMessageBox, EveryBoxShownTakesTheApplicationsLook)
+{
+    const auto lightness = [](QMessageBox& box) {
+        box.show();
+        QApplication::processEvents();
+        const int value = box.palette().color(box.backgroundRole()).lightness();
+        box.hide();
+        return value;
+    };
+    QMessageBox before(QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("x"));
+    const int systemLightness = lightness(before);
+
+    NS_LXUtilities::giveMessageBoxesTheApplicationLook(*qApp);
+    MyMessageBox own(nullptr, QMessageBox::Question, QStringLiteral("Store?"), QMessageBox::Yes | QMessageBox::No,
+                     QMessageBox::Yes);
+    QMessageBox other(QMessageBox::Information, QStringLiteral("Panorel LX62"), QStringLiteral("Update"),
+                      QMessageBox::Ok, nullptr, Qt::Dialog);
+    for (QMessageBox* box : {static_cast<QMessageBox*>(&own), &other}) {
+        EXPECT_LT(lightness(*box), 80) << box->text().toStdString();
+        EXPECT_TRUE(box->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint)) << box->text().toStdString();
+        EXPECT_EQ(box->minimumSize(), box->maximumSize()) << box->text().toStdString();
+    }
+    EXPECT_GT(systemLightness, 80) << "the system's look is light here; the check above proves nothing";
 }

@@ -54,6 +54,8 @@ public:
     virtual void scan(std::vector<std::unique_ptr<VLRD_Data>>& out) = 0;
     // Why the last scan left files or folders out, one line each ("<path>": reason).
     virtual const std::vector<std::string>& refusals() const = 0;
+    // Where a person puts files for this collection to find them; empty when it has no folder.
+    virtual std::filesystem::path location() const { return {}; }
 };
 
 // The library folder of this user: <documents>/Zelvane/VLRD, where <documents> is the XDG
@@ -67,6 +69,7 @@ public:
     explicit VLRD_FolderCollection(std::filesystem::path folder) : folder_(std::move(folder)) {}
     void scan(std::vector<std::unique_ptr<VLRD_Data>>& out) override;
     const std::vector<std::string>& refusals() const override { return refusals_; }
+    std::filesystem::path location() const override { return folder_; }
     bool locateFolder() const;
 
 private:
@@ -118,6 +121,8 @@ public:
     std::vector<std::unique_ptr<VLRD_Data>>& topLevel() { return top_; }
     // The files and folders the last load left out, each with its reason.
     const std::vector<std::string>& getRefusals() const { return refusals_; }
+    // The library folder, to tell a person where morph-data files go (empty when there is none).
+    std::filesystem::path getLocation() const { return collection_ ? collection_->location() : std::filesystem::path(); }
 
 private:
     void flatten(int32_t depth, const std::vector<VLRD_Data*>& list);

@@ -2,6 +2,7 @@
 // programs, texts without a device link, the map onto the device memory and the meter rows.
 #include "plugins/guitaramp/plugin/VintoraModels.h"
 #include "plugins/guitaramp/plugin/VintoraPlugin.h"
+#include "protocol/PluginParamNames.h"
 #include "sdk/vst/Vst2ClassId.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,21 @@ TEST(VintoraModels, DeviceMapsAndStorages)
         }
         ASSERT_EQ(storage->getMeterDescriptors().size(), 4u);
         EXPECT_EQ(storage->getMeterDescriptors()[2].name, "Output L");
+    }
+}
+
+// The mixer's effect panels name a device parameter as the plug-in does, from one table: it holds
+// each model's own names (the amps' rows carry no units).
+TEST(VintoraModels, TheSharedNamesAreEachModelsOwn)
+{
+    for (int32_t id = 0; id < kVintoraModelCount; ++id) {
+        const VintoraModel& model = vintoraModel(id);
+        for (const ZDeviceIdMapEntry* e = model.deviceIdMap; e->index != kDeviceIdMapEnd; ++e) {
+            const lx62::protocol::PluginParamName* named = lx62::protocol::pluginParamName(uint16_t(e->deviceId));
+            ASSERT_NE(named, nullptr) << model.name << " device parameter " << e->deviceId;
+            EXPECT_STREQ(named->name, model.parameters[e->index].name) << model.name;
+            EXPECT_STREQ(named->unit, "") << model.name << " " << named->name;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "plugins/reverb/plugin/ZKvpPluginFactory.h"
 #include "plugins/reverb/plugin/ZSReverbEffect.h"
 #include "plugins/reverb/plugin/ZSReverbStorage.h"
+#include "protocol/PluginParamNames.h"
 #include "testsupport/FakeParmlink.h"
 
 #include <gtest/gtest.h>
@@ -143,4 +144,17 @@ TEST(ReverbStorageTest, TextsCarryTheirUnitOnceWithAndWithoutALink)
 ZKvpFactory* createKvpPluginFactory()
 {
     return new ZKvpPluginFactory(reverb::kHallBuild);
+}
+
+// The mixer's effect panels name a device parameter as the plug-in does, from one table: it holds
+// the reverb's names and the units its texts end in.
+TEST(ReverbParameters, TheSharedNamesAreTheReverbsOwn)
+{
+    for (const ZDeviceIdMapEntry* e = reverb::kDeviceIdMap; e->index != kDeviceIdMapEnd; ++e) {
+        const lx62::protocol::PluginParamName* named = lx62::protocol::pluginParamName(uint16_t(e->deviceId));
+        ASSERT_NE(named, nullptr) << "device parameter " << e->deviceId;
+        EXPECT_STREQ(named->name, reverb::kParameterDefs[e->index].name);
+        const char* suffix = reverb::deviceTextSuffix(e->index);
+        EXPECT_STREQ(named->unit, suffix != nullptr ? suffix : "") << named->name;
+    }
 }

@@ -136,6 +136,59 @@ TEST(FxPanelPlugins, EditorEditsItsUnitAndStateCarriesTheValues)
     effect->setParmlink(nullptr);
 }
 
+// Every knob carries the name the plug-in of the same device parameter gives it, and its value the
+// unit the plug-in reads it in; a text that is no number stays as the device gives it.
+TEST(FxPanelPlugins, KnobsTakeThePluginsNamesAndUnits)
+{
+    struct Case
+    {
+        const char* panel;
+        uint16_t param;
+        const char16_t* deviceText;
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"fx_amp_lead", p::GtrFxLeadSensitivity, u"High", "TYPE", "High"},
+        {"fx_amp_lead", p::GtrFxLeadPreAmp, u"7.5", "GAIN", "7.5"},
+        {"fx_amp_lead", p::GtrFxLeadOutput, u"-19.2dB", "OUTPUT", "-19.2dB"},
+        {"fx_amp_crunch", p::GtrFxCrunchType, u"Bright", "TYPE", "Bright"},
+        {"fx_amp_crunch", p::GtrFxCrunchVolume, u"4.6", "GAIN", "4.6"},
+        {"fx_channelstrip", p::FxCompAttack, u"4.122", "ATTACK", "4.122ms"},
+        {"fx_channelstrip", p::FxCompRelease, u"91.9", "RELEASE", "91.9ms"},
+        {"fx_channelstrip", p::FxEqLsvFreq, u"100.0", "LOW F", "100.0Hz"},
+        {"fx_channelstrip", p::FxEqHsvFreq, u"12.5k", "HIGH F", "12.5kHz"},
+        {"fx_channelstrip", p::FxEqPeqGain, u"-3.5", "TOTAL GAIN", "-3.5dB"},
+        {"fx_channelstrip", p::FxCompRatio, u"INF", "RATIO", "INF"},
+        {"fx_sonaris_hall", p::FxRevIniDly, u"3.3", "INITIAL DELAY", "3.3ms"},
+        {"fx_sonaris_hall", p::FxRevTime, u"2.51", "REVERB TIME", "2.51s"},
+        {"fx_sonaris_hall", p::FxRevBal, u"50.0", "MIX", "50.0%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.panel) + " " + c.name);
+        auto fake = lx62::com::make<FakeParmlink>();
+        fake->setRange(c.param, 0, 127);
+        fake->poke(c.param, 0, 5);
+        fake->setText(c.param, 5, c.deviceText);
+        QObject* root = loadPanel(QString::fromLatin1(c.panel));
+        ASSERT_NE(root, nullptr);
+        auto* effect = qobject_cast<ILXEffect*>(root);
+        QWidget window;
+        QWidget* editor = effect->createEditor(&window, 0x0162);
+        ASSERT_NE(editor, nullptr);
+        effect->setParmlink(fake.get());
+        effect->setUnit(0);
+        // The panel's own copy of the controls: known here by name and property only.
+        auto* field = editor->findChild<QWidget*>(QStringLiteral("field%1").arg(c.param));
+        ASSERT_NE(field, nullptr);
+        const auto shown = [&] { return field->property("shownText").toString().toStdString(); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == c.shown; }, 2000)) << shown();
+        EXPECT_EQ(field->toolTip().toStdString(), c.name);
+        effect->setParmlink(nullptr);
+        delete editor;
+    }
+}
+
 int main(int argc, char** argv)
 {
     Q_INIT_RESOURCE(mixer_app_images);

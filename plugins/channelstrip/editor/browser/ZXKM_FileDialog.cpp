@@ -6,7 +6,11 @@
 #include "plugins/channelstrip/library/VLRD_Library.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lx62::chstrip {
 
@@ -15,6 +19,7 @@ namespace {
 constexpr int kAlignLeftMiddle = 17;
 constexpr int kFontPlain = 0;
 constexpr int kFontBold = 1;
+constexpr int32_t kEmptyInset = 6;
 
 } // namespace
 
@@ -302,6 +307,10 @@ void ZXKM_FileDialog::drawList(ZCanvas& canvas)
     if (rows_ <= 0 || !manager_) {
         return;
     }
+    if (count() == 0) {
+        drawEmptyLibrary(canvas);
+        return;
+    }
     const int32_t rowHeight = list.height() / rows_;
     const int32_t iconWidth = folderRect_.width();
     const int32_t iconHeight = folderRect_.height();
@@ -333,6 +342,56 @@ void ZXKM_FileDialog::drawList(ZCanvas& canvas)
         const int32_t x = list.left + indent_ + iconWidth + row.depth * (indent_ / 2 - 1 + fontSize_);
         canvas.drawText(row.entry->getName().c_str(), ZRect{x, top, list.right, rowRect.bottom},
                         kAlignLeftMiddle);
+    }
+}
+
+void ZXKM_FileDialog::drawEmptyLibrary(ZCanvas& canvas)
+{
+    const ZRect& list = parts_[kList].rect;
+    const int32_t rowHeight = list.height() / rows_;
+    const int32_t width = list.width() - 2 * kEmptyInset;
+    std::string folder = manager_->getLocation().string();
+    // The home folder reads shorter as "~".
+    if (const char* home = std::getenv("HOME"); home && *home && folder.rfind(std::string(home) + "/", 0) == 0) {
+        folder = "~" + folder.substr(std::strlen(home));
+    }
+    std::vector<std::pair<std::string, int>> lines{{"No morph data yet.", kFontBold}};
+    if (folder.empty()) {
+        lines.emplace_back("The library has no folder.", kFontPlain);
+    } else {
+        lines.emplace_back("Put .vld files into", kFontPlain);
+        // The folder, broken before a "/" where a line would run past the list (inside a name
+        // only where the name alone is wider).
+        canvas.setFont("Arial", fontSize_, kFontPlain);
+        std::string line;
+        for (const char c : folder) {
+            line += c;
+            if (line.size() > 1 && canvas.getTextWidth(line.c_str()) > width) {
+                std::size_t cut = line.rfind('/', line.size() - 2);
+                if (cut == std::string::npos || cut == 0) {
+                    // Never inside a character of several bytes.
+                    cut = line.size() - 1;
+                    while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+                        --cut;
+                    }
+                }
+                lines.emplace_back(line.substr(0, cut), kFontPlain);
+                line.erase(0, cut);
+            }
+        }
+        lines.emplace_back(line, kFontPlain);
+        lines.emplace_back("and open the channel strip again.", kFontPlain);
+    }
+    canvas.setColor(textColor_, 255);
+    int32_t top = list.top + rowHeight / 2;
+    for (const auto& [text, style] : lines) {
+        if (top + rowHeight > list.bottom) {
+            break;
+        }
+        canvas.setFont("Arial", style == kFontBold ? fontSize_ + 1 : fontSize_, style);
+        canvas.drawText(text.c_str(), ZRect{list.left + kEmptyInset, top, list.right - kEmptyInset, top + rowHeight},
+                        kAlignLeftMiddle);
+        top += rowHeight + 1;
     }
 }
 

@@ -121,6 +121,8 @@ private:
     int32_t count() const;
     int32_t okFrame() const;
     void drawList(ZCanvas& canvas);
+    // An empty library says so and names the folder its files go in.
+    void drawEmptyLibrary(ZCanvas& canvas);
     void drawParts(ZCanvas& canvas);
     bool listClick(const ZPoint& point, int buttons);
     void repeatStep(uint32_t time);

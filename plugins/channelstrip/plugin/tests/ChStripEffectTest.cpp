@@ -9,6 +9,7 @@
 #include "plugins/channelstrip/plugin/ZChannel_StripEffect.h"
 #include "plugins/channelstrip/plugin/ZChannel_StripStorage.h"
 #include "plugins/channelstrip/plugin/ZKvpPluginFactory.h"
+#include "protocol/PluginParamNames.h"
 #include "testsupport/FakeParmlink.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,23 @@ TEST_F(ChStripEffectTest, StorageWithoutDevice)
 
 // The device's display texts read back as numbers: frequencies with "k", the ratio's infinity
 // sign (narrowed to "INF"), and nothing that is no plain decimal number.
+// The mixer's effect panels name a device parameter as the plug-in does, from one table: it holds
+// the strip's names and units; the two nameless offsets and the combined bypass stay out of it.
+TEST(ChStripStorage, TheSharedNamesAreTheStripsOwn)
+{
+    for (const ZDeviceIdMapEntry* e = kChStripDeviceIdMap; e->index != kDeviceIdMapEnd; ++e) {
+        const ZParameterDef& row = kChStripParameterDefs[e->index];
+        const lx62::protocol::PluginParamName* named = lx62::protocol::pluginParamName(uint16_t(e->deviceId));
+        if (row.name[0] == 0 || (row.flags & kParameterIsBypass) != 0) {
+            EXPECT_TRUE(named == nullptr || std::strcmp(named->name, row.name) != 0) << e->deviceId;
+            continue;
+        }
+        ASSERT_NE(named, nullptr) << row.name;
+        EXPECT_STREQ(named->name, row.name);
+        EXPECT_STREQ(named->unit, row.units) << row.name;
+    }
+}
+
 TEST(ChStripStorage, DeviceTextsReadAsNumbers)
 {
     struct Case

@@ -10,6 +10,7 @@
 #include "framework/gui/panes/ZOldGuiEditor.h"
 #include "framework/gui/tests/EditorHostProbe.h"
 #include "framework/gui/tests/PixelCanvas.h"
+#include "framework/gui/tests/RecordingCanvas.h"
 #include "framework/gui/tests/TestFrame.h"
 #include "framework/gui/windows/ZWinGDIEventImp.h"
 #include "framework/vst3editor/ZVst3ControlWrapper.h"
@@ -667,6 +668,55 @@ TEST_F(MorphBrowserTest, DrawsItsListPartsAndThumb)
     const char* work = std::getenv("LX62_TEST_WORK");
     const fs::path out = fs::path(work ? work : fs::temp_directory_path().string()) / "chstrip-browser.png";
     fs::create_directories(out.parent_path());
+    EXPECT_EQ(Gdiplus::Ok,
+              Gdiplus::GdipSaveImageToFile(pixels.surface().getImage(),
+                                           reinterpret_cast<const Gdiplus::WCHAR*>(out.u16string().c_str()),
+                                           &Gdiplus::PngEncoderClsid, nullptr));
+}
+
+// A library without files says so in the list and names the folder its files go in; a library with
+// files lists them and says nothing of the kind.
+TEST_F(MorphBrowserTest, AnEmptyLibrarySaysWhereMorphDataGoes)
+{
+    const auto textsDrawn = [&] {
+        lx62::gui::test::RecordingCanvas canvas;
+        browser_->onDraw(canvas, now_);
+        std::vector<std::string> texts;
+        for (const auto& call : canvas.calls())
+            if (call.op == "drawText")
+                texts.push_back(call.text);
+        return texts;
+    };
+    openBrowser();
+    const std::vector<std::string> filled = textsDrawn();
+    EXPECT_EQ(std::find(filled.begin(), filled.end(), "No morph data yet."), filled.end());
+
+    const fs::path empty = folder_ / "empty" / "Zelvane" / "VLRD";
+    fs::create_directories(empty);
+    editor_->close();
+    manager_ = std::make_unique<VLRD_Manager>(nullptr, std::make_unique<VLRD_FolderCollection>(empty));
+    manager_->load();
+    openEditor();
+    openBrowser();
+    const std::vector<std::string> texts = textsDrawn();
+    const auto said = std::find(texts.begin(), texts.end(), "No morph data yet.");
+    ASSERT_NE(said, texts.end());
+    ASSERT_GE(texts.end() - said, 4);
+    EXPECT_EQ(said[1], "Put .vld files into");
+    std::string named;
+    for (auto line = said + 2; line != texts.end() && *line != "and open the channel strip again."; ++line)
+        named += *line;
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const std::string shown = !home.empty() && empty.string().rfind(home + "/", 0) == 0
+                                  ? "~" + empty.string().substr(home.size())
+                                  : empty.string();
+    EXPECT_EQ(named, shown);
+
+    // Its picture beside the full browser's.
+    lx62::gui::test::PixelCanvas pixels(560, 315);
+    editor_->redrawAll(pixels.canvas(), now_);
+    const char* work = std::getenv("LX62_TEST_WORK");
+    const fs::path out = fs::path(work ? work : fs::temp_directory_path().string()) / "chstrip-browser-empty.png";
     EXPECT_EQ(Gdiplus::Ok,
               Gdiplus::GdipSaveImageToFile(pixels.surface().getImage(),
                                            reinterpret_cast<const Gdiplus::WCHAR*>(out.u16string().c_str()),
