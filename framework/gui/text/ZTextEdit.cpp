@@ -117,6 +117,7 @@ bool ZTextEdit::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int
     if ((editMode_ & kOpenOnDoubleClick) && (buttons & ZPane::kDoubleClick)) {
         return false; // the double click belongs to the field
     }
+    forgetHeldValue();
     fine_ = isFineDrag(modifiers);
     startValue_ = getValue();
     lastPoint_ = pressPoint_ = point;
@@ -138,10 +139,7 @@ bool ZTextEdit::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, in
         startValue_ = getValue();
         accumulated_ = 0;
     }
-    const float v = computeDragValue(event, point, buttons, modifiers, time);
-    if (v != getValue() || std::isnan(v) || std::isnan(getValue())) {
-        broadcast(getTag(), v);
-    }
+    broadcastHeldIfChanged(computeDragValue(event, point, buttons, modifiers, time));
     lastPoint_ = point;
     return true;
 }
