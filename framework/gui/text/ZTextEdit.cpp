@@ -158,7 +158,9 @@ float ZTextEdit::computeDragValue(ZEvent&, const ZPoint& point, int, int, uint32
         return getValue();
     }
     accumulated_ += lastPoint_.y - point.y;
-    const float v = stepValue(startValue_, accumulated_, dragSensitivity_ * (fine_ ? kFineFactor : 1.0f));
+    // A value that misses an end only by the rounding of its steps is that end.
+    const float v =
+        limitDragValue(stepValue(startValue_, accumulated_, dragSensitivity_ * (fine_ ? kFineFactor : 1.0f)));
     if (v > 0.0f && v < 1.0f) {
         return v;
     }
