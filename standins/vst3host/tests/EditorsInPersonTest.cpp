@@ -1243,13 +1243,19 @@ protected:
         const Area d = differenceOf(shown, fresh, editor->width());
         EXPECT_TRUE(d.inside(allowed)) << what << ": the screen differs from a fresh paint in " << d;
         if (!d.inside(allowed)) {
-            std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            std::replace(test.begin(), test.end(), '/', '-');
-            const auto folder = HostTest::workFolder(test);
-            std::cerr << "  pictures: " << folder << "\n";
-            savePicture(shown, folder / "shown.ppm");
-            savePicture(fresh, folder / "fresh.ppm");
+            keepPictures(shown, fresh);
         }
+    }
+
+    // The pictures of a failed check, in the test's work folder.
+    void keepPictures(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& truth) const
+    {
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
+        const auto folder = HostTest::workFolder(test);
+        std::cerr << "  pictures: " << folder << "\n";
+        savePicture(shown, folder / "shown.ppm");
+        savePicture(truth, folder / "fresh.ppm");
     }
 
     void savePicture(const std::vector<uint32_t>& picture, const std::filesystem::path& path) const
@@ -1276,6 +1282,64 @@ TEST_P(EditorsOnScreen, WhileAValueFieldIsOpenTheWholeEditorStaysDrawn)
     person.key(XK_Escape);
     ASSERT_TRUE(keyboardBack());
     expectFreshPaint(open, covers.field, "the field open");
+}
+
+// A second double-click on the knob of an open field (its second press two pixels beside the first,
+// as a hand's): the knob turns under the field, which stays open as the editor's pop-up, and what
+// the editor draws where the field lies is drawn under it, never over it. The screen against a new
+// editor whose field one double-click opened, from a device value unlike the default. Without a
+// window manager only: under one the first press gives the keyboard to the host's window, which
+// closes the field, and the second press opens a new one.
+struct FieldOpenedAgain
+{
+    uint16_t deviceId;
+    int32_t start; // on the device
+    int32_t tag;
+    Point opens; // the first double-click
+    Point again; // the second's first press
+};
+
+const std::map<std::string, FieldOpenedAgain> kFieldsOpenedAgain = {
+    {"amp_lead", {145, 93, 6, {533, 103}, {536, 107}}}, // PRESENCE at 9.3
+};
+
+TEST_P(EditorsOnScreen, ASecondDoubleClickOnAnOpenFieldsKnobLeavesTheFieldWhole)
+{
+    const auto found = kFieldsOpenedAgain.find(GetParam().name);
+    if (found == kFieldsOpenedAgain.end()) {
+        GTEST_SKIP() << "no knob here opens a field";
+    }
+    if (person.windowManaged()) {
+        GTEST_SKIP() << "the window manager's focus on the first press closes the field";
+    }
+    const FieldOpenedAgain& f = found->second;
+    setKnobMode(0); // circular: the press turns the knob under the field
+    ASSERT_NO_FATAL_FAILURE(startDeviceAt(f.deviceId, f.start, f.tag));
+    pastTheDoubleClickTime();
+    ASSERT_TRUE(doubleClickOpensField(f.opens));
+    pastTheDoubleClickTime();
+    pointAt(f.again);
+    person.click();
+    person.moveTo(window, f.again.x - 2, f.again.y + 2);
+    person.click();
+    turn(300);
+    ASSERT_NE(person.focus(), keyboardBefore) << "the field is still open";
+    const std::vector<uint32_t> shown = shownAtRest();
+    person.key(XK_Escape);
+    ASSERT_TRUE(keyboardBack());
+
+    editor.reset();
+    openEditor();
+    setKnobMode(0);
+    ASSERT_TRUE(doubleClickOpensField(f.opens));
+    const std::vector<uint32_t> fresh = shownAtRest();
+    person.key(XK_Escape);
+    ASSERT_TRUE(keyboardBack());
+    const Area d = differenceOf(shown, fresh, editor->width());
+    EXPECT_TRUE(d.empty()) << "the screen differs from a new editor's in " << d;
+    if (!d.empty()) {
+        keepPictures(shown, fresh);
+    }
 }
 
 TEST_P(EditorsOnScreen, AClosedBrowserLeavesNothingBehind)
