@@ -456,6 +456,11 @@ protected:
     lx62::mixer::testing::PersonAtWidgets hands;
 };
 
+// The effect window's panel worked with the keyboard through the private X server.
+class PanelKeysInPerson : public PresetListInPerson
+{
+};
+
 } // namespace
 
 // With no preset file in the folder the box reads "---", and a click on the arrow opens nothing, as
@@ -511,4 +516,36 @@ TEST_F(PresetListInPerson, ArrowKeysAndReturnChooseAPreset)
     EXPECT_TRUE(QTest::qWaitFor([&] { return presets->listFrame() == nullptr; }, 3000)) << "the list closed";
     EXPECT_EQ(presets->currentIndex(), dark);
     EXPECT_EQ(fake->peek(p::FxCompDrive, 1), 5) << "Dark was loaded";
+}
+
+// Tab and Shift+Tab move the keys from knob to knob of the panel, as in any window; the arrow keys
+// then turn the knob that has them, and only that one.
+TEST_F(PanelKeysInPerson, TabAndShiftTabMoveTheKeysFromKnobToKnob)
+{
+    constexpr uint16_t kElement = 1; // channel 2's FX unit
+    fake->poke(p::FxCompDrive, kElement, 60);
+    fake->poke(p::FxCompThreshOfst, kElement, 40);
+    open(0, 2);
+    window->show();
+    ASSERT_TRUE(lx62::mixer::testing::PersonAtWidgets::shown(window));
+    QAbstractSlider* drive = panelDial(window->currentEditor(), p::FxCompDrive);
+    QAbstractSlider* threshold = panelDial(window->currentEditor(), p::FxCompThreshOfst);
+    ASSERT_TRUE(drive != nullptr && threshold != nullptr);
+    ASSERT_TRUE(hands.click(drive, drive->rect().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drive->hasFocus(); }, 3000)) << "a click gives DRIVE the keys";
+    ASSERT_EQ(fake->peek(p::FxCompDrive, kElement), 60) << "the click turned nothing";
+
+    ASSERT_TRUE(hands.key(XK_Tab));
+    ASSERT_TRUE(hands.key(XK_Down));
+    EXPECT_TRUE(threshold->hasFocus()) << "Tab went on to THRESH";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake->peek(p::FxCompThreshOfst, kElement) == 39; }, 3000))
+        << "Down after Tab turns THRESH: " << fake->peek(p::FxCompThreshOfst, kElement);
+    EXPECT_EQ(fake->peek(p::FxCompDrive, kElement), 60) << "DRIVE stays";
+
+    ASSERT_TRUE(hands.chord(XK_Shift_L, XK_Tab));
+    ASSERT_TRUE(hands.key(XK_Up));
+    EXPECT_TRUE(drive->hasFocus()) << "Shift+Tab went back to DRIVE";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake->peek(p::FxCompDrive, kElement) == 61; }, 3000))
+        << "Up after Shift+Tab turns DRIVE: " << fake->peek(p::FxCompDrive, kElement);
+    EXPECT_EQ(fake->peek(p::FxCompThreshOfst, kElement), 39) << "THRESH stays";
 }
