@@ -344,6 +344,8 @@ protected:
         return {x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border)};
     }
 
+    static std::string pointText(QPoint at) { return std::to_string(at.x()) + "," + std::to_string(at.y()); }
+
     static std::string rectText(const QRect& r)
     {
         return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
@@ -855,8 +857,8 @@ protected:
         dragAsPerson(reverb, places[1], [&] { return screenPoint(reverb); });
         const QPoint stripAt = placeOf(strip);
         const QPoint reverbAt = placeOf(reverb);
-        EXPECT_EQ(stripAt, places[0]);
-        EXPECT_EQ(reverbAt, places[1]);
+        EXPECT_EQ(pointText(stripAt), pointText(places[0]));
+        EXPECT_EQ(pointText(reverbAt), pointText(places[1]));
 
         terminate();
         QFile file(settingsPath);
@@ -878,8 +880,9 @@ protected:
         }
         const auto [stripAgain, reverbAgain] = openWindows();
         ASSERT_TRUE(stripAgain != 0 && reverbAgain != 0);
-        EXPECT_EQ(placeOf(stripAgain), stripAt) << "the strip window after a restart";
-        EXPECT_EQ(placeOf(reverbAgain), reverbAt) << "the reverb window after a restart";
+        EXPECT_EQ(pointText(placeOf(stripAgain)), pointText(stripAt)) << "the strip window after a restart";
+        EXPECT_EQ(pointText(placeOf(reverbAgain)), pointText(reverbAt))
+            << "the reverb window after a restart";
         terminate();
     }
 
