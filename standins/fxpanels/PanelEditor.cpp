@@ -7,6 +7,7 @@
 #include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/CDial.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -97,6 +98,9 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
                 dial->dial()->setMaximumDegree(kSweep);
                 dial->dial()->setDragMode(CDial::Linear);
                 dial->dial()->updateDial();
+                // Tab and Shift+Tab go from knob to knob; the value field below a knob edits the same
+                // parameter and is reached by a click.
+                dial->dial()->setFocusPolicy(Qt::StrongFocus);
                 dial->setToolTip(made.label);
                 dial->setObjectName(QStringLiteral("dial%1").arg(control.param));
                 connect(dial->dial(), &CDial::valueChanged, this, [this] { update(); });
@@ -127,6 +131,12 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
         }
         y += kSectionTitle + kCellHeight + kSectionGap;
     }
+    // The knob that has the keys is framed.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if ((old != nullptr && isAncestorOf(old)) || (now != nullptr && isAncestorOf(now))) {
+            update();
+        }
+    });
 }
 
 void PanelEditor::setTarget(ILXParmlink* parmlink, uint16_t element)
@@ -222,6 +232,11 @@ void PanelEditor::paintEvent(QPaintEvent*)
                          cell.label);
         if (cell.dial == nullptr) {
             continue;
+        }
+        if (cell.dial->dial()->hasFocus()) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(m_accent.lighter(140), 1));
+            painter.drawRoundedRect(QRectF(cell.rect).adjusted(2.5, 0.5, -2.5, -2.5), 3, 3);
         }
         // The dial's travel as a ring, lit from the bottom of its range to its value.
         const QRectF ring = QRectF(cell.dial->geometry()).adjusted(-3.5, -3.5, 3.5, 3.5);

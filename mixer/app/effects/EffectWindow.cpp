@@ -636,7 +636,28 @@ void EffectWindow::slotDigitalLayoutChanged()
 
 void EffectWindow::placeWindow(const QWidget* mainWindow)
 {
-    // Outer rectangles throughout: a window manager's frame, the same for every window made like
+    int x = m_settings->value(QStringLiteral("x"), kUnsetX).toInt();
+    int y = m_settings->value(QStringLiteral("y"), 0).toInt();
+    // Wholly on a screen's available area (in 64 bits: a stored place may lie near the integer limits).
+    const auto holds = [&](const QRect& area, QSize size) {
+        return x >= area.left() && y >= area.top() &&
+               static_cast<long long>(x) + size.width() <= static_cast<long long>(area.right()) + 1 &&
+               static_cast<long long>(y) + size.height() <= static_cast<long long>(area.bottom()) + 1;
+    };
+    const auto screenHolding = [&](QSize size) -> QScreen* {
+        for (QScreen* candidate : QGuiApplication::screens()) {
+            if (holds(candidate->availableGeometry(), size)) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    };
+    // Where the person put the window it comes back, over whatever lies there now: they chose it.
+    if (x != kUnsetX && screenHolding(size()) != nullptr) {
+        move(x, y);
+        return;
+    }
+    // Outer rectangles from here on: a window manager's frame, the same for every window made like
     // the main window, is part of what covers the screen.
     const QRect mainFrame = mainWindow != nullptr ? mainWindow->frameGeometry() : QRect();
     const QMargins frame = mainWindow != nullptr
@@ -646,28 +667,15 @@ void EffectWindow::placeWindow(const QWidget* mainWindow)
                                           mainFrame.bottom() - mainWindow->geometry().bottom())
                                : QMargins();
     const QSize outer = size().grownBy(frame);
-    int x = m_settings->value(QStringLiteral("x"), kUnsetX).toInt();
-    int y = m_settings->value(QStringLiteral("y"), 0).toInt();
     if (x == kUnsetX) {
         // Below the main window: its outer position with its inner size.
         const QRect mainRect(mainFrame.topLeft(), mainWindow != nullptr ? mainWindow->size() : QSize());
         x = m_reverb ? mainRect.right() - 412 : mainRect.left();
         y = mainRect.bottom() + 1;
     }
-    // The screen that holds the whole wanted place (in 64 bits: a stored place may lie near the
-    // integer limits), else the main window's.
-    const auto holds = [&](const QRect& area) {
-        return x >= area.left() && y >= area.top() &&
-               static_cast<long long>(x) + outer.width() <= static_cast<long long>(area.right()) + 1 &&
-               static_cast<long long>(y) + outer.height() <= static_cast<long long>(area.bottom()) + 1;
-    };
-    QScreen* screen = nullptr;
-    for (QScreen* candidate : QGuiApplication::screens()) {
-        if (holds(candidate->availableGeometry())) {
-            screen = candidate;
-            break;
-        }
-    }
+    // The screen that holds the whole wanted place, else the main window's (a stored place off
+    // every screen now, a smaller screen since, comes as near as that screen lets it).
+    QScreen* screen = screenHolding(outer);
     if (screen == nullptr) {
         screen = QGuiApplication::screenAt(mainFrame.center());
     }
@@ -678,12 +686,12 @@ void EffectWindow::placeWindow(const QWidget* mainWindow)
         return;
     }
     const QRect area = screen->availableGeometry();
-    if (!holds(area)) {
+    if (!holds(area, outer)) {
         x = std::clamp(x, area.left(), area.right());
         y = std::clamp(y, area.top(), area.bottom());
     }
-    // Left to the window manager, or to the stored and first places alone, a new window would land
-    // over the main window's controls or on another effect window as often as not.
+    // Left to the window manager, or to the first place alone, a new window would land over the
+    // main window's controls or on another effect window as often as not.
     QList<QRect> others;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (qobject_cast<EffectWindow*>(widget) != nullptr && widget != this && widget->isVisible() &&

@@ -29,16 +29,34 @@ QPoint placeClear(const QRect& wanted, int barRows, const QRect& area, const QRe
     const auto barOf = [&](const QRect& window) {
         return QRect(window.topLeft(), QSize(window.width(), std::min(barRows, window.height())));
     };
+    // The tallest run of the area's rows that holds no effect window's bar: a window placed later
+    // that is as tall finds a place there that leaves every bar in reach.
+    const auto roomLeft = [&](const QRect& window) {
+        std::vector<std::pair<int, int>> bars{{window.top(), window.top() + barRows}};
+        for (const QRect& other : others) {
+            bars.emplace_back(other.top(), other.top() + barRows);
+        }
+        std::sort(bars.begin(), bars.end());
+        int tallest = 0;
+        int from = area.top();
+        for (const auto& [top, end] : bars) {
+            tallest = std::max(tallest, top - from);
+            from = std::max(from, end);
+        }
+        return std::max(tallest, area.bottom() + 1 - from);
+    };
     const auto cost = [&](QPoint at) {
         const QRect window(at, size);
-        long long barsOutOfReach = covered(barOf(window), main);
+        long long onOthersBars = 0;
         long long onOthers = 0;
         for (const QRect& other : others) {
-            barsOutOfReach += covered(window, barOf(other));
+            onOthersBars += covered(window, barOf(other));
             onOthers += covered(window, other);
         }
-        return std::tuple(barsOutOfReach, onOthers, covered(window, mainBar), covered(window, main),
-                          (at - wanted.topLeft()).manhattanLength());
+        const long long onMain = covered(window, main);
+        return std::tuple(onOthersBars, covered(barOf(window), main), onOthers + onMain > 0,
+                          covered(window, mainBar), at != wanted.topLeft(), -roomLeft(window), onOthers,
+                          onMain, (at - wanted.topLeft()).manhattanLength());
     };
     // A free place, where there is one, can be slid up and to the left until it meets the area's
     // or another window's edge on both axes; the other edges give the places nearer `wanted`. The

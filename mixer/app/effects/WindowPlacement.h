@@ -11,11 +11,13 @@ namespace WindowPlacement {
 // bars are the rows of a window's own controls (close, minimise, menus), the top `barRows` of the
 // new window and of each of `others`. `wanted` stays where it is when it lies wholly in `area` and
 // covers neither the main window nor any of `others`. Otherwise the window goes wholly into `area`
-// (as far as it is that large), where first the least of the bars stays out of reach: its own bar
-// under the main window (a click there raises the main window over it) and the bars of `others`
-// under it (it opens over them). Then it covers the least of `others`, of the main window's bar,
-// of the main window, and lies nearest to `wanted`: clear of all where the area has room, every bar
-// in reach where only the bars fit. The answer is the top-left corner.
+// (as far as it is that large), where first the least of the others' bars lies under it (it opens
+// over them; without a window manager nothing brings them back to the front), then the least of
+// its own bar lies under the main window (a click there raises the main window over it). Then it
+// lies clear of the main window and the others where the area has room; else off the main
+// window's bar, with the tallest run of rows free of bars left for a window opened later (the bars
+// go together at an edge), over as little of the others and then of the main window as may be.
+// Nearest to `wanted` decides the rest. The answer is the top-left corner.
 QPoint placeClear(const QRect& wanted, int barRows, const QRect& area, const QRect& main,
                   const QRect& mainBar, const QList<QRect>& others);
 

@@ -278,7 +278,10 @@ void AreaManager::dropEvent(QDropEvent* event)
 
 void AreaManager::createMask(bool noDeviceKind)
 {
-    const QRect rectangle(QPoint(0, kMaskTop), QPoint(width() - 1, height() - 1));
+    // Below the tool bar, over what the areas show: not over the window's black edge around them.
+    const QRect content = rect().marginsRemoved(layout()->contentsMargins());
+    const QRect rectangle(mapTo(m_mainWindow, QPoint(content.left(), kMaskTop)),
+                          mapTo(m_mainWindow, content.bottomRight()));
     m_mask = noDeviceKind ? new MaskWidget(m_mainWindow, rectangle, kNoDeviceColour,
                                            QStringLiteral("No device found."))
                           : new MaskWidget(m_mainWindow, rectangle, kBlankColour, QString());

@@ -23,6 +23,7 @@
 #include "mixer/app/views/MixerArea.h"
 #include "mixer/app/views/ToolArea.h"
 #include "mixer/app/widgets/CMenuStyle.h"
+#include "mixer/app/widgets/MaskWidget.h"
 #include "mixer/app/widgets/MenuBox.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "mixer/app/widgets/ScreenColormap.h"
@@ -345,6 +346,8 @@ protected:
         return {x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border)};
     }
 
+    static std::string pointText(QPoint at) { return std::to_string(at.x()) + "," + std::to_string(at.y()); }
+
     static std::string rectText(const QRect& r)
     {
         return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
@@ -469,43 +472,108 @@ protected:
     // front (the effect windows opened before may lie over the control).
     void clickOnMain(QWidget* control, const std::vector<QPointer<QWidget>>& opened)
     {
-        bringMainToFront(opened);
+        // Without a window manager nothing raises the main window over a bar the person needs: only
+        // a control under another window brings it to the front.
+        if (person.windowManaged() ||
+            shownAt(screenPointOf(control, control->rect().center())) != topOnServer(window.get())) {
+            bringMainToFront(opened);
+        }
         clickAsPerson(control);
     }
 
-    // The person opens a strip window on ANLG 1, an amp window on ANLG 4 and the reverb window, each
-    // with a click on the main window that brings it over the windows opened before.
-    std::vector<QPointer<QWidget>> openStripAmpAndReverbAsAtAFirstStart()
+    // The windows a person opens: the strip on ANLG 1, the amp on ANLG 4, the reverb.
+    enum class Effect
+    {
+        Strip,
+        Amp,
+        Reverb
+    };
+
+    static std::string nameOf(const std::vector<Effect>& order)
+    {
+        std::string names;
+        for (const Effect effect : order) {
+            names += effect == Effect::Strip ? " strip" : effect == Effect::Amp ? " amp" : " reverb";
+        }
+        return names;
+    }
+
+    // The person opens the windows in `order`, each with its E (and the channel's ON first where the
+    // effect is off) on the main window; a control that lies under a window opened before is
+    // reached as a person reaches it (`clickOnMain`).
+    std::vector<QPointer<QWidget>> openAsAtAFirstStart(const std::vector<Effect>& order)
     {
         constexpr int kStrip = 0;
         constexpr int kAmp = 3;
         window->areaManager()->setupData()->effectHub()->setChFxType(kAmp, 2); // Crunch
         std::vector<QPointer<QWidget>> opened;
-        for (const int channel : {kStrip, kAmp}) {
-            clickOnMain(slot(channel)->onOffButton(), opened);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return effects()->isEffectInserted(channel); }, kWaitMs))
-                << channel;
+        for (const Effect effect : order) {
+            if (effect == Effect::Reverb) {
+                clickOnMain(window->areaManager()->dawMasterArea()->masterUnit()->reverbEditButton(), opened);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return reverbWindow() != nullptr; }, kWaitMs));
+                opened.emplace_back(reverbWindow());
+                continue;
+            }
+            const int channel = effect == Effect::Strip ? kStrip : kAmp;
+            if (!effects()->isEffectInserted(channel)) {
+                clickOnMain(slot(channel)->onOffButton(), opened);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return effects()->isEffectInserted(channel); }, kWaitMs))
+                    << channel;
+            }
             clickOnMain(slot(channel)->editButton(), opened);
             EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow(channel) != nullptr; }, kWaitMs)) << channel;
             opened.emplace_back(shownWindow(channel));
         }
-        clickOnMain(window->areaManager()->dawMasterArea()->masterUnit()->reverbEditButton(), opened);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reverbWindow() != nullptr; }, kWaitMs));
-        opened.emplace_back(reverbWindow());
         return opened;
     }
 
-    // After the strip, amp and reverb windows have opened and the person clicks the main window once
-    // more, the tool bar of each is there to be clicked: no part of it lies under the main window
-    // (which a click brings to the front) or under another effect window, and a real click on it
-    // reaches the window. The screen's picture is saved under `picture`.
-    void expectEveryToolBarInReach(const QString& picture)
+    // Each window opened first, second and last once.
+    static std::vector<std::vector<Effect>> rotations()
     {
-        const std::vector<QPointer<QWidget>> opened = openStripAmpAndReverbAsAtAFirstStart();
+        return {{Effect::Strip, Effect::Amp, Effect::Reverb},
+                {Effect::Amp, Effect::Reverb, Effect::Strip},
+                {Effect::Reverb, Effect::Strip, Effect::Amp}};
+    }
+
+    // Every effect window closed, and no place of one remembered: as at a first start again.
+    void closeEveryEffectWindowAndForgetThePlaces()
+    {
+        effects()->closeWindows();
+        window->areaManager()->setupData()->masterEffectManager()->closeWindow();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return reverbWindow() == nullptr && shownWindow(0) == nullptr && shownWindow(3) == nullptr;
+            },
+            kWaitMs));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MySettings().clear();
+    }
+
+    // After the windows have opened in each of the orders (as at a first start each time) the tool bar
+    // of each is there to be clicked: no part of it lies under another effect window, nor, under a
+    // window manager, under the main window (which a click on it brings to the front; without one
+    // nothing raises a window, and where no other place leaves every bar in reach a bar may lie over
+    // the main window's panel, never over its tool bar), and a real click on it reaches the window.
+    // The screen's picture of each order is saved under `picture`.
+    void expectEveryToolBarInReach(const QString& picture, const std::vector<std::vector<Effect>>& orders)
+    {
+        for (const std::vector<Effect>& order : orders) {
+            SCOPED_TRACE("opened in the order" + nameOf(order));
+            expectEveryToolBarInReach(picture + QString::fromStdString(nameOf(order)).replace(' ', '-'),
+                                      order);
+            closeEveryEffectWindowAndForgetThePlaces();
+        }
+    }
+
+    void expectEveryToolBarInReach(const QString& picture, const std::vector<Effect>& order)
+    {
+        const std::vector<QPointer<QWidget>> opened = openAsAtAFirstStart(order);
         for (const QPointer<QWidget>& shown : opened) {
             ASSERT_TRUE(shown != nullptr && QTest::qWaitForWindowExposed(shown));
         }
-        bringMainToFront(opened);
+        if (person.windowManaged()) {
+            bringMainToFront(opened);
+        }
         // What the raise uncovered is painted before the picture is taken.
         window->repaint();
         QGuiApplication::sync();
@@ -522,14 +590,22 @@ protected:
             return found != names.end() ? found->second : std::string("the screen's background");
         };
         const QRect main = outerOnServer(window.get());
+        const QRect mainBar(screenPointOf(window.get(), QPoint(0, 0)),
+                            QSize(window->width(), AreaManager::kMaskTop));
         // The rows of close, minimise, the file menu and both pull-downs.
         constexpr int kBarHeight = 30;
         for (const QPointer<QWidget>& shown : opened) {
             const std::string name = shown->windowTitle().toStdString();
             const QRect bar(screenPointOf(shown, QPoint(0, 0)), QSize(shown->width(), kBarHeight));
-            EXPECT_FALSE(bar.intersects(main))
-                << name << "'s tool bar at " << rectText(bar) << " lies under the main window at "
-                << rectText(main) << ", where a click on the main window covers it";
+            if (person.windowManaged()) {
+                EXPECT_FALSE(bar.intersects(main))
+                    << name << "'s tool bar at " << rectText(bar) << " lies under the main window at "
+                    << rectText(main) << ", where a click on the main window covers it";
+            } else {
+                EXPECT_FALSE(bar.intersects(mainBar))
+                    << name << "'s tool bar at " << rectText(bar) << " lies on the main window's tool bar at "
+                    << rectText(mainBar);
+            }
             for (const int x : {12, 36, 76, 150, 320, 405}) {
                 const QPoint at = screenPointOf(shown, QPoint(x, 15));
                 const ::Window over = shownAt(at);
@@ -551,9 +627,96 @@ protected:
         }
     }
 
+    // The person drags the window by its tool bar (between its buttons) until its top-left corner
+    // stands at `to`, with the real pointer; `at` reads where the X server has the window.
+    void dragAsPerson(::Window shown, QPoint to, const std::function<QPoint()>& at)
+    {
+        const QPoint grip(55, 15);
+        const ::Window root = DefaultRootWindow(person.display());
+        const QPoint from = at() + grip;
+        person.moveTo(root, from.x(), from.y());
+        person.press();
+        constexpr int kSteps = 6;
+        for (int step = 1; step <= kSteps; ++step) {
+            const QPoint pointer = from + (to + grip - from) * step / kSteps;
+            person.moveTo(root, pointer.x(), pointer.y());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return at() == pointer - grip; }, kWaitMs))
+                << "window " << shown << " at " << at().x() << "," << at().y()
+                << ", not under the pointer at " << pointer.x() << "," << pointer.y();
+        }
+        person.release();
+    }
+
+    // Places over the main window the person puts the windows at, each wholly on the screen: the
+    // program's own placement would never choose them.
+    static std::vector<QPoint> placesOverTheMainWindow(const QRect& main, const std::vector<QSize>& sizes)
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        std::vector<QPoint> places;
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            const QPoint wanted = main.topLeft() + QPoint(40 + 60 * int(i), 60 + 50 * int(i));
+            places.emplace_back(
+                std::clamp(wanted.x(), screen.left(), screen.right() + 1 - sizes[i].width()),
+                std::clamp(wanted.y(), screen.top(), screen.bottom() + 1 - sizes[i].height()));
+        }
+        return places;
+    }
+
+    // The person drags the strip, amp and reverb windows over the main window, closes them (the
+    // strip and the reverb with their close buttons, the amp with its E) and opens them again with
+    // their E: each comes back where the person put it, as the X server shows it.
+    void expectWindowsComeBackWhereThePersonPutThem()
+    {
+        MySettings().clear();
+        const std::vector<Effect> order{Effect::Strip, Effect::Amp, Effect::Reverb};
+        std::vector<QPointer<QWidget>> opened = openAsAtAFirstStart(order);
+        std::vector<QSize> sizes;
+        for (const QPointer<QWidget>& shown : opened) {
+            ASSERT_TRUE(shown != nullptr && QTest::qWaitForWindowExposed(shown));
+            sizes.push_back(shown->size());
+        }
+        const std::vector<QPoint> places = placesOverTheMainWindow(outerOnServer(window.get()), sizes);
+        for (size_t i = 0; i < opened.size(); ++i) {
+            QWidget* shown = opened[i];
+            dragAsPerson(::Window(shown->winId()), places[i],
+                         [&] { return screenPointOf(shown, QPoint(0, 0)); });
+        }
+        // Clicked again where a window manager busy with the window just closed took no click.
+        const auto closeWithItsButton = [&](const QPointer<QWidget>& shown) {
+            for (int attempt = 0; attempt < 3 && shown != nullptr && shown->isVisible(); ++attempt) {
+                clickAsPerson(shown->childAt(QPoint(12, 10)));
+                static_cast<void>(
+                    QTest::qWaitFor([&] { return shown == nullptr || !shown->isVisible(); }, kWaitMs / 4));
+            }
+        };
+        closeWithItsButton(opened[0]);
+        closeWithItsButton(opened[2]);
+        clickOnMain(slot(3)->editButton(), {opened[1]});
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return shownWindow(0) == nullptr && shownWindow(3) == nullptr && reverbWindow() == nullptr;
+            },
+            kWaitMs))
+            << "open: strip " << (shownWindow(0) != nullptr) << ", amp " << (shownWindow(3) != nullptr)
+            << ", reverb " << (reverbWindow() != nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        opened = openAsAtAFirstStart(order);
+        for (size_t i = 0; i < opened.size(); ++i) {
+            ASSERT_TRUE(opened[i] != nullptr && QTest::qWaitForWindowExposed(opened[i]));
+            const std::string name = opened[i]->windowTitle().toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return screenPointOf(opened[i], QPoint(0, 0)) == places[i]; },
+                                        kWaitMs / 4))
+                << name << " put at " << places[i].x() << "," << places[i].y() << " came back at "
+                << screenPointOf(opened[i], QPoint(0, 0)).x() << ","
+                << screenPointOf(opened[i], QPoint(0, 0)).y();
+        }
+    }
+
     // The program itself on this X server, with the same device and folders, ends by a TERM (a
-    // log-out, a shutdown) while its strip and reverb windows are open: its settings file then holds
-    // the place of each, as closing them would have written.
+    // log-out, a shutdown) while its strip and reverb windows are open where the person dragged
+    // them: its settings file then holds the place of each, as closing them would have written, and
+    // started again the program opens them there.
     void expectTermKeepsTheEffectWindowsPlaces()
     {
         constexpr int kStrip = 1;
@@ -578,31 +741,41 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LX62_TRACE_SHELL"), QStringLiteral("1"));
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(LX62_PANOREL_PROGRAM), {});
-        ASSERT_TRUE(program.waitForStarted(kWaitMs));
         QByteArray said;
-        const auto saidLine = [&](const char* line) {
-            return QTest::qWaitFor(
+        ::Window main = 0;
+        ::Window mainTop = 0;
+        const auto start = [&] {
+            said.clear();
+            program.start(QStringLiteral(LX62_PANOREL_PROGRAM), {});
+            ASSERT_TRUE(program.waitForStarted(kWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
                     said += program.readAll();
-                    return said.contains(line);
+                    return said.contains("mask none");
                 },
-                kProgramStartMs);
+                kProgramStartMs))
+                << said.toStdString();
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return (main = person.topLevel("Panorel LX62")) != 0; }, kWaitMs));
+            mainTop = main;
+            for (::Window root = 0, parent = 0, *children = nullptr;;) {
+                unsigned int count = 0;
+                if (XQueryTree(person.display(), mainTop, &root, &parent, &children, &count) == 0)
+                    break;
+                if (children != nullptr)
+                    XFree(children);
+                if (parent == root || parent == 0)
+                    break;
+                mainTop = parent;
+            }
         };
-        ASSERT_TRUE(saidLine("mask none")) << said.toStdString();
-        ::Window main = 0;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (main = person.topLevel("Panorel LX62")) != 0; }, kWaitMs));
-        ::Window mainTop = main;
-        for (::Window root = 0, parent = 0, *children = nullptr;;) {
-            unsigned int count = 0;
-            if (XQueryTree(person.display(), mainTop, &root, &parent, &children, &count) == 0)
-                break;
-            if (children != nullptr)
-                XFree(children);
-            if (parent == root || parent == 0)
-                break;
-            mainTop = parent;
-        }
+        const auto terminate = [&] {
+            ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+            ASSERT_TRUE(program.waitForFinished(kWaitMs * 2)) << said.toStdString();
+            said += program.readAll();
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+        };
         // Clicked where it shows it, as the person brings it to the front; without a window manager
         // it is raised as one would.
         const auto clickInMain = [&](QPoint at) {
@@ -637,41 +810,59 @@ protected:
             person.moveTo(main, at.x(), at.y());
             person.click();
         };
-        clickInMain(on);
-        ASSERT_TRUE(deviceInserted(kStrip));
-        clickInMain(edit);
-        ::Window strip = 0;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (strip = person.topLevel("Velora")) != 0; }, kWaitMs));
-        clickInMain(reverbEdit);
-        ::Window reverb = 0;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (reverb = person.topLevel("Sonaris")) != 0; }, kWaitMs));
+        const auto screenPoint = [&](::Window shown) {
+            int x = 0;
+            int y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates(person.display(), shown, DefaultRootWindow(person.display()), 0, 0, &x, &y,
+                                  &child);
+            return QPoint(x, y);
+        };
         const auto placeOf = [&](::Window shown) {
             // Shown and placed: where it stays once the window manager is done with it.
             QPoint at;
             QPoint before(-1, -1);
             const bool settled = QTest::qWaitFor(
                 [&] {
-                    int x = 0;
-                    int y = 0;
-                    ::Window child = 0;
-                    XTranslateCoordinates(person.display(), shown, DefaultRootWindow(person.display()), 0, 0,
-                                          &x, &y, &child);
                     before = at;
-                    at = QPoint(x, y);
+                    at = screenPoint(shown);
                     return at == before;
                 },
                 kWaitMs);
             EXPECT_TRUE(settled) << "the window kept moving";
             return at;
         };
+        const auto openWindows = [&] {
+            clickInMain(edit);
+            ::Window strip = 0;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (strip = person.topLevel("Velora")) != 0; }, kWaitMs));
+            clickInMain(reverbEdit);
+            ::Window reverb = 0;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (reverb = person.topLevel("Sonaris")) != 0; }, kWaitMs));
+            return std::pair{strip, reverb};
+        };
+
+        start();
+        if (HasFatalFailure()) {
+            return;
+        }
+        clickInMain(on);
+        ASSERT_TRUE(deviceInserted(kStrip));
+        const auto [strip, reverb] = openWindows();
+        ASSERT_TRUE(strip != 0 && reverb != 0);
+        const auto sizeOf = [&](::Window shown) { return outerOnServer(shown).size(); };
+        const std::vector<QPoint> places =
+            placesOverTheMainWindow(outerOnServer(mainTop), {sizeOf(strip), sizeOf(reverb)});
+        placeOf(strip);
+        dragAsPerson(strip, places[0], [&] { return screenPoint(strip); });
+        placeOf(reverb);
+        dragAsPerson(reverb, places[1], [&] { return screenPoint(reverb); });
         const QPoint stripAt = placeOf(strip);
         const QPoint reverbAt = placeOf(reverb);
+        EXPECT_EQ(pointText(stripAt), pointText(places[0]));
+        EXPECT_EQ(pointText(reverbAt), pointText(places[1]));
 
-        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-        ASSERT_TRUE(program.waitForFinished(kWaitMs * 2)) << said.toStdString();
-        said += program.readAll();
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+        terminate();
         QFile file(settingsPath);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << settingsPath.toStdString();
         const QString text = QString::fromUtf8(file.readAll());
@@ -683,6 +874,69 @@ protected:
                                                  << text.toStdString();
             }
         }
+
+        // Started again, the program opens both where the person put them.
+        start();
+        if (HasFatalFailure()) {
+            return;
+        }
+        const auto [stripAgain, reverbAgain] = openWindows();
+        ASSERT_TRUE(stripAgain != 0 && reverbAgain != 0);
+        EXPECT_EQ(pointText(placeOf(stripAgain)), pointText(stripAt)) << "the strip window after a restart";
+        EXPECT_EQ(pointText(placeOf(reverbAgain)), pointText(reverbAt))
+            << "the reverb window after a restart";
+        terminate();
+    }
+
+    // With the device unplugged the "No device found." mask covers the window's content below the
+    // tool bar and nothing else: as wide as the tool bar and the areas, not over the window's black
+    // edge, as the whole screen shows it.
+    void expectNoDeviceMaskCoversExactlyTheContent()
+    {
+        device.mustControl("unplug");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QWidget* mask = window->areaManager()->maskWidget();
+                return mask != nullptr && mask->isVisible();
+            },
+            kWaitMs));
+        const QWidget* mask = window->areaManager()->maskWidget();
+        const auto inWindow = [&](const QWidget* widget) {
+            return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+        };
+        // The picture the tool bar and the areas are laid on.
+        const QRect shown = inWindow(window->areaManager()->toolArea()->parentWidget());
+        const QRect toolBar = inWindow(window->areaManager()->toolArea());
+        const QRect content(QPoint(shown.left(), toolBar.bottom() + 1), shown.bottomRight());
+        EXPECT_EQ(rectText(mask->geometry()), rectText(content));
+
+        // Rows of the mask's top, middle and bottom, at its edges and just outside them.
+        QImage screen;
+        const QColor maskColour(17, 17, 17);
+        const QPoint origin = screenPointOf(window.get(), QPoint(0, 0));
+        const auto colourAt = [&](int x, int y) { return screen.pixelColor(origin + QPoint(x, y)); };
+        const auto coversExactly = [&] {
+            screen = captureWholeScreen();
+            if (screen.isNull()) {
+                return false;
+            }
+            for (const int y : {content.top(), content.center().y() + 40, content.bottom()}) {
+                if (colourAt(content.left(), y) != maskColour || colourAt(content.right(), y) != maskColour ||
+                    colourAt(content.left() - 1, y) == maskColour ||
+                    colourAt(content.right() + 1, y) == maskColour) {
+                    return false;
+                }
+            }
+            return colourAt(content.center().x() - 100, content.bottom() + 1) != maskColour;
+        };
+        const bool exactly = QTest::qWaitFor(coversExactly, kWaitMs);
+        const QString folder = QString::fromStdString(lx62::testing::screenshotFolder().string());
+        QDir().mkpath(folder);
+        screen.save(folder + QStringLiteral("/no-device-mask.png"));
+        EXPECT_TRUE(exactly) << "the mask on the screen is not the window's content " << rectText(content)
+                             << " (see no-device-mask.png)";
+        device.mustControl("plug");
+        EXPECT_TRUE(running());
     }
 
     std::unique_ptr<MainWindow> window;
@@ -1275,14 +1529,50 @@ TEST_F(EffectWindowPlacement, EveryToolBarStaysInReachAroundTheMainWindowWhereOp
     window->move(middle);
     ASSERT_TRUE(QTest::qWaitFor([&] { return outerOnServer(window.get()).topLeft() == middle; }, kWaitMs));
     expectEveryToolBarInReach(
-        QStringLiteral("effect-tool-bars-in-reach-%1x%2").arg(screen.width()).arg(screen.height()));
+        QStringLiteral("effect-tool-bars-in-reach-%1x%2").arg(screen.width()).arg(screen.height()),
+        rotations());
+}
+
+// Without a window manager a first start puts the main window in the corner; on a screen of 768
+// rows the strip window is wider than the room beside it.
+TEST_F(EffectWindowPlacement, EveryToolBarStaysInReachAtAFirstStart)
+{
+    MySettings().clear();
+    const QRect screen = window->screen()->availableGeometry();
+    expectEveryToolBarInReach(QStringLiteral("effect-tool-bars-in-reach-first-start-%1x%2")
+                                  .arg(screen.width())
+                                  .arg(screen.height()),
+                              rotations());
 }
 
 TEST_F(EffectWindowsUnderWindowManager, EveryToolBarStaysInReachAtAFirstStart)
 {
     const QRect screen = window->screen()->availableGeometry();
     expectEveryToolBarInReach(
-        QStringLiteral("effect-tool-bars-in-reach-openbox-%1x%2").arg(screen.width()).arg(screen.height()));
+        QStringLiteral("effect-tool-bars-in-reach-openbox-%1x%2").arg(screen.width()).arg(screen.height()),
+        rotations());
+}
+
+TEST_F(DeviceSession, NoDeviceMaskCoversExactlyTheWindowsContent)
+{
+    expectNoDeviceMaskCoversExactlyTheContent();
+}
+
+TEST_F(EffectWindowsUnderWindowManager, NoDeviceMaskCoversExactlyTheWindowsContent)
+{
+    expectNoDeviceMaskCoversExactlyTheContent();
+}
+
+// The places the person gave the effect windows by dragging them are theirs: over the main window
+// and each other, they come back there when opened again.
+TEST_F(EffectWindowPlacement, WindowsComeBackWhereThePersonPutThem)
+{
+    expectWindowsComeBackWhereThePersonPutThem();
+}
+
+TEST_F(EffectWindowsUnderWindowManager, WindowsComeBackWhereThePersonPutThem)
+{
+    expectWindowsComeBackWhereThePersonPutThem();
 }
 
 // A TERM saves what a close saves: the effect windows' places.

@@ -9,6 +9,7 @@
 #include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/CustomComboBoxController.h"
 #include "mixer/app/effects/EffectWindow.h"
+#include "mixer/app/effects/WindowPlacement.h"
 #include "mixer/app/fxapi/LXEffectPanel.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "mixer/scenes/effects/EffectManager.h"
@@ -37,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -516,6 +518,11 @@ protected:
     lx62::mixer::testing::PersonAtWidgets hands;
 };
 
+// The effect window's panel worked with the keyboard through the private X server.
+class PanelKeysInPerson : public PresetListInPerson
+{
+};
+
 } // namespace
 
 // With no preset file in the folder the box reads "---", and a click on the arrow opens nothing, as
@@ -571,4 +578,88 @@ TEST_F(PresetListInPerson, ArrowKeysAndReturnChooseAPreset)
     EXPECT_TRUE(QTest::qWaitFor([&] { return presets->listFrame() == nullptr; }, 3000)) << "the list closed";
     EXPECT_EQ(presets->currentIndex(), dark);
     EXPECT_EQ(fake->peek(p::FxCompDrive, 1), 5) << "Dark was loaded";
+}
+
+// Tab and Shift+Tab move the keys from knob to knob of the panel, as in any window; the arrow keys
+// then turn the knob that has them, and only that one.
+TEST_F(PanelKeysInPerson, TabAndShiftTabMoveTheKeysFromKnobToKnob)
+{
+    constexpr uint16_t kElement = 1; // channel 2's FX unit
+    fake->poke(p::FxCompDrive, kElement, 60);
+    fake->poke(p::FxCompThreshOfst, kElement, 40);
+    open(0, 2);
+    window->show();
+    ASSERT_TRUE(lx62::mixer::testing::PersonAtWidgets::shown(window));
+    QAbstractSlider* drive = panelDial(window->currentEditor(), p::FxCompDrive);
+    QAbstractSlider* threshold = panelDial(window->currentEditor(), p::FxCompThreshOfst);
+    ASSERT_TRUE(drive != nullptr && threshold != nullptr);
+    ASSERT_TRUE(hands.click(drive, drive->rect().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drive->hasFocus(); }, 3000)) << "a click gives DRIVE the keys";
+    ASSERT_EQ(fake->peek(p::FxCompDrive, kElement), 60) << "the click turned nothing";
+
+    ASSERT_TRUE(hands.key(XK_Tab));
+    ASSERT_TRUE(hands.key(XK_Down));
+    EXPECT_TRUE(threshold->hasFocus()) << "Tab went on to THRESH";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake->peek(p::FxCompThreshOfst, kElement) == 39; }, 3000))
+        << "Down after Tab turns THRESH: " << fake->peek(p::FxCompThreshOfst, kElement);
+    EXPECT_EQ(fake->peek(p::FxCompDrive, kElement), 60) << "DRIVE stays";
+
+    ASSERT_TRUE(hands.chord(XK_Shift_L, XK_Tab));
+    ASSERT_TRUE(hands.key(XK_Up));
+    EXPECT_TRUE(drive->hasFocus()) << "Shift+Tab went back to DRIVE";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake->peek(p::FxCompDrive, kElement) == 61; }, 3000))
+        << "Up after Shift+Tab turns DRIVE: " << fake->peek(p::FxCompDrive, kElement);
+    EXPECT_EQ(fake->peek(p::FxCompThreshOfst, kElement), 39) << "THRESH stays";
+}
+
+// The windows of the strip, an amp and the reverb opened one after the other, in every order, beside
+// a main window in the corner and in the middle of a 1024x768 and a 1280x1024 screen (no window
+// manager's frame): no new window lies over the tool bar of one opened before, each lies wholly on
+// the screen, and no tool bar lies on the main window's.
+TEST(WindowPlacement, NoNewWindowCoversAToolBarInAnyOrder)
+{
+    constexpr int kBarRows = 32;
+    struct Opened
+    {
+        const char* name;
+        QSize size; // of the project's panels' windows
+        bool reverb;
+    };
+    const Opened strip{"strip", {590, 396}, false};
+    const Opened amp{"amp", {528, 290}, false};
+    const Opened reverb{"reverb", {466, 396}, true};
+    const QSize mainSize(485, 504);
+    for (const QSize screen : {QSize(1024, 768), QSize(1280, 1024)}) {
+        const QRect area(QPoint(0, 0), screen);
+        for (const QPoint mainAt : {QPoint(0, 0), QPoint((screen.width() - mainSize.width()) / 2,
+                                                         (screen.height() - mainSize.height()) / 2)}) {
+            const QRect main(mainAt, mainSize);
+            const QRect mainBar(mainAt, QSize(mainSize.width(), kBarRows));
+            const auto byName = [](const Opened& a, const Opened& b) { return std::string(a.name) < b.name; };
+            std::vector<Opened> order{amp, reverb, strip}; // by name: every order follows
+            do {
+                QList<QRect> placed;
+                std::string names;
+                for (const Opened& opened : order) {
+                    names += std::string(" ") + opened.name;
+                    const QPoint first(opened.reverb ? main.right() - 412 : main.left(), main.bottom() + 1);
+                    const QRect at(WindowPlacement::placeClear(QRect(first, opened.size), kBarRows, area,
+                                                               main, mainBar, placed),
+                                   opened.size);
+                    const std::string where = std::to_string(screen.width()) + "x" +
+                                              std::to_string(screen.height()) + ", main at " +
+                                              std::to_string(mainAt.x()) + "," + std::to_string(mainAt.y()) +
+                                              ", opened" + names;
+                    EXPECT_TRUE(area.contains(at)) << where;
+                    EXPECT_FALSE(QRect(at.topLeft(), QSize(at.width(), kBarRows)).intersects(mainBar))
+                        << where;
+                    for (const QRect& before : placed) {
+                        EXPECT_FALSE(at.intersects(QRect(before.topLeft(), QSize(before.width(), kBarRows))))
+                            << where << ": over the bar of the window at " << before.x() << "," << before.y();
+                    }
+                    placed.append(at);
+                }
+            } while (std::next_permutation(order.begin(), order.end(), byName));
+        }
+    }
 }

@@ -261,7 +261,8 @@ TEST_F(Shell, StartsReleasedThenTakesTheDeviceAndRunsTheHandShake)
     ASSERT_NE(mask(), nullptr);
     EXPECT_FALSE(areas().maskKind()) << "blank mask while released";
     EXPECT_TRUE(mask()->text().isEmpty());
-    EXPECT_EQ(mask()->geometry(), QRect(QPoint(0, 29), QPoint(484, 503)));
+    // Below the tool bar, over the areas, not over the window's black edge.
+    EXPECT_EQ(mask()->geometry(), QRect(QPoint(2, 29), QPoint(482, 502)));
     EXPECT_TRUE(areas().setupData()->isReleased());
     EXPECT_TRUE(areas().setupData()->isBlind());
 

@@ -127,6 +127,17 @@ public:
         return true;
     }
 
+    // A key pressed and released while a modifier (Shift, Control) is held; false when the
+    // application never got the key's release.
+    bool chord(KeySym modifier, KeySym sym)
+    {
+        WindowEventCounter released({kKeyReleased});
+        m_person.keyDown(modifier);
+        m_person.key(sym);
+        m_person.keyUp(modifier);
+        return QTest::qWaitFor([&] { return released.count() >= 2; }, kWaitMs);
+    }
+
     // Printable ASCII typed key by key.
     bool type(const std::string& text)
     {
