@@ -8,8 +8,9 @@ namespace lx62::server {
 
 using lx62::kernel::CriticalSection;
 
-MidiReceiveThread::MidiReceiveThread(ILXParmlink* parmlink, IMeterObserver* meters, IStatusObserver* status)
-    : IntervalThread("Receive", kIntervalMs), classifier_(parmlink, meters, status), dumpReader_(parmlink)
+MidiReceiveThread::MidiReceiveThread(ILXParmlink* parmlink, DeviceDumps* dumps, IMeterObserver* meters,
+                                     IStatusObserver* status)
+    : IntervalThread("Receive", kIntervalMs), classifier_(parmlink, meters, status), dumpReader_(dumps)
 {
     start();
 }

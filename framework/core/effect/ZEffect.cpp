@@ -449,7 +449,7 @@ int32_t ZEffect::setState(Korvat::ZStream*)
 
 int32_t ZEffect::checkState(Korvat::ZStream* stream)
 {
-    return stream != nullptr && stream->getSize() <= getStateSize() ? kOk : kFailed;
+    return stream != nullptr ? kOk : kFailed;
 }
 
 int32_t ZEffect::getSideChainChannelCount(int32_t mainChannels, int32_t* out)

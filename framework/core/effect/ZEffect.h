@@ -105,13 +105,14 @@ public:
     virtual void getTimeInfo(ZTimeInfo* out);
     // Fills a 256-byte buffer; 0, or 999 without a host name.
     virtual int32_t getHostName(char* out);
-    // The longest chunk of its own the effect writes (0: none); a longer one is never read.
+    // The size of the chunk of its own the effect writes (0: none).
     virtual int32_t getStateSize() { return 0; }
     // The plug-in writes and reads its own chunk here.
     virtual int32_t getState(Korvat::ZStream* stream);
     virtual int32_t setState(Korvat::ZStream* stream);
     // 0 when setState would take the chunk in `stream`, 999 otherwise; applies nothing. A state
-    // is restored only when its chunk passes. Here: a chunk no longer than getStateSize.
+    // is restored only when its chunk passes. Here, without a chunk of its own: any chunk, which
+    // setState leaves unread.
     virtual int32_t checkState(Korvat::ZStream* stream);
     // Kept for their places; no caller in the framework.
     virtual int32_t reservedOperation1() { return kFailed; }

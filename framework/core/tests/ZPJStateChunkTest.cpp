@@ -2,6 +2,7 @@
 
 #include "framework/core/effect/ZEffect.h"
 #include "framework/core/parameters/ZK2XParameterStorage.h"
+#include "framework/core/vst/StateChunkReader.h"
 #include "framework/core/vst/StateChunkValue.h"
 #include "platform/com/ComObject.h"
 #include "sdk/base/FObject.h"
@@ -211,16 +212,10 @@ TEST_F(StateChunk, RefusesBadChunksWithoutChange)
              b.insert(b.end(), {0xEE, 0x01});
              return b;
          }()},
-        {"more than the effect writes",
+        {"more than a state holds",
          [&] {
              auto b = chunk({0.1f, 0.2f, 0.3f});
-             b.insert(b.end(), {0x01, 0x02, 0x03});
-             return b;
-         }()},
-        {"a megabyte of junk",
-         [&] {
-             auto b = chunk({0.1f, 0.2f, 0.3f});
-             b.insert(b.end(), 1u << 20, 0x55);
+             b.insert(b.end(), Vst::kMaxEffectChunkBytes + 1, 0x55);
              return b;
          }()},
     };
@@ -233,6 +228,45 @@ TEST_F(StateChunk, RefusesBadChunksWithoutChange)
         EXPECT_TRUE(device->writes().empty()) << c.name;
         EXPECT_TRUE(effect.loaded.empty()) << c.name;
     }
+}
+
+// What the effect's own reader takes is the effect's to judge, however long: not only what this
+// build writes.
+TEST_F(StateChunk, GivesTheEffectAChunkLongerThanItWrites)
+{
+    std::vector<uint8_t> bytes = {'0', '0', '0', '0'};
+    for (int i = 0; i < 3; ++i) {
+        bytes.insert(bytes.end(), {0x3F, 0x00, 0x00, 0x00});
+    }
+    bytes.insert(bytes.end(), {0x01, 0x02, 0x03, 0x04, 0x05});
+    IPtr<ByteStream> stream(new ByteStream(bytes), false);
+    ASSERT_EQ(Vst::ZPJStateChunk::read(stream.get(), &effect, &storage), kResultOk);
+    EXPECT_EQ(effect.loaded, (std::vector<uint8_t>{0x01, 0x02, 0x03, 0x04}));
+}
+
+// A stream that never ends: the reader stops one byte past what a state may hold and refuses it.
+TEST_F(StateChunk, RefusesAnEndlessStateAfterReadingNoMoreThanAStateHolds)
+{
+    class Endless : public ByteStream
+    {
+    public:
+        tresult read(void* buffer, int32 numBytes, int32* numBytesRead) override
+        {
+            std::memset(buffer, position == 0 ? '0' : 0x3F, static_cast<size_t>(numBytes));
+            position += static_cast<size_t>(numBytes);
+            if (numBytesRead) {
+                *numBytesRead = numBytes;
+            }
+            return kResultOk;
+        }
+    };
+    storage.setNormalized(0, 0.7f);
+    IPtr<Endless> stream(new Endless, false);
+    EXPECT_EQ(Vst::ZPJStateChunk::read(stream.get(), &effect, &storage), kResultFalse);
+    EXPECT_LE(stream->position, 4 + 3 * 4 + Vst::kMaxEffectChunkBytes + 1);
+    EXPECT_EQ(values(), (std::vector<float>{0.7f, 0.0f, 0.0f}));
+    EXPECT_TRUE(device->writes().empty());
+    EXPECT_TRUE(effect.loaded.empty());
 }
 
 TEST_F(StateChunk, LimitsValuesToTheNormalizedRange)

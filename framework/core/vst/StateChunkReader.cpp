@@ -34,8 +34,7 @@ int32 readUpTo(IBStream* stream, uint8_t* buffer, int32 length, tresult& result)
 
 } // namespace
 
-tresult StateChunkReader::read(IBStream* stream, int32 count, size_t effectChunkLimit,
-                               ZStateChunkContent& content)
+tresult StateChunkReader::read(IBStream* stream, int32 count, ZStateChunkContent& content)
 {
     content = ZStateChunkContent{};
     if (stream == nullptr || count < 0) {
@@ -61,7 +60,7 @@ tresult StateChunkReader::read(IBStream* stream, int32 count, size_t effectChunk
         content.values.push_back(sanitizeStateChunkValue(value));
     }
     // The rest, one byte beyond the limit at most, so that too much is seen without reading it all.
-    const size_t limit = effectChunkLimit < kMaxEffectChunkBytes ? effectChunkLimit : kMaxEffectChunkBytes;
+    constexpr size_t limit = kMaxEffectChunkBytes;
     for (;;) {
         const size_t room = limit + 1 - content.effectChunk.size();
         const auto piece = static_cast<int32>(room < static_cast<size_t>(kPieceSize) ? room : kPieceSize);
@@ -77,12 +76,6 @@ tresult StateChunkReader::read(IBStream* stream, int32 count, size_t effectChunk
         }
     }
     return error != kResultOk ? error : kResultOk;
-}
-
-size_t StateChunkReader::effectChunkLimit(ZEffect& effect)
-{
-    const int32_t size = effect.getStateSize();
-    return size > 0 ? static_cast<size_t>(size) : 0;
 }
 
 bool StateChunkReader::effectAccepts(ZEffect& effect, std::vector<uint8_t>& chunk)

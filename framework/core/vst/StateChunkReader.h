@@ -13,7 +13,9 @@ class ZEffect;
 
 namespace Korvat::Vst {
 
-// More than this after the values is no effect chunk, whatever the effect claims.
+// More than this after the values is no plug-in state: an effect's own chunk is read whole into
+// memory before it is checked. Far above what any effect writes, so that every form an effect reads
+// (other header widths, chunks it does not know, longer chunks of a later build) comes through.
 inline constexpr size_t kMaxEffectChunkBytes = 1u << 20;
 
 struct ZStateChunkContent
@@ -27,13 +29,11 @@ class StateChunkReader
 {
 public:
     // The 4-byte header (not examined), `count` values and the rest of the stream, of which at
-    // most `effectChunkLimit` bytes are taken. kResultFalse for a chunk cut short before its last
-    // value, a value that is no number or a rest beyond the limit; another stream error is
-    // answered as the stream gave it.
-    static tresult read(IBStream* stream, int32 count, size_t effectChunkLimit, ZStateChunkContent& content);
+    // most kMaxEffectChunkBytes are taken. kResultFalse for a chunk cut short before its last
+    // value, a value that is no number or a rest beyond the limit (read no further than one byte
+    // past it); another stream error is answered as the stream gave it.
+    static tresult read(IBStream* stream, int32 count, ZStateChunkContent& content);
 
-    // What the effect's own chunk may hold: its getStateSize, within kMaxEffectChunkBytes.
-    static size_t effectChunkLimit(ZEffect& effect);
     // The effect's checkState on the chunk; nothing is applied.
     static bool effectAccepts(ZEffect& effect, std::vector<uint8_t>& chunk);
     // The effect's setState on the chunk: true when it took it.

@@ -57,9 +57,7 @@ tresult ZPJStateChunk::read(IBStream* stream, ZEffect* effect, ZK2XParameterStor
     // All of it is read and checked first: a chunk that is not good throughout changes nothing.
     ZStateChunkContent content;
     const int32 count = storage->getParameterCount();
-    if (tresult result =
-            StateChunkReader::read(stream, count, StateChunkReader::effectChunkLimit(*effect), content);
-        result != kResultOk) {
+    if (tresult result = StateChunkReader::read(stream, count, content); result != kResultOk) {
         return result;
     }
     if (!StateChunkReader::effectAccepts(*effect, content.effectChunk)) {

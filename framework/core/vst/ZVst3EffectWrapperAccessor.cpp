@@ -51,8 +51,7 @@ tresult ZVst3EffectWrapperAccessor::readChunk(IBStream* stream, ZStateChunkConte
     if (effect == nullptr) {
         return kResultFalse;
     }
-    return StateChunkReader::read(stream, getParameterCount(), StateChunkReader::effectChunkLimit(*effect),
-                                  content);
+    return StateChunkReader::read(stream, getParameterCount(), content);
 }
 
 bool ZVst3EffectWrapperAccessor::checkEffectChunk(std::vector<uint8_t>& chunk)

@@ -647,6 +647,123 @@ TEST_P(ChStripHostTest, ABrokenStateChangesNothing)
     EXPECT_EQ(before, after);
 }
 
+// A chunk of a CHST file: its id and what it holds.
+struct FilePiece
+{
+    std::string id;
+    std::vector<uint8_t> content;
+};
+
+void appendLittle(std::vector<uint8_t>& out, uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void appendHeader(std::vector<uint8_t>& out, const std::string& id, size_t size, bool wide)
+{
+    if (wide)
+        out.insert(out.end(), 4, 0);
+    out.insert(out.end(), id.begin(), id.end());
+    appendLittle(out, size, wide ? 8 : 4);
+}
+
+// A CHST file of `pieces`, with 8-byte or 16-byte chunk headers.
+std::vector<uint8_t> chunkFile(const std::vector<FilePiece>& pieces, bool wide)
+{
+    std::vector<uint8_t> inside;
+    for (const FilePiece& piece : pieces) {
+        appendHeader(inside, piece.id, piece.content.size(), wide);
+        inside.insert(inside.end(), piece.content.begin(), piece.content.end());
+    }
+    std::vector<uint8_t> file;
+    appendHeader(file, "CHST", inside.size(), wide);
+    file.insert(file.end(), inside.begin(), inside.end());
+    return file;
+}
+
+// Every form of the strip's file the reader takes, given through the host's setState with the
+// framework's header: each restores what the strip's own state holds. A state larger than any
+// plug-in state is refused whole.
+TEST_P(ChStripHostTest, EveryFormOfItsStateReadsToTheSameValues)
+{
+    std::string error;
+    std::vector<uint8_t> fresh;
+    ASSERT_TRUE(plugin->saveState(fresh, error)) << error;
+    float values[kChStripValueCount];
+    for (int i = 0; i < kChStripValueCount; ++i) {
+        const ChannelStripStepRange range = kChannelStripStepRanges[i];
+        values[i] = normalized(i, std::min(range.minimum + (i % 3) + 1, range.maximum));
+    }
+    int16_t table[kMorphTableSize];
+    std::memcpy(table, kBasicMorphTable, sizeof table);
+    table[5] = 77;
+    ASSERT_TRUE(plugin->loadState(stateChunk(values, "Forms", table), error)) << error;
+    std::vector<uint8_t> own;
+    ASSERT_TRUE(plugin->saveState(own, error)) << error;
+    ASSERT_NE(fresh, own);
+
+    // The strip's own file: FINF at 8, VLD at 20, PRM at 624, after the header and 22 values.
+    const size_t at = 4 + 4 * kChStripValueCount;
+    ASSERT_EQ(at + kChunkFileSize, own.size());
+    const std::vector<uint8_t> head(own.begin(), own.begin() + at);
+    const auto content = [&](size_t from, size_t size) {
+        return std::vector<uint8_t>(own.begin() + at + from, own.begin() + at + from + size);
+    };
+    const std::vector<uint8_t> version = content(16, 4);
+    const FilePiece info{"FINF", version};
+    const FilePiece morph{"VLD ", content(28, 596)};
+    const FilePiece parameters{"PRM ", content(632, 88)};
+    std::vector<uint8_t> wideVersion = version;
+    wideVersion.insert(wideVersion.end(), 4, 0);
+    FilePiece longerMorph = morph;
+    longerMorph.content.insert(longerMorph.content.end(), 40, 0x5A);
+    FilePiece longerParameters = parameters;
+    appendLittle(longerParameters.content, 0x3F000000, 4);
+    appendLittle(longerParameters.content, 0x3F800000, 4);
+    std::vector<FilePiece> manyEmpty = {info};
+    for (int i = 0; i < 300; ++i)
+        manyEmpty.push_back({"NULL", {}});
+    manyEmpty.insert(manyEmpty.end(), {morph, parameters});
+    std::vector<uint8_t> trailing = chunkFile({info, morph, parameters}, false);
+    trailing.insert(trailing.end(), 24, 0xEE);
+
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> file;
+    } forms[] = {
+        {"the strip's own", chunkFile({info, morph, parameters}, false)},
+        {"16-byte headers", chunkFile({{"FINF", wideVersion}, morph, parameters}, true)},
+        {"unknown chunks between the known ones",
+         chunkFile({info, {"XTRA", std::vector<uint8_t>(12, 0x11)}, morph, {"MORE", {1, 2, 3}}, parameters},
+                   false)},
+        {"many empty chunks", chunkFile(manyEmpty, false)},
+        {"the known chunks in the other order", chunkFile({info, parameters, morph}, false)},
+        {"longer parameter and morph chunks", chunkFile({info, longerMorph, longerParameters}, false)},
+        {"bytes after the last chunk", trailing},
+        {"an 8-byte FINF", chunkFile({{"FINF", wideVersion}, morph, parameters}, false)},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        ASSERT_TRUE(plugin->loadState(fresh, error)) << error;
+        std::vector<uint8_t> state = head;
+        state.insert(state.end(), form.file.begin(), form.file.end());
+        EXPECT_TRUE(plugin->loadState(state, error)) << error;
+        std::vector<uint8_t> saved;
+        ASSERT_TRUE(plugin->saveState(saved, error)) << error;
+        EXPECT_EQ(own, saved);
+    }
+
+    // More than a plug-in state holds, behind a good file: refused, and nothing changes.
+    std::vector<uint8_t> huge = own;
+    huge.resize(at + (2u << 20), 0xEE);
+    EXPECT_FALSE(plugin->loadState(huge, error));
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(plugin->saveState(after, error)) << error;
+    EXPECT_EQ(own, after);
+}
+
 TEST_P(ChStripHostTest, APanelChangeReachesTheHostAsAnEdit)
 {
     createMemory();
