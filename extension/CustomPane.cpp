@@ -396,6 +396,9 @@ bool ZCustomPaneManager::controlChanged(HostParameter* control, int32 tag, int32
     case kPanePageReverb: {
         bool answer = false;
         changePage(tag == kPanePagePhones ? 0 : 1, answer);
+        // A press, not a switch: the setup window shows which page is up, and a light left on here
+        // could say otherwise once the person picks another page there.
+        setControlValue(control, 0, false);
         return answer;
     }
     case kPaneInsertMode: {

@@ -209,13 +209,15 @@ bool ValueRouter::route(const DeviceChange& change, ILXParmlink* memory, EffectW
     const int32_t value = change.value;
     int32_t found = 0;
     int32_t position = 0;
+    // A pair's pane shows its first input's own values; the second input's are not its.
+    const bool pairsSecond = paired && input % 2 != 0;
     switch (change.param) {
     case kChPhaseOnf:
-        return setPaneControl(target, pane, kPanePhaseInvert, value);
+        return !pairsSecond && setPaneControl(target, pane, kPanePhaseInvert, value);
     case kChHpfOnf:
-        return setPaneControl(target, pane, kPaneHighPassFilter, value);
+        return !pairsSecond && setPaneControl(target, pane, kPaneHighPassFilter, value);
     case kChSendFxBusLevel:
-        return setPaneControl(target, pane, kPaneReverbSend, value);
+        return !pairsSecond && setPaneControl(target, pane, kPaneReverbSend, value);
     case kHaP48VOnf: {
         bool result = setPaneControl(target, pane, kPanePhantomPower, value);
         if (!paired) {

@@ -382,13 +382,16 @@ TEST_F(CustomPaneTest, ButtonsAskForWindowsThroughTheFlags)
     control(*controller, "editInsert")->userSetValue(0);
     EXPECT_FALSE(manager.flags.toggleInsertWindow[4].load());
 
-    // Without a setup window the page is kept for it and the window asked for.
+    // Without a setup window the page is kept for it and the window asked for; the page buttons
+    // are presses, never left lit (the setup window shows the page).
     control(*controller, "pageReverb")->userSetValue(1);
     EXPECT_EQ(1, manager.setupTab);
     EXPECT_TRUE(manager.flags.toggleSetupWindow.exchange(false));
+    EXPECT_EQ(0, control(*controller, "pageReverb")->value());
     control(*controller, "pagePhones")->userSetValue(1);
     EXPECT_EQ(0, manager.setupTab);
     EXPECT_TRUE(manager.flags.toggleSetupWindow.exchange(false));
+    EXPECT_EQ(0, control(*controller, "pagePhones")->value());
 
     // With the setup window open it comes to the front instead.
     auto log = std::make_shared<lx62::dawhost::HostLog>();
@@ -396,8 +399,9 @@ TEST_F(CustomPaneTest, ButtonsAskForWindowsThroughTheFlags)
     IPtr<lx62::dawhost::StandInWindow> setup = windows.open("AudioHardwareSetupPanel");
     manager.windows[0] = setup;
     manager.setupTab = -1;
-    control(*controller, "pageReverb")->userSetValue(0);
+    control(*controller, "pageReverb")->userSetValue(1);
     EXPECT_EQ(1u, log->count("window AudioHardwareSetupPanel to front"));
+    EXPECT_EQ(0, control(*controller, "pageReverb")->value());
     EXPECT_EQ(-1, manager.setupTab);
     EXPECT_FALSE(manager.flags.toggleSetupWindow.load());
     manager.windows[0] = nullptr;

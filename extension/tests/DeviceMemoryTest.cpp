@@ -383,6 +383,34 @@ TEST_F(RouterTest, ChannelValuesReachThePaneOfTheirInput)
     EXPECT_EQ(0, panes.told());
 }
 
+// A pair's pane shows its first input's phase, filter and send, as it shows when built: the second
+// input's own values, whenever they change, are not the pane's.
+TEST_F(RouterTest, APairsPaneShowsItsFirstInputsValues)
+{
+    struct Row
+    {
+        uint16_t param;
+        int32_t tag;
+    };
+    const Row rows[] = {{kChPhaseOnf, 10000}, {kChHpfOnf, 10001}, {kChSendFxBusLevel, 10002}};
+    for (const uint16_t first : {0, 2, 4}) {
+        const auto second = static_cast<uint16_t>(first + 1);
+        const int pane = 6 + first / 2;
+        memory->poke(kChPairOnf, first, 1);
+        memory->poke(kChPairOnf, second, 1);
+        for (const Row& row : rows) {
+            route(row.param, first, 1);
+            route(row.param, second, 0);
+            EXPECT_EQ(1, panes.pane(pane, row.tag)) << "parameter " << row.param << ", pair " << first;
+            route(row.param, first, 0);
+            route(row.param, second, 1);
+            EXPECT_EQ(0, panes.pane(pane, row.tag)) << "parameter " << row.param << ", pair " << first;
+            EXPECT_EQ(-1, panes.pane(second, row.tag)) << "the second input's own pane is not shown";
+        }
+    }
+    EXPECT_EQ(0, panes.told());
+}
+
 TEST_F(RouterTest, SetupValuesReachTheSetupWindowAndRefreshTheMatrix)
 {
     route(kFxRevTime, 0, 40);

@@ -135,7 +135,12 @@ TEST_F(PaneDeviceValues, EveryControlShowsTheDevicesChangeAndTheHostWritesNothin
         {2, 2, 0, {{"Audio 3", "phaseInvert", 0}}},
         {2, 2, 1, {{"Audio 3", "phaseInvert", 1}}},
         {3, 1, 1, {{"Audio 2", "highPassFilter", 1}}},
-        {3, 2, 1, {{"Audio 3", "highPassFilter", 1}}},
+        // The pair's pane shows its first input's phase (each input of a pair has its own on the
+        // device): the second input's changes (one like the first's, one unlike) leave it as it
+        // is, which the next row's change shows once it has come after them.
+        {2, 3, 1, {}},
+        {2, 3, 0, {}},
+        {3, 2, 1, {{"Audio 3", "highPassFilter", 1}, {"Audio 3", "phaseInvert", 1}}},
         {14, 0, 90, {{"Audio 1", "reverbSend", 90}}},
         {14, 2, 77, {{"Audio 3", "reverbSend", 77}}},
         {14, 4, 33, {{"Audio 4", "reverbSend", 33}}},

@@ -216,6 +216,7 @@ TEST_F(PaneHostTest, TheDeviceEntryIsListedAndAsksForTheSetupWindow)
     ASSERT_TRUE(idleUntil([&] { return paneOf("Audio 1") == 1; }));
     ASSERT_EQ(kResultOk, paneControl(1, "pageReverb")->userSetValue(1));
     EXPECT_EQ(1u, host->log().count("window AudioHardwareSetupPanel to front"));
+    EXPECT_EQ(0, paneControl(1, "pageReverb")->value()) << "a press: the setup window shows the page";
     std::vector<IPtr<lx62::dawhost::StandInWindow>> setup = windowsTitled("Korvat LX62 Hardware Setup");
     ASSERT_EQ(1u, setup.size());
     FUnknown* pageSelect = nullptr;

@@ -3,7 +3,11 @@
 #include "standins/dawhost/HostServiceObjects.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
 #include <cstring>
 
 namespace lx62::dawhost {
@@ -48,6 +52,54 @@ bool parseNumber(const std::u16string& text, int32& value)
     }
     const auto [stop, error] = std::from_chars(first, last, value);
     return error == std::errc() && stop == last;
+}
+
+// A number as a person reads or types it: its value, the decimals it was written with, and the
+// unit after it ("+4dBu": 4, 0, "dBu"). Blanks around it do not count.
+struct ReadNumber
+{
+    double value = 0;
+    int decimals = 0;
+    std::string unit;
+};
+
+std::optional<ReadNumber> readNumber(const std::u16string& text)
+{
+    std::string narrow;
+    for (char16_t unit : text) {
+        if (unit > 0x7F) {
+            return std::nullopt;
+        }
+        narrow.push_back(static_cast<char>(unit));
+    }
+    const size_t begin = narrow.find_first_not_of(' ');
+    const size_t end = narrow.find_last_not_of(' ');
+    if (begin == std::string::npos) {
+        return std::nullopt;
+    }
+    const char* first = narrow.data() + begin;
+    const char* last = narrow.data() + end + 1;
+    if (*first == '+') {
+        ++first;
+    }
+    ReadNumber number;
+    const auto [stop, error] = std::from_chars(first, last, number.value, std::chars_format::fixed);
+    if (error != std::errc() || !std::isfinite(number.value)) {
+        return std::nullopt;
+    }
+    if (const char* point = std::find(first, stop, '.'); point != stop) {
+        number.decimals = static_cast<int>(stop - point - 1);
+    }
+    number.unit.assign(stop, last);
+    number.unit.erase(0, number.unit.find_first_not_of(' '));
+    return number;
+}
+
+bool sameUnit(const std::string& typed, const std::string& shown)
+{
+    return typed.empty() || std::equal(typed.begin(), typed.end(), shown.begin(), shown.end(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
 }
 
 } // namespace
@@ -372,8 +424,32 @@ tresult HostControl::userTypeText(const std::u16string& text)
             return userSetValue(static_cast<int32>(i));
         }
     }
+    // A number typed into a list of numbers is taken by its value: "2.5" is the "2.50" shown, as is
+    // "2.503", which that text stands for (the nearest text, where two do).
+    const std::optional<ReadNumber> typed = readNumber(text);
+    bool numbersShown = false;
+    std::optional<size_t> nearest;
+    double nearestDistance = 0;
+    for (size_t i = 0; typed && i < texts_.size(); ++i) {
+        const std::optional<ReadNumber> shown = readNumber(texts_[i]);
+        if (!shown) {
+            continue;
+        }
+        numbersShown = true;
+        const double distance = std::fabs(typed->value - shown->value);
+        const double halfLastDigit = 0.5 * std::pow(10.0, -shown->decimals);
+        if (distance <= halfLastDigit * (1 + 1e-9) && sameUnit(typed->unit, shown->unit) &&
+            (!nearest || distance < nearestDistance)) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest) {
+        return userSetValue(static_cast<int32>(*nearest));
+    }
+    // A list of words (or a control without texts) takes a whole number as its step.
     int32 number = 0;
-    if (parseNumber(text, number)) {
+    if (!numbersShown && parseNumber(text, number)) {
         return userSetValue(number);
     }
     return kResultFalse;

@@ -554,6 +554,8 @@ bool HostScreens::enter(const std::string& templateName, int x, int y, const std
     if (view.press(x, y, 3) && view.entryOpen()) {
         view.typeText(text);
         typed = view.typeKey(TemplateView::Key::Enter);
+        // The scripted person gives up text the control refused.
+        view.typeKey(TemplateView::Key::Escape);
     }
     logLine = typed ? typedLine(templateName, *typed)
                     : "type " + place(templateName, x, y) + " (nothing to type into)";

@@ -12,7 +12,7 @@ namespace {
 constexpr double kCaptionSize = 9;
 constexpr double kTextSize = 11;
 constexpr int kFieldLeft = 62;
-constexpr int kFieldWidth = 220;
+constexpr int kTextWidth = 220;
 constexpr int kMargin = 8;
 
 // "Presets/VST Presets/Korvat Media Technologies/Sonaris Hall" shows as "Korvat Media
@@ -49,15 +49,14 @@ tresult PresetBrowser::createView(const char8* name, FUnknown*, FUnknown** view)
     return kResultOk;
 }
 
-tresult PresetBrowser::setCreateClient(KvMedia::IMediaCreateClient* client)
+// This host keeps no media items: no client is ever asked to create or select one.
+tresult PresetBrowser::setCreateClient(KvMedia::IMediaCreateClient*)
 {
-    hasClients = hasClients || client;
     return kResultOk;
 }
 
-tresult PresetBrowser::setSelectClient(KvMedia::IMediaSelectClient* client)
+tresult PresetBrowser::setSelectClient(KvMedia::IMediaSelectClient*)
 {
-    hasClients = hasClients || client;
     return kResultOk;
 }
 
@@ -90,19 +89,12 @@ void PresetBrowser::draw(cairo_t* cr, int x, int y, int w, int h) const
     cairo_save(cr);
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
-    drawText(cr, "PRESET", x + kMargin, y, kFieldLeft - kMargin, h, kCaptionSize, kCaption, Align::Left,
+    drawText(cr, "PRESETS", x + kMargin, y, kFieldLeft - kMargin, h, kCaptionSize, kCaption, Align::Left,
              true);
-    // The field of the current preset, sunk into the header.
-    const double fx = x + kFieldLeft + 0.5, fy = y + 4.5, fh = h - 9.0;
-    roundedRect(cr, fx, fy, kFieldWidth, fh, 3);
-    setColour(cr, kField);
-    cairo_fill_preserve(cr);
-    setColour(cr, kBorder);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    drawText(cr, hasClients ? "No preset loaded" : "No presets", fx + 8, fy, kFieldWidth - 16, fh, kTextSize,
-             kDim, Align::Left);
-    const int right = kFieldLeft + kFieldWidth + 2 * kMargin;
+    // This host keeps no preset files, so there is nothing to pick: the strip says so as plain
+    // text, not as a field that looks as if a click would open something.
+    drawText(cr, "none in this host", x + kFieldLeft, y, kTextWidth, h, kTextSize, kDim, Align::Left);
+    const int right = kFieldLeft + kTextWidth + kMargin;
     drawText(cr, ownerOf(folder_), x + right, y, w - right - kMargin, h, kCaptionSize, kDim, Align::Right);
     cairo_restore(cr);
 }

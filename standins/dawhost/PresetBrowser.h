@@ -37,13 +37,12 @@ public:
     // The browser a built view is, or null for any other view.
     static PresetBrowser* of(Korvat::FUnknown* view);
     const std::string& folder() const { return folder_; }
-    // The strip in the box (x, y, w, h): the caption, the current preset's field and, at the
-    // right, the plug-in the presets are for (the folder's last two names).
+    // The strip in the box (x, y, w, h): the caption, that this host offers no presets and, at
+    // the right, the plug-in the presets are for (the folder's last two names).
     void draw(cairo_t* cr, int x, int y, int w, int h) const;
 
 private:
     std::shared_ptr<HostLog> log;
-    bool hasClients = false;
     std::string folder_;
     std::string key;
 };

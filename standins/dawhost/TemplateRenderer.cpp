@@ -450,7 +450,7 @@ std::string TemplateView::appearance() const
 {
     std::string out = popup.name + '\n' + std::to_string(popup.first) + ' ' + std::to_string(popup.marked) +
                       '\n' + entry.name + '\n' +
-                      std::to_string(entry.row) + '\n' + entry.text + '\n';
+                      std::to_string(entry.row) + '\n' + entry.text + '\n' + (entry.refused ? "refused\n" : "");
     if (!part) {
         return out;
     }
@@ -670,11 +670,14 @@ void TemplateView::drawEntry(cairo_t* cr, const TemplateLayout& layout) const
     cairo_rectangle(cr, r.x + 0.5, r.y + 0.5, r.width - 1, r.height - 1);
     setColour(cr, {0.02, 0.02, 0.02});
     cairo_fill_preserve(cr);
-    setColour(cr, kAccent);
+    // Text the control refused shows red until the person changes it.
+    const Colour refused{0.95, 0.3, 0.25};
+    setColour(cr, entry.refused ? refused : kAccent);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     const double size = std::min(11.0, r.height - 6.0);
-    drawText(cr, entry.text, r.x + 4, r.y, r.width - 8, r.height, size, {1, 1, 1}, Align::Left);
+    drawText(cr, entry.text, r.x + 4, r.y, r.width - 8, r.height, size, entry.refused ? refused : Colour{1, 1, 1},
+             Align::Left);
     // The caret after the text.
     const double caret = std::min(r.x + 4 + textWidth(cr, entry.text, size) + 1, r.x + r.width - 3.0);
     cairo_rectangle(cr, std::round(caret), r.y + 3, 1, r.height - 6);
@@ -691,6 +694,7 @@ bool TemplateView::typeText(const std::string& text)
     for (const char c : text) {
         if (static_cast<unsigned char>(c) >= 0x20 && entry.text.size() < 64) {
             entry.text.push_back(c);
+            entry.refused = false;
         }
     }
     return true;
@@ -750,19 +754,27 @@ std::optional<TemplateView::Typed> TemplateView::typeKey(Key key)
         if (!entry.text.empty()) {
             entry.text.pop_back();
         }
+        entry.refused = false;
         return std::nullopt;
     }
-    const Entry typed = std::exchange(entry, Entry{});
     if (key == Key::Escape) {
+        entry = Entry{};
         return std::nullopt;
     }
-    Typed result{typed.name, typed.row, typed.text, false};
+    Typed result{entry.name, entry.row, entry.text, false};
     const TemplateLayout shown = layout();
-    const TemplateLayout::Placed* placed = shown.find(typed.name);
+    const TemplateLayout::Placed* placed = shown.find(entry.name);
     if (placed && placed->control) {
-        const std::u16string text = text::utf8ToUtf16(typed.text);
-        result.accepted = (typed.row >= 0 ? placed->control->userTypeRowText(typed.row, text)
+        const std::u16string text = text::utf8ToUtf16(entry.text);
+        result.accepted = (entry.row >= 0 ? placed->control->userTypeRowText(entry.row, text)
                                           : placed->control->userTypeText(text)) == kResultOk;
+    }
+    if (result.accepted || !placed || !placed->control) {
+        entry = Entry{};
+    } else {
+        // Text the control does not take stays in the entry, marked, for the person to mend or
+        // give up (Escape, a press elsewhere).
+        entry.refused = true;
     }
     return result;
 }

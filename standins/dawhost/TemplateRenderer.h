@@ -92,7 +92,8 @@ public:
     bool entryOpen() const { return !entry.name.empty(); }
     // Appends UTF-8 text to the open entry; false when none is open.
     bool typeText(const std::string& text);
-    // Enter hands the text over and tells what became of it; Escape closes the entry.
+    // Enter hands the text over and tells what became of it (the entry closes once the text is
+    // taken; refused text stays in it, marked); Escape closes the entry.
     std::optional<Typed> typeKey(Key key);
     // The keyboard on an open list: Up and Down mark the text above or below, Enter chooses the
     // marked one, Escape closes the list without a choice. False when no list is open or the key
@@ -113,6 +114,7 @@ private:
         std::string name;
         int row = -1;
         std::string text;
+        bool refused = false; // the control did not take the text as it stands
     };
     struct PopupBox
     {

@@ -3,6 +3,7 @@
 #include "extension/base/FThreadLocalSlot.h"
 #include "extension/base/FThreadSnapshot.h"
 #include "extension/base/FWaitEvent.h"
+#include "platform/kernel/Wait.h"
 #include "sdk/base/FUnknown.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sched.h>
 #include <unistd.h>
 #include <vector>
@@ -226,17 +228,32 @@ TEST(FThreadSnapshot, CollectsOnlyNewThreadsUpTo32)
 
     FThreadSnapshot snapshot;
     ASSERT_TRUE(snapshot.take());
+    // The 40 threads live until the test lets them go, however slowly the machine runs them.
     FWaitEvent go("");
     std::atomic<int> finished{0};
     std::vector<std::unique_ptr<TaskThread>> threads;
+    // Let go on every way out, a failed check's too: no thread may outlive what it uses.
+    struct Release
+    {
+        FWaitEvent& go;
+        std::vector<std::unique_ptr<TaskThread>>& threads;
+        ~Release()
+        {
+            go.signal();
+            for (auto& thread : threads) {
+                thread->waitDead(lx62::kernel::kInfinite);
+            }
+        }
+    };
+    std::optional<Release> release(std::in_place, go, threads);
     for (int i = 0; i < 40; ++i) {
         threads.push_back(std::make_unique<TaskThread>([&](TaskThread&) {
-            go.waitTimeout(kBound);
+            go.wait();
             ++finished;
             go.signal(); // pass the release on
             return 0u;
         }));
-        ASSERT_TRUE(threads.back()->start());
+        ASSERT_TRUE(threads.back()->start()) << "thread " << i;
     }
     snapshot.collectNew();
     ASSERT_EQ(snapshot.getNewCount(), 32);
@@ -261,10 +278,7 @@ TEST(FThreadSnapshot, CollectsOnlyNewThreadsUpTo32)
     EXPECT_EQ(snapshot.openNewThread(32), 0u);
     EXPECT_EQ(snapshot.openNewThread(-1), 0u);
 
-    go.signal();
-    for (auto& thread : threads) {
-        EXPECT_TRUE(thread->waitDead(kBound));
-    }
+    release.reset();
     EXPECT_EQ(finished, 40);
 }
 

@@ -159,7 +159,7 @@ TEST_F(HostControlsTest, ListTextsShowTheValueAndTypedTextChoosesAnEntry)
     EXPECT_EQ(u" 60Hz", list->displayText());
     EXPECT_EQ(kResultOk, list->userTypeText(u" 80Hz"));
     EXPECT_EQ(2, list->value());
-    EXPECT_EQ(kResultOk, list->userTypeText(u" 0 "));
+    EXPECT_EQ(kResultOk, list->userTypeText(u"40"));
     EXPECT_EQ(0, list->value());
     EXPECT_EQ(kResultFalse, list->userTypeText(u"loud"));
     EXPECT_EQ(kResultOk, list->userSetValue(5)) << "kept to the texts";
@@ -178,6 +178,39 @@ TEST_F(HostControlsTest, ListTextsShowTheValueAndTypedTextChoosesAnEntry)
     EXPECT_EQ(u"Off", toggle->displayText());
     toggle->setValue(1, 0);
     EXPECT_EQ(u"On", toggle->displayText());
+}
+
+// A number typed into a list of numbers is taken by its value, as the list reads; a list of words
+// takes a whole number as its step.
+TEST_F(HostControlsTest, ATypedNumberChoosesTheListTextOfItsValue)
+{
+    const char16* levels[] = {u"2.45", u"2.50", u"2.55", u"6.45", nullptr};
+    const char16* gains[] = {u" +4dBu", u"-10dBV", nullptr};
+    const char16* types[] = {u"ChStrp", u"Clean", u"Crnch", nullptr};
+    struct Case
+    {
+        const char16* const* texts;
+        const char16* typed;
+        int32 chosen; // -1: refused
+    };
+    const Case cases[] = {
+        {levels, u"2.5", 1},     {levels, u"2.50", 1},  {levels, u" 2.5 ", 1}, {levels, u"+2.5", 1},
+        {levels, u"2.503", 1},   {levels, u"2.548", 2}, {levels, u"6.45", 3},  {levels, u"2.53", -1},
+        {levels, u"3", -1},      {levels, u"1", -1},    {levels, u"2.5dB", -1}, {levels, u"2,5", -1},
+        {levels, u"nan", -1},    {levels, u"", -1},     {gains, u"4", 0},       {gains, u"+4dBU", 0},
+        {gains, u"-10", 1},      {gains, u"-10dBu", -1}, {types, u"Clean", 1},  {types, u"2", 2},
+        {types, u"2.0", -1},
+    };
+    for (const Case& c : cases) {
+        IPtr<HostControl> list = make(HostListParameter::iid);
+        list->setOwner(owner, 4000);
+        list->setTexts(c.texts);
+        list->setValue(0, 0);
+        const std::u16string typed(c.typed);
+        const std::string shown(typed.begin(), typed.end());
+        EXPECT_EQ(c.chosen >= 0 ? kResultOk : kResultFalse, list->userTypeText(c.typed)) << "\"" << shown << "\"";
+        EXPECT_EQ(std::max(c.chosen, 0), list->value()) << "\"" << shown << "\"";
+    }
 }
 
 TEST_F(HostControlsTest, MatrixAsksItsDefinitionForRowsAndPassesAPersonsChoices)

@@ -133,11 +133,14 @@ TEST_F(ScreensProgramTest, TheSetupWindowAndThePanesAreDrawnAndAPersonsClicksWri
     const std::optional<Picture> reverb = readPng(folder / "reverb" / (std::string(kSetup) + ".png"));
     ASSERT_TRUE(reverb);
     EXPECT_TRUE(accent(reverb->at(138, 16))) << "the reverb page's button is on";
+    // The page's right half holds the return levels' knobs, no empty box.
+    EXPECT_NE(reverb->at(240 + 12 + 25, 40 + 24 + 25), reverb->at(240 + 200, 40 + 150))
+        << "a knob on the reverb page's right half";
 
     const std::optional<Picture> setup = readPng(folder / (std::string(kSetup) + ".png"));
     ASSERT_TRUE(setup);
     EXPECT_EQ(480, setup->width);
-    EXPECT_EQ(360, setup->height);
+    EXPECT_EQ(232, setup->height);
     EXPECT_TRUE(accent(setup->at(262, 16))) << "the settings page's button is on";
     EXPECT_FALSE(accent(setup->at(138, 16))) << "the reverb page's button is off";
 
@@ -148,6 +151,12 @@ TEST_F(ScreensProgramTest, TheSetupWindowAndThePanesAreDrawnAndAPersonsClicksWri
     EXPECT_EQ(180, mono->width);
     EXPECT_EQ(300, mono->height);
     EXPECT_EQ(mono->at(8 + 2, 24 + 2), pair->at(8 + 2, 24 + 2)) << "both have the phase button";
+    // Nothing inserted: no Morph knob, and no caption of one at the bottom either.
+    for (int x = 8; x < 60; ++x) {
+        for (int y = 280; y < 296; ++y) {
+            ASSERT_EQ(mono->at(4, y), mono->at(x, y)) << "a caption at " << x << "," << y;
+        }
+    }
     EXPECT_NE(mono->at(56 + 2, 24 + 2), pair->at(56 + 2, 24 + 2)) << "only the mono input has 48V";
 }
 

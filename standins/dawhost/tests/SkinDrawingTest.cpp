@@ -36,15 +36,15 @@ TEST(SkinTemplateTest, TheExtensionsSkinReadsWithEveryTemplateAndItsParts)
     const SkinTemplate* setup = skin->find("AudioHardwareSetupPanel");
     ASSERT_NE(nullptr, setup);
     EXPECT_EQ(480, setup->width);
-    EXPECT_EQ(360, setup->height);
+    EXPECT_EQ(232, setup->height);
     EXPECT_EQ("background", setup->background);
     ASSERT_NE(nullptr, skin->find("ZelvaneInputHardwareContent"));
     EXPECT_EQ("hasHardwareCustomPane", skin->find("ZelvaneInputHardwareContent")->feature);
-    const SkinTemplate* reverb = skin->find("ReverbRoutingView");
-    ASSERT_NE(nullptr, reverb);
-    const auto knob = std::find_if(reverb->elements.begin(), reverb->elements.end(),
+    const SkinTemplate* levels = skin->find("MasterLevelView");
+    ASSERT_NE(nullptr, levels);
+    const auto knob = std::find_if(levels->elements.begin(), levels->elements.end(),
                                    [](const SkinElement& e) { return e.name == "reverbLevel0"; });
-    ASSERT_NE(reverb->elements.end(), knob);
+    ASSERT_NE(levels->elements.end(), knob);
     EXPECT_EQ("list", knob->kind);
     EXPECT_EQ("knob", knob->bitmap);
     EXPECT_EQ(61, skin->bitmap("knob")->frames);
@@ -548,10 +548,20 @@ TEST_F(TemplateViewTest, AValueIsTypedIntoAnEntryAndTheControlsParserDecides)
     EXPECT_EQ((std::vector<std::pair<int32, int32>>{{4, 1}}), controller->heard);
     EXPECT_FALSE(view->entryOpen());
 
-    // Text no parser takes changes nothing; Escape and a press elsewhere give the entry up.
+    // Text no parser takes changes nothing and stays in the entry, its frame red, for the person
+    // to mend; Escape and a press elsewhere give the entry up.
     view->press(10, 36, 3);
     view->typeText("Cathedral");
+    const uint32_t frame = pixel(view->render().get(), 4, 38);
     EXPECT_FALSE(view->typeKey(Key::Enter)->accepted);
+    ASSERT_TRUE(view->entryOpen()) << "refused text stays for the person to mend";
+    const uint32_t refused = pixel(view->render().get(), 4, 38);
+    EXPECT_NE(frame, refused);
+    EXPECT_GT(refused >> 16, refused & 0xFF) << "the refused entry's frame is red";
+    view->typeText("s");
+    EXPECT_EQ(frame, pixel(view->render().get(), 4, 38)) << "the mark goes once the text changes";
+    EXPECT_FALSE(view->typeKey(Key::Escape));
+    EXPECT_FALSE(view->entryOpen());
     view->press(10, 36, 3);
     view->typeText("Plate");
     EXPECT_FALSE(view->typeKey(Key::Escape));

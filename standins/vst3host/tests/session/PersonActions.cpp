@@ -165,10 +165,10 @@ std::optional<Action> parseAction(const std::string& line)
 }
 
 ActionGenerator::ActionGenerator(uint32_t seed, int width, int height, std::vector<Point> landmarks,
-                                 int stallSpan)
+                                 int stallSpan, std::vector<Point> knobs)
     : random_(seed), world_(seed ^ 0x5a11u), stallSpan_(std::clamp(stallSpan, 0, kStallEvery)),
       width_(std::max(1, width)), height_(std::max(1, height)), landmarks_(std::move(landmarks)),
-      lastX_(width / 2), lastY_(height / 2)
+      knobs_(std::move(knobs)), lastX_(width / 2), lastY_(height / 2)
 {
 }
 
@@ -217,6 +217,23 @@ Action ActionGenerator::next()
     }
     if (played_++ == stallAt_ && stallSpan_ > 0) {
         return stall();
+    }
+    if (!knobTurned_ && !knobs_.empty()) {
+        // A knob taken near its middle and turned 30 to 80 pixels up or down: far enough to move
+        // it from wherever it stands, but for the end it is turned towards.
+        knobTurned_ = true;
+        const Point& knob = knobs_[static_cast<size_t>(below(static_cast<int>(knobs_.size())))];
+        Action a;
+        a.kind = Action::Kind::kDrag;
+        a.x = std::clamp(knob.x + below(3) - 1, 0, width_ - 1);
+        a.y = std::clamp(knob.y + below(3) - 1, 0, height_ - 1);
+        // A little sideways too, as a hand goes (a handle on a graph takes both ways).
+        const int distance = 30 + below(51);
+        a.x2 = std::clamp(a.x + (below(2) ? distance : -distance) / 2, 0, width_ - 1);
+        a.y2 = std::clamp(a.y + (below(2) ? distance : -distance), 0, height_ - 1);
+        lastX_ = a.x2;
+        lastY_ = a.y2;
+        return a;
     }
     // How often a person does each, out of the sum.
     struct Weight

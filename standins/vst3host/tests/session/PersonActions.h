@@ -56,14 +56,16 @@ struct Point
 // `landmarks` are places a person goes to often (a button that opens a pop-up, a value field).
 // Once in every kStallEvery actions (once among the first `stallSpan` of them; never with 0, an
 // editor linked to no device), at a place drawn from the seed, the device stalls in place of the
-// person's next action; the person's actions stay those the seed gives without stalls.
+// person's next action; the person's actions stay those the seed gives without stalls. With
+// `knobs`, the person's first action turns one of them, up or down, as a person who sits down at an
+// editor does: every session turns a control of its own by hand.
 class ActionGenerator
 {
 public:
     static constexpr int kStallEvery = 12;
 
     ActionGenerator(uint32_t seed, int width, int height, std::vector<Point> landmarks = {},
-                    int stallSpan = kStallEvery);
+                    int stallSpan = kStallEvery, std::vector<Point> knobs = {});
     Action next();
 
 private:
@@ -82,6 +84,8 @@ private:
     int width_;
     int height_;
     std::vector<Point> landmarks_;
+    std::vector<Point> knobs_;
+    bool knobTurned_ = false;
     int lastX_;
     int lastY_;
 };

@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -114,6 +115,26 @@ std::vector<lx62::vst3host::session::Point> landmarks(Family family, int model)
     return {};
 }
 
+// The knobs of each family's editor, one of which every session turns first: the strip's small
+// compressor and EQ knobs, its Drive and Morph knobs; the amp's knobs; the reverb's Reverb Time
+// handle; the test editor's dial.
+std::vector<lx62::vst3host::session::Point> knobs(Family family, int model)
+{
+    switch (family) {
+    case Family::kStrip:
+        return {{89, 71},   {89, 89},   {89, 107},  {89, 185},  {89, 203},  {89, 221},
+                {306, 177}, {306, 195}, {393, 159}, {393, 177}, {393, 195}, {480, 177},
+                {480, 195}, {480, 229}, {202, 191}, {280, 250}};
+    case Family::kAmp:
+        return landmarks(family, model);
+    case Family::kReverb:
+        return {{336, 36}};
+    case Family::kPlain:
+        return {{160, 90}};
+    }
+    return {};
+}
+
 // The panels a person opens over the editor, which a new editor shows closed: every editor's about
 // box (the whole window), the strip's morph-data browser.
 std::vector<ScreenCheck::Box> panels(Family family, int width, int height)
@@ -149,6 +170,8 @@ const SessionEditor kEditors[] = {
 // The brand host's device parameters: the reverb's type; input 5, the host's second channel.
 constexpr int kReverbType = 65;
 constexpr int kInput5 = 4;
+// The first input of the pair 3-4, the brand host's third channel.
+constexpr uint16_t kPairInput = 2;
 // The strip's morph position, whose followers the device sets by its rule.
 constexpr uint16_t kMorphPosition = lx62::protocol::param::FxMorphValue;
 // The device numbers its amps clean, crunch, lead, drive; the editors' models are lead, crunch,
@@ -172,10 +195,22 @@ std::filesystem::path workFolder()
     return work && *work ? std::filesystem::path(work) : std::filesystem::temp_directory_path();
 }
 
-std::optional<long> environmentNumber(const char* name)
+// A setting the person exported, else the one the test's entry gives (LX62_SESSION_DEFAULT_...),
+// so that a person's own choice always wins.
+const char* sessionSetting(const char* name)
 {
-    const char* text = std::getenv(name);
-    if (!text || !*text) {
+    if (const char* text = std::getenv(name); text && *text) {
+        return text;
+    }
+    const std::string fallback = std::string("LX62_SESSION_DEFAULT_") + (name + std::strlen("LX62_SESSION_"));
+    const char* text = std::getenv(fallback.c_str());
+    return text && *text ? text : nullptr;
+}
+
+std::optional<long> sessionNumber(const char* name)
+{
+    const char* text = sessionSetting(name);
+    if (!text) {
         return std::nullopt;
     }
     return std::strtol(text, nullptr, 10);
@@ -209,7 +244,7 @@ void startUnlikeDefaults(DeviceProcess& device, const SessionEditor& editor, uin
 std::vector<uint32_t> seedsFor(size_t editorIndex)
 {
     std::vector<uint32_t> seeds;
-    if (const char* text = std::getenv("LX62_SESSION_SEEDS"); text && *text) {
+    if (const char* text = sessionSetting("LX62_SESSION_SEEDS")) {
         std::istringstream list(text);
         std::string word;
         while (std::getline(list, word, ',')) {
@@ -397,6 +432,9 @@ public:
                 }
             }
         }
+        if (editor_.host == Host::kBrandHost) {
+            changePanesOnThePanel(random);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(action.amount));
         device_.mustControl("silent off");
         awaitCatchUp();
@@ -420,6 +458,43 @@ public:
                        (text.empty() ? " nothing" : text);
         }
         return failure;
+    }
+
+    // In the brand host's stall the panel also changes what the pane of its pair 3-4 shows: the
+    // phase of the pair's first input (now and then of its second too), and either the pair's
+    // strip insert or the pairing itself (undone in a later stall). The panes only show what the
+    // device reports: the device's memory may change nowhere else than the panel (and the
+    // device's own rules, a pairing's copy of the channel) put it, and the host writes nothing
+    // back (a pane told of the phase would write it to the partner).
+    void changePanesOnThePanel(std::mt19937& random)
+    {
+        namespace param = lx62::protocol::param;
+        const DeviceMemoryValues before = device_.memory();
+        const auto flip = [&](uint16_t id, uint16_t element, int32_t on) {
+            const int32_t value = device_.value(id, element) == 0 ? on : 0;
+            device_.mustControl("set " + std::to_string(id) + " " + std::to_string(element) + " " +
+                                std::to_string(value));
+        };
+        const bool paired = device_.value(param::ChPairOnf, kPairInput) != 0;
+        const bool inserted = device_.value(param::ChFxInsPostPatch, kPairInput) != 0;
+        if (!paired) {
+            flip(param::ChPairOnf, kPairInput, 1);
+        } else if (inserted || random() % 3 != 0) {
+            // The pair's strip on the device's third strip unit, or gone again.
+            flip(param::ChFxInsPostPatch, kPairInput, 3);
+        } else {
+            flip(param::ChPairOnf, kPairInput, 1);
+        }
+        flip(param::ChPhaseOnf, kPairInput, 1);
+        if (random() % 3 == 0) {
+            flip(param::ChPhaseOnf, kPairInput + 1, 1);
+        }
+        for (const auto& [address, value] : device_.memory()) {
+            const auto was = before.find(address);
+            if (was == before.end() || was->second.value != value.value) {
+                panelChanged_.push_back(address);
+            }
+        }
     }
 
     // The device's changes reach the host as its edits, each in a gesture of its own, once the
@@ -448,6 +523,8 @@ public:
         return endHost();
     }
 
+    // The editor's controls the person turned (the host performed their edit in a person's action).
+    int turnedByHand() const { return static_cast<int>(turnedByHand_.size()); }
     int checks() const { return checks_; }
     int compared() const { return compared_; }
     int newEditors() const { return screen_ ? screen_->newEditors() : 0; }
@@ -466,7 +543,8 @@ private:
               LX62_VINTORA_CLEAN_BUNDLE, LX62_VINTORA_DRIVE_BUNDLE}) {
             args.insert(args.end(), {"--effect-module", bundle});
         }
-        args.insert(args.end(), {"--channel", "LX62 Input 1", "--channel", "LX62 Input 5", "--run-for",
+        args.insert(args.end(), {"--channel", "LX62 Input 1", "--channel", "LX62 Input 5", "--channel",
+                                 "LX62 Input 3,LX62 Input 4", "--run-for",
                                  "1000000", "--steps-from-input", "--set-at", "2500", "Audio 1", "insertMode",
                                  "1"});
         // The amp's editor opens once the person has inserted the amp (insertAmpByHand).
@@ -885,6 +963,11 @@ private:
         // The host's calls of the action, those printed as the device took the last write included.
         drainHost();
         const std::vector<std::pair<uint32_t, double>> performs = calls_.takePerforms();
+        if (action_ && action_->kind != Action::Kind::kStall) {
+            for (const auto& [id, plain] : performs) {
+                turnedByHand_.insert(id);
+            }
+        }
         std::string faults;
         const auto fault = [&](const std::string& text) {
             faults += (faults.empty() ? "" : "\n  and: ") + text;
@@ -1037,6 +1120,7 @@ private:
     // A stall ended while a field or menu was open: the host reads the device once it closes.
     bool catchUpDue_ = false;
     std::optional<Action> action_;
+    std::set<uint32_t> turnedByHand_;
     int checks_ = 0;
     int compared_ = 0;
     int width_ = 0;
@@ -1069,6 +1153,7 @@ protected:
         int compared = 0;
         int newEditors = 0;
         int writesRead = 0;
+        int turnedByHand = 0;
     };
 
     // One session: `script` played, or `count` actions drawn from the seed.
@@ -1094,7 +1179,7 @@ protected:
         Session session(editor, device, person, tag);
         result.failure = session.open(static_cast<int>(seed % 3));
         ActionGenerator generator(seed, session.width(), session.height(), landmarks(editor.family, editor.model),
-                                  editor.family == Family::kPlain ? 0 : count);
+                                  editor.family == Family::kPlain ? 0 : count, knobs(editor.family, editor.model));
         const size_t total = script.empty() ? static_cast<size_t>(count) : script.size();
         for (size_t i = 0; result.failure.empty() && i < total; ++i) {
             result.played.push_back(script.empty() ? generator.next() : script[i]);
@@ -1102,6 +1187,11 @@ protected:
         }
         if (result.failure.empty()) {
             result.failure = session.finish();
+        }
+        result.turnedByHand = session.turnedByHand();
+        if (result.failure.empty() && result.turnedByHand == 0) {
+            result.failure = "the person turned none of the editor's controls by hand: the session checked "
+                             "no change of the person's";
         }
         result.checks = session.checks();
         result.calls = session.calls();
@@ -1176,8 +1266,8 @@ TEST_P(PersonSession, EveryCheckHoldsAfterEveryAction)
         std::find_if(std::begin(kEditors), std::end(kEditors),
                      [&](const SessionEditor& e) { return std::string(e.name) == editor.name; }) -
         std::begin(kEditors));
-    const int count = static_cast<int>(environmentNumber("LX62_SESSION_ACTIONS").value_or(12));
-    const long seconds = environmentNumber("LX62_SESSION_SECONDS").value_or(0);
+    const int count = static_cast<int>(sessionNumber("LX62_SESSION_ACTIONS").value_or(12));
+    const long seconds = sessionNumber("LX62_SESSION_SECONDS").value_or(0);
     std::vector<uint32_t> seeds = seedsFor(index);
     std::vector<Action> script;
     if (const char* replay = std::getenv("LX62_SESSION_REPLAY"); replay && *replay) {
@@ -1187,7 +1277,8 @@ TEST_P(PersonSession, EveryCheckHoldsAfterEveryAction)
         seeds = {seed};
     }
     const auto end = Clock::now() + std::chrono::seconds(seconds);
-    int sessions = 0, actions = 0, checks = 0, calls = 0, compared = 0, newEditors = 0, writesRead = 0;
+    int sessions = 0, actions = 0, checks = 0, calls = 0, compared = 0, newEditors = 0, writesRead = 0,
+        turnedByHand = 0;
     for (size_t i = 0; i < seeds.size() || (script.empty() && Clock::now() < end); ++i) {
         // Past the listed seeds, the next ones follow the last.
         const uint32_t seed =
@@ -1200,12 +1291,16 @@ TEST_P(PersonSession, EveryCheckHoldsAfterEveryAction)
         compared += result.compared;
         newEditors += result.newEditors;
         writesRead += result.writesRead;
+        std::cout << "person's session on " << editor.name << ", seed " << seed << ": " << result.played.size()
+                  << " action(s), " << result.turnedByHand << " control(s) turned by hand\n";
+        turnedByHand += result.turnedByHand;
         const std::filesystem::path file = writeSession(seed, result);
         // Each seed is a session of its own: the next ones still run after a failure.
         EXPECT_TRUE(result.failure.empty()) << replayText(seed, result, file);
     }
     std::cout << "person's sessions on " << editor.name << ": " << sessions << " session(s), seeds "
-              << seeds.front() << " on, " << actions << " action(s) played, " << checks
+              << seeds.front() << " on, " << actions << " action(s) played, " << turnedByHand
+              << " control(s) turned by hand, " << checks
               << " check(s) at rest, " << calls << " host call(s) followed, " << compared
               << " value(s) compared with the device, " << newEditors
               << " new editor(s) compared with the screen, " << writesRead
