@@ -9,6 +9,7 @@
 // Outputs are written to a temporary file and renamed, so a failed run leaves no half file.
 #include "extension/tools/BmpFromPng.h"
 #include "extension/tools/KrfWriter.h"
+#include "platform/file/ReplacingFile.h"
 
 #include <cstdio>
 #include <fstream>
@@ -38,16 +39,11 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes)
 
 bool writeAtomically(const std::string& path, const std::string& content)
 {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (!out.flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
+    if (const lx62::file::WriteError failed = lx62::file::replaceFile(path, content)) {
+        std::fprintf(stderr, "lx62_krfpack: %s\n", failed.text.c_str());
+        return false;
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    return true;
 }
 
 bool splitItem(const std::string& argument, std::string& name, std::string& path)
@@ -89,7 +85,6 @@ int pack(const std::string& out, const std::vector<std::string>& items)
     }
     const std::vector<uint8_t> file = writer.finish();
     if (!writeAtomically(out, std::string(file.begin(), file.end()))) {
-        std::fprintf(stderr, "lx62_krfpack: cannot write %s\n", out.c_str());
         return 1;
     }
     return 0;
@@ -128,7 +123,6 @@ int embed(const std::string& out, const std::vector<std::string>& items)
     source << "};\nconst size_t kModuleResourceCount = " << table.size()
            << ";\n\n} // namespace lx62::extension\n";
     if (!writeAtomically(out, source.str())) {
-        std::fprintf(stderr, "lx62_krfpack: cannot write %s\n", out.c_str());
         return 1;
     }
     return 0;

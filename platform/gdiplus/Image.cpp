@@ -2,6 +2,7 @@
 // colour matrices and stretching.
 #include "platform/gdiplus/GdiPlusObjects.h"
 #include "platform/gdiplus/PixelCopy.h"
+#include "platform/gdiplus/PngFile.h"
 
 #include "platform/text/Text.h"
 
@@ -363,18 +364,11 @@ GpStatus GdipSaveImageToFile(GpImage* image, const WCHAR* fileName, const CLSID*
     if (*encoder != PngEncoderClsid || parameters) {
         return NotImplemented;
     }
-    const std::string path = lx62::text::utf16ToUtf8(fileName);
-    // Written beside the target and renamed over it, so nobody sees half a file.
-    const std::string temporary = path + ".part";
-    if (cairo_surface_write_to_png(detail::data(image)->surface, temporary.c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::remove(temporary.c_str());
-        return Win32Error;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return Win32Error;
-    }
-    return Ok;
+    // Nobody sees half a file, and a full disk keeps the old one.
+    std::string error;
+    return lx62::gdiplus::savePng(detail::data(image)->surface, lx62::text::utf16ToUtf8(fileName), error)
+               ? Ok
+               : Win32Error;
 }
 
 GpStatus GdipCreateImageAttributes(GpImageAttributes** attributes)

@@ -1,5 +1,7 @@
 #include "platform/window/DesktopState.h"
 
+#include "platform/gdiplus/PngFile.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -551,12 +553,12 @@ bool Desktop::savePng(HWND topLevel, const std::string& path) const
     if (!image) {
         return false;
     }
-    const std::string temporary = path + ".part";
-    if (cairo_surface_write_to_png(image, temporary.c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::remove(temporary.c_str());
+    std::string error;
+    if (!lx62::gdiplus::savePng(image, path, error)) {
+        std::fprintf(stderr, "lx62 window: %s\n", error.c_str());
         return false;
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    return true;
 }
 
 HCURSOR Desktop::currentCursor() const

@@ -3,6 +3,7 @@
 #include "interfaces/IZelvanePlugin.h"
 #include "platform/com/Com.h"
 #include "platform/com/ServerRegistration.h"
+#include "platform/file/ReplacingFile.h"
 #include "platform/text/Text.h"
 #include "standins/dawhost/DawHost.h"
 #include "standins/dawhost/HostControls.h"
@@ -403,11 +404,10 @@ bool extractSkin(const Skin& skin, const std::string& folder, std::ostream& err)
             err << "lx62-dawhost: skipping item \"" << item.name << "\"\n";
             continue;
         }
-        std::ofstream file(std::filesystem::path(folder) / item.name, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(item.data.data()),
-                   static_cast<std::streamsize>(item.data.size()));
-        if (!file.flush()) {
-            err << "lx62-dawhost: cannot write " << item.name << " into " << folder << "\n";
+        if (const lx62::file::WriteError failed =
+                lx62::file::replaceFile(std::filesystem::path(folder) / item.name,
+                                        {reinterpret_cast<const char*>(item.data.data()), item.data.size()})) {
+            err << "lx62-dawhost: " << failed.text << "\n";
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "standins/dawhost/HostProjects.h"
 
 #include "extension/base/FTaggedValue.h"
+#include "platform/file/ReplacingFile.h"
 #include "standins/dawhost/HostDevices.h"
 
 #include <algorithm>
@@ -90,7 +91,6 @@ void StandInProject::notifyStoring()
     for (const IPtr<IProjectStorageNotification>& notification : listening) {
         notification->projectStoring(asProject());
     }
-    changed = false;
 }
 
 // The project file: "LX62PROJ", version 1, the project's name, then its attributes. A value is a
@@ -493,6 +493,7 @@ bool ProjectList::store(StandInProject* project, const std::string& path, std::s
     if (!writeProjectFile(*project, path, error, &size)) {
         return false;
     }
+    project->markStored();
     log->add("project stored \"" + project->getName() + "\" (" + std::to_string(size) + " bytes)");
     return true;
 }
@@ -501,22 +502,10 @@ bool writeProjectFile(const StandInProject& project, const std::string& path, st
                       size_t* size)
 {
     const std::vector<uint8_t> bytes = writeProjectBytes(project);
-    const std::string temporary = path + ".part" + std::to_string(::getpid());
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!file.flush()) {
-            file.close();
-            std::remove(temporary.c_str());
-            error = "cannot write " + temporary;
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::remove(temporary.c_str());
-        error = "cannot write " + path + ": " + ec.message();
+    // A project the disk cannot take leaves the one saved before.
+    if (const lx62::file::WriteError failed = lx62::file::replaceFile(
+            path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
+        error = failed.text;
         return false;
     }
     if (size) {

@@ -76,9 +76,10 @@ public:
     const std::map<std::string, Attribute>& attributes() const { return values; }
     void putAttribute(const std::string& key, Attribute value) { values[key] = std::move(value); }
     void removeAttribute(const std::string& key) { values.erase(key); }
-    // The host stores the project: every storage notification hears it, then it counts as
-    // unchanged.
+    // The host stores the project: every storage notification hears it.
     void notifyStoring();
+    // The project is on disk: it counts as unchanged (a store that failed leaves it changed).
+    void markStored() { changed = false; }
     bool isChanged() const { return changed; }
     // How many times the project was marked changed.
     int changeMarks() const { return marks; }

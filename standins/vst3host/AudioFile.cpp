@@ -1,12 +1,12 @@
 #include "standins/vst3host/AudioFile.h"
 
+#include "platform/file/ReplacingFile.h"
+
 #include <sndfile.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <numbers>
-#include <unistd.h>
 
 namespace lx62::vst3host {
 
@@ -20,6 +20,8 @@ class SndFile
 {
 public:
     SndFile(const std::string& path, int mode, SF_INFO& info) : file(sf_open(path.c_str(), mode, &info)) {}
+    // Over a descriptor that stays its owner's.
+    SndFile(int fd, int mode, SF_INFO& info) : file(sf_open_fd(fd, mode, &info, SF_FALSE)) {}
     ~SndFile()
     {
         if (file) {
@@ -91,14 +93,19 @@ bool writeAudioFile(const std::string& path, const AudioData& data, std::string&
         error = "nothing to write to " + path;
         return false;
     }
-    std::string temporary = path + ".part-" + std::to_string(getpid());
     SF_INFO info{};
     info.channels = channels;
     info.samplerate = static_cast<int>(std::lround(data.sampleRate));
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     bool written = false;
+    // Only a whole file replaces the old one.
+    lx62::file::ReplacingFile target(path);
+    if (!target.isOpen()) {
+        error = target.error().text;
+        return false;
+    }
     {
-        SndFile file(temporary, SFM_WRITE, info);
+        SndFile file(target.descriptor(), SFM_WRITE, info);
         if (!file.get()) {
             error = "cannot write " + path + ": " + sf_strerror(nullptr);
             return false;
@@ -125,16 +132,9 @@ bool writeAudioFile(const std::string& path, const AudioData& data, std::string&
             error = "cannot finish " + path;
         }
     }
-    std::error_code ec;
-    if (written) {
-        std::filesystem::rename(temporary, path, ec);
-        if (ec) {
-            written = false;
-            error = "cannot replace " + path + ": " + ec.message();
-        }
-    }
-    if (!written) {
-        std::filesystem::remove(temporary, ec);
+    if (written && !target.commit()) {
+        written = false;
+        error = target.error().text;
     }
     return written;
 }

@@ -1,5 +1,6 @@
 #include "standins/vst3host/EditorHost.h"
 
+#include "platform/gdiplus/PngFile.h"
 #include "sdk/base/FObject.h"
 #include "sdk/vst/IEditController.h"
 #include "standins/vst3host/PluginInstance.h"
@@ -814,13 +815,9 @@ bool EditorHost::savePng(const std::string& path, std::string& error) const
     }
     cairo_surface_t* surface = cairo_image_surface_create_for_data(bytes.data(), CAIRO_FORMAT_RGB24,
                                                                    frame_->width, frame_->height, stride);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    const bool saved = lx62::gdiplus::savePng(surface, path, error);
     cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = "cannot write " + path + ": " + cairo_status_to_string(status);
-        return false;
-    }
-    return true;
+    return saved;
 }
 
 std::vector<std::array<int, 4>> EditorHost::takePresented()

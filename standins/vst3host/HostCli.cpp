@@ -3,6 +3,7 @@
 #include "standins/vst3host/EditorHost.h"
 
 #include "platform/com/ComApi.h"
+#include "platform/file/ReplacingFile.h"
 #include "platform/text/Text.h"
 #include "sdk/vst/IUnitInfo.h"
 #include "standins/vst3host/AudioFile.h"
@@ -193,29 +194,13 @@ bool readStateFile(const std::string& path, std::vector<uint8_t>& state, std::st
     return true;
 }
 
-// Written beside the target and renamed over it, so a failure leaves the old file as it was.
+// A failure leaves the old file as it was.
 bool writeStateFile(const std::string& path, const std::vector<uint8_t>& state, std::string& error)
 {
-    std::string temporary = path + ".part-" + std::to_string(getpid());
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(state.data()), static_cast<std::streamsize>(state.size()));
-        file.close();
-        if (!file) {
-            std::error_code ec;
-            std::filesystem::remove(temporary, ec);
-            error = "cannot write " + path;
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        error = "cannot replace " + path + ": " + ec.message();
-        return false;
-    }
-    return true;
+    const lx62::file::WriteError failed =
+        lx62::file::replaceFile(path, {reinterpret_cast<const char*>(state.data()), state.size()});
+    error = failed.text;
+    return !failed;
 }
 
 std::string describeState(const std::vector<uint8_t>& state)

@@ -1,3 +1,4 @@
+#include "platform/file/tests/FileSizeLimit.h"
 #include "platform/gdiplus/tests/GdiplusTestSupport.h"
 
 #include "platform/text/Text.h"
@@ -66,6 +67,31 @@ protected:
 
     GdiplusSession session_;
 };
+
+// A picture saved over another on a full disk: refused, and the old picture stays whole and alone.
+TEST_F(ImageTest, PngSavedOnAFullDiskKeepsTheOldPicture)
+{
+    Surface small(4, 4);
+    paintSource(small);
+    const std::filesystem::path folder = std::filesystem::path(workFolder()) / "full-disk";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "kept.png").string();
+    ASSERT_EQ(GdipSaveImageToFile(small.bitmap(), text::utf8ToUtf16(path).c_str(), &PngEncoderClsid, nullptr), Ok);
+    const auto old = readFile(path);
+    Surface large(256, 256);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            ASSERT_EQ(GdipBitmapSetPixel(large.bitmap(), x, y, 0xFF000000u | static_cast<ARGB>(x * 7919 + y * 104729)), Ok);
+        }
+    }
+    {
+        const lx62::file::testing::FileSizeLimit limit(old.size() + 64);
+        EXPECT_EQ(GdipSaveImageToFile(large.bitmap(), text::utf8ToUtf16(path).c_str(), &PngEncoderClsid, nullptr),
+                  Win32Error);
+    }
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
 
 TEST_F(ImageTest, PngRoundTripKeepsEveryPixel)
 {

@@ -1,6 +1,7 @@
 // The stand-in host's projects and their files: what is stored comes back as it was, and a
 // damaged or hostile file is refused with its reason, making no project and telling nobody.
 #include "extension/base/FTaggedValue.h"
+#include "platform/file/tests/FileSizeLimit.h"
 #include "standins/dawhost/HostDevices.h"
 #include "standins/dawhost/HostProjects.h"
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +19,7 @@ namespace {
 
 using namespace Korvat;
 using namespace lx62::dawhost;
+using lx62::file::testing::FileSizeLimit;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -241,6 +244,35 @@ TEST_F(ProjectListTest, StoresClosesAndLoadsAsTheBrandsHostDoes)
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(4u, list->getBinarySize("Parmlink"));
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder), {})) << "no file beside it";
+}
+
+// The disk fills up while the host stores the project: the store fails naming the file, the file
+// stored before is still whole and alone, and the project still counts as changed.
+TEST_F(ProjectListTest, AStoreOnAFullDiskKeepsTheFileStoredBefore)
+{
+    IPtr<StandInProject> project = projects.create("song");
+    const std::string path = (folder / "song.lx62p").string();
+    std::string error;
+    ASSERT_TRUE(projects.store(project, path, error)) << error;
+    const auto readFile = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const Bytes old = readFile(path);
+
+    StoredValue large;
+    large.kind = FTaggedValue::kText8;
+    large.text = std::string(64 * 1024, 'x');
+    project->putAttribute("Large", std::move(large));
+    project->markChanged();
+    {
+        const FileSizeLimit limit(16 * 1024);
+        EXPECT_FALSE(projects.store(project, path, error));
+    }
+    EXPECT_NE(std::string::npos, error.find(path)) << error;
+    EXPECT_EQ(old, readFile(path));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder), {})) << "no file beside it";
+    EXPECT_TRUE(project->isChanged()) << "what was not stored is still to be stored";
 }
 
 TEST_F(ProjectListTest, ADamagedFileChangesNothing)

@@ -1,5 +1,6 @@
 // The host's own objects: streams, event lists, messages, the host context and
 // audio files.
+#include "platform/file/tests/FileSizeLimit.h"
 #include "sdk/vst/IConnectionPoint.h"
 #include "standins/vst3host/AudioFile.h"
 #include "standins/vst3host/ComponentHandler.h"
@@ -201,4 +202,19 @@ TEST(AudioFile, BadFilesAndFailedWritesLoseNothing)
     AudioData empty;
     EXPECT_FALSE(writeAudioFile((folder / "empty.wav").string(), empty, error));
     EXPECT_FALSE(std::filesystem::exists(folder / "empty.wav"));
+
+    // The disk fills up: the file written before stays whole and alone, and the error names it.
+    const std::string kept = (folder / "kept.wav").string();
+    ASSERT_TRUE(writeAudioFile(kept, data, error)) << error;
+    const auto before = std::filesystem::file_size(kept);
+    {
+        const lx62::file::testing::FileSizeLimit limit(before + 64);
+        EXPECT_FALSE(writeAudioFile(kept, makeSilence(44100.0, 44100, 2), error));
+    }
+    EXPECT_NE(error.find(kept), std::string::npos) << error;
+    AudioData back;
+    ASSERT_TRUE(readAudioFile(kept, back, error)) << error;
+    EXPECT_EQ(back.frames(), 10);
+    EXPECT_EQ(std::filesystem::file_size(kept), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "junk.wav and kept.wav";
 }
