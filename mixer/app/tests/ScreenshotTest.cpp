@@ -100,6 +100,18 @@ TEST_F(MainWindowOnTheDevice, ScreenshotsOfEveryViewPluggedAndUnplugged)
         SetupData* data = window.areaManager()->setupData();
         const auto shoot = [&](int view, const QString& name) {
             data->setViewType(view);
+            if (view == 2) {
+                // The about view asks the device for its versions: it is settled once the answer
+                // (or, unplugged, the request's time-out) has filled the rows.
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&window] {
+                        auto* about = window.areaManager()->findChild<AboutView*>();
+                        return about != nullptr && !about->valueLabel(0)->text().isEmpty() &&
+                               !about->requestTimer().isActive();
+                    },
+                    AboutView::kRequestTimeoutMs + 5000))
+                    << name.toStdString() << ": the version rows stay empty";
+            }
             QImage shot;
             EXPECT_TRUE(lx62::testing::grabWhenDrawn(window, shot)) << name.toStdString() << ": not drawn";
             const QString path = folder + QStringLiteral("/") + name + QStringLiteral(".png");
@@ -154,6 +166,7 @@ TEST_F(MainWindowOnTheDevice, ScreenshotsOfEveryViewPluggedAndUnplugged)
         EXPECT_NE(setup, mixer);
         EXPECT_NE(about, setup);
         if (auto* view = window.areaManager()->findChild<AboutView*>()) {
+            EXPECT_TRUE(view->updateButton()->isEnabled()) << "the device answered: the update check is offered";
             EXPECT_GT(view->updateButton()->geometry().top(), view->valueLabel(2)->geometry().bottom())
                 << "the update button lies below the third version row";
             EXPECT_FALSE(view->overlay()->geometry().intersects(view->valueLabel(2)->geometry()));

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
 #include <sys/wait.h>
 
 // Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
@@ -90,6 +91,7 @@ bool has(const std::vector<std::string>& lines, const std::string& wanted)
 // The settings page's "hpf" list: its place in the window, and the row of " 120Hz" (the fifth
 // text) in the list it pops below itself.
 constexpr int kSettingsTab[2] = {316, 16};
+constexpr int kReverbTab[2] = {190, 16};
 constexpr int kHpfField[2] = {40, 72};
 constexpr int kHpfRow120[2] = {40, 83 + 4 * 16 + 8};
 constexpr int kHpfRow40[2] = {40, 83 + 8};
@@ -98,38 +100,74 @@ TEST_F(ScreensProgramTest, TheSetupWindowAndThePanesAreDrawnAndAPersonsClicksWri
 {
     const std::filesystem::path folder = lx62::testing::screenshotFolder() / "dawhost";
     std::filesystem::remove_all(folder);
-    auto click = [](const int* at) {
-        return std::vector<std::string>{"--click-at", "0", kSetup, std::to_string(at[0]),
-                                        std::to_string(at[1])};
-    };
-    std::vector<std::string> arguments = {
-        "--channel", "LX62 Input 1", "--channel",   "LX62 Input 5,LX62 Input 6",
-        "--run-for", "4000",         "--action-at", "0"};
-    // The reverb page, a reverb time typed (and one the device cannot read), its picture.
-    const std::vector<std::string> reverbPage = {
-        "--click-at", "0",          kSetup,     "190",  "16",
-        "--enter-at", "0",          kSetup,     "40",   "88",
-        "3.0",        "--enter-at", "0",        kSetup, "40",
-        "88",         "banana",     "--png-at", "0",    (folder / "reverb").string()};
-    arguments.insert(arguments.end(), reverbPage.begin(), reverbPage.end());
-    for (const int* at : {kSettingsTab, kHpfField, kHpfRow120}) {
-        const std::vector<std::string> step = click(at);
-        arguments.insert(arguments.end(), step.begin(), step.end());
-    }
-    arguments.insert(arguments.end(), {"--png", folder.string(), LX62_EXTENSION_MODULE});
     ChildProcess host;
-    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, arguments));
-    std::optional<int> exitCode;
-    const std::vector<std::string> lines = readAll(host, exitCode);
-    EXPECT_EQ(0, exitCode);
-    for (const int* at : {kSettingsTab, kHpfField, kHpfRow120}) {
-        EXPECT_TRUE(has(lines, std::string("click ") + kSetup + " " + std::to_string(at[0]) + "," +
-                                   std::to_string(at[1])))
+    ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM,
+                           {"--follow", "--channel", "LX62 Input 1", "--channel", "LX62 Input 5,LX62 Input 6",
+                            "--run-for", "0", "--action-at", "0", "--steps-from-input", LX62_EXTENSION_MODULE}));
+    std::vector<std::string> lines;
+    // One step now, and what the host prints once it has taken it.
+    const auto step = [&](std::vector<std::string> words, const std::string& done) {
+        std::string line;
+        for (const std::string& word : words) {
+            line += (line.empty() ? "" : "\t") + word;
+        }
+        return host.send(line) && host.waitForLine(done, lines, 20000).has_value();
+    };
+    const auto click = [&](const int* at) {
+        const std::string x = std::to_string(at[0]);
+        const std::string y = std::to_string(at[1]);
+        return step({"--click-at", "0", kSetup, x, y}, std::string("click ") + kSetup + " " + x + "," + y);
+    };
+    // What the reverb time shows: its step and its text ("28 \"2.99\""), once the host has said it.
+    const std::string shownPrefix = std::string("control reverbTime of ") + kSetup + " list value ";
+    const auto reverbTimeShown = [&]() -> std::optional<std::string> {
+        if (!host.send(std::string("--show-at\t0\t") + kSetup + "\treverbTime")) {
+            return std::nullopt;
+        }
+        while (std::optional<std::string> line = host.readLine(20000)) {
+            lines.push_back(*line);
+            if (line->rfind(shownPrefix, 0) == 0) {
+                return line->substr(shownPrefix.size());
+            }
+        }
+        return std::nullopt;
+    };
+    const auto hasTexts = [](const std::string& shown) {
+        const size_t space = shown.find(' ');
+        return space != std::string::npos && shown.substr(space + 1) != "\"" + shown.substr(0, space) + "\"";
+    };
+
+    // The reverb page, once the device's reverb-time texts are there (before, the list shows bare
+    // steps); a reverb time typed (and one the device cannot read), its picture.
+    ASSERT_TRUE(click(kReverbTab)) << lx62::kernel::testing::joinedLines(lines);
+    std::optional<std::string> shown = reverbTimeShown();
+    const auto textsDue = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (shown && !hasTexts(*shown) && std::chrono::steady_clock::now() < textsDue) {
+        shown = reverbTimeShown();
+    }
+    ASSERT_TRUE(shown && hasTexts(*shown)) << lx62::kernel::testing::joinedLines(lines);
+    for (const char* typed : {"3.0", "banana"}) {
+        ASSERT_TRUE(step({"--enter-at", "0", kSetup, "40", "88", typed},
+                         std::string("typed \"") + typed + "\" into " + kSetup + " reverbTime: " +
+                             (typed == std::string("3.0") ? "taken" : "refused")))
             << lx62::kernel::testing::joinedLines(lines);
     }
+    EXPECT_EQ(std::optional<std::string>("28 \"2.99\""), reverbTimeShown()) << "3.0 s is the step of 2.99 s";
+    ASSERT_TRUE(step({"--png-at", "0", (folder / "reverb").string()},
+                     "png " + (folder / "reverb" / (std::string(kSetup) + ".png")).string()))
+        << lx62::kernel::testing::joinedLines(lines);
+    for (const int* at : {kSettingsTab, kHpfField, kHpfRow120}) {
+        ASSERT_TRUE(click(at)) << lx62::kernel::testing::joinedLines(lines);
+    }
+    ASSERT_TRUE(step({"--png-at", "0", folder.string()}, "png " + (folder / (std::string(kPane) + "-2.png")).string()))
+        << lx62::kernel::testing::joinedLines(lines);
+    // Ended as a person's host ends: the extension terminates, and every write has reached the device.
+    ASSERT_EQ(0, ::kill(host.pid(), SIGTERM));
+    std::optional<int> exitCode;
+    const std::vector<std::string> rest = readAll(host, exitCode);
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    EXPECT_EQ(0, exitCode) << lx62::kernel::testing::joinedLines(lines);
     EXPECT_EQ(std::vector<int>(6, 4), hpfOnEveryInput()) << "\"hpf\" writes all six inputs";
-    EXPECT_TRUE(has(lines, std::string("typed \"3.0\" into ") + kSetup + " reverbTime: taken"));
-    EXPECT_TRUE(has(lines, std::string("typed \"banana\" into ") + kSetup + " reverbTime: refused"));
     const std::optional<Picture> reverb = readPng(folder / "reverb" / (std::string(kSetup) + ".png"));
     ASSERT_TRUE(reverb);
     EXPECT_TRUE(accent(reverb->at(138, 16))) << "the reverb page's button is on";
