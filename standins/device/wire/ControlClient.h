@@ -3,6 +3,7 @@
 #pragma once
 
 #include "standins/device/wire/Frame.h"
+#include "standins/device/wire/UnixSocket.h"
 
 #include <optional>
 #include <string>
@@ -14,5 +15,21 @@ namespace lx62::device::wire {
 // `error` when the emulator cannot be reached or does not answer within `timeoutMs`.
 std::optional<ControlReply> sendControlCommand(const std::string& socketPath, std::string_view commandLine,
                                                int timeoutMs = 5000, std::string* error = nullptr);
+
+// A control connection kept open over several commands. The emulator serves its clients in the
+// order they came: a command sent on a connection that came before a driver's is taken before
+// what that driver sent meanwhile, also when both were waiting (a stopped emulator). One thread.
+class ControlSession
+{
+public:
+    bool open(const std::string& socketPath, std::string* error = nullptr);
+    // Sends the command without waiting for its answer; false once the emulator is gone.
+    bool send(std::string_view commandLine);
+    // The answer to the oldest command sent and not answered yet.
+    std::optional<ControlReply> reply(int timeoutMs, std::string* error = nullptr);
+
+private:
+    std::optional<FrameConnection> connection_;
+};
 
 } // namespace lx62::device::wire
