@@ -1,6 +1,7 @@
 // The project hooks in process: the stand-in brand host's projects with the service object, the
 // real device memory and the emulator. A project keeps the device's scene and the windows that
-// were open; activated again it gives both back; a later effect change marks it changed once.
+// were open; activated again it gives both back, also when the scene's write went into an unplug
+// or the emulator's end; a later effect change marks it changed once.
 #include "extension/ProjectHooks.h"
 #include "extension/base/FTaggedValue.h"
 #include "extension/tests/DeviceHostFixture.h"
@@ -8,9 +9,11 @@
 #include "standins/dawhost/HostControls.h"
 #include "standins/dawhost/HostProjects.h"
 #include "standins/dawhost/tests/ProjectFiles.h"
+#include "standins/device/wire/ControlClient.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -429,5 +432,84 @@ TEST(ParmlinkAttribute, IsReadOnlyWhenPresentWhole)
     EXPECT_EQ(0u, size);
     EXPECT_FALSE(lx62::extension::readParmlinkAttribute(nullptr, scene, size));
 }
+
+// A project's scene whose bulk write goes into an unplug, or into the emulator's end and a new
+// emulator: the device holds it whole once it is back, and the person is told nothing. The write is
+// made to land in the loss: the emulator is stopped while the host writes, and an unplug sent
+// meanwhile on a control connection that came before the host's is taken first.
+enum class Loss
+{
+    Unplugged,
+    EmulatorEnded,
+};
+
+class SceneIntoALoss : public ProjectHooksTest, public ::testing::WithParamInterface<Loss>
+{
+protected:
+    void deviceStarted(const std::string& socket) override
+    {
+        socket_ = socket;
+        ASSERT_TRUE(panel.open(socket));
+    }
+    bool idleUntilLetGo()
+    {
+        return idleUntil([&] { return !service->isConnected(); });
+    }
+    std::string socket_;
+    lx62::device::wire::ControlSession panel;
+};
+
+TEST_P(SceneIntoALoss, TheProjectsSceneReachesTheDeviceWholeOnceItIsBack)
+{
+    IPtr<StandInProject> project = projects().create("song");
+    idleThroughActivation();
+    setOnDevice(kChSendFxBusLevel, 0, 90);
+    setOnDevice(kFxRevTime, 0, 40);
+    setOnDevice(kChPhaseOnf, 3, 1);
+    ASSERT_TRUE(idleUntilImage(kChPhaseOnf, 3, 1));
+    const lx62::device::testing::DeviceMemoryValues stored = device.memory();
+    std::string error;
+    ASSERT_TRUE(projects().store(project, file("song.lx62p"), error)) << error;
+    projects().close(project);
+    project.reset();
+    // Meanwhile, on the device.
+    setOnDevice(kChSendFxBusLevel, 0, 10);
+    setOnDevice(kFxRevTime, 0, 5);
+    setOnDevice(kChPhaseOnf, 3, 0);
+    ASSERT_TRUE(idleUntilImage(kChPhaseOnf, 3, 0));
+    project = projects().load(file("song.lx62p"), error);
+    ASSERT_TRUE(project) << error;
+
+    // The scene's write waits in the stopped emulator behind the panel's unplug, or ends with it.
+    ::kill(device.pid(), SIGSTOP);
+    host->idle();
+    ASSERT_FALSE(service->flags().deviceIdentified.load()) << "the scene went";
+    if (GetParam() == Loss::Unplugged) {
+        ASSERT_TRUE(panel.send("unplug"));
+        ::kill(device.pid(), SIGCONT);
+        ASSERT_TRUE(panel.reply(10000));
+        ASSERT_TRUE(idleUntilLetGo());
+        ASSERT_NE(lx62::device::testing::memoryDifferences(stored, device.memory()), std::vector<std::string>{})
+            << "the scene's write went into the unplug";
+        ASSERT_TRUE(panel.send("plug") && panel.reply(10000));
+    } else {
+        device.kill();
+        ASSERT_TRUE(idleUntilLetGo());
+        ASSERT_TRUE(device.start(socket_));
+    }
+
+    const bool whole = idleUntil([&] {
+        return service->flags().deviceIdentified.load() && deviceTookWhatWasSent() &&
+               lx62::device::testing::memoryDifferences(stored, device.memory()).empty();
+    });
+    EXPECT_TRUE(whole) << "the device's memory against the project's:\n"
+                       << ::testing::PrintToString(lx62::device::testing::memoryDifferences(stored, device.memory()));
+    EXPECT_EQ(0, host->messageBox().warnings()) << "sent whole: nothing to tell";
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, SceneIntoALoss, ::testing::Values(Loss::Unplugged, Loss::EmulatorEnded),
+                         [](const ::testing::TestParamInfo<Loss>& info) {
+                             return info.param == Loss::Unplugged ? "Unplugged" : "EmulatorEnded";
+                         });
 
 } // namespace
