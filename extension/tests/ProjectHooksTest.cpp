@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -455,27 +457,58 @@ protected:
     {
         return idleUntil([&] { return !service->isConnected(); });
     }
+    // The mix to be sent (unlike the defaults) on the device, in an active project; the device's
+    // whole memory then.
+    lx62::device::testing::DeviceMemoryValues holdMix(IPtr<StandInProject>& project)
+    {
+        project = projects().create("song");
+        idleThroughActivation();
+        setMix(90, 40, 1);
+        EXPECT_TRUE(idleUntilImage(kChPhaseOnf, 3, 1));
+        return device.memory();
+    }
+    void setMix(int level, int reverbTime, int phase)
+    {
+        setOnDevice(kChSendFxBusLevel, 0, level);
+        setOnDevice(kFxRevTime, 0, reverbTime);
+        setOnDevice(kChPhaseOnf, 3, phase);
+    }
+    // The write that waits in the stopped emulator goes into the panel's unplug; then the device is
+    // plugged in again.
+    void unplugBeforeTheWrite(const lx62::device::testing::DeviceMemoryValues& sent)
+    {
+        ASSERT_TRUE(panel.send("unplug"));
+        ::kill(device.pid(), SIGCONT);
+        ASSERT_TRUE(panel.reply(10000));
+        ASSERT_TRUE(idleUntilLetGo());
+        ASSERT_NE(lx62::device::testing::memoryDifferences(sent, device.memory()), std::vector<std::string>{})
+            << "the write went into the unplug";
+        ASSERT_TRUE(panel.send("plug") && panel.reply(10000));
+    }
+    // The device comes to hold `sent` whole, and the person is told nothing.
+    void expectDeviceHolds(const lx62::device::testing::DeviceMemoryValues& sent)
+    {
+        const bool whole = idleUntil([&] {
+            return service->flags().deviceIdentified.load() && deviceTookWhatWasSent() &&
+                   lx62::device::testing::memoryDifferences(sent, device.memory()).empty();
+        });
+        EXPECT_TRUE(whole) << "the device's memory against what was sent:\n"
+                           << ::testing::PrintToString(lx62::device::testing::memoryDifferences(sent, device.memory()));
+        EXPECT_EQ(0, host->messageBox().warnings()) << "sent whole: nothing to tell";
+    }
     std::string socket_;
     lx62::device::wire::ControlSession panel;
 };
 
 TEST_P(SceneIntoALoss, TheProjectsSceneReachesTheDeviceWholeOnceItIsBack)
 {
-    IPtr<StandInProject> project = projects().create("song");
-    idleThroughActivation();
-    setOnDevice(kChSendFxBusLevel, 0, 90);
-    setOnDevice(kFxRevTime, 0, 40);
-    setOnDevice(kChPhaseOnf, 3, 1);
-    ASSERT_TRUE(idleUntilImage(kChPhaseOnf, 3, 1));
-    const lx62::device::testing::DeviceMemoryValues stored = device.memory();
+    IPtr<StandInProject> project;
+    const lx62::device::testing::DeviceMemoryValues stored = holdMix(project);
     std::string error;
     ASSERT_TRUE(projects().store(project, file("song.lx62p"), error)) << error;
     projects().close(project);
-    project.reset();
     // Meanwhile, on the device.
-    setOnDevice(kChSendFxBusLevel, 0, 10);
-    setOnDevice(kFxRevTime, 0, 5);
-    setOnDevice(kChPhaseOnf, 3, 0);
+    setMix(10, 5, 0);
     ASSERT_TRUE(idleUntilImage(kChPhaseOnf, 3, 0));
     project = projects().load(file("song.lx62p"), error);
     ASSERT_TRUE(project) << error;
@@ -485,26 +518,42 @@ TEST_P(SceneIntoALoss, TheProjectsSceneReachesTheDeviceWholeOnceItIsBack)
     host->idle();
     ASSERT_FALSE(service->flags().deviceIdentified.load()) << "the scene went";
     if (GetParam() == Loss::Unplugged) {
-        ASSERT_TRUE(panel.send("unplug"));
-        ::kill(device.pid(), SIGCONT);
-        ASSERT_TRUE(panel.reply(10000));
-        ASSERT_TRUE(idleUntilLetGo());
-        ASSERT_NE(lx62::device::testing::memoryDifferences(stored, device.memory()), std::vector<std::string>{})
-            << "the scene's write went into the unplug";
-        ASSERT_TRUE(panel.send("plug") && panel.reply(10000));
+        ASSERT_NO_FATAL_FAILURE(unplugBeforeTheWrite(stored));
     } else {
         device.kill();
         ASSERT_TRUE(idleUntilLetGo());
         ASSERT_TRUE(device.start(socket_));
     }
+    expectDeviceHolds(stored);
+}
 
-    const bool whole = idleUntil([&] {
-        return service->flags().deviceIdentified.load() && deviceTookWhatWasSent() &&
-               lx62::device::testing::memoryDifferences(stored, device.memory()).empty();
-    });
-    EXPECT_TRUE(whole) << "the device's memory against the project's:\n"
-                       << ::testing::PrintToString(lx62::device::testing::memoryDifferences(stored, device.memory()));
-    EXPECT_EQ(0, host->messageBox().warnings()) << "sent whole: nothing to tell";
+// The state a replug writes back, sent into a second unplug: the device holds it once it is back.
+TEST_F(SceneIntoALoss, TheStateAReplugWritesBackReachesTheDeviceWholeOnceItIsBack)
+{
+    IPtr<StandInProject> project;
+    const lx62::device::testing::DeviceMemoryValues held = holdMix(project);
+    device.mustControl("unplug");
+    ASSERT_TRUE(idleUntilLetGo());
+    // Meanwhile, on the device.
+    setMix(10, 5, 0);
+    // Taken over while the emulator is stopped, so that its answer comes between two idle calls:
+    // the next one writes the kept state back.
+    ASSERT_TRUE(panel.send("plug") && panel.reply(10000));
+    ::kill(device.pid(), SIGSTOP);
+    ASSERT_TRUE(idleUntil([&] { return service->isConnected(); }));
+    ::kill(device.pid(), SIGCONT);
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (!service->flags().deviceIdentified.load() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(service->flags().deviceIdentified.load());
+
+    // The write-back waits in the stopped emulator behind the panel's unplug.
+    ::kill(device.pid(), SIGSTOP);
+    host->idle();
+    ASSERT_FALSE(service->flags().deviceIdentified.load()) << "the kept state went";
+    ASSERT_NO_FATAL_FAILURE(unplugBeforeTheWrite(held));
+    expectDeviceHolds(held);
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, SceneIntoALoss, ::testing::Values(Loss::Unplugged, Loss::EmulatorEnded),
