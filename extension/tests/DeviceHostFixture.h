@@ -46,6 +46,7 @@ protected:
         ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_USBBULK_MODULE));
         ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
         ASSERT_TRUE(device.start(socket));
+        ASSERT_NO_FATAL_FAILURE(deviceStarted(socket));
         host = std::make_unique<lx62::dawhost::DawHost>();
         factory = Korvat::owned(Korvat::Vst::createModuleFactory());
         host->useFactory(factory);
@@ -66,6 +67,8 @@ protected:
         ASSERT_EQ(Korvat::kResultOk, service->initialize(host->context()));
         ASSERT_TRUE(idleUntil([&] { return service->flags().deviceIdentified.load(); }));
     }
+    // The emulator listens and the host has not come yet.
+    virtual void deviceStarted(const std::string& /*socket*/) {}
     void TearDown() override
     {
         if (service) {

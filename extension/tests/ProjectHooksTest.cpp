@@ -1,6 +1,7 @@
 // The project hooks in process: the stand-in brand host's projects with the service object, the
 // real device memory and the emulator. A project keeps the device's scene and the windows that
-// were open; activated again it gives both back; a later effect change marks it changed once.
+// were open; activated again it gives both back, also when the scene's write went into an unplug
+// or the emulator's end; a later effect change marks it changed once.
 #include "extension/ProjectHooks.h"
 #include "extension/base/FTaggedValue.h"
 #include "extension/tests/DeviceHostFixture.h"
@@ -8,11 +9,15 @@
 #include "standins/dawhost/HostControls.h"
 #include "standins/dawhost/HostProjects.h"
 #include "standins/dawhost/tests/ProjectFiles.h"
+#include "standins/device/wire/ControlClient.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -429,5 +434,131 @@ TEST(ParmlinkAttribute, IsReadOnlyWhenPresentWhole)
     EXPECT_EQ(0u, size);
     EXPECT_FALSE(lx62::extension::readParmlinkAttribute(nullptr, scene, size));
 }
+
+// A project's scene whose bulk write goes into an unplug, or into the emulator's end and a new
+// emulator: the device holds it whole once it is back, and the person is told nothing. The write is
+// made to land in the loss: the emulator is stopped while the host writes, and an unplug sent
+// meanwhile on a control connection that came before the host's is taken first.
+enum class Loss
+{
+    Unplugged,
+    EmulatorEnded,
+};
+
+class SceneIntoALoss : public ProjectHooksTest, public ::testing::WithParamInterface<Loss>
+{
+protected:
+    void deviceStarted(const std::string& socket) override
+    {
+        socket_ = socket;
+        ASSERT_TRUE(panel.open(socket));
+    }
+    bool idleUntilLetGo()
+    {
+        return idleUntil([&] { return !service->isConnected(); });
+    }
+    // The mix to be sent (unlike the defaults) on the device, in an active project; the device's
+    // whole memory then.
+    lx62::device::testing::DeviceMemoryValues holdMix(IPtr<StandInProject>& project)
+    {
+        project = projects().create("song");
+        idleThroughActivation();
+        setMix(90, 40, 1);
+        EXPECT_TRUE(idleUntilImage(kChPhaseOnf, 3, 1));
+        return device.memory();
+    }
+    void setMix(int level, int reverbTime, int phase)
+    {
+        setOnDevice(kChSendFxBusLevel, 0, level);
+        setOnDevice(kFxRevTime, 0, reverbTime);
+        setOnDevice(kChPhaseOnf, 3, phase);
+    }
+    // The write that waits in the stopped emulator goes into the panel's unplug; then the device is
+    // plugged in again.
+    void unplugBeforeTheWrite(const lx62::device::testing::DeviceMemoryValues& sent)
+    {
+        ASSERT_TRUE(panel.send("unplug"));
+        ::kill(device.pid(), SIGCONT);
+        ASSERT_TRUE(panel.reply(10000));
+        ASSERT_TRUE(idleUntilLetGo());
+        ASSERT_NE(lx62::device::testing::memoryDifferences(sent, device.memory()), std::vector<std::string>{})
+            << "the write went into the unplug";
+        ASSERT_TRUE(panel.send("plug") && panel.reply(10000));
+    }
+    // The device comes to hold `sent` whole, and the person is told nothing.
+    void expectDeviceHolds(const lx62::device::testing::DeviceMemoryValues& sent)
+    {
+        const bool whole = idleUntil([&] {
+            return service->flags().deviceIdentified.load() && deviceTookWhatWasSent() &&
+                   lx62::device::testing::memoryDifferences(sent, device.memory()).empty();
+        });
+        EXPECT_TRUE(whole) << "the device's memory against what was sent:\n"
+                           << ::testing::PrintToString(lx62::device::testing::memoryDifferences(sent, device.memory()));
+        EXPECT_EQ(0, host->messageBox().warnings()) << "sent whole: nothing to tell";
+    }
+    std::string socket_;
+    lx62::device::wire::ControlSession panel;
+};
+
+TEST_P(SceneIntoALoss, TheProjectsSceneReachesTheDeviceWholeOnceItIsBack)
+{
+    IPtr<StandInProject> project;
+    const lx62::device::testing::DeviceMemoryValues stored = holdMix(project);
+    std::string error;
+    ASSERT_TRUE(projects().store(project, file("song.lx62p"), error)) << error;
+    projects().close(project);
+    // Meanwhile, on the device.
+    setMix(10, 5, 0);
+    ASSERT_TRUE(idleUntilImage(kChPhaseOnf, 3, 0));
+    project = projects().load(file("song.lx62p"), error);
+    ASSERT_TRUE(project) << error;
+
+    // The scene's write waits in the stopped emulator behind the panel's unplug, or ends with it.
+    ::kill(device.pid(), SIGSTOP);
+    host->idle();
+    ASSERT_FALSE(service->flags().deviceIdentified.load()) << "the scene went";
+    if (GetParam() == Loss::Unplugged) {
+        ASSERT_NO_FATAL_FAILURE(unplugBeforeTheWrite(stored));
+    } else {
+        device.kill();
+        ASSERT_TRUE(idleUntilLetGo());
+        ASSERT_TRUE(device.start(socket_));
+    }
+    expectDeviceHolds(stored);
+}
+
+// The state a replug writes back, sent into a second unplug: the device holds it once it is back.
+TEST_F(SceneIntoALoss, TheStateAReplugWritesBackReachesTheDeviceWholeOnceItIsBack)
+{
+    IPtr<StandInProject> project;
+    const lx62::device::testing::DeviceMemoryValues held = holdMix(project);
+    device.mustControl("unplug");
+    ASSERT_TRUE(idleUntilLetGo());
+    // Meanwhile, on the device.
+    setMix(10, 5, 0);
+    // Taken over while the emulator is stopped, so that its answer comes between two idle calls:
+    // the next one writes the kept state back.
+    ASSERT_TRUE(panel.send("plug") && panel.reply(10000));
+    ::kill(device.pid(), SIGSTOP);
+    ASSERT_TRUE(idleUntil([&] { return service->isConnected(); }));
+    ::kill(device.pid(), SIGCONT);
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (!service->flags().deviceIdentified.load() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(service->flags().deviceIdentified.load());
+
+    // The write-back waits in the stopped emulator behind the panel's unplug.
+    ::kill(device.pid(), SIGSTOP);
+    host->idle();
+    ASSERT_FALSE(service->flags().deviceIdentified.load()) << "the kept state went";
+    ASSERT_NO_FATAL_FAILURE(unplugBeforeTheWrite(held));
+    expectDeviceHolds(held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, SceneIntoALoss, ::testing::Values(Loss::Unplugged, Loss::EmulatorEnded),
+                         [](const ::testing::TestParamInfo<Loss>& info) {
+                             return info.param == Loss::Unplugged ? "Unplugged" : "EmulatorEnded";
+                         });
 
 } // namespace
