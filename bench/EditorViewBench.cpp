@@ -170,7 +170,7 @@ public:
             plugin_ = PluginInstance::create(module_, error, nullptr, host);
         }
         bool connected = false;
-        if (plugin_ && linked && (!link_.link(plugin_->getComponent(), 0, connected, error) || !connected)) {
+        if (plugin_ && linked && (!link_.link(*plugin_, 0, connected, error) || !connected)) {
             std::fprintf(stderr, "%s: not linked to the device: %s\n", bundle.c_str(), error.c_str());
             return;
         }
@@ -183,7 +183,7 @@ public:
         options.sampleRate = kSampleRate;
         runner_ = std::make_unique<ProcessRunner>(*plugin_, options);
         frame_ = owned(new BenchFrame);
-        view_ = owned(plugin_->getController()->createView("editor"));
+        view_ = owned(plugin_->createEditorView());
         if (!view_ || view_->setFrame(frame_) != kResultOk ||
             view_->attached(nullptr, kPlatformTypeX11EmbedWindowID) != kResultOk) {
             std::fprintf(stderr, "%s: the editor did not open\n", bundle.c_str());

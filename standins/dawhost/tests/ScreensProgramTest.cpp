@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -81,11 +82,6 @@ std::vector<std::string> readAll(ChildProcess& child, std::optional<int>& exitCo
         exitCode = WEXITSTATUS(*status);
     }
     return lines;
-}
-
-bool has(const std::vector<std::string>& lines, const std::string& wanted)
-{
-    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
 }
 
 // The settings page's "hpf" list: its place in the window, and the row of " 120Hz" (the fifth
@@ -292,6 +288,27 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(std::vector<int>(6, 0), hpfOnEveryInput());
+
+    // The setup window stands below the pane's row, as the host places its windows, also when it
+    // was asked for before the pane came.
+    const auto placeOf = [display](::Window shown) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, shown, &attributes);
+        int x = 0, y = 0;
+        ::Window ignored = 0;
+        XTranslateCoordinates(display, shown, DefaultRootWindow(display), 0, 0, &x, &y, &ignored);
+        return std::array<int, 4>{x, y, attributes.width, attributes.height};
+    };
+    const auto coversThePane = [&] {
+        const std::array<int, 4> setup = placeOf(window);
+        const std::array<int, 4> pane = placeOf(paneWindow);
+        return setup[0] < pane[0] + pane[2] && pane[0] < setup[0] + setup[2] && setup[1] < pane[1] + pane[3] &&
+               pane[1] < setup[1] + setup[3];
+    };
+    for (int tries = 0; tries < 100 && coversThePane(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(coversThePane()) << "the setup window covers the pane";
 
     // What the display shows, once the program has drawn it: the setup window on its settings page,
     // and the pane, each where it stands on the screen.
