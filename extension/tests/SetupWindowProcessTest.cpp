@@ -24,6 +24,15 @@ using lx62::kernel::testing::joinedLines;
 
 constexpr const char* kSetup = "AudioHardwareSetupPanel";
 
+// What the device heard but the server's request for its memory: a read, which the server makes
+// after the scene it sent at the start and which may come in late.
+std::vector<std::string> writesHeard(const DeviceProcess& device)
+{
+    std::vector<std::string> heard = device.log();
+    std::erase(heard, "F0 7D 20 4C 3E 01 01 00 00 00 00 03 F7");
+    return heard;
+}
+
 TEST(SetupWindowProcess, APersonSetsTheHighPassOfAllInputsAndAReverbLevelInTheRunningHost)
 {
     ASSERT_EQ(S_OK, lx62::com::registerServer(LX62_PARMLINK_MODULE));
@@ -117,7 +126,7 @@ TEST_F(SetupWindowOnDevice, OpeningWritesNothingAndOnlyThePersonsHighPassChoiceR
 
     host.step({"--action-at", "0"});
     ASSERT_TRUE(host.showsValue(kSetup, "hpf", 3)) << "input 1's filter\n" << host.log();
-    EXPECT_EQ(std::vector<std::string>{}, device.log()) << "opening the window writes nothing";
+    EXPECT_EQ(std::vector<std::string>{}, writesHeard(device)) << "opening the window writes nothing";
 
     // The device's own change of input 1 shows, and stays on input 1.
     device.mustControl("set 4 0 4");
@@ -126,7 +135,7 @@ TEST_F(SetupWindowOnDevice, OpeningWritesNothingAndOnlyThePersonsHighPassChoiceR
         EXPECT_EQ(std::to_string(filters[input]), device.mustControl("get 4 " + std::to_string(input)))
             << "input " << input + 1;
     }
-    EXPECT_EQ(std::vector<std::string>{}, device.log()) << "a value shown writes nothing";
+    EXPECT_EQ(std::vector<std::string>{}, writesHeard(device)) << "a value shown writes nothing";
 
     // The person's choice goes to every input.
     host.step({"--set-at", "0", kSetup, "hpf", "2"});

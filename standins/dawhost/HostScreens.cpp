@@ -199,30 +199,6 @@ struct HostScreens::X11Link
         XFlush(display);
     }
 
-    // True while a window we placed stands where we placed it: the person has not moved it since.
-    bool standsWherePlaced(const Shell& shell) const
-    {
-        if (shell.placeFlag != PPosition || !shell.window) {
-            return false;
-        }
-        const ::Window frame = x11::topLevelOf(display, shell.window);
-        ::Window root = 0;
-        int frameX = 0, frameY = 0;
-        unsigned fw = 0, fh = 0, border = 0, depth = 0;
-        return frame && XGetGeometry(display, frame, &root, &frameX, &frameY, &fw, &fh, &border, &depth) &&
-               frameX == shell.x && frameY == shell.y;
-    }
-
-    // A window of ours to a new place, asked for as its first place was.
-    void moveTo(Shell& shell, int x, int y, int w, int h) const
-    {
-        shell.x = x;
-        shell.y = y;
-        fixSize(shell, w, h);
-        XMoveWindow(display, shell.window, x, y);
-        XFlush(display);
-    }
-
     // True when the place changed to keep a w x h window, with a window manager's frame round it,
     // within the screen. The place is the frame's, as a window manager reads a requested place.
     bool keepOnScreen(Shell& shell, int w, int h) const
@@ -330,8 +306,14 @@ void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& show
     });
     bool opened = false;
     bool cameBack = false;
-    const int rowsBottomBefore = paneRowsBottom();
+    // The panes first: a host window shown with them opens below their rows.
+    std::vector<const Shown*> inOrder;
     for (const Shown& one : shown) {
+        inOrder.push_back(&one);
+    }
+    std::stable_partition(inOrder.begin(), inOrder.end(), [](const Shown* one) { return !one->window; });
+    for (const Shown* next : inOrder) {
+        const Shown& one = *next;
         const bool known =
             std::any_of(screens.begin(), screens.end(), [&](const std::unique_ptr<Screen>& screen) {
                 return screen->shown.key == one.key && screen->shown.controller == one.controller &&
@@ -355,9 +337,6 @@ void HostScreens::sync(const SkinRegistry& skins, const std::vector<Shown>& show
         }
         embedViews(*screen);
         screens.push_back(std::move(screen));
-    }
-    if (x11 && paneRowsBottom() > rowsBottomBefore) {
-        makeRoomForPanes();
     }
     if (cameBack) {
         restack();
@@ -717,28 +696,6 @@ int HostScreens::paneRowsBottom() const
     ::Display* display = x11->display;
     const int columns = std::max(1, DisplayWidth(display, DefaultScreen(display)) / (paneWidth + kPaneGap));
     return (paneSlots + columns - 1) / columns * (paneHeight + kPaneFrame);
-}
-
-void HostScreens::makeRoomForPanes()
-{
-    // A host window can open before the panes it should stand below (a setup window asked for at
-    // the start): one we placed and the person has not moved goes below the rows now taken.
-    for (const auto& screen : screens) {
-        if (!screen->shown.window || screen->rank >= 0 || !x11->standsWherePlaced(screen->shell)) {
-            continue;
-        }
-        int w = 0;
-        int h = 0;
-        screenSize(*screen, w, h);
-        int x = 0;
-        int y = 0;
-        firstPlace(*screen, w, h, x, y);
-        if (y > screen->shell.y) {
-            x11->moveTo(screen->shell, x, y, w, h);
-            log->add("screen moves " + screen->shown.templateName + " below the panes, " + std::to_string(x) +
-                     "," + std::to_string(y));
-        }
-    }
 }
 
 void HostScreens::firstPlace(const Screen& screen, int w, int h, int& x, int& y)

@@ -113,8 +113,6 @@ private:
     void firstPlace(const Screen& screen, int w, int h, int& x, int& y);
     // The lowest pixel row the panes' rows take (0 before any pane).
     int paneRowsBottom() const;
-    // Host windows we placed before the panes' rows grew, not moved since, go below them.
-    void makeRoomForPanes();
     // What a window's place is remembered by: its template and title.
     static std::string placeKey(const Shown& shown);
     // The windows that came back in their order in the stack, the message boxes above.
