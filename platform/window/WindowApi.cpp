@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using lx62::window::detail::State;
 namespace detail = lx62::window::detail;
@@ -138,6 +139,32 @@ HDC dcFor(HWND window, const RECT* limit)
         clip.bottom = std::max(clip.top, std::min(clip.bottom, limit->bottom + offset.y));
     }
     return lx62::gdi::createSurfaceDC(top->surface, offset.x, offset.y, clip);
+}
+
+// On Windows a window that clips its children (WS_CLIPCHILDREN) never draws over them. Here every
+// window of a tree draws into its top-level window's one picture: the shown children under what
+// such a window drew (top-level coordinates) are painted again at once, over it, before it shows.
+void repaintChildrenUnder(HWND window, const RECT& drawn)
+{
+    if (!(window->style & WS_CLIPCHILDREN)) {
+        return;
+    }
+    const POINT offset = detail::topLevelOffset(window);
+    const std::vector<HWND> children = window->children; // a child's paint may change the list
+    for (HWND child : children) {
+        if (!detail::isLive(child) || !detail::shown(child)) {
+            continue;
+        }
+        const RECT& c = child->rect;
+        const RECT under{std::max(drawn.left - offset.x, c.left) - c.left,
+                         std::max(drawn.top - offset.y, c.top) - c.top,
+                         std::min(drawn.right - offset.x, c.right) - c.left,
+                         std::min(drawn.bottom - offset.y, c.bottom) - c.top};
+        if (under.right > under.left && under.bottom > under.top) {
+            detail::invalidate(child, under, true);
+            UpdateWindow(child);
+        }
+    }
 }
 
 void applyCursor(State& s)
@@ -843,8 +870,11 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
     if (detail::isLive(window)) {
         const POINT offset = detail::topLevelOffset(window);
         const RECT& r = paint->rcPaint;
-        detail::presentArea(
-            window, RECT{r.left + offset.x, r.top + offset.y, r.right + offset.x, r.bottom + offset.y});
+        const RECT area{r.left + offset.x, r.top + offset.y, r.right + offset.x, r.bottom + offset.y};
+        // The update rectangle bounds every area invalidated since the last paint: it may cover a
+        // child none of them reached.
+        repaintChildrenUnder(window, area);
+        detail::presentArea(window, area);
     }
     return 1;
 }
@@ -878,6 +908,7 @@ int ReleaseDC(HWND window, HDC dc)
                         std::min(area.right, drawn.right), std::min(area.bottom, drawn.bottom)};
         }
         if (area.right > area.left && area.bottom > area.top) {
+            repaintChildrenUnder(window, area);
             detail::presentArea(window, area);
         }
     }

@@ -131,13 +131,18 @@ void ZControl::broadcastHeld(float value)
     broadcast(getTag(), value);
 }
 
-bool ZControl::broadcastHeldIfChanged(float value)
+bool ZControl::broadcastHeldOnce(float value)
 {
-    if (value == getValue() || (sentSincePress_ && *sentSincePress_ == value)) {
+    if (sentSincePress_ && *sentSincePress_ == value) {
         return false;
     }
     broadcastHeld(value);
     return true;
+}
+
+bool ZControl::broadcastHeldIfChanged(float value)
+{
+    return value != getValue() && broadcastHeldOnce(value);
 }
 
 bool ZControl::isInside(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)

@@ -105,6 +105,9 @@ protected:
     // when the editor hands it over, which may come after the next move. A press forgets the last.
     void forgetHeldValue();
     void broadcastHeld(float value);
+    // As broadcastHeld, and nothing when it is the value sent last since the press: a value the
+    // control has not taken back yet, or one the host's older value coming back made look new.
+    bool broadcastHeldOnce(float value);
     // As broadcastIfChanged, and nothing when it is the value sent last since the press.
     bool broadcastHeldIfChanged(float value);
     // True when the hit test reports a hit (a grab zone or swallow code counts as inside).

@@ -9,6 +9,7 @@
 #include "framework/gui/panes/ZGuiEditor.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,14 @@ public:
         if (!echo) {
             return;
         }
+        if (late) {
+            // The value before this one comes back now: a host whose answer takes a move.
+            const std::optional<float> before = std::exchange(waiting, value);
+            if (!before) {
+                return;
+            }
+            value = *before;
+        }
         const float clamped =
             std::isnan(value) ? 0.0f : (value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value));
         for (ZControl* c : controls) {
@@ -50,6 +59,9 @@ public:
     std::vector<std::pair<int32_t, float>> sent;
     std::vector<ZControl*> controls;
     bool echo = true;
+    // Hands each value back only once the next one is sent.
+    bool late = false;
+    std::optional<float> waiting;
 };
 
 // A platform side that writes down what the controls do to the mouse pointer.

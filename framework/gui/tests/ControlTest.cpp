@@ -7,12 +7,13 @@
 #include "framework/gui/controls/ZSlider.h"
 #include "framework/gui/controls/ZVuMeter.h"
 #include "framework/gui/tests/ControlProbes.h"
+#include "framework/gui/text/ZTextEdit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -338,8 +339,10 @@ TEST_F(BoundControlTest, ABoundListStepsThroughItsEntriesAndAnOutOfRangeTagIsUnb
 }
 
 // A control held by the pointer and dragged past the end of its range, while the editor hands the
-// value back only later (as the host's editor does after a device round trip): the end is sent
-// once, however many moves lie past it, and turning back sends again at once.
+// value back only later (as the host's editor does after a device round trip), or hands back each
+// value a move late, so that an older value comes back between moves (as the brand host's
+// controller does): the end is sent once, however many moves lie past it, and turning back sends
+// again at once.
 TEST(HeldControls, ADragPastTheEndSendsTheEndOnce)
 {
     struct Case
@@ -366,23 +369,31 @@ TEST(HeldControls, ADragPastTheEndSendsTheEndOnce)
          },
          {110, 60},
          {{100, 60}, {90, 60}, {80, 60}, {70, 60}, {120, 60}}},
+        {"value field dragged",
+         [](EchoEditor& e) { return std::make_unique<ZDrawTextEdit>(&e, ZRect(100, 50, 140, 62), 1); },
+         {120, 56},
+         {{120, 58}, {120, 60}, {120, 62}, {120, 64}, {120, 66}, {120, 60}}},
     };
     for (const Case& c : cases) {
-        EchoEditor editor;
-        editor.echo = false;
-        const std::unique_ptr<ZControl> control = c.make(editor);
-        editor.attach(*control);
-        control->setValue(0.05f);
-        HeadlessEvent event;
-        uint32_t time = 1000;
-        ASSERT_TRUE(control->mouseDown(event, c.press, 1, 0, time += 30)) << c.what;
-        for (const ZPoint& p : c.moves) {
-            control->mouseMoved(event, p, 1, 0, time += 30);
+        for (const bool late : {false, true}) {
+            SCOPED_TRACE(late ? "handed back a move late" : "not handed back");
+            EchoEditor editor;
+            editor.echo = late;
+            editor.late = late;
+            const std::unique_ptr<ZControl> control = c.make(editor);
+            editor.attach(*control);
+            control->setValue(0.05f);
+            HeadlessEvent event;
+            uint32_t time = 1000;
+            ASSERT_TRUE(control->mouseDown(event, c.press, 1, 0, time += 30)) << c.what;
+            for (const ZPoint& p : c.moves) {
+                control->mouseMoved(event, p, 1, 0, time += 30);
+            }
+            const std::vector<float> sent = editor.values();
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), 0.0f), 1) << c.what;
+            ASSERT_FALSE(sent.empty()) << c.what;
+            EXPECT_GT(sent.back(), 0.0f) << c.what << ": turning back sends";
         }
-        const std::vector<float> sent = editor.values();
-        EXPECT_EQ(std::count(sent.begin(), sent.end(), 0.0f), 1) << c.what;
-        ASSERT_FALSE(sent.empty()) << c.what;
-        EXPECT_GT(sent.back(), 0.0f) << c.what << ": turning back sends";
     }
 }
 

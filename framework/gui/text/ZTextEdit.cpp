@@ -117,6 +117,7 @@ bool ZTextEdit::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, int
     if ((editMode_ & kOpenOnDoubleClick) && (buttons & ZPane::kDoubleClick)) {
         return false; // the double click belongs to the field
     }
+    forgetHeldValue();
     fine_ = isFineDrag(modifiers);
     startValue_ = getValue();
     lastPoint_ = pressPoint_ = point;
@@ -138,10 +139,7 @@ bool ZTextEdit::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons, in
         startValue_ = getValue();
         accumulated_ = 0;
     }
-    const float v = computeDragValue(event, point, buttons, modifiers, time);
-    if (v != getValue() || std::isnan(v) || std::isnan(getValue())) {
-        broadcast(getTag(), v);
-    }
+    broadcastHeldIfChanged(computeDragValue(event, point, buttons, modifiers, time));
     lastPoint_ = point;
     return true;
 }
@@ -160,7 +158,9 @@ float ZTextEdit::computeDragValue(ZEvent&, const ZPoint& point, int, int, uint32
         return getValue();
     }
     accumulated_ += lastPoint_.y - point.y;
-    const float v = stepValue(startValue_, accumulated_, dragSensitivity_ * (fine_ ? kFineFactor : 1.0f));
+    // A value that misses an end only by the rounding of its steps is that end.
+    const float v =
+        limitDragValue(stepValue(startValue_, accumulated_, dragSensitivity_ * (fine_ ? kFineFactor : 1.0f)));
     if (v > 0.0f && v < 1.0f) {
         return v;
     }

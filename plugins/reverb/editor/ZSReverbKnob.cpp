@@ -183,6 +183,7 @@ bool ZSReverbKnob::onMouseDown(ZEvent& event, const ZPoint& point, int buttons, 
     mouseAtPress_ = point;
     lastMouse_ = point;
     pressed_ = true;
+    forgetHeldValue();
     return onMouseMoved(event, point, buttons, modifiers, time);
 }
 
@@ -196,7 +197,7 @@ bool ZSReverbKnob::onMouseMoved(ZEvent& event, const ZPoint& point, int buttons,
     }
     const int32_t step = stepAt(point.x + handleAtPress_.x - mouseAtPress_.x, point.y + handleAtPress_.y - mouseAtPress_.y);
     if (step != currentStep()) {
-        broadcast(getTag(), toNormalized(static_cast<float>(step)));
+        broadcastHeldOnce(toNormalized(static_cast<float>(step)));
     }
     lastMouse_ = point;
     return true;

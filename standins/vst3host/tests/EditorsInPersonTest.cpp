@@ -927,6 +927,56 @@ TEST_P(EditorsInPerson, ADoubleClickOnACircularKnobSendsNothingOfItsFirstPress)
     }
 }
 
+// The strip's small knobs open their magnified guide at a press and close it with the button: a
+// quick double-click, as a hand's, leaves the guide closed once the button is up, with the pointer
+// still over the knob. The section shows as before the double-click (an EQ guide lights its band's
+// curve, marker and lamp while open), and the value stays. Each knob from a device value unlike its
+// default.
+struct GuideKnob
+{
+    Point at;
+    int32_t tag;
+    uint16_t deviceId;
+    int32_t start; // on the device
+    Area shows;    // the guide grown and what it lights
+};
+
+const std::map<std::string, std::vector<GuideKnob>> kGuideKnobs = {
+    {"channel_strip",
+     {{{395, 158}, 14, 60, 41, Area{280, 55, 497, 214}},  // MID Q, the EQ graph and the band lamps
+      {{306, 195}, 16, 62, 250, Area{254, 55, 497, 250}}, // LOW G
+      {{89, 90}, 2, 46, 90, Area{36, 36, 144, 144}}}},    // RELEASE
+};
+
+TEST_P(EditorsInPerson, AQuickDoubleClickOnAGuideKnobLeavesItsGuideClosed)
+{
+    const auto knobs = kGuideKnobs.find(GetParam().name);
+    if (knobs == kGuideKnobs.end()) {
+        GTEST_SKIP() << "no guide knob";
+    }
+    for (const GuideKnob& k : knobs->second) {
+        SCOPED_TRACE("knob " + std::to_string(k.tag));
+        ASSERT_NO_FATAL_FAILURE(startDeviceAt(k.deviceId, k.start, k.tag));
+        pastTheDoubleClickTime();
+        pointAt(k.at);
+        std::vector<uint32_t> atRest = picture(k.shows);
+        wait([&] {
+            turn(100);
+            const std::vector<uint32_t> now = picture(k.shows);
+            return std::exchange(atRest, now) == now;
+        });
+        const double before = valueOf(k.tag);
+        const size_t since = log().size();
+        person.doubleClick();
+        turn(300); // the editor has the double-click
+        EXPECT_TRUE(wait([&] { return picture(k.shows) == atRest; })) << "the guide closed, nothing lit";
+        turn(300);
+        EXPECT_TRUE(picture(k.shows) == atRest) << "the guide stays closed";
+        EXPECT_EQ(valueOf(k.tag), before);
+        EXPECT_EQ(gestureOf(k.tag, since).performs, 0) << describe({});
+    }
+}
+
 // A knob held in circular mode: its gesture lasts as long as the button is held, over the
 // controller's idle close, and a turn after a long hold goes on in the same gesture.
 TEST_P(EditorsInPerson, AHeldKnobsGestureLastsUntilItsRelease)
@@ -1193,13 +1243,19 @@ protected:
         const Area d = differenceOf(shown, fresh, editor->width());
         EXPECT_TRUE(d.inside(allowed)) << what << ": the screen differs from a fresh paint in " << d;
         if (!d.inside(allowed)) {
-            std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            std::replace(test.begin(), test.end(), '/', '-');
-            const auto folder = HostTest::workFolder(test);
-            std::cerr << "  pictures: " << folder << "\n";
-            savePicture(shown, folder / "shown.ppm");
-            savePicture(fresh, folder / "fresh.ppm");
+            keepPictures(shown, fresh);
         }
+    }
+
+    // The pictures of a failed check, in the test's work folder.
+    void keepPictures(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& truth) const
+    {
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
+        const auto folder = HostTest::workFolder(test);
+        std::cerr << "  pictures: " << folder << "\n";
+        savePicture(shown, folder / "shown.ppm");
+        savePicture(truth, folder / "fresh.ppm");
     }
 
     void savePicture(const std::vector<uint32_t>& picture, const std::filesystem::path& path) const
@@ -1226,6 +1282,64 @@ TEST_P(EditorsOnScreen, WhileAValueFieldIsOpenTheWholeEditorStaysDrawn)
     person.key(XK_Escape);
     ASSERT_TRUE(keyboardBack());
     expectFreshPaint(open, covers.field, "the field open");
+}
+
+// A second double-click on the knob of an open field (its second press two pixels beside the first,
+// as a hand's): the knob turns under the field, which stays open as the editor's pop-up, and what
+// the editor draws where the field lies is drawn under it, never over it. The screen against a new
+// editor whose field one double-click opened, from a device value unlike the default. Without a
+// window manager only: under one the first press gives the keyboard to the host's window, which
+// closes the field, and the second press opens a new one.
+struct FieldOpenedAgain
+{
+    uint16_t deviceId;
+    int32_t start; // on the device
+    int32_t tag;
+    Point opens; // the first double-click
+    Point again; // the second's first press
+};
+
+const std::map<std::string, FieldOpenedAgain> kFieldsOpenedAgain = {
+    {"amp_lead", {145, 93, 6, {533, 103}, {536, 107}}}, // PRESENCE at 9.3
+};
+
+TEST_P(EditorsOnScreen, ASecondDoubleClickOnAnOpenFieldsKnobLeavesTheFieldWhole)
+{
+    const auto found = kFieldsOpenedAgain.find(GetParam().name);
+    if (found == kFieldsOpenedAgain.end()) {
+        GTEST_SKIP() << "no knob here opens a field";
+    }
+    if (person.windowManaged()) {
+        GTEST_SKIP() << "the window manager's focus on the first press closes the field";
+    }
+    const FieldOpenedAgain& f = found->second;
+    setKnobMode(0); // circular: the press turns the knob under the field
+    ASSERT_NO_FATAL_FAILURE(startDeviceAt(f.deviceId, f.start, f.tag));
+    pastTheDoubleClickTime();
+    ASSERT_TRUE(doubleClickOpensField(f.opens));
+    pastTheDoubleClickTime();
+    pointAt(f.again);
+    person.click();
+    person.moveTo(window, f.again.x - 2, f.again.y + 2);
+    person.click();
+    turn(300);
+    ASSERT_NE(person.focus(), keyboardBefore) << "the field is still open";
+    const std::vector<uint32_t> shown = shownAtRest();
+    person.key(XK_Escape);
+    ASSERT_TRUE(keyboardBack());
+
+    editor.reset();
+    openEditor();
+    setKnobMode(0);
+    ASSERT_TRUE(doubleClickOpensField(f.opens));
+    const std::vector<uint32_t> fresh = shownAtRest();
+    person.key(XK_Escape);
+    ASSERT_TRUE(keyboardBack());
+    const Area d = differenceOf(shown, fresh, editor->width());
+    EXPECT_TRUE(d.empty()) << "the screen differs from a new editor's in " << d;
+    if (!d.empty()) {
+        keepPictures(shown, fresh);
+    }
 }
 
 TEST_P(EditorsOnScreen, AClosedBrowserLeavesNothingBehind)

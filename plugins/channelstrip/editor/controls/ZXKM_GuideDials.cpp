@@ -346,7 +346,9 @@ bool ZXKM_GuideUpperDial::onMouseUp(ZEvent& event, const ZPoint& point, int butt
 {
     ZRect r;
     getRect(r);
-    if (!hitInCircle(r, point) || state_ == kOpen) {
+    // A guide the mouse opened closes with its button, also before it has grown: a quick click or
+    // double-click leaves no guide open behind it.
+    if (!hitInCircle(r, point) || state_ == kOpen || (state_ == kOpening && openedBy_ == kByMouse)) {
         close(true);
     }
     return ZDial::onMouseUp(event, point, buttons, modifiers, time);

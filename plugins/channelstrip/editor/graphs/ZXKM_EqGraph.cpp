@@ -410,6 +410,7 @@ void ZXKM_EqGraph::resetDrag()
     dragMode_ = 0;
     gainParameter_ = qParameter_ = frequencyParameter_ = kNoTag;
     startGain_ = startQ_ = startFrequency_ = 0.0f;
+    sentWhileHeld_.clear();
 }
 
 void ZXKM_EqGraph::readStartValues(bool gainAndFrequency, bool q)
@@ -436,9 +437,21 @@ void ZXKM_EqGraph::sendPlain(int32_t parameter, float plain)
     plain = std::clamp(plain, s->getMinimum(parameter), s->getMaximum(parameter));
     const float normalized = s->toNormalized(parameter, plain);
     const float current = s->getNormalized(parameter);
-    if (normalized != current || std::isnan(normalized) || std::isnan(current)) {
-        broadcast(parameter, normalized);
+    if (normalized == current) {
+        return;
     }
+    if (dragging_) {
+        const auto sent = std::find_if(sentWhileHeld_.begin(), sentWhileHeld_.end(),
+                                       [&](const auto& entry) { return entry.first == parameter; });
+        if (sent == sentWhileHeld_.end()) {
+            sentWhileHeld_.emplace_back(parameter, normalized);
+        } else if (sent->second == normalized) {
+            return;
+        } else {
+            sent->second = normalized;
+        }
+    }
+    broadcast(parameter, normalized);
 }
 
 void ZXKM_EqGraph::stepParameter(int32_t parameter, int steps)

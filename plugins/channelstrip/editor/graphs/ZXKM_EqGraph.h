@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class Channel_Strip;
@@ -111,7 +112,8 @@ public:
 
 private:
     lx62::chstrip::ZChannel_StripStorage* storage() const;
-    // Limits, converts and broadcasts a plain value when the normalized value changes.
+    // Limits, converts and broadcasts a plain value when the normalized value changes; while a
+    // marker is held, each value of a parameter once (the storage may hold an older one yet).
     void sendPlain(int32_t parameter, float plain);
     void stepParameter(int32_t parameter, int steps);
     void readStartValues(bool gainAndFrequency, bool q);
@@ -144,6 +146,8 @@ private:
     float startGain_ = 0.0f;
     float startQ_ = 0.0f;
     float startFrequency_ = 0.0f;
+    // The value each parameter was sent last since the marker was pressed.
+    std::vector<std::pair<int32_t, float>> sentWhileHeld_;
     Channel_Strip* core_ = nullptr;
     int columnCount_ = 0;
     std::vector<double> frequencies_;

@@ -217,22 +217,53 @@ TEST_F(GuideTest, APressOpensAndTheDragBeginsOutsideTheInnerCircle)
     EXPECT_EQ(codes(), (Codes{1, 0}));
 }
 
-TEST_F(GuideTest, ReleasingOutsideTheCircleWhileOpeningCloses)
+// A release while the guide still grows: the button that opened it closes it wherever it lands (a
+// quick click or double-click leaves no guide open); over a guide the wheel opened only a release
+// outside its circle does.
+TEST_F(GuideTest, AReleaseWhileOpeningClosesAGuideTheMouseOpened)
 {
     struct Case
     {
+        bool byWheel;
         ZPoint release;
         int32_t state;
     };
-    const Case cases[] = {{{393, 195}, ZXKM_GuideUpperDial::kOpening}, {{300, 100}, ZXKM_GuideUpperDial::kClosing}};
+    const Case cases[] = {{false, {393, 195}, ZXKM_GuideUpperDial::kClosing},
+                          {false, {300, 100}, ZXKM_GuideUpperDial::kClosing},
+                          {true, {393, 195}, ZXKM_GuideUpperDial::kOpening},
+                          {true, {300, 100}, ZXKM_GuideUpperDial::kClosing}};
+    uint32_t t = 1000;
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.byWheel ? "wheel" : "mouse") + " opened, released at " +
+                     std::to_string(c.release.x));
         guide_->close(false);
-        idleUntil(1000, ZXKM_GuideUpperDial::kClosed);
-        ASSERT_TRUE(down(kKnobCentre, 2000));
-        idle(2030, kKnobCentre); // the travel starts
-        up(c.release, 2040);
-        EXPECT_EQ(guide_->getState(), c.state) << c.release.x;
+        t = idleUntil(t, ZXKM_GuideUpperDial::kClosed) + 1000;
+        if (c.byWheel) {
+            ASSERT_TRUE(wheel(kKnobCentre, 1, t));
+        }
+        ASSERT_TRUE(down(kKnobCentre, t += 10));
+        idle(t += 30, kKnobCentre); // the travel starts
+        up(c.release, t += 10);
+        EXPECT_EQ(guide_->getState(), c.state);
     }
+}
+
+// A quick double-click on a small knob: the first release closes the guide, the second press finds
+// it closing and the value where it was; once it has shrunk the guide is closed and the small knob
+// shows its value again.
+TEST_F(GuideTest, AQuickDoubleClickLeavesTheGuideClosed)
+{
+    const float before = plain(kCsMidGain);
+    ASSERT_TRUE(down(kKnobCentre, 1000));
+    up(kKnobCentre, 1001);
+    down(kKnobCentre, 1002, 1 | ZPane::kDoubleClick);
+    up(kKnobCentre, 1003);
+    EXPECT_EQ(guide_->getState(), ZXKM_GuideUpperDial::kClosing);
+    idleUntil(1003, ZXKM_GuideUpperDial::kClosed, kKnobCentre);
+    EXPECT_FALSE(guide_->isVisible());
+    EXPECT_TRUE(panel_->isTextShown());
+    EXPECT_EQ(plain(kCsMidGain), before);
+    EXPECT_EQ(codes(), (Codes{1, 0}));
 }
 
 TEST_F(GuideTest, SmallKnobShowsFrameZeroWhileTheGuideIsOpen)
