@@ -57,8 +57,9 @@ struct Point
 // Once in every kStallEvery actions (once among the first `stallSpan` of them; never with 0, an
 // editor linked to no device), at a place drawn from the seed, the device stalls in place of the
 // person's next action; the person's actions stay those the seed gives without stalls. With
-// `knobs`, the person's first action turns one of them, up or down, as a person who sits down at an
-// editor does: every session turns a control of its own by hand.
+// `knobs`, the person's first two actions turn one of them up and down, as a person who sits down at
+// an editor does: every session turns a control of its own by hand, whatever the knob mode and
+// wherever the knob stands.
 class ActionGenerator
 {
 public:
@@ -85,7 +86,10 @@ private:
     int height_;
     std::vector<Point> landmarks_;
     std::vector<Point> knobs_;
-    bool knobTurned_ = false;
+    int knobTurns_ = 0;
+    int knobX_ = 0;
+    int knobY_ = 0;
+    bool knobUpFirst_ = true;
     int lastX_;
     int lastY_;
 };

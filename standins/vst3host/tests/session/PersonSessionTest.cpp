@@ -686,7 +686,8 @@ private:
             why = "the host takes no request";
             return std::nullopt;
         }
-        const auto end = Clock::now() + std::chrono::seconds(20);
+        // The host paints a whole editor: as long as a step of its own on a loaded machine.
+        const auto end = Clock::now() + std::chrono::milliseconds(kStartMs);
         while (Clock::now() < end) {
             const std::optional<std::string> line = host_.readLine(1000);
             if (!line && !hostAlive()) {
@@ -707,7 +708,7 @@ private:
             }
             calls_.take(*line);
         }
-        why = hostAlive() ? "no answer within 20 s" : "the host ended";
+        why = hostAlive() ? "no answer within " + std::to_string(kStartMs / 1000) + " s" : "the host ended";
         return std::nullopt;
     }
 
