@@ -221,11 +221,12 @@ Action ActionGenerator::next()
     if (knobTurns_ < 2 && !knobs_.empty()) {
         // One knob turned up and then down (or down and then up), so that one of the two moves it
         // wherever it stands, in every knob mode: each drag is pressed a few pixels left of the
-        // knob's middle (inside even a small knob) and runs 40 to 80 pixels up and right, or down
-        // and left. Both pass the middle on its left: seen from there the angle turns clockwise
-        // going up and anticlockwise going down (a knob that follows the angle or its travel), as
-        // the pixels up and right count against those down and left (a knob that follows the
-        // pointer straight), and a handle on a graph goes both ways on both axes.
+        // knob's middle (inside even a small knob or a one-line value box) and runs 40 to 80
+        // pixels up and right, or down and left. Both pass the middle on its left: seen from there
+        // the angle turns clockwise going up and anticlockwise going down (a knob that follows the
+        // angle or its travel), as the pixels up and right count against those down and left (a
+        // knob that follows the pointer straight), and a handle on a graph goes both ways on both
+        // axes.
         if (knobTurns_ == 0) {
             const Point& knob = knobs_[static_cast<size_t>(below(static_cast<int>(knobs_.size())))];
             knobX_ = knob.x;
@@ -238,7 +239,7 @@ Action ActionGenerator::next()
         Action a;
         a.kind = Action::Kind::kDrag;
         a.x = std::clamp(knobX_ - 3, 0, width_ - 1);
-        a.y = std::clamp(knobY_ + (up ? 5 : -5), 0, height_ - 1);
+        a.y = std::clamp(knobY_ + (up ? 2 : -2), 0, height_ - 1);
         a.x2 = std::clamp(knobX_ + (up ? 3 : -9), 0, width_ - 1);
         a.y2 = std::clamp(knobY_ + (up ? -distance : distance), 0, height_ - 1);
         lastX_ = a.x2;
