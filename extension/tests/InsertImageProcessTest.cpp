@@ -104,9 +104,7 @@ protected:
     {
         ++sendMark;
         personSets({"Audio 1", "reverbSend", sendMark});
-        ASSERT_TRUE(
-            device.waitForValue(param::ChSendFxBusLevel, 0, sendMark, std::chrono::milliseconds(kStepMs)))
-            << host.log();
+        ASSERT_TRUE(device.waitForValue(param::ChSendFxBusLevel, 0, sendMark)) << host.log();
     }
 
     // The Drive of the unit the strip on input 1 plays.
@@ -143,7 +141,7 @@ TEST_P(InsertImage, TheHostsPictureEndsAsTheDevicesMemoryAndReplugsChangeNothing
     startHost();
     for (const char* pane : move.inserted) {
         personSets({pane, "insertMode", 1});
-        ASSERT_TRUE(host.showsValue(pane, "insertMode", 1, kStepMs)) << host.log();
+        ASSERT_TRUE(host.showsValue(pane, "insertMode", 1)) << host.log();
     }
     deviceHasAllTheHostSent();
 
@@ -151,18 +149,17 @@ TEST_P(InsertImage, TheHostsPictureEndsAsTheDevicesMemoryAndReplugsChangeNothing
     device.mustControl("hold on");
     device.mustControl("set 44 " + std::to_string(move.unit) + " " + std::to_string(move.drive));
     personSets(move.action);
-    ASSERT_TRUE(host.showsValue(move.action.pane, move.action.control, move.action.value, kStepMs))
-        << host.log();
+    ASSERT_TRUE(host.showsValue(move.action.pane, move.action.control, move.action.value)) << host.log();
     // The strip linked to its new unit has written what it holds.
     ASSERT_TRUE(host.stepUntil({"--set-at", "0", "Audio 1", "editInsert", "1"}, kInsertTitle)) << host.log();
     deviceHasAllTheHostSent();
     device.mustControl("hold off");
     // The host has read what was held once it shows a panel change made after it.
     device.mustControl("set 2 0 1");
-    ASSERT_TRUE(host.showsValue("Audio 1", "phaseInvert", 1, kStepMs)) << host.log();
+    ASSERT_TRUE(host.showsValue("Audio 1", "phaseInvert", 1)) << host.log();
 
     const int drive = deviceDriveOfInput1();
-    EXPECT_TRUE(host.showsValue("Audio 1", "driveAmount", drive, kStepMs))
+    EXPECT_TRUE(host.showsValue("Audio 1", "driveAmount", drive))
         << "input 1's pane does not show the Drive " << drive << " its strip plays\n"
         << host.log();
 

@@ -246,7 +246,7 @@ private:
     {
         ++sendMark_;
         return host_.step({"--set-at", "0", "Audio 1", "reverbSend", std::to_string(sendMark_)}) &&
-               device_.waitForValue(kSendMarkParam, 0, sendMark_, std::chrono::milliseconds(kStepMs));
+               device_.waitForValue(kSendMarkParam, 0, sendMark_);
     }
 
     // "" when the device's whole memory is what it was before the first replug, the send marks
