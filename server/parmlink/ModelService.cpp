@@ -13,25 +13,8 @@ namespace lx62::server {
 
 using lx62::kernel::CriticalSection;
 
-namespace {
-
-// The dump a request asks for, when the image takes that dump.
-std::optional<uint32_t> imageDumpAddress(ModelCommand type)
-{
-    switch (type) {
-    case ModelCommand::DumpRequest1:
-        return DeviceDumps::kSceneAddress;
-    case ModelCommand::DumpRequest3:
-        return DeviceDumps::kAllAddress;
-    default:
-        return std::nullopt;
-    }
-}
-
-} // namespace
-
-ModelService::ModelService(ILXParmlink& parmlink, DeviceDumps& dumps, std::optional<IUsbBulk*> component)
-    : OwnedObject(&parmlink), parmlink_(parmlink), dumps_(dumps)
+ModelService::ModelService(ILXParmlink& parmlink, std::optional<IUsbBulk*> component)
+    : OwnedObject(&parmlink), parmlink_(parmlink)
 {
     traceHook("ModelService::ModelService() Constructor called - useCount: 1\n");
     meterObserver_ = lx62::com::make<MeterObserver>(this);
@@ -39,7 +22,7 @@ ModelService::ModelService(ILXParmlink& parmlink, DeviceDumps& dumps, std::optio
     if (!meterObserver_ || !statusObserver_)
         throw std::bad_alloc();
     auto receiver =
-        std::make_unique<MidiReceiveThread>(&parmlink_, &dumps_, meterObserver_.get(), statusObserver_.get());
+        std::make_unique<MidiReceiveThread>(&parmlink_, meterObserver_.get(), statusObserver_.get());
     receiveThread_ = receiver.get();
     link_ = component
                 ? std::make_unique<UsbDeviceLink>(*component, std::move(receiver), statusObserver_.get())
@@ -86,7 +69,6 @@ void ModelService::endSession()
     }
     if (!ending)
         return;
-    dumps_.sessionEnded();
     // Nothing queued for a device that went away may reach it later: without a port, what the
     // thread still holds goes with it.
     ending->stopSending();
@@ -172,11 +154,7 @@ HRESULT ModelService::sendCommand(ModelCommand type, const void* data, uint32_t 
 HRESULT ModelService::queueCommand(ModelCommand type, const void* data, uint32_t length, bool batch)
 {
     const std::shared_ptr<CmdSendThread> thread = sendThread();
-    if (!thread)
-        return E_FAIL;
-    const auto queue = [&] { return thread->queue(type, data, length, batch); };
-    const std::optional<uint32_t> dump = imageDumpAddress(type);
-    if (!(dump ? dumps_.queueRequest(*dump, queue) : queue()))
+    if (!thread || !thread->queue(type, data, length, batch))
         return E_FAIL;
     if (type == ModelCommand::StoreRequest1)
         parmlink_.clearModified();

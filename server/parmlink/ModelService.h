@@ -9,7 +9,6 @@
 #include "platform/kernel/CriticalSection.h"
 #include "server/parmlink/ObserverList.h"
 #include "server/parmlink/OwnedObject.h"
-#include "server/receive/DeviceDumps.h"
 
 #include <atomic>
 #include <memory>
@@ -34,8 +33,7 @@ class ModelService final : public OwnedObject<IModelService>
 public:
     // Creates the fan-outs and the link, which starts the receive thread. `component`: nothing to
     // create the driver component through COM, else the component to use (null: not installed).
-    // Dump requests and the device's dumps go through `dumps`, the image's side.
-    ModelService(ILXParmlink& parmlink, DeviceDumps& dumps, std::optional<IUsbBulk*> component);
+    ModelService(ILXParmlink& parmlink, std::optional<IUsbBulk*> component);
 
     HRESULT STDMETHODCALLTYPE addMeterObserver(IMeterObserver* observer) override;
     HRESULT STDMETHODCALLTYPE removeMeterObserver(IMeterObserver* observer) override;
@@ -72,7 +70,6 @@ private:
     void endSession();
 
     ILXParmlink& parmlink_;
-    DeviceDumps& dumps_;
     lx62::kernel::CriticalSection lock_;
     ObserverList<IMeterObserver, false> meterObservers_;
     ObserverList<IStatusObserver, false> statusObservers_;

@@ -2,14 +2,17 @@
 
 namespace lx62::server {
 
-BulkDumpReader::BulkDumpReader(DeviceDumps* dumps) : dumps_(dumps) {}
+BulkDumpReader::BulkDumpReader(ILXParmlink* parmlink) : parmlink_(parmlink) {}
 
 void BulkDumpReader::apply(const sysex::BulkDump& dump)
 {
-    if (!dumps_ || dump.data.empty())
+    if (!parmlink_ || dump.data.empty())
         return;
-    if (dump.address == kSceneAddress || dump.address == kAllAddress)
-        dumps_->take(dump.address, dump.data);
+    const auto size = static_cast<uint32_t>(dump.data.size());
+    if (dump.address == kSceneAddress)
+        parmlink_->setCurrentScene(dump.data.data(), size, 0);
+    else if (dump.address == kAllAddress)
+        parmlink_->setAll(dump.data.data(), size);
 }
 
 } // namespace lx62::server

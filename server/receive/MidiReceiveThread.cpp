@@ -8,9 +8,8 @@ namespace lx62::server {
 
 using lx62::kernel::CriticalSection;
 
-MidiReceiveThread::MidiReceiveThread(ILXParmlink* parmlink, DeviceDumps* dumps, IMeterObserver* meters,
-                                     IStatusObserver* status)
-    : IntervalThread("Receive", kIntervalMs), classifier_(parmlink, meters, status), dumpReader_(dumps)
+MidiReceiveThread::MidiReceiveThread(ILXParmlink* parmlink, IMeterObserver* meters, IStatusObserver* status)
+    : IntervalThread("Receive", kIntervalMs), classifier_(parmlink, meters, status), dumpReader_(parmlink)
 {
     start();
 }

@@ -30,8 +30,7 @@ public:
     static constexpr uint32_t kIntervalMs = 50;
 
     // Starts the thread. The targets must outlive it.
-    MidiReceiveThread(ILXParmlink* parmlink, DeviceDumps* dumps, IMeterObserver* meters,
-                      IStatusObserver* status);
+    MidiReceiveThread(ILXParmlink* parmlink, IMeterObserver* meters, IStatusObserver* status);
     ~MidiReceiveThread() override;
 
     void append(const uint8_t* bytes, uint32_t count) override;

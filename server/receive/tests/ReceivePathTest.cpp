@@ -108,8 +108,7 @@ protected:
     const ComPtr<RecordingParmlink> parmlink = make<RecordingParmlink>(log);
     const ComPtr<RecordingMeters> meterObserver = make<RecordingMeters>(log);
     const ComPtr<RecordingStatus> statusObserver = make<RecordingStatus>(log);
-    RecordingDumps dumps{log};
-    MidiReceiveThread receiver{parmlink.get(), &dumps, meterObserver.get(), statusObserver.get()};
+    MidiReceiveThread receiver{parmlink.get(), meterObserver.get(), statusObserver.get()};
 };
 
 struct Case
@@ -130,11 +129,10 @@ ReceivedCall setValueCall(uint16_t param, uint16_t element, int32_t value, uint1
     return call;
 }
 
-ReceivedCall dumpCall(uint32_t address, const Bytes& bytes)
+ReceivedCall chunkCall(const char* what, const Bytes& bytes)
 {
-    ReceivedCall call{"dump"};
+    ReceivedCall call{what};
     call.bytes = bytes;
-    call.value = static_cast<int32_t>(address);
     return call;
 }
 
@@ -195,8 +193,8 @@ std::vector<Case> decodingCases()
          shortVersion,
          {statusCall(StatusKind::VersionInfo, 24, {std::nullopt, std::nullopt, std::nullopt})}},
         {"version reply too short", tooShortVersion, {}},
-        {"scene dump", bulkDump(kChunk, 1), {dumpCall(1, unpacked(kChunk))}},
-        {"all dump", bulkDump(kChunk, 3), {dumpCall(3, unpacked(kChunk))}},
+        {"scene dump", bulkDump(kChunk, 1), {chunkCall("setCurrentScene", unpacked(kChunk))}},
+        {"all dump", bulkDump(kChunk, 3), {chunkCall("setAll", unpacked(kChunk))}},
         {"morphing-table dump is not applied", bulkDump(kChunk, 2), {}},
         {"dump with a bad checksum", badChecksum, {}},
         {"dump request", dumpRequest, {}},
@@ -231,9 +229,11 @@ TEST_F(ReceivePath, EachMessageIsAppliedOrDropped)
                 EXPECT_EQ(got.index, want.index);
                 EXPECT_EQ(got.flags, want.flags);
                 EXPECT_FALSE(got.send) << "nothing received is echoed to the device";
-            } else if (want.what == "dump") {
+            } else if (want.what == "setCurrentScene") {
                 EXPECT_EQ(got.bytes, want.bytes);
-                EXPECT_EQ(got.value, want.value) << "address";
+                EXPECT_EQ(got.value, 0) << "send mode";
+            } else if (want.what == "setAll") {
+                EXPECT_EQ(got.bytes, want.bytes);
             } else if (want.what == "meters") {
                 EXPECT_EQ(got.values, want.values);
             } else if (want.what == "status") {

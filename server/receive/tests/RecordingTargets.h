@@ -1,12 +1,11 @@
-// Recording stand-ins (made with make<>()) for what the receive path calls: the Parmlink object's writes and
-// dumps, the meter fan-out and the status fan-out. Calls arrive on the receive thread; tests wait for them.
+// Recording stand-ins (made with make<>()) for what the receive path calls: the Parmlink object's writes, the
+// meter fan-out and the status fan-out. Calls arrive on the receive thread; tests wait for them.
 #pragma once
 
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IMeterObserver.h"
 #include "interfaces/IStatusObserver.h"
 #include "platform/com/ComObject.h"
-#include "server/receive/DeviceDumps.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -22,7 +21,7 @@ struct ReceivedCall
 {
     explicit ReceivedCall(std::string kind = {}) : what(std::move(kind)) {}
 
-    std::string what; // "setValue", "dump", "meters", "status"
+    std::string what; // "setValue", "setCurrentScene", "setAll", "meters", "status"
     uint16_t param = 0;
     uint16_t element = 0;
     uint16_t index = 0;
@@ -150,25 +149,6 @@ public:
     HRESULT STDMETHODCALLTYPE assignEffect(uint16_t, uint16_t, uint8_t) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE releaseEffect(uint16_t, uint16_t) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE checkEffectResource(uint16_t, uint16_t) override { return E_NOTIMPL; }
-
-private:
-    CallLog& log_;
-};
-
-// Records the dumps the device sends, with their address in `value`.
-class RecordingDumps final : public DeviceDumps
-{
-public:
-    explicit RecordingDumps(CallLog& log) : log_(log) {}
-    bool queueRequest(uint32_t, const std::function<bool()>& queue) override { return queue(); }
-    void take(uint32_t address, std::span<const uint8_t> chunk) override
-    {
-        ReceivedCall call{"dump"};
-        call.bytes.assign(chunk.begin(), chunk.end());
-        call.value = static_cast<int32_t>(address);
-        log_.add(std::move(call));
-    }
-    void sessionEnded() override {}
 
 private:
     CallLog& log_;
