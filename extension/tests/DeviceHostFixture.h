@@ -1,7 +1,7 @@
 // A fixture for the extension in process: the stand-in brand host, the service object built into
 // the test program, the real USB bulk component and device memory, and the device emulator. The
 // test names the plug-in modules the host offers (the extension creates its hidden instances from
-// them); the device has answered when the test begins.
+// them); the device has answered and taken the start's scene when the test begins.
 #pragma once
 
 #include "extension/LX_HXP.h"
@@ -65,7 +65,12 @@ protected:
         }
         service = LX_HXP::create();
         ASSERT_EQ(Korvat::kResultOk, service->initialize(host->context()));
-        ASSERT_TRUE(idleUntil([&] { return service->flags().deviceIdentified.load(); }));
+        // Identified, then the idle call after sends the start's scene: a test acts on the device
+        // once it took that, or a change made meanwhile on its panel would be overwritten.
+        ASSERT_TRUE(idleUntil([&] {
+            return service->flags().deviceIdentified.load() && !service->flags().initialSceneDue.load();
+        }));
+        ASSERT_TRUE(deviceTookWhatWasSent());
     }
     // The emulator listens and the host has not come yet.
     virtual void deviceStarted(const std::string& /*socket*/) {}

@@ -331,7 +331,14 @@ bool AreaManager::connectDevice()
         return false;
     }
     if (FAILED(parmlink->connect())) {
-        QTimer::singleShot(kDisableDelayMs, this, [this] { showDisable(); });
+        // Late enough for an absent device's "No device found." to come first; a device plugged in
+        // meanwhile has connected since, and nothing failed.
+        QTimer::singleShot(kDisableDelayMs, this, [this] {
+            ILXParmlink* now = m_setupData->parmlink();
+            if (now == nullptr || now->isConnected() != S_OK) {
+                showDisable();
+            }
+        });
         return false;
     }
     if (IModelService* service = m_setupData->modelService()) {

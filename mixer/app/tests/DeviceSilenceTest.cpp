@@ -40,6 +40,7 @@ class SilentDevice : public MixerOnDevice
 {
 protected:
     SilentDevice() : MixerOnDevice("silence") {}
+    ~SilentDevice() override { MyMessageBox::setExecHook({}); }
     void SetUp() override
     {
         MixerOnDevice::SetUp();
@@ -146,6 +147,12 @@ protected:
 // Also with the device unplugged as the mixer starts: its meters run once it is plugged in.
 TEST_F(SilentDevice, MetersFallDarkAndWhatTheDeviceChangedShowsWhenItAnswersAgain)
 {
+    // Nothing failed, so no box: one would be answered here and named, not wait for a person.
+    QStringList boxes;
+    MyMessageBox::setExecHook([&boxes](MyMessageBox& box) {
+        boxes.append(box.text());
+        return 0;
+    });
     for (const bool awayAtTheStart : {false, true}) {
         SCOPED_TRACE(awayAtTheStart ? "unplugged as the mixer started" : "plugged in all along");
         if (awayAtTheStart) {
@@ -158,6 +165,7 @@ TEST_F(SilentDevice, MetersFallDarkAndWhatTheDeviceChangedShowsWhenItAnswersAgai
         expectAStallIsRead(window, input);
         window.closeQuietly();
     }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
 }
 
 namespace {
@@ -173,8 +181,6 @@ struct TurnCase
 
 class TurnedOnTheDevice : public SilentDevice, public testing::WithParamInterface<TurnCase>
 {
-protected:
-    ~TurnedOnTheDevice() override { MyMessageBox::setExecHook({}); }
 };
 
 } // namespace

@@ -344,6 +344,24 @@ TEST_F(Shell, AbsentDeviceShowsNoDeviceFoundFromTheStart)
     EXPECT_TRUE(warnings.isEmpty());
 }
 
+// Plugged in just after the start's connect failed, before the warning's delay ran out: the device
+// connected, so nothing failed and the person is told nothing.
+TEST_F(Shell, ADevicePluggedInJustAfterAFailedConnectBringsNoWarning)
+{
+    fake->setDevicePresent(false);
+    fake->setConnectResult(E_FAIL);
+    open();
+    ASSERT_TRUE(waitAcquired());
+    fake->setDevicePresent(true);
+    fake->setConnectResult(S_OK);
+    QCoreApplication::postEvent(&areas(), new StatusObserverEvent(kDevicePresenceEvent, 1));
+    QCoreApplication::sendPostedEvents(&areas(), appEventType(kDevicePresenceEvent));
+    ASSERT_TRUE(fake->connected());
+    ASSERT_TRUE(waitOutTimersOf(AreaManager::kDisableDelayMs));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(waitRunning());
+}
+
 TEST_F(Shell, FailedConnectShowsTheBlankMaskAndTheWarning)
 {
     fake->setConnectResult(E_FAIL);

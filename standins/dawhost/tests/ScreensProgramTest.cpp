@@ -268,13 +268,15 @@ TEST_F(ScreensProgramTest, InARealWindowAPersonClicksWithTheMouseAndClosesIt)
     std::vector<std::string> seen;
     ASSERT_TRUE(host.waitForLine(std::string("screen shows ") + kSetup, seen, 20000))
         << lx62::kernel::testing::joinedLines(seen);
+    // Both windows are named on the display a little after the host said what it shows.
     ::Window window = 0;
-    for (int tries = 0; tries < 100 && !window; ++tries) {
+    ::Window paneWindow = 0;
+    for (int tries = 0; tries < 250 && !(window && paneWindow); ++tries) {
         window = findWindow(display, "Korvat LX62 Hardware Setup");
+        paneWindow = findWindow(display, "Audio 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_NE(0u, window) << "the setup window is on the display under its title";
-    const ::Window paneWindow = findWindow(display, "Audio 1");
     EXPECT_NE(0u, paneWindow) << "the pane has a window of its own, titled with its channel";
 
     for (const int* at : {kSettingsTab, kHpfField, kHpfRow40}) {
