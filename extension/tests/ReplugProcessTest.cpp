@@ -1,13 +1,13 @@
 // The device unplugged and plugged in again while the stand-in brand host lx62-dawhost runs with
-// the extension module: the person's mixer state comes back. The device holds what it held when
-// it went (an insert the person chose in the pane, a fader and effect settings made on the device),
-// the pane shows the insert, the windows that the unplug closed (the setup window, the reverb
-// editor and the insert's editor) open again, and a stored project stays unchanged. Hosts run side
-// by side, each with an emulator of its own: fast replugs with and without a project, replugs
-// without a pause (the device goes again while its kept scene is restored: no warning; the windows
-// may come back well after the first look), one unplug of ten seconds, and a device that stays plugged in but
-// stalls while its panel changes values: the windows and the pane show them once it answers again, and the
-// device hears only the read.
+// the extension module: the person's mixer state comes back. The device's whole memory is what it
+// was when it went (an insert the person chose in the pane, a fader and effect settings made on the
+// device), and nothing else; the pane shows the insert, the windows that the unplug closed (the
+// setup window, the reverb editor and the insert's editor) open again, and a stored project stays
+// unchanged. Hosts run side by side, each with an emulator of its own: fast replugs with and
+// without a project, replugs without a pause (the device goes again while its kept scene is
+// restored: no warning; the windows may come back well after the first look), one unplug of ten
+// seconds, and a device that stays plugged in but stalls while its panel changes values: the windows
+// and the pane show them once it answers again, and the device hears only the read.
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "server/link/SysExEncoder.h"
@@ -39,6 +39,7 @@ using lx62::dawhost::testing::DrivenHost;
 using lx62::dawhost::testing::kDeviceRemoved;
 using lx62::dawhost::testing::kPaneMade;
 using lx62::device::testing::DeviceProcess;
+using lx62::device::testing::memoryDifferences;
 
 constexpr int kStepMs = 30000;
 constexpr const char* kDriverAsked = "driver asked:";
@@ -170,6 +171,11 @@ public:
                 return fault("the project is not stored");
             }
         }
+        // What the device holds now is what every replug must leave it holding.
+        if (!deviceHasAllTheHostSent()) {
+            return fault("the device does not hear the person");
+        }
+        before_ = device_.memory();
         if (replug_.stall.count() > 0) {
             return stall();
         }
@@ -188,12 +194,8 @@ public:
                 !host_.waitFor(kInsertTitle, opened)) {
                 return fault("replug " + std::to_string(time) + ": the windows do not come back");
             }
-            for (const DeviceValue& v : {kPanel[0], kPanel[1], kPanel[2], kPanel[3], kInsert}) {
-                const std::string held = device_.mustControl(command(v, "get"));
-                if (held != std::to_string(v.value)) {
-                    return fault("replug " + std::to_string(time) + ": the device holds " + held + " at " +
-                                 command(v, "get") + ", not " + std::to_string(v.value));
-                }
+            if (std::string wrong = memoryAsBefore("replug " + std::to_string(time)); !wrong.empty()) {
+                return wrong;
             }
             if (!host_.showsValue("Audio 1", "insertMode", kInsert.value, kStepMs)) {
                 return fault("replug " + std::to_string(time) + ": the pane shows another insert");
@@ -225,12 +227,8 @@ private:
     // "" when the device holds the person's values and the pane and the windows show them.
     std::string agreed(const std::string& when)
     {
-        for (const DeviceValue& v : {kPanel[0], kPanel[1], kPanel[2], kPanel[3], kInsert}) {
-            const std::string held = device_.mustControl(command(v, "get"));
-            if (held != std::to_string(v.value)) {
-                return fault(when + ": the device holds " + held + " at " + command(v, "get") + ", not " +
-                             std::to_string(v.value));
-            }
+        if (std::string wrong = memoryAsBefore(when); !wrong.empty()) {
+            return wrong;
         }
         if (!host_.showsValue("Audio 1", "insertMode", kInsert.value)) {
             return fault(when + ": the pane shows another insert");
@@ -240,6 +238,34 @@ private:
             return fault(when + ": the setup window shows other values than the device");
         }
         return "";
+    }
+
+    // Everything the host sent before has reached the device once a person's change of input 1's
+    // reverb send, sent after it, has.
+    bool deviceHasAllTheHostSent()
+    {
+        ++sendMark_;
+        return host_.step({"--set-at", "0", "Audio 1", "reverbSend", std::to_string(sendMark_)}) &&
+               device_.waitForValue(kSendMarkParam, 0, sendMark_, std::chrono::milliseconds(kStepMs));
+    }
+
+    // "" when the device's whole memory is what it was before the first replug, the send marks
+    // aside.
+    std::string memoryAsBefore(const std::string& when)
+    {
+        if (!deviceHasAllTheHostSent()) {
+            return fault(when + ": the device does not hear the person");
+        }
+        const std::vector<std::string> differences =
+            memoryDifferences(before_, device_.memory(), {{kSendMarkParam, 0, 0}});
+        if (differences.empty()) {
+            return "";
+        }
+        std::string text;
+        for (const std::string& line : differences) {
+            text += "  " + line + "\n";
+        }
+        return fault(when + ": the device's memory is not what it was:\n" + text);
     }
 
     // Windows of `templateName` open now, by the host's log.
@@ -355,7 +381,12 @@ private:
         return end();
     }
 
+    // Input 1's reverb send, which the person changes to know that the device heard the host.
+    static constexpr uint16_t kSendMarkParam = 14;
+
     const Replug& replug_;
+    lx62::device::testing::DeviceMemoryValues before_;
+    int sendMark_ = 0;
     std::filesystem::path folder_;
     int shots_ = 0;
     DeviceProcess device_;

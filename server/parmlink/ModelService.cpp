@@ -13,8 +13,25 @@ namespace lx62::server {
 
 using lx62::kernel::CriticalSection;
 
-ModelService::ModelService(ILXParmlink& parmlink, std::optional<IUsbBulk*> component)
-    : OwnedObject(&parmlink), parmlink_(parmlink)
+namespace {
+
+// The dump a request asks for, when the image takes that dump.
+std::optional<uint32_t> imageDumpAddress(ModelCommand type)
+{
+    switch (type) {
+    case ModelCommand::DumpRequest1:
+        return DeviceDumps::kSceneAddress;
+    case ModelCommand::DumpRequest3:
+        return DeviceDumps::kAllAddress;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+ModelService::ModelService(ILXParmlink& parmlink, DeviceDumps& dumps, std::optional<IUsbBulk*> component)
+    : OwnedObject(&parmlink), parmlink_(parmlink), dumps_(dumps)
 {
     traceHook("ModelService::ModelService() Constructor called - useCount: 1\n");
     meterObserver_ = lx62::com::make<MeterObserver>(this);
@@ -22,7 +39,7 @@ ModelService::ModelService(ILXParmlink& parmlink, std::optional<IUsbBulk*> compo
     if (!meterObserver_ || !statusObserver_)
         throw std::bad_alloc();
     auto receiver =
-        std::make_unique<MidiReceiveThread>(&parmlink_, meterObserver_.get(), statusObserver_.get());
+        std::make_unique<MidiReceiveThread>(&parmlink_, &dumps_, meterObserver_.get(), statusObserver_.get());
     receiveThread_ = receiver.get();
     link_ = component
                 ? std::make_unique<UsbDeviceLink>(*component, std::move(receiver), statusObserver_.get())
@@ -54,10 +71,10 @@ ModelService::~ModelService()
     statusObserver_.reset();
 }
 
-std::shared_ptr<CmdSendThread> ModelService::sendThread()
+ModelService::OpenSession ModelService::openSession()
 {
     std::lock_guard<std::mutex> guard(sendThreadLock_);
-    return sendThread_;
+    return {sendThread_, sessionNumber_};
 }
 
 void ModelService::endSession()
@@ -153,8 +170,12 @@ HRESULT ModelService::sendCommand(ModelCommand type, const void* data, uint32_t 
 
 HRESULT ModelService::queueCommand(ModelCommand type, const void* data, uint32_t length, bool batch)
 {
-    const std::shared_ptr<CmdSendThread> thread = sendThread();
-    if (!thread || !thread->queue(type, data, length, batch))
+    const OpenSession session = openSession();
+    if (!session.thread)
+        return E_FAIL;
+    const auto queue = [&] { return session.thread->queue(type, data, length, batch); };
+    const std::optional<uint32_t> dump = imageDumpAddress(type);
+    if (!(dump ? dumps_.queueRequest(*dump, session.number, queue) : queue()))
         return E_FAIL;
     if (type == ModelCommand::StoreRequest1)
         parmlink_.clearModified();
@@ -175,11 +196,15 @@ HRESULT ModelService::open()
     if (!link_)
         return E_FAIL;
     endSession();
+    // Every byte of the device from its opening on counts to the new session.
+    const uint32_t number = sessionNumber_ + 1;
+    receiveThread_->sessionOpened(number);
     if (!link_->openDevice())
         return E_FAIL;
     auto thread = std::make_shared<CmdSendThread>(link_->port().get());
     std::lock_guard<std::mutex> guard(sendThreadLock_);
     sendThread_ = std::move(thread);
+    sessionNumber_ = number;
     return S_OK;
 }
 

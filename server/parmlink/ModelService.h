@@ -9,6 +9,7 @@
 #include "platform/kernel/CriticalSection.h"
 #include "server/parmlink/ObserverList.h"
 #include "server/parmlink/OwnedObject.h"
+#include "server/receive/DeviceDumps.h"
 
 #include <atomic>
 #include <memory>
@@ -26,14 +27,15 @@ class UsbDeviceLink;
 // Part of the Parmlink object, which is its owner for IUnknown. Threads: every IModelService method
 // on the caller's thread, any thread; the fan-outs on the receive thread and the driver's threads.
 // `lock_` (re-entrant) guards the two observer lists and is held while the fan-outs notify.
-// `sessionLock_` serialises open and close; `sendThreadLock_` guards the send-thread pointer, which
-// callers copy and use without it.
+// `sessionLock_` serialises open and close; `sendThreadLock_` guards the send-thread pointer and
+// its session's number, which callers copy and use without it.
 class ModelService final : public OwnedObject<IModelService>
 {
 public:
     // Creates the fan-outs and the link, which starts the receive thread. `component`: nothing to
     // create the driver component through COM, else the component to use (null: not installed).
-    ModelService(ILXParmlink& parmlink, std::optional<IUsbBulk*> component);
+    // Dump requests and the device's dumps go through `dumps`, the image's side.
+    ModelService(ILXParmlink& parmlink, DeviceDumps& dumps, std::optional<IUsbBulk*> component);
 
     HRESULT STDMETHODCALLTYPE addMeterObserver(IMeterObserver* observer) override;
     HRESULT STDMETHODCALLTYPE removeMeterObserver(IMeterObserver* observer) override;
@@ -65,11 +67,19 @@ public:
 private:
     ~ModelService() override;
 
-    std::shared_ptr<CmdSendThread> sendThread();
+    // The open session's send thread (null when none is open) and its number.
+    struct OpenSession
+    {
+        std::shared_ptr<CmdSendThread> thread;
+        uint32_t number = 0;
+    };
+    OpenSession openSession();
+    std::shared_ptr<CmdSendThread> sendThread() { return openSession().thread; }
     // Ends the current session: the send thread stops and goes with what it still holds.
     void endSession();
 
     ILXParmlink& parmlink_;
+    DeviceDumps& dumps_;
     lx62::kernel::CriticalSection lock_;
     ObserverList<IMeterObserver, false> meterObservers_;
     ObserverList<IStatusObserver, false> statusObservers_;
@@ -80,6 +90,7 @@ private:
     std::mutex sessionLock_;
     std::mutex sendThreadLock_;
     std::shared_ptr<CmdSendThread> sendThread_;
+    uint32_t sessionNumber_ = 0; // the last session opened; under both locks to change
 };
 
 } // namespace lx62::server

@@ -79,6 +79,22 @@ bool isMorphRowParam(uint16_t param)
     return param >= param::MorphCompAttack && param <= param::MorphEqPeqGain;
 }
 
+// A change after which the device moves or overwrites its effect units: an effect assigned or
+// released, a pairing or sample-rate rule, a whole scene.
+bool movesEffectUnits(const SentChange& change)
+{
+    const auto ruleMoves = [](uint16_t param) {
+        return param == param::ChPairOnf || param == param::SysFsCode;
+    };
+    if (const auto* value = std::get_if<ValueSent>(&change))
+        return ruleMoves(value->param);
+    if (const auto* all = std::get_if<AllElementsSent>(&change))
+        return ruleMoves(all->param);
+    if (const auto* chunk = std::get_if<ChunkSent>(&change))
+        return chunk->name == kCurrentSceneName;
+    return true;
+}
+
 } // namespace
 
 Parmlink::Parmlink()
@@ -166,7 +182,7 @@ HRESULT Parmlink::initializeOver(std::optional<IUsbBulk*> component)
         current_ = std::move(current);
         initial_ = std::move(initial);
         // Its first reference is this object's own, released in destroy().
-        modelService_ = lx62::com::make<ModelService>(*this, component).detach();
+        modelService_ = lx62::com::make<ModelService>(*this, *this, component).detach();
         if (!modelService_)
             throw std::bad_alloc();
     } catch (...) {
@@ -221,6 +237,55 @@ HRESULT Parmlink::sendToDevice(ModelCommand type, const void* data, uint32_t len
     return service && SUCCEEDED(service->sendCommand(type, data, length)) ? S_OK : kParmlinkNotSent;
 }
 
+void Parmlink::noteSent(HRESULT sent, SentChange change)
+{
+    if (FAILED(sent))
+        return;
+    const bool moves = movesEffectUnits(change);
+    sentChanges_.sent(std::move(change));
+    if (moves)
+        askDeviceMemory();
+}
+
+void Parmlink::askDeviceMemory()
+{
+    sendToDevice(ModelCommand::DumpRequest3, nullptr, 0);
+}
+
+bool Parmlink::queueRequest(uint32_t address, uint32_t session, const std::function<bool()>& queue)
+{
+    Guard guard(lock_);
+    if (!queue())
+        return false;
+    try {
+        sentChanges_.requested(address, session);
+    } catch (...) {
+        // Not kept: its answer is taken as it comes.
+    }
+    return true;
+}
+
+void Parmlink::take(uint32_t address, std::span<const uint8_t> chunk, uint32_t session)
+{
+    Guard guard(lock_);
+    if (!current_)
+        return;
+    try {
+        const std::vector<SentChange> after = sentChanges_.answered(address, session);
+        const char* name = address == kSceneAddress ? kCurrentSceneName : kAllName;
+        if (FAILED(loadChunk(chunk.data(), static_cast<uint32_t>(chunk.size()), name)))
+            return;
+        // The device takes these after it answered, as the image took them.
+        for (const SentChange& change : after)
+            redoChange(current_->model, change);
+    } catch (...) {
+        // Out of memory: what was read stays marked and goes out with the next dispatch.
+        return;
+    }
+    dispatchChanges();
+    modified_ = false;
+}
+
 void Parmlink::noteSceneChange(uint16_t param, bool notified)
 {
     // Only ever set here: a write that changes nothing leaves unsaved edits marked.
@@ -243,6 +308,9 @@ HRESULT Parmlink::applyValue(uint16_t param, uint16_t element, int32_t value, ui
     if (FAILED(writeValue(param, element, value, index, flags, stored)))
         return E_FAIL;
     const HRESULT sent = send ? queueChange(param, element, stored, flags) : S_OK;
+    if (send)
+        noteSent(sent, ValueSent{param, element, index, stored,
+                                 static_cast<uint16_t>(flags & ~writeflag::Relative)});
     noteSceneChange(param, dispatchChanges());
     return sent;
 }
@@ -489,6 +557,13 @@ HRESULT Parmlink::setCurrentScene(const uint8_t* chunk, uint32_t size, uint32_t 
     // chunk that cannot be sent is refused before anything changes.
     if (sendMode != 0 && size > BulkWriter::kMaxDataSize)
         return E_FAIL;
+    ChunkSent scene;
+    try {
+        if (sendMode != 0)
+            scene = ChunkSent{kCurrentSceneName, std::vector<uint8_t>(chunk, chunk + size)};
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
     const HRESULT loaded = loadChunk(chunk, size, kCurrentSceneName);
     if (FAILED(loaded))
         return loaded;
@@ -497,6 +572,7 @@ HRESULT Parmlink::setCurrentScene(const uint8_t* chunk, uint32_t size, uint32_t 
     HRESULT sent = S_OK;
     if (sendMode != 0) {
         sent = sendToDevice(ModelCommand::SceneBulkWrite, chunk, size);
+        noteSent(sent, std::move(scene));
         if (SUCCEEDED(sent) && sendMode == 1)
             sent = sendToDevice(ModelCommand::StoreRequest1, nullptr, 0);
     }
@@ -545,6 +621,7 @@ HRESULT Parmlink::setMorphingTable(const MorphTableRecord* records)
         current_->model.assign(scratch->model);
         sent = sendToDevice(ModelCommand::MorphTableBulkWrite, chunk.data(),
                             static_cast<uint32_t>(chunk.size()));
+        noteSent(sent, ChunkSent{kMorphingTableName, std::move(chunk)});
 
         // Re-applying the unit's morph position recomputes and sends its morph-controlled values.
         const uint16_t unit = isMorphRowParam(records->param)
@@ -632,17 +709,14 @@ HRESULT Parmlink::setValueAllElements(uint16_t param, int32_t value, bool send)
     Guard guard(lock_);
     if (!current_ || param > kLastParamId)
         return E_FAIL;
-    const ParamDescriptor& descriptor = kParamTable[param];
-    if (descriptor.elementGroup == group::None)
+    if (kParamTable[param].elementGroup == group::None)
         return E_FAIL;
-    MemoryModel& model = current_->model;
     int32_t stored = 0;
-    if (!succeeded(model.write(descriptor, 0, 0, value, writeflag::Clamp, writeoption::All, 0, &stored)))
+    if (!succeeded(writeAllElements(current_->model, param, value, stored)))
         return E_FAIL;
-    // Every other element takes element 0's final value; no partner rule.
-    for (uint16_t element = 1; element < elementCount(descriptor); ++element)
-        model.write(descriptor, element, 0, stored, writeflag::Clamp, writeoption::All);
     const HRESULT sent = send ? queueChange(param, kAllElements, stored, 0) : S_OK;
+    if (send)
+        noteSent(sent, AllElementsSent{param, stored});
     noteSceneChange(param, dispatchChanges());
     return sent;
 }
@@ -661,7 +735,11 @@ HRESULT Parmlink::setValuePair(uint16_t param, uint16_t element, int32_t value, 
             allWritten = false;
             continue;
         }
-        if (send && FAILED(queueChange(which, element, stored, 0)))
+        if (!send)
+            continue;
+        const HRESULT queued = queueChange(which, element, stored, 0);
+        noteSent(queued, ValueSent{which, element, 0, stored, 0});
+        if (FAILED(queued))
             sent = kParmlinkNotSent;
     }
     noteSceneChange(param, dispatchChanges());
@@ -676,22 +754,31 @@ HRESULT Parmlink::setValues(const ParamValueRecord* records, uint16_t count)
     if (!current_)
         return E_FAIL;
     try {
-        std::vector<ParamChangeCommand> written;
+        std::vector<ValueSent> written;
         written.reserve(count);
         for (uint16_t i = 0; i < count; ++i) {
             const ParamValueRecord& record = records[i];
             int32_t stored = 0;
             if (SUCCEEDED(applyValue(record.param, record.element, record.value, record.index, record.flags,
                                      false, stored)))
-                written.push_back({record.param, record.element, stored, record.flags});
+                written.push_back({record.param, record.element, record.index, stored,
+                                   static_cast<uint16_t>(record.flags & ~writeflag::Relative)});
         }
         // One batch of what was written; its last command closes it even when the last record failed.
         HRESULT sent = S_OK;
         for (size_t i = 0; i < written.size(); ++i) {
-            if (FAILED(queueChange(written[i].paramId, written[i].element, written[i].value, written[i].flags,
-                                   i + 1 < written.size())))
+            const ValueSent& change = written[i];
+            const HRESULT queued =
+                queueChange(change.param, change.element, change.value, change.flags, i + 1 < written.size());
+            if (FAILED(queued))
                 sent = kParmlinkNotSent;
+            // A request for the device's memory waits for the batch's end.
+            if (SUCCEEDED(queued))
+                sentChanges_.sent(change);
         }
+        if (SUCCEEDED(sent) && std::any_of(written.begin(), written.end(),
+                                           [](const ValueSent& change) { return movesEffectUnits(change); }))
+            askDeviceMemory();
         return sent;
     } catch (...) {
         return E_FAIL;
@@ -708,9 +795,12 @@ HRESULT Parmlink::setValueImmediate(uint16_t param, uint16_t element, int32_t va
     ModelService* service = modelService();
     const ParamChangeCommand change{param, element, stored,
                                     static_cast<uint16_t>(flags & ~writeflag::Relative)};
-    return service && SUCCEEDED(service->sendNow(ModelCommand::ParamChange, &change, sizeof change))
-               ? S_OK
-               : kParmlinkNotSent;
+    const HRESULT sent =
+        service && SUCCEEDED(service->sendNow(ModelCommand::ParamChange, &change, sizeof change))
+            ? S_OK
+            : kParmlinkNotSent;
+    noteSent(sent, ValueSent{param, element, index, stored, change.flags});
+    return sent;
 }
 
 HRESULT Parmlink::effectOperation(uint16_t kind, uint16_t element, uint8_t insertPoint, bool assign)
@@ -727,6 +817,7 @@ HRESULT Parmlink::effectOperation(uint16_t kind, uint16_t element, uint8_t inser
     const ParamChangeCommand effect{0, element, kind, static_cast<uint16_t>(assign ? insertPoint : 0)};
     const HRESULT sent = sendToDevice(assign ? ModelCommand::EffectAssign : ModelCommand::EffectRelease,
                                       &effect, sizeof effect);
+    noteSent(sent, EffectSent{assign, kind, element, assign ? insertPoint : uint8_t{0}});
     if (dispatchChanges())
         modified_ = true;
     return sent;

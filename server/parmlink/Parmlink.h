@@ -8,7 +8,9 @@
 #include "platform/kernel/CriticalSection.h"
 #include "protocol/ParamDescriptor.h"
 #include "server/model/MemoryModel.h"
+#include "server/model/SentChanges.h"
 #include "server/parmlink/ObserverList.h"
+#include "server/receive/DeviceDumps.h"
 
 #include <array>
 #include <atomic>
@@ -33,7 +35,14 @@ struct ParmlinkImage;
 //
 // A call that sends and cannot hand its change to the device (no device open) still changes the
 // image, notifies and marks as it would otherwise, and answers kParmlinkNotSent.
-class Parmlink final : public ILXParmlink
+//
+// The image makes its changes before the device does, and the device's reports of its own changes
+// cross them on the way. Where the device rearranges (effect units moved by an insert, a release,
+// a pairing or the sample rate, a scene written over everything) a report sent before it did would
+// land in the wrong place, so the image asks for the device's whole memory right after, and takes
+// every dump with the changes it sent after the request made again over it (`SentChanges`): once
+// the answer is in, the image is the device's memory.
+class Parmlink final : public ILXParmlink, public DeviceDumps
 {
 public:
     Parmlink();
@@ -89,6 +98,10 @@ public:
     HRESULT STDMETHODCALLTYPE releaseEffect(uint16_t kind, uint16_t element) override;
     HRESULT STDMETHODCALLTYPE checkEffectResource(uint16_t kind, uint16_t element) override;
 
+    // DeviceDumps.
+    bool queueRequest(uint32_t address, uint32_t session, const std::function<bool()>& queue) override;
+    void take(uint32_t address, std::span<const uint8_t> chunk, uint32_t session) override;
+
 private:
     using MemObserverList = ObserverList<IMemObserver, true>;
 
@@ -108,6 +121,10 @@ private:
     HRESULT queueChange(uint16_t param, uint16_t element, int32_t stored, uint16_t flags, bool batch = false);
     // A command for the device: S_OK, or kParmlinkNotSent.
     HRESULT sendToDevice(ModelCommand type, const void* data, uint32_t length);
+    // Under the lock: a change that went to the device (`sent` S_OK) is kept while a dump request
+    // waits. A change after which the device moves its effect units asks for its memory.
+    void noteSent(HRESULT sent, SentChange change);
+    void askDeviceMemory();
     // Notifies the observers of every pending (parameter, element); true when anything was pending.
     bool dispatchChanges();
     void notifyObservers(uint16_t param, uint16_t element);
@@ -130,6 +147,7 @@ private:
     std::atomic<ModelService*> modelService_{nullptr};
     std::map<uint32_t, MemObserverList> observers_; // key (element << 16) | param
     std::atomic<bool> modified_{false};
+    SentChanges sentChanges_;
 };
 
 } // namespace lx62::server

@@ -2,17 +2,14 @@
 
 namespace lx62::server {
 
-BulkDumpReader::BulkDumpReader(ILXParmlink* parmlink) : parmlink_(parmlink) {}
+BulkDumpReader::BulkDumpReader(DeviceDumps* dumps) : dumps_(dumps) {}
 
-void BulkDumpReader::apply(const sysex::BulkDump& dump)
+void BulkDumpReader::apply(const sysex::BulkDump& dump, uint32_t session)
 {
-    if (!parmlink_ || dump.data.empty())
+    if (!dumps_ || dump.data.empty())
         return;
-    const auto size = static_cast<uint32_t>(dump.data.size());
-    if (dump.address == kSceneAddress)
-        parmlink_->setCurrentScene(dump.data.data(), size, 0);
-    else if (dump.address == kAllAddress)
-        parmlink_->setAll(dump.data.data(), size);
+    if (dump.address == kSceneAddress || dump.address == kAllAddress)
+        dumps_->take(dump.address, dump.data, session);
 }
 
 } // namespace lx62::server

@@ -8,8 +8,9 @@ namespace lx62::server {
 
 using lx62::kernel::CriticalSection;
 
-MidiReceiveThread::MidiReceiveThread(ILXParmlink* parmlink, IMeterObserver* meters, IStatusObserver* status)
-    : IntervalThread("Receive", kIntervalMs), classifier_(parmlink, meters, status), dumpReader_(parmlink)
+MidiReceiveThread::MidiReceiveThread(ILXParmlink* parmlink, DeviceDumps* dumps, IMeterObserver* meters,
+                                     IStatusObserver* status)
+    : IntervalThread("Receive", kIntervalMs), classifier_(parmlink, meters, status), dumpReader_(dumps)
 {
     start();
 }
@@ -35,9 +36,16 @@ void MidiReceiveThread::append(const uint8_t* bytes, uint32_t count)
         framer_.feed(bytes, count, [this](std::span<const uint8_t> message) {
             queue_.bytes.insert(queue_.bytes.end(), message.begin(), message.end());
             queue_.ends.push_back(queue_.bytes.size());
+            queue_.sessions.push_back(appendSession_);
         });
     }
     wake();
+}
+
+void MidiReceiveThread::sessionOpened(uint32_t session)
+{
+    std::lock_guard<CriticalSection> guard(lock());
+    appendSession_ = session;
 }
 
 void MidiReceiveThread::run()
@@ -50,10 +58,11 @@ void MidiReceiveThread::run()
             std::swap(queue_, taken_);
         }
         size_t begin = 0;
-        for (const size_t end : taken_.ends) {
+        for (size_t i = 0; i < taken_.ends.size(); ++i) {
             if (stopRequested())
                 break;
-            dispatch(std::span<const uint8_t>(taken_.bytes).subspan(begin, end - begin));
+            const size_t end = taken_.ends[i];
+            dispatch(std::span<const uint8_t>(taken_.bytes).subspan(begin, end - begin), taken_.sessions[i]);
             begin = end;
         }
         taken_.clear();
@@ -66,14 +75,14 @@ bool MidiReceiveThread::hasIntervalWork()
     return !queue_.ends.empty();
 }
 
-void MidiReceiveThread::dispatch(std::span<const uint8_t> message)
+void MidiReceiveThread::dispatch(std::span<const uint8_t> message, uint32_t session)
 {
     const sysex::ReceivedMessage decoded = sysex::decodeMessage(message.data(), message.size());
     std::visit(
-        [this](const auto& content) {
+        [this, session](const auto& content) {
             using Content = std::decay_t<decltype(content)>;
             if constexpr (std::is_same_v<Content, sysex::BulkDump>)
-                dumpReader_.apply(content);
+                dumpReader_.apply(content, session);
             else if constexpr (!std::is_same_v<Content, std::monostate>)
                 classifier_.apply(content);
         },

@@ -30,16 +30,24 @@ public:
     static constexpr uint32_t kIntervalMs = 50;
 
     // Starts the thread. The targets must outlive it.
-    MidiReceiveThread(ILXParmlink* parmlink, IMeterObserver* meters, IStatusObserver* status);
+    MidiReceiveThread(ILXParmlink* parmlink, DeviceDumps* dumps, IMeterObserver* meters,
+                      IStatusObserver* status);
     ~MidiReceiveThread() override;
 
     void append(const uint8_t* bytes, uint32_t count) override;
+    // The bytes appended from now on come from device session `session` (before the device is
+    // opened, so that none of its bytes is counted to the session before).
+    void sessionOpened(uint32_t session);
     // Stops taking bytes and ends the thread; what is still queued is dropped. Never from run().
     void shutdown();
 
-    // Applies one message (the receive thread's work for each queued message).
-    void dispatch(std::span<const uint8_t> message);
-    void dispatch(const MidiReceiveData& message) { dispatch(std::span<const uint8_t>(message.bytes)); }
+    // Applies one message the device sent in session `session` (the receive thread's work for each
+    // queued message).
+    void dispatch(std::span<const uint8_t> message, uint32_t session);
+    void dispatch(const MidiReceiveData& message, uint32_t session = 0)
+    {
+        dispatch(std::span<const uint8_t>(message.bytes), session);
+    }
 
 protected:
     void run() override;
@@ -57,23 +65,27 @@ private:
 
         std::vector<uint8_t> bytes;
         std::vector<size_t> ends;
+        std::vector<uint32_t> sessions; // each message's
 
         MessageQueue()
         {
             bytes.reserve(kBytesRoom);
             ends.reserve(kMessagesRoom);
+            sessions.reserve(kMessagesRoom);
         }
 
         void clear()
         {
             bytes.clear();
             ends.clear();
+            sessions.clear();
         }
     };
 
     MessageQueue queue_;
     MessageQueue taken_; // the thread's own
     MidiFramer framer_;
+    uint32_t appendSession_ = 0; // under the lock
     SysExClassifier classifier_;
     BulkDumpReader dumpReader_;
 };

@@ -123,10 +123,11 @@ std::optional<ControlCommand> parseControlCommand(std::string_view line, std::st
         command.decibels = static_cast<int32_t>(*decibels);
         return command;
     }
-    if (verb == "silent") {
+    if (verb == "silent" || verb == "hold") {
+        const bool silent = verb == "silent";
         if (arguments != 1 || (words[1] != "on" && words[1] != "off"))
-            return usage("silent on|off");
-        command.kind = ControlCommand::Kind::Silent;
+            return usage(silent ? "silent on|off" : "hold on|off");
+        command.kind = silent ? ControlCommand::Kind::Silent : ControlCommand::Kind::Hold;
         command.value = words[1] == "on" ? 1 : 0;
         return command;
     }
@@ -190,6 +191,9 @@ std::string controlCommandHelp()
            "plug                             plug it in again\n"
            "silent on|off                    stay plugged in but answer nothing (no replies, no meters,\n"
            "                                 no panel changes), as a device that hangs; off answers again\n"
+           "hold on|off                      a host that reads the device late: what the device sends\n"
+           "                                 (answers, panel changes; meters aside) waits in order until\n"
+           "                                 hold off, while the device goes on taking the host's messages\n"
            "log                              the messages received from the host, in hexadecimal\n"
            "log clear                        empty the log\n"
            "send HEX...                      send raw bytes from the device to the host\n"

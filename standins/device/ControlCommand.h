@@ -6,6 +6,7 @@
 //   input CHANNEL DB|wave            a steady signal at an input, or its moving test signal
 //   unplug | plug                    pull the USB cable / plug it in again
 //   silent on|off                    stay plugged in but answer nothing / answer again
+//   hold on|off                      what goes to the host (meters aside) waits / goes, in order
 //   log [clear]                      the messages received from the host, in hexadecimal
 //   send HEX...                      send raw bytes from the device to the host
 //   status                           presence, rate, ids, meters, host mode, editor info, effects
@@ -34,6 +35,7 @@ struct ControlCommand
         Unplug,
         Plug,
         Silent,
+        Hold,
         Log,
         ClearLog,
         Send,
@@ -45,7 +47,7 @@ struct ControlCommand
     uint16_t param = 0;
     uint16_t element = 0;
     uint16_t index = 0;
-    int32_t value = 0; // Set: the value; Silent: 1 on, 0 off
+    int32_t value = 0; // Set: the value; Silent, Hold: 1 on, 0 off
     uint32_t sampleRate = 0;
     std::optional<int32_t> decibels; // Input: the level; nullopt for the moving test signal
     std::vector<uint8_t> bytes;

@@ -153,7 +153,7 @@ void DeviceServer::run()
 
         if (present_ && emulator_.metersRunning() && nextMeter_ != std::chrono::steady_clock::time_point{} &&
             std::chrono::steady_clock::now() >= nextMeter_) {
-            sendToHost(emulator_.meterMessage(), false);
+            sendToHost(emulator_.meterMessage(), true);
             nextMeter_ += options_.meterInterval;
             if (nextMeter_ < std::chrono::steady_clock::now())
                 nextMeter_ = std::chrono::steady_clock::now() + options_.meterInterval;
@@ -262,6 +262,8 @@ wire::ControlReply DeviceServer::execute(const ControlCommand& command)
             text += " (stored; not sent while unplugged)";
         else if (silent_)
             text += " (stored; not sent while silent)";
+        else if (holding_)
+            text += " (stored; its report waits while held)";
         return {true, text};
     }
     case ControlCommand::Kind::Get: {
@@ -288,6 +290,7 @@ wire::ControlReply DeviceServer::execute(const ControlCommand& command)
     case ControlCommand::Kind::Unplug:
         if (present_) {
             present_ = false;
+            held_.clear();
             emulator_.stopMeters();
             for (Client& client : clients_)
                 client.splitter = SysExSplitter();
@@ -303,6 +306,16 @@ wire::ControlReply DeviceServer::execute(const ControlCommand& command)
     case ControlCommand::Kind::Silent:
         silent_ = command.value != 0;
         return {true, silent_ ? "silent" : "answering"};
+    case ControlCommand::Kind::Hold:
+        holding_ = command.value != 0;
+        if (!holding_) {
+            const std::vector<Bytes> held = std::move(held_);
+            held_.clear();
+            for (const Bytes& message : held)
+                sendToHost(message);
+            return {true, "sent " + std::to_string(held.size()) + " held messages"};
+        }
+        return {true, "holding"};
     case ControlCommand::Kind::Log:
         return {true, log_.text()};
     case ControlCommand::Kind::ClearLog:
@@ -385,11 +398,15 @@ std::string DeviceServer::statusText() const
     return text;
 }
 
-void DeviceServer::sendToHost(const Bytes& message, bool traced)
+void DeviceServer::sendToHost(const Bytes& message, bool meter)
 {
     if (silent_)
         return;
-    if (traced && options_.trace)
+    if (holding_ && !meter) {
+        held_.push_back(message);
+        return;
+    }
+    if (!meter && options_.trace)
         *options_.trace << "> " << toHexText(message) << std::endl;
     const Bytes frame = wire::encodeData(message);
     for (Client& client : clients_) {

@@ -18,6 +18,7 @@
 #include <list>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace lx62::device {
 
@@ -75,7 +76,8 @@ private:
     std::string statusText() const;
     std::string memoryText() const;
 
-    void sendToHost(const Bytes& message, bool traced = true);
+    // A meter report is neither traced nor held.
+    void sendToHost(const Bytes& message, bool meter = false);
     void broadcastState();
     void send(Client& client, const Bytes& frame);
     wire::DeviceState state() const;
@@ -87,6 +89,10 @@ private:
     bool present_ = true;
     // Plugged in but answering nothing (control "silent on").
     bool silent_ = false;
+    // A host that reads the device late (control "hold on"): what goes to it, meters aside, waits
+    // in `held_` in order while the device goes on taking its messages.
+    bool holding_ = false;
+    std::vector<Bytes> held_;
     wire::FileDescriptor listener_;
     wire::FileDescriptor wake_;
     dev_t socketDevice_ = 0;

@@ -395,11 +395,13 @@ TEST_F(ConnectedParmlink, ASceneIsSentOnlyWhenItLoads)
     ASSERT_EQ(1u, observer->calls.size());
     EXPECT_EQ(S_FALSE, link->isModified());
     const std::vector<Bytes> messages = sentMessages();
-    ASSERT_EQ(2u, messages.size());
+    // The device's memory is asked for after the scene written over it.
+    ASSERT_EQ(3u, messages.size());
     Bytes dump;
     BulkWriter::build(scene.data(), scene.size(), BulkWriter::kSceneAddress, dump);
     EXPECT_EQ(dump, messages[0]);
-    EXPECT_EQ(messageOf(ModelCommand::StoreRequest1), messages[1]);
+    EXPECT_EQ(messageOf(ModelCommand::DumpRequest3), messages[1]);
+    EXPECT_EQ(messageOf(ModelCommand::StoreRequest1), messages[2]);
     link->removeMemObserver(param::ChSendMixBus1Level, 2, observer.get());
 }
 
@@ -569,6 +571,57 @@ TEST_F(ConnectedParmlink, ADumpFromTheDeviceLoadsTheImage)
     EXPECT_EQ(12, value(param::DawSendMixBus2Level));
     EXPECT_EQ(S_FALSE, link->isModified());
     link->removeMemObserver(param::DawSendMixBus2Level, 0, observer.get());
+}
+
+// The device's report of a panel change crosses the insert on the wire: it arrives after the image
+// moved the unit it names. The device's memory, asked for after the insert and answered before the
+// client's later change, ends the image as the device's memory.
+TEST_F(ConnectedParmlink, AfterUnitsMoveTheImageEndsAsTheDeviceWhateverCrossedOnTheWay)
+{
+    std::array<uint8_t, kImageSize> deviceImage;
+    fillDefaultImage(deviceImage.data());
+    MemoryModel device(deviceImage.data());
+    ASSERT_TRUE(succeeded(device.write(param::FxCompDrive, 0, 0, 77, 0, writeoption::All)));
+
+    ASSERT_EQ(S_OK, link->assignEffect(effectkind::ChannelStrip, 0, 1));
+    EffectResources onDevice(device);
+    ASSERT_EQ(EffectResult::Success, onDevice.assign(effectkind::ChannelStrip, 0, 1));
+    Bytes answer(SceneChunk::size(kCurrentSceneList));
+    ASSERT_EQ(ChunkResult::Ok, SceneChunk::write(device, answer, "All", kCurrentSceneList));
+    // A change sent after the request, which the device takes after it answered.
+    ASSERT_EQ(S_OK, link->setValue(param::FxCompRatio, 0, 90, 0, 0, true));
+    ASSERT_TRUE(succeeded(device.write(param::FxCompRatio, 0, 0, 90, writeflag::Clamp, writeoption::All)));
+
+    const std::vector<Bytes> messages = sentMessages();
+    const ParamChangeCommand assign{0, 0, effectkind::ChannelStrip, 1};
+    const ParamChangeCommand ratio{param::FxCompRatio, 0, 90, 0};
+    const std::vector<Bytes> expected = {messageOf(ModelCommand::EffectAssign, &assign),
+                                         messageOf(ModelCommand::DumpRequest3),
+                                         messageOf(ModelCommand::ParamChange, &ratio)};
+    EXPECT_EQ(expected, messages);
+
+    const ComPtr<RecordingMemObserver> observer = make<RecordingMemObserver>();
+    link->addMemObserver(param::FxCompDrive, 0, observer.get());
+    Bytes report;
+    const ParamChangeCommand panel{param::FxCompDrive, 0, 77, 0};
+    SysExEncoder::build(ModelCommand::ParamChange, &panel, 0, report);
+    ASSERT_EQ(S_OK, component.port->deliver(report));
+    Bytes dump;
+    BulkWriter::build(answer.data(), answer.size(), 3, dump);
+    ASSERT_EQ(S_OK, component.port->deliver(dump));
+    ASSERT_TRUE(observer->calls.waitFor(2)) << "the report, then the answer";
+    EXPECT_EQ(77, observer->calls.calls()[0].value);
+    EXPECT_EQ(100, observer->calls.calls()[1].value);
+
+    uint8_t* chunk = nullptr;
+    uint32_t size = 0;
+    ASSERT_EQ(S_OK, link->getCurrentScene(&chunk, &size, false));
+    Bytes held(SceneChunk::size(kCurrentSceneList));
+    ASSERT_EQ(ChunkResult::Ok, SceneChunk::write(device, held, "CurrentScene", kCurrentSceneList));
+    EXPECT_EQ(held, takeChunk(chunk, size)) << "the image is the device's memory";
+    EXPECT_EQ(77, value(param::FxCompDrive, 1));
+    EXPECT_EQ(90, value(param::FxCompRatio, 0));
+    link->removeMemObserver(param::FxCompDrive, 0, observer.get());
 }
 
 TEST_F(ConnectedParmlink, TheLastReferenceMayGoFromInsideACallback)

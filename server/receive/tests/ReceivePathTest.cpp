@@ -108,7 +108,8 @@ protected:
     const ComPtr<RecordingParmlink> parmlink = make<RecordingParmlink>(log);
     const ComPtr<RecordingMeters> meterObserver = make<RecordingMeters>(log);
     const ComPtr<RecordingStatus> statusObserver = make<RecordingStatus>(log);
-    MidiReceiveThread receiver{parmlink.get(), meterObserver.get(), statusObserver.get()};
+    RecordingDumps dumps{log};
+    MidiReceiveThread receiver{parmlink.get(), &dumps, meterObserver.get(), statusObserver.get()};
 };
 
 struct Case
@@ -129,10 +130,11 @@ ReceivedCall setValueCall(uint16_t param, uint16_t element, int32_t value, uint1
     return call;
 }
 
-ReceivedCall chunkCall(const char* what, const Bytes& bytes)
+ReceivedCall dumpCall(uint32_t address, const Bytes& bytes)
 {
-    ReceivedCall call{what};
+    ReceivedCall call{"dump"};
     call.bytes = bytes;
+    call.value = static_cast<int32_t>(address);
     return call;
 }
 
@@ -193,8 +195,8 @@ std::vector<Case> decodingCases()
          shortVersion,
          {statusCall(StatusKind::VersionInfo, 24, {std::nullopt, std::nullopt, std::nullopt})}},
         {"version reply too short", tooShortVersion, {}},
-        {"scene dump", bulkDump(kChunk, 1), {chunkCall("setCurrentScene", unpacked(kChunk))}},
-        {"all dump", bulkDump(kChunk, 3), {chunkCall("setAll", unpacked(kChunk))}},
+        {"scene dump", bulkDump(kChunk, 1), {dumpCall(1, unpacked(kChunk))}},
+        {"all dump", bulkDump(kChunk, 3), {dumpCall(3, unpacked(kChunk))}},
         {"morphing-table dump is not applied", bulkDump(kChunk, 2), {}},
         {"dump with a bad checksum", badChecksum, {}},
         {"dump request", dumpRequest, {}},
@@ -229,11 +231,9 @@ TEST_F(ReceivePath, EachMessageIsAppliedOrDropped)
                 EXPECT_EQ(got.index, want.index);
                 EXPECT_EQ(got.flags, want.flags);
                 EXPECT_FALSE(got.send) << "nothing received is echoed to the device";
-            } else if (want.what == "setCurrentScene") {
+            } else if (want.what == "dump") {
                 EXPECT_EQ(got.bytes, want.bytes);
-                EXPECT_EQ(got.value, 0) << "send mode";
-            } else if (want.what == "setAll") {
-                EXPECT_EQ(got.bytes, want.bytes);
+                EXPECT_EQ(got.value, want.value) << "address";
             } else if (want.what == "meters") {
                 EXPECT_EQ(got.values, want.values);
             } else if (want.what == "status") {
@@ -348,4 +348,28 @@ TEST_F(ReceivePath, NothingIsTakenAfterShutdown)
     receiver.append(message.data(), static_cast<uint32_t>(message.size()));
     receiver.append(nullptr, 10);
     EXPECT_TRUE(log.calls().empty());
+}
+
+// A dump the device sent before it went is read after it came back, when the receive thread was
+// busy: it still counts to the session it came in, and only what came after the new opening counts
+// to the new one.
+TEST(ReceivePathSessions, ADumpReadAfterTheDeviceCameBackCountsToTheSessionItCameIn)
+{
+    CallLog log;
+    const ComPtr<RecordingParmlink> parmlink = make<RecordingParmlink>(log);
+    RecordingDumps dumps{log, true};
+    MidiReceiveThread receiver{parmlink.get(), &dumps, nullptr, nullptr};
+    const Bytes dump = bulkDump(kChunk, 3);
+    receiver.sessionOpened(1);
+    receiver.append(dump.data(), static_cast<uint32_t>(dump.size()));
+    ASSERT_TRUE(log.waitFor(1)) << "the receive thread is busy with the first dump";
+    receiver.append(dump.data(), static_cast<uint32_t>(dump.size()));
+    receiver.sessionOpened(2);
+    receiver.append(dump.data(), static_cast<uint32_t>(dump.size()));
+    dumps.release();
+    ASSERT_TRUE(log.waitFor(3));
+    std::vector<uint32_t> sessions;
+    for (const ReceivedCall& call : log.calls())
+        sessions.push_back(call.session);
+    EXPECT_EQ((std::vector<uint32_t>{1, 1, 2}), sessions);
 }

@@ -1,11 +1,12 @@
-// Recording stand-ins (made with make<>()) for what the receive path calls: the Parmlink object's writes, the
-// meter fan-out and the status fan-out. Calls arrive on the receive thread; tests wait for them.
+// Recording stand-ins (made with make<>()) for what the receive path calls: the Parmlink object's writes and
+// dumps, the meter fan-out and the status fan-out. Calls arrive on the receive thread; tests wait for them.
 #pragma once
 
 #include "interfaces/ILXParmlink.h"
 #include "interfaces/IMeterObserver.h"
 #include "interfaces/IStatusObserver.h"
 #include "platform/com/ComObject.h"
+#include "server/receive/DeviceDumps.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -21,7 +22,7 @@ struct ReceivedCall
 {
     explicit ReceivedCall(std::string kind = {}) : what(std::move(kind)) {}
 
-    std::string what; // "setValue", "setCurrentScene", "setAll", "meters", "status"
+    std::string what; // "setValue", "dump", "meters", "status"
     uint16_t param = 0;
     uint16_t element = 0;
     uint16_t index = 0;
@@ -31,6 +32,7 @@ struct ReceivedCall
     std::vector<uint8_t> bytes;  // chunks
     std::vector<int32_t> values; // meters
     uint32_t kind = 0;           // status
+    uint32_t session = 0;        // dumps
     uintptr_t first = 0;
     uint32_t second = 0;
     std::vector<std::optional<std::u16string>> texts; // version texts
@@ -152,6 +154,39 @@ public:
 
 private:
     CallLog& log_;
+};
+
+// Records the dumps the device sends, with their address in `value`. With `holdFirst` the first
+// dump's take waits until release(), as a receive thread kept busy would.
+class RecordingDumps final : public DeviceDumps
+{
+public:
+    explicit RecordingDumps(CallLog& log, bool holdFirst = false) : log_(log), holding_(holdFirst) {}
+    bool queueRequest(uint32_t, uint32_t, const std::function<bool()>& queue) override { return queue(); }
+    void take(uint32_t address, std::span<const uint8_t> chunk, uint32_t session) override
+    {
+        ReceivedCall call{"dump"};
+        call.bytes.assign(chunk.begin(), chunk.end());
+        call.value = static_cast<int32_t>(address);
+        call.session = session;
+        log_.add(std::move(call));
+        std::unique_lock<std::mutex> lock(holdMutex_);
+        held_.wait(lock, [this] { return !holding_; });
+    }
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> guard(holdMutex_);
+            holding_ = false;
+        }
+        held_.notify_all();
+    }
+
+private:
+    CallLog& log_;
+    std::mutex holdMutex_;
+    std::condition_variable held_;
+    bool holding_;
 };
 
 class RecordingMeters final : public ComObject<IMeterObserver>

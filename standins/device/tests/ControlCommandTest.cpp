@@ -50,11 +50,20 @@ TEST(ControlCommand, ParsesEveryCommand)
     ASSERT_TRUE(send) << error;
     EXPECT_EQ((std::vector<uint8_t>{0xF0, 0x7D, 0x10, 0xF7}), send->bytes);
 
-    for (const auto& [line, on] : {std::pair{"silent on", 1}, std::pair{"silent off", 0}}) {
-        const auto silent = parseControlCommand(line, error);
-        ASSERT_TRUE(silent) << line << ": " << error;
-        EXPECT_EQ(Kind::Silent, silent->kind);
-        EXPECT_EQ(on, silent->value) << line;
+    const struct
+    {
+        const char* line;
+        Kind kind;
+        int on;
+    } switches[] = {{"silent on", Kind::Silent, 1},
+                    {"silent off", Kind::Silent, 0},
+                    {"hold on", Kind::Hold, 1},
+                    {"hold off", Kind::Hold, 0}};
+    for (const auto& c : switches) {
+        const auto command = parseControlCommand(c.line, error);
+        ASSERT_TRUE(command) << c.line << ": " << error;
+        EXPECT_EQ(c.kind, command->kind) << c.line;
+        EXPECT_EQ(c.on, command->value) << c.line;
     }
 
     const struct
@@ -77,6 +86,8 @@ TEST(ControlCommand, RefusesWrongLinesWithAReason)
                            "dance",
                            "silent",
                            "silent maybe",
+                           "hold",
+                           "hold now",
                            "set 12 0",
                            "set 12 0 1 2 3",
                            "set 70000 0 1",

@@ -204,6 +204,40 @@ TEST_F(DeviceProcessTest, PanelRateAndUnplugReachTheDriver)
     EXPECT_NE(std::string::npos, device_.mustControl("status").find("sample-rate 96000"));
 }
 
+// A host that reads the device late: what the device sends waits, in order, while it goes on
+// taking the host's messages; meters pass.
+TEST_F(DeviceProcessTest, HeldMessagesWaitInOrderAndMetersPass)
+{
+    device_.mustControl("hold on");
+    EXPECT_EQ("12 3 77 (stored; its report waits while held)", device_.mustControl("set 12 3 77"));
+    const uint32_t asked = driver_.write(kVersionRequest);
+    expectWriteDone(driver_, asked);
+    expectWriteDone(driver_, driver_.write(messages::paramChange(12, 4, 78)));
+    EXPECT_EQ("78", device_.mustControl("get 12 4"));
+    device_.mustControl("set 12 3 79");
+    const uint32_t start = driver_.write(kMeterStart);
+    expectWriteDone(driver_, start);
+    const auto meter = driver_.next(5000, false);
+    ASSERT_TRUE(meter);
+    EXPECT_TRUE(RawDriver::isMeterReport(*meter));
+
+    EXPECT_EQ("sent 3 held messages", device_.mustControl("hold off"));
+    EXPECT_EQ(messages::paramChange(12, 3, 77), expectData(driver_));
+    EXPECT_EQ(58u, expectData(driver_).size());
+    EXPECT_EQ(messages::paramChange(12, 3, 79), expectData(driver_));
+    device_.mustControl("set 12 3 80");
+    EXPECT_EQ(messages::paramChange(12, 3, 80), expectData(driver_));
+
+    // An unplug loses what waits.
+    device_.mustControl("hold on");
+    device_.mustControl("set 12 3 81");
+    device_.mustControl("unplug");
+    EXPECT_FALSE(expectState(driver_).present);
+    device_.mustControl("plug");
+    EXPECT_TRUE(expectState(driver_).present);
+    EXPECT_EQ("sent 0 held messages", device_.mustControl("hold off"));
+}
+
 TEST_F(DeviceProcessTest, MetersRunUntilStopped)
 {
     const uint32_t start = driver_.write(kMeterStart);

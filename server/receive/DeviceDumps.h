@@ -1,0 +1,34 @@
+// Where the device's dumps meet the image: a dump request queued as one step with the image's own
+// changes, and the dumps the device sends. Both name the device session they belong to (the
+// model service counts the sessions it opens), so that a dump read late, after its session ended,
+// still answers its own request and never one of a later session. The Parmlink object implements it.
+#pragma once
+
+#include "protocol/SysExLayout.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace lx62::server {
+
+class DeviceDumps
+{
+public:
+    // The dump addresses the image takes: a "CurrentScene" chunk and the whole memory ("All").
+    static constexpr uint32_t kSceneAddress = protocol::sysex::address::CurrentScene;
+    static constexpr uint32_t kAllAddress = protocol::sysex::address::All;
+
+    // Any client thread: runs `queue`, which queues the request for the dump at `address` on the
+    // send thread of session `session` and answers whether it went, so that no change of the image
+    // is queued meanwhile.
+    virtual bool queueRequest(uint32_t address, uint32_t session, const std::function<bool()>& queue) = 0;
+    // The receive thread: a checked, unpacked dump at one of the two addresses, as the device sent
+    // it in session `session`.
+    virtual void take(uint32_t address, std::span<const uint8_t> chunk, uint32_t session) = 0;
+
+protected:
+    ~DeviceDumps() = default;
+};
+
+} // namespace lx62::server
