@@ -343,6 +343,8 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     constexpr const char* kAttackOnDevice = "get 45 0";
     constexpr int kAttackKnob[2] = {89, kEditorTop + 71};
     constexpr int kAttackArea[4] = {83, kEditorTop + 65, 135, kEditorTop + 78};
+    // The section's title row beside the knob, which the open guide covers and nothing else changes.
+    constexpr int kGuideCovers[4] = {60, kEditorTop + 42, 120, kEditorTop + 56};
     device.mustControl("set 45 0 184");
     const std::string x = std::to_string(kAttackKnob[0]);
     const std::string y = std::to_string(kAttackKnob[1]);
@@ -412,7 +414,24 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
         << joinedLines(lines);
     EXPECT_TRUE(deviceValueBecomes(kAttackOnDevice, [](int value) { return value != 214; }))
         << "the dragged Attack reached the device: " << device.mustControl(kAttackOnDevice);
-    const std::optional<Picture> window = picture(folder);
+    // The knob's magnified guide, open while the drag ran, shrinks back on the editor's idle times
+    // after the release; the window is pictured once the title it covered shows as before.
+    const auto underTheGuide = [&](const Picture& shown) {
+        std::vector<uint32_t> area;
+        for (int py = kGuideCovers[1]; py < kGuideCovers[3]; ++py) {
+            for (int px = kGuideCovers[0]; px < kGuideCovers[2]; ++px) {
+                area.push_back(shown.at(px, py));
+            }
+        }
+        return area;
+    };
+    std::optional<Picture> window;
+    const auto guideGiveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+    do {
+        window = picture(folder);
+        ASSERT_TRUE(window) << joinedLines(lines);
+    } while (underTheGuide(*window) != underTheGuide(*before) && std::chrono::steady_clock::now() < guideGiveUp);
+    EXPECT_EQ(underTheGuide(*window), underTheGuide(*before)) << "the Attack knob's guide closed after the drag";
     if (onDisplay) {
         Display* display = XOpenDisplay(nullptr);
         ASSERT_NE(nullptr, display);
