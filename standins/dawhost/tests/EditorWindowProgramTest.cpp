@@ -389,8 +389,26 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
                     std::string("view editor of ") + kWindow + " attached at 0," +
                         std::to_string(kEditorTop) + " (560 x 315)"))
         << joinedLines(lines);
-    const std::optional<Picture> before = picture(folder / "before");
-    ASSERT_TRUE(before) << joinedLines(lines);
+    // The panel's frame and the space under the title: the strip's own background once it is drawn.
+    const std::optional<Picture> back =
+        readPng(std::filesystem::path(LX62_CHSTRIP_ART_DIR) / "MONO_vlcs_bak.png");
+    ASSERT_TRUE(back);
+    const auto drawn = [&](const Picture& shown) {
+        for (const auto& [px, py] : {std::pair{3, 150}, std::pair{150, 300}, std::pair{556, 40}}) {
+            if (back->at(px, py) != shown.at(px, kEditorTop + py)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // On a busy X server the window may be pictured before the editor first painted into it.
+    std::optional<Picture> before;
+    const auto paintGiveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+    do {
+        before = picture(folder / "before");
+        ASSERT_TRUE(before) << joinedLines(lines);
+    } while (!drawn(*before) && std::chrono::steady_clock::now() < paintGiveUp);
+    ASSERT_TRUE(drawn(*before)) << "the editor painted into the window";
 
     // The panel's Attack turned while the editor is shown: the editor follows within a few seconds.
     device.mustControl("set 45 0 260");
@@ -445,15 +463,10 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     ::kill(host.pid(), SIGTERM);
     EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
 
-    const std::optional<Picture> back =
-        readPng(std::filesystem::path(LX62_CHSTRIP_ART_DIR) / "MONO_vlcs_bak.png");
-    ASSERT_TRUE(window && back);
+    ASSERT_TRUE(window);
     EXPECT_EQ(560, window->width);
     EXPECT_EQ(kEditorTop + 315, window->height) << "grown to hold the editor";
-    // The panel's frame and the space under the title: the strip's own background.
-    for (const auto& [px, py] : {std::pair{3, 150}, std::pair{150, 300}, std::pair{556, 40}}) {
-        EXPECT_EQ(back->at(px, py), window->at(px, kEditorTop + py)) << px << "," << py;
-    }
+    EXPECT_TRUE(drawn(*window)) << "the strip's own background in the panel's frame";
 }
 
 } // namespace
