@@ -221,8 +221,56 @@ protected:
     void clickAsPerson(QWidget* widget)
     {
         const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
-        person.moveTo(::Window(widget->window()->winId()), at.x(), at.y());
+        const ::Window target = ::Window(widget->window()->winId());
+        person.moveTo(target, at.x(), at.y());
+        // A window manager places a new effect window where it likes, over the main window's
+        // controls too: the person brings the control's window to the front before clicking.
+        if (!pointerOver(target)) {
+            widget->window()->activateWindow();
+            widget->window()->raise();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pointerOver(target); }, kWaitMs))
+                << "the control's window came to the front";
+        }
         person.click();
+    }
+
+    // Clicks until `done` holds, a few times at most: openbox takes no click while it animates a
+    // window going to or coming back from minimised, nor while it is taking up a window just mapped.
+    bool clickUntil(QWidget* widget, const std::function<bool()>& done)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            // Brought to the front first, as the person would.
+            widget->window()->activateWindow();
+            widget->window()->raise();
+            clickAsPerson(widget);
+            if (QTest::qWaitFor(done, kWaitMs / 4)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether the pointer is over `window` (or a window inside it) as the X server stacks them.
+    bool pointerOver(::Window window) const
+    {
+        Display* display = person.display();
+        ::Window under = DefaultRootWindow(display);
+        for (;;) {
+            ::Window root = 0;
+            ::Window child = 0;
+            int rootX = 0;
+            int rootY = 0;
+            int x = 0;
+            int y = 0;
+            unsigned int mask = 0;
+            if (!XQueryPointer(display, under, &root, &child, &rootX, &rootY, &x, &y, &mask) || child == 0) {
+                return false;
+            }
+            if (child == window) {
+                return true;
+            }
+            under = child;
+        }
     }
 
     // The writes the device took from the mixer since the log was last cleared, up to a version
@@ -281,18 +329,21 @@ protected:
     // The person switches the channel's effect on with its ON and opens its window with its E.
     QPointer<QWidget> openChannelWindow(int channel)
     {
-        clickAsPerson(slot(channel)->onOffButton());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return effects()->isEffectInserted(channel); }, kWaitMs))
+        EXPECT_TRUE(clickUntil(slot(channel)->onOffButton(), [&] { return effects()->isEffectInserted(channel); }))
             << channel;
-        clickAsPerson(slot(channel)->editButton());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow(channel) != nullptr; }, kWaitMs)) << channel;
+        EXPECT_TRUE(clickUntil(slot(channel)->editButton(), [&] { return shownWindow(channel) != nullptr; }))
+            << channel;
+        // Taken up by the window manager, where there is one, before the person clicks on.
+        if (QWidget* shown = shownWindow(channel)) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(shown, kWaitMs)) << channel;
+        }
         return shownWindow(channel);
     }
 
     QPointer<QWidget> openReverbWindow()
     {
-        clickAsPerson(window->areaManager()->dawMasterArea()->masterUnit()->reverbEditButton());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reverbWindow() != nullptr; }, kWaitMs));
+        EXPECT_TRUE(clickUntil(window->areaManager()->dawMasterArea()->masterUnit()->reverbEditButton(),
+                               [&] { return reverbWindow() != nullptr; }));
         return reverbWindow();
     }
 
@@ -1374,21 +1425,6 @@ protected:
         DeviceSession::SetUp();
     }
 
-    // Clicks until `done` holds, a few times at most: openbox takes no click while it animates a
-    // window going to or coming back from minimised.
-    bool clickUntil(QWidget* widget, const std::function<bool()>& done)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            // Brought to the front first, as the person would.
-            widget->window()->activateWindow();
-            widget->window()->raise();
-            clickAsPerson(widget);
-            if (QTest::qWaitFor(done, kWaitMs / 4)) {
-                return true;
-            }
-        }
-        return false;
-    }
 
     // Where the X server has the window now (Qt knows of a move before the window manager made it).
     QPoint onServer(QWidget* shown) const
@@ -1635,6 +1671,9 @@ protected:
             ASSERT_EQ(boxBefore, QFileInfo(kept).completeBaseName());
             ASSERT_TRUE(this->messages.isEmpty()) << this->messages.join(QLatin1Char('|')).toStdString();
 
+            // What opening the windows and saving sent is on the device before its memory is read:
+            // the link may still carry it on a busy machine.
+            (void)this->writesHeard();
             const auto before = this->device.memory();
             this->device.mustControl("log clear");
             int chosen = 0;

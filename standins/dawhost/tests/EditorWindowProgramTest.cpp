@@ -343,6 +343,8 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     constexpr const char* kAttackOnDevice = "get 45 0";
     constexpr int kAttackKnob[2] = {89, kEditorTop + 71};
     constexpr int kAttackArea[4] = {83, kEditorTop + 65, 135, kEditorTop + 78};
+    // The section's title row beside the knob, which the open guide covers and nothing else changes.
+    constexpr int kGuideCovers[4] = {60, kEditorTop + 42, 120, kEditorTop + 56};
     device.mustControl("set 45 0 184");
     const std::string x = std::to_string(kAttackKnob[0]);
     const std::string y = std::to_string(kAttackKnob[1]);
@@ -387,8 +389,26 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
                     std::string("view editor of ") + kWindow + " attached at 0," +
                         std::to_string(kEditorTop) + " (560 x 315)"))
         << joinedLines(lines);
-    const std::optional<Picture> before = picture(folder / "before");
-    ASSERT_TRUE(before) << joinedLines(lines);
+    // The panel's frame and the space under the title: the strip's own background once it is drawn.
+    const std::optional<Picture> back =
+        readPng(std::filesystem::path(LX62_CHSTRIP_ART_DIR) / "MONO_vlcs_bak.png");
+    ASSERT_TRUE(back);
+    const auto drawn = [&](const Picture& shown) {
+        for (const auto& [px, py] : {std::pair{3, 150}, std::pair{150, 300}, std::pair{556, 40}}) {
+            if (back->at(px, py) != shown.at(px, kEditorTop + py)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // On a busy X server the window may be pictured before the editor first painted into it.
+    std::optional<Picture> before;
+    const auto paintGiveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+    do {
+        before = picture(folder / "before");
+        ASSERT_TRUE(before) << joinedLines(lines);
+    } while (!drawn(*before) && std::chrono::steady_clock::now() < paintGiveUp);
+    ASSERT_TRUE(drawn(*before)) << "the editor painted into the window";
 
     // The panel's Attack turned while the editor is shown: the editor follows within a few seconds.
     device.mustControl("set 45 0 260");
@@ -412,7 +432,24 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
         << joinedLines(lines);
     EXPECT_TRUE(deviceValueBecomes(kAttackOnDevice, [](int value) { return value != 214; }))
         << "the dragged Attack reached the device: " << device.mustControl(kAttackOnDevice);
-    const std::optional<Picture> window = picture(folder);
+    // The knob's magnified guide, open while the drag ran, shrinks back on the editor's idle times
+    // after the release; the window is pictured once the title it covered shows as before.
+    const auto underTheGuide = [&](const Picture& shown) {
+        std::vector<uint32_t> area;
+        for (int py = kGuideCovers[1]; py < kGuideCovers[3]; ++py) {
+            for (int px = kGuideCovers[0]; px < kGuideCovers[2]; ++px) {
+                area.push_back(shown.at(px, py));
+            }
+        }
+        return area;
+    };
+    std::optional<Picture> window;
+    const auto guideGiveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+    do {
+        window = picture(folder);
+        ASSERT_TRUE(window) << joinedLines(lines);
+    } while (underTheGuide(*window) != underTheGuide(*before) && std::chrono::steady_clock::now() < guideGiveUp);
+    EXPECT_EQ(underTheGuide(*window), underTheGuide(*before)) << "the Attack knob's guide closed after the drag";
     if (onDisplay) {
         Display* display = XOpenDisplay(nullptr);
         ASSERT_NE(nullptr, display);
@@ -426,15 +463,10 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     ::kill(host.pid(), SIGTERM);
     EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
 
-    const std::optional<Picture> back =
-        readPng(std::filesystem::path(LX62_CHSTRIP_ART_DIR) / "MONO_vlcs_bak.png");
-    ASSERT_TRUE(window && back);
+    ASSERT_TRUE(window);
     EXPECT_EQ(560, window->width);
     EXPECT_EQ(kEditorTop + 315, window->height) << "grown to hold the editor";
-    // The panel's frame and the space under the title: the strip's own background.
-    for (const auto& [px, py] : {std::pair{3, 150}, std::pair{150, 300}, std::pair{556, 40}}) {
-        EXPECT_EQ(back->at(px, py), window->at(px, kEditorTop + py)) << px << "," << py;
-    }
+    EXPECT_TRUE(drawn(*window)) << "the strip's own background in the panel's frame";
 }
 
 } // namespace
