@@ -281,13 +281,22 @@ HRESULT STDMETHODCALLTYPE FakeParmlink::setMorphingTable(const MorphTableRecord*
         ++count;
     }
     log("setMorphingTable " + std::to_string(count));
-    // Taken (sent, or kept for a device that is away): the memory holds the morph rows.
+    // Taken (sent, or kept for a device that is away): the memory holds the morph rows, and the
+    // unit's morph name and id one character an index, as getValue reads them back.
     if (SUCCEEDED(morphingTableResult_) || morphingTableResult_ == kParmlinkNotSent) {
         using lx62::protocol::kFirstMorphRowParam;
+        Guard guard(lock_);
         for (size_t i = 0; i < count; ++i) {
-            if (records[i].param >= kFirstMorphRowParam &&
-                records[i].param < kFirstMorphRowParam + lx62::protocol::kMorphParamCount) {
-                store(records[i].param, records[i].element, records[i].value, false);
+            const MorphTableRecord& r = records[i];
+            if (r.param >= kFirstMorphRowParam &&
+                r.param < kFirstMorphRowParam + lx62::protocol::kMorphParamCount) {
+                store(r.param, r.element, r.value, false);
+            } else if (r.param < kFirstMorphRowParam) {
+                std::string& text = indexedTexts_[{r.param, r.element}];
+                if (text.size() <= r.index) {
+                    text.resize(r.index + 1u, '\0');
+                }
+                text[r.index] = static_cast<char>(r.value);
             }
         }
     }

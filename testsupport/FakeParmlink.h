@@ -170,7 +170,8 @@ public:
     std::vector<uint8_t> sceneChunk() const;
     void setSceneLoadResult(HRESULT result) { sceneLoadResult_ = result; }
     // What setMorphingTable answers (E_FAIL unless set); every call logs "setMorphingTable <records>"
-    // with the record count before the terminator (param 0xFFFF).
+    // with the record count before the terminator (param 0xFFFF). A table it takes leaves the
+    // morph rows and the unit's morph name and id in the memory, as the device memory does.
     void setMorphingTableResult(HRESULT result) { morphingTableResult_ = result; }
     // What checkEffectResource answers for (kind, element); Fits unless set.
     void setEffectResource(uint16_t kind, uint16_t element, HRESULT result);
