@@ -12,6 +12,7 @@
 #include "framework/gui/tests/PixelCanvas.h"
 #include "framework/gui/tests/RecordingCanvas.h"
 #include "framework/gui/tests/TestFrame.h"
+#include "framework/gui/text/ZTextEdit.h"
 #include "framework/gui/windows/ZWinGDIEventImp.h"
 #include "framework/vst3editor/ZVst3ControlWrapper.h"
 #include "platform/com/ComObject.h"
@@ -37,12 +38,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lx62::chstrip {
@@ -716,7 +719,8 @@ TEST_F(MorphBrowserTest, AnEmptyLibrarySaysWhereMorphDataGoes)
     lx62::gui::test::PixelCanvas pixels(560, 315);
     editor_->redrawAll(pixels.canvas(), now_);
     const char* work = std::getenv("LX62_TEST_WORK");
-    const fs::path out = fs::path(work ? work : fs::temp_directory_path().string()) / "chstrip-browser-empty.png";
+    const fs::path out =
+        fs::path(work ? work : fs::temp_directory_path().string()) / "chstrip-browser-empty.png";
     EXPECT_EQ(Gdiplus::Ok,
               Gdiplus::GdipSaveImageToFile(pixels.surface().getImage(),
                                            reinterpret_cast<const Gdiplus::WCHAR*>(out.u16string().c_str()),
@@ -951,6 +955,41 @@ protected:
         return amber == !notice.empty();
     }
 
+    // The texts the name button draws.
+    std::vector<std::string> nameTexts()
+    {
+        lx62::gui::test::RecordingCanvas canvas;
+        nameButton_->onDraw(canvas, now_);
+        std::vector<std::string> texts;
+        for (const auto& call : canvas.calls())
+            if (call.op == "drawText")
+                texts.push_back(call.text);
+        return texts;
+    }
+    // What the Drive knob stands at, as the strip's own text of that step (its range is the
+    // strip's, whatever the storage holds), and what the Drive field reads.
+    std::pair<std::string, std::string> driveKnobAndField()
+    {
+        ZControl* knob = nullptr;
+        ZControl* field = nullptr;
+        for (int i = 0; i < stripEditor_->compKnobs().count(); ++i)
+            if (stripEditor_->compKnobs().get(i)->getTag() == kCsDrive)
+                knob = stripEditor_->compKnobs().get(i);
+        for (int i = 0; i < stripEditor_->compFields().count(); ++i)
+            if (stripEditor_->compFields().get(i)->getTag() == kCsDrive)
+                field = stripEditor_->compFields().get(i);
+        if (!knob || !dynamic_cast<ZTextEdit*>(field))
+            return {"no knob", "or no field"};
+        const ChannelStripStepRange range = kChannelStripStepRanges[kCsDrive];
+        const long step =
+            range.minimum + std::lround(knob->getValue() * float(range.maximum - range.minimum));
+        char own[256] = {};
+        strip_->ZParameterStorageBase::valueToText(kCsDrive, float(step), own, 255);
+        char shown[256] = {};
+        static_cast<ZTextEdit*>(field)->getText(shown, 255);
+        return {own, shown};
+    }
+
     std::unique_ptr<StripEditorHost> stripHost_;
     ZPane* nameButton_ = nullptr;
 };
@@ -1079,18 +1118,39 @@ TEST_F(StripEditorTest, PicturesOfBothBuildsInEveryState)
 {
     const fs::path folder = lx62::testing::screenshotFolder() / "chstrip";
     fs::create_directories(folder);
+    // The device has the strip's ranges, shows each step as the strip's own text does, and holds
+    // Drive at 8.50 and Morph halfway; the morph data loaded below sets what the Morph moves.
+    for (const ZDeviceIdMapEntry* e = kChStripDeviceIdMap; e->index != kDeviceIdMapEnd; ++e) {
+        if (e->deviceId == kCombinedBypass)
+            continue;
+        const auto id = uint16_t(e->deviceId);
+        const ChannelStripStepRange range = kChannelStripStepRanges[e->index];
+        device_->setRange(id, range.minimum, range.maximum);
+        for (int32_t step = range.minimum; step <= range.maximum; ++step) {
+            char text[256] = {};
+            strip_->ZParameterStorageBase::valueToText(e->index, float(step), text, 255);
+            device_->setText(id, step, std::u16string(text, text + std::strlen(text)));
+        }
+    }
+    device_->poke(uint16_t(strip_->indexToDeviceId(kCsDrive)), 0, 170);
+    device_->poke(kMorphDeviceId, 0, 60);
+    device_->setMorphingTableResult(S_OK);
     for (ChannelStripLayout layout : {ChannelStripLayout::Stereo, ChannelStripLayout::Mono}) {
         const std::string build = layout == ChannelStripLayout::Mono ? "mono" : "stereo";
         SCOPED_TRACE(build);
-        // Unlinked: the values show in the strip's own units, Morph halfway, both sections running.
+        device_->pokeIndexedText(kMorphSystemName, 0, "");
+        // The strip links to the device as the plug-in does when it starts on it: the storage
+        // takes the device's ranges and values.
         strip_->setFallbackProvider(nullptr);
-        for (int32_t i : {kCsEqualizerBypass, kCsCompressorBypass, kCsBypass})
-            strip_->setNormalized(i, 0.0f);
-        strip_->setNormalized(kCsMorph, 0.5f);
-        strip_->setNormalized(kCsDrive, 0.5f);
+        strip_->setFallbackProvider(device_.get());
         strip_->setDeviceFlag(1);
         openStrip(layout);
-        library_->setCurrent(library_->findByName("F03"));
+        // F03 loaded as a person loads it: the browser, the Factory folder, a double-click.
+        openBrowser();
+        click(row(0, 322));
+        doubleClick(row(browser_->indexOf(library_->findByName("F03")) - browser_->getFirstRow()));
+        ASSERT_FALSE(browser_->isShown());
+        ASSERT_EQ(library_->findByName("F03"), library_->getCurrent());
         idleAt(ZPoint{10, 10}, now_ + 20);
         lx62::gui::test::PixelCanvas pixels(560, 315);
         const auto picture = [&](const std::string& state) {
@@ -1103,6 +1163,12 @@ TEST_F(StripEditorTest, PicturesOfBothBuildsInEveryState)
             return pixels.pixel(420, 160);
         };
         const uint32_t normal = picture("normal");
+        // The panel agrees with itself: the Drive field reads the step its knob stands at, and
+        // the name box names the loaded file.
+        const auto [knob, field] = driveKnobAndField();
+        EXPECT_EQ(knob, field) << "the Drive knob's step in the strip's text, and the field";
+        EXPECT_EQ(" 8.50", field) << "the device's Drive: step 170 of 0.05";
+        EXPECT_EQ(std::vector<std::string>{"F03"}, nameTexts());
         openBrowser();
         const uint32_t browsing = picture("browser");
         click(kCancel);
