@@ -135,6 +135,24 @@ std::vector<lx62::vst3host::session::Point> knobs(Family family, int model)
     return {};
 }
 
+// The switches whose section greys a knob: it turns while one of them is off (the strip's
+// compressor knobs with the compressor's, its EQ knobs with the EQ's, Total Gain with either; Drive
+// and Morph always).
+std::vector<uint16_t> sectionSwitches(Family family, const lx62::vst3host::session::Point& knob)
+{
+    namespace param = lx62::protocol::param;
+    if (family != Family::kStrip || knob.x == 202 || knob.x == 280) {
+        return {};
+    }
+    if (knob.x < 150) {
+        return {param::FxCompBypass};
+    }
+    if (knob.x == 480 && knob.y == 229) {
+        return {param::FxCompBypass, param::FxEqBypass};
+    }
+    return {param::FxEqBypass};
+}
+
 // The panels a person opens over the editor, which a new editor shows closed: every editor's about
 // box (the whole window), the strip's morph-data browser.
 std::vector<ScreenCheck::Box> panels(Family family, int width, int height)
@@ -1179,8 +1197,15 @@ protected:
         startUnlikeDefaults(device, editor, seed);
         Session session(editor, device, person, tag);
         result.failure = session.open(static_cast<int>(seed % 3));
+        // The opening knob is one not greyed as the person comes to it (the device's switches).
+        const auto usable = [&](const lx62::vst3host::session::Point& knob) {
+            const std::vector<uint16_t> switches = sectionSwitches(editor.family, knob);
+            return switches.empty() || std::any_of(switches.begin(), switches.end(),
+                                                   [&](uint16_t id) { return device.value(id, 0) == 0; });
+        };
         ActionGenerator generator(seed, session.width(), session.height(), landmarks(editor.family, editor.model),
-                                  editor.family == Family::kPlain ? 0 : count, knobs(editor.family, editor.model));
+                                  editor.family == Family::kPlain ? 0 : count, knobs(editor.family, editor.model),
+                                  usable);
         const size_t total = script.empty() ? static_cast<size_t>(count) : script.size();
         for (size_t i = 0; result.failure.empty() && i < total; ++i) {
             result.played.push_back(script.empty() ? generator.next() : script[i]);
