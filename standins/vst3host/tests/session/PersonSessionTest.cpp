@@ -403,8 +403,9 @@ public:
         calls_.personIdle(false);
         driver_->play(action);
         // A field that closed may leave its value shown a while by design (the amps hold a box
-        // just typed into for up to 2 s): the screen is taken once that has passed.
-        valueHeld_ = fieldWasOpen && person_.focus() == keyboardAtRest_;
+        // just typed into for up to 2 s): the screen is taken once that has passed. Also one the
+        // action opened and closed itself (a double-click, text and Return, Escape or Tab).
+        valueHeld_ = (fieldWasOpen || action.kind == Action::Kind::kEnter) && person_.focus() == keyboardAtRest_;
         // A knob sends a click's jump only once no second press can make it a double-click.
         pressed_ = action.kind == Action::Kind::kClick || action.kind == Action::Kind::kRightClick ||
                    action.kind == Action::Kind::kDoubleClick || action.kind == Action::Kind::kHold;
