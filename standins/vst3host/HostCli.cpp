@@ -5,6 +5,7 @@
 #include "platform/com/ComApi.h"
 #include "platform/file/ReplacingFile.h"
 #include "platform/text/Text.h"
+#include "sdk/vst/IParameterFinder.h"
 #include "sdk/vst/IUnitInfo.h"
 #include "standins/vst3host/AudioFile.h"
 #include "standins/vst3host/DeviceLink.h"
@@ -23,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <poll.h>
+#include <sstream>
 #include <unistd.h>
 
 namespace lx62::vst3host {
@@ -685,6 +687,24 @@ InputStep parseInputStep(const std::string& text)
     return step;
 }
 
+// "X Y X Y ...": the parameter the view says lies under each point, as a host asks it for the
+// control under its pointer (IParameterFinder); " -" for none.
+std::string parametersAt(EditorHost& editor, const std::string& points)
+{
+    IPtr<IParameterFinder> finder;
+    if (editor.view()->queryInterface(IParameterFinder::iid, reinterpret_cast<void**>(&finder)) != kResultOk) {
+        finder = nullptr;
+    }
+    std::istringstream in(points);
+    std::string answer;
+    int x = 0, y = 0;
+    while (in >> x >> y) {
+        ParamID tag = 0;
+        answer += finder && finder->findParameter(x, y, tag) == kResultOk ? " " + std::to_string(tag) : " -";
+    }
+    return answer;
+}
+
 void runInputStep(EditorHost& editor, const InputStep& step, std::ostream& out)
 {
     const auto& n = step.numbers;
@@ -892,6 +912,9 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
                 path = line.substr(static_cast<size_t>(taken));
             } else if (line.rfind("fresh ", 0) == 0) {
                 path = line.substr(6);
+            } else if (line.rfind("find ", 0) == 0) {
+                out << "found:" << parametersAt(*editor, line.substr(5)) << "\n";
+                continue;
             } else {
                 out << "request not understood: " << line << "\n";
                 continue;
@@ -989,7 +1012,8 @@ std::string usage()
            "      at the start and then each as it changes (\"value: 2 164\"); --requests reads requests\n"
            "      from standard input while the editor is open, one a line: fresh FILE writes the editor\n"
            "      of a new instance given this one's state as PNG FILE (answered \"fresh: FILE\"),\n"
-           "      fresh-at X Y FILE the same with the pointer over it at X,Y\n"
+           "      fresh-at X Y FILE the same with the pointer over it at X,Y; find X Y [X Y]... answers\n"
+           "      \"found: TAG ...\", the parameter the view finds under each point (- for none)\n"
            "      (B: 1 left, 2 right, 4 middle; VKEY a VST3 virtual key, 12 up, 14 down)\n"
            "  lx62-vst3host process <bundle> [--in FILE | --sine HZ[,AMP] | --silence] [--seconds S]\n"
            "      [--rate HZ] [--channels N] [--block N] [--tempo BPM] [--out FILE]\n"

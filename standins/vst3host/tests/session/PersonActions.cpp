@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -165,10 +166,10 @@ std::optional<Action> parseAction(const std::string& line)
 }
 
 ActionGenerator::ActionGenerator(uint32_t seed, int width, int height, std::vector<Point> landmarks,
-                                 int stallSpan, std::vector<Point> knobs)
+                                 int stallSpan, std::vector<Point> knobs, Usable usable)
     : random_(seed), world_(seed ^ 0x5a11u), stallSpan_(std::clamp(stallSpan, 0, kStallEvery)),
       width_(std::max(1, width)), height_(std::max(1, height)), landmarks_(std::move(landmarks)),
-      knobs_(std::move(knobs)), lastX_(width / 2), lastY_(height / 2)
+      knobs_(std::move(knobs)), usable_(std::move(usable)), lastX_(width / 2), lastY_(height / 2)
 {
 }
 
@@ -214,6 +215,10 @@ Action ActionGenerator::next()
 {
     if (stallSpan_ > 0 && played_ % kStallEvery == 0) {
         stallAt_ = played_ + std::uniform_int_distribution<int>(0, stallSpan_ - 1)(world_);
+        // Between the two opening turns the panel could grey the knob: the stall comes before them.
+        if (!knobs_.empty() && stallAt_ == 1) {
+            stallAt_ = 0;
+        }
     }
     if (played_++ == stallAt_ && stallSpan_ > 0) {
         return stall();
@@ -228,7 +233,12 @@ Action ActionGenerator::next()
         // knob that follows the pointer straight), and a handle on a graph goes both ways on both
         // axes.
         if (knobTurns_ == 0) {
-            const Point& knob = knobs_[static_cast<size_t>(below(static_cast<int>(knobs_.size())))];
+            // A person turns a knob the editor shows turnable (any of them when it shows none).
+            std::vector<Point> usable;
+            std::copy_if(knobs_.begin(), knobs_.end(), std::back_inserter(usable),
+                         [&](const Point& p) { return !usable_ || usable_(p); });
+            const std::vector<Point>& from = usable.empty() ? knobs_ : usable;
+            const Point& knob = from[static_cast<size_t>(below(static_cast<int>(from.size())))];
             knobX_ = knob.x;
             knobY_ = knob.y;
             knobUpFirst_ = below(2) == 0;

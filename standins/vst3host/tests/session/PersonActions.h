@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -59,14 +60,16 @@ struct Point
 // person's next action; the person's actions stay those the seed gives without stalls. With
 // `knobs`, the person's first two actions turn one of them up and down, as a person who sits down at
 // an editor does: every session turns a control of its own by hand, whatever the knob mode and
-// wherever the knob stands.
+// wherever the knob stands. The knob is one the editor lets the person turn when the first turn
+// comes (`usable`: not greyed in a section switched off), and no stall comes between the two turns.
 class ActionGenerator
 {
 public:
     static constexpr int kStallEvery = 12;
+    using Usable = std::function<bool(const Point&)>;
 
     ActionGenerator(uint32_t seed, int width, int height, std::vector<Point> landmarks = {},
-                    int stallSpan = kStallEvery, std::vector<Point> knobs = {});
+                    int stallSpan = kStallEvery, std::vector<Point> knobs = {}, Usable usable = {});
     Action next();
 
 private:
@@ -86,6 +89,7 @@ private:
     int height_;
     std::vector<Point> landmarks_;
     std::vector<Point> knobs_;
+    Usable usable_;
     int knobTurns_ = 0;
     int knobX_ = 0;
     int knobY_ = 0;

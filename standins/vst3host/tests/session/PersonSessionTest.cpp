@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -133,6 +134,24 @@ std::vector<lx62::vst3host::session::Point> knobs(Family family, int model)
         return {{160, 90}};
     }
     return {};
+}
+
+// The switches whose section greys a knob: it turns while one of them is off (the strip's
+// compressor knobs with the compressor's, its EQ knobs with the EQ's, Total Gain with either; Drive
+// and Morph always).
+std::vector<uint16_t> sectionSwitches(Family family, const lx62::vst3host::session::Point& knob)
+{
+    namespace param = lx62::protocol::param;
+    if (family != Family::kStrip || knob.x == 202 || knob.x == 280) {
+        return {};
+    }
+    if (knob.x < 150) {
+        return {param::FxCompBypass};
+    }
+    if (knob.x == 480 && knob.y == 229) {
+        return {param::FxCompBypass, param::FxEqBypass};
+    }
+    return {param::FxEqBypass};
 }
 
 // The panels a person opens over the editor, which a new editor shows closed: every editor's about
@@ -384,8 +403,9 @@ public:
         calls_.personIdle(false);
         driver_->play(action);
         // A field that closed may leave its value shown a while by design (the amps hold a box
-        // just typed into for up to 2 s): the screen is taken once that has passed.
-        valueHeld_ = fieldWasOpen && person_.focus() == keyboardAtRest_;
+        // just typed into for up to 2 s): the screen is taken once that has passed. Also one the
+        // action opened and closed itself (a double-click, text and Return, Escape or Tab).
+        valueHeld_ = (fieldWasOpen || action.kind == Action::Kind::kEnter) && person_.focus() == keyboardAtRest_;
         // A knob sends a click's jump only once no second press can make it a double-click.
         pressed_ = action.kind == Action::Kind::kClick || action.kind == Action::Kind::kRightClick ||
                    action.kind == Action::Kind::kDoubleClick || action.kind == Action::Kind::kHold;
@@ -682,11 +702,26 @@ private:
         const std::string request =
             pointer ? "fresh-at " + std::to_string(pointer->x) + " " + std::to_string(pointer->y) + " " + png.string()
                     : "fresh " + png.string();
+        const std::optional<std::string> answer = askHost(request, {"fresh: " + png.string(), "fresh failed: "}, why);
+        if (!answer || answer->starts_with("fresh failed: ")) {
+            why = answer ? *answer : why;
+            return std::nullopt;
+        }
+        std::optional<lx62::testing::Picture> picture = lx62::testing::readPng(png);
+        why = picture ? "" : "cannot read " + png.string();
+        return picture;
+    }
+
+    // The host's answer to a request (--requests): its first line that starts with one of
+    // `answers`; the lines before it taken in. None, with why, when the host ended or took long.
+    std::optional<std::string> askHost(const std::string& request, const std::vector<std::string>& answers,
+                                       std::string& why)
+    {
         if (!host_.send(request)) {
             why = "the host takes no request";
             return std::nullopt;
         }
-        // The host paints a whole editor: as long as a step of its own on a loaded machine.
+        // The host paints a whole editor for some: as long as a step of its own on a loaded machine.
         const auto end = Clock::now() + std::chrono::milliseconds(kStartMs);
         while (Clock::now() < end) {
             const std::optional<std::string> line = host_.readLine(1000);
@@ -697,19 +732,58 @@ private:
                 continue;
             }
             seen_.push_back(*line);
-            if (*line == "fresh: " + png.string()) {
-                std::optional<lx62::testing::Picture> picture = lx62::testing::readPng(png);
-                why = picture ? "" : "cannot read " + png.string();
-                return picture;
-            }
-            if (line->starts_with("fresh failed: ")) {
-                why = *line;
-                return std::nullopt;
+            if (std::any_of(answers.begin(), answers.end(), [&](const std::string& a) { return line->starts_with(a); })) {
+                return line;
             }
             calls_.take(*line);
         }
         why = hostAlive() ? "no answer within " + std::to_string(kStartMs / 1000) + " s" : "the host ended";
         return std::nullopt;
+    }
+
+    // The strip's magnified guides open now, as boxes in the editor: where the stand-in host's view
+    // finds a guide knob's parameter around the knob too (`find`, as a host asks for the control
+    // under its pointer), its guide covers them. None in the brand host (no requests there).
+    std::vector<ScreenCheck::Box> openGuides()
+    {
+        std::vector<ScreenCheck::Box> open;
+        if (editor_.host != Host::kVst3Host || editor_.family != Family::kStrip) {
+            return open;
+        }
+        // The knob itself, then beside and above and below it, inside the 107-pixel guide, off the
+        // knob's own field (to its right).
+        constexpr int kProbes[][2] = {{0, 0}, {-40, 0}, {0, -40}, {0, 40}};
+        constexpr int kGuideHalf = 54;
+        constexpr ScreenCheck::Box kEqGraphAndLamps{280, 55, 497, 214};
+        std::vector<lx62::vst3host::session::Point> guides;
+        std::string request = "find";
+        for (const auto& knob : knobs(editor_.family, editor_.model)) {
+            if (sectionSwitches(editor_.family, knob).empty()) {
+                continue; // Drive and Morph have no guide
+            }
+            guides.push_back(knob);
+            for (const auto& [dx, dy] : kProbes) {
+                request += " " + std::to_string(knob.x + dx) + " " + std::to_string(knob.y + dy);
+            }
+        }
+        std::string why;
+        const std::optional<std::string> answer = askHost(request, {"found:"}, why);
+        std::istringstream found(answer ? answer->substr(6) : std::string());
+        for (const auto& knob : guides) {
+            std::string tag[std::size(kProbes)];
+            for (std::string& t : tag) {
+                found >> t;
+            }
+            if (!tag[0].empty() && tag[0] != "-" && std::find(tag + 1, std::end(tag), tag[0]) != std::end(tag)) {
+                open.push_back({knob.x - kGuideHalf, knob.y - kGuideHalf, knob.x + kGuideHalf, knob.y + kGuideHalf});
+                // An EQ guide lights its band's curve, marker and lamp while open.
+                const std::vector<uint16_t> section = sectionSwitches(editor_.family, knob);
+                if (std::find(section.begin(), section.end(), lx62::protocol::param::FxEqBypass) != section.end()) {
+                    open.push_back(kEqGraphAndLamps);
+                }
+            }
+        }
+        return open;
     }
 
     bool hostAlive() { return host_.waitForExit(0) == std::nullopt; }
@@ -728,8 +802,9 @@ private:
         return {};
     }
 
-    // Input under way: an open field holds the keyboard, a pop-up menu the pointer.
-    bool inputUnderWay() const { return person_.focus() != keyboardAtRest_ || menuShown(); }
+    // Input under way: an open field holds the keyboard, a pop-up menu the pointer, an open guide
+    // the knob's input (asked last: a menu's loop holds the host's requests back).
+    bool inputUnderWay() { return person_.focus() != keyboardAtRest_ || menuShown() || !openGuides().empty(); }
     bool menuShown() const
     {
         return !lx62::vst3host::session::popupWindows(person_.display(), window_).empty();
@@ -758,12 +833,18 @@ private:
         }
         calls_.personIdle(true);
         const std::filesystem::path pictures = workFolder() / (tag_ + "-check" + std::to_string(checks_));
-        failed.push_back(
-            screen_->check(pictures,
-                           menuShown()                          ? ScreenCheck::Input::kMenu
-                           : person_.focus() != keyboardAtRest_ ? ScreenCheck::Input::kField
-                                                                : ScreenCheck::Input::kNone,
-                           std::max(valueHeld_ ? kFieldHoldMs : 0, pressed_ ? kClickJumpHoldMs : 0)));
+        // A guide a wheel step or a value key opened stays open a while after the last one: still
+        // open once the screen is at rest, it is left out as an open field is. One the mouse opened
+        // closes with its button: open after a press it differs from the new editor.
+        const bool guideHeld =
+            action_ && (action_->kind == Action::Kind::kWheel || action_->kind == Action::Kind::kKey);
+        failed.push_back(screen_->check(
+            pictures,
+            menuShown()                          ? ScreenCheck::Input::kMenu
+            : person_.focus() != keyboardAtRest_ ? ScreenCheck::Input::kField
+                                                 : ScreenCheck::Input::kNone,
+            std::max(valueHeld_ ? kFieldHoldMs : 0, pressed_ ? kClickJumpHoldMs : 0),
+            guideHeld ? ScreenCheck::Overlays([this] { return openGuides(); }) : ScreenCheck::Overlays()));
         valueHeld_ = false;
         pressed_ = false;
         drainHost();
@@ -1179,8 +1260,15 @@ protected:
         startUnlikeDefaults(device, editor, seed);
         Session session(editor, device, person, tag);
         result.failure = session.open(static_cast<int>(seed % 3));
+        // The opening knob is one not greyed as the person comes to it (the device's switches).
+        const auto usable = [&](const lx62::vst3host::session::Point& knob) {
+            const std::vector<uint16_t> switches = sectionSwitches(editor.family, knob);
+            return switches.empty() || std::any_of(switches.begin(), switches.end(),
+                                                   [&](uint16_t id) { return device.value(id, 0) == 0; });
+        };
         ActionGenerator generator(seed, session.width(), session.height(), landmarks(editor.family, editor.model),
-                                  editor.family == Family::kPlain ? 0 : count, knobs(editor.family, editor.model));
+                                  editor.family == Family::kPlain ? 0 : count, knobs(editor.family, editor.model),
+                                  usable);
         const size_t total = script.empty() ? static_cast<size_t>(count) : script.size();
         for (size_t i = 0; result.failure.empty() && i < total; ++i) {
             result.played.push_back(script.empty() ? generator.next() : script[i]);

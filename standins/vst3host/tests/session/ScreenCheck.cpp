@@ -221,7 +221,8 @@ bool ScreenCheck::covered(const std::vector<Box>& boxes, int x, int y) const
     return false;
 }
 
-std::string ScreenCheck::check(const std::filesystem::path& pictures, Input input, int holdMs)
+std::string ScreenCheck::check(const std::filesystem::path& pictures, Input input, int holdMs,
+                               const Overlays& overlays)
 {
     if (holdMs > 0) {
         pause(holdMs);
@@ -237,6 +238,11 @@ std::string ScreenCheck::check(const std::filesystem::path& pictures, Input inpu
         shown = settle();
         for (const Box& b : coveringWindows()) {
             over.push_back(b);
+        }
+        if (overlays) {
+            for (const Box& b : overlays()) {
+                over.push_back(b);
+            }
         }
         versusNew = compareWithNewEditor(shown, over, input, pictures);
         if (differenceOf(shown, grab(), over, Compare::kAll).pixels < kTolerance || look == 2) {

@@ -60,11 +60,16 @@ public:
         kMenu
     };
 
+    // What the editor shows open over itself where the person's input still wants it (a guide
+    // overlay): asked once the screen is at rest, and left out.
+    using Overlays = std::function<std::vector<Box>()>;
+
     // Waits `holdMs` (what the editor changes by itself later than that is no longer pending),
     // then until the editor's pixels stop changing (at rest, bounded); answers "" when the
     // screen equals the new editor and the fresh paint, else what differs; on a difference the
     // pictures are saved as `pictures`-shown.png, -painted.png and -new.png.
-    std::string check(const std::filesystem::path& pictures, Input input, int holdMs = 0);
+    std::string check(const std::filesystem::path& pictures, Input input, int holdMs = 0,
+                      const Overlays& overlays = {});
 
     // The new editors' pictures compared with the screen so far.
     int newEditors() const { return newEditors_; }
