@@ -65,11 +65,17 @@ protected:
         stopDevice();
     }
 
-    // Switches the channel strip on for `channel` and opens its window; the FX unit it got.
+    // Switches the channel strip on for `channel` and opens its window; the FX unit it got. The
+    // device has taken the insert when it returns: it moves its units as it does, so a knob turned
+    // on its panel before would land on a unit about to change.
     EffectWindow* openChannelStrip(int channel, int& unit)
     {
         if (!manager->setEffectOn(channel, true) ||
             !QTest::qWaitFor([&] { return manager->isEffectInserted(channel); }, 5000)) {
+            return nullptr;
+        }
+        roundTrip();
+        if (HasFatalFailure()) {
             return nullptr;
         }
         unit = manager->fxUnitOf(channel);
