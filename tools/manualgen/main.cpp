@@ -1,7 +1,7 @@
 // lx62_manualgen <source.txt> <out.pdf> <image folder>...
 //   sets the operation manual from its source text as a PDF, with the figures composed from the
 //   PNGs of the image folders (the build's artwork).
-#include "tools/artgen/PngFile.h"
+#include "platform/file/ReplacingFile.h"
 #include "tools/manualgen/ManualSource.h"
 #include "tools/manualgen/ManualTypesetter.h"
 
@@ -36,8 +36,8 @@ int main(int argc, char** argv)
         return 1;
     }
     // Written beside the target and renamed over it: a failed write keeps the previous manual.
-    if (!lx62::artgen::PngFile::write(argv[2], pdf, error)) {
-        std::fprintf(stderr, "lx62_manualgen: %s\n", error.c_str());
+    if (const lx62::file::WriteError failed = lx62::file::replaceFile(argv[2], pdf)) {
+        std::fprintf(stderr, "lx62_manualgen: %s\n", failed.text.c_str());
         return 1;
     }
     return 0;
