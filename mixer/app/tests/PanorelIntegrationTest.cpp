@@ -849,6 +849,7 @@ TEST_F(Panorel, AnUnplugJustAfterASceneFileIsHandedOverLosesNothingWithoutAWord)
     std::vector<std::string> firstLoss;
     for (int run = 0; run < runs; ++run) {
         const int offsetMs = 150 * run / (runs - 1);
+        const size_t runStart = seen.size();
         ChildProcess second;
         ASSERT_TRUE(second.start(LX62_PANOREL_PROGRAM, {fileA.string()}));
         ASSERT_TRUE(waitForLine(*program, "scene path " + fileA.string(), seen)) << joinedLines(seen);
@@ -858,15 +859,17 @@ TEST_F(Panorel, AnUnplugJustAfterASceneFileIsHandedOverLosesNothingWithoutAWord)
         device.mustControl("plug");
         EXPECT_EQ(second.waitForExit(kStepMs), std::optional<int>(0));
         ASSERT_TRUE(waitForLine(*program, "connected", seen)) << "run " << run << "\n" << joinedLines(seen);
-        // Whole on the device, or said; the trace shows a box as it comes up.
+        // Whole on the device, or said; the trace shows a box as it comes up, also one that came
+        // before the device was back (the hand-over found it unplugged).
+        const auto isBox = [](const std::string& line) { return line.rfind("box ", 0) == 0; };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
-        bool boxed = false;
+        bool boxed = std::any_of(seen.begin() + static_cast<std::ptrdiff_t>(runStart), seen.end(), isBox);
         bool arrived = false;
         while (!boxed && !(arrived = memoryDifferences(holdsA, device.memory()).empty()) &&
                std::chrono::steady_clock::now() < deadline) {
             while (const std::optional<std::string> line = program->readLine(20)) {
                 seen.push_back(*line);
-                boxed = boxed || line->rfind("box ", 0) == 0;
+                boxed = boxed || isBox(*line);
             }
         }
         if (boxed) {
@@ -892,7 +895,8 @@ TEST_F(Panorel, AnUnplugJustAfterASceneFileIsHandedOverLosesNothingWithoutAWord)
     EXPECT_TRUE(lost.empty()) << lost.size() << " of " << runs
                               << " runs lost the file's mix without a word, the first unplugged "
                               << lost.front() << " ms after the hand-over; the device held, against the file:\n"
-                              << joinedLines(firstLoss);
+                              << joinedLines(firstLoss) << "the mixer's trace:\n"
+                              << joinedLines(seen);
     ::kill(program->pid(), SIGTERM);
     EXPECT_EQ(program->waitForExit(kStepMs), std::optional<int>(0));
 }
