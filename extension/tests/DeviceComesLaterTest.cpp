@@ -4,6 +4,7 @@
 // pane and the setup window once it answers again).
 #include "standins/dawhost/tests/DrivenHost.h"
 #include "standins/dawhost/tests/HostOnDevice.h"
+#include "standins/dawhost/tests/InitialSceneMark.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ protected:
 
 TEST_F(DeviceComesLater, TheMetersRunOnceItIsPluggedInAndAStallIsRead)
 {
+    const lx62::dawhost::testing::InitialSceneMark mark(device);
     device.mustControl("unplug");
     ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, {"--follow", "--run-for", "0", "--steps-from-input", "--channel",
                                                   "LX62 Input 1", LX62_EXTENSION_MODULE}));
@@ -61,6 +63,7 @@ TEST_F(DeviceComesLater, TheMetersRunOnceItIsPluggedInAndAStallIsRead)
 
     device.mustControl("plug");
     ASSERT_TRUE(host.waitFor("view ZelvaneInputHardwareAndTavorin7StyleMixer made")) << host.log();
+    ASSERT_TRUE(mark.waitUntilArrived()) << host.log();
     EXPECT_TRUE(statusComesTo("meters on")) << device.mustControl("status");
     ASSERT_TRUE(host.step({"--action-at", "0"}));
     ASSERT_TRUE(host.waitFor("window AudioHardwareSetupPanel title")) << host.log();

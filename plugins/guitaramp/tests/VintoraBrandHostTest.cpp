@@ -4,6 +4,7 @@
 // person's drag of the MASTER knob turns it up on the device and in the window's picture.
 #include "platform/com/ServerRegistration.h"
 #include "standins/dawhost/tests/DrivenHost.h"
+#include "standins/dawhost/tests/InitialSceneMark.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "testsupport/TestFolders.h"
 #include "tools/artgen/tests/PngImage.h"
@@ -74,11 +75,13 @@ TEST_F(VintoraBrandHost, AnInputPaneOpensTheAmpsEditorAndItsKnobReachesTheDevice
     }
     args.insert(args.end(), {"--channel", "LX62 Input 1", "--run-for", "0", "--steps-from-input",
                              LX62_EXTENSION_MODULE});
+    const lx62::dawhost::testing::InitialSceneMark mark(device);
     DrivenHost host;
     ASSERT_TRUE(host.start("/usr/bin/env", args));
-    // Once the input's pane is up, the device puts an amp on input 1 and picks the lead; the pane
+    // Once the input's pane is up and the take-over's scene has reached the device, the device puts an amp on input 1 and picks the lead; the pane
     // shows it before the person opens its editor.
     ASSERT_TRUE(host.waitFor(lx62::dawhost::testing::kPaneMade, 1, kStepMs)) << host.log();
+    ASSERT_TRUE(mark.waitUntilArrived()) << host.log();
     device.mustControl("set " + std::to_string(kAmpInsertPre) + " 0 1");
     device.mustControl("set " + std::to_string(kAmpType) + " 0 " + std::to_string(kLeadModel));
     ASSERT_TRUE(host.showsValue("Audio 1", "effectType", kLeadModel + 1, kStepMs)) << host.log();

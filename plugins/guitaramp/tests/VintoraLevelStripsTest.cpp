@@ -8,6 +8,7 @@
 #include "plugins/guitaramp/dsp/AmpDisplayConverters.h"
 #include "plugins/guitaramp/tests/VintoraPictures.h"
 #include "standins/dawhost/tests/DrivenHost.h"
+#include "standins/dawhost/tests/InitialSceneMark.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "testsupport/TestFolders.h"
 #include "tools/artgen/tests/PngImage.h"
@@ -146,14 +147,16 @@ TEST_F(VintoraLevelStrips, FollowTheEmulatedAmpInTheBrandHostsInsertEditor)
     }
     args.insert(args.end(),
                 {"--channel", "LX62 Input 1", "--run-for", "0", "--steps-from-input", LX62_EXTENSION_MODULE});
+    const lx62::dawhost::testing::InitialSceneMark mark(device);
     DrivenHost host;
     ASSERT_TRUE(host.start("/usr/bin/env", args));
     const auto expectLine = [&](const std::string& wanted) {
         ASSERT_TRUE(host.waitFor(wanted, 1, kStepMs)) << wanted << "\n" << host.log();
     };
-    // The extension takes the device over first; then the device puts the lead on input 1, and
-    // the person opens its editor once the pane shows it.
+    // The extension takes the device over first (its scene has reached the device); then the
+    // device puts the lead on input 1, and the person opens its editor once the pane shows it.
     expectLine(lx62::dawhost::testing::kPaneMade);
+    ASSERT_TRUE(mark.waitUntilArrived()) << host.log();
     insertTheLead();
     ASSERT_TRUE(host.showsValue("Audio 1", "effectType", kLeadModel + 1, kStepMs)) << host.log();
     ASSERT_TRUE(host.step({"--set-at", "0", "Audio 1", "editInsert", "1"}));
