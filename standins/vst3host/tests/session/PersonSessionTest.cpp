@@ -36,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -525,6 +526,139 @@ public:
         while ((!disagreement().empty() || !calls_.open().empty()) && Clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+    }
+
+    // The person holds the button on parameter `id`'s value box at (x, y) and drags it down past the
+    // end of its range, while a value the host sent earlier in the drag comes back between two moves:
+    // the device reports the value the host sent it (its panel set to the value it holds), and the
+    // report waits on the device (`hold on`: a host that reads the device late) until the host has
+    // sent the end, so that it reaches the host after the end, the host's own older value. Each
+    // step waits for what it causes (the host's call, the device's value, the box painted again),
+    // never for the clock. The end is performed once between the gesture's begin and end, and the
+    // device's whole memory changed only there, to the end. "" or what failed.
+    std::string dragPastTheEndWhileAnOlderValueComesBack(uint32_t id, int x, int y)
+    {
+        const uint16_t deviceId = ids_.at(id);
+        drainHost();
+        calls_.takePerforms();
+        calls_.takeFaults();
+        calls_.personIdle(false);
+        const DeviceMemoryValues before = device_.memory();
+        // The box, as the screen shows it: only the box's own paint changes it while it is held.
+        const auto box = [&] {
+            const lx62::testing::Picture shown = screen_->grab();
+            std::vector<uint32_t> pixels;
+            for (int row = std::max(0, y - 6); row < std::min(shown.height, y + 7); ++row) {
+                for (int column = std::max(0, x - 25); column < std::min(shown.width, x + 26); ++column) {
+                    pixels.push_back(shown.at(column, row));
+                }
+            }
+            return pixels;
+        };
+        const auto await = [&](const std::function<bool()>& condition) {
+            return lx62::xtest::waitFor(
+                condition, [this] { drainHost(); }, kAgreePatience.count());
+        };
+        std::vector<std::pair<uint32_t, double>> performs;
+        // The next value the host performs for `id` (the person's or the device's).
+        const auto nextPerform = [&]() -> std::optional<double> {
+            std::optional<double> plain;
+            await([&] {
+                for (const auto& call : calls_.takePerforms()) {
+                    performs.push_back(call);
+                    if (call.first == id && !plain) {
+                        plain = call.second;
+                    }
+                }
+                return plain.has_value();
+            });
+            return plain;
+        };
+        std::vector<uint32_t> shownBefore = box();
+        person_.moveTo(window_, x, y);
+        person_.press();
+        // One row of steps down: the host's first value, which the device then holds.
+        person_.moveTo(window_, x, y + 12);
+        const std::optional<double> older = nextPerform();
+        if (!older) {
+            person_.release();
+            return "the value box took no drag: the host performed nothing";
+        }
+        const auto olderValue = static_cast<int32_t>(std::lround(*older));
+        if (!device_.waitForValue(deviceId, 0, olderValue) || !await([&] { return box() != shownBefore; })) {
+            person_.release();
+            return "the box's first value " + std::to_string(olderValue) +
+                   " reached the device or the screen late";
+        }
+        const std::vector<uint32_t> shownOlder = box();
+        // The device tells the value it holds; its report waits while the person drags on.
+        device_.mustControl("hold on");
+        device_.mustControl("set " + std::to_string(deviceId) + " 0 " + std::to_string(olderValue));
+        // Far past the end: the end, once.
+        person_.moveTo(window_, x, y + 150);
+        const std::optional<double> end = nextPerform();
+        const auto endValue = static_cast<int32_t>(std::lround(end.value_or(*older)));
+        const auto hostShows = [&](int32_t value) {
+            return await([&] {
+                const auto shown = calls_.shown().find(id);
+                return shown != calls_.shown().end() && std::lround(shown->second) == value;
+            });
+        };
+        if (!end || endValue == olderValue || !hostShows(endValue) ||
+            !device_.waitForValue(deviceId, 0, endValue) || !await([&] { return box() != shownOlder; })) {
+            device_.mustControl("hold off");
+            person_.release();
+            return "the drag past the end reached the host, the device or the screen late";
+        }
+        // The older value reaches the host; the box shows it again before the next move.
+        device_.mustControl("hold off");
+        if (!hostShows(olderValue) || !await([&] { return box() == shownOlder; })) {
+            person_.release();
+            return "the older value " + std::to_string(olderValue) +
+                   " the device reported did not come back to the box";
+        }
+        // A move further past the end, then the release: the editor takes both in order, so the
+        // gesture's end comes after whatever the move sent.
+        person_.moveTo(window_, x, y + 160);
+        person_.release();
+        if (!await([&] { return calls_.open().count(id) == 0; })) {
+            return "the gesture stayed open after the release";
+        }
+        drainHost();
+        for (const auto& call : calls_.takePerforms()) {
+            performs.push_back(call);
+        }
+        std::string failed;
+        const auto fail = [&](const std::string& text) {
+            failed += (failed.empty() ? "" : "\n  and: ") + text;
+        };
+        std::string sent;
+        int ends = 0;
+        for (const auto& [which, plain] : performs) {
+            if (which == id) {
+                sent += " " + std::to_string(std::lround(plain));
+                ends += std::lround(plain) == endValue ? 1 : 0;
+            }
+        }
+        if (ends != 1) {
+            fail("the host was sent the end " + std::to_string(endValue) + " " + std::to_string(ends) +
+                 " times in one held drag (its values:" + sent +
+                 "): a value came back and the box sent the "
+                 "end again");
+        }
+        for (const std::string& fault : calls_.takeFaults()) {
+            fail("gestures: " + fault);
+        }
+        const DeviceMemoryValues after = device_.memory();
+        for (const std::string& line :
+             lx62::device::testing::memoryDifferences(before, after, {{deviceId, 0, 0}})) {
+            fail("the device's memory changed where the drag meant nothing: " + line);
+        }
+        if (const auto held = after.find({deviceId, 0, 0});
+            held == after.end() || held->second.value != endValue) {
+            fail("the device does not hold the end " + std::to_string(endValue) + " after the drag");
+        }
+        return failed;
     }
 
     // Closes whatever is open and checks strictly (no gesture may stay open); then ends the host.
@@ -1409,6 +1543,44 @@ std::vector<SessionEditor> carriedEditors()
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, PersonSession, ::testing::ValuesIn(carriedEditors()),
+                         [](const ::testing::TestParamInfo<SessionEditor>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The brand host's reverb, whose controller may hand an older value back while its Reverb Time box
+// is held past the end of its range.
+class HeldPastTheEnd : public PersonSession
+{
+};
+
+TEST_P(HeldPastTheEnd, AnOlderValueComingBackBetweenTwoMovesSendsTheEndOnce)
+{
+    LX62_SKIP_WITHOUT_X_SERVER();
+    ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
+    const SessionEditor& editor = GetParam();
+    const std::string socket = lx62::device::testing::testSocketPath("held");
+    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("held").c_str(), 1);
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
+    Session session(editor, device, person, std::string(editor.name) + "-held");
+    ASSERT_EQ("", session.open(0));
+    // Reverb Time's box, at the hall's own time when the device took the reverb: a row of steps
+    // above the end.
+    EXPECT_EQ("", session.dragPastTheEndWhileAnOlderValueComesBack(0, 338, 35));
+}
+
+// Only in the program that carries the reverb's maps.
+std::vector<SessionEditor> brandHostHall()
+{
+    std::vector<SessionEditor> editors = carriedEditors();
+    std::erase_if(editors,
+                  [](const SessionEditor& e) { return std::string(e.name) != "BrandHost_Sonaris_HALL"; });
+    return editors;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HeldPastTheEnd);
+INSTANTIATE_TEST_SUITE_P(BrandHost, HeldPastTheEnd, ::testing::ValuesIn(brandHostHall()),
                          [](const ::testing::TestParamInfo<SessionEditor>& info) {
                              return std::string(info.param.name);
                          });
