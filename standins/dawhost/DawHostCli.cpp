@@ -9,6 +9,7 @@
 #include "standins/dawhost/HostControls.h"
 #include "standins/dawhost/HostScreens.h"
 #include "standins/dawhost/TemplateRenderer.h"
+#include "standins/vst3host/FindRequest.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -105,6 +106,10 @@ constexpr const char* kUsage =
     "  --drag-at MS TEMPLATE X1 Y1 X2 Y2\n"
     "                         the same, but the person drags from (X1, Y1) to (X2, Y2) (in a\n"
     "                         plug-in editor the window shows)\n"
+    "  --find-at MS TEMPLATE \"X Y [X Y]...\"\n"
+    "                         while running: log \"found: TAG ...\", the parameter the plug-in\n"
+    "                         editor finds under each point of the window of TEMPLATE (- for none),\n"
+    "                         as a host asks for the control under its pointer\n"
     "  --show                 show the windows and pane views on the X display, where a person\n"
     "                         operates them with the mouse (runs until SIGTERM or SIGINT unless\n"
     "                         --run-for is given)\n";
@@ -127,7 +132,8 @@ struct TimedStep
         kPng,
         kClick,
         kEnter,
-        kDrag
+        kDrag,
+        kFind
     } kind = kAction;
     std::string argument;
     // A control step: the control's name and the value or text.
@@ -138,6 +144,8 @@ struct TimedStep
     int toX = 0;
     int toY = 0;
     std::string text;
+    // A find step's points.
+    std::vector<lx62::vst3host::ViewPoint> points;
 };
 
 struct Options
@@ -364,6 +372,20 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
                 return std::nullopt;
             }
             options.timeline.push_back(step);
+        } else if (arg == "--find-at") {
+            TimedStep step;
+            step.kind = TimedStep::kFind;
+            if (!number(step.atMs) || !value(step.argument) || !value(text)) {
+                return std::nullopt;
+            }
+            std::string why;
+            std::optional<std::vector<lx62::vst3host::ViewPoint>> points = lx62::vst3host::findPoints(text, why);
+            if (!points) {
+                err << "lx62-dawhost: --find-at: " << why << "\n";
+                return std::nullopt;
+            }
+            step.points = std::move(*points);
+            options.timeline.push_back(step);
         } else if (arg == "--show") {
             options.show = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -385,7 +407,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
     }
     if ((!options.timeline.empty() || options.stepsFromInput) && options.runForMs < 0) {
         err << "lx62-dawhost: --action-at, --close-at, --driver-at, --set-at, --type-at, --show-at, "
-               "--png-at, --click-at, --enter-at, --drag-at, --project-...-at and "
+               "--png-at, --click-at, --enter-at, --drag-at, --find-at, --project-...-at and "
                "--steps-from-input need --run-for\n";
         return std::nullopt;
     }
@@ -673,6 +695,7 @@ std::string givenUp(const TimedStep& step)
     return "no shown " + step.argument +
            (step.kind == TimedStep::kEnter  ? " to type into"
             : step.kind == TimedStep::kDrag ? " to drag in"
+            : step.kind == TimedStep::kFind ? " to find in"
                                             : " to click");
 }
 
@@ -699,6 +722,15 @@ bool takeStep(DawHost& host, HostScreens& screens, const TimedStep& step, bool& 
     case TimedStep::kPng:
         writePngs(host, screens, step.argument);
         return true;
+    case TimedStep::kFind: {
+        screens.sync(host.skins(), shownNow(host));
+        std::string line;
+        if (!screens.find(step.argument, step.points, line)) {
+            return false;
+        }
+        host.log().add(line);
+        return true;
+    }
     case TimedStep::kClick:
     case TimedStep::kEnter:
     case TimedStep::kDrag: {
@@ -795,7 +827,8 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
     }
     for (; next < timeline.size(); ++next) {
         const TimedStep::Kind kind = timeline[next].kind;
-        if (kind == TimedStep::kClick || kind == TimedStep::kEnter || kind == TimedStep::kDrag) {
+        if (kind == TimedStep::kClick || kind == TimedStep::kEnter || kind == TimedStep::kDrag ||
+            kind == TimedStep::kFind) {
             host.log().add(givenUp(timeline[next]));
         }
     }

@@ -2,6 +2,7 @@
 
 #include "interfaces/host/IViewBuilder.h"
 #include "sdk/base/IPlugView.h"
+#include "standins/vst3host/FindRequest.h"
 #include "standins/vst3host/X11Keys.h"
 
 #include <X11/Xlib.h>
@@ -143,6 +144,11 @@ void EmbeddedEditor::enter(int px, int py, const std::string& text)
     host_->keyboardDown(kReturn, kReturnKey);
     host_->keyboardUp(kReturn, kReturnKey);
     host_->run(kSettleMs);
+}
+
+std::optional<Vst::ParamID> EmbeddedEditor::parameterAt(int px, int py) const
+{
+    return vst3host::parameterUnder(host_->view(), px - x_, py - y_);
 }
 
 bool EmbeddedEditor::forwardKey(::_XEvent& keyEvent, bool press)

@@ -8,11 +8,13 @@
 #include "sdk/base/IPtr.h"
 #include "standins/dawhost/HostLog.h"
 #include "standins/dawhost/SkinArt.h"
+#include "sdk/vst/VstTypes.h"
 #include "standins/vst3host/EditorHost.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,8 @@ public:
     void click(int px, int py, int button);
     void drag(int fromX, int fromY, int toX, int toY);
     void enter(int px, int py, const std::string& text);
+    // The parameter the editor's view finds under a point of the host's window (IParameterFinder).
+    std::optional<Korvat::Vst::ParamID> parameterAt(int px, int py) const;
     // A key event of the display (press or release); false when the key is none a host forwards.
     bool forwardKey(::_XEvent& keyEvent, bool press);
 

@@ -569,6 +569,20 @@ bool HostScreens::enter(const std::string& templateName, int x, int y, const std
     return true;
 }
 
+bool HostScreens::find(const std::string& templateName, const std::vector<vst3host::ViewPoint>& points,
+                       std::string& answer)
+{
+    Screen* screen = first(templateName);
+    if (!screen) {
+        return false;
+    }
+    answer = vst3host::foundAnswer(points, [&](const vst3host::ViewPoint& p) {
+        const EmbeddedEditor* editor = editorAt(screen->editors, p.x, p.y);
+        return editor ? editor->parameterAt(p.x, p.y) : std::nullopt;
+    });
+    return true;
+}
+
 bool HostScreens::writePngs(const std::string& folder, std::vector<std::string>& written,
                             std::string& error) const
 {

@@ -7,6 +7,7 @@
 #include "interfaces/host/IPlugController.h"
 #include "standins/dawhost/HostLog.h"
 #include "standins/dawhost/TemplateRenderer.h"
+#include "standins/vst3host/FindRequest.h"
 
 #include <chrono>
 #include <functional>
@@ -65,6 +66,11 @@ public:
     bool click(const std::string& templateName, int x, int y, std::string& logLine);
     bool drag(const std::string& templateName, int fromX, int fromY, int toX, int toY, std::string& logLine);
     bool enter(const std::string& templateName, int x, int y, const std::string& text, std::string& logLine);
+    // The find request's answer for points of the first screen of the template: the parameter the
+    // embedded editor under each point finds there (none outside the editors); false when the
+    // template is not shown.
+    bool find(const std::string& templateName, const std::vector<vst3host::ViewPoint>& points,
+              std::string& answer);
 
     // Every drawn view into `folder` as <template>.png (a second one of a template as
     // <template>-2.png, ...), and every message box not answered as message.png (message-2.png,

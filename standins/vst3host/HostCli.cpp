@@ -5,10 +5,10 @@
 #include "platform/com/ComApi.h"
 #include "platform/file/ReplacingFile.h"
 #include "platform/text/Text.h"
-#include "sdk/vst/IParameterFinder.h"
 #include "sdk/vst/IUnitInfo.h"
 #include "standins/vst3host/AudioFile.h"
 #include "standins/vst3host/DeviceLink.h"
+#include "standins/vst3host/FindRequest.h"
 #include "standins/vst3host/FreshEditor.h"
 #include "standins/vst3host/PluginInstance.h"
 #include "standins/vst3host/ProcessRunner.h"
@@ -24,7 +24,6 @@
 #include <map>
 #include <optional>
 #include <poll.h>
-#include <sstream>
 #include <unistd.h>
 
 namespace lx62::vst3host {
@@ -687,24 +686,6 @@ InputStep parseInputStep(const std::string& text)
     return step;
 }
 
-// "X Y X Y ...": the parameter the view says lies under each point, as a host asks it for the
-// control under its pointer (IParameterFinder); " -" for none.
-std::string parametersAt(EditorHost& editor, const std::string& points)
-{
-    IPtr<IParameterFinder> finder;
-    if (editor.view()->queryInterface(IParameterFinder::iid, reinterpret_cast<void**>(&finder)) != kResultOk) {
-        finder = nullptr;
-    }
-    std::istringstream in(points);
-    std::string answer;
-    int x = 0, y = 0;
-    while (in >> x >> y) {
-        ParamID tag = 0;
-        answer += finder && finder->findParameter(x, y, tag) == kResultOk ? " " + std::to_string(tag) : " -";
-    }
-    return answer;
-}
-
 void runInputStep(EditorHost& editor, const InputStep& step, std::ostream& out)
 {
     const auto& n = step.numbers;
@@ -913,7 +894,15 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
             } else if (line.rfind("fresh ", 0) == 0) {
                 path = line.substr(6);
             } else if (line.rfind("find ", 0) == 0) {
-                out << "found:" << parametersAt(*editor, line.substr(5)) << "\n";
+                std::string why;
+                const std::optional<std::vector<ViewPoint>> points = findPoints(line.substr(5), why);
+                if (!points) {
+                    out << "request not understood: " << why << "\n";
+                    continue;
+                }
+                out << foundAnswer(*points, [&](const ViewPoint& p) {
+                    return parameterUnder(editor->view(), p.x, p.y);
+                }) << "\n";
                 continue;
             } else {
                 out << "request not understood: " << line << "\n";

@@ -137,6 +137,8 @@ TEST(DawHostCli, BadArgumentsAreRefusedWithUsage)
           {"--png-at", "5", "shots", LX62_EXTENSION_MODULE},
           {"--run-for", "10", "--click-at", "5", "AudioHardwareSetupPanel", "1", LX62_EXTENSION_MODULE},
           {"--run-for", "10", "--enter-at", "5", "AudioHardwareSetupPanel", "1", "2", LX62_EXTENSION_MODULE},
+          {"--run-for", "10", "--find-at", "5", "ZelvaneVstEditor55", "1 2 3", LX62_EXTENSION_MODULE},
+          {"--run-for", "10", "--find-at", "5", "ZelvaneVstEditor55", "1 x", LX62_EXTENSION_MODULE},
           {"--png"}}) {
         EXPECT_EQ(2, runHost(arguments).exitCode);
     }

@@ -336,9 +336,8 @@ public:
                         }
                     }
                 }
-                int x = 0, y = 0;
                 std::sscanf(line->c_str(), "view editor of ZelvaneVstEditor55 attached at %d,%d (%d x %d)",
-                            &x, &y, &width, &height);
+                            &origin_.x, &origin_.y, &width, &height);
             }
         }
         if (width == 0) {
@@ -370,7 +369,9 @@ public:
             newEditor = [this](const std::filesystem::path& png, std::optional<ScreenCheck::Point> pointer,
                                std::string& why) { return paintNewEditor(png, pointer, why); };
         }
-        screen_.emplace(person_.display(), window_, std::move(newEditor), panels(editor_.family, width, height));
+        // A menu's loop holds the host's requests back: no guide is asked for while one shows.
+        screen_.emplace(person_.display(), window_, std::move(newEditor), panels(editor_.family, width, height),
+                        [this] { return menuShown() ? std::vector<ScreenCheck::Box>() : openGuides(); });
         // What moves by itself at rest (meters) is no paint's fault.
         screen_->learnLiveAreas(2000);
         driver_.emplace(person_, window_);
@@ -403,6 +404,14 @@ public:
         const bool fieldWasOpen = person_.focus() != keyboardAtRest_;
         calls_.personIdle(false);
         driver_->play(action);
+        // A guide a wheel step or a value key opened stays open a while after the last one; one
+        // the mouse opened closes with its button.
+        if (action.kind == Action::Kind::kWheel || action.kind == Action::Kind::kKey) {
+            guideWanted_ = true;
+        } else if (action.kind != Action::Kind::kMove && action.kind != Action::Kind::kRest &&
+                   action.kind != Action::Kind::kType) {
+            guideWanted_ = false;
+        }
         // A field that closed may leave its value shown a while by design (the amps hold a box
         // just typed into for up to 2 s): the screen is taken once that has passed. Also one the
         // action opened and closed itself (a double-click, text and Return, Escape or Tab).
@@ -875,31 +884,35 @@ private:
         return std::nullopt;
     }
 
-    // The strip's magnified guides open now, as boxes in the editor: where the stand-in host's view
-    // finds a guide knob's parameter around the knob too (`find`, as a host asks for the control
-    // under its pointer), its guide covers them. None in the brand host (no requests there).
+    // The strip's magnified guides open now, also while they grow or shrink, as boxes in the
+    // editor: where the host's view finds a guide knob's parameter around the knob too (`find`, as
+    // a host asks for the control under its pointer), its guide covers them.
     std::vector<ScreenCheck::Box> openGuides()
     {
         std::vector<ScreenCheck::Box> open;
-        if (editor_.host != Host::kVst3Host || editor_.family != Family::kStrip) {
+        if (editor_.family != Family::kStrip) {
             return open;
         }
-        // The knob itself, then beside and above and below it, inside the 107-pixel guide, off the
-        // knob's own field (to its right).
-        constexpr int kProbes[][2] = {{0, 0}, {-40, 0}, {0, -40}, {0, 40}};
+        // The knob itself, then beside and above and below it, just off the 13-pixel knob (a guide
+        // a few milliseconds into its growth covers them) and off the knob's own field (to its right).
+        constexpr int kProbes[][2] = {{0, 0}, {-12, 0}, {0, -12}, {0, 12}};
         constexpr int kGuideHalf = 54;
         constexpr ScreenCheck::Box kEqGraphAndLamps{280, 55, 497, 214};
         std::vector<lx62::vst3host::session::Point> guides;
-        std::string request = "find";
+        std::string points;
         for (const auto& knob : knobs(editor_.family, editor_.model)) {
             if (sectionSwitches(editor_.family, knob).empty()) {
                 continue; // Drive and Morph have no guide
             }
             guides.push_back(knob);
             for (const auto& [dx, dy] : kProbes) {
-                request += " " + std::to_string(knob.x + dx) + " " + std::to_string(knob.y + dy);
+                points += " " + std::to_string(origin_.x + knob.x + dx) + " " + std::to_string(origin_.y + knob.y + dy);
             }
         }
+        // The brand host takes it as a step for the window its editor is in, at the window's points.
+        const std::string request = editor_.host == Host::kVst3Host
+                                        ? "find" + points
+                                        : "--find-at\t0\tZelvaneVstEditor55\t" + points.substr(1);
         std::string why;
         const std::optional<std::string> answer = askHost(request, {"found:"}, why);
         std::istringstream found(answer ? answer->substr(6) : std::string());
@@ -936,9 +949,13 @@ private:
         return {};
     }
 
-    // Input under way: an open field holds the keyboard, a pop-up menu the pointer, an open guide
-    // the knob's input (asked last: a menu's loop holds the host's requests back).
-    bool inputUnderWay() { return person_.focus() != keyboardAtRest_ || menuShown() || !openGuides().empty(); }
+    // Input under way: an open field holds the keyboard, a pop-up menu the pointer, a guide open
+    // where the person's input wants it the knob's input (asked last: a menu's loop holds the
+    // host's requests back).
+    bool inputUnderWay()
+    {
+        return person_.focus() != keyboardAtRest_ || menuShown() || (guideWanted_ && !openGuides().empty());
+    }
     bool menuShown() const
     {
         return !lx62::vst3host::session::popupWindows(person_.display(), window_).empty();
@@ -967,18 +984,24 @@ private:
         }
         calls_.personIdle(true);
         const std::filesystem::path pictures = workFolder() / (tag_ + "-check" + std::to_string(checks_));
-        // A guide a wheel step or a value key opened stays open a while after the last one: still
-        // open once the screen is at rest, it is left out as an open field is. One the mouse opened
-        // closes with its button: open after a press it differs from the new editor.
-        const bool guideHeld =
-            action_ && (action_->kind == Action::Kind::kWheel || action_->kind == Action::Kind::kKey);
-        failed.push_back(screen_->check(
-            pictures,
-            menuShown()                          ? ScreenCheck::Input::kMenu
-            : person_.focus() != keyboardAtRest_ ? ScreenCheck::Input::kField
-                                                 : ScreenCheck::Input::kNone,
-            std::max(valueHeld_ ? kFieldHoldMs : 0, pressed_ ? kClickJumpHoldMs : 0),
-            guideHeld ? ScreenCheck::Overlays([this] { return openGuides(); }) : ScreenCheck::Overlays()));
+        // A guide still open where the person's input wants it once the screen is at rest is left
+        // out as an open field is; open after a press it differs from the new editor.
+        failed.push_back(screen_->check(pictures,
+                                        menuShown()                          ? ScreenCheck::Input::kMenu
+                                        : person_.focus() != keyboardAtRest_ ? ScreenCheck::Input::kField
+                                                                             : ScreenCheck::Input::kNone,
+                                        std::max(valueHeld_ ? kFieldHoldMs : 0, pressed_ ? kClickJumpHoldMs : 0),
+                                        guideWanted_));
+        // One the mouse opened closes with its button: the host's view finds none open at rest
+        // after a press (the brand host's editor has no new editor to differ from).
+        if (!guideWanted_ && !menuShown()) {
+            if (const std::vector<ScreenCheck::Box> open = openGuides(); !open.empty()) {
+                failed.push_back("a magnified guide is open at rest after the press, about (" +
+                                 std::to_string(open.front().left) + "," + std::to_string(open.front().top) +
+                                 ")-(" + std::to_string(open.front().right) + "," +
+                                 std::to_string(open.front().bottom) + ")");
+            }
+        }
         valueHeld_ = false;
         pressed_ = false;
         drainHost();
@@ -1322,6 +1345,10 @@ private:
     HostCalls calls_;
     bool valueHeld_ = false;
     bool pressed_ = false;
+    // The person's last input on a guide was a wheel step or a value key: its guide may stay open.
+    bool guideWanted_ = false;
+    // Where the editor lies in the host's window (the brand host's; 0, 0 in the stand-in host's).
+    lx62::vst3host::session::Point origin_{0, 0};
     // The device's log: lines read, writes of the action so far, writes heard at rest, each
     // value's last value heard (or held when the editor opened), the action played.
     size_t logRead_ = 0;

@@ -99,8 +99,10 @@ std::vector<::Window> popupWindows(Display* display, ::Window editor)
     return found;
 }
 
-ScreenCheck::ScreenCheck(Display* display, ::Window editor, NewEditor newEditor, std::vector<Box> panels)
-    : display_(display), editor_(editor), newEditor_(std::move(newEditor)), panels_(std::move(panels))
+ScreenCheck::ScreenCheck(Display* display, ::Window editor, NewEditor newEditor, std::vector<Box> panels,
+                         Overlays overlays)
+    : display_(display), editor_(editor), newEditor_(std::move(newEditor)), panels_(std::move(panels)),
+      overlays_(std::move(overlays))
 {
     locate();
     XSetWindowBackground(display_, editor_, kUnpainted);
@@ -175,9 +177,18 @@ void ScreenCheck::learn(const Picture& before, const Picture& after)
     cellColumns_ = (width_ + kCell - 1) / kCell;
     const int rows = (height_ + kCell - 1) / kCell;
     live_.resize(static_cast<size_t>(cellColumns_ * rows), false);
+    // Asked only for a change not learnt yet: what moves by itself changes at every look.
+    bool asked = false;
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
             if (before.at(x, y) == after.at(x, y)) {
+                continue;
+            }
+            if (!asked && !live(x, y)) {
+                asked = true;
+                seeOverlays();
+            }
+            if (covered(overlaysSeen_, x, y)) {
                 continue;
             }
             for (int dy = -1; dy <= 1; ++dy) {
@@ -188,6 +199,15 @@ void ScreenCheck::learn(const Picture& before, const Picture& after)
                     }
                 }
             }
+        }
+    }
+}
+
+void ScreenCheck::seeOverlays()
+{
+    if (overlays_) {
+        for (const Box& b : overlays_()) {
+            overlaysSeen_.push_back(b);
         }
     }
 }
@@ -221,9 +241,9 @@ bool ScreenCheck::covered(const std::vector<Box>& boxes, int x, int y) const
     return false;
 }
 
-std::string ScreenCheck::check(const std::filesystem::path& pictures, Input input, int holdMs,
-                               const Overlays& overlays)
+std::string ScreenCheck::check(const std::filesystem::path& pictures, Input input, int holdMs, bool overlaysWanted)
 {
+    overlaysSeen_.clear();
     if (holdMs > 0) {
         pause(holdMs);
     }
@@ -239,10 +259,9 @@ std::string ScreenCheck::check(const std::filesystem::path& pictures, Input inpu
         for (const Box& b : coveringWindows()) {
             over.push_back(b);
         }
-        if (overlays) {
-            for (const Box& b : overlays()) {
-                over.push_back(b);
-            }
+        if (overlaysWanted) {
+            seeOverlays();
+            over.insert(over.end(), overlaysSeen_.begin(), overlaysSeen_.end());
         }
         versusNew = compareWithNewEditor(shown, over, input, pictures);
         if (differenceOf(shown, grab(), over, Compare::kAll).pixels < kTolerance || look == 2) {

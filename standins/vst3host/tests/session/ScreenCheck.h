@@ -6,7 +6,9 @@
 // value field (a window of its own, or the one field-sized region), a panel the person opened over the editor (the strip's browser,
 // an about box: most of its area differs), pop-ups and tooltips (other windows), and what moves by
 // itself (meters, a caret): the areas the check has seen change while nothing was done, learnt as
-// the session goes (in cells of 8 x 8 pixels and their neighbours). And with what the editor paints
+// the session goes (in cells of 8 x 8 pixels and their neighbours), but where an overlay the
+// person's input opens grows, stands or shrinks (a guide: a later one left open must still differ
+// there). And with what the editor paints
 // when the server reports its whole window uncovered (the window's background set to a colour no
 // editor draws, so that the check sees when the paint has come): a screen that keeps a picture the
 // editor no longer paints (a highlight gone out, not drawn away) differs from it. The screen taken
@@ -48,7 +50,12 @@ public:
         int bottom;
     };
 
-    ScreenCheck(Display* display, ::Window editor, NewEditor newEditor, std::vector<Box> panels = {});
+    // What the editor shows open over itself at the person's input now (a guide overlay, also while
+    // it grows or shrinks), asked where the screen changes in a way not learnt yet.
+    using Overlays = std::function<std::vector<Box>()>;
+
+    ScreenCheck(Display* display, ::Window editor, NewEditor newEditor, std::vector<Box> panels = {},
+                Overlays overlays = {});
 
     // What holds the person's input while the check looks: nothing, a value field (the editor
     // around it stays drawn), or a pop-up menu (whose loop holds the host's: no new editor is asked
@@ -60,16 +67,14 @@ public:
         kMenu
     };
 
-    // What the editor shows open over itself where the person's input still wants it (a guide
-    // overlay): asked once the screen is at rest, and left out.
-    using Overlays = std::function<std::vector<Box>()>;
-
     // Waits `holdMs` (what the editor changes by itself later than that is no longer pending),
     // then until the editor's pixels stop changing (at rest, bounded); answers "" when the
     // screen equals the new editor and the fresh paint, else what differs; on a difference the
-    // pictures are saved as `pictures`-shown.png, -painted.png and -new.png.
+    // pictures are saved as `pictures`-shown.png, -painted.png and -new.png. With
+    // `overlaysWanted` (the person's input still wants them open) the overlays open once the
+    // screen is at rest, or seen in the check, are left out.
     std::string check(const std::filesystem::path& pictures, Input input, int holdMs = 0,
-                      const Overlays& overlays = {});
+                      bool overlaysWanted = false);
 
     // The new editors' pictures compared with the screen so far.
     int newEditors() const { return newEditors_; }
@@ -88,7 +93,9 @@ private:
     void locate();
     std::vector<Box> coveringWindows() const;
     bool covered(const std::vector<Box>& boxes, int x, int y) const;
+    // What changed from `before` to `after` moves by itself, but in the overlays seen.
     void learn(const lx62::testing::Picture& before, const lx62::testing::Picture& after);
+    void seeOverlays();
     bool live(int x, int y) const;
     // Where `a` and `b` differ (kUndrawn: where `a` is undrawn and `b` is not), but in what moves by
     // itself and in `left`.
@@ -125,6 +132,9 @@ private:
     int height_ = 0;
     NewEditor newEditor_;
     std::vector<Box> panels_;
+    Overlays overlays_;
+    // The overlays seen open in the check under way.
+    std::vector<Box> overlaysSeen_;
     mutable int newEditors_ = 0;
     int cellColumns_ = 0;
     std::vector<bool> live_;
