@@ -359,10 +359,13 @@ protected:
     QRect outerOnServer(const QWidget* shown) const { return outerOnServer(topOnServer(shown)); }
 
     // The root's child that holds the widget's window: a window manager's frame where there is one.
-    ::Window topOnServer(const QWidget* shown) const
+    ::Window topOnServer(const QWidget* shown) const { return topOnServer(::Window(shown->winId())); }
+
+    // The same for a window of another program, as the server has it now: a window manager takes a
+    // new window into its frame a while after it is shown.
+    ::Window topOnServer(::Window top) const
     {
         Display* display = person.display();
-        ::Window top = ::Window(shown->winId());
         for (;;) {
             ::Window root = 0;
             ::Window parent = 0;
@@ -794,7 +797,6 @@ protected:
         program.setProcessEnvironment(environment);
         QByteArray said;
         ::Window main = 0;
-        ::Window mainTop = 0;
         const auto start = [&] {
             said.clear();
             program.start(QStringLiteral(LX62_PANOREL_PROGRAM), {});
@@ -808,17 +810,6 @@ protected:
                 << said.toStdString();
             ASSERT_TRUE(
                 QTest::qWaitFor([&] { return (main = person.topLevel("Panorel LX62")) != 0; }, kWaitMs));
-            mainTop = main;
-            for (::Window root = 0, parent = 0, *children = nullptr;;) {
-                unsigned int count = 0;
-                if (XQueryTree(person.display(), mainTop, &root, &parent, &children, &count) == 0)
-                    break;
-                if (children != nullptr)
-                    XFree(children);
-                if (parent == root || parent == 0)
-                    break;
-                mainTop = parent;
-            }
         };
         const auto terminate = [&] {
             ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
@@ -835,7 +826,7 @@ protected:
             ::Window child = 0;
             XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), at.x(), at.y(),
                                   &x, &y, &child);
-            const auto shown = [&] { return shownAt(QPoint(x, y)) == mainTop; };
+            const auto shown = [&] { return shownAt(QPoint(x, y)) == topOnServer(main); };
             // A few clicks at most: openbox takes none while it is still busy with a window just shown.
             for (int attempt = 0; attempt < 3 && !shown(); ++attempt) {
                 if (person.windowManaged()) {
@@ -844,7 +835,7 @@ protected:
                         int edgeRootY = 0;
                         XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), 1,
                                               edgeY, &edgeRootX, &edgeRootY, &child);
-                        if (shownAt(QPoint(edgeRootX, edgeRootY)) == mainTop) {
+                        if (shownAt(QPoint(edgeRootX, edgeRootY)) == topOnServer(main)) {
                             person.moveTo(main, 1, edgeY);
                             person.click();
                             break;
@@ -903,7 +894,7 @@ protected:
         ASSERT_TRUE(strip != 0 && reverb != 0);
         const auto sizeOf = [&](::Window shown) { return outerOnServer(shown).size(); };
         const std::vector<QPoint> places =
-            placesOverTheMainWindow(outerOnServer(mainTop), {sizeOf(strip), sizeOf(reverb)});
+            placesOverTheMainWindow(outerOnServer(topOnServer(main)), {sizeOf(strip), sizeOf(reverb)});
         placeOf(strip);
         dragAsPerson(strip, places[0], [&] { return screenPoint(strip); });
         placeOf(reverb);
