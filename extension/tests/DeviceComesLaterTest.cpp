@@ -19,19 +19,10 @@ using lx62::dawhost::testing::DrivenHost;
 
 constexpr int kStepMs = 30000;
 
-class DeviceComesLater : public lx62::dawhost::testing::HostOnDeviceTest
+class DeviceComesLater : public lx62::dawhost::testing::DrivenHostOnDeviceTest
 {
 protected:
-    DeviceComesLater() : HostOnDeviceTest("comeslater") {}
-
-    void TearDown() override
-    {
-        if (host.process().pid() > 0) {
-            ::kill(host.process().pid(), SIGTERM);
-            host.process().waitForExit(kStepMs);
-        }
-        HostOnDeviceTest::TearDown();
-    }
+    DeviceComesLater() : DrivenHostOnDeviceTest("comeslater") {}
 
     // Polls the device's status until it has `line`; false once `timeoutMs` passed.
     bool statusComesTo(const std::string& line, int timeoutMs = kStepMs)
@@ -45,8 +36,6 @@ protected:
         }
         return true;
     }
-
-    DrivenHost host;
 };
 
 } // namespace

@@ -67,20 +67,11 @@ const UnitsMove kMoves[] = {
     {"release", {"Audio 1", "Audio 2"}, 1, 66, {"Audio 2", "insertMode", 0}},
 };
 
-class InsertImage : public lx62::dawhost::testing::HostOnDeviceTest,
+class InsertImage : public lx62::dawhost::testing::DrivenHostOnDeviceTest,
                     public ::testing::WithParamInterface<UnitsMove>
 {
 protected:
-    InsertImage() : HostOnDeviceTest("insertimage") {}
-
-    void TearDown() override
-    {
-        if (host.process().pid() > 0) {
-            ::kill(host.process().pid(), SIGTERM);
-            host.process().waitForExit(kStepMs);
-        }
-        HostOnDeviceTest::TearDown();
-    }
+    InsertImage() : DrivenHostOnDeviceTest("insertimage") {}
 
     void startHost()
     {
@@ -132,8 +123,6 @@ protected:
         device.mustControl("plug");
         return host.waitFor(kInsertTitle, opened + 1);
     }
-
-    DrivenHost host;
     int sendMark = 0;
 };
 

@@ -30,10 +30,10 @@ constexpr const char* kSetup = "AudioHardwareSetupPanel";
 constexpr const char* kEditorTitle = "window ZelvaneVstEditor55 title \"Korvat LX62 ";
 constexpr int kStepMs = 30000;
 
-class PaneDeviceValues : public lx62::dawhost::testing::HostOnDeviceTest
+class PaneDeviceValues : public lx62::dawhost::testing::DrivenHostOnDeviceTest
 {
 protected:
-    PaneDeviceValues() : HostOnDeviceTest("panedevice") {}
+    PaneDeviceValues() : DrivenHostOnDeviceTest("panedevice") {}
 
     void startHost(const std::vector<std::string>& channels, const std::vector<std::string>& effects)
     {
@@ -49,15 +49,6 @@ protected:
         ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, arguments));
         ASSERT_TRUE(host.waitFor("view ZelvaneInputHardwareAndTavorin7StyleMixer made")) << host.log();
         ASSERT_TRUE(mark.waitUntilArrived()) << "the initial scene reaches the device";
-    }
-
-    void TearDown() override
-    {
-        if (host.process().pid() > 0) {
-            ::kill(host.process().pid(), SIGTERM);
-            host.process().waitForExit(kStepMs);
-        }
-        HostOnDeviceTest::TearDown();
     }
 
     // The parameter changes the device received since its log was cleared, but the pairing and
@@ -99,8 +90,6 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         return device.value(static_cast<uint16_t>(param), static_cast<uint16_t>(element)) == value;
     }
-
-    DrivenHost host;
 };
 
 // A change on the device's panel, and what each window then shows.

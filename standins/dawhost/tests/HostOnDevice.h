@@ -4,10 +4,12 @@
 
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "standins/dawhost/tests/DrivenHost.h"
 #include "standins/device/tests/DeviceProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -52,6 +54,24 @@ protected:
 
 private:
     std::string tag_;
+};
+
+// The same with a driven host, ended at the test's end whatever the test left running.
+class DrivenHostOnDeviceTest : public HostOnDeviceTest
+{
+protected:
+    using HostOnDeviceTest::HostOnDeviceTest;
+
+    void TearDown() override
+    {
+        if (host.process().pid() > 0) {
+            ::kill(host.process().pid(), SIGTERM);
+            host.process().waitForExit(30000);
+        }
+        HostOnDeviceTest::TearDown();
+    }
+
+    DrivenHost host;
 };
 
 } // namespace lx62::dawhost::testing
