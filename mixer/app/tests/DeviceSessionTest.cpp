@@ -821,12 +821,15 @@ protected:
         // Clicked where it shows it, as the person brings it to the front; without a window manager
         // it is raised as one would.
         const auto clickInMain = [&](QPoint at) {
-            int x = 0;
-            int y = 0;
             ::Window child = 0;
-            XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), at.x(), at.y(),
-                                  &x, &y, &child);
-            const auto shown = [&] { return shownAt(QPoint(x, y)) == topOnServer(main); };
+            // Where the window is now: a window manager may still be placing it.
+            const auto shown = [&] {
+                int x = 0;
+                int y = 0;
+                XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), at.x(),
+                                      at.y(), &x, &y, &child);
+                return shownAt(QPoint(x, y)) == topOnServer(main);
+            };
             // A few clicks at most: openbox takes none while it is still busy with a window just shown.
             for (int attempt = 0; attempt < 3 && !shown(); ++attempt) {
                 if (person.windowManaged()) {
