@@ -115,7 +115,10 @@ public:
         std::string error;
         if (!server_->listen(error))
             return;
-        serverThread_ = std::thread([this] { server_->run(); });
+        serverThread_ = std::thread([this] {
+            std::string ended;
+            server_->run(ended);
+        });
 
         link_ = std::make_unique<UsbDeviceLink>(std::make_unique<Ignore>(), &ignore_);
         if (!link_->openDevice())

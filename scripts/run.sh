@@ -5,6 +5,9 @@
 #   LX62_DEVICE_SOCKET   where the device is reached (default $XDG_RUNTIME_DIR/lx62/device.sock,
 #                        /tmp/lx62-<uid>/device.sock without XDG_RUNTIME_DIR)
 #   LX62_REGISTRY_DIR    the registry stand-in (default ${XDG_CONFIG_HOME:-~/.config}/lx62/registry)
+#   LX62_DEVICE_MEMORY   where the emulated device keeps its memory between runs (default
+#                        ${XDG_STATE_HOME:-~/.local/state}/lx62/device-memory); delete it for the
+#                        factory settings
 #   LX62_BUILD_DIR       the build folder (default build/default)
 #   LX62_BUILD_JOBS      parallel build jobs (default 4)
 set -euo pipefail
@@ -56,10 +59,14 @@ stop_emulator() {
 }
 trap stop_emulator EXIT
 
+# The emulated device keeps its memory between runs, as an LX62 does while it stays powered.
+memory=${LX62_DEVICE_MEMORY:-${XDG_STATE_HOME:-$HOME/.local/state}/lx62/device-memory}
 if ! "$device" --control "$socket" status >/dev/null 2>&1; then
-    echo "run: no LX62 at $socket; starting the emulated device"
+    echo "run: no LX62 at $socket; starting the emulated device, its memory kept in $memory"
+    mkdir -p "$(dirname "$memory")"
     log=$(mktemp)
-    "$device" --socket "$socket" >"$log" 2>&1 &
+    # Its errors (a memory it cannot read or keep) reach the terminal.
+    "$device" --socket "$socket" --memory "$memory" >"$log" &
     emulator=$!
     for _ in $(seq 100); do
         grep -q "listening on" "$log" && break

@@ -294,6 +294,19 @@ std::optional<int32_t> DeviceEmulator::value(uint16_t param, uint16_t element, u
     return memory_.read(param, element, index);
 }
 
+std::vector<uint8_t> DeviceEmulator::memoryChunk() const
+{
+    return memory_.chunk(sysex::address::All).value_or(std::vector<uint8_t>{});
+}
+
+bool DeviceEmulator::restoreMemory(std::span<const uint8_t> chunk)
+{
+    if (!memory_.load(sysex::address::All, chunk))
+        return false;
+    setSampleRate(sampleRate_);
+    return true;
+}
+
 std::optional<Bytes> DeviceEmulator::setSampleRate(uint32_t hertz)
 {
     sampleRate_ = hertz;

@@ -73,6 +73,11 @@ public:
     uint32_t storeCount() const { return storeCount_; }
 
     const DeviceMemory& memory() const { return memory_; }
+    // The whole memory as the device dumps it ("All").
+    std::vector<uint8_t> memoryChunk() const;
+    // Takes a whole memory the device dumped before; the clock stays the one it runs at. False,
+    // with the memory as it was, for a chunk that cannot be read whole.
+    bool restoreMemory(std::span<const uint8_t> chunk);
 
 private:
     MessageOutcome handleChange(std::span<const uint8_t> message);

@@ -2,6 +2,7 @@
 
 #include "protocol/ParamTable.h"
 #include "standins/device/HexText.h"
+#include "standins/device/MemoryFile.h"
 #include "standins/device/wire/SocketPath.h"
 
 #include <cerrno>
@@ -61,6 +62,8 @@ DeviceServer::~DeviceServer()
 
 bool DeviceServer::listen(std::string& error)
 {
+    if (!options_.memoryFile.empty() && !loadMemoryFile(options_.memoryFile, emulator_, error))
+        return false;
     if (!wire::prepareSocketFolder(options_.socketPath, error))
         return false;
     listener_ = wire::listenUnixSocket(options_.socketPath, error);
@@ -104,7 +107,7 @@ void DeviceServer::removeSocketFile()
         ::unlink(options_.socketPath.c_str());
 }
 
-void DeviceServer::run()
+bool DeviceServer::run(std::string& error)
 {
     std::vector<pollfd> pollers;
     while (!stopping_.load()) {
@@ -164,6 +167,7 @@ void DeviceServer::run()
     }
     clients_.clear();
     removeSocketFile();
+    return options_.memoryFile.empty() || saveMemoryFile(options_.memoryFile, emulator_, error);
 }
 
 void DeviceServer::acceptClients()

@@ -31,6 +31,9 @@ struct DeviceServerOptions
     std::chrono::milliseconds meterInterval{50};
     // When set, every message received from the host and every message sent (meters aside).
     std::ostream* trace = nullptr;
+    // When set, the file the memory is kept in between runs: read by listen(), written when run()
+    // ends.
+    std::string memoryFile;
 };
 
 // run() on one thread; stop() from any thread or a signal handler.
@@ -43,10 +46,12 @@ public:
     DeviceServer(const DeviceServer&) = delete;
     DeviceServer& operator=(const DeviceServer&) = delete;
 
-    // Creates the socket (and its folder); false with a message in `error`.
+    // Takes the memory kept in the memory file, then creates the socket (and its folder); false
+    // with a message in `error`.
     bool listen(std::string& error);
-    // Serves until stop().
-    void run();
+    // Serves until stop(), then keeps the memory in the memory file; false with a message in
+    // `error` when it could not be kept.
+    bool run(std::string& error);
     // Async-signal-safe.
     void stop();
 

@@ -28,6 +28,8 @@ void printHelp()
         << "Usage:\n"
            "  lx62-device [OPTIONS]                      run the device emulator\n"
            "  lx62-device --control PATH COMMAND [ARGS]  steer the emulator listening at PATH\n"
+           "  lx62-device --tell COMMAND [ARGS]          steer the emulator at the device's socket,\n"
+           "                                             found as --socket finds it\n"
            "  lx62-device --help\n"
            "\n"
            "The emulator plays the LX62 for the audio driver's USB bulk component: it listens on a\n"
@@ -35,17 +37,21 @@ void printHelp()
            "protocol as the device does (parameter changes and requests, scene, morphing-table and\n"
            "\"All\" dumps, store requests with \"operation done\", the version reply, meters between\n"
            "meter start and stop, effect assign and release, host mode, editor info). Malformed\n"
-           "messages are logged and dropped. SIGINT or SIGTERM stop it and remove its socket.\n"
+           "messages are logged and dropped. SIGINT, SIGTERM or SIGHUP stop it and remove its socket.\n"
            "\n"
            "Options:\n"
            "  --socket PATH          where to listen (default: $LX62_DEVICE_SOCKET, else\n"
-           "                         $XDG_RUNTIME_DIR/lx62/device.sock); mode 0600, a missing\n"
+           "                         $XDG_RUNTIME_DIR/lx62/device.sock, else\n"
+           "                         /tmp/lx62-UID/device.sock); mode 0600, a missing\n"
            "                         folder is made with mode 0700, a stale socket is replaced\n"
            "  --rate HERTZ           starting sample rate (default 48000)\n"
            "  --vendor-id ID         USB vendor id to report (default 0x2E62)\n"
            "  --product-id ID        USB product id to report (default 0x0062; 0x0162 is the other LX62)\n"
            "  --meter-interval MS    time between meter reports while meters run (default 50)\n"
            "  --verbose              print every message received (<) and sent (>), meters aside\n"
+           "  --memory FILE          keep the device's memory in FILE between runs, as the LX62\n"
+           "                         keeps it while powered: read at start (none there: factory\n"
+           "                         settings), written when the emulator stops\n"
            "\n"
            "When it listens it prints \"lx62-device: listening on PATH\" on standard output.\n"
            "\n"
@@ -56,6 +62,7 @@ void printHelp()
                  "  lx62-device --control /tmp/lx62/device.sock set 12 0 100\n"
                  "  lx62-device --control /tmp/lx62/device.sock rate 96000\n"
                  "  lx62-device --control /tmp/lx62/device.sock log\n"
+                 "  lx62-device --tell unplug          (the emulator run.sh or the program would reach)\n"
                  "\n"
                  "Exit status: 0 success, 1 a control command failed or the emulator stopped on an error,\n"
                  "2 wrong arguments or no emulator to talk to.\n";
@@ -120,6 +127,12 @@ int main(int argc, char** argv)
                 return usageError("--control needs a command after the socket path");
             return runControl(next, std::vector<std::string>(argv + i + 2, argv + argc));
         }
+        if (argument == "--tell") {
+            if (!next)
+                return usageError("--tell needs a command");
+            return runControl(socketPath.value_or(lx62::device::wire::deviceSocketPath()),
+                              std::vector<std::string>(argv + i + 1, argv + argc));
+        }
         if (argument == "--verbose") {
             options.trace = &std::cout;
             continue;
@@ -128,6 +141,8 @@ int main(int argc, char** argv)
             return usageError("unknown option or missing value: " + argument);
         if (argument == "--socket") {
             socketPath = next;
+        } else if (argument == "--memory") {
+            options.memoryFile = next;
         } else if (argument == "--rate") {
             const auto rate = parseNumber(next, 10000000);
             if (!rate || *rate == 0)
@@ -165,9 +180,15 @@ int main(int argc, char** argv)
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal ends it as cleanly, so the memory is kept.
+    ::sigaction(SIGHUP, &action, nullptr);
 
     std::cout << "lx62-device: listening on " << server.socketPath() << std::endl;
-    server.run();
+    const bool kept = server.run(error);
     gServer = nullptr;
+    if (!kept) {
+        std::cerr << "lx62-device: " << error << "\n";
+        return 1;
+    }
     return 0;
 }

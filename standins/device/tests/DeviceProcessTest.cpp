@@ -13,10 +13,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -395,6 +397,99 @@ TEST(DeviceProgram, MemoryListsEveryValueAndAPanelChangeDiffersOnlyThere)
                                        " -> " + std::to_string(changed)},
               memoryDifferences(before, after));
     EXPECT_TRUE(memoryDifferences(before, after, {drive1}).empty());
+}
+
+// Where nothing listens, the control client says so, whether no file is there, a socket left
+// behind by an emulator that died, or a file that is no socket.
+TEST(DeviceProgram, ControlToAPathWhereNothingListensSaysSo)
+{
+    const std::string missing = testSocketPath("nobody");
+    const std::string stale = testSocketPath("dead");
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, stale.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(0, ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
+        ::close(fd);
+    }
+    const std::string plain = testSocketPath("plain");
+    std::ofstream(plain) << "no socket";
+    for (const std::string& path : {missing, stale, plain}) {
+        std::string error;
+        EXPECT_FALSE(wire::sendControlCommand(path, "status", 1000, &error));
+        EXPECT_EQ("nothing listens at " + path + " (no device emulator runs there)", error);
+    }
+}
+
+// --tell finds the emulator as the program and --socket do: at $LX62_DEVICE_SOCKET when set.
+TEST(DeviceProgram, TellReachesTheEmulatorAtTheDeviceSocket)
+{
+    const std::string path = testSocketPath("tell");
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(path));
+    const char* before = std::getenv("LX62_DEVICE_SOCKET");
+    const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+    ::setenv("LX62_DEVICE_SOCKET", path.c_str(), 1);
+    auto [status, output] = runProgram({"--tell", "set", "12", "0", "99"});
+    kept ? ::setenv("LX62_DEVICE_SOCKET", kept->c_str(), 1) : ::unsetenv("LX62_DEVICE_SOCKET");
+    EXPECT_EQ(0, status);
+    EXPECT_EQ("12 0 99\n", output);
+    EXPECT_EQ(99, device.value(12, 0));
+}
+
+// The emulator keeps its memory in a file between runs, as the device keeps it while powered:
+// the next run holds every value the last one ended with.
+TEST(DeviceProgram, KeepsItsMemoryBetweenRunsInItsMemoryFile)
+{
+    const std::string path = testSocketPath("kept");
+    const std::string file = fs::path(path).replace_extension(".memory").string();
+    DeviceMemoryValues ended;
+    {
+        DeviceProcess device;
+        ASSERT_TRUE(device.start(path, {"--memory", file}));
+        const DeviceMemoryValues factory = device.memory();
+        // Values unlike the factory's: levels, a pan, the pairing, a morph row, the reverb, an amp
+        // on input 1, a channel strip on input 3.
+        for (const char* command : {"set 12 0 90", "set 13 2 17", "set 15 1 -9", "set 0 2 1", "set 65 0 2",
+                                    "set 66 0 40", "set 102 0 2", "set 175 0 1", "set 5 2 1", "set 44 0 31"})
+            device.mustControl(command);
+        ended = device.memory();
+        EXPECT_LE(8u, memoryDifferences(factory, ended).size());
+        const std::optional<int> status = device.stop();
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    }
+    DeviceProcess again;
+    ASSERT_TRUE(again.start(path, {"--memory", file}));
+    EXPECT_EQ(std::vector<std::string>{}, memoryDifferences(ended, again.memory()));
+}
+
+// A memory file that holds no whole memory is refused: the emulator does not start, says why,
+// and leaves the file as it was.
+TEST(DeviceProgram, RefusesAMemoryFileThatHoldsNoMemory)
+{
+    const std::string path = testSocketPath("broken");
+    const std::string file = fs::path(path).replace_extension(".memory").string();
+    {
+        DeviceProcess device;
+        ASSERT_TRUE(device.start(path, {"--memory", file}));
+        device.mustControl("set 12 0 90");
+        ASSERT_TRUE(device.stop());
+    }
+    std::string whole;
+    {
+        std::ifstream in(file, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_LT(100u, whole.size());
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << cut;
+    auto [status, output] = runProgram({"--socket", path, "--memory", file});
+    EXPECT_EQ(1, status);
+    EXPECT_FALSE(fs::exists(path));
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(cut, std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 TEST(DeviceProgram, StartsNextToStaleSocketsOnly)

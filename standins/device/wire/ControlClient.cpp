@@ -14,6 +14,12 @@ std::optional<ControlReply> failed(std::string* error, std::string message)
     return std::nullopt;
 }
 
+bool refused(std::string* error, std::string message)
+{
+    failed(error, std::move(message));
+    return false;
+}
+
 } // namespace
 
 std::optional<ControlReply> sendControlCommand(const std::string& socketPath, std::string_view commandLine,
@@ -32,13 +38,13 @@ bool ControlSession::open(const std::string& socketPath, std::string* error)
     connection_.reset();
     FileDescriptor fd = connectUnixSocket(socketPath);
     if (!fd)
-        return !failed(error, "no device emulator listens at " + socketPath);
+        return refused(error, "nothing listens at " + socketPath + " (no device emulator runs there)");
     if (!setNonBlocking(fd.get()))
-        return !failed(error, "cannot use the socket");
+        return refused(error, "cannot use the socket " + socketPath);
     connection_.emplace(std::move(fd));
     if (!connection_->send(encodeHello({kWireVersion, WireRole::Control}))) {
         connection_.reset();
-        return !failed(error, "the device emulator closed the connection");
+        return refused(error, "the device emulator closed the connection");
     }
     return true;
 }
