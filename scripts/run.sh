@@ -76,6 +76,12 @@ if ! "$device" --control "$socket" status >/dev/null 2>&1; then
     rm -f "$log"
 fi
 
+# The "?" button hands the manual to the desktop's opener; without one it can only say where the file is.
+if ! command -v xdg-open >/dev/null 2>&1; then
+    echo "run: no xdg-open here: the \"?\" button cannot open the manual ($build/mixer/app/LX62_OperationManual.pdf);" \
+        "install an opener and a PDF viewer for it, e.g. sudo apt-get install xdg-utils evince"
+fi
+
 # The program closes cleanly on SIGINT and SIGTERM (its settings are written); pass them on and
 # stop the emulator only after it has ended.
 echo "run: starting Panorel LX62"

@@ -2,6 +2,8 @@
 
 #include "mixer/update/UpdateUi.h"
 
+#include "mixer/app/widgets/LXUtilities.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -43,8 +45,11 @@ bool UpdateServices::openDocument(QWidget* parent, const QString& path)
     if (!path.isEmpty() && QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         return true;
     }
-    UpdateUi::warning(
-        parent, QCoreApplication::translate("UpdateServices", "Failed to load \"%1\" document.").arg(path));
+    QString text = QCoreApplication::translate("UpdateServices", "Failed to load \"%1\" document.").arg(path);
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        text += QStringLiteral("\n\n") + NS_LXUtilities::documentOpenerAdvice(path);
+    }
+    UpdateUi::warning(parent, text);
     return false;
 }
 

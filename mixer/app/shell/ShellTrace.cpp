@@ -18,6 +18,10 @@ public:
         if (event->type() == QEvent::Show) {
             if (const auto* box = qobject_cast<QMessageBox*>(watched)) {
                 ShellTrace::line(QStringLiteral("box ") + box->text());
+                if (!box->informativeText().isEmpty()) {
+                    QString advice = box->informativeText();
+                    ShellTrace::line(QStringLiteral("box says ") + advice.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+                }
             }
         }
         return false;

@@ -13,6 +13,7 @@ class ShellTrace
 public:
     static bool enabled();
     static void line(const QString& text);
-    // Reports every message box as it comes up ("box <text>"), wherever in the program it is raised.
+    // Reports every message box as it comes up ("box <text>", then "box says <advice>" when it
+    // gives advice), wherever in the program it is raised.
     static void watchMessageBoxes(QApplication& application);
 };

@@ -50,6 +50,7 @@ protected:
     {
         MyMessageBox::setExecHook([this](MyMessageBox& box) {
             warnings.push_back(box.text());
+            advices.push_back(box.informativeText());
             EXPECT_EQ(box.windowTitle(), QStringLiteral("Panorel LX62"));
             EXPECT_EQ(box.icon(), QMessageBox::Warning);
             EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
@@ -69,6 +70,7 @@ protected:
     }
 
     std::vector<QString> warnings;
+    std::vector<QString> advices;
     std::vector<QUrl> opened;
     bool openerResult = true;
 };
@@ -220,6 +222,12 @@ TEST_F(DocumentFixture, OpenDocumentSucceedsQuietly)
     EXPECT_FALSE(NS_LXUtilities::openDocument(nullptr, file.fileName()));
     ASSERT_EQ(warnings.size(), 1U);
     EXPECT_TRUE(warnings[0].contains(file.fileName()));
+    // A file that is there but did not open: the box says what opening it needs and where it is.
+    ASSERT_EQ(advices.size(), 1U);
+    EXPECT_TRUE(advices[0].startsWith(QStringLiteral("Opening it needs a program for this kind of file")))
+        << advices[0].toStdString();
+    EXPECT_TRUE(advices[0].endsWith(QStringLiteral("The file is ") + QFileInfo(file.fileName()).absoluteFilePath()))
+        << advices[0].toStdString();
 }
 
 TEST_F(DocumentFixture, OpenModuleDocumentLooksNextToTheProgram)

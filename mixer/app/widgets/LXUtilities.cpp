@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 #include <QWidget>
@@ -27,9 +28,12 @@ DocumentOpener& documentOpener()
 
 void warnLoadFailure(const QString& path)
 {
-    MyMessageBox::warning(nullptr,
-                          QCoreApplication::translate("", "Failed to load \"%1\" document.").arg(path),
-                          QMessageBox::Ok);
+    const QString text = QCoreApplication::translate("", "Failed to load \"%1\" document.").arg(path);
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        MyMessageBox::warning(nullptr, text, documentOpenerAdvice(path), QMessageBox::Ok);
+    } else {
+        MyMessageBox::warning(nullptr, text, QMessageBox::Ok);
+    }
 }
 
 } // namespace
@@ -79,6 +83,26 @@ QFont scaledFont(QWidget* reference, const QString& family, int pointSize)
     font.setPointSize(pointSize * kDesignDpi / (dpi > 0 ? dpi : kDesignDpi));
     font.setStyleHint(QFont::AnyStyle, QFont::NoAntialias);
     return font;
+}
+
+QString documentOpenerAdvice(const QString& path)
+{
+    const QFileInfo file(path);
+    const bool pdf = file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    const QString viewer = pdf ? QCoreApplication::translate("", "a PDF viewer")
+                               : QCoreApplication::translate("", "a program for this kind of file");
+    // Without a desktop environment of its own, Qt hands documents to xdg-open.
+    const QString needs =
+        QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()
+            ? QCoreApplication::translate("", "Opening it needs %1 and xdg-open, the desktop's opener, which is "
+                                              "not installed (on Debian: sudo apt-get install xdg-utils%2).")
+                  .arg(viewer, pdf ? QStringLiteral(" evince") : QString())
+            : QCoreApplication::translate("", "Opening it needs %1 that xdg-open, the desktop's opener, can "
+                                              "start%2.")
+                  .arg(viewer, pdf ? QStringLiteral(" (on Debian, for example: sudo apt-get install evince)")
+                                   : QString());
+    return needs + QStringLiteral("\n\n") +
+           QCoreApplication::translate("", "The file is %1").arg(file.absoluteFilePath());
 }
 
 bool openFile(const QString& path, [[maybe_unused]] QWidget* parent)

@@ -35,7 +35,12 @@ QFont scaledFont(QWidget* reference, const QString& family, int pointSize);
 // exist or no handler could be started.
 bool openFile(const QString& path, QWidget* parent);
 
-// openFile, or the "Failed to load" warning naming the path and false (also for a null path).
+// What opening an existing document the desktop could not open needs (a viewer for its type and
+// the desktop's opener xdg-open, said to be missing when it is not on PATH) and where the file is.
+QString documentOpenerAdvice(const QString& path);
+
+// openFile, or the "Failed to load" warning naming the path and false (also for a null path); for
+// a file that is there, the warning adds documentOpenerAdvice.
 bool openDocument(QWidget* parent, const QString& path);
 
 // Opens fileName from the folder of the running program, or warns and answers false.

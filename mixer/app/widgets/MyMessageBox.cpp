@@ -48,9 +48,13 @@ void MyMessageBox::setExecHook(ExecHook hook)
 }
 
 QMessageBox::StandardButton MyMessageBox::run(QWidget* parent, Icon icon, const QString& text,
-                                              StandardButtons buttons, StandardButton defaultButton)
+                                              StandardButtons buttons, StandardButton defaultButton,
+                                              const QString& advice)
 {
     auto box = std::make_unique<MyMessageBox>(parent, icon, text, buttons, defaultButton);
+    if (!advice.isEmpty()) {
+        box->setInformativeText(advice);
+    }
     const QPointer<MyMessageBox> alive(box.get());
     const int result = execHook() ? execHook()(*box) : box->exec();
     if (alive.isNull()) {
@@ -71,6 +75,12 @@ QMessageBox::StandardButton MyMessageBox::warning(QWidget* parent, const QString
                                                   StandardButtons buttons, StandardButton defaultButton)
 {
     return run(parent, Warning, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton MyMessageBox::warning(QWidget* parent, const QString& text, const QString& advice,
+                                                  StandardButtons buttons)
+{
+    return run(parent, Warning, text, buttons, NoButton, advice);
 }
 
 QMessageBox::StandardButton MyMessageBox::critical(QWidget* parent, const QString& text,

@@ -21,6 +21,9 @@ public:
                                   StandardButton defaultButton = NoButton);
     static StandardButton critical(QWidget* parent, const QString& text, StandardButtons buttons = Ok,
                                    StandardButton defaultButton = NoButton);
+    // A warning with a second paragraph that says what to do (the box's informative text).
+    static StandardButton warning(QWidget* parent, const QString& text, const QString& advice,
+                                  StandardButtons buttons = Ok);
 
     // The answer for a result of exec() on this box.
     StandardButton answer(int execResult) const;
@@ -32,5 +35,5 @@ public:
 
 private:
     static StandardButton run(QWidget* parent, Icon icon, const QString& text, StandardButtons buttons,
-                              StandardButton defaultButton);
+                              StandardButton defaultButton, const QString& advice = {});
 };
