@@ -20,6 +20,10 @@ class QPainter;
 class AbstractController : public QWidget, public ParamChangeSink
 {
     Q_OBJECT
+    // The film strip by name, also for controls built into a panel module with its own copy of
+    // this class.
+    Q_PROPERTY(QString filmStripImage READ filmStripImage)
+    Q_PROPERTY(int filmStripFrames READ filmStripFrames)
 
 public:
     explicit AbstractController(QWidget* parent);
@@ -45,6 +49,17 @@ public:
     ILXParmlink* provider() const { return m_provider.get(); }
     // The widget given to the constructor.
     QWidget* ownerWidget() const { return m_parentWidget; }
+
+    // The film strip a control is drawn from: its image file and the frames the control cuts it
+    // into (stacked top to bottom); no image for a control drawn otherwise.
+    struct FilmStrip
+    {
+        QString image;
+        int frames = 0;
+    };
+    virtual FilmStrip filmStrip() const { return {}; }
+    QString filmStripImage() const { return filmStrip().image; }
+    int filmStripFrames() const { return filmStrip().frames; }
 
 protected:
     virtual void paintContents(QPainter* painter);

@@ -6,7 +6,7 @@
 #include <QPixmap>
 
 DialController::DialController(QWidget* parent, const QRect& rect, const QString& knobImage)
-    : AbstractController(parent), m_dial(new CDial(this))
+    : AbstractController(parent), m_dial(new CDial(this)), m_knobImage(knobImage)
 {
     setGeometry(rect);
     m_dial->setGeometry(0, 0, rect.width(), rect.height());
@@ -14,6 +14,11 @@ DialController::DialController(QWidget* parent, const QRect& rect, const QString
     m_dial->updateDial();
     connect(m_dial, SIGNAL(valueChanged(int)), this, SLOT(slotValueChanged(int)));
     connect(m_dial, SIGNAL(resetToDefault()), this, SLOT(slotResetToDefault()));
+}
+
+AbstractController::FilmStrip DialController::filmStrip() const
+{
+    return {m_knobImage, m_dial->nSubImages()};
 }
 
 void DialController::slotValueChanged(int value)

@@ -18,6 +18,7 @@ public:
 
     CDial* dial() const { return m_dial; }
     int value() const { return m_value; }
+    FilmStrip filmStrip() const override;
 
 signals:
     void valueChanged(int value);
@@ -31,5 +32,6 @@ protected:
 
 private:
     CDial* m_dial;
+    QString m_knobImage;
     int m_value = 0;
 };

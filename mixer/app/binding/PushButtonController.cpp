@@ -5,7 +5,7 @@
 
 PushButtonController::PushButtonController(QWidget* parent, const QPoint& topLeft, const QString& image,
                                            bool fourRows)
-    : AbstractController(parent), m_image(image), m_fourRows(fourRows)
+    : AbstractController(parent), m_image(image), m_imageFile(image), m_fourRows(fourRows)
 {
     setGeometry(topLeft.x(), topLeft.y(), m_image.width(), m_image.height() / (fourRows ? 4 : 3));
 }

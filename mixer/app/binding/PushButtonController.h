@@ -18,6 +18,7 @@ public:
 
     void setCaption(const QString& caption);
     bool isPressed() const { return m_pressed; }
+    FilmStrip filmStrip() const override { return {m_imageFile, m_fourRows ? 4 : 3}; }
 
 signals:
     void clicked();
@@ -34,6 +35,7 @@ protected:
 
 private:
     QPixmap m_image;
+    QString m_imageFile;
     bool m_fourRows;
     bool m_pressed = false;
     QString m_caption;

@@ -23,6 +23,7 @@ public:
     void setInverted(bool inverted) { m_inverted = inverted; }
     bool isInverted() const { return m_inverted; }
     void setCaption(const QString& caption);
+    FilmStrip filmStrip() const override { return {m_imageFile, m_fourRows ? 4 : 3}; }
 
 signals:
     void pressed();
@@ -44,6 +45,7 @@ protected:
     void writeChecked();
 
     QPixmap m_image;
+    QString m_imageFile;
     bool m_fourRows;
     bool m_checked = false;
     bool m_inverted = false;

@@ -268,7 +268,7 @@ void EffectWindow::buildToolbar()
     connect(minimize, qOverload<>(&PushButtonController::clicked), this,
             &EffectWindow::clicked_minimizeButton);
     auto* menu =
-        new PushButtonController(this, QPoint(67, 5), QStringLiteral(":/images/lx_btn_file.png"), false);
+        new PushButtonController(this, QPoint(67, 5), QStringLiteral(":/images/lx_btn_file.png"), true);
     connect(menu, qOverload<>(&PushButtonController::clicked), this, &EffectWindow::clicked_menuButton);
     closeButton->setToolTip(tr("Close"));
     minimize->setToolTip(tr("Minimize"));
