@@ -163,10 +163,8 @@ public:
                 break;
             case BlockKind::Section: {
                 ++section;
-                // A heading stays with the figure under it.
                 const Block* next = &block + 1 == source_.blocks.data() + source_.blocks.size() ? nullptr : &block + 1;
-                const double keep = next != nullptr && next->kind == BlockKind::Figure ? figureHeight(next->figure) : 0;
-                sectionHeading(std::to_string(chapter) + "." + std::to_string(section), block.text, keep);
+                sectionHeading(std::to_string(chapter) + "." + std::to_string(section), block.text, keepWith(next));
                 break;
             }
             case BlockKind::Paragraph:
@@ -421,6 +419,23 @@ private:
             y_ += 30;
         }
         y_ += 14;
+    }
+
+    // How much of what follows a heading stays on its page: the whole figure under it, or as much
+    // of a table as the table itself needs to start on a page (its head and two rows).
+    double keepWith(const Block* next)
+    {
+        if (next == nullptr) {
+            return 0;
+        }
+        if (next->kind == BlockKind::Figure) {
+            return figureHeight(next->figure);
+        }
+        if (next->kind == BlockKind::TableRow && next->tableStart) {
+            columnWidths(*next);
+            return 2 + 3 * rowHeight(*next, true);
+        }
+        return 0;
     }
 
     void sectionHeading(const std::string& number, const std::string& title, double keep)
