@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. One apt-get update, then only
 # what is missing; silent when everything is already there.
+# Not installed: a PDF viewer and the desktop's opener xdg-open, which the mixer's "?" button needs
+# to show the manual (sudo apt-get install xdg-utils evince); run.sh says when xdg-open is missing.
 set -euo pipefail
 
 packages=(

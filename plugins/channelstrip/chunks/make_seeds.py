@@ -61,4 +61,8 @@ def main(fixture_dir, corpus_dir):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit("usage: make_seeds.py FIXTURE_FOLDER CORPUS_FOLDER\n"
+                 "  writes \"01 Basic.vld\" into FIXTURE_FOLDER and the chunk fuzz target's seeds into CORPUS_FOLDER\n"
+                 "  (the project's, from the top folder: plugins/channelstrip/chunks/fixtures fuzz/corpus/chstrip_chunk_fuzz)")
     main(sys.argv[1], sys.argv[2])
