@@ -84,7 +84,7 @@ echo "# side_by_side.sh $(date -u +%Y-%m-%dT%H:%MZ) | $(git -C "$ROOT" rev-parse
 for ((pass = 1; pass <= PASSES; pass++)); do
   order=("${!NAMES[@]}")
   if ((pass % 2 == 0)); then
-    order=($(printf '%s\n' "${order[@]}" | tac))
+    mapfile -t order < <(printf '%s\n' "${order[@]}" | tac)
   fi
   for i in "${order[@]}"; do
     name="${NAMES[$i]}"
