@@ -12,6 +12,7 @@
 #   -a CPU        the CPU every program is pinned to (default: the last one)
 #   --no-build    use the default preset's programs as they are
 #   WORK=/dir     raw outputs (default /tmp/lx62-side-by-side)
+#   JOBS=N        parallel compile jobs of the build (default 4)
 #
 # Project: lx62_channelstrip_host_bench, lx62_reverb_host_bench and lx62_guitaramp_bench of the
 # default preset (-O2), built here. Peers: the commands of peers.sh (which installs its Debian
@@ -52,7 +53,7 @@ BIN="$ROOT/build/default/bench"
 
 if [ "$BUILD" = 1 ]; then
   (cd "$ROOT" && cmake --preset default >"$WORK/configure.log" &&
-    cmake --build --preset default --target lx62_channelstrip_host_bench lx62_reverb_host_bench \
+    cmake --build --preset default -j "${JOBS:-4}" --target lx62_channelstrip_host_bench lx62_reverb_host_bench \
       lx62_guitaramp_bench >"$WORK/build.log") || { echo "build failed: see $WORK/build.log" >&2; exit 1; }
 fi
 # A short run of every peer installs what peers.sh needs and builds its host into $WORK/peers.
