@@ -555,10 +555,11 @@ TYPED_TEST(AmpEngineChunks, RenderExactlyAsSingleSamples)
     // by sample the smoothers step before each sample. The results must be the same to the last
     // bit: over controls moved one or several at a time (some while others still glide), bypass
     // moves, glides that end inside a chunk, blocks shorter and longer than a chunk and about its
-    // lengths, quiet and loud passages, with and without the oversampled power stage.
+    // lengths, quiet and loud passages, with and without the oversampled power stage, at the
+    // rates a host runs most (48 kHz is the benchmarks').
     constexpr int32_t kRandomLengths = 0;
     const int32_t controls = TypeParam::kCabinetSelection;
-    for (double rate : {44100.0, 96000.0}) {
+    for (double rate : {44100.0, 48000.0, 96000.0}) {
         for (int32_t length : {kRandomLengths, 1, 63, 64, 65, 255, 256, 257, 700}) {
             EngineRig<TypeParam> chunks(rate);
             EngineRig<TypeParam> single(rate);

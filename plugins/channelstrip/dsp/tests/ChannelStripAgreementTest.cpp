@@ -1,7 +1,7 @@
 // The strip against its reference copy (the processing as it was before the speed work): the same
-// host calls on both, and their outputs and meters agree to 1e-6 relative RMS, across settings,
-// block sizes (odd ones, one frame, several chunks), mono, in-place buffers and parameter changes
-// that start cross-fades while audio runs.
+// host calls on both, and their outputs are the same samples and their meters the same values,
+// across settings, sample rates, block sizes (odd ones, one frame, several chunks), mono, in-place
+// buffers and parameter changes that start cross-fades while audio runs.
 #include "plugins/channelstrip/dsp/CompressorMath.h"
 #include "plugins/channelstrip/dsp/LaneMath.h"
 #include "plugins/channelstrip/dsp/NoiseSource.h"
@@ -55,26 +55,21 @@ std::vector<float> signal(uint32_t seed, int32_t frames)
     return v;
 }
 
-struct Error
-{
-    double squared = 0.0;
-    double reference = 0.0;
-    double relative() const { return std::sqrt(squared / std::max(reference, 1e-300)); }
-};
-
 struct HostRun
 {
     bool stereo;
     int32_t block;
     bool inPlace;
     bool changeWhileRunning;
+    double sampleRate = 48000.0;
 };
 
 void compare(const Setting& setting, const HostRun& run)
 {
     const std::string what = std::string(setting.name) + (run.stereo ? " stereo" : " mono") + " block " +
                              std::to_string(run.block) + (run.inPlace ? " in place" : "") +
-                             (run.changeWhileRunning ? " with changes" : "");
+                             (run.changeWhileRunning ? " with changes" : "") + " at " +
+                             std::to_string(static_cast<int32_t>(run.sampleRate)) + " Hz";
     const int32_t channels = run.stereo ? 2 : 1;
     MeterRecordingEffect effect;
     MeterRecordingEffect referenceEffect;
@@ -86,8 +81,8 @@ void compare(const Setting& setting, const HostRun& run)
         strip.setParameterOld(index, value);
         reference.setParameterOld(index, value);
     };
-    strip.setSampleRateOld(48000.0);
-    reference.setSampleRateOld(48000.0);
+    strip.setSampleRateOld(run.sampleRate);
+    reference.setSampleRateOld(run.sampleRate);
     for (int32_t i = 0; i < kCsParameterCount; ++i) {
         set(i, kInit1[static_cast<size_t>(i)]);
     }
@@ -103,7 +98,9 @@ void compare(const Setting& setting, const HostRun& run)
                                   std::vector<float>(static_cast<size_t>(run.block))};
     std::vector<float> referenceIn[2] = {work[0], work[1]};
     std::vector<float> referenceOut[2] = {work[0], work[1]};
-    Error errors[2];
+    // The first sample of each channel that differs, and how many do.
+    int32_t firstDifference[2] = {-1, -1};
+    int32_t differences[2] = {0, 0};
     double worstMeter = 0.0;
     int32_t blockNumber = 0;
     for (int32_t start = 0; start < kFrames; start += run.block, ++blockNumber) {
@@ -133,10 +130,10 @@ void compare(const Setting& setting, const HostRun& run)
         for (int32_t c = 0; c < channels; ++c) {
             const auto cs = static_cast<size_t>(c);
             for (int32_t i = 0; i < frames; ++i) {
-                const double y = outputs[c][i];
-                const double e = referenceOutputs[c][i];
-                errors[cs].squared += (y - e) * (y - e);
-                errors[cs].reference += e * e;
+                if (outputs[c][i] != referenceOutputs[c][i]) {
+                    firstDifference[cs] = firstDifference[cs] < 0 ? start + i : firstDifference[cs];
+                    ++differences[cs];
+                }
             }
         }
         for (const auto& [meter, value] : referenceEffect.last) {
@@ -144,17 +141,19 @@ void compare(const Setting& setting, const HostRun& run)
         }
     }
     for (int32_t c = 0; c < channels; ++c) {
-        EXPECT_LT(errors[c].relative(), 1e-6) << what << " channel " << c;
+        EXPECT_EQ(differences[c], 0) << what << " channel " << c << ", first at sample " << firstDifference[c];
     }
-    EXPECT_LT(worstMeter, 1e-6) << what;
+    EXPECT_EQ(worstMeter, 0.0) << what;
     EXPECT_EQ(effect.last.size(), referenceEffect.last.size()) << what;
 }
 
-TEST(ChannelStripAgreement, EverySettingAgreesWithTheReferenceAtTheHostsBlockSize)
+TEST(ChannelStripAgreement, EverySettingAgreesWithTheReferenceAtTheHostsBlockSizeAndEveryRate)
 {
-    for (const Setting& setting : kSettings) {
-        compare(setting, {true, 256, false, false});
-        compare(setting, {false, 256, false, false});
+    for (const double rate : {44100.0, 48000.0, 88200.0, 96000.0, 192000.0}) {
+        for (const Setting& setting : kSettings) {
+            compare(setting, {true, 256, false, false, rate});
+            compare(setting, {false, 256, false, false, rate});
+        }
     }
 }
 
