@@ -1607,7 +1607,7 @@ INSTANTIATE_TEST_SUITE_P(Editors, PersonSession, ::testing::ValuesIn(carriedEdit
                              return std::string(info.param.name);
                          });
 
-// The brand host's reverb, whose controller may hand an older value back while its Reverb Time box
+// The reverb in both hosts, whose controller may hand an older value back while its Reverb Time box
 // is held past the end of its range.
 class HeldPastTheEnd : public PersonSession
 {
@@ -1630,17 +1630,18 @@ TEST_P(HeldPastTheEnd, AnOlderValueComingBackBetweenTwoMovesSendsTheEndOnce)
     EXPECT_EQ("", session.dragPastTheEndWhileAnOlderValueComesBack(0, 338, 35));
 }
 
-// Only in the program that carries the reverb's maps.
-std::vector<SessionEditor> brandHostHall()
+// Only in the program that carries the reverb's maps: the hall in both hosts.
+std::vector<SessionEditor> hallEditors()
 {
     std::vector<SessionEditor> editors = carriedEditors();
-    std::erase_if(editors,
-                  [](const SessionEditor& e) { return std::string(e.name) != "BrandHost_Sonaris_HALL"; });
+    std::erase_if(editors, [](const SessionEditor& e) {
+        return std::string(e.name) != "BrandHost_Sonaris_HALL" && std::string(e.name) != "Sonaris_HALL";
+    });
     return editors;
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HeldPastTheEnd);
-INSTANTIATE_TEST_SUITE_P(BrandHost, HeldPastTheEnd, ::testing::ValuesIn(brandHostHall()),
+INSTANTIATE_TEST_SUITE_P(Hall, HeldPastTheEnd, ::testing::ValuesIn(hallEditors()),
                          [](const ::testing::TestParamInfo<SessionEditor>& info) {
                              return std::string(info.param.name);
                          });
