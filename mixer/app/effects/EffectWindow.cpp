@@ -518,8 +518,10 @@ void EffectWindow::clicked_closeButton()
         }
         emitClosed(ch);
     }
-    m_settings->setValue(QStringLiteral("x"), pos().x());
-    m_settings->setValue(QStringLiteral("y"), pos().y());
+    if (m_placeIsPersons) {
+        m_settings->setValue(QStringLiteral("x"), pos().x());
+        m_settings->setValue(QStringLiteral("y"), pos().y());
+    }
     auto* setupData = qobject_cast<SetupData*>(m_hub != nullptr ? m_hub->notifier() : nullptr);
     if (SceneMemory* scenes = setupData != nullptr ? setupData->sceneMemory() : nullptr) {
         if (m_reverb) {
@@ -655,6 +657,7 @@ void EffectWindow::placeWindow(const QWidget* mainWindow)
     // Where the person put the window it comes back, over whatever lies there now: they chose it.
     if (x != kUnsetX && screenHolding(size()) != nullptr) {
         move(x, y);
+        m_placeIsPersons = true;
         return;
     }
     // Outer rectangles from here on: a window manager's frame, the same for every window made like
@@ -716,7 +719,11 @@ void EffectWindow::mousePressEvent(QMouseEvent* event)
 void EffectWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_pressPos);
+        const QPoint to = event->globalPosition().toPoint() - m_pressPos;
+        if (to != pos()) {
+            move(to);
+            m_placeIsPersons = true;
+        }
     }
 }
 

@@ -144,6 +144,9 @@ private:
 
     bool m_dragging = false;
     QPoint m_pressPos;
+    // The window stands where the person put it (dragged there, or brought back to where they had
+    // put it): only such a place is kept at a close. One the program chose is chosen again next time.
+    bool m_placeIsPersons = false;
     int m_channel;
     std::vector<std::unique_ptr<Panel>> m_panels;
     lx62::com::ComPtr<ILXParmlink> m_link;

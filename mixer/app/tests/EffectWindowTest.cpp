@@ -656,6 +656,11 @@ TEST(WindowPlacement, NoNewWindowCoversAToolBarInAnyOrder)
                     for (const QRect& before : placed) {
                         EXPECT_FALSE(at.intersects(QRect(before.topLeft(), QSize(before.width(), kBarRows))))
                             << where << ": over the bar of the window at " << before.x() << "," << before.y();
+                        // Raised, the larger would hide the other wholly: each keeps an edge to click.
+                        EXPECT_FALSE(before.adjusted(-8, -8, 8, 8).contains(at) ||
+                                     at.adjusted(-8, -8, 8, 8).contains(before))
+                            << where << ": one wholly inside the other, with the window at " << before.x() << ","
+                            << before.y();
                     }
                     placed.append(at);
                 }
