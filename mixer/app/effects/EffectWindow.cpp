@@ -404,21 +404,27 @@ void EffectWindow::showReverbType(int type)
     scanPresetFolder(workingFolder(), false);
 }
 
-void EffectWindow::setChannel(int channel)
+void EffectWindow::showPresetOfChannel(int channel)
 {
-    if (m_presetCombo != nullptr) {
-        m_presetCombo->setCurrentIndex(-1, false);
-        const QString path = m_presetOfChannel.value(channel);
-        if (!path.isEmpty()) {
-            for (int i = 0; i < m_presetCombo->count(); ++i) {
-                if (m_presetCombo->itemData(i).toString().toLower() == path.toLower()) {
-                    m_presetCombo->setCurrentIndex(i, false);
-                    break;
-                }
+    if (m_presetCombo == nullptr) {
+        return;
+    }
+    m_presetCombo->setCurrentIndex(-1, false);
+    const QString path = m_presetOfChannel.value(channel);
+    if (!path.isEmpty()) {
+        for (int i = 0; i < m_presetCombo->count(); ++i) {
+            if (m_presetCombo->itemData(i).toString().toLower() == path.toLower()) {
+                m_presetCombo->setCurrentIndex(i, false);
+                break;
             }
         }
-        m_presetCombo->update();
     }
+    m_presetCombo->update();
+}
+
+void EffectWindow::setChannel(int channel)
+{
+    showPresetOfChannel(channel);
     m_channel = channel;
     if (ILXEffect* fx = effect()) {
         if (m_reverb) {
@@ -888,7 +894,10 @@ void EffectWindow::selectPresetFile(const QString& path)
 
 void EffectWindow::selected_presetCombo(int index)
 {
-    loadPresetFile(m_presetCombo->itemData(index).toString());
+    // A preset refused leaves the one loaded before in place, and the box names that one.
+    if (!loadPresetFile(m_presetCombo->itemData(index).toString())) {
+        showPresetOfChannel(m_channel);
+    }
 }
 
 void EffectWindow::fileOpen()

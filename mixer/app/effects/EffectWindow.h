@@ -139,6 +139,8 @@ private:
     ILXEffect* effect() const { return m_current != nullptr ? m_current->effect : nullptr; }
     int type() const { return m_reverb ? m_reverbType : m_kind; }
     void warn(const QString& text);
+    // The preset box names the preset last loaded or saved on `channel`, or none.
+    void showPresetOfChannel(int channel);
     // The local path of a drag's first URL when it names an existing ".vstpreset" file.
     static QString presetPathOf(const QMimeData* mime);
 
