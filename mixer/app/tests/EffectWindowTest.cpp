@@ -515,6 +515,16 @@ protected:
         EffectWindows::SetUp();
     }
 
+    // The window opened again over the presets written, its DRIVE turned away from all of them.
+    CustomComboBoxController* reopenedOverThePresets()
+    {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        open(0, 2);
+        panelDial(window->currentEditor(), p::FxCompDrive)->setValue(70);
+        return window->presetList();
+    }
+
     lx62::mixer::testing::PersonAtWidgets hands;
 };
 
@@ -555,11 +565,7 @@ TEST_F(PresetListInPerson, ArrowKeysAndReturnChooseAPreset)
         panelDial(window->currentEditor(), p::FxCompDrive)->setValue(drive);
         writePreset(QString::fromLatin1(name) + QStringLiteral(".vstpreset"));
     }
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    open(0, 2);
-    panelDial(window->currentEditor(), p::FxCompDrive)->setValue(70);
-    CustomComboBoxController* presets = window->presetList();
+    CustomComboBoxController* presets = reopenedOverThePresets();
     ASSERT_EQ(presets->count(), 2);
     ASSERT_EQ(presets->currentIndex(), -1);
     const int dark = presets->itemText(0) == QStringLiteral("Dark") ? 0 : 1;
@@ -589,11 +595,7 @@ TEST_F(PresetListInPerson, APresetRefusedFromTheListLeavesTheLoadedOneInTheBox)
     const QString bright = writePreset(QStringLiteral("Bright.vstpreset"));
     ASSERT_TRUE(lx62::mixer::testing::writePresetWithValues(bright, home.path() + QStringLiteral("/Damaged.vstpreset"),
                                                            {{p::FxCompDrive, 99999}}));
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    open(0, 2);
-    panelDial(window->currentEditor(), p::FxCompDrive)->setValue(70);
-    CustomComboBoxController* presets = window->presetList();
+    CustomComboBoxController* presets = reopenedOverThePresets();
     ASSERT_EQ(presets->count(), 2);
     const int brightAt = presets->itemText(0) == QStringLiteral("Bright") ? 0 : 1;
     window->show();
