@@ -25,8 +25,8 @@ QStringList& failures()
 bool isPlainKeyChar(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-' ||
-           u == '.';
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+           u == '-' || u == '.';
 }
 
 // Qt's key escapes: "/" as "\", other characters than letters, digits, "_", "-" and "." as %XX or %UXXXX.
@@ -152,7 +152,8 @@ bool MySettings::write(const Entries& entries)
     const QString path = fileName();
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray document = serialize(entries);
-    const lx62::file::WriteError failed = lx62::file::replaceFile(QFile::encodeName(path).toStdString(), document);
+    const lx62::file::WriteError failed =
+        lx62::file::replaceFile(QFile::encodeName(path).toStdString(), document);
     if (failed) {
         failures().append(QString::fromLocal8Bit(failed.text));
         return false;
@@ -182,7 +183,8 @@ MySettings::Entries MySettings::parse(const QByteArray& document)
             continue;
         }
         const QString key = unescapeKey(line.left(equals).trimmed());
-        entries.insert(section.isEmpty() ? key : section + QLatin1Char('/') + key, line.mid(equals + 1).trimmed());
+        entries.insert(section.isEmpty() ? key : section + QLatin1Char('/') + key,
+                       line.mid(equals + 1).trimmed());
     }
     return entries;
 }
@@ -202,8 +204,9 @@ QByteArray MySettings::serialize(const Entries& entries)
             out += '\n';
         }
         const bool general = it.key().isEmpty();
-        out += '[' + (general ? kGeneral.toLatin1()
-                              : (it.key() == kGeneral ? QByteArray("%") : QByteArray()) + escapeKey(it.key())) +
+        out += '[' +
+               (general ? kGeneral.toLatin1()
+                        : (it.key() == kGeneral ? QByteArray("%") : QByteArray()) + escapeKey(it.key())) +
                "]\n";
         for (const auto& [key, text] : it.value()) {
             out += escapeKey(key) + '=' + text + '\n';
@@ -242,7 +245,8 @@ QVariant MySettings::decodeValue(const QByteArray& text)
                 out += QChar(char16_t(code));
             } else if (e >= '0' && e <= '7') {
                 uint code = e - '0';
-                for (int n = 0; n < 2 && i + 1 < source.size() && source[i + 1] >= u'0' && source[i + 1] <= u'7'; ++n) {
+                for (int n = 0;
+                     n < 2 && i + 1 < source.size() && source[i + 1] >= u'0' && source[i + 1] <= u'7'; ++n) {
                     code = code * 8 + (source[++i].unicode() - '0');
                 }
                 out += QChar(char16_t(code));
@@ -272,9 +276,12 @@ QByteArray MySettings::encodeValue(const QVariant& value)
     if (text.startsWith(QLatin1Char('@'))) {
         text.prepend(QLatin1Char('@'));
     }
-    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c.unicode() >= 0x20 && c.unicode() != 0x7F && !QStringLiteral("\"\\;,=#[]").contains(c);
-    }) && !text.startsWith(QLatin1Char(' ')) && !text.endsWith(QLatin1Char(' '));
+    const bool plain = std::all_of(text.cbegin(), text.cend(),
+                                   [](QChar c) {
+                                       return c.unicode() >= 0x20 && c.unicode() != 0x7F &&
+                                              !QStringLiteral("\"\\;,=#[]").contains(c);
+                                   }) &&
+                       !text.startsWith(QLatin1Char(' ')) && !text.endsWith(QLatin1Char(' '));
     if (plain) {
         return text.toUtf8();
     }

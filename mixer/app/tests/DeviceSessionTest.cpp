@@ -675,7 +675,8 @@ protected:
                 const QRect b = outerOnServer(opened[j]);
                 EXPECT_FALSE(a.contains(b) || b.contains(a))
                     << opened[i]->windowTitle().toStdString() << " at " << rectText(a) << " and "
-                    << opened[j]->windowTitle().toStdString() << " at " << rectText(b) << ": one wholly inside the other";
+                    << opened[j]->windowTitle().toStdString() << " at " << rectText(b)
+                    << ": one wholly inside the other";
             }
         }
         // Newest first: a window a click brings to the front was opened over the older ones' bars.
@@ -1617,7 +1618,9 @@ TEST_F(EffectWindowPlacement, EveryToolBarStaysInReachAfterAPlaceTheProgramChose
 {
     const QRect screen = window->screen()->availableGeometry();
     expectEveryToolBarInReachAfterAPlaceTheProgramChoseWasClosed(
-        QStringLiteral("effect-tool-bars-after-a-program-place-%1x%2").arg(screen.width()).arg(screen.height()));
+        QStringLiteral("effect-tool-bars-after-a-program-place-%1x%2")
+            .arg(screen.width())
+            .arg(screen.height()));
 }
 
 TEST_F(EffectWindowsUnderWindowManager, EveryToolBarStaysInReachAfterAPlaceTheProgramChoseWasClosed)

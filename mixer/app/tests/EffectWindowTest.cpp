@@ -593,8 +593,8 @@ TEST_F(PresetListInPerson, APresetRefusedFromTheListLeavesTheLoadedOneInTheBox)
     open(0, 2);
     panelDial(window->currentEditor(), p::FxCompDrive)->setValue(33);
     const QString bright = writePreset(QStringLiteral("Bright.vstpreset"));
-    ASSERT_TRUE(lx62::mixer::testing::writePresetWithValues(bright, home.path() + QStringLiteral("/Damaged.vstpreset"),
-                                                           {{p::FxCompDrive, 99999}}));
+    ASSERT_TRUE(lx62::mixer::testing::writePresetWithValues(
+        bright, home.path() + QStringLiteral("/Damaged.vstpreset"), {{p::FxCompDrive, 99999}}));
     CustomComboBoxController* presets = reopenedOverThePresets();
     ASSERT_EQ(presets->count(), 2);
     const int brightAt = presets->itemText(0) == QStringLiteral("Bright") ? 0 : 1;
@@ -606,7 +606,8 @@ TEST_F(PresetListInPerson, APresetRefusedFromTheListLeavesTheLoadedOneInTheBox)
         ASSERT_TRUE(hands.keys(XK_Down, 3)); // to the last entry, then up to the one wanted
         ASSERT_TRUE(hands.keys(XK_Up, presets->count() - 1 - index));
         ASSERT_TRUE(hands.key(XK_Return));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return presets->listFrame() == nullptr; }, 3000)) << "the list closed";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return presets->listFrame() == nullptr; }, 3000))
+            << "the list closed";
     };
     choose(brightAt);
     ASSERT_EQ(fake->peek(p::FxCompDrive, 1), 33) << "Bright was loaded";
@@ -697,8 +698,8 @@ TEST(WindowPlacement, NoNewWindowCoversAToolBarInAnyOrder)
                         // Raised, the larger would hide the other wholly: each keeps an edge to click.
                         EXPECT_FALSE(before.adjusted(-8, -8, 8, 8).contains(at) ||
                                      at.adjusted(-8, -8, 8, 8).contains(before))
-                            << where << ": one wholly inside the other, with the window at " << before.x() << ","
-                            << before.y();
+                            << where << ": one wholly inside the other, with the window at " << before.x()
+                            << "," << before.y();
                     }
                     placed.append(at);
                 }

@@ -336,7 +336,9 @@ TEST_F(SceneIntegration, SceneStoredBeforeARestartIsAskedAboutBeforeAFileReplace
     const std::vector<Way> ways = {
         {"Ctrl+O",
          [&path](MainWindow& window) {
-             scenes(window).chooseOpenPath = [&path](QWidget*, const QString&, const QString&) { return path; };
+             scenes(window).chooseOpenPath = [&path](QWidget*, const QString&, const QString&) {
+                 return path;
+             };
              window.activateWindow();
              EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
              QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
@@ -352,7 +354,7 @@ TEST_F(SceneIntegration, SceneStoredBeforeARestartIsAskedAboutBeforeAFileReplace
         MyMessageBox::setExecHook([&](MyMessageBox& box) {
             questions.append(box.text());
             return static_cast<int>(box.button(MyMessageBox::Cancel) != nullptr ? MyMessageBox::Cancel
-                                                                                  : MyMessageBox::Ok);
+                                                                                : MyMessageBox::Ok);
         });
         way.open(*window);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !questions.isEmpty(); }, kWaitMs));

@@ -455,7 +455,8 @@ TEST(SettingsStore, ReadsAndWritesQtsOwnForm)
                                QStringLiteral("/home/person/Scenes, live; \"best\" = #1 [a]"),
                                QStringLiteral("  spaced  "),
                                QStringLiteral("back\\slash\\x41"),
-                               QStringLiteral("line\nbreak\ttab\x01" "f"),
+                               QStringLiteral("line\nbreak\ttab\x01"
+                                              "f"),
                                QStringLiteral("@at"),
                                QStringLiteral("@@twice"),
                                QStringLiteral("Ümlaut ライブ 🎚"),
@@ -505,8 +506,9 @@ TEST(SettingsStore, StoresAliveAtOnceKeepEachOthersKeys)
     window.setValue(QStringLiteral("x"), 485);
     EXPECT_EQ(MySettings().value(QStringLiteral("WorkingFolder")).toString(), QStringLiteral("/scenes"));
     EXPECT_EQ(MySettings().value(QStringLiteral("FX/SONARIS/x")).toInt(), 485);
-    EXPECT_EQ(QSettings(MySettings::fileName(), QSettings::IniFormat).value(QStringLiteral("Other/size")).toSize(),
-              QSize(3, 4));
+    EXPECT_EQ(
+        QSettings(MySettings::fileName(), QSettings::IniFormat).value(QStringLiteral("Other/size")).toSize(),
+        QSize(3, 4));
 }
 
 // The store on a small file system of its own that fills up (0 or one 4 KiB page left): the write
@@ -598,7 +600,8 @@ TEST(SmallFileSystem, FailedWriteKeepsTheStoresOldBytes)
     ASSERT_TRUE(QDir().mkpath(config));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     ASSERT_TRUE(MySettings().setValue(QStringLiteral("x"), 40));
-    ASSERT_TRUE(MySettings().setValue(QStringLiteral("WorkingFolder"), QStringLiteral("/home/person/Scenes")));
+    ASSERT_TRUE(
+        MySettings().setValue(QStringLiteral("WorkingFolder"), QStringLiteral("/home/person/Scenes")));
     const QByteArray old = readAll(MySettings::fileName());
     ASSERT_FALSE(old.isEmpty());
     MySettings::takeFailures();

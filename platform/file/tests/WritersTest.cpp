@@ -30,16 +30,24 @@ const std::vector<std::pair<const char*, std::regex>>& writes()
         {"Qt file writer", std::regex(R"(\b(QSaveFile|QTemporaryFile|QLockFile|QSettings)\b)")},
         {"Qt open for writing", std::regex(R"(\b(WriteOnly|ReadWrite|Append|Truncate|NewOnly)\b)")},
         {"Qt rename, copy or removal",
-         std::regex(R"(\b(QFile|QDir)::(rename|copy|remove|link|moveToTrash|removeRecursively)\b|\.removeRecursively\s*\(|\b(QFile|QDir)\s*\([^;]*\)\s*\.(rename|copy|remove|link)\s*\(|\.remove\s*\(\s*\))")},
+         std::regex(
+             R"(\b(QFile|QDir)::(rename|copy|remove|link|moveToTrash|removeRecursively)\b|\.removeRecursively\s*\(|\b(QFile|QDir)\s*\([^;]*\)\s*\.(rename|copy|remove|link)\s*\(|\.remove\s*\(\s*\))")},
         {"Qt save", std::regex(R"(\.save\s*\(\s*[^)\s])")},
         {"C++ stream", std::regex(R"(\b(o?fstream)\b)")},
         {"C stream", std::regex(R"(\b(fopen|freopen|fdopen|tmpfile)\s*\()")},
         {"open for writing", std::regex(R"(\bO_(WRONLY|RDWR|CREAT|TRUNC|APPEND)\b)")},
-        {"create", std::regex(R"((^|[^\w.>:])(::)?(creat|mkstemps?|mkostemps?|truncate|ftruncate|symlink|link|linkat)\s*\(\s*[^)\s])")},
+        {"create",
+         std::regex(
+             R"((^|[^\w.>:])(::)?(creat|mkstemps?|mkostemps?|truncate|ftruncate|symlink|link|linkat)\s*\(\s*[^)\s])")},
         {"rename", std::regex(R"((^|[^\w.>:])(std::|::)?(rename|renameat2?)\s*\(\s*[^)\s])")},
-        {"removal", std::regex(R"((^|[^\w.>:])(::)?(unlink|unlinkat)\s*\(\s*[^)\s]|(^|[^\w.>:])(std::|::)remove\s*\((?![^;]*begin\s*\())")},
-        {"file system library", std::regex(R"(\bfilesystem::(remove|remove_all|rename|copy|copy_file|resize_file|create_symlink|create_hard_link)\b)")},
-        {"library file writer", std::regex(R"(\b(cairo_surface_write_to_png\w*|SFM_WRITE|SFM_RDWR|zipOpen\w*|png_init_io)\b)")},
+        {"removal",
+         std::regex(
+             R"((^|[^\w.>:])(::)?(unlink|unlinkat)\s*\(\s*[^)\s]|(^|[^\w.>:])(std::|::)remove\s*\((?![^;]*begin\s*\())")},
+        {"file system library",
+         std::regex(
+             R"(\bfilesystem::(remove|remove_all|rename|copy|copy_file|resize_file|create_symlink|create_hard_link)\b)")},
+        {"library file writer",
+         std::regex(R"(\b(cairo_surface_write_to_png\w*|SFM_WRITE|SFM_RDWR|zipOpen\w*|png_init_io)\b)")},
     };
     return list;
 }
@@ -85,8 +93,8 @@ std::vector<Allowed> readAllowed(const fs::path& file)
 
 bool isShipped(const fs::path& relative)
 {
-    static const std::vector<std::string> outside = {"tests", "test", "fuzz", "bench", "testsupport", "tools",
-                                                     "build", ".git"};
+    static const std::vector<std::string> outside = {"tests",       "test",  "fuzz",  "bench",
+                                                     "testsupport", "tools", "build", ".git"};
     for (const auto& part : relative.parent_path()) {
         if (std::find(outside.begin(), outside.end(), part.string()) != outside.end()) {
             return false;
