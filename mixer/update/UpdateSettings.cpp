@@ -1,5 +1,7 @@
 #include "mixer/update/UpdateSettings.h"
 
+#include "mixer/app/settings/MySettings.h"
+
 #include <QSettings>
 
 namespace UpdateSettings {
@@ -10,12 +12,6 @@ QSettings editorSettings()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelvane"),
                      QStringLiteral("LX Editor"));
-}
-
-QSettings applicationSettings()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelvane"),
-                     QStringLiteral("Panorel LX62"));
 }
 
 constexpr qsizetype kPublicKeyBytes = 32;
@@ -57,12 +53,12 @@ QByteArray publicKey()
 
 QString downloadFolder()
 {
-    return applicationSettings().value(QStringLiteral("download")).toString();
+    return MySettings().value(QStringLiteral("download")).toString();
 }
 
 void setDownloadFolder(const QString& folder)
 {
-    applicationSettings().setValue(QStringLiteral("download"), folder);
+    MySettings().setValue(QStringLiteral("download"), folder);
 }
 
 } // namespace UpdateSettings

@@ -1,6 +1,6 @@
 // The settings the update reads and writes. The update's own ones sit in the store shared with the
-// editor ("Zelvane" / "LX Editor"); the download folder in the application's ("Zelvane" /
-// "Panorel LX62"). Qt's native format, user scope. GUI thread only.
+// editor ("Zelvane" / "LX Editor", Qt's native format, user scope, read only); the download folder in
+// the application's own store (MySettings). GUI thread only.
 #pragma once
 
 #include <QByteArray>

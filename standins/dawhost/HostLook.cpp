@@ -1,5 +1,7 @@
 #include "standins/dawhost/HostLook.h"
 
+#include "platform/gdiplus/PngFile.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,12 +64,7 @@ double textWidth(cairo_t* cr, const std::string& text, double size)
 
 bool writeImagePng(cairo_surface_t* image, const std::string& path, std::string& error)
 {
-    const cairo_status_t status = cairo_surface_write_to_png(image, path.c_str());
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = "cannot write " + path + ": " + cairo_status_to_string(status);
-        return false;
-    }
-    return true;
+    return lx62::gdiplus::savePng(image, path, error);
 }
 
 } // namespace lx62::dawhost

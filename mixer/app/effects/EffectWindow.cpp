@@ -404,21 +404,27 @@ void EffectWindow::showReverbType(int type)
     scanPresetFolder(workingFolder(), false);
 }
 
-void EffectWindow::setChannel(int channel)
+void EffectWindow::showPresetOfChannel(int channel)
 {
-    if (m_presetCombo != nullptr) {
-        m_presetCombo->setCurrentIndex(-1, false);
-        const QString path = m_presetOfChannel.value(channel);
-        if (!path.isEmpty()) {
-            for (int i = 0; i < m_presetCombo->count(); ++i) {
-                if (m_presetCombo->itemData(i).toString().toLower() == path.toLower()) {
-                    m_presetCombo->setCurrentIndex(i, false);
-                    break;
-                }
+    if (m_presetCombo == nullptr) {
+        return;
+    }
+    m_presetCombo->setCurrentIndex(-1, false);
+    const QString path = m_presetOfChannel.value(channel);
+    if (!path.isEmpty()) {
+        for (int i = 0; i < m_presetCombo->count(); ++i) {
+            if (m_presetCombo->itemData(i).toString().toLower() == path.toLower()) {
+                m_presetCombo->setCurrentIndex(i, false);
+                break;
             }
         }
-        m_presetCombo->update();
     }
+    m_presetCombo->update();
+}
+
+void EffectWindow::setChannel(int channel)
+{
+    showPresetOfChannel(channel);
     m_channel = channel;
     if (ILXEffect* fx = effect()) {
         if (m_reverb) {
@@ -518,8 +524,10 @@ void EffectWindow::clicked_closeButton()
         }
         emitClosed(ch);
     }
-    m_settings->setValue(QStringLiteral("x"), pos().x());
-    m_settings->setValue(QStringLiteral("y"), pos().y());
+    if (m_placeIsPersons) {
+        m_settings->setValue(QStringLiteral("x"), pos().x());
+        m_settings->setValue(QStringLiteral("y"), pos().y());
+    }
     auto* setupData = qobject_cast<SetupData*>(m_hub != nullptr ? m_hub->notifier() : nullptr);
     if (SceneMemory* scenes = setupData != nullptr ? setupData->sceneMemory() : nullptr) {
         if (m_reverb) {
@@ -655,6 +663,7 @@ void EffectWindow::placeWindow(const QWidget* mainWindow)
     // Where the person put the window it comes back, over whatever lies there now: they chose it.
     if (x != kUnsetX && screenHolding(size()) != nullptr) {
         move(x, y);
+        m_placeIsPersons = true;
         return;
     }
     // Outer rectangles from here on: a window manager's frame, the same for every window made like
@@ -716,7 +725,11 @@ void EffectWindow::mousePressEvent(QMouseEvent* event)
 void EffectWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_pressPos);
+        const QPoint to = event->globalPosition().toPoint() - m_pressPos;
+        if (to != pos()) {
+            move(to);
+            m_placeIsPersons = true;
+        }
     }
 }
 
@@ -881,7 +894,10 @@ void EffectWindow::selectPresetFile(const QString& path)
 
 void EffectWindow::selected_presetCombo(int index)
 {
-    loadPresetFile(m_presetCombo->itemData(index).toString());
+    // A preset refused leaves the one loaded before in place, and the box names that one.
+    if (!loadPresetFile(m_presetCombo->itemData(index).toString())) {
+        showPresetOfChannel(m_channel);
+    }
 }
 
 void EffectWindow::fileOpen()

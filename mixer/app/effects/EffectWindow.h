@@ -139,11 +139,16 @@ private:
     ILXEffect* effect() const { return m_current != nullptr ? m_current->effect : nullptr; }
     int type() const { return m_reverb ? m_reverbType : m_kind; }
     void warn(const QString& text);
+    // The preset box names the preset last loaded or saved on `channel`, or none.
+    void showPresetOfChannel(int channel);
     // The local path of a drag's first URL when it names an existing ".vstpreset" file.
     static QString presetPathOf(const QMimeData* mime);
 
     bool m_dragging = false;
     QPoint m_pressPos;
+    // The window stands where the person put it (dragged there, or brought back to where they had
+    // put it): only such a place is kept at a close. One the program chose is chosen again next time.
+    bool m_placeIsPersons = false;
     int m_channel;
     std::vector<std::unique_ptr<Panel>> m_panels;
     lx62::com::ComPtr<ILXParmlink> m_link;

@@ -14,6 +14,17 @@ long long covered(const QRect& window, const QRect& other)
     return both.isEmpty() ? 0 : static_cast<long long>(both.width()) * both.height();
 }
 
+// Whether one of the two lies wholly inside the other, or sticks out of it by less than an edge a
+// click can find: raised, the larger then hides the smaller wholly.
+bool enclosed(const QRect& window, const QRect& other)
+{
+    constexpr int kEdge = 8;
+    const auto within = [](const QRect& inner, const QRect& outer) {
+        return !outer.isEmpty() && outer.adjusted(-kEdge, -kEdge, kEdge, kEdge).contains(inner);
+    };
+    return within(window, other) || within(other, window);
+}
+
 // Keeps [value, value + extent) inside [low, high], the low edge first when it is too large.
 int fit(int value, int low, int high, int extent)
 {
@@ -49,12 +60,14 @@ QPoint placeClear(const QRect& wanted, int barRows, const QRect& area, const QRe
         const QRect window(at, size);
         long long onOthersBars = 0;
         long long onOthers = 0;
+        int enclosures = 0;
         for (const QRect& other : others) {
             onOthersBars += covered(window, barOf(other));
             onOthers += covered(window, other);
+            enclosures += enclosed(window, other) ? 1 : 0;
         }
         const long long onMain = covered(window, main);
-        return std::tuple(onOthersBars, covered(barOf(window), main), onOthers + onMain > 0,
+        return std::tuple(enclosures, onOthersBars, covered(barOf(window), main), onOthers + onMain > 0,
                           covered(window, mainBar), at != wanted.topLeft(), -roomLeft(window), onOthers,
                           onMain, (at - wanted.topLeft()).manhattanLength());
     };

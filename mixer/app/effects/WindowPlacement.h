@@ -11,10 +11,11 @@ namespace WindowPlacement {
 // bars are the rows of a window's own controls (close, minimise, menus), the top `barRows` of the
 // new window and of each of `others`. `wanted` stays where it is when it lies wholly in `area` and
 // covers neither the main window nor any of `others`. Otherwise the window goes wholly into `area`
-// (as far as it is that large), where first the least of the others' bars lies under it (it opens
-// over them; without a window manager nothing brings them back to the front), then the least of
-// its own bar lies under the main window (a click there raises the main window over it). Then it
-// lies clear of the main window and the others where the area has room; else off the main
+// (as far as it is that large), where first it lies wholly inside none of the others and none of
+// them wholly inside it (each keeps an edge to click when the larger is raised), then the least of the
+// others' bars lies under it (it opens over them; without a window manager nothing brings them back to the
+// front), then the least of its own bar lies under the main window (a click there raises the main window over
+// it). Then it lies clear of the main window and the others where the area has room; else off the main
 // window's bar, with the tallest run of rows free of bars left for a window opened later (the bars
 // go together at an edge), over as little of the others and then of the main window as may be.
 // Nearest to `wanted` decides the rest. The answer is the top-left corner.

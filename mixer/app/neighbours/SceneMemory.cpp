@@ -642,6 +642,14 @@ void SceneMemory::readSceneData(QXmlStreamReader& reader)
         } else if (name == QLatin1String("Layout")) {
             m_viewState.digitalMode = intAttribute(reader, "DigitalMode");
             m_viewState.sampleRateIndex = intAttribute(reader, "fs");
+        } else if (name == QLatin1String("Unsaved")) {
+            // Memories changed since the file last saved, before the last exit: still unsaved.
+            m_modified = true;
+            const QString file = reader.attributes().value(QLatin1String("file")).toString();
+            if (!file.isEmpty() && QFileInfo(file).isAbsolute()) {
+                m_fileName = QFileInfo(file).fileName();
+                m_fileFolder = QFileInfo(file).absolutePath();
+            }
         } else if (isSceneElement(name)) {
             if (sceneAt < 0)
                 sceneAt = m_preserved.size();
@@ -707,5 +715,12 @@ void SceneMemory::writeSceneData(QXmlStreamWriter& writer, bool withUnknown) con
         writer.writeEmptyElement(QStringLiteral("FX%1").arg(i));
         writeIntAttribute(writer, "x", m_viewState.effectWindowPos[static_cast<size_t>(i)].x());
         writeIntAttribute(writer, "y", m_viewState.effectWindowPos[static_cast<size_t>(i)].y());
+    }
+    // The memories carried to the next run keep their mark, so that a file opened then still asks
+    // before it replaces them.
+    if (m_modified) {
+        writer.writeEmptyElement(QStringLiteral("Unsaved"));
+        if (!m_fileName.isEmpty())
+            writer.writeAttribute(QStringLiteral("file"), QDir(m_fileFolder).filePath(m_fileName));
     }
 }

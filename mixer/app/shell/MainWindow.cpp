@@ -58,9 +58,13 @@ MainWindow::~MainWindow()
 {
     // A window that never started keeps the position of the last real run.
     if (m_started) {
-        MySettings settings;
-        settings.setValue(QStringLiteral("x"), pos().x());
-        settings.setValue(QStringLiteral("y"), pos().y());
+        storePosition();
+        // A window closed without its close writing the settings has nobody left to tell.
+        if (const QString failed = MySettings::takeFailures(); !failed.isEmpty()) {
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(tr("Failed to write file (%1).").arg(MySettings::fileName()) +
+                                    QLatin1Char(' ') + failed));
+        }
     }
     if (m_switchHandler != nullptr) {
         m_switchHandler->releaseEvent().set();
@@ -382,16 +386,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
         const bool written = writeSettingsFile(&error);
         ShellTrace::line(written ? QStringLiteral("settings written")
                                  : QStringLiteral("settings not written: ") + error);
-        if (!written && m_terminating) {
-            // Nobody is there to answer a box at a session end.
-            std::fprintf(stderr, "%s\n",
-                         qPrintable(tr("Failed to write file (%1).").arg(SettingsFile::defaultPath()) +
-                                    QLatin1Char(' ') + error));
-        } else if (!written) {
-            MyMessageBox::warning(this,
-                                  tr("Failed to write file (%1).").arg(SettingsFile::defaultPath()) +
-                                      QLatin1Char('\n') + error,
-                                  QMessageBox::Ok);
+        if (!written) {
+            tellWriteFailed(SettingsFile::defaultPath(), error);
+        }
+        storePosition();
+        // The effect windows have kept their places by now (their closes come first).
+        if (const QString failed = MySettings::takeFailures(); !failed.isEmpty()) {
+            ShellTrace::line(QStringLiteral("settings store not written: ") + failed);
+            tellWriteFailed(MySettings::fileName(), failed);
         }
     }
     if (isMinimized()) {
@@ -401,6 +403,24 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
     } else {
         event->ignore();
+    }
+}
+
+void MainWindow::storePosition()
+{
+    MySettings settings;
+    settings.setValue(QStringLiteral("x"), pos().x());
+    settings.setValue(QStringLiteral("y"), pos().y());
+}
+
+void MainWindow::tellWriteFailed(const QString& path, const QString& reason)
+{
+    const QString text = tr("Failed to write file (%1).").arg(path);
+    if (m_terminating) {
+        // Nobody is there to answer a box at a session end.
+        std::fprintf(stderr, "%s\n", qPrintable(text + QLatin1Char(' ') + reason));
+    } else {
+        MyMessageBox::warning(this, text + QLatin1Char('\n') + reason, QMessageBox::Ok);
     }
 }
 

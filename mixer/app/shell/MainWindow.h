@@ -86,6 +86,9 @@ private:
     void closeEffectWindows();
     void enterReleasedState(bool releaseRequested);
     void restorePosition();
+    void storePosition();
+    // Says that `path` could not be written: a box, or a line on stderr at a session end.
+    void tellWriteFailed(const QString& path, const QString& reason);
 
     QPointer<QMessageBox> m_cannotUseBox;
     std::unique_ptr<CPJSwitcherLow> m_switcher;

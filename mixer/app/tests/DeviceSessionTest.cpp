@@ -667,6 +667,18 @@ protected:
                     << name << "'s tool bar at " << at.x() << "," << at.y() << " lies under " << nameOf(over);
             }
         }
+        // No window lies wholly inside another: a click into the larger, raising it, would hide the
+        // other wholly, with nothing on the screen left to click.
+        for (size_t i = 0; i < opened.size(); ++i) {
+            for (size_t j = i + 1; j < opened.size(); ++j) {
+                const QRect a = outerOnServer(opened[i]);
+                const QRect b = outerOnServer(opened[j]);
+                EXPECT_FALSE(a.contains(b) || b.contains(a))
+                    << opened[i]->windowTitle().toStdString() << " at " << rectText(a) << " and "
+                    << opened[j]->windowTitle().toStdString() << " at " << rectText(b)
+                    << ": one wholly inside the other";
+            }
+        }
         // Newest first: a window a click brings to the front was opened over the older ones' bars.
         for (auto shown = opened.rbegin(); shown != opened.rend(); ++shown) {
             QPointer<QWidget> pressed;
@@ -716,6 +728,33 @@ protected:
         return places;
     }
 
+    // Clicked again where a window manager busy with the window just closed took no click.
+    void closeWithItsButton(const QPointer<QWidget>& shown)
+    {
+        for (int attempt = 0; attempt < 3 && shown != nullptr && shown->isVisible(); ++attempt) {
+            clickAsPerson(shown->childAt(QPoint(12, 10)));
+            static_cast<void>(
+                QTest::qWaitFor([&] { return shown == nullptr || !shown->isVisible(); }, kWaitMs / 4));
+        }
+    }
+
+    // The reverb window opened alone where the program puts it and closed with its close button
+    // keeps no place: opened again after the strip and amp windows, it is placed among them as at a
+    // first start, every tool bar in reach, and not where the program had put it alone.
+    void expectEveryToolBarInReachAfterAPlaceTheProgramChoseWasClosed(const QString& picture)
+    {
+        MySettings().clear();
+        const std::vector<QPointer<QWidget>> alone = openAsAtAFirstStart({Effect::Reverb});
+        ASSERT_TRUE(alone[0] != nullptr && QTest::qWaitForWindowExposed(alone[0]));
+        closeWithItsButton(alone[0]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reverbWindow() == nullptr; }, kWaitMs));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(MySettings().contains(QStringLiteral("FX/SONARIS/x")))
+            << "the place the program chose was kept as if the person had chosen it";
+        expectEveryToolBarInReach(picture, std::vector<Effect>{Effect::Strip, Effect::Amp, Effect::Reverb});
+        closeEveryEffectWindowAndForgetThePlaces();
+    }
+
     // The person drags the strip, amp and reverb windows over the main window, closes them (the
     // strip and the reverb with their close buttons, the amp with its E) and opens them again with
     // their E: each comes back where the person put it, as the X server shows it.
@@ -735,14 +774,6 @@ protected:
             dragAsPerson(::Window(shown->winId()), places[i],
                          [&] { return screenPointOf(shown, QPoint(0, 0)); });
         }
-        // Clicked again where a window manager busy with the window just closed took no click.
-        const auto closeWithItsButton = [&](const QPointer<QWidget>& shown) {
-            for (int attempt = 0; attempt < 3 && shown != nullptr && shown->isVisible(); ++attempt) {
-                clickAsPerson(shown->childAt(QPoint(12, 10)));
-                static_cast<void>(
-                    QTest::qWaitFor([&] { return shown == nullptr || !shown->isVisible(); }, kWaitMs / 4));
-            }
-        };
         closeWithItsButton(opened[0]);
         closeWithItsButton(opened[2]);
         clickOnMain(slot(3)->editButton(), {opened[1]});
@@ -1581,6 +1612,24 @@ TEST_F(EffectWindowsUnderWindowManager, EveryToolBarStaysInReachAtAFirstStart)
     expectEveryToolBarInReach(
         QStringLiteral("effect-tool-bars-in-reach-openbox-%1x%2").arg(screen.width()).arg(screen.height()),
         rotations());
+}
+
+TEST_F(EffectWindowPlacement, EveryToolBarStaysInReachAfterAPlaceTheProgramChoseWasClosed)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    expectEveryToolBarInReachAfterAPlaceTheProgramChoseWasClosed(
+        QStringLiteral("effect-tool-bars-after-a-program-place-%1x%2")
+            .arg(screen.width())
+            .arg(screen.height()));
+}
+
+TEST_F(EffectWindowsUnderWindowManager, EveryToolBarStaysInReachAfterAPlaceTheProgramChoseWasClosed)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    expectEveryToolBarInReachAfterAPlaceTheProgramChoseWasClosed(
+        QStringLiteral("effect-tool-bars-after-a-program-place-openbox-%1x%2")
+            .arg(screen.width())
+            .arg(screen.height()));
 }
 
 TEST_F(DeviceSession, NoDeviceMaskCoversExactlyTheWindowsContent)

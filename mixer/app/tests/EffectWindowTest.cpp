@@ -515,6 +515,16 @@ protected:
         EffectWindows::SetUp();
     }
 
+    // The window opened again over the presets written, its DRIVE turned away from all of them.
+    CustomComboBoxController* reopenedOverThePresets()
+    {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        open(0, 2);
+        panelDial(window->currentEditor(), p::FxCompDrive)->setValue(70);
+        return window->presetList();
+    }
+
     lx62::mixer::testing::PersonAtWidgets hands;
 };
 
@@ -555,11 +565,7 @@ TEST_F(PresetListInPerson, ArrowKeysAndReturnChooseAPreset)
         panelDial(window->currentEditor(), p::FxCompDrive)->setValue(drive);
         writePreset(QString::fromLatin1(name) + QStringLiteral(".vstpreset"));
     }
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    open(0, 2);
-    panelDial(window->currentEditor(), p::FxCompDrive)->setValue(70);
-    CustomComboBoxController* presets = window->presetList();
+    CustomComboBoxController* presets = reopenedOverThePresets();
     ASSERT_EQ(presets->count(), 2);
     ASSERT_EQ(presets->currentIndex(), -1);
     const int dark = presets->itemText(0) == QStringLiteral("Dark") ? 0 : 1;
@@ -578,6 +584,39 @@ TEST_F(PresetListInPerson, ArrowKeysAndReturnChooseAPreset)
     EXPECT_TRUE(QTest::qWaitFor([&] { return presets->listFrame() == nullptr; }, 3000)) << "the list closed";
     EXPECT_EQ(presets->currentIndex(), dark);
     EXPECT_EQ(fake->peek(p::FxCompDrive, 1), 5) << "Dark was loaded";
+}
+
+// A preset chosen in the list that is refused (a value out of its range) is not loaded, and the box
+// goes back to the preset that is: the one loaded before.
+TEST_F(PresetListInPerson, APresetRefusedFromTheListLeavesTheLoadedOneInTheBox)
+{
+    open(0, 2);
+    panelDial(window->currentEditor(), p::FxCompDrive)->setValue(33);
+    const QString bright = writePreset(QStringLiteral("Bright.vstpreset"));
+    ASSERT_TRUE(lx62::mixer::testing::writePresetWithValues(
+        bright, home.path() + QStringLiteral("/Damaged.vstpreset"), {{p::FxCompDrive, 99999}}));
+    CustomComboBoxController* presets = reopenedOverThePresets();
+    ASSERT_EQ(presets->count(), 2);
+    const int brightAt = presets->itemText(0) == QStringLiteral("Bright") ? 0 : 1;
+    window->show();
+    ASSERT_TRUE(lx62::mixer::testing::PersonAtWidgets::shown(window));
+    const auto choose = [&](int index) {
+        ASSERT_TRUE(hands.click(presets, QPoint(5, 5)));
+        ASSERT_NE(presets->listFrame(), nullptr) << "the list is open";
+        ASSERT_TRUE(hands.keys(XK_Down, 3)); // to the last entry, then up to the one wanted
+        ASSERT_TRUE(hands.keys(XK_Up, presets->count() - 1 - index));
+        ASSERT_TRUE(hands.key(XK_Return));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return presets->listFrame() == nullptr; }, 3000))
+            << "the list closed";
+    };
+    choose(brightAt);
+    ASSERT_EQ(fake->peek(p::FxCompDrive, 1), 33) << "Bright was loaded";
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(';').toStdString();
+    choose(1 - brightAt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 3000)) << "the refusal is told";
+    EXPECT_EQ(fake->peek(p::FxCompDrive, 1), 33) << "nothing of the damaged preset was loaded";
+    EXPECT_EQ(presets->currentIndex(), brightAt);
+    EXPECT_EQ(presets->boxText(), QStringLiteral("Bright"));
 }
 
 // Tab and Shift+Tab move the keys from knob to knob of the panel, as in any window; the arrow keys
@@ -656,6 +695,11 @@ TEST(WindowPlacement, NoNewWindowCoversAToolBarInAnyOrder)
                     for (const QRect& before : placed) {
                         EXPECT_FALSE(at.intersects(QRect(before.topLeft(), QSize(before.width(), kBarRows))))
                             << where << ": over the bar of the window at " << before.x() << "," << before.y();
+                        // Raised, the larger would hide the other wholly: each keeps an edge to click.
+                        EXPECT_FALSE(before.adjusted(-8, -8, 8, 8).contains(at) ||
+                                     at.adjusted(-8, -8, 8, 8).contains(before))
+                            << where << ": one wholly inside the other, with the window at " << before.x()
+                            << "," << before.y();
                     }
                     placed.append(at);
                 }

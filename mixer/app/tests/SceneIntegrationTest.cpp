@@ -32,8 +32,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using lx62::device::testing::DeviceProcess;
@@ -360,6 +362,66 @@ TEST_F(SceneIntegration, APanelTurnCrossingTheMixersChangeEndsWhereTheDeviceIsAn
     ASSERT_TRUE(QTest::qWaitFor([&] { return device.value(crossed.param, crossed.element) != 90; }, kWaitMs));
     for (const std::string& difference : lx62::device::testing::memoryDifferences(before, device.memory(), {})) {
         ADD_FAILURE() << "after the scene's store and recall: " << difference;
+    }
+    window->closeQuietly();
+}
+
+// A scene stored before a restart is still unsaved after it: opening a file then (Ctrl+O, or a second
+// start handing its path over) asks first, and Cancel keeps the twenty memories.
+TEST_F(SceneIntegration, SceneStoredBeforeARestartIsAskedAboutBeforeAFileReplacesIt)
+{
+    QByteArray block;
+    {
+        std::unique_ptr<MainWindow> window = startApplication();
+        turnKnobs(*window, 33);
+        ASSERT_TRUE(scenes(*window).storeScene(3, QStringLiteral("Keep")));
+        block = scenes(*window).scene(3).block;
+        window->close(); // writes the settings file
+    }
+    lx62::scenes::SceneFileContent content;
+    for (const auto& [number, name] : {std::pair{1, "Verse"}, std::pair{2, "Chorus"}}) {
+        SceneRecord record = SceneRecord::empty(number);
+        record.name = QString::fromLatin1(name);
+        record.block = block;
+        content.scenes[static_cast<size_t>(number)] = record;
+    }
+    const QString path = writeSceneFile("song.LX62", content);
+
+    struct Way
+    {
+        const char* name;
+        std::function<void(MainWindow&)> open;
+    };
+    const std::vector<Way> ways = {
+        {"Ctrl+O",
+         [&path](MainWindow& window) {
+             scenes(window).chooseOpenPath = [&path](QWidget*, const QString&, const QString&) {
+                 return path;
+             };
+             window.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+             QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+             scenes(window).chooseOpenPath = nullptr;
+         }},
+        {"a second start", [&path](MainWindow&) { handOver(path); }},
+    };
+    std::unique_ptr<MainWindow> window = startApplication();
+    ASSERT_EQ(scenes(*window).sceneName(3), QStringLiteral("Keep"));
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        QStringList questions;
+        MyMessageBox::setExecHook([&](MyMessageBox& box) {
+            questions.append(box.text());
+            return static_cast<int>(box.button(MyMessageBox::Cancel) != nullptr ? MyMessageBox::Cancel
+                                                                                : MyMessageBox::Ok);
+        });
+        way.open(*window);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !questions.isEmpty(); }, kWaitMs));
+        MyMessageBox::setExecHook({});
+        EXPECT_EQ(questions.join(QLatin1Char('|')), QStringLiteral("Save changes to Untitled"));
+        EXPECT_EQ(scenes(*window).sceneName(1), QStringLiteral("---"));
+        EXPECT_EQ(scenes(*window).sceneName(3), QStringLiteral("Keep"));
+        EXPECT_EQ(scenes(*window).scene(3).block, block);
     }
     window->closeQuietly();
 }

@@ -15,8 +15,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+#include <QSize>
+
+#include <algorithm>
 #include <cstddef>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using lx62::file::testing::FileSizeLimit;
 
@@ -435,4 +445,185 @@ TEST(SceneWorkingFolder, FallsBackToTheDocumentsFolder)
     EXPECT_EQ(scenes.workingFolder(), QDir(folder.path()).absolutePath());
     scenes.storeWorkingFolder(QString());
     EXPECT_EQ(scenes.workingFolder(), QDir(folder.path()).absolutePath());
+}
+
+// The store's file is Qt's INI form both ways: what QSettings wrote reads the same here, and what is
+// written here reads the same in QSettings.
+TEST(SettingsStore, ReadsAndWritesQtsOwnForm)
+{
+    const QStringList texts = {QStringLiteral("plain"),
+                               QStringLiteral("/home/person/Scenes, live; \"best\" = #1 [a]"),
+                               QStringLiteral("  spaced  "),
+                               QStringLiteral("back\\slash\\x41"),
+                               QStringLiteral("line\nbreak\ttab\x01"
+                                              "f"),
+                               QStringLiteral("@at"),
+                               QStringLiteral("@@twice"),
+                               QStringLiteral("Ümlaut ライブ 🎚"),
+                               QString()};
+    MySettings().clear();
+    const QString path = MySettings::fileName();
+    {
+        QSettings qt(path, QSettings::IniFormat);
+        for (int i = 0; i < texts.size(); ++i) {
+            qt.setValue(QStringLiteral("FX/FX%1/text").arg(i), texts[i]);
+        }
+        qt.setValue(QStringLiteral("x"), -40);
+    }
+    MySettings ours;
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(ours.value(QStringLiteral("FX/FX%1/text").arg(i)).toString(), texts[i]) << i;
+    }
+    EXPECT_EQ(ours.value(QStringLiteral("x")).toInt(), -40);
+
+    ASSERT_TRUE(ours.clear());
+    ours.beginGroup(QStringLiteral("FX"));
+    for (int i = 0; i < texts.size(); ++i) {
+        ASSERT_TRUE(ours.setValue(QStringLiteral("FX%1/text").arg(i), texts[i]));
+    }
+    ours.endGroup();
+    ASSERT_TRUE(ours.setValue(QStringLiteral("y"), 2147483647));
+    const QSettings qt(path, QSettings::IniFormat);
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(qt.value(QStringLiteral("FX/FX%1/text").arg(i)).toString(), texts[i]) << i;
+    }
+    EXPECT_EQ(qt.value(QStringLiteral("y")).toInt(), 2147483647);
+}
+
+// Two stores alive at once (an effect window keeps one while it is open) each change only their own
+// keys; a key this program never sets keeps its text as it was.
+TEST(SettingsStore, StoresAliveAtOnceKeepEachOthersKeys)
+{
+    MySettings().clear();
+    {
+        QSettings qt(MySettings::fileName(), QSettings::IniFormat);
+        qt.setValue(QStringLiteral("Other/size"), QSize(3, 4));
+    }
+    MySettings window;
+    window.beginGroup(QStringLiteral("FX"));
+    window.beginGroup(QStringLiteral("SONARIS"));
+    MySettings().setValue(QStringLiteral("WorkingFolder"), QStringLiteral("/scenes"));
+    window.setValue(QStringLiteral("x"), 485);
+    EXPECT_EQ(MySettings().value(QStringLiteral("WorkingFolder")).toString(), QStringLiteral("/scenes"));
+    EXPECT_EQ(MySettings().value(QStringLiteral("FX/SONARIS/x")).toInt(), 485);
+    EXPECT_EQ(
+        QSettings(MySettings::fileName(), QSettings::IniFormat).value(QStringLiteral("Other/size")).toSize(),
+        QSize(3, 4));
+}
+
+// The store on a small file system of its own that fills up (0 or one 4 KiB page left): the write
+// that fails keeps the old bytes, says why, and leaves nothing beside the file. The file system is a
+// tmpfs mounted in a mount namespace of a child that runs SmallFileSystem.* there.
+namespace {
+
+constexpr char kSmallFsVariable[] = "LX62_SMALL_FS";
+constexpr char kSmallFsFreeVariable[] = "LX62_SMALL_FS_FREE";
+
+// Fills the file system of `folder` and then frees `free` bytes of it again.
+void fillLeaving(const QString& folder, qint64 free)
+{
+    QFile filler(folder + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray page(4096, 'f');
+    while (filler.write(page) == page.size() && filler.flush()) {
+    }
+    filler.close();
+    const qint64 full = QFileInfo(filler).size() / page.size() * page.size();
+    ASSERT_TRUE(filler.resize(std::max<qint64>(0, full - free)));
+}
+
+// Runs SmallFileSystem.* in a child with a 64 KiB tmpfs of its own (a mount namespace, and a user
+// namespace too when not root), `free` bytes to be left on it.
+void runOnSmallFileSystem(const char* free)
+{
+    const QString mountPoint = QDir::tempPath() + QStringLiteral("/small-fs");
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    const QByteArray point = QFile::encodeName(mountPoint);
+    const QByteArray work = QFile::encodeName(QDir::tempPath() + QStringLiteral("/small-fs-work"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // One thread here: a mount namespace of our own (a user namespace too when not root), the
+        // mounts kept from the parent's, and a 64 KiB tmpfs in it.
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (::unshare(CLONE_NEWNS) != 0) {
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+                ::_exit(77);
+            }
+            const auto put = [](const char* file, const std::string& text) {
+                const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+                const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+                return ok;
+            };
+            put("/proc/self/setgroups", "deny");
+            if (!put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+                !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+                ::_exit(77);
+            }
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", point.constData(), "tmpfs", 0, "size=64k") != 0) {
+            ::_exit(77);
+        }
+        ::setenv(kSmallFsVariable, point.constData(), 1);
+        ::setenv(kSmallFsFreeVariable, free, 1);
+        // Its own work folder: the test main starts by emptying it.
+        ::setenv("LX62_TEST_WORK", work.constData(), 1);
+        char filter[] = "--gtest_filter=SmallFileSystem.*";
+        char* const args[] = {const_cast<char*>("settings-small-fs"), filter, nullptr};
+        ::execv("/proc/self/exe", args);
+        ::_exit(78);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "no mount namespace with a tmpfs here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the run on the small file system failed (its output is above)";
+}
+
+} // namespace
+
+TEST(SmallFileSystem, FailedWriteKeepsTheStoresOldBytes)
+{
+    const QByteArray root = qgetenv(kSmallFsVariable);
+    if (root.isEmpty()) {
+        GTEST_SKIP() << "runs inside SettingsStore.FullSmallFileSystemKeepsTheOldFile";
+    }
+    const qint64 free = qgetenv(kSmallFsFreeVariable).toLongLong();
+    const QString config = QString::fromLocal8Bit(root) + QStringLiteral("/config");
+    ASSERT_TRUE(QDir().mkpath(config));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    ASSERT_TRUE(MySettings().setValue(QStringLiteral("x"), 40));
+    ASSERT_TRUE(
+        MySettings().setValue(QStringLiteral("WorkingFolder"), QStringLiteral("/home/person/Scenes")));
+    const QByteArray old = readAll(MySettings::fileName());
+    ASSERT_FALSE(old.isEmpty());
+    MySettings::takeFailures();
+
+    fillLeaving(QString::fromLocal8Bit(root), free);
+    {
+        MySettings window;
+        window.beginGroup(QStringLiteral("FX"));
+        window.beginGroup(QStringLiteral("FX0"));
+        EXPECT_FALSE(window.setValue(QStringLiteral("WorkingFolder0"), QString(6000, QLatin1Char('p'))));
+    }
+    EXPECT_FALSE(MySettings::takeFailures().isEmpty());
+    EXPECT_EQ(readAll(MySettings::fileName()), old);
+    EXPECT_EQ(QDir(config + QStringLiteral("/Zelvane")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("Panorel LX62.conf")});
+    EXPECT_EQ(MySettings().value(QStringLiteral("x")).toInt(), 40);
+}
+
+TEST(SettingsStore, FullSmallFileSystemKeepsTheOldFile)
+{
+    for (const char* free : {"0", "4096"}) {
+        SCOPED_TRACE(free);
+        runOnSmallFileSystem(free);
+    }
 }

@@ -278,9 +278,15 @@ TEST_F(Views, RecallingAFilledSceneWaitsForTheDeviceAndAnEmptyOneSendsNothing)
     EXPECT_EQ(tool.storeTimer().interval(), 10000);
     EXPECT_FALSE(tool.sceneList()->isEnabled());
     EXPECT_FALSE(tool.storeButton()->isEnabled());
+    // Greyed, they say why.
+    for (QWidget* greyed : std::initializer_list<QWidget*>{tool.sceneList(), tool.storeButton()}) {
+        EXPECT_EQ(greyed->toolTip(), QStringLiteral("Waiting for the device to confirm the scene store."));
+    }
     tool.finishStore(); // the device's confirmation (event 1007)
     EXPECT_TRUE(tool.sceneList()->isEnabled());
     EXPECT_TRUE(tool.storeButton()->isEnabled());
+    EXPECT_TRUE(tool.storeButton()->toolTip().isEmpty());
+    EXPECT_TRUE(tool.sceneList()->toolTip().isEmpty());
 
     // Without a confirmation the wait ends by itself.
     tool.storeTimer().setInterval(30);

@@ -339,6 +339,10 @@ void ToolArea::slotSendStoreSceneCommand()
     }
     m_sceneList->setEnabled(false);
     m_store->setEnabled(false);
+    // Greyed for up to ten seconds when the device is slow to answer: the person is told why.
+    const QString why = tr("Waiting for the device to confirm the scene store.");
+    m_sceneList->setToolTip(why);
+    m_store->setToolTip(why);
 }
 
 void ToolArea::finishStore()
@@ -347,6 +351,8 @@ void ToolArea::finishStore()
         return;
     }
     m_storeTimer.stop();
+    m_sceneList->setToolTip(QString());
+    m_store->setToolTip(QString());
     // While the window is masked the controls stay disabled; lifting the blind enables them.
     if (!isBlind()) {
         m_sceneList->setEnabled(true);
