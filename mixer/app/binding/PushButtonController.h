@@ -34,7 +34,7 @@ protected:
 
 private:
     QPixmap m_image;
-    bool m_fourRows;
+    bool m_fourRows = false;
     bool m_pressed = false;
     QString m_caption;
 };

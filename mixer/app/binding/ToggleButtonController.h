@@ -44,7 +44,7 @@ protected:
     void writeChecked();
 
     QPixmap m_image;
-    bool m_fourRows;
+    bool m_fourRows = false;
     bool m_checked = false;
     bool m_inverted = false;
     bool m_pressed = false;
