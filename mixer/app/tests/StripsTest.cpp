@@ -339,6 +339,20 @@ TEST_F(Strips, TheReverbTypeIsNotWrittenBeforeTheDeviceIsRead)
     }
 }
 
+// The reverb time reads in seconds as in the reverb plug-ins ("2.51s"); the return level, which no
+// plug-in edits, keeps the device's bare text.
+TEST_F(Strips, TheReverbTimeReadsInThePluginsUnit)
+{
+    fake->poke(param::FxRevTime, 0, 40);
+    fake->poke(param::FxRevBus1Level, 0, 90);
+    MasterUnit master(nullptr, data.get());
+    settle();
+    const QString time = master.reverbTimeField()->text();
+    ASSERT_FALSE(time.isEmpty());
+    EXPECT_EQ(master.reverbTimeField()->shownText().toStdString(), (time + QStringLiteral("s")).toStdString());
+    EXPECT_EQ(master.reverbReturnField()->shownText(), master.reverbReturnField()->text());
+}
+
 TEST_F(Strips, TheInsertPointFollowsTheChannelAndAnInsertedEffect)
 {
     ChStrip* first = strip(0);
