@@ -343,14 +343,14 @@ TEST_F(Strips, TheReverbTypeIsNotWrittenBeforeTheDeviceIsRead)
 // plug-in edits, keeps the device's bare text.
 TEST_F(Strips, TheReverbTimeReadsInThePluginsUnit)
 {
-    fake->poke(param::FxRevTime, 0, 40);
-    fake->poke(param::FxRevBus1Level, 0, 90);
+    fake->setText(param::FxRevTime, 40, u"2.51");
+    fake->setText(param::FxRevBus1Level, 90, u"-6.0");
     MasterUnit master(nullptr, data.get());
+    fake->deviceChange(param::FxRevTime, 0, 40);
+    fake->deviceChange(param::FxRevBus1Level, 0, 90);
     settle();
-    const QString time = master.reverbTimeField()->text();
-    ASSERT_FALSE(time.isEmpty());
-    EXPECT_EQ(master.reverbTimeField()->shownText().toStdString(), (time + QStringLiteral("s")).toStdString());
-    EXPECT_EQ(master.reverbReturnField()->shownText(), master.reverbReturnField()->text());
+    EXPECT_EQ(master.reverbTimeField()->shownText().toStdString(), "2.51s");
+    EXPECT_EQ(master.reverbReturnField()->shownText().toStdString(), "-6.0");
 }
 
 TEST_F(Strips, TheInsertPointFollowsTheChannelAndAnInsertedEffect)
