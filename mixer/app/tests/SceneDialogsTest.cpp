@@ -559,3 +559,21 @@ TEST_F(ImportDialogInPerson, HoveringTheOtherListLeavesTheKeysWhereTheyAre)
     EXPECT_EQ(memories->currentIndex(), 5);
     delete dialog;
 }
+
+// One Escape leaves the import dialog too, whichever list has the keys, and applies nothing.
+TEST_F(ImportDialogInPerson, OneEscapeClosesItAndAppliesNothing)
+{
+    scenes().setCurrentSceneNumber(3);
+    ASSERT_TRUE(scenes().importFile(nullptr, writeFileWithTwoScenes(), true));
+    const QString before = scenes().sceneName(3);
+    QPointer<ImportSceneDlg> dialog = new ImportSceneDlg(nullptr, setup.get());
+    ASSERT_TRUE(showWithPointerAt(dialog, QPoint(230, 20)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->fileList()->hasFocus(); }, 3000));
+    ASSERT_TRUE(hands.click(dialog.data(), QPoint(221 + 10, 214 + 8))) << "Import stages a scene";
+    fake->clearLog();
+    ASSERT_TRUE(hands.key(XK_Escape));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 3000)) << "one Escape closed it";
+    EXPECT_EQ(scenes().sceneName(3), before) << "nothing applied";
+    EXPECT_EQ(count("command 1 0"), 0);
+    delete dialog;
+}
