@@ -33,6 +33,24 @@ QObject* loadPanel(const QString& name)
     return root;
 }
 
+// A panel's editor in a window, editing `unit` of the memory; a null editor when it did not load.
+struct OpenPanel
+{
+    ILXEffect* effect = nullptr;
+    QWidget* editor = nullptr;
+};
+OpenPanel openPanel(const QString& name, QWidget& window, ILXParmlink* memory, int unit)
+{
+    QObject* root = loadPanel(name);
+    auto* effect = root != nullptr ? qobject_cast<ILXEffect*>(root) : nullptr;
+    QWidget* editor = effect != nullptr ? effect->createEditor(&window, 0x0162) : nullptr;
+    if (editor != nullptr) {
+        effect->setParmlink(memory);
+        effect->setUnit(unit);
+    }
+    return {effect, editor};
+}
+
 // The knob of a parameter in a panel's editor.
 QAbstractSlider* dial(QWidget* editor, uint16_t param)
 {
@@ -173,14 +191,11 @@ TEST(FxPanelPlugins, KnobsTakeThePluginsNamesAndUnits)
         fake->setRange(c.param, 0, 127);
         fake->poke(c.param, 0, 5);
         fake->setText(c.param, 5, c.deviceText);
-        QObject* root = loadPanel(QString::fromLatin1(c.panel));
-        ASSERT_NE(root, nullptr);
-        auto* effect = qobject_cast<ILXEffect*>(root);
         QWidget window;
-        QWidget* editor = effect->createEditor(&window, 0x0162);
+        const OpenPanel opened = openPanel(QString::fromLatin1(c.panel), window, fake.get(), 0);
+        ILXEffect* effect = opened.effect;
+        QWidget* editor = opened.editor;
         ASSERT_NE(editor, nullptr);
-        effect->setParmlink(fake.get());
-        effect->setUnit(0);
         // The panel's own copy of the controls: known here by name and property only.
         auto* field = editor->findChild<QWidget*>(QStringLiteral("field%1").arg(c.param));
         ASSERT_NE(field, nullptr);
@@ -204,14 +219,11 @@ TEST(FxPanelPlugins, AGainKnobLightsItsRingFromZero)
     fake->setText(p::FxEqMidGain, 90, u"0");
     fake->setText(p::FxEqMidGain, 180, u"15.0");
     fake->poke(p::FxEqMidGain, 2, 90);
-    QObject* root = loadPanel(QStringLiteral("fx_channelstrip"));
-    ASSERT_NE(root, nullptr);
-    auto* effect = qobject_cast<ILXEffect*>(root);
     QWidget window;
-    QWidget* editor = effect->createEditor(&window, 0x0162);
+    const OpenPanel opened = openPanel(QStringLiteral("fx_channelstrip"), window, fake.get(), 2);
+    ILXEffect* effect = opened.effect;
+    QWidget* editor = opened.editor;
     ASSERT_NE(editor, nullptr);
-    effect->setParmlink(fake.get());
-    effect->setUnit(2);
     QCoreApplication::processEvents();
     QAbstractSlider* knob = dial(editor, p::FxEqMidGain);
     ASSERT_NE(knob, nullptr);
