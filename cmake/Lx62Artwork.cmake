@@ -1,7 +1,7 @@
 # Build-time artwork drawn by tools/artgen from a table (see tools/artgen/ArtTable.h).
 #
 # lx62_add_artwork(<target> TABLE <tsv> [PREFIX <resource prefix>] [QRC_VAR <var>] [FILES_VAR <var>]
-#                  [EMBED_VAR <var>] [TEST])
+#                  [EMBED_VAR <var>] [TEST] [WITH_TABLE])
 #
 # Draws every row of the table into ${CMAKE_CURRENT_BINARY_DIR}/<target>/<name>.png whenever the
 # table or the generator changes. With PREFIX it writes <target>.qrc beside them listing the
@@ -14,6 +14,7 @@
 # "VLCS_KNB.PNG"), found with FindResourceW (platform/gdiplus/Resources.h; link lx62_gdiplus):
 #   lx62_add_artwork(reverb_images TABLE artwork/images.tsv EMBED_VAR reverb_images_cpp)
 #   target_sources(LX62-Sonaris_ROOM PRIVATE ${reverb_images_cpp})
+# WITH_TABLE also lists the table as ":<PREFIX>/artwork.tsv" (frame counts read at run time).
 # TEST paints the coded test artwork instead of the looks (tools/artgen/TestArt.h).
 #
 # A Qt target compiles them in with AUTORCC:
@@ -23,7 +24,7 @@
 #   add_dependencies(Panorel_LX62 mixer_images)
 # (a static library holding the .qrc also needs Q_INIT_RESOURCE(<target>) in the program).
 function(lx62_add_artwork target)
-    cmake_parse_arguments(ARG "TEST" "TABLE;PREFIX;QRC_VAR;FILES_VAR;EMBED_VAR" "" ${ARGN})
+    cmake_parse_arguments(ARG "TEST;WITH_TABLE" "TABLE;PREFIX;QRC_VAR;FILES_VAR;EMBED_VAR" "" ${ARGN})
     if(NOT ARG_TABLE OR (NOT ARG_PREFIX AND NOT ARG_EMBED_VAR))
         message(FATAL_ERROR "lx62_add_artwork(${target}): TABLE and PREFIX or EMBED_VAR are required")
     endif()
@@ -71,10 +72,16 @@ function(lx62_add_artwork target)
     set(copy_qrc "")
     set(qrc_in "")
     if(ARG_PREFIX)
+        # WITH_TABLE puts the table itself beside the images ("<prefix>/artwork.tsv"): a control
+        # reads an image's frame count from the same row that drew it.
+        set(table_entry "")
+        if(ARG_WITH_TABLE)
+            set(table_entry "    <file alias=\"artwork.tsv\">${table}</file>\n")
+        endif()
         set(qrc "${out_dir}/${target}.qrc")
         set(qrc_in "${qrc}.in")
         file(GENERATE OUTPUT "${qrc_in}" CONTENT
-             "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"${ARG_PREFIX}\">\n${entries}</qresource>\n</RCC>\n")
+             "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"${ARG_PREFIX}\">\n${entries}${table_entry}</qresource>\n</RCC>\n")
         set(copy_qrc COMMAND ${CMAKE_COMMAND} -E copy "${qrc_in}" "${qrc}")
         list(APPEND outputs "${qrc}")
     endif()

@@ -84,8 +84,13 @@ void ConfirmUpdateDlg::setupUi()
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->horizontalHeader()->setHighlightSections(false);
-    // The remarks take the width left over, so that they can be read.
+    // The remarks take the width left over, so that they can be read; a remark longer than that
+    // wraps, and its row grows to show all of it.
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setWordWrap(true);
+    m_table->setTextElideMode(Qt::ElideNone);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column) { if (column == kRemarks) fitRemarks(); });
     m_table->verticalHeader()->setVisible(false);
     m_table->setHorizontalHeaderLabels({formText("Download"), formText("Update"), formText("Name"),
                                         formText("Version"), formText("Release Notes"), formText("Remarks")});
@@ -242,10 +247,27 @@ void ConfirmUpdateDlg::addRemark(int row, const QString& line)
     const QString text = remarks->text();
     if (text.isEmpty()) {
         remarks->setText(line);
-        return;
+    } else {
+        remarks->setText(text + QLatin1Char('\n') + line);
+        m_table->setRowHeight(row, static_cast<int>(m_table->rowHeight(row) * 1.25));
     }
-    remarks->setText(text + QLatin1Char('\n') + line);
-    m_table->setRowHeight(row, static_cast<int>(m_table->rowHeight(row) * 1.25));
+    remarks->setToolTip(remarks->text());
+    fitRemarks();
+}
+
+void ConfirmUpdateDlg::fitRemarks()
+{
+    // Rows only grow: the height a remark was given stays where its text fits in it.
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const QTableWidgetItem* remarks = m_table->item(row, kRemarks);
+        if (remarks == nullptr || remarks->text().isEmpty()) {
+            continue;
+        }
+        const int needed = static_cast<const QAbstractItemView*>(m_table)->sizeHintForRow(row);
+        if (needed > m_table->rowHeight(row)) {
+            m_table->setRowHeight(row, needed);
+        }
+    }
 }
 
 void ConfirmUpdateDlg::updateStartButton()

@@ -61,6 +61,7 @@ public slots:
 private:
     void setupUi();
     void addRemark(int row, const QString& line);
+    void fitRemarks();
     void updateStartButton();
 
     QGridLayout* m_gridLayout = nullptr;

@@ -2,6 +2,8 @@
 
 #include "standins/dawhost/HostServiceObjects.h"
 
+#include "platform/text/TypedNumber.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -54,12 +56,11 @@ bool parseNumber(const std::u16string& text, int32& value)
     return error == std::errc() && stop == last;
 }
 
-// A number as a person reads or types it: its value, the decimals it was written with, and the
-// unit after it ("+4dBu": 4, 0, "dBu"). Blanks around it do not count.
+// A number as the host shows it: its value and the unit after it ("+4dBu": 4, "dBu"). Blanks
+// around it do not count.
 struct ReadNumber
 {
     double value = 0;
-    int decimals = 0;
     std::string unit;
 };
 
@@ -87,19 +88,33 @@ std::optional<ReadNumber> readNumber(const std::u16string& text)
     if (error != std::errc() || !std::isfinite(number.value)) {
         return std::nullopt;
     }
-    if (const char* point = std::find(first, stop, '.'); point != stop) {
-        number.decimals = static_cast<int>(stop - point - 1);
-    }
     number.unit.assign(stop, last);
     number.unit.erase(0, number.unit.find_first_not_of(' '));
     return number;
 }
 
-bool sameUnit(const std::string& typed, const std::string& shown)
+// The number a person typed into a list that shows numbers with `shownUnit`, read by the suite's
+// one rule (platform/text/TypedNumber.h, the rule of every plug-in's value field), once that unit,
+// when typed, is taken off.
+std::optional<double> typedNumber(const std::u16string& text, const std::string& shownUnit)
 {
-    return typed.empty() || std::equal(typed.begin(), typed.end(), shown.begin(), shown.end(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
+    std::string narrow;
+    for (char16_t unit : text) {
+        if (unit > 0x7F) {
+            return std::nullopt;
+        }
+        narrow.push_back(static_cast<char>(unit));
+    }
+    narrow.erase(narrow.find_last_not_of(' ') + 1);
+    if (!shownUnit.empty() && narrow.size() > shownUnit.size() &&
+        std::equal(shownUnit.begin(), shownUnit.end(), narrow.end() - static_cast<std::ptrdiff_t>(shownUnit.size()),
+                   [](char a, char b) {
+                       return std::tolower(static_cast<unsigned char>(a)) ==
+                              std::tolower(static_cast<unsigned char>(b));
+                   })) {
+        narrow.resize(narrow.size() - shownUnit.size());
+    }
+    return text::readTypedNumber(narrow, text::TypedSuffix::kMetric);
 }
 
 } // namespace
@@ -424,22 +439,23 @@ tresult HostControl::userTypeText(const std::u16string& text)
             return userSetValue(static_cast<int32>(i));
         }
     }
-    // A number typed into a list of numbers is taken by its value: "2.5" is the "2.50" shown, as is
-    // "2.503", which that text stands for (the nearest text, where two do).
-    const std::optional<ReadNumber> typed = readNumber(text);
+    // A number typed into a list of numbers takes the nearest number shown, as a plug-in's own value
+    // field takes it: past an end the end, between two steps the nearer one (the first on a tie).
     bool numbersShown = false;
     std::optional<size_t> nearest;
     double nearestDistance = 0;
-    for (size_t i = 0; typed && i < texts_.size(); ++i) {
+    for (size_t i = 0; i < texts_.size(); ++i) {
         const std::optional<ReadNumber> shown = readNumber(texts_[i]);
         if (!shown) {
             continue;
         }
         numbersShown = true;
-        const double distance = std::fabs(typed->value - shown->value);
-        const double halfLastDigit = 0.5 * std::pow(10.0, -shown->decimals);
-        if (distance <= halfLastDigit * (1 + 1e-9) && sameUnit(typed->unit, shown->unit) &&
-            (!nearest || distance < nearestDistance)) {
+        const std::optional<double> typed = typedNumber(text, shown->unit);
+        if (!typed || std::isnan(*typed)) {
+            continue;
+        }
+        const double distance = std::fabs(*typed - shown->value);
+        if (!nearest || distance < nearestDistance) {
             nearest = i;
             nearestDistance = distance;
         }

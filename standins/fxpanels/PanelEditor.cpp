@@ -6,6 +6,7 @@
 #include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/CDial.h"
+#include "platform/com/ComApi.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -139,6 +140,39 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
     });
 }
 
+namespace {
+
+// The device's text of a value; empty when it gives none.
+QString deviceText(ILXParmlink* parmlink, uint16_t param, uint16_t element, int32_t value)
+{
+    LPOLESTR text = nullptr;
+    QString result;
+    if (SUCCEEDED(parmlink->valueToText(param, element, value, &text)) && text != nullptr) {
+        result = QString::fromUtf16(reinterpret_cast<const char16_t*>(text));
+    }
+    CoTaskMemFree(text);
+    return result;
+}
+
+// Where a dial's lit ring starts: at the value that reads 0 when the device's texts run from a
+// negative number to a positive one (a gain, an offset), else at the bottom of its range.
+int32_t ringOrigin(ILXParmlink* parmlink, uint16_t param, uint16_t element, int32_t minimum, int32_t maximum)
+{
+    bool lowIsNumber = false;
+    bool highIsNumber = false;
+    const double low = deviceText(parmlink, param, element, minimum).trimmed().toDouble(&lowIsNumber);
+    const double high = deviceText(parmlink, param, element, maximum).trimmed().toDouble(&highIsNumber);
+    int32_t zero = minimum;
+    if (lowIsNumber && highIsNumber && low < 0.0 && high > 0.0 &&
+        SUCCEEDED(parmlink->textToValue(param, element, reinterpret_cast<LPCOLESTR>(u"0"), &zero)) &&
+        zero > minimum && zero < maximum) {
+        return zero;
+    }
+    return minimum;
+}
+
+} // namespace
+
 void PanelEditor::setTarget(ILXParmlink* parmlink, uint16_t element)
 {
     for (const Cell& cell : m_cells) {
@@ -146,7 +180,7 @@ void PanelEditor::setTarget(ILXParmlink* parmlink, uint16_t element)
     }
     // Each dial gets its range while unbound: a range that moves the dial's value is not a turn
     // for the device to hear.
-    for (const Cell& cell : m_cells) {
+    for (Cell& cell : m_cells) {
         int32_t minimum = 0;
         int32_t maximum = 0;
         int32_t isSigned = 0;
@@ -154,6 +188,9 @@ void PanelEditor::setTarget(ILXParmlink* parmlink, uint16_t element)
             SUCCEEDED(parmlink->getRange(cell.param, &minimum, &maximum, &isSigned))) {
             cell.dial->dial()->setRange(minimum, maximum);
             cell.dial->dial()->updateDial();
+            cell.ringOrigin = ringOrigin(parmlink, cell.param, element, minimum, maximum);
+        } else if (cell.dial != nullptr) {
+            cell.ringOrigin = cell.dial->dial()->minimum();
         }
     }
     for (const Cell& cell : m_cells) {
@@ -248,10 +285,9 @@ void PanelEditor::paintEvent(QPaintEvent*)
         painter.drawArc(ring, int((90 + kSweep) * 16), int(-2 * kSweep * 16));
         if (cell.control->isBound()) {
             painter.setPen(QPen(m_accent, 3, Qt::SolidLine, Qt::FlatCap));
-            // A range around zero (gains, offsets) lights from its centre.
-            const double origin = dial->minimum() < 0 && dial->maximum() > 0 && span > 0
-                                      ? double(-dial->minimum()) / span
-                                      : 0.0;
+            // A gain or an offset lights from its 0, the rest from the bottom of the range.
+            const double origin =
+                span > 0 ? std::clamp(double(cell.ringOrigin - dial->minimum()) / span, 0.0, 1.0) : 0.0;
             painter.drawArc(ring, int((90 + kSweep - 2 * kSweep * origin) * 16),
                             int(-2 * kSweep * (share - origin) * 16));
         }

@@ -47,6 +47,7 @@ private:
         QString label;
         AbstractController* control;
         DialController* dial; // null for a switch
+        int32_t ringOrigin = 0; // the value the dial's lit ring starts from
     };
 
     PanelLayout m_layout;

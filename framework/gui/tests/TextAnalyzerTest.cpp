@@ -6,14 +6,42 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace lx62::gui::test {
 namespace {
 
+// A person whose locale writes a decimal point: "1,5" is then no number (the comma is another
+// locale's mark, platform/text/TypedNumber.h).
+class PointLocale
+{
+public:
+    PointLocale()
+    {
+        const char* previous = std::getenv("LC_ALL");
+        had_ = previous != nullptr;
+        previous_ = had_ ? previous : "";
+        setenv("LC_ALL", "C", 1);
+    }
+    ~PointLocale()
+    {
+        if (had_) {
+            setenv("LC_ALL", previous_.c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+    }
+
+private:
+    bool had_ = false;
+    std::string previous_;
+};
+
 void expectParses(ZTextAnalyzerReal& analyzer)
 {
+    const PointLocale person;
     struct Case
     {
         const char* typed;

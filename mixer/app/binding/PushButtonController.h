@@ -18,7 +18,7 @@ public:
 
     void setCaption(const QString& caption);
     bool isPressed() const { return m_pressed; }
-    FilmStrip filmStrip() const override { return {m_imageFile, m_fourRows ? 4 : 3}; }
+    FilmStrip filmStrip() const override { return {m_imageFile, m_rows}; }
 
 signals:
     void clicked();
@@ -36,7 +36,8 @@ protected:
 private:
     QPixmap m_image;
     QString m_imageFile;
-    bool m_fourRows;
+    bool m_fourRows = false;
+    int m_rows = 3;
     bool m_pressed = false;
     QString m_caption;
 };

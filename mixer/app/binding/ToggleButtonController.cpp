@@ -1,5 +1,7 @@
 #include "mixer/app/binding/ToggleButtonController.h"
 
+#include "mixer/app/widgets/ArtworkTable.h"
+
 #include "mixer/app/binding/AppEvents.h"
 
 #include <QMouseEvent>
@@ -8,9 +10,14 @@
 
 ToggleButtonController::ToggleButtonController(QWidget* parent, const QPoint& topLeft, const QString& image,
                                                bool fourRows)
-    : AbstractController(parent), m_image(image), m_imageFile(image), m_fourRows(fourRows)
+    : AbstractController(parent), m_image(image), m_imageFile(image)
 {
-    setGeometry(topLeft.x(), topLeft.y(), m_image.width(), m_image.height() / (fourRows ? 4 : 3));
+    // The image's rows come from the artwork table; the disabled row only where one was asked for
+    // and drawn.
+    const int rows = ArtworkTable::buttonRows(image, fourRows);
+    m_fourRows = fourRows && rows >= 4;
+    m_rows = rows;
+    setGeometry(topLeft.x(), topLeft.y(), m_image.width(), m_image.height() / rows);
 }
 
 void ToggleButtonController::setChecked(bool checked)

@@ -23,7 +23,7 @@ public:
     void setInverted(bool inverted) { m_inverted = inverted; }
     bool isInverted() const { return m_inverted; }
     void setCaption(const QString& caption);
-    FilmStrip filmStrip() const override { return {m_imageFile, m_fourRows ? 4 : 3}; }
+    FilmStrip filmStrip() const override { return {m_imageFile, m_rows}; }
 
 signals:
     void pressed();
@@ -46,7 +46,8 @@ protected:
 
     QPixmap m_image;
     QString m_imageFile;
-    bool m_fourRows;
+    bool m_fourRows = false;
+    int m_rows = 3;
     bool m_checked = false;
     bool m_inverted = false;
     bool m_pressed = false;

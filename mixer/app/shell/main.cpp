@@ -71,7 +71,7 @@ int runMainWindow(int argc, char** argv)
     QApplication application(argc, argv);
     NS_LXUtilities::useScreenColormap(application);
     ShellTrace::watchMessageBoxes(application);
-    NS_LXUtilities::giveMessageBoxesTheApplicationLook(application);
+    NS_LXUtilities::giveDialogsTheApplicationLook(application);
     QTranslator qtTranslator;
     QTranslator appTranslator;
     installJapaneseTranslations(qtTranslator, appTranslator);

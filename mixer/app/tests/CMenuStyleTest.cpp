@@ -18,7 +18,8 @@ const QColor kFill(255, 0, 255); // never drawn by the style
 const QColor kBackground(51, 51, 51);
 const QColor kHighlight(3, 148, 208);
 const QColor kDisabledHighlight(102, 102, 102);
-const QColor kNormalText(153, 153, 153);
+const QColor kNormalText(204, 204, 204);
+const QColor kSeparator(153, 153, 153);
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 
@@ -222,7 +223,7 @@ TEST(CMenuStyle, SeparatorDrawsALineAfterItsText)
     separator.menuItemType = QStyleOptionMenuItem::Separator;
     const QImage bare = render(style, QStyle::CE_MenuItem, separator);
     // cy = (0 + 8) / 2 = 4; the line runs from 5 to 94; a separator is never highlighted.
-    EXPECT_EQ(countOf(bare, QRect(5, 4, 90, 1), kNormalText), 90);
+    EXPECT_EQ(countOf(bare, QRect(5, 4, 90, 1), kSeparator), 90);
     EXPECT_EQ(name(bare.pixelColor(4, 4)), name(kBackground));
     EXPECT_EQ(name(bare.pixelColor(95, 4)), name(kBackground));
     EXPECT_EQ(colorsIn(bare, QRect(0, 0, 100, 9), kBackground).size(), 1);
@@ -232,11 +233,11 @@ TEST(CMenuStyle, SeparatorDrawsALineAfterItsText)
     const int w = separator.fontMetrics.horizontalAdvance(separator.text) + 5;
     const QImage titled = render(style, QStyle::CE_MenuItem, separator);
     EXPECT_EQ(name(titled.pixelColor(5 + w - 1, 10)), name(kBackground));
-    EXPECT_EQ(countOf(titled, QRect(5 + w, 10, 90 - w, 1), kNormalText), 90 - w);
+    EXPECT_EQ(countOf(titled, QRect(5 + w, 10, 90 - w, 1), kSeparator), 90 - w);
 
     separator.direction = Qt::RightToLeft;
     const QImage mirrored = render(style, QStyle::CE_MenuItem, separator);
-    EXPECT_EQ(countOf(mirrored, QRect(5, 10, 90 - w, 1), kNormalText), 90 - w);
+    EXPECT_EQ(countOf(mirrored, QRect(5, 10, 90 - w, 1), kSeparator), 90 - w);
     EXPECT_EQ(name(mirrored.pixelColor(95 - w, 10)), name(kBackground));
 }
 

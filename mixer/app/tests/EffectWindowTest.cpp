@@ -28,6 +28,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
 #include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
@@ -45,6 +47,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -226,6 +229,41 @@ TEST_F(EffectWindows, ChannelWindowLoadsItsPanelAndRetargetsIt)
     window->setChannel(1);
     EXPECT_EQ(channels->currentIndex(), 0) << "the odd channel of a pair selects the pair";
     EXPECT_TRUE(window->currentPanel()->property("callLog").toStringList().endsWith("setUnit 0"));
+}
+
+// The per-frame height of each image as the artwork table drew it (the source table, not the
+// program's copy).
+std::map<QString, int> drawnFrameHeights()
+{
+    std::map<QString, int> heights;
+    QFile table(QStringLiteral(LX62_MIXER_ARTWORK_TABLE));
+    EXPECT_TRUE(table.open(QIODevice::ReadOnly | QIODevice::Text));
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> columns = line.split('\t');
+        if (columns.size() > 3 && !line.startsWith('#')) {
+            heights[QString::fromLatin1(columns[0])] = columns[2].toInt();
+        }
+    }
+    return heights;
+}
+
+TEST_F(EffectWindows, ToolbarButtonsShowOneWholeFrameOfTheirImage)
+{
+    open(0, 2);
+    const std::map<QString, int> heights = drawnFrameHeights();
+    struct Button
+    {
+        QPoint place;
+        const char* image;
+    };
+    for (const Button& button : {Button{{8, 5}, "lx_btn_close"}, Button{{28, 5}, "lx_btn_minimum"},
+                                 Button{{67, 5}, "lx_btn_file"}}) {
+        const QWidget* shown = window->childAt(button.place);
+        ASSERT_NE(shown, nullptr) << button.image;
+        EXPECT_EQ(shown->pos(), button.place) << button.image;
+        EXPECT_EQ(shown->height(), heights.at(QString::fromLatin1(button.image)))
+            << button.image << ": a picture of another height shows a sliver of the next frame";
+    }
 }
 
 TEST_F(EffectWindows, HiddenWindowFollowsInsertChangesSoThePanelNeverEditsAnotherChannel)
@@ -533,6 +571,11 @@ class PanelKeysInPerson : public PresetListInPerson
 {
 };
 
+// The file menu as the X server shows it.
+class FileMenuInPerson : public PresetListInPerson
+{
+};
+
 } // namespace
 
 // With no preset file in the folder the box reads "---", and a click on the arrow opens nothing, as
@@ -617,6 +660,62 @@ TEST_F(PresetListInPerson, APresetRefusedFromTheListLeavesTheLoadedOneInTheBox)
     EXPECT_EQ(fake->peek(p::FxCompDrive, 1), 33) << "nothing of the damaged preset was loaded";
     EXPECT_EQ(presets->currentIndex(), brightAt);
     EXPECT_EQ(presets->boxText(), QStringLiteral("Bright"));
+}
+
+// The file menu's entries read as enabled before the pointer is on them: in the application's
+// text colour on the screen, not the grey of a disabled entry.
+TEST_F(FileMenuInPerson, EnabledEntriesShowInTheTextColourBeforeTheyAreHovered)
+{
+    open(0, 2);
+    window->show();
+    ASSERT_TRUE(lx62::mixer::testing::PersonAtWidgets::shown(window));
+    QWidget* fileButton = window->childAt(QPoint(67, 5));
+    ASSERT_NE(fileButton, nullptr);
+
+    // The menu runs its own loop: the screen is read from inside it, once the entry is drawn.
+    QImage entryOnScreen;
+    auto look = std::make_shared<std::function<void()>>();
+    *look = [&, look] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible() || menu->actions().isEmpty()) {
+            QTimer::singleShot(10, *look);
+            return;
+        }
+        const QRect entry = menu->actionGeometry(menu->actions().first());
+        const QPoint at = menu->mapToGlobal(entry.topLeft());
+        entryOnScreen = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, at.x(), at.y(), entry.width(), entry.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+        const bool drawn = entryOnScreen.pixelColor(0, entry.height() / 2) == QColor(51, 51, 51);
+        if (!drawn) {
+            QTimer::singleShot(10, *look);
+            return;
+        }
+        // For a person to look at: the X screen with the menu open.
+        const QString folder = qEnvironmentVariable("LX62_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(folder +
+                                                                 QStringLiteral("/screen-effect-file-menu.png"));
+        }
+        menu->close();
+    };
+    QTimer::singleShot(0, *look);
+    ASSERT_TRUE(hands.click(fileButton, QPoint(fileButton->width() / 2, fileButton->height() / 2)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }, 3000));
+    ASSERT_FALSE(entryOnScreen.isNull()) << "the menu was on the screen";
+
+    std::map<QRgb, int> inks;
+    for (int y = 0; y < entryOnScreen.height(); ++y) {
+        for (int x = 0; x < entryOnScreen.width(); ++x) {
+            const QRgb ink = entryOnScreen.pixel(x, y) & 0xffffff;
+            if (ink != 0x333333) {
+                ++inks[ink];
+            }
+        }
+    }
+    EXPECT_GT(inks[0xcccccc], 20) << "\"Open\" in the text colour (204, 204, 204)";
+    EXPECT_EQ(inks[0x999999], 0) << "no entry text in the grey that reads as disabled";
 }
 
 // Tab and Shift+Tab move the keys from knob to knob of the panel, as in any window; the arrow keys

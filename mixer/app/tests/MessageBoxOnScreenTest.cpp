@@ -82,7 +82,7 @@ TEST(MessageBoxOnScreen, IsDarkAndFixedSizeAsTheServerHoldsIt)
     ASSERT_NE(display, nullptr);
     const bool managed = windowManagerRuns(display.get());
 
-    NS_LXUtilities::giveMessageBoxesTheApplicationLook(*qApp);
+    NS_LXUtilities::giveDialogsTheApplicationLook(*qApp);
     MyMessageBox own(nullptr, QMessageBox::Question, QStringLiteral("Save the changes to the scene?"),
                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     QMessageBox other(QMessageBox::Warning, QStringLiteral("Panorel LX62"), QStringLiteral("The update failed."),

@@ -160,7 +160,7 @@ TEST(MyMessageBox, EveryBoxShownTakesTheApplicationsLook)
     QMessageBox before(QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("x"));
     const int systemLightness = lightness(before);
 
-    NS_LXUtilities::giveMessageBoxesTheApplicationLook(*qApp);
+    NS_LXUtilities::giveDialogsTheApplicationLook(*qApp);
     MyMessageBox own(nullptr, QMessageBox::Question, QStringLiteral("Store?"), QMessageBox::Yes | QMessageBox::No,
                      QMessageBox::Yes);
     QMessageBox other(QMessageBox::Information, QStringLiteral("Panorel LX62"), QStringLiteral("Update"),

@@ -204,7 +204,7 @@ TEST_F(SceneDialogs, AnEditEndedElsewhereKeepsTheNameAndEnterStoresItOnce)
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000)) << "closed and deleted";
 }
 
-TEST_F(SceneDialogs, EscapePutsTheNameBackThenASecondEscapeClosesWithoutStoring)
+TEST_F(SceneDialogs, OneEscapeClosesWithoutStoringAlsoWhileTheNameIsEdited)
 {
     QPointer<SceneStoreDlg> dialog = new SceneStoreDlg(nullptr, setup.get());
     QSignalSpy completed(dialog.data(), &SceneStoreDlg::sceneStoreCompleted);
@@ -212,13 +212,8 @@ TEST_F(SceneDialogs, EscapePutsTheNameBackThenASecondEscapeClosesWithoutStoring)
     CustomLineEdit* editor = dialog->nameField()->editor();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("Guitar"));
-    QTest::keyClick(editor, Qt::Key_Escape);
-    EXPECT_FALSE(editor->isVisible()) << "the edit has ended";
-    EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("Scene 1"));
-    EXPECT_TRUE(dialog->isVisible());
-
     fake->clearLog();
-    QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
     EXPECT_EQ(completed.count(), 0);
     EXPECT_TRUE(fake->calls().empty());
@@ -480,6 +475,43 @@ TEST_F(StoreDialogInPerson, OneReturnAfterTypingANameStoresIt)
     }
 }
 
+// One Escape leaves the dialog while the name is being edited, and stores nothing.
+TEST_F(StoreDialogInPerson, OneEscapeWhileTypingClosesWithoutStoring)
+{
+    QPointer<SceneStoreDlg> dialog = openStoreDialog();
+    ASSERT_FALSE(dialog.isNull()) << "the name being edited";
+    const QString before = scenes().sceneName(3);
+    QSignalSpy completed(dialog.data(), &SceneStoreDlg::sceneStoreCompleted);
+    ASSERT_TRUE(hands.type("Guitar"));
+    ASSERT_TRUE(hands.key(XK_Escape));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 3000)) << "one Escape closed it";
+    EXPECT_EQ(scenes().sceneName(3), before);
+    EXPECT_EQ(count("command 1 0"), 0) << "no store request";
+    EXPECT_EQ(completed.count(), 0);
+    delete dialog;
+}
+
+// Once the first edit has ended (a click in the list), one click in NAME edits it again: the text
+// typed then is the name one Return stores.
+TEST_F(StoreDialogInPerson, OneClickInTheNameEditsItAgainAndKeepsWhatIsTyped)
+{
+    QPointer<SceneStoreDlg> dialog = openStoreDialog();
+    ASSERT_FALSE(dialog.isNull()) << "the name being edited";
+    CustomLineEdit* editor = dialog->nameField()->editor();
+    ASSERT_TRUE(hands.click(dialog->sceneList(), row(5)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 3000)) << "the click ended the edit";
+
+    ASSERT_TRUE(hands.click(dialog->nameField(), QPoint(20, 7)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->isVisible() && editor->hasFocus(); }, 3000))
+        << "one click started an edit";
+    ASSERT_TRUE(hands.type("Bass"));
+    ASSERT_TRUE(hands.key(XK_Return));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 3000)) << "stored and closed";
+    EXPECT_EQ(scenes().sceneName(6).toStdString(), "Bass");
+    EXPECT_EQ(count("command 1 0"), 1) << "one store request";
+    delete dialog;
+}
+
 // A person who moves the mouse over the list while typing a name keeps the name edit: hovering
 // lights the entry under the pointer, the keys stay in the name, and Return stores the whole name
 // under the lit scene, once.
@@ -525,5 +557,23 @@ TEST_F(ImportDialogInPerson, HoveringTheOtherListLeavesTheKeysWhereTheyAre)
     ASSERT_TRUE(hands.key(XK_Down));
     EXPECT_EQ(files->currentIndex(), 1) << "the keys stayed in the file list";
     EXPECT_EQ(memories->currentIndex(), 5);
+    delete dialog;
+}
+
+// One Escape leaves the import dialog too, whichever list has the keys, and applies nothing.
+TEST_F(ImportDialogInPerson, OneEscapeClosesItAndAppliesNothing)
+{
+    scenes().setCurrentSceneNumber(3);
+    ASSERT_TRUE(scenes().importFile(nullptr, writeFileWithTwoScenes(), true));
+    const QString before = scenes().sceneName(3);
+    QPointer<ImportSceneDlg> dialog = new ImportSceneDlg(nullptr, setup.get());
+    ASSERT_TRUE(showWithPointerAt(dialog, QPoint(230, 20)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->fileList()->hasFocus(); }, 3000));
+    ASSERT_TRUE(hands.click(dialog.data(), QPoint(221 + 10, 214 + 8))) << "Import stages a scene";
+    fake->clearLog();
+    ASSERT_TRUE(hands.key(XK_Escape));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 3000)) << "one Escape closed it";
+    EXPECT_EQ(scenes().sceneName(3), before) << "nothing applied";
+    EXPECT_EQ(count("command 1 0"), 0);
     delete dialog;
 }

@@ -339,6 +339,20 @@ TEST_F(Strips, TheReverbTypeIsNotWrittenBeforeTheDeviceIsRead)
     }
 }
 
+// The reverb time reads in seconds as in the reverb plug-ins ("2.51s"); the return level, which no
+// plug-in edits, keeps the device's bare text.
+TEST_F(Strips, TheReverbTimeReadsInThePluginsUnit)
+{
+    fake->setText(param::FxRevTime, 40, u"2.51");
+    fake->setText(param::FxRevBus1Level, 90, u"-6.0");
+    MasterUnit master(nullptr, data.get());
+    fake->deviceChange(param::FxRevTime, 0, 40);
+    fake->deviceChange(param::FxRevBus1Level, 0, 90);
+    settle();
+    EXPECT_EQ(master.reverbTimeField()->shownText().toStdString(), "2.51s");
+    EXPECT_EQ(master.reverbReturnField()->shownText().toStdString(), "-6.0");
+}
+
 TEST_F(Strips, TheInsertPointFollowsTheChannelAndAnInsertedEffect)
 {
     ChStrip* first = strip(0);

@@ -37,6 +37,7 @@ public:
     PopupMenuBoxController2* reverbTypeBox() const { return m_type; }
     DialController* reverbTimeKnob() const { return m_time; }
     DialController* reverbReturnKnob() const { return m_return; }
+    TextSliderController* reverbTimeField() const { return m_timeField; }
     TextSliderController* reverbReturnField() const { return m_returnField; }
     DialController* panKnob() const { return m_pan; }
     SimpleToggleButtonController* muteButton() const { return m_mute; }

@@ -11,6 +11,7 @@ namespace {
 constexpr int kSceneCount = 20;
 constexpr int kItemHeight = 15;
 constexpr int kTextMargin = 4;
+constexpr int kNumberWidth = 20;
 
 } // namespace
 
@@ -68,13 +69,16 @@ ListBox* makeSceneList(QDialog* dialog, const QRect& geometry, const QString& it
     list->itemBackgroundColor = QColor(186, 186, 186);
     list->textColor = QColor(153, 153, 153);
     list->highlightTextColor = QColor(Qt::white);
+    list->numberBase = 1;
     QPalette colours = list->palette();
     colours.setColor(QPalette::Window, list->itemBackgroundColor);
     list->setPalette(colours);
     for (int i = 0; i < kSceneCount; ++i) {
         auto* entry = new MenuBoxItem;
         entry->entryRect = QRect(0, i * kSceneItemPitch, geometry.width(), kItemHeight);
-        entry->textRect = entry->entryRect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+        // The memory's number before its name, as the tool area's scene list shows it.
+        entry->numberRect = QRect(entry->entryRect.left(), entry->entryRect.top(), kNumberWidth, kItemHeight);
+        entry->textRect = entry->entryRect.adjusted(kNumberWidth + kTextMargin, 0, -kTextMargin, 0);
         if (i == markedRow) {
             entry->textColor = QColor(0, 128, 0);
             entry->highlightTextColor = QColor(0, 255, 0);

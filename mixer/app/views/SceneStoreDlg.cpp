@@ -8,6 +8,7 @@
 #include "mixer/app/widgets/ListBox.h"
 
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QShortcut>
 
 namespace {
@@ -65,6 +66,8 @@ SceneStoreDlg::SceneStoreDlg(QWidget* parent, SetupData* setupData)
     }
     m_name->setText(name);
     m_name->setEditable(true);
+    // One click in the name edits it again once the first edit has ended (a click in the list).
+    m_name->installEventFilter(this);
     for (int i = 0; i < kSceneCount; ++i) {
         m_list->setItemText(i, m_sceneMemory != nullptr ? m_sceneMemory->sceneName(i + 1) : QString());
     }
@@ -82,6 +85,16 @@ void SceneStoreDlg::showEvent(QShowEvent* event)
         m_list->setFocus();
         m_name->beginEdit();
     }
+}
+
+bool SceneStoreDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_name && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        m_name->beginEdit();
+        return true;
+    }
+    return SceneDialogFrame::eventFilter(watched, event);
 }
 
 void SceneStoreDlg::focusInEvent(QFocusEvent* event)
@@ -118,8 +131,6 @@ void SceneStoreDlg::slotOkButtonClicked()
 
 void SceneStoreDlg::slotCloseButtonClicked()
 {
-    if (isEditingName()) {
-        return;
-    }
+    // Also while the name is being edited: one Escape leaves the dialog, storing nothing.
     close();
 }

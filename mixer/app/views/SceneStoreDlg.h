@@ -33,6 +33,7 @@ public slots:
     void slotCloseButtonClicked();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include "mixer/app/binding/TextSliderController.h"
 #include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/CDial.h"
+#include "protocol/PluginParamNames.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -43,6 +44,9 @@ TextSliderController* makeField(QWidget* parent, const QRect& rect, const QColor
 
 void bindField(TextSliderController* field, uint16_t param, uint16_t element, ILXParmlink* provider)
 {
+    // A value a plug-in edits reads in the plug-in's unit here too ("2.51s", not "2.51").
+    const lx62::protocol::PluginParamName* named = lx62::protocol::pluginParamName(param);
+    field->setUnit(named != nullptr ? QString::fromLatin1(named->unit) : QString());
     field->bind(param, element, provider);
 }
 

@@ -10,7 +10,10 @@ namespace {
 const QColor kEntryBackground(51, 51, 51);
 const QColor kHighlight(3, 148, 208);
 const QColor kDisabledHighlight(102, 102, 102);
-const QColor kNormalText(153, 153, 153);
+// Enabled entries read in the application's text colour (its pull-downs' and fields'); the grey
+// 153 of old made every entry look disabled until the pointer was on it.
+const QColor kNormalText(204, 204, 204);
+const QColor kSeparator(153, 153, 153);
 const QColor kHighlightedText(255, 255, 255);
 const QColor kDisabledText(0, 0, 0);
 const QColor kMenuFrame(255, 255, 255);
@@ -153,7 +156,7 @@ void CMenuStyle::drawMenuItem(const QStyleOptionMenuItem& item, QPainter* painte
                                   QPalette::Text);
             w = item.fontMetrics.horizontalAdvance(item.text) + kTextMargin;
         }
-        painter->setPen(kNormalText);
+        painter->setPen(kSeparator);
         if (item.direction == Qt::RightToLeft) {
             painter->drawLine(r.left() + kTextMargin, cy, r.right() - w - kTextMargin, cy);
         } else {

@@ -1,6 +1,7 @@
 #include "mixer/app/widgets/MessageBoxLook.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QMessageBox>
 #include <QObject>
@@ -20,6 +21,35 @@ const char* const kLook = "QMessageBox { background-color: #2b2b2b; }"
                           "QMessageBox QPushButton:pressed { background-color: #1f1f1f; }"
                           "QMessageBox QPushButton:focus { outline: none; }";
 
+// The same look for the program's plain dialogs (the update's, the file choosers): they would
+// otherwise come up in the light system style beside the dark windows.
+const char* const kDialogLook =
+    "QDialog { background-color: #2b2b2b; color: #e8e8e8; }"
+    "QDialog QLabel, QDialog QCheckBox { color: #e8e8e8; }"
+    "QDialog QPushButton, QDialog QToolButton { color: #e8e8e8; background-color: #3c3c3c;"
+    " border: 1px solid #5c5c5c; border-radius: 3px; padding: 4px 14px; min-width: 64px; }"
+    "QDialog QToolButton { padding: 2px; min-width: 0px; }"
+    "QDialog QPushButton:default { border-color: #3cc8e6; }"
+    "QDialog QPushButton:hover, QDialog QToolButton:hover { background-color: #474747; }"
+    "QDialog QPushButton:pressed, QDialog QToolButton:pressed { background-color: #1f1f1f; }"
+    "QDialog QPushButton:disabled { color: #7a7a7a; }"
+    "QDialog QLineEdit, QDialog QComboBox { color: #e8e8e8; background-color: #1a1a1a;"
+    " border: 1px solid #5c5c5c; selection-background-color: #109bbe; }"
+    "QDialog QAbstractItemView { color: #e8e8e8; background-color: #1e1e1e; gridline-color: #3a3a3a;"
+    " border: 1px solid #5c5c5c; selection-background-color: #109bbe; }"
+    "QDialog QHeaderView::section { color: #cccccc; background-color: #333333; border: none;"
+    " border-right: 1px solid #2b2b2b; padding: 3px; }"
+    "QDialog QTableCornerButton::section { background-color: #333333; border: none; }"
+    "QDialog QProgressBar { color: #e8e8e8; background-color: #1a1a1a; border: 1px solid #5c5c5c;"
+    " text-align: center; }"
+    "QDialog QProgressBar::chunk { background-color: #109bbe; }"
+    "QDialog QScrollBar:vertical { background-color: #1e1e1e; width: 12px; margin: 0px; }"
+    "QDialog QScrollBar:horizontal { background-color: #1e1e1e; height: 12px; margin: 0px; }"
+    "QDialog QScrollBar::handle { background-color: #5c5c5c; border-radius: 3px; min-height: 20px;"
+    " min-width: 20px; }"
+    "QDialog QScrollBar::add-line, QDialog QScrollBar::sub-line { width: 0px; height: 0px; }"
+    "QDialog QScrollBar::add-page, QDialog QScrollBar::sub-page { background: none; }";
+
 class MessageBoxLook : public QObject
 {
 public:
@@ -31,6 +61,8 @@ protected:
         if (event->type() == QEvent::Polish) {
             if (auto* box = qobject_cast<QMessageBox*>(watched)) {
                 applyMessageBoxLook(*box);
+            } else if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+                applyDialogLook(*dialog);
             }
         }
         return false;
@@ -51,7 +83,18 @@ void applyMessageBoxLook(QMessageBox& box)
     }
 }
 
-void giveMessageBoxesTheApplicationLook(QApplication& application)
+void applyDialogLook(QDialog& dialog)
+{
+    // The mixer's own dialogs draw themselves from their images (frameless); a dialog that chose
+    // its own look keeps it.
+    if (!dialog.isWindow() || dialog.windowFlags().testFlag(Qt::FramelessWindowHint) ||
+        !dialog.styleSheet().isEmpty()) {
+        return;
+    }
+    dialog.setStyleSheet(QString::fromLatin1(kDialogLook));
+}
+
+void giveDialogsTheApplicationLook(QApplication& application)
 {
     application.installEventFilter(new MessageBoxLook(&application));
 }

@@ -3,7 +3,13 @@
 #include "standins/dawhost/HostControls.h"
 #include "standins/dawhost/HostServiceObjects.h"
 
+#include "platform/text/Text.h"
+#include "platform/text/TypedNumber.h"
+#include "testsupport/TypedNumberCases.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -180,9 +186,9 @@ TEST_F(HostControlsTest, ListTextsShowTheValueAndTypedTextChoosesAnEntry)
     EXPECT_EQ(u"On", toggle->displayText());
 }
 
-// A number typed into a list of numbers is taken by its value, as the list reads; a list of words
-// takes a whole number as its step.
-TEST_F(HostControlsTest, ATypedNumberChoosesTheListTextOfItsValue)
+// A number typed into a list of numbers takes the nearest text shown, as a plug-in's value field
+// takes it; a list of words takes a whole number as its step.
+TEST_F(HostControlsTest, ATypedNumberChoosesTheNearestListText)
 {
     const char16* levels[] = {u"2.45", u"2.50", u"2.55", u"6.45", nullptr};
     const char16* gains[] = {u" +4dBu", u"-10dBV", nullptr};
@@ -194,13 +200,14 @@ TEST_F(HostControlsTest, ATypedNumberChoosesTheListTextOfItsValue)
         int32 chosen; // -1: refused
     };
     const Case cases[] = {
-        {levels, u"2.5", 1},     {levels, u"2.50", 1},  {levels, u" 2.5 ", 1}, {levels, u"+2.5", 1},
-        {levels, u"2.503", 1},   {levels, u"2.548", 2}, {levels, u"6.45", 3},  {levels, u"2.53", -1},
-        {levels, u"3", -1},      {levels, u"1", -1},    {levels, u"2.5dB", -1}, {levels, u"2,5", -1},
-        {levels, u"nan", -1},    {levels, u"", -1},     {gains, u"4", 0},       {gains, u"+4dBU", 0},
-        {gains, u"-10", 1},      {gains, u"-10dBu", -1}, {types, u"Clean", 1},  {types, u"2", 2},
+        {levels, u"2.5", 1},   {levels, u"2.50", 1},  {levels, u" 2.5 ", 1},  {levels, u"+2.5", 1},
+        {levels, u"2.503", 1}, {levels, u"2.548", 2}, {levels, u"6.45", 3},   {levels, u"2.53", 2},
+        {levels, u"3", 2},     {levels, u"1", 0},     {levels, u"9", 3},      {levels, u"2.5dB", -1},
+        {levels, u"nan", -1},  {levels, u"", -1},     {gains, u"4", 0},       {gains, u"+4dBU", 0},
+        {gains, u"-10", 1},    {gains, u"-10dBv", 1}, {types, u"Clean", 1},   {types, u"2", 2},
         {types, u"2.0", -1},
     };
+    const lx62::testing::LocaleForMark pointLocale('.');
     for (const Case& c : cases) {
         IPtr<HostControl> list = make(HostListParameter::iid);
         list->setOwner(owner, 4000);
@@ -210,6 +217,36 @@ TEST_F(HostControlsTest, ATypedNumberChoosesTheListTextOfItsValue)
         const std::string shown(typed.begin(), typed.end());
         EXPECT_EQ(c.chosen >= 0 ? kResultOk : kResultFalse, list->userTypeText(c.typed)) << "\"" << shown << "\"";
         EXPECT_EQ(std::max(c.chosen, 0), list->value()) << "\"" << shown << "\"";
+    }
+}
+
+// The pane's Drive knob reads a typed number as the strip's own value field does (the shared table),
+// a decimal comma where the person's locale writes one.
+TEST_F(HostControlsTest, APaneKnobReadsTypedNumbersAsThePluginsFieldDoes)
+{
+    std::vector<std::u16string> texts;
+    for (int step = 0; step <= 200; ++step) {
+        const std::string text = lx62::text::format("%5.2f", 0.05 * step);
+        texts.emplace_back(text.begin(), text.end());
+    }
+    std::vector<const char16*> table;
+    for (const std::u16string& text : texts) {
+        table.push_back(text.c_str());
+    }
+    table.push_back(nullptr);
+    for (const lx62::testing::TypedDriveCase& c : lx62::testing::kTypedDriveCases) {
+        const lx62::testing::LocaleForMark locale(c.mark);
+        if (lx62::text::userDecimalMark() != c.mark) {
+            GTEST_SKIP() << "no locale with the decimal mark " << c.mark << " installed";
+        }
+        IPtr<HostControl> knob = make(HostListParameter::iid);
+        knob->setOwner(owner, 4000);
+        knob->setTexts(table.data());
+        knob->setValue(100, 0);
+        const std::string typed(c.typed);
+        EXPECT_EQ(c.step >= 0 ? kResultOk : kResultFalse, knob->userTypeText(std::u16string(typed.begin(), typed.end())))
+            << '"' << typed << "\" " << c.mark;
+        EXPECT_EQ(c.step >= 0 ? c.step : 100, knob->value()) << '"' << typed << "\" " << c.mark;
     }
 }
 

@@ -88,6 +88,7 @@ std::vector<std::string> readAll(ChildProcess& child, std::optional<int>& exitCo
 // text) in the list it pops below itself.
 constexpr int kSettingsTab[2] = {316, 16};
 constexpr int kReverbTab[2] = {190, 16};
+constexpr int kPhonesTab[2] = {68, 16};
 constexpr int kHpfField[2] = {40, 72};
 constexpr int kHpfRow120[2] = {40, 83 + 4 * 16 + 8};
 constexpr int kHpfRow40[2] = {40, 83 + 8};
@@ -133,6 +134,11 @@ TEST_F(ScreensProgramTest, TheSetupWindowAndThePanesAreDrawnAndAPersonsClicksWri
         return space != std::string::npos && shown.substr(space + 1) != "\"" + shown.substr(0, space) + "\"";
     };
 
+    // The phones page, for a person to look at.
+    ASSERT_TRUE(click(kPhonesTab)) << lx62::kernel::testing::joinedLines(lines);
+    ASSERT_TRUE(step({"--png-at", "0", (folder / "phones").string()},
+                     "png " + (folder / "phones" / (std::string(kSetup) + ".png")).string()))
+        << lx62::kernel::testing::joinedLines(lines);
     // The reverb page, once the device's reverb-time texts are there (before, the list shows bare
     // steps); a reverb time typed (and one the device cannot read), its picture.
     ASSERT_TRUE(click(kReverbTab)) << lx62::kernel::testing::joinedLines(lines);

@@ -12,10 +12,13 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QPluginLoader>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using lx62::testsupport::FakeParmlink;
 namespace p = lx62::protocol::param;
@@ -28,6 +31,24 @@ QObject* loadPanel(const QString& name)
     QObject* root = loader.instance();
     EXPECT_NE(root, nullptr) << name.toStdString() << ": " << loader.errorString().toStdString();
     return root;
+}
+
+// A panel's editor in a window, editing `unit` of the memory; a null editor when it did not load.
+struct OpenPanel
+{
+    ILXEffect* effect = nullptr;
+    QWidget* editor = nullptr;
+};
+OpenPanel openPanel(const QString& name, QWidget& window, ILXParmlink* memory, int unit)
+{
+    QObject* root = loadPanel(name);
+    auto* effect = root != nullptr ? qobject_cast<ILXEffect*>(root) : nullptr;
+    QWidget* editor = effect != nullptr ? effect->createEditor(&window, 0x0162) : nullptr;
+    if (editor != nullptr) {
+        effect->setParmlink(memory);
+        effect->setUnit(unit);
+    }
+    return {effect, editor};
 }
 
 // The knob of a parameter in a panel's editor.
@@ -170,14 +191,11 @@ TEST(FxPanelPlugins, KnobsTakeThePluginsNamesAndUnits)
         fake->setRange(c.param, 0, 127);
         fake->poke(c.param, 0, 5);
         fake->setText(c.param, 5, c.deviceText);
-        QObject* root = loadPanel(QString::fromLatin1(c.panel));
-        ASSERT_NE(root, nullptr);
-        auto* effect = qobject_cast<ILXEffect*>(root);
         QWidget window;
-        QWidget* editor = effect->createEditor(&window, 0x0162);
+        const OpenPanel opened = openPanel(QString::fromLatin1(c.panel), window, fake.get(), 0);
+        ILXEffect* effect = opened.effect;
+        QWidget* editor = opened.editor;
         ASSERT_NE(editor, nullptr);
-        effect->setParmlink(fake.get());
-        effect->setUnit(0);
         // The panel's own copy of the controls: known here by name and property only.
         auto* field = editor->findChild<QWidget*>(QStringLiteral("field%1").arg(c.param));
         ASSERT_NE(field, nullptr);
@@ -187,6 +205,55 @@ TEST(FxPanelPlugins, KnobsTakeThePluginsNamesAndUnits)
         effect->setParmlink(nullptr);
         delete editor;
     }
+}
+
+// A knob whose device texts run from negative to positive (a gain) lights its ring from the value
+// that reads 0, not from the bottom of its range: at 0 dB nothing is lit, above it the right half.
+TEST(FxPanelPlugins, AGainKnobLightsItsRingFromZero)
+{
+    auto fake = lx62::com::make<FakeParmlink>();
+    for (uint16_t id = p::FxCompBypass; id <= p::FxEqPeqGain; ++id) {
+        fake->setRange(id, 0, 180);
+    }
+    fake->setText(p::FxEqMidGain, 0, u"-15.0");
+    fake->setText(p::FxEqMidGain, 90, u"0");
+    fake->setText(p::FxEqMidGain, 180, u"15.0");
+    fake->poke(p::FxEqMidGain, 2, 90);
+    QWidget window;
+    const OpenPanel opened = openPanel(QStringLiteral("fx_channelstrip"), window, fake.get(), 2);
+    ILXEffect* effect = opened.effect;
+    QWidget* editor = opened.editor;
+    ASSERT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    QAbstractSlider* knob = dial(editor, p::FxEqMidGain);
+    ASSERT_NE(knob, nullptr);
+    ASSERT_EQ(knob->value(), 90);
+
+    // Pixels of the panel's accent (0x109bbe) around the knob, left and right of its top.
+    const QRect around = knob->parentWidget()->geometry().adjusted(-6, -6, 6, 6);
+    const auto lit = [&](bool right) {
+        const QImage picture = editor->grab().toImage();
+        int count = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y) {
+            for (int x = around.left(); x <= around.right(); ++x) {
+                // A band over the top stays out: the lit arc starts there.
+                if (right ? x <= around.center().x() + 2 : x >= around.center().x() - 2) {
+                    continue;
+                }
+                const QColor c = picture.pixelColor(x, y);
+                count += std::abs(c.red() - 0x10) + std::abs(c.green() - 0x9b) + std::abs(c.blue() - 0xbe) < 60;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(lit(false), 0) << "at 0 dB the left half stays dark";
+    EXPECT_EQ(lit(true), 0) << "and so does the right";
+    fake->deviceChange(p::FxEqMidGain, 2, 160);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return knob->value() == 160; }, 2000));
+    EXPECT_GT(lit(true), 10) << "above 0 dB the ring lights to the right of its top";
+    EXPECT_EQ(lit(false), 0) << "and not from the bottom of the range";
+    effect->setParmlink(nullptr);
+    delete editor;
 }
 
 int main(int argc, char** argv)

@@ -12,6 +12,9 @@
 #include "plugins/channelstrip/editor/tests/ChStripEditorFixture.h"
 #include "testsupport/FakeParmlink.h"
 
+#include "platform/text/TypedNumber.h"
+#include "testsupport/TypedNumberCases.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -430,6 +433,25 @@ TEST_F(ChStripEditorTest, AnalyzerReadsTypedTextsWithAndWithoutADevice)
         }
     }
     storage_->setFallbackProvider(nullptr);
+}
+
+// The Drive field reads a typed number as the brand host's pane knob does (the shared table): past
+// the range the end, between steps the nearer, a decimal comma where the person's locale writes one.
+TEST_F(ChStripEditorTest, TheDriveFieldReadsTypedNumbersAsThePaneKnobDoes)
+{
+    const TestEditor& editor = open([](TestEditor&) {});
+    ZK2XTextAnalyzer drive(kCsDrive, &editor);
+    for (const lx62::testing::TypedDriveCase& c : lx62::testing::kTypedDriveCases) {
+        const lx62::testing::LocaleForMark locale(c.mark);
+        if (lx62::text::userDecimalMark() != c.mark) {
+            GTEST_SKIP() << "no locale with the decimal mark " << c.mark << " installed";
+        }
+        std::string text = c.typed;
+        EXPECT_EQ(drive.isValid(text.data()), c.step >= 0) << '"' << c.typed << "\" " << c.mark;
+        if (c.step >= 0) {
+            EXPECT_EQ(drive.textToValue(c.typed), float(c.step)) << '"' << c.typed << "\" " << c.mark;
+        }
+    }
 }
 
 } // namespace
