@@ -45,6 +45,7 @@ using lx62::device::testing::memoryDifferences;
 
 constexpr int kStepMs = 30000;
 constexpr const char* kDriverAsked = "driver asked:";
+constexpr const char* kDeviceAdded = "device add \"";
 
 // The windows the person opens, by the title the extension gives them.
 constexpr const char* kSetupTitle = "window AudioHardwareSetupPanel title \"Korvat LX62 Hardware Setup\"";
@@ -96,6 +97,9 @@ struct Replug
     std::chrono::milliseconds gap{0};
     // Not unplugged but silent this long, with the panel changed meanwhile.
     std::chrono::seconds stall{0};
+    // The person opens the setup window and the two editors (which ask for the meters as they
+    // open); without them only the host's own asking runs the meters again after a replug.
+    bool windows = true;
 };
 
 std::string commandMessage(ModelCommand type)
@@ -161,9 +165,10 @@ public:
             return fault("the insert does not reach the device");
         }
         // The effects are linked once the device reported them: asked again until they open.
-        if (!host_.stepUntil({"--action-at", "0"}, kSetupTitle) ||
-            !host_.stepUntil({"--set-at", "0", "Audio 1", "editReverb", "1"}, kReverbTitle) ||
-            !host_.stepUntil({"--set-at", "0", "Audio 1", "editInsert", "1"}, kInsertTitle)) {
+        if (replug_.windows &&
+            (!host_.stepUntil({"--action-at", "0"}, kSetupTitle) ||
+             !host_.stepUntil({"--set-at", "0", "Audio 1", "editReverb", "1"}, kReverbTitle) ||
+             !host_.stepUntil({"--set-at", "0", "Audio 1", "editInsert", "1"}, kInsertTitle))) {
             return fault("the windows do not open");
         }
         if (replug_.project) {
@@ -192,9 +197,13 @@ public:
             std::this_thread::sleep_for(replug_.away);
             device_.mustControl("plug");
             const size_t opened = static_cast<size_t>(time) + 1;
-            if (!host_.waitFor(kSetupTitle, opened) || !host_.waitFor(kReverbTitle, opened) ||
-                !host_.waitFor(kInsertTitle, opened)) {
+            if (replug_.windows &&
+                (!host_.waitFor(kSetupTitle, opened) || !host_.waitFor(kReverbTitle, opened) ||
+                 !host_.waitFor(kInsertTitle, opened))) {
                 return fault("replug " + std::to_string(time) + ": the windows do not come back");
+            }
+            if (!replug_.windows && !host_.waitFor(kDeviceAdded, opened)) {
+                return fault("replug " + std::to_string(time) + ": the device is not taken again");
             }
             if (std::string wrong = memoryAsBefore("replug " + std::to_string(time)); !wrong.empty()) {
                 return wrong;
@@ -460,7 +469,8 @@ TEST(ReplugProcess, ThePersonsMixerStateAndWindowsComeBackAfterUnplugAndPlug)
         {"burst-60", false, 5, std::chrono::seconds(0), true, std::chrono::milliseconds(60)},
         {"burst-120", false, 5, std::chrono::seconds(0), true, std::chrono::milliseconds(120)},
         {"burst-at-once", false, 5, std::chrono::seconds(0), true},
-        {"stall", false, 0, std::chrono::seconds(0), false, {}, std::chrono::seconds(5)}};
+        {"stall", false, 0, std::chrono::seconds(0), false, {}, std::chrono::seconds(5)},
+        {"pane-only", false, 2, std::chrono::seconds(0), false, {}, std::chrono::seconds(0), false}};
     std::vector<std::future<std::string>> results;
     for (const Replug& replug : kReplugs) {
         results.push_back(std::async(std::launch::async, [&replug, &home] {
