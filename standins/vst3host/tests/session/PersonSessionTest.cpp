@@ -614,12 +614,12 @@ public:
     }
 
     // In the brand host's stall the panel also changes what the pane of its pair 3-4 shows: the
-    // pairing itself (undone in a later stall), or, with the inputs paired before and after, the
-    // pair's strip insert and the phase of its first input (now and then of its second too). The
-    // panes only show what the device reports: the device's memory may change nowhere else than
-    // the panel (and the device's own rules, a pairing's copy of the channel) put it, and the host
-    // writes nothing back (a pane told of a paired input's phase would write it to the partner:
-    // every phase change comes while the inputs stay paired).
+    // pairing itself (undone in a later stall; never in a session's first), or, with the inputs
+    // paired before and after, the pair's strip insert and the phase of its first input (now and
+    // then of its second too). The panes only show what the device reports: the device's memory
+    // may change nowhere else than the panel (and the device's own rules, a pairing's copy of the
+    // channel) put it, and the host writes nothing back (a pane told of a paired input's phase
+    // would write it to the partner: every phase change comes while the inputs stay paired).
     void changePanesOnThePanel(std::mt19937& random)
     {
         namespace param = lx62::protocol::param;
@@ -634,17 +634,22 @@ public:
         bool pairKept = paired;
         if (!paired) {
             flip(param::ChPairOnf, kPairInput, 1);
-        } else if (inserted || random() % 3 != 0) {
+        } else if (inserted || panelStalls_ == 0 || random() % 3 != 0) {
             // The pair's strip on the device's third strip unit, or gone again.
             flip(param::ChFxInsPostPatch, kPairInput, 3);
         } else {
             flip(param::ChPairOnf, kPairInput, 1);
             pairKept = false;
         }
+        ++panelStalls_;
         if (pairKept) {
             flip(param::ChPhaseOnf, kPairInput, 1);
+            // The second input's own phase now and then, unlike the first's: a pane that wrote the
+            // first's to its partner would show there too.
             if (random() % 3 == 0) {
-                flip(param::ChPhaseOnf, kPairInput + 1, 1);
+                const int32_t unlike = device_.value(param::ChPhaseOnf, kPairInput) == 0 ? 1 : 0;
+                device_.mustControl("set " + std::to_string(param::ChPhaseOnf) + " " +
+                                    std::to_string(kPairInput + 1) + " " + std::to_string(unlike));
             }
         }
         for (const auto& [address, value] : device_.memory()) {
@@ -1502,6 +1507,8 @@ private:
     bool pressed_ = false;
     // The person's last input on a guide was a wheel step or a value key: its guide may stay open.
     bool guideWanted_ = false;
+    // The stalls whose panel changed the panes (the first keeps the pair 3-4 paired).
+    int panelStalls_ = 0;
     // The strip field the wheel turned last, lit while the pointer rests on it.
     std::optional<StripField> litField_;
     // Where the editor lies in the host's window (the brand host's; 0, 0 in the stand-in host's).
