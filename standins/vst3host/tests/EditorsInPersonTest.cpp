@@ -947,7 +947,7 @@ struct GuideKnob
 
 // The host's loop time within which a guide the mouse opened has closed after the release: its
 // travel of 200 ms, and a margin for the release's way to the editor and its idle turns.
-constexpr double kGuideTravelAndMargin = 0.2 + 0.4;
+constexpr int kGuideTravelAndMarginMs = 200 + 400;
 
 const std::map<std::string, std::vector<GuideKnob>> kGuideKnobs = {
     {"channel_strip",
@@ -978,7 +978,8 @@ TEST_P(EditorsInPerson, AQuickDoubleClickOnAGuideKnobLeavesItsGuideClosed)
         person.doubleClick();
         // Shrinking from the release on, the guide is closed once its travel (200 ms) and a small
         // margin of the host's loop have passed: a person does not see it open a moment later.
-        EXPECT_TRUE(wait([&] { return picture(k.shows) == atRest; }, kGuideTravelAndMargin))
+        turn(kGuideTravelAndMarginMs);
+        EXPECT_TRUE(picture(k.shows) == atRest)
             << "the guide closed within its travel and a margin after the release, nothing lit";
         turn(300);
         EXPECT_TRUE(picture(k.shows) == atRest) << "the guide stays closed";
