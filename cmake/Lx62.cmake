@@ -131,16 +131,17 @@ function(lx62_test_part_filters out)
 endfunction()
 
 # lx62_add_test(name LABEL unit|integration|gui [TSAN] SOURCES ... LIBS ... [ENV k=v ...] [PCH owner]
-#               [SCREEN WxH] [PARTS part filter ...])
+#               [SCREEN WxH [NO_WINDOW_MANAGER]] [PARTS part filter ...])
 # One CTest entry per test program; every run gets its own temporary work folder and registry.
 # TSAN marks tests of concurrent code, which the test command also runs under ThreadSanitizer.
 # PCH names another precompiled-header owner (lx62_test_precompiled_header) than the common one.
-# SCREEN: the program needs an X server and runs only on a private one of that size (below).
+# SCREEN: the program needs an X server and runs only on a private one of that size (below);
+# NO_WINDOW_MANAGER as there.
 # PARTS splits a long program into CTest entries <name>.<part> that each run a share of its cases
 # (lx62_test_part_filters), so that each stays far inside its timeout on a slow machine and the
 # parts run side by side.
 function(lx62_add_test name)
-    cmake_parse_arguments(ARG "TSAN" "LABEL;TIMEOUT;PCH;SCREEN" "SOURCES;LIBS;ENV;PARTS" ${ARGN})
+    cmake_parse_arguments(ARG "TSAN;NO_WINDOW_MANAGER" "LABEL;TIMEOUT;PCH;SCREEN" "SOURCES;LIBS;ENV;PARTS" ${ARGN})
     if(NOT ARG_LABEL)
         set(ARG_LABEL unit)
     endif()
@@ -167,8 +168,12 @@ function(lx62_add_test name)
         set_property(GLOBAL APPEND PROPERTY LX62_TSAN_TESTS ${name})
     endif()
     if(ARG_SCREEN)
+        set(bare)
+        if(ARG_NO_WINDOW_MANAGER)
+            set(bare NO_WINDOW_MANAGER)
+        endif()
         lx62_add_x11_test(${name} PROGRAM ${name} SCREEN ${ARG_SCREEN} LABELS ${ARG_LABEL}
-                          TIMEOUT ${ARG_TIMEOUT} ENV ${ARG_ENV} PARTS ${ARG_PARTS})
+                          TIMEOUT ${ARG_TIMEOUT} ENV ${ARG_ENV} PARTS ${ARG_PARTS} ${bare})
         return()
     endif()
     math(EXPR timeout "${ARG_TIMEOUT} * ${LX62_TEST_TIMEOUT_SCALE}")
@@ -189,7 +194,7 @@ function(lx62_add_test name)
 endfunction()
 
 # lx62_add_x11_test(name PROGRAM target SCREEN WxH [CASES filter [X_ONLY filter]] [ARGS ...] [LABELS ...]
-#                   [TIMEOUT s] [ENV ...] [PARTS part filter ...])
+#                   [TIMEOUT s] [ENV ...] [PARTS part filter ...] [NO_WINDOW_MANAGER])
 # Runs a test program on a private X server of the given size (cmake/run-in-xvfb.sh), in a fresh
 # work folder like every other test, so windows reach a real display and a person's pointer and keys
 # (XTest) a real server without touching the user's: no other test sees an X server at all
@@ -198,8 +203,16 @@ endfunction()
 # out (X_ONLY, when only some of them need the server and the rest run there too). Without Xvfb, or when the program skips its cases for want of a server, ctest shows the run
 # as skipped.
 # PARTS: as lx62_add_test's, each part on a server of its own.
+# NO_WINDOW_MANAGER: the cases are written for a server without a window manager, or start openbox
+# themselves in the world that wants one: the server gets none, also where LX62_WINDOW_MANAGER asks
+# for one for every other X test (which would otherwise be a second on the display, or one the
+# cases do not expect).
 function(lx62_add_x11_test name)
-    cmake_parse_arguments(ARG "" "PROGRAM;SCREEN;TIMEOUT;CASES;X_ONLY" "ARGS;LABELS;ENV;PARTS" ${ARGN})
+    cmake_parse_arguments(ARG "NO_WINDOW_MANAGER" "PROGRAM;SCREEN;TIMEOUT;CASES;X_ONLY" "ARGS;LABELS;ENV;PARTS"
+                          ${ARGN})
+    if(ARG_NO_WINDOW_MANAGER)
+        list(APPEND ARG_ENV LX62_WINDOW_MANAGER=)
+    endif()
     if(NOT ARG_LABELS)
         set(ARG_LABELS gui)
     endif()

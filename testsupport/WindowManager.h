@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -35,9 +36,15 @@ public:
     WindowManager& operator=(const WindowManager&) = delete;
 
     // Starts openbox on DISPLAY and waits (bounded) until it manages the screen; false with the
-    // reason when it could not.
+    // reason when it could not. A server started with a window manager (LX62_WINDOW_MANAGER,
+    // cmake/run-in-xvfb.sh) keeps that one: a second would end at once, and the case has the
+    // window manager it asked for; stopping then leaves it running.
     bool start(Display* display, std::string& error)
     {
+        if (const char* given = std::getenv("LX62_WINDOW_MANAGER");
+            given && *given && owner(display) != None && managing(display)) {
+            return true;
+        }
         // A window manager that ended a moment ago may still own the screen's selection, and its
         // announcement stays on the root window: take it away, so that only the new one's counts.
         const ::Window before = owner(display);

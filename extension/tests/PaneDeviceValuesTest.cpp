@@ -238,4 +238,78 @@ TEST_F(PaneDeviceValues, AnAmpChosenInAPaneStaysInsertedAndTheDevicesTypeReaches
     EXPECT_TRUE(host.showsValue("Audio 2", "effectType", 3)) << host.log();
 }
 
+// A text typed into a pane knob, with the knob's input and insert, reaches the device at that
+// knob's own value and nowhere else: the device's whole memory after it differs from before only
+// there (and where the device's own rule follows a morph position). The text is the one the knob
+// shows for another value, as a person reads it there; every value starts unlike its default, and
+// each knob's partner (the other input, the other strip units) holds a value unlike the typed one.
+struct TypedKnob
+{
+    const char* owner;
+    const char* control;
+    uint16_t param;
+    uint16_t element;
+    int start;
+    int typed;
+};
+
+TEST_F(PaneDeviceValues, ATextTypedIntoAPaneKnobChangesOnlyThatKnobsValueOnTheDevice)
+{
+    startHost({"LX62 Input 1", "LX62 Input 2"}, {LX62_STRIP_M_BUNDLE, LX62_CLEAN_BUNDLE, LX62_CRUNCH_BUNDLE,
+                                                 LX62_LEAD_BUNDLE, LX62_DRIVE_BUNDLE});
+    // Every strip unit's drive and morph position, and both inputs' reverb sends, unlike their
+    // defaults and unlike each other.
+    for (uint16_t unit = 0; unit < 4; ++unit) {
+        device.mustControl("set 44 " + std::to_string(unit) + " " + std::to_string(40 + 30 * unit));
+        device.mustControl("set 54 " + std::to_string(unit) + " " + std::to_string(10 + 20 * unit));
+    }
+    device.mustControl("set 14 1 100");
+    // The strip on input 1 (the device's first strip unit), the lead amp on input 2.
+    personSets("Audio 1", "insertMode", 1);
+    ASSERT_TRUE(device.waitForValue(param::ChFxInsPostPatch, 0, 1)) << host.log();
+    personSets("Audio 2", "insertMode", 1);
+    personSets("Audio 2", "effectType", 3);
+    ASSERT_TRUE(holdsSteadily(param::GtrFxType, 0, 2)) << host.log();
+
+    const std::vector<TypedKnob> knobs = {
+        {"Audio 1", "reverbSend", param::ChSendFxBusLevel, 0, 90, 60},
+        {"Audio 2", "reverbSend", param::ChSendFxBusLevel, 1, 30, 100},
+        {"Audio 1", "driveAmount", param::FxCompDrive, 0, 150, 25},
+        {"Audio 1", "morphFactor", param::FxMorphValue, 0, 70, 15},
+        {"Audio 2", "gleadOutputLevel", param::GtrFxLeadOutput, 0, 80, 33},
+    };
+    int mark = device.value(param::ChPhaseOnf, 1);
+    for (const TypedKnob& knob : knobs) {
+        SCOPED_TRACE(std::string(knob.control) + " of " + knob.owner);
+        const std::string at = std::to_string(knob.param) + " " + std::to_string(knob.element) + " ";
+        // The text the knob shows at the value to type, then the knob at its start on the panel.
+        device.mustControl("set " + at + std::to_string(knob.typed));
+        const std::string text = host.shownText(knob.owner, knob.control, knob.typed);
+        ASSERT_FALSE(text.empty()) << host.log();
+        device.mustControl("set " + at + std::to_string(knob.start));
+        ASSERT_TRUE(host.showsValue(knob.owner, knob.control, knob.start)) << host.log();
+        const lx62::device::testing::DeviceMemoryValues before = device.memory();
+
+        ASSERT_TRUE(host.step({"--type-at", "0", knob.owner, knob.control, text}));
+        ASSERT_TRUE(device.waitForValue(knob.param, knob.element, knob.typed)) << "typed \"" << text << "\"\n"
+                                                                               << host.log();
+        // All the host sends for the text has reached the device once a change the person makes
+        // after it has (input 2's phase).
+        mark = mark == 0 ? 1 : 0;
+        personSets("Audio 2", "phaseInvert", mark);
+        ASSERT_TRUE(device.waitForValue(param::ChPhaseOnf, 1, mark)) << host.log();
+        std::vector<lx62::device::testing::MemoryAddress> expected = {{knob.param, knob.element, 0},
+                                                                      {param::ChPhaseOnf, 1, 0}};
+        if (knob.param == param::FxMorphValue) {
+            for (const uint16_t follower : lx62::protocol::kMorphControlledParams) {
+                expected.push_back({follower, knob.element, 0});
+            }
+        }
+        EXPECT_EQ(std::vector<std::string>{},
+                  lx62::device::testing::memoryDifferences(before, device.memory(), expected))
+            << "typed \"" << text << "\" into " << knob.control << " of " << knob.owner;
+        EXPECT_TRUE(host.showsValue(knob.owner, knob.control, knob.typed)) << host.log();
+    }
+}
+
 } // namespace

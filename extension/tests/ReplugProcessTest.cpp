@@ -7,7 +7,9 @@
 // without a project, replugs without a pause (the device goes again while its kept scene is
 // restored: no warning; the windows may come back well after the first look), one unplug of ten
 // seconds, and a device that stays plugged in but stalls while its panel changes values: the windows
-// and the pane show them once it answers again, and the device hears only the read.
+// and the pane show them once it answers again, and the device hears only the read. After every
+// replug the device's meters run again (the host asks for them: they tell it that the device still
+// answers), and a stall after the replugs is read.
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
 #include "server/link/SysExEncoder.h"
@@ -43,6 +45,7 @@ using lx62::device::testing::memoryDifferences;
 
 constexpr int kStepMs = 30000;
 constexpr const char* kDriverAsked = "driver asked:";
+constexpr const char* kDeviceAdded = "device add \"";
 
 // The windows the person opens, by the title the extension gives them.
 constexpr const char* kSetupTitle = "window AudioHardwareSetupPanel title \"Korvat LX62 Hardware Setup\"";
@@ -94,6 +97,9 @@ struct Replug
     std::chrono::milliseconds gap{0};
     // Not unplugged but silent this long, with the panel changed meanwhile.
     std::chrono::seconds stall{0};
+    // The person opens the setup window and the two editors (which ask for the meters as they
+    // open); without them only the host's own asking runs the meters again after a replug.
+    bool windows = true;
 };
 
 std::string commandMessage(ModelCommand type)
@@ -159,9 +165,10 @@ public:
             return fault("the insert does not reach the device");
         }
         // The effects are linked once the device reported them: asked again until they open.
-        if (!host_.stepUntil({"--action-at", "0"}, kSetupTitle) ||
-            !host_.stepUntil({"--set-at", "0", "Audio 1", "editReverb", "1"}, kReverbTitle) ||
-            !host_.stepUntil({"--set-at", "0", "Audio 1", "editInsert", "1"}, kInsertTitle)) {
+        if (replug_.windows &&
+            (!host_.stepUntil({"--action-at", "0"}, kSetupTitle) ||
+             !host_.stepUntil({"--set-at", "0", "Audio 1", "editReverb", "1"}, kReverbTitle) ||
+             !host_.stepUntil({"--set-at", "0", "Audio 1", "editInsert", "1"}, kInsertTitle))) {
             return fault("the windows do not open");
         }
         if (replug_.project) {
@@ -190,9 +197,13 @@ public:
             std::this_thread::sleep_for(replug_.away);
             device_.mustControl("plug");
             const size_t opened = static_cast<size_t>(time) + 1;
-            if (!host_.waitFor(kSetupTitle, opened) || !host_.waitFor(kReverbTitle, opened) ||
-                !host_.waitFor(kInsertTitle, opened)) {
+            if (replug_.windows &&
+                (!host_.waitFor(kSetupTitle, opened) || !host_.waitFor(kReverbTitle, opened) ||
+                 !host_.waitFor(kInsertTitle, opened))) {
                 return fault("replug " + std::to_string(time) + ": the windows do not come back");
+            }
+            if (!replug_.windows && !host_.waitFor(kDeviceAdded, opened)) {
+                return fault("replug " + std::to_string(time) + ": the device is not taken again");
             }
             if (std::string wrong = memoryAsBefore("replug " + std::to_string(time)); !wrong.empty()) {
                 return wrong;
@@ -200,6 +211,13 @@ public:
             if (!host_.showsValue("Audio 1", "insertMode", kInsert.value, kStepMs)) {
                 return fault("replug " + std::to_string(time) + ": the pane shows another insert");
             }
+            if (std::string wrong = metersRun("replug " + std::to_string(time)); !wrong.empty()) {
+                return wrong;
+            }
+        }
+        if (std::string wrong = stallIsRead("after " + std::to_string(replug_.times) + " replugs");
+            !wrong.empty()) {
+            return wrong;
         }
         return end();
     }
@@ -268,6 +286,39 @@ private:
         return fault(when + ": the device's memory is not what it was:\n" + text);
     }
 
+    // The device's meters run: the host asked for them again after the plug (the device comes
+    // back with them off; they tell the host that it still answers). "" or what is wrong.
+    std::string metersRun(const std::string& when)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+        while (device_.mustControl("status").find("\nmeters on\n") == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return fault(when + ": the device's meters are off, the host did not ask for them again:\n" +
+                             device_.mustControl("status"));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return "";
+    }
+
+    // A stall after the replugs is read: silent longer than the host's watch waits while the panel
+    // turns input 1's phase, the pane shows it once the device answers again, and the device holds
+    // nothing else than before but that phase. "" or what is wrong.
+    std::string stallIsRead(const std::string& when)
+    {
+        const int phase = device_.value(kPhaseParam, 0) == 0 ? 1 : 0;
+        device_.mustControl("silent on");
+        device_.mustControl("set " + std::to_string(kPhaseParam) + " 0 " + std::to_string(phase));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        device_.mustControl("silent off");
+        if (!host_.showsValue("Audio 1", "phaseInvert", phase, kStepMs)) {
+            return fault(when + ": after a stall the pane does not show the phase the panel set (" +
+                         std::to_string(phase) + ")");
+        }
+        before_[{kPhaseParam, 0, 0}].value = phase;
+        return memoryAsBefore(when + ", after a stall");
+    }
+
     // Windows of `templateName` open now, by the host's log.
     size_t openNow(const std::string& templateName) const
     {
@@ -304,6 +355,13 @@ private:
         }
         if (host_.count("person warned") != 0) {
             return fault("the person is warned");
+        }
+        const std::string after = "after " + std::to_string(replug_.times) + " replugs";
+        if (std::string wrong = metersRun(after); !wrong.empty()) {
+            return wrong;
+        }
+        if (std::string wrong = stallIsRead(after); !wrong.empty()) {
+            return wrong;
         }
         // The device hears the person again.
         host_.step({"--set-at", "0", "AudioHardwareSetupPanel", "hpf", "1"});
@@ -383,6 +441,8 @@ private:
 
     // Input 1's reverb send, which the person changes to know that the device heard the host.
     static constexpr uint16_t kSendMarkParam = 14;
+    // Input 1's phase, which the panel turns in a stall.
+    static constexpr uint16_t kPhaseParam = 2;
 
     const Replug& replug_;
     lx62::device::testing::DeviceMemoryValues before_;
@@ -409,7 +469,8 @@ TEST(ReplugProcess, ThePersonsMixerStateAndWindowsComeBackAfterUnplugAndPlug)
         {"burst-60", false, 5, std::chrono::seconds(0), true, std::chrono::milliseconds(60)},
         {"burst-120", false, 5, std::chrono::seconds(0), true, std::chrono::milliseconds(120)},
         {"burst-at-once", false, 5, std::chrono::seconds(0), true},
-        {"stall", false, 0, std::chrono::seconds(0), false, {}, std::chrono::seconds(5)}};
+        {"stall", false, 0, std::chrono::seconds(0), false, {}, std::chrono::seconds(5)},
+        {"pane-only", false, 2, std::chrono::seconds(0), false, {}, std::chrono::seconds(0), false}};
     std::vector<std::future<std::string>> results;
     for (const Replug& replug : kReplugs) {
         results.push_back(std::async(std::launch::async, [&replug, &home] {

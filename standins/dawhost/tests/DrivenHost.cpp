@@ -47,9 +47,28 @@ bool DrivenHost::showsValue(const std::string& owner, const std::string& control
     });
 }
 
+std::string DrivenHost::shownText(const std::string& owner, const std::string& control, int value,
+                                  int patienceMs)
+{
+    // control <what> <kind> value <value> "<text>"
+    std::string text;
+    const std::string wanted = " value " + std::to_string(value) + " \"";
+    asksUntil(owner, control, patienceMs, [&](const std::string& line) {
+        const size_t at = line.find(wanted);
+        const size_t close = line.rfind('"');
+        if (at == std::string::npos || line.ends_with(kNotShown) || close < at + wanted.size()) {
+            return false;
+        }
+        text = line.substr(at + wanted.size(), close - at - wanted.size());
+        return true;
+    });
+    return text;
+}
+
 bool DrivenHost::hides(const std::string& owner, const std::string& control, int patienceMs)
 {
-    return asksUntil(owner, control, patienceMs, [](const std::string& line) { return line.ends_with(kNotShown); });
+    return asksUntil(owner, control, patienceMs,
+                     [](const std::string& line) { return line.ends_with(kNotShown); });
 }
 
 bool DrivenHost::asksUntil(const std::string& owner, const std::string& control, int patienceMs,

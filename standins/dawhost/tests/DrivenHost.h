@@ -34,6 +34,10 @@ public:
     // acts on a person's change in its idle calls); false when it does not within `patienceMs`.
     // A pane's control its view does not lay out shows nothing.
     bool showsValue(const std::string& owner, const std::string& control, int value, int patienceMs = 10000);
+    // The text the control shows once it shows `value` (what a person reads there); empty when it
+    // does not within `patienceMs`.
+    std::string shownText(const std::string& owner, const std::string& control, int value,
+                          int patienceMs = 10000);
     // Asks the same until the pane's view does not lay the control out (a person does not see it).
     bool hides(const std::string& owner, const std::string& control, int patienceMs = 10000);
     // Asks the same step until a line starts with `line`, for windows that open once the device

@@ -146,7 +146,11 @@ const PersonCase kCases[] = {
      Point{91, 71},
      1,
      false,
-     {{"100", 0.507246}, {"", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {kNines, 1.0},
+     {{"100", 0.507246},
+      {"", std::nullopt},
+      {"nan", std::nullopt},
+      {"0x10", std::nullopt},
+      {kNines, 1.0},
       {kNines, std::nullopt}}},
     // The amp's GAIN knob hands its double-click to its value box, also 2 px beside its centre;
     // the knob dragged.
@@ -941,6 +945,10 @@ struct GuideKnob
     Area shows;    // the guide grown and what it lights
 };
 
+// The host's loop time within which a guide the mouse opened has closed after the release: its
+// travel of 200 ms, and a margin for the release's way to the editor and its idle turns.
+constexpr int kGuideTravelAndMarginMs = 200 + 400;
+
 const std::map<std::string, std::vector<GuideKnob>> kGuideKnobs = {
     {"channel_strip",
      {{{395, 158}, 14, 60, 41, Area{280, 55, 497, 214}},  // MID Q, the EQ graph and the band lamps
@@ -968,8 +976,11 @@ TEST_P(EditorsInPerson, AQuickDoubleClickOnAGuideKnobLeavesItsGuideClosed)
         const double before = valueOf(k.tag);
         const size_t since = log().size();
         person.doubleClick();
-        turn(300); // the editor has the double-click
-        EXPECT_TRUE(wait([&] { return picture(k.shows) == atRest; })) << "the guide closed, nothing lit";
+        // Shrinking from the release on, the guide is closed once its travel (200 ms) and a small
+        // margin of the host's loop have passed: a person does not see it open a moment later.
+        turn(kGuideTravelAndMarginMs);
+        EXPECT_TRUE(picture(k.shows) == atRest)
+            << "the guide closed within its travel and a margin after the release, nothing lit";
         turn(300);
         EXPECT_TRUE(picture(k.shows) == atRest) << "the guide stays closed";
         EXPECT_EQ(valueOf(k.tag), before);

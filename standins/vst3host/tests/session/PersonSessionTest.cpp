@@ -137,6 +137,48 @@ std::vector<lx62::vst3host::session::Point> knobs(Family family, int model)
     return {};
 }
 
+// The controls the table of every knob turns: the knobs (the reverb's ten value boxes, each a
+// parameter its graph's handles move too).
+std::vector<lx62::vst3host::session::Point> tableKnobs(Family family, int model)
+{
+    if (family != Family::kReverb) {
+        return knobs(family, model);
+    }
+    std::vector<lx62::vst3host::session::Point> boxes;
+    for (const int x : {336, 473}) {
+        for (int y = 36; y <= 96; y += 15) {
+            boxes.push_back({x, y});
+        }
+    }
+    return boxes;
+}
+
+// What an EQ guide or field lights while in use: its band's curve and marker, and the band lamps.
+constexpr ScreenCheck::Box kEqGraphAndLamps{280, 55, 497, 214};
+
+// The strip's value fields beside its small knobs (editor coordinates: 11 pixels high, 25 or 30
+// wide), each with its knob. A field the wheel turned stays lit, with its knob and an EQ field's
+// band, until the pointer leaves it or a button is released over it: what the person's input holds
+// lit, as a guide the wheel opened stays open.
+struct StripField
+{
+    ScreenCheck::Box field;
+    lx62::vst3host::session::Point knob;
+};
+const std::vector<StripField> kStripFields = {
+    {{109, 66, 134, 77}, {89, 71}},     {{109, 84, 134, 95}, {89, 89}},
+    {{109, 102, 134, 113}, {89, 107}},  {{109, 180, 134, 191}, {89, 185}},
+    {{104, 198, 134, 209}, {89, 203}},  {{109, 216, 134, 227}, {89, 221}},
+    {{316, 172, 346, 183}, {306, 177}}, {{321, 190, 346, 201}, {306, 195}},
+    {{408, 154, 433, 165}, {393, 159}}, {{403, 172, 433, 183}, {393, 177}},
+    {{408, 190, 433, 201}, {393, 195}}, {{490, 172, 520, 183}, {480, 177}},
+    {{495, 190, 520, 201}, {480, 195}}, {{495, 224, 520, 235}, {480, 229}}};
+
+bool inside(const ScreenCheck::Box& box, int x, int y)
+{
+    return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+}
+
 // The switches whose section greys a knob: it turns while one of them is off (the strip's
 // compressor knobs with the compressor's, its EQ knobs with the EQ's, Total Gain with either; Drive
 // and Morph always).
@@ -371,7 +413,7 @@ public:
         }
         // A menu's loop holds the host's requests back: no guide is asked for while one shows.
         screen_.emplace(person_.display(), window_, std::move(newEditor), panels(editor_.family, width, height),
-                        [this] { return menuShown() ? std::vector<ScreenCheck::Box>() : openGuides(); });
+                        [this] { return menuShown() ? std::vector<ScreenCheck::Box>() : heldByInput(); });
         // What moves by itself at rest (meters) is no paint's fault.
         screen_->learnLiveAreas(2000);
         driver_.emplace(person_, window_);
@@ -402,8 +444,16 @@ public:
             return stall(action);
         }
         const bool fieldWasOpen = person_.focus() != keyboardAtRest_;
+        // A guide the press opens (none was held open by a wheel step or a value key before it).
+        const bool pressOpensGuide =
+            editor_.family == Family::kStrip && !guideWanted_ &&
+            (action.kind == Action::Kind::kClick || action.kind == Action::Kind::kDoubleClick ||
+             action.kind == Action::Kind::kDrag || action.kind == Action::Kind::kHold ||
+             action.kind == Action::Kind::kEnter);
         calls_.personIdle(false);
         driver_->play(action);
+        const std::string closed =
+            pressOpensGuide && !menuShown() ? guidesClosedAfterTheRelease() : std::string();
         // A guide a wheel step or a value key opened stays open a while after the last one; one
         // the mouse opened closes with its button.
         if (action.kind == Action::Kind::kWheel || action.kind == Action::Kind::kKey) {
@@ -412,6 +462,7 @@ public:
                    action.kind != Action::Kind::kType) {
             guideWanted_ = false;
         }
+        followLitField(action);
         // A field that closed may leave its value shown a while by design (the amps hold a box
         // just typed into for up to 2 s): the screen is taken once that has passed. Also one the
         // action opened and closed itself (a double-click, text and Return, Escape or Tab).
@@ -424,7 +475,79 @@ public:
         const bool handsOff = action.kind == Action::Kind::kMove || action.kind == Action::Kind::kRest;
         valueHeld_ = valueHeld_ || action.kind == Action::Kind::kWheel ||
                      (editor_.family == Family::kStrip && !handsOff);
-        return checkAtRest(false);
+        const std::string rest = checkAtRest(false);
+        return closed.empty() || rest.empty() ? closed + rest : closed + "\n  and: " + rest;
+    }
+
+    // A guide the mouse opened shrinks from the release on and is closed once its travel (200 ms)
+    // and a small margin for the release's way to the editor and its idle turns have passed, counted
+    // from the host's first answer after the release (its loop runs then): a person does not see it
+    // still open a moment after the click. "" or how long it stayed.
+    std::string guidesClosedAfterTheRelease()
+    {
+        constexpr auto kTravel = std::chrono::milliseconds(200);
+        constexpr auto kMargin = std::chrono::milliseconds(500);
+        std::optional<Clock::time_point> firstAnswer;
+        std::vector<ScreenCheck::Box> open;
+        do {
+            open = openGuides();
+            const Clock::time_point now = Clock::now();
+            if (!firstAnswer) {
+                firstAnswer = now;
+            }
+            if (!open.empty() && now - *firstAnswer > kTravel + kMargin) {
+                return "a magnified guide the press opened is still open " +
+                       std::to_string(
+                           std::chrono::duration_cast<std::chrono::milliseconds>(now - *firstAnswer)
+                               .count()) +
+                       " ms after the release, about (" + std::to_string(open.front().left) + "," +
+                       std::to_string(open.front().top) + ")-(" + std::to_string(open.front().right) + "," +
+                       std::to_string(open.front().bottom) + ") (its travel is 200 ms)";
+            }
+        } while (!open.empty() && hostAlive());
+        return "";
+    }
+
+    // A strip field the wheel turned stays lit until the pointer leaves it, or a button is pressed
+    // and released (over it, or elsewhere once the pointer has left it); a key, text or a rest
+    // leave it as it is.
+    void followLitField(const Action& action)
+    {
+        if (editor_.family != Family::kStrip) {
+            return;
+        }
+        const bool pointerActs = action.kind != Action::Kind::kRest && action.kind != Action::Kind::kType &&
+                                 action.kind != Action::Kind::kKey;
+        if (litField_ && pointerActs &&
+            (action.kind != Action::Kind::kWheel || !inside(litField_->field, action.x, action.y))) {
+            litField_.reset();
+        }
+        if (action.kind == Action::Kind::kWheel) {
+            for (const StripField& f : kStripFields) {
+                if (inside(f.field, action.x, action.y)) {
+                    litField_ = f;
+                }
+            }
+        }
+    }
+
+    // What the person's input holds open or lit over the editor now: the guides open, and a field
+    // the wheel turned with its knob (an EQ field with its band's curve, marker and lamp).
+    std::vector<ScreenCheck::Box> heldByInput()
+    {
+        std::vector<ScreenCheck::Box> held = openGuides();
+        if (litField_) {
+            constexpr int kKnobHalf = 7;
+            const lx62::vst3host::session::Point k = litField_->knob;
+            held.push_back(litField_->field);
+            held.push_back({k.x - kKnobHalf, k.y - kKnobHalf, k.x + kKnobHalf + 1, k.y + kKnobHalf + 1});
+            const std::vector<uint16_t> section = sectionSwitches(editor_.family, k);
+            if (std::find(section.begin(), section.end(), lx62::protocol::param::FxEqBypass) !=
+                section.end()) {
+                held.push_back(kEqGraphAndLamps);
+            }
+        }
+        return held;
     }
 
     // The device stops answering, some of the editor's values change on its panel meanwhile, then
@@ -491,11 +614,12 @@ public:
     }
 
     // In the brand host's stall the panel also changes what the pane of its pair 3-4 shows: the
-    // phase of the pair's first input (now and then of its second too), and either the pair's
-    // strip insert or the pairing itself (undone in a later stall). The panes only show what the
-    // device reports: the device's memory may change nowhere else than the panel (and the
-    // device's own rules, a pairing's copy of the channel) put it, and the host writes nothing
-    // back (a pane told of the phase would write it to the partner).
+    // pairing itself (undone in a later stall; never in a session's first), or, with the inputs
+    // paired before and after, the pair's strip insert and the phase of its first input (now and
+    // then of its second too). The panes only show what the device reports: the device's memory
+    // may change nowhere else than the panel (and the device's own rules, a pairing's copy of the
+    // channel) put it, and the host writes nothing back (a pane told of a paired input's phase
+    // would write it to the partner: every phase change comes while the inputs stay paired).
     void changePanesOnThePanel(std::mt19937& random)
     {
         namespace param = lx62::protocol::param;
@@ -507,17 +631,26 @@ public:
         };
         const bool paired = device_.value(param::ChPairOnf, kPairInput) != 0;
         const bool inserted = device_.value(param::ChFxInsPostPatch, kPairInput) != 0;
+        bool pairKept = paired;
         if (!paired) {
             flip(param::ChPairOnf, kPairInput, 1);
-        } else if (inserted || random() % 3 != 0) {
+        } else if (inserted || panelStalls_ == 0 || random() % 3 != 0) {
             // The pair's strip on the device's third strip unit, or gone again.
             flip(param::ChFxInsPostPatch, kPairInput, 3);
         } else {
             flip(param::ChPairOnf, kPairInput, 1);
+            pairKept = false;
         }
-        flip(param::ChPhaseOnf, kPairInput, 1);
-        if (random() % 3 == 0) {
-            flip(param::ChPhaseOnf, kPairInput + 1, 1);
+        ++panelStalls_;
+        if (pairKept) {
+            flip(param::ChPhaseOnf, kPairInput, 1);
+            // The second input's own phase now and then, unlike the first's: a pane that wrote the
+            // first's to its partner would show there too.
+            if (random() % 3 == 0) {
+                const int32_t unlike = device_.value(param::ChPhaseOnf, kPairInput) == 0 ? 1 : 0;
+                device_.mustControl("set " + std::to_string(param::ChPhaseOnf) + " " +
+                                    std::to_string(kPairInput + 1) + " " + std::to_string(unlike));
+            }
         }
         for (const auto& [address, value] : device_.memory()) {
             const auto was = before.find(address);
@@ -717,6 +850,34 @@ public:
             return failure;
         }
         return endHost();
+    }
+
+    // One drag that turns the knob at `knob` wherever it stands: pressed a few pixels left of its
+    // middle and run 60 pixels up and right while its value (the device's, of the parameter the
+    // host's view finds there) lies in the lower half of its range, else down and left (as the
+    // person's first two actions: the same way in every knob mode).
+    Action dragThatTurns(const lx62::vst3host::session::Point& knob)
+    {
+        bool up = true;
+        std::string why;
+        const std::optional<std::string> found =
+            askHost("find " + std::to_string(knob.x) + " " + std::to_string(knob.y), {"found:"}, why);
+        std::istringstream tag(found ? found->substr(6) : std::string());
+        uint32_t id = 0;
+        if (tag >> id) {
+            if (const auto mapped = ids_.find(id); mapped != ids_.end()) {
+                const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(mapped->second);
+                up = !d || 2 * device_.value(mapped->second, 0) < d->minimum + d->maximum;
+            }
+        }
+        constexpr int kDistance = 60;
+        Action a;
+        a.kind = Action::Kind::kDrag;
+        a.x = std::clamp(knob.x - 3, 0, width_ - 1);
+        a.y = std::clamp(knob.y + (up ? 2 : -2), 0, height_ - 1);
+        a.x2 = std::clamp(knob.x + (up ? 3 : -9), 0, width_ - 1);
+        a.y2 = std::clamp(knob.y + (up ? -kDistance : kDistance), 0, height_ - 1);
+        return a;
     }
 
     // The editor's controls the person turned (the host performed their edit in a person's action).
@@ -930,7 +1091,6 @@ private:
         // a few milliseconds into its growth covers them) and off the knob's own field (to its right).
         constexpr int kProbes[][2] = {{0, 0}, {-12, 0}, {0, -12}, {0, 12}};
         constexpr int kGuideHalf = 54;
-        constexpr ScreenCheck::Box kEqGraphAndLamps{280, 55, 497, 214};
         std::vector<lx62::vst3host::session::Point> guides;
         std::string points;
         for (const auto& knob : knobs(editor_.family, editor_.model)) {
@@ -1024,7 +1184,7 @@ private:
                                         : person_.focus() != keyboardAtRest_ ? ScreenCheck::Input::kField
                                                                              : ScreenCheck::Input::kNone,
                                         std::max(valueHeld_ ? kFieldHoldMs : 0, pressed_ ? kClickJumpHoldMs : 0),
-                                        guideWanted_));
+                                        guideWanted_ || litField_.has_value()));
         // One the mouse opened closes with its button: the host's view finds none open at rest
         // after a press (the brand host's editor has no new editor to differ from).
         if (!guideWanted_ && !menuShown()) {
@@ -1380,6 +1540,10 @@ private:
     bool pressed_ = false;
     // The person's last input on a guide was a wheel step or a value key: its guide may stay open.
     bool guideWanted_ = false;
+    // The stalls whose panel changed the panes (the first keeps the pair 3-4 paired).
+    int panelStalls_ = 0;
+    // The strip field the wheel turned last, lit while the pointer rests on it.
+    std::optional<StripField> litField_;
     // Where the editor lies in the host's window (the brand host's; 0, 0 in the stand-in host's).
     lx62::vst3host::session::Point origin_{0, 0};
     // The device's log: lines read, writes of the action so far, writes heard at rest, each
@@ -1432,8 +1596,10 @@ protected:
         int turnedByHand = 0;
     };
 
-    // One session: `script` played, or `count` actions drawn from the seed.
-    Result runSession(uint32_t seed, int count, const std::vector<Action>& script)
+    // One session: `script` played, or `count` actions drawn from the seed; with `everyKnob` one
+    // drag on each of the editor's knobs instead (sections switched on, so that none is greyed),
+    // each of which must turn its control.
+    Result runSession(uint32_t seed, int count, const std::vector<Action>& script, bool everyKnob = false)
     {
         const SessionEditor& editor = GetParam();
         Result result;
@@ -1452,6 +1618,19 @@ protected:
             device.mustControl("set " + std::to_string(kReverbType) + " 0 " + std::to_string(editor.model));
         }
         startUnlikeDefaults(device, editor, seed);
+        const std::vector<lx62::vst3host::session::Point> knobsOfEditor =
+            tableKnobs(editor.family, editor.model);
+        if (everyKnob) {
+            std::set<uint16_t> switches;
+            for (const auto& knob : knobsOfEditor) {
+                for (const uint16_t id : sectionSwitches(editor.family, knob)) {
+                    switches.insert(id);
+                }
+            }
+            for (const uint16_t id : switches) {
+                device.mustControl("set " + std::to_string(id) + " 0 0");
+            }
+        }
         Session session(editor, device, person, tag);
         result.failure = session.open(static_cast<int>(seed % 3));
         // The opening knob is one not greyed as the person comes to it (the device's switches).
@@ -1463,10 +1642,21 @@ protected:
         ActionGenerator generator(seed, session.width(), session.height(), landmarks(editor.family, editor.model),
                                   editor.family == Family::kPlain ? 0 : count, knobs(editor.family, editor.model),
                                   usable);
-        const size_t total = script.empty() ? static_cast<size_t>(count) : script.size();
+        const size_t total = everyKnob        ? knobsOfEditor.size()
+                             : script.empty() ? static_cast<size_t>(count)
+                                              : script.size();
         for (size_t i = 0; result.failure.empty() && i < total; ++i) {
-            result.played.push_back(script.empty() ? generator.next() : script[i]);
+            const int turnedBefore = session.turnedByHand();
+            result.played.push_back(everyKnob        ? session.dragThatTurns(knobsOfEditor[i])
+                                    : script.empty() ? generator.next()
+                                                     : script[i]);
             result.failure = session.play(result.played.back());
+            if (everyKnob && result.failure.empty() && session.turnedByHand() != turnedBefore + 1) {
+                result.failure = "the drag on the knob at (" + std::to_string(knobsOfEditor[i].x) + "," +
+                                 std::to_string(knobsOfEditor[i].y) + ") turned " +
+                                 std::to_string(session.turnedByHand() - turnedBefore) +
+                                 " control(s) by hand, not its own one";
+            }
         }
         if (result.failure.empty()) {
             result.failure = session.finish();
@@ -1603,6 +1793,43 @@ std::vector<SessionEditor> carriedEditors()
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, PersonSession, ::testing::ValuesIn(carriedEditors()),
+                         [](const ::testing::TestParamInfo<SessionEditor>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A table of every knob of each editor of the strip, the amps and the reverbs in this host: one drag
+// each, from device values unlike the defaults with the sections switched on. After each, the
+// session's checks: one gesture whose values each reach the host once, host and device agreeing,
+// the device's whole memory changed only where the drag wrote, the screen as a new editor's.
+class EveryKnob : public PersonSession
+{
+};
+
+TEST_P(EveryKnob, OneDragTurnsItInOneGestureAndHostDeviceAndScreenAgree)
+{
+    LX62_SKIP_WITHOUT_X_SERVER();
+    ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
+    const SessionEditor& editor = GetParam();
+    constexpr uint32_t kSeed = 4000;
+    const Result result = runSession(kSeed, 0, {}, true);
+    std::cout << "every knob of " << editor.name << ": " << result.played.size() << " drag(s), "
+              << result.turnedByHand << " control(s) turned by hand, " << result.newEditors
+              << " new editor(s) compared with the screen\n";
+    EXPECT_TRUE(result.failure.empty()) << replayText(kSeed, result, writeSession(kSeed, result));
+}
+
+std::vector<SessionEditor> editorsWithKnobs()
+{
+    std::vector<SessionEditor> editors;
+    for (const SessionEditor& e : carriedEditors()) {
+        if (e.host == Host::kVst3Host && e.family != Family::kPlain) {
+            editors.push_back(e);
+        }
+    }
+    return editors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Knobs, EveryKnob, ::testing::ValuesIn(editorsWithKnobs()),
                          [](const ::testing::TestParamInfo<SessionEditor>& info) {
                              return std::string(info.param.name);
                          });
