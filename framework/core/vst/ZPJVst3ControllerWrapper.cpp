@@ -340,6 +340,14 @@ void ZPJVst3ControllerWrapper::resyncFromDevice()
     }
 }
 
+tresult ZPJVst3ControllerWrapper::applyGuiValue(ParamID id, ParamValue value)
+{
+    if (linkedStorage != nullptr && isStorageIndex(id) && limitHostValue(value)) {
+        value = linkedStorage->normalizedOnStep(static_cast<int32_t>(id), static_cast<float>(value));
+    }
+    return ZVst3ControllerWrapper::applyGuiValue(id, value);
+}
+
 tresult ZPJVst3ControllerWrapper::applyDeviceValue(ParamID id, ParamValue value)
 {
     return applyGuiValue(id, value);
