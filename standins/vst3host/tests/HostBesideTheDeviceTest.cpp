@@ -6,17 +6,26 @@
 #include "standins/vst3host/tests/LinkedPluginTest.h"
 
 #include "sdk/vst/IEditController.h"
+#include "testsupport/TestFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
+#include "testsupport/ScreenPictures.h"
 
 namespace {
 
@@ -70,7 +79,9 @@ protected:
     void openEditor()
     {
         std::string error;
-        editor = EditorHost::open(*plugin, EditorHost::Parent::kHeadless, error);
+        // In a real window where the test has an X server, as a person sees the editor.
+        editor = EditorHost::open(
+            *plugin, std::getenv("DISPLAY") ? EditorHost::Parent::kX11 : EditorHost::Parent::kHeadless, error);
         ASSERT_TRUE(editor) << error;
     }
 
@@ -207,46 +218,225 @@ TEST_P(GesturesAtClose, EveryGestureTheHostHeardBeginEnds)
 INSTANTIATE_TEST_SUITE_P(Close, GesturesAtClose, ::testing::ValuesIn(kCloseCases),
                          [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
-// The channel strip's editor while the linked device is away: opened so, or left open (and opened
-// again) when it went. A person's drag on the Drive knob and a Return reach nobody; once the
-// device is back the host holds the device's value.
+// The channel strip's Morph (device parameter 54, 121 steps) dragged in each of the host's knob
+// modes, in moves that land on and between the device's half steps (the relative mode's first
+// drag lands on 26.5 and 29.5 of 120): every value the host is told is one of the device's steps,
+// and its plain value, from the value as the handler's log keeps it (six decimals, as a host's lane
+// may), is the step the device received, in order. And the host's own values on and between half
+// steps (its lane played back): the device plays the plain value the host shows for each.
+constexpr ParamID kMorph = 20;
+constexpr uint16_t kMorphOnDevice = 54;
+
+struct MorphDrag
+{
+    int x1, y1, x2, y2;
+};
+
+const MorphDrag kMorphDrags[] = {{277, 252, 283, 206}, {283, 206, 284, 204}, {284, 204, 290, 230},
+                                 {290, 230, 291, 229}};
+
+class MorphInEveryKnobMode : public HostBesideTheDevice, public ::testing::WithParamInterface<int32>
+{
+};
+
+TEST_P(MorphInEveryKnobMode, TheHostIsToldTheStepsTheDevicePlays)
+{
+    ASSERT_NO_FATAL_FAILURE(linkAndRun("morph" + std::to_string(GetParam()), LX62_CHSTRIP_S_BUNDLE, true,
+                                       {"set 54 0 17"}));
+    IPtr<IEditController2> knobs;
+    ASSERT_EQ(plugin->getController()->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&knobs)),
+              kResultOk);
+    knobs->setKnobMode(GetParam());
+    IEditController* controller = plugin->getController();
+    ASSERT_TRUE(turnUntil([&] { return hostPlain(kMorph) == 17; }));
+    const size_t logFrom = device.log().size();
+    const size_t callsFrom = plugin->getHandler().log().size();
+    for (const MorphDrag& d : kMorphDrags) {
+        editor->drag(d.x1, d.y1, d.x2, d.y2);
+        turn();
+    }
+    // The plain values in the order the host was told them, each where it differs from the one
+    // before (the device hears only changes), starting from the device's 17.
+    std::vector<int32_t> told;
+    int32_t last = 17;
+    const std::vector<std::string>& calls = plugin->getHandler().log();
+    for (size_t i = callsFrom; i < calls.size(); ++i) {
+        unsigned int id = 0;
+        double value = 0.0;
+        if (std::sscanf(calls[i].c_str(), "performEdit %u %lf", &id, &value) != 2 || id != kMorph) {
+            continue;
+        }
+        const double steps = value * 120.0;
+        EXPECT_NEAR(steps, std::round(steps), 1e-3) << calls[i] << ": between two of the device's steps";
+        const auto plain = static_cast<int32_t>(std::lround(controller->normalizedParamToPlain(kMorph, value)));
+        if (plain != last) {
+            told.push_back(plain);
+            last = plain;
+        }
+    }
+    ASSERT_FALSE(told.empty()) << joined(calls);
+    ASSERT_TRUE(device.waitForValue(kMorphOnDevice, 0, told.back()))
+        << "host " << told.back() << ", device " << device.value(kMorphOnDevice);
+    std::vector<int32_t> heard;
+    for (const auto& change : lx62::device::testing::paramChangesIn(device.log(), logFrom)) {
+        if (change.param == kMorphOnDevice) {
+            heard.push_back(change.value);
+        }
+    }
+    EXPECT_EQ(told, heard) << joined(calls);
+
+    // The host's lane played back: values on, beside and between half steps.
+    const float half = 26.5f / 120.0f;
+    for (const double value : {double(half), double(std::nextafter(half, 0.0f)), double(std::nextafter(half, 1.0f)),
+                               0.2208333, 0.245833, 26.25 / 120.0, 26.75 / 120.0, 0.5 / 120.0, 119.5 / 120.0}) {
+        controller->setParamNormalized(kMorph, value);
+        const auto plain = static_cast<int32_t>(std::lround(controller->normalizedParamToPlain(kMorph, value)));
+        EXPECT_TRUE(device.waitForValue(kMorphOnDevice, 0, plain))
+            << value << ": the host shows " << plain << ", the device plays " << device.value(kMorphOnDevice);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KnobMode, MorphInEveryKnobMode, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int32>& info) {
+                             return "mode" + std::to_string(info.param);
+                         });
+
+// An editor while the linked device is away: opened so, left open when it went (also with a value
+// field open), or closed and opened again. The channel strip shows its "not attached" cover, an amp
+// says the device's absence in every value box (the value box far from the pointer shows, and shows
+// something else once the device is back); a person's drag on a knob and a Return reach nobody;
+// once the device is back the host holds the device's value. Headless, and in a real window on
+// the test's Xvfb (with and without a window manager).
+enum class Away
+{
+    kAtOpen,
+    kAfterOpening,
+    kWithFieldOpen,
+    kAndReopened,
+};
+
 struct AwayCase
 {
     const char* name;
-    bool awayAtOpen;
-    bool reopened;
+    bool strip; // the channel strip (its cover), else an amp (its value boxes)
+    const char* bundle;
+    std::vector<std::string> setUp;
+    ParamID id;
+    uint16_t deviceId;
+    int32_t deviceValue;
+    int knob[2];  // the parameter's knob, dragged upward
+    int field[2]; // where a double click opens its value field
+    Away when;
 };
+
+const std::vector<std::string> kStripSetUp{"set 44 0 40"};
+const std::vector<std::string> kLeadSetUp{"set 102 0 2", "set 140 0 30"};
 
 const AwayCase kAwayCases[] = {
-    {"OpenedAway", true, false},
-    {"AwayAfterOpening", false, false},
-    {"AwayAndReopened", false, true},
+    {"StripOpenedAway", true, LX62_CHSTRIP_S_BUNDLE, kStripSetUp, 0, 44, 40, {202, 191}, {202, 226}, Away::kAtOpen},
+    {"StripAwayAfterOpening", true, LX62_CHSTRIP_S_BUNDLE, kStripSetUp, 0, 44, 40, {202, 191}, {202, 226},
+     Away::kAfterOpening},
+    {"StripAwayWithAFieldOpen", true, LX62_CHSTRIP_S_BUNDLE, kStripSetUp, 0, 44, 40, {202, 191}, {202, 226},
+     Away::kWithFieldOpen},
+    {"StripAwayAndReopened", true, LX62_CHSTRIP_S_BUNDLE, kStripSetUp, 0, 44, 40, {202, 191}, {202, 226},
+     Away::kAndReopened},
+    {"AmpOpenedAway", false, LX62_AMP_LEAD_BUNDLE, kLeadSetUp, 1, 140, 30, {158, 105}, {158, 105}, Away::kAtOpen},
+    {"AmpAwayAfterOpening", false, LX62_AMP_LEAD_BUNDLE, kLeadSetUp, 1, 140, 30, {158, 105}, {158, 105},
+     Away::kAfterOpening},
+    {"AmpAwayWithAFieldOpen", false, LX62_AMP_LEAD_BUNDLE, kLeadSetUp, 1, 140, 30, {158, 105}, {158, 105},
+     Away::kWithFieldOpen},
+    {"AmpAwayAndReopened", false, LX62_AMP_LEAD_BUNDLE, kLeadSetUp, 1, 140, 30, {158, 105}, {158, 105},
+     Away::kAndReopened},
 };
 
-class StripEditorAway : public HostBesideTheDevice, public ::testing::WithParamInterface<AwayCase>
+// The lead amp's OUTPUT value box, far from the GAIN knob the pointer ends on.
+constexpr int kFarBox[4] = {582, 142, 633, 153};
+
+class EditorAway : public HostBesideTheDevice, public ::testing::WithParamInterface<AwayCase>
 {
+protected:
+    std::optional<lx62::testing::Picture> picture(const std::string& name)
+    {
+        turn();
+        const std::filesystem::path path = lx62::testing::screenshotFolder() / "beside_device" / (name + ".png");
+        std::filesystem::create_directories(path.parent_path());
+        std::string error;
+        if (!editor->savePng(path.string(), error)) {
+            ADD_FAILURE() << error;
+            return std::nullopt;
+        }
+        return lx62::testing::readPng(path);
+    }
+
+    // The share of the cover's opaque pixels (on a grid) the editor shows as the cover has them.
+    static double coverShown(const lx62::testing::Picture& shown)
+    {
+        const std::optional<lx62::testing::Picture> cover =
+            lx62::testing::readPng(std::filesystem::path(LX62_CHSTRIP_ART_DIR) / "vlcs_bak_ave.png");
+        if (!cover) {
+            ADD_FAILURE() << "no cover artwork";
+            return 0.0;
+        }
+        int opaque = 0;
+        int same = 0;
+        for (int y = 0; y < std::min(cover->height, shown.height); y += 7) {
+            for (int x = 0; x < std::min(cover->width, shown.width); x += 7) {
+                if (cover->argb(x, y) >> 24 == 0xFF) {
+                    ++opaque;
+                    same += cover->at(x, y) == shown.at(x, y) ? 1 : 0;
+                }
+            }
+        }
+        return opaque > 0 ? double(same) / opaque : 0.0;
+    }
+
+    static std::vector<uint32_t> farBox(const lx62::testing::Picture& shown)
+    {
+        std::vector<uint32_t> area;
+        for (int y = kFarBox[1]; y < kFarBox[3]; ++y) {
+            for (int x = kFarBox[0]; x < kFarBox[2]; ++x) {
+                area.push_back(shown.at(x, y));
+            }
+        }
+        return area;
+    }
+
+    void openField(const AwayCase& c)
+    {
+        editor->mouseDown(c.field[0], c.field[1]);
+        editor->mouseUp(c.field[0], c.field[1]);
+        editor->mouseDown(c.field[0], c.field[1]);
+        editor->mouseUp(c.field[0], c.field[1]);
+        for (int i = 0; i < 10; ++i) {
+            turn();
+        }
+        editor->keyboardDown(u'9', 0);
+        editor->keyboardUp(u'9', 0);
+        turn();
+    }
 };
 
-TEST_P(StripEditorAway, TakesNothingAndFollowsTheDeviceOnceItIsBack)
+TEST_P(EditorAway, SaysSoTakesNothingAndFollowsTheDeviceOnceItIsBack)
 {
     const AwayCase& c = GetParam();
-    constexpr ParamID kDrive = 0;
-    std::vector<std::string> before{"set 44 0 40"};
-    if (c.awayAtOpen) {
+    std::vector<std::string> before = c.setUp;
+    if (c.when == Away::kAtOpen) {
         before.push_back("unplug");
     }
-    ASSERT_NO_FATAL_FAILURE(
-        linkAndRun(std::string("away") + c.name, LX62_CHSTRIP_S_BUNDLE, true, before, c.awayAtOpen));
+    ASSERT_NO_FATAL_FAILURE(linkAndRun(std::string("away") + c.name, c.bundle, true, before, c.when == Away::kAtOpen));
     IPtr<IEditController2> knobs;
     ASSERT_EQ(plugin->getController()->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&knobs)),
               kResultOk);
     knobs->setKnobMode(2);
-    if (!c.awayAtOpen) {
-        ASSERT_TRUE(turnUntil([&] { return hostPlain(kDrive) == 40; }));
+    if (c.when != Away::kAtOpen) {
+        ASSERT_TRUE(turnUntil([&] { return hostPlain(c.id) == c.deviceValue; }));
+        if (c.when == Away::kWithFieldOpen) {
+            openField(c);
+        }
         device.mustControl("unplug");
         ASSERT_TRUE(turnUntil([&] { return !deviceLink->deviceFlag(); }));
     }
-    if (c.reopened) {
+    if (c.when == Away::kAndReopened) {
         editor.reset();
         ASSERT_NO_FATAL_FAILURE(openEditor());
     }
@@ -254,22 +444,38 @@ TEST_P(StripEditorAway, TakesNothingAndFollowsTheDeviceOnceItIsBack)
     for (int i = 0; i < 20; ++i) {
         turn();
     }
+    const std::optional<lx62::testing::Picture> away = picture(std::string(c.name) + "-away");
+    ASSERT_TRUE(away);
+    if (c.strip) {
+        EXPECT_GT(coverShown(*away), 0.95) << "the cover is shown";
+    }
     const size_t performed = countLogged("performEdit");
-    editor->drag(202, 191, 202, 120);
+    editor->drag(c.knob[0], c.knob[1], c.knob[0], c.knob[1] - 60);
     editor->keyboardDown(u'\r', 4);
     editor->keyboardUp(u'\r', 4);
     for (int i = 0; i < 10; ++i) {
         turn();
     }
     EXPECT_EQ(countLogged("performEdit"), performed) << joined(plugin->getHandler().log());
+
     device.mustControl("plug");
     ASSERT_TRUE(turnUntil([&] { return deviceLink->deviceFlag(); })) << "the device never came back";
-    ASSERT_TRUE(turnUntil([&] { return hostPlain(kDrive) == device.value(44); }))
-        << "host " << hostPlain(kDrive) << ", device " << device.value(44);
-    EXPECT_EQ(device.value(44), 40);
+    ASSERT_TRUE(turnUntil([&] { return hostPlain(c.id) == device.value(c.deviceId); }))
+        << "host " << hostPlain(c.id) << ", device " << device.value(c.deviceId);
+    EXPECT_EQ(device.value(c.deviceId), c.deviceValue);
+    for (int i = 0; i < 20; ++i) {
+        turn();
+    }
+    const std::optional<lx62::testing::Picture> back = picture(std::string(c.name) + "-back");
+    ASSERT_TRUE(back);
+    if (c.strip) {
+        EXPECT_LT(coverShown(*back), 0.5) << "the cover is gone";
+    } else {
+        EXPECT_NE(farBox(*away), farBox(*back)) << "the far value box said the device is away";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Away, StripEditorAway, ::testing::ValuesIn(kAwayCases),
+INSTANTIATE_TEST_SUITE_P(Away, EditorAway, ::testing::ValuesIn(kAwayCases),
                          [](const ::testing::TestParamInfo<AwayCase>& info) { return info.param.name; });
 
 } // namespace
