@@ -15,13 +15,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Last: it brings Xlib, whose macros (None, Status, ...) would break the test framework's headers.
@@ -36,9 +34,7 @@ using lx62::vst3host::DeviceLink;
 using lx62::vst3host::EditorHost;
 using lx62::vst3host::ProcessRunner;
 
-constexpr auto kPatience = std::chrono::seconds(20);
 constexpr double kRate = 44100.0;
-constexpr int32 kBlock = 512;
 
 class HostBesideTheDevice : public lx62::vst3host::testing::LinkedPluginTest<::testing::Test>
 {
@@ -66,9 +62,9 @@ protected:
         ASSERT_TRUE(deviceLink->link(*plugin, 0, connected, error)) << error;
         ASSERT_EQ(connected, !away);
         plugin->setIdleTask([this] { deviceLink->follow(); });
-        ASSERT_TRUE(plugin->startProcessing(kRate, kBlock, 2, error)) << error;
+        ASSERT_TRUE(plugin->startProcessing(kRate, kTurnBlock, 2, error)) << error;
         ProcessRunner::Options options;
-        options.blockSize = kBlock;
+        options.blockSize = kTurnBlock;
         options.sampleRate = kRate;
         runner = std::make_unique<ProcessRunner>(*plugin, options);
         if (withEditor) {
@@ -94,49 +90,8 @@ protected:
         return n;
     }
 
-    // The plain value the host holds for the parameter.
-    int32_t hostPlain(ParamID id) const
-    {
-        IEditController* controller = plugin->getController();
-        return static_cast<int32_t>(
-            std::lround(controller->normalizedParamToPlain(id, controller->getParamNormalized(id))));
-    }
-
-    void turn()
-    {
-        ProcessRunner::Report report;
-        runner->run(silence, kBlock, {}, {}, report);
-        if (editor) {
-            editor->runOnce(5);
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
-    bool turnUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + kPatience;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end) {
-                return false;
-            }
-            turn();
-        }
-        return true;
-    }
-
-    bool logged(const std::string& start) const
-    {
-        for (const std::string& line : plugin->getHandler().log()) {
-            if (line.rfind(start, 0) == 0) {
-                return true;
-            }
-        }
-        return false;
-    }
 
     std::unique_ptr<DeviceLink> deviceLink;
-    const std::vector<std::vector<float>> silence{2, std::vector<float>(kBlock, 0.0f)};
 };
 
 // Every id's begins and ends in the log, in order: empty when they balance.
@@ -201,7 +156,7 @@ TEST_P(GesturesAtClose, EveryGestureTheHostHeardBeginEnds)
     ASSERT_NO_FATAL_FAILURE(linkAndRun(std::string("close") + c.name, c.bundle, c.withEditor));
     device.mustControl(c.panel);
     const std::string performed = "performEdit " + std::to_string(c.id) + " ";
-    ASSERT_TRUE(turnUntil([&] { return logged(performed); }))
+    ASSERT_TRUE(turnUntil([&] { return countLogged(performed) > 0; }))
         << "the device's change was never performed:\n" << joined(plugin->getHandler().log());
     const auto closeAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.closeAfterMs);
     while (std::chrono::steady_clock::now() < closeAt) {
@@ -219,11 +174,12 @@ INSTANTIATE_TEST_SUITE_P(Close, GesturesAtClose, ::testing::ValuesIn(kCloseCases
                          [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
 // The channel strip's Morph (device parameter 54, 121 steps) dragged in each of the host's knob
-// modes, in moves that land on and between the device's half steps (the relative mode's first
-// drag lands on 26.5 and 29.5 of 120): every value the host is told is one of the device's steps,
-// and its plain value, from the value as the handler's log keeps it (six decimals, as a host's lane
-// may), is the step the device received, in order. And the host's own values on and between half
-// steps (its lane played back): the device plays the plain value the host shows for each.
+// modes, in moves that land on and between the device's half steps (48.5 and 58.5 of 120 in the
+// circular mode, 33.5 and 43.5 in the relative one): every value the host is told is one of the
+// device's steps, and its plain value, from the value as the handler's log keeps it (six decimals,
+// as a host's lane may), is the step the device received, in order. And the host's own values on
+// and between half steps (its lane played back): the device plays the plain value the host shows
+// for each.
 constexpr ParamID kMorph = 20;
 constexpr uint16_t kMorphOnDevice = 54;
 
@@ -248,7 +204,7 @@ TEST_P(MorphInEveryKnobMode, TheHostIsToldTheStepsTheDevicePlays)
               kResultOk);
     knobs->setKnobMode(GetParam());
     IEditController* controller = plugin->getController();
-    ASSERT_TRUE(turnUntil([&] { return hostPlain(kMorph) == 17; }));
+    ASSERT_TRUE(turnUntil([&] { return shown(kMorph) == 17; }));
     const size_t logFrom = device.log().size();
     const size_t callsFrom = plugin->getHandler().log().size();
     for (const MorphDrag& d : kMorphDrags) {
@@ -429,7 +385,7 @@ TEST_P(EditorAway, SaysSoTakesNothingAndFollowsTheDeviceOnceItIsBack)
               kResultOk);
     knobs->setKnobMode(2);
     if (c.when != Away::kAtOpen) {
-        ASSERT_TRUE(turnUntil([&] { return hostPlain(c.id) == c.deviceValue; }));
+        ASSERT_TRUE(turnUntil([&] { return shown(c.id) == c.deviceValue; }));
         if (c.when == Away::kWithFieldOpen) {
             openField(c);
         }
@@ -460,8 +416,8 @@ TEST_P(EditorAway, SaysSoTakesNothingAndFollowsTheDeviceOnceItIsBack)
 
     device.mustControl("plug");
     ASSERT_TRUE(turnUntil([&] { return deviceLink->deviceFlag(); })) << "the device never came back";
-    ASSERT_TRUE(turnUntil([&] { return hostPlain(c.id) == device.value(c.deviceId); }))
-        << "host " << hostPlain(c.id) << ", device " << device.value(c.deviceId);
+    ASSERT_TRUE(turnUntil([&] { return shown(c.id) == device.value(c.deviceId); }))
+        << "host " << shown(c.id) << ", device " << device.value(c.deviceId);
     EXPECT_EQ(device.value(c.deviceId), c.deviceValue);
     for (int i = 0; i < 20; ++i) {
         turn();
