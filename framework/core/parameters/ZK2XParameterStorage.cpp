@@ -90,6 +90,11 @@ uint8_t ZK2XParameterStorage::getDeviceFlag() const
     return deviceFlag_.load(std::memory_order_relaxed);
 }
 
+bool ZK2XParameterStorage::isLinkedDeviceAway() const
+{
+    return getDeviceFlag() == 0 && provider_ && provider_.get() != fallbackProvider_.get();
+}
+
 void ZK2XParameterStorage::setProvider(ILXParmlink* provider, uint16_t channel, uint8_t flag)
 {
     if (provider == nullptr || provider == fallbackProvider_.get()) {

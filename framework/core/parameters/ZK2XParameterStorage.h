@@ -52,6 +52,9 @@ public:
     virtual ILXParmlink* getFallbackProvider() const;
     virtual uint16_t getChannel() const;
     virtual uint8_t getDeviceFlag() const;
+    // A host linked the plug-in to a device memory of its own, and the device is not attached:
+    // nothing the plug-in shows or takes reaches a device.
+    bool isLinkedDeviceAway() const;
     // Null or the fallback selects the fallback at channel 0; observers move to the new place.
     virtual void setProvider(ILXParmlink* provider, uint16_t channel, uint8_t flag);
     virtual void setFallbackProvider(ILXParmlink* provider);

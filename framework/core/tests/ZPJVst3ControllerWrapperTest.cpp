@@ -267,7 +267,8 @@ TEST_F(LinkedController, LinkedGesturesOpenWhenTheirValuesMove)
           "endEdit 1"}},
         {kSwitchB, 0.0, {"beginEdit 2", performed(kSwitchB, 0.0), "endEdit 2"}},
         {kTone, 0.5, {"beginEdit 4", performed(kTone, 0.5), "endEdit 4"}},
-        {kLevel, 0.25, {"beginEdit 0", performed(kLevel, 0.25), "endEdit 0"}},
+        // An editor's value lands on the device's step: 0.25 is 31.75 of 127, the device's 32.
+        {kLevel, 0.25, {"beginEdit 0", performed(kLevel, normalizedOf(kLevel, 32)), "endEdit 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edited);

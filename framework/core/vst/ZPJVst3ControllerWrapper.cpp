@@ -340,6 +340,21 @@ void ZPJVst3ControllerWrapper::resyncFromDevice()
     }
 }
 
+tresult ZPJVst3ControllerWrapper::applyGuiValue(ParamID id, ParamValue value)
+{
+    if (linkedStorage != nullptr && isStorageIndex(id) && limitHostValue(value)) {
+        const ParamValue onStep =
+            linkedStorage->normalizedOnStep(static_cast<int32_t>(id), static_cast<float>(value));
+        // A move within the step the parameter holds changes nothing on the device or the host.
+        if (static_cast<float>(onStep) != static_cast<float>(value) &&
+            static_cast<float>(getParamNormalized(id)) == static_cast<float>(onStep)) {
+            return kResultOk;
+        }
+        value = onStep;
+    }
+    return ZVst3ControllerWrapper::applyGuiValue(id, value);
+}
+
 tresult ZPJVst3ControllerWrapper::applyDeviceValue(ParamID id, ParamValue value)
 {
     return applyGuiValue(id, value);

@@ -78,6 +78,10 @@ public:
     void refreshParameters(ZParameterStorageBase* storage) override;
     void buildParameters(ZParameterStorageBase* storage) override;
     void beginGuiEdit(ParamID id) override;
+    // An edit of the editor lands on the device's step before the storage, the device and the host
+    // take it: a value between two steps (a knob on a half step) would otherwise be rounded by
+    // each on its own, and a host that keeps fewer digits of it lands on the other step.
+    tresult applyGuiValue(ParamID id, ParamValue value) override;
 
     // Same as applyGuiValue.
     virtual tresult applyDeviceValue(ParamID id, ParamValue value);

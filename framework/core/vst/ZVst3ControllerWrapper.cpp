@@ -185,6 +185,15 @@ tresult ZVst3ControllerWrapper::setParamNormalizedGeneric(ParamID id, ParamValue
     return r;
 }
 
+tresult ZVst3ControllerWrapper::setComponentHandler(IComponentHandler* handler)
+{
+    if (handler != hostHandler.get()) {
+        endAllAutoEdits();
+        endAllGuiEdits();
+    }
+    return EditControllerEx1::setComponentHandler(handler);
+}
+
 namespace {
 ZVst3ControllerWrapper::EditorViewMaker editorViewMaker = nullptr;
 ZVst3ControllerWrapper::HostTimerHook hostTimerHook = nullptr;

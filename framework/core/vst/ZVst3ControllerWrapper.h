@@ -68,6 +68,9 @@ public:
     // NaN answers kResultFalse and changes nothing; other values are limited to 0 .. 1.
     tresult setParamNormalized(ParamID id, ParamValue value) override;
     IPlugView* createView(FIDString name) override;
+    // A handler that goes (a host closing the plug-in lets go of it first) hears the end of every
+    // gesture it heard begin.
+    tresult setComponentHandler(IComponentHandler* handler) override;
 
     // IConnectionPoint
     tresult notify(IMessage* message) override;

@@ -111,6 +111,12 @@ void ZChannel_StripEditor::onOpen()
     totalGainState();
     showMeterLayout();
     refreshMorphName();
+    // Opened while the linked device is away: covered from the first paint. The watch in the idle
+    // uncovers it once the device is attached.
+    if (auto* storage = dynamic_cast<ZK2XParameterStorage*>(getParameterStorage());
+        storage && storage->isLinkedDeviceAway()) {
+        deviceAttached(false);
+    }
 }
 
 ZXKM_GuideLowerDial* ZChannel_StripEditor::addSmallKnob(const SmallKnob& s,
@@ -1002,6 +1008,11 @@ void ZChannel_StripEditor::focusHandOver(ZPane* next, ZPane* previous)
 
 void ZChannel_StripEditor::deviceAttached(bool attached)
 {
+    if (!attached) {
+        // An open value field or a held control ends unsent: nothing reaches the host that the
+        // device cannot play.
+        focusLost();
+    }
     if (cover_) {
         attached ? cover_->hide() : cover_->show();
     }

@@ -276,8 +276,44 @@ void ZHalcyraMultiTextView::popupClosed(ZPluginFontTextEditControl* box)
     stickyStart_ = 0;
 }
 
+void ZHalcyraMultiTextView::sayDeviceAway(bool away)
+{
+    deviceAway_ = away;
+    sticky_ = nullptr;
+    showChild(nullptr);
+    for (int i = 0; i < getChildCount(); ++i) {
+        if (auto* box = dynamic_cast<ZPluginFontTextEditControl*>(getChild(i))) {
+            box->setDeviceAway(away);
+            if (away) {
+                box->show();
+            }
+        }
+    }
+    resetLastChangeTime();
+    setDirty(true);
+}
+
+void ZPluginFontTextEditControl::setDeviceAway(bool away)
+{
+    deviceAway_ = away;
+    updateText();
+    setDirty(true);
+}
+
+void ZPluginFontTextEditControl::updateText()
+{
+    if (deviceAway_) {
+        setText(kDeviceAwayText);
+    } else {
+        ZFontTextEdit::updateText();
+    }
+}
+
 void ZHalcyraMultiTextView::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
+    if (deviceAway_) {
+        return;
+    }
     if (sticky_) {
         setRestDelay(kStickyDelay);
         if (stickyStart_ == 0) {

@@ -129,9 +129,14 @@ public:
     bool onClosePopup(bool commit) override;
     // Not owned.
     void setTextView(ZHalcyraMultiTextView* view) { textView_ = view; }
+    // While away the box reads kDeviceAwayText instead of its value.
+    static constexpr const char* kDeviceAwayText = "OFFLINE";
+    void setDeviceAway(bool away);
+    void updateText() override;
 
 private:
     ZHalcyraMultiTextView* textView_ = nullptr;
+    bool deviceAway_ = false;
 };
 
 // The value boxes' view: the framework's, following the mouse at once, and holding a box that
@@ -145,8 +150,12 @@ public:
     void onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
     void popupOpened(ZPluginFontTextEditControl* box);
     void popupClosed(ZPluginFontTextEditControl* box);
+    // While the device is away every box shows that (see ZPluginFontTextEditControl), whatever the
+    // mouse does; after it, the boxes show their values and follow the mouse again.
+    void sayDeviceAway(bool away);
 
 private:
+    bool deviceAway_ = false;
     ZPluginFontTextEditControl* sticky_ = nullptr;
     uint32_t stickyStart_ = 0;
 };

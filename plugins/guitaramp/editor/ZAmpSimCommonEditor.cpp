@@ -1,5 +1,6 @@
 #include "plugins/guitaramp/editor/ZAmpSimCommonEditor.h"
 
+#include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "framework/gui/controls/ZPicture.h"
 #include "framework/gui/panes/ZEditorWrapper.h"
 #include "framework/gui/text/ZTextAnalyzer.h"
@@ -82,11 +83,43 @@ void ZAmpSimCommonEditor::onOpen()
     setBackground(backgroundName_.c_str());
     buildAmpControls();
     createAboutBox();
+    // Opened while the device is away: said from the first paint.
+    deviceAway_ = false;
+    followDevice();
 }
 
 void ZAmpSimCommonEditor::onClose()
 {
     valueBoxes_.clear();
+    textView_ = nullptr;
+}
+
+void ZAmpSimCommonEditor::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    ZOldHoverGuiEditor::onIdle(event, point, buttons, modifiers, time);
+    followDevice();
+}
+
+void ZAmpSimCommonEditor::followDevice()
+{
+    const auto* storage = dynamic_cast<const ZK2XParameterStorage*>(getParameterStorage());
+    const bool away = storage && storage->isLinkedDeviceAway();
+    if (away == deviceAway_) {
+        return;
+    }
+    deviceAway_ = away;
+    if (away) {
+        focusLost();
+    }
+    if (ZView* root = getRootView()) {
+        root->setMouseEnabled(!away);
+        root->setWheelEnabled(!away);
+        root->setKeyEnabled(!away);
+    }
+    if (textView_) {
+        textView_->sayDeviceAway(away);
+    }
+    setDirty(true);
 }
 
 void ZAmpSimCommonEditor::buildAmpControls()
@@ -227,6 +260,7 @@ ZHalcyraMultiTextView* ZAmpSimCommonEditor::addTextView()
     getSize(width, height);
     auto* view = new ZHalcyraMultiTextView(this, ZRect{0, 0, width, height});
     addPaneToBackgroundHover(view);
+    textView_ = view;
     return view;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -467,6 +468,57 @@ TEST_F(EditorWindowProgramTest, TheChannelStripsEditorIsShownInTheDrawnWindowAnd
     EXPECT_EQ(560, window->width);
     EXPECT_EQ(kEditorTop + 315, window->height) << "grown to hold the editor";
     EXPECT_TRUE(drawn(*window)) << "the strip's own background in the panel's frame";
+}
+
+// A change on the device's panel reaches the channel strip shown in the window as a gesture of
+// the plug-in's own; the host closes the plug-in (it ends) right after the change was performed,
+// with the editor open or closed first: every gesture the host heard begin ends.
+TEST_F(EditorWindowProgramTest, AGestureTheDeviceOpenedEndsWhenThePlugInCloses)
+{
+    for (const bool editorClosedFirst : {false, true}) {
+        SCOPED_TRACE(editorClosedFirst ? "the editor closed first" : "the editor open");
+        device.mustControl("set 45 0 184");
+        std::vector<std::string> args = insertAndEdit(LX62_CHSTRIP_M_BUNDLE, 0);
+        args.push_back("--steps-from-input");
+        args.push_back(LX62_EXTENSION_MODULE);
+        ChildProcess host;
+        ASSERT_TRUE(host.start(LX62_DAWHOST_PROGRAM, args));
+        std::vector<std::string> lines;
+        ASSERT_TRUE(saw(host, lines,
+                        std::string("view editor of ") + kWindow + " attached at 0," +
+                            std::to_string(kEditorTop) + " (560 x 315)"))
+            << joinedLines(lines);
+        // Attack, parameter 1 of the strip.
+        device.mustControl("set 45 0 150");
+        bool performed = false;
+        while (!performed) {
+            const std::optional<std::string> line = host.readLine(kStepMs);
+            ASSERT_TRUE(line) << "the panel's change was never performed\n" << joinedLines(lines);
+            lines.push_back(*line);
+            performed = line->starts_with("call: performEdit 1 ");
+        }
+        if (editorClosedFirst) {
+            ASSERT_TRUE(host.send(std::string("--close-at\t0\t") + kWindow));
+            ASSERT_TRUE(saw(host, lines, std::string("view editor of ") + kWindow + " removed"))
+                << joinedLines(lines);
+        }
+        ::kill(host.pid(), SIGTERM);
+        while (const std::optional<std::string> line = host.readLine(kStepMs)) {
+            lines.push_back(*line);
+        }
+        EXPECT_EQ(0, host.waitForExit(kStepMs).value_or(-1));
+        std::map<std::string, int> open;
+        for (const std::string& line : lines) {
+            if (line.starts_with("call: beginEdit ")) {
+                ++open[line.substr(16)];
+            } else if (line.starts_with("call: endEdit ")) {
+                --open[line.substr(14)];
+            }
+        }
+        for (const auto& [id, count] : open) {
+            EXPECT_EQ(count, 0) << "parameter " << id << "\n" << joinedLines(lines);
+        }
+    }
 }
 
 } // namespace

@@ -42,7 +42,6 @@ using lx62::vst3host::DeviceLink;
 using lx62::vst3host::EditorHost;
 using lx62::vst3host::ProcessRunner;
 
-constexpr auto kPatience = std::chrono::seconds(10);
 constexpr double kRate = 44100.0;
 constexpr int32 kBlock = 512;
 
@@ -217,44 +216,6 @@ protected:
         return 0;
     }
 
-    // The plain value the plug-in shows for the parameter.
-    int32_t shown(ParamID id) const
-    {
-        IEditController* controller = plugin->getController();
-        return static_cast<int32_t>(
-            std::lround(controller->normalizedParamToPlain(id, controller->getParamNormalized(id))));
-    }
-
-    // One turn of the host's loop: the blocks (whose idle is the host's user-interface timer)
-    // and, while it is open, the editor's run loop.
-    void turn()
-    {
-        if (runner) {
-            ProcessRunner::Report report;
-            runner->run(silence, kBlock, {}, {}, report);
-        } else {
-            plugin->idle();
-        }
-        if (editor) {
-            editor->runOnce(10);
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-    // The host's loop until `done`, within the patience.
-    bool turnUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + kPatience;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end) {
-                return false;
-            }
-            turn();
-        }
-        return true;
-    }
-
     void openEditor()
     {
         std::string error;
@@ -304,7 +265,6 @@ protected:
 
     std::unique_ptr<DeviceLink> deviceLink;
     lx62::xtest::Person person;
-    const std::vector<std::vector<float>> silence{2, std::vector<float>(kBlock, 0.0f)};
 };
 
 TEST_P(LinkedEffectsOnDeviceTest, LinkingShowsTheDevicesValues)

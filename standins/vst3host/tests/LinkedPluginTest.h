@@ -19,8 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -88,6 +92,45 @@ protected:
         ASSERT_TRUE(editor) << error;
     }
 
+    // The plain value the plug-in shows for the parameter.
+    int32_t shown(Korvat::Vst::ParamID id) const
+    {
+        Korvat::Vst::IEditController* controller = plugin->getController();
+        return static_cast<int32_t>(
+            std::lround(controller->normalizedParamToPlain(id, controller->getParamNormalized(id))));
+    }
+
+    // One turn of the host's loop: the blocks (whose idle is the host's user-interface timer)
+    // and, while it is open, the editor's run loop.
+    void turn()
+    {
+        if (runner) {
+            ProcessRunner::Report report;
+            runner->run(silence, kTurnBlock, {}, {}, report);
+        } else {
+            plugin->idle();
+        }
+        if (editor) {
+            editor->runOnce(10);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // The host's loop until `done`, within `patience`.
+    bool turnUntil(const std::function<bool()>& done,
+                   std::chrono::steady_clock::duration patience = std::chrono::seconds(10))
+    {
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end) {
+                return false;
+            }
+            turn();
+        }
+        return true;
+    }
+
     void destroyPlugin()
     {
         editor.reset();
@@ -121,6 +164,9 @@ protected:
     lx62::com::ComPtr<ILXParmlink> memory;
     std::unique_ptr<ProcessRunner> runner;
     std::unique_ptr<EditorHost> editor;
+    // The blocks of turn(): stereo silence.
+    static constexpr Korvat::int32 kTurnBlock = 512;
+    const std::vector<std::vector<float>> silence{2, std::vector<float>(kTurnBlock, 0.0f)};
 
 private:
     bool comInitialized = false;
