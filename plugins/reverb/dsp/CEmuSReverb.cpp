@@ -182,7 +182,8 @@ bool anyShared(const std::array<uint32_t, CLogicalRegs::kAddressCount>& offsets,
 
 // Each register's place among the memory operations of one sample step: as the network is
 // written, and as the stages of the staged network run them (each stage reads before it writes;
-// the writes that wait for a recursive filter come last).
+// the late mixes, which read the other half's taps, and the writes that wait for a recursive
+// filter come last).
 constexpr uint8_t kWrittenOrder[] = {
     1,  3,  5,  0,  2,  4,  36, 7,  9,  11, 6,  8,  10, 41, 40, 39, 37, 38, 13, 12, 44, 45, 42, 43, 15,
     14, 47, 48, 52, 49, 50, 51, 59, 17, 16, 46, 70, 69, 71, 72, 67, 68, 61, 62, 66, 63, 64, 65, 73, 19,
@@ -190,8 +191,8 @@ constexpr uint8_t kWrittenOrder[] = {
 };
 constexpr uint8_t kStagedOrder[] = {
     1,  3,  5,  0,  2,  4,  36, 7,  9,  11, 6,  8,  10, 41, 40, 39, 37, 38, 13, 12, 44, 45, 42, 43, 15,
-    14, 47, 48, 52, 49, 50, 51, 59, 17, 16, 70, 69, 71, 72, 67, 68, 61, 62, 66, 63, 64, 65, 73, 19, 18,
-    56, 55, 57, 58, 53, 54, 21, 23, 25, 27, 24, 22, 26, 29, 31, 33, 35, 32, 30, 34, 46, 20, 60, 28,
+    14, 47, 48, 52, 49, 50, 51, 59, 17, 16, 61, 62, 66, 63, 64, 65, 73, 19, 18, 21, 23, 25, 27, 24, 22,
+    26, 29, 31, 33, 35, 32, 30, 34, 69, 70, 71, 72, 67, 68, 46, 20, 55, 56, 57, 58, 53, 54, 60, 28,
 };
 constexpr uint8_t kWrittenRegisters[] = {0,  2,  4,  36, 6,  8,  10, 41, 12, 14, 16,
                                          46, 18, 60, 24, 22, 26, 20, 32, 30, 34, 28};
@@ -236,16 +237,15 @@ struct HalfRegisters
     uint8_t m40, m39, m37, m38, m13, w12;                     // early taps
     uint8_t m47, m48, m52, m49, m50, m51, m59, m17, w16, w46; // multi-tap line
     uint8_t m21, m23, m25, m27, w24, w22, w26, w20;           // late chain
-    // Taps this half reads for the other half's late mix (in the mix's order 55 to 58, 53, 54):
-    // the left half with its late chain, the right half with its multi-tap line.
-    uint8_t cross[6];
+    // The taps of the late mix, the other half's (in the mix's order 55 to 58, 53, 54).
+    uint8_t mix[6];
 };
 
 constexpr HalfRegisters kHalves[2] = {
     {1, 3, 5, 0, 2, 4, 36, 40, 39, 37, 38, 13, 12, 47, 48, 52, 49, 50, 51, 59, 17, 16, 46, 21, 23, 25, 27, 24,
-     22, 26, 20, {55, 56, 57, 58, 53, 54}},
+     22, 26, 20, {69, 70, 71, 72, 67, 68}},
     {7, 9, 11, 6, 8, 10, 41, 44, 45, 42, 43, 15, 14, 61, 62, 66, 63, 64, 65, 73, 19, 18, 60, 29, 31, 33, 35, 32,
-     30, 34, 28, {69, 70, 71, 72, 67, 68}},
+     30, 34, 28, {55, 56, 57, 58, 53, 54}},
 };
 
 // What one half's stages hand on to later stages, per frame of a chunk.
@@ -258,7 +258,6 @@ struct HalfChunk
     FramesAndBefore pp, m52, sc, o;
     // The filters' terms that do not feed back, computed ahead for every frame.
     Frames preQ, preF, preD, preR;
-    Frames cross[6];
 };
 
 // The staged network's feed-forward stages run on blocks of frames side by side; each lane does
@@ -668,16 +667,11 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                 });
             }
 
-            // Multi-tap lines; the right half's also gives the left late mix its taps.
+            // Multi-tap lines.
             for (int32_t half = 0; half < 2; ++half) {
                 const HalfRegisters& R = kHalves[half];
                 const double* c = halfCoefficients[half];
                 HalfChunk& T = halves[half];
-                if (half == 1) {
-                    for (size_t tap = 0; tap < std::size(R.cross); ++tap) {
-                        std::memcpy(T.cross[tap], base[R.cross[tap]], static_cast<size_t>(n) * sizeof(double));
-                    }
-                }
                 forEachBlock(n, [&](int32_t j, auto lanes) LX62_INLINE {
                     using V = decltype(lanes);
                     const V m47 = load<V>(base[R.m47] + j);
@@ -698,16 +692,11 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                 });
             }
 
-            // Late chains up to their filters; the left half's also gives the right late mix its taps.
+            // Late chains up to their filters.
             for (int32_t half = 0; half < 2; ++half) {
                 const HalfRegisters& R = kHalves[half];
                 const double* c = halfCoefficients[half];
                 HalfChunk& T = halves[half];
-                if (half == 0) {
-                    for (size_t tap = 0; tap < std::size(R.cross); ++tap) {
-                        std::memcpy(T.cross[tap], base[R.cross[tap]], static_cast<size_t>(n) * sizeof(double));
-                    }
-                }
                 forEachBlock(n, [&](int32_t j, auto lanes) LX62_INLINE {
                     using V = decltype(lanes);
                     const V m21 = load<V>(base[R.m21] + j);
@@ -758,23 +747,21 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                 }
             }
 
-            // The writes that wait for those filters, and the late mixes.
+            // The late mixes, and the writes that wait for the filters.
             for (int32_t half = 0; half < 2; ++half) {
                 const HalfRegisters& R = kHalves[half];
                 const double* c = halfCoefficients[half];
                 HalfChunk& T = halves[half];
-                const HalfChunk& other = halves[1 - half];
                 forEachBlock(n, [&](int32_t j, auto lanes) LX62_INLINE {
                     using V = decltype(lanes);
                     const V q = load<V>(T.q + j);
                     const V shelved = load<V>(T.shelved + j);
+                    const V m = c[kMa] * (c[kMa0] * load<V>(base[R.mix[0]] + j) + c[kMa1] * load<V>(base[R.mix[1]] + j) +
+                                          c[kMa2] * load<V>(base[R.mix[2]] + j) + c[kMa3] * load<V>(base[R.mix[3]] + j)) +
+                                c[kMb] * (c[kMb0] * q + c[kMb1] * load<V>(T.m47 + j) + c[kMb2] * load<V>(T.m48 + j)) +
+                                c[kMc] * (c[kMc0] * load<V>(T.m17 + j) + c[kMc1] * load<V>(T.t + j)) +
+                                c[kMd] * (c[kMd0] * load<V>(base[R.mix[4]] + j) + c[kMd1] * load<V>(base[R.mix[5]] + j));
                     store(base[R.w46] + j, c[kW46] * load<V>(T.f + j) + q);
-                    const V m =
-                        c[kMa] * (c[kMa0] * load<V>(other.cross[0] + j) + c[kMa1] * load<V>(other.cross[1] + j) +
-                                  c[kMa2] * load<V>(other.cross[2] + j) + c[kMa3] * load<V>(other.cross[3] + j)) +
-                        c[kMb] * (c[kMb0] * q + c[kMb1] * load<V>(T.m47 + j) + c[kMb2] * load<V>(T.m48 + j)) +
-                        c[kMc] * (c[kMc0] * load<V>(T.m17 + j) + c[kMc1] * load<V>(T.t + j)) +
-                        c[kMd] * (c[kMd0] * load<V>(other.cross[4] + j) + c[kMd1] * load<V>(other.cross[5] + j));
                     store(T.o + j, c[kOe] * load<V>(T.e1 + j) + c[kOm] * (c[kOmm] * m + c[kOms] * shelved));
                     store(base[R.w20] + j, c[kW20m] * m + c[kW20s] * shelved);
                 });

@@ -51,7 +51,7 @@ public:
     // except in the same sample step in the written order, each stage can run over that many
     // samples at once and compute what the network computes one sample at a time.
     int32_t chunkFrames() const { return chunk_; }
-    static constexpr int32_t kMaxChunkFrames = 32;
+    static constexpr int32_t kMaxChunkFrames = 64;
 
     // Two lanes of doubles; + and * act per lane with the rounding of scalar arithmetic.
     using Lanes = double __attribute__((vector_size(16)));
