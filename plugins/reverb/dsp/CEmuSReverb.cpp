@@ -602,7 +602,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                 base[r] = word[r] - start - (n - 1);
                 // The next chunk's words, asked for now: 74 streams are more than the hardware
                 // follows on its own.
-                for (int32_t ahead = 1; ahead <= kMaxChunkFrames; ahead += kWordsPerLine) {
+                for (int32_t ahead = 1; ahead <= n; ahead += kWordsPerLine) {
                     prefetchBelow(base[r], ahead);
                 }
             }
