@@ -60,6 +60,10 @@ public:
 
 private:
     void prepare();
+    // The word of each address register at write position p, for a run of frames in which they
+    // move down one word a sample without passing the start of the memory: answers the run's
+    // length, at most frames.
+    int32_t placeWords(uint32_t p, int32_t frames, std::array<double*, kAddressCount>& word);
     void processPaired(const double* input, double* output, int32_t frames);
     void processInOrder(const double* input, double* output, int32_t frames);
     void processChunked(const double* input, double* output, int32_t frames);

@@ -154,7 +154,8 @@ void compare(int16_t type, const Setting& setting, const HostRun& run)
         ASSERT_EQ(current.core.process(&data), reference.core.process(&referenceData));
         for (int32_t c = 0; c < 2; ++c) {
             for (int32_t i = 0; i < n; ++i) {
-                if (std::bit_cast<uint32_t>(outputs[c][i]) != std::bit_cast<uint32_t>(referenceOutputs[c][i])) {
+                if (std::bit_cast<uint32_t>(outputs[c][i]) !=
+                    std::bit_cast<uint32_t>(referenceOutputs[c][i])) {
                     firstDiffering[c] = differing[c]++ == 0 ? start + i : firstDiffering[c];
                 }
             }
@@ -192,8 +193,8 @@ template <typename Emulation> struct EmulationRig
 
 void compareEmulations(int16_t type, int32_t rate, const Setting& setting, int32_t block)
 {
-    const std::string what = "type " + std::to_string(type) + " " + setting.name + " rate " + std::to_string(rate) +
-                             " block " + std::to_string(block);
+    const std::string what = "type " + std::to_string(type) + " " + setting.name + " rate " +
+                             std::to_string(rate) + " block " + std::to_string(block);
     CEmuSReverb currentEmulation(CFxSReverb::addressedWords(type));
     ReverbReference::CEmuSReverb referenceEmulation;
     EmulationRig<CEmuSReverb> current(type, rate, setting, &currentEmulation);
@@ -212,8 +213,8 @@ void compareEmulations(int16_t type, int32_t rate, const Setting& setting, int32
         const int32_t n = std::min(block, frames - start);
         if (start / changeEvery != (start + n) / changeEvery) {
             const auto index = static_cast<uint8_t>((start / changeEvery) % CSReverb::kBypass);
-            const auto step =
-                static_cast<uint16_t>(std::max(0.0f, kPrograms[type][index] + static_cast<float>(start % 7) - 3.0f));
+            const auto step = static_cast<uint16_t>(
+                std::max(0.0f, kPrograms[type][index] + static_cast<float>(start % 7) - 3.0f));
             current.layer.setParameter(index, step);
             reference.layer.setParameter(index, step);
         }
@@ -225,8 +226,8 @@ void compareEmulations(int16_t type, int32_t rate, const Setting& setting, int32
         for (int32_t i = 0; i < 2 * n; ++i) {
             ASSERT_EQ(std::bit_cast<uint64_t>(out[static_cast<size_t>(i)]),
                       std::bit_cast<uint64_t>(referenceOut[static_cast<size_t>(i)]))
-                << what << " frame " << start + i / 2 << " channel " << i % 2 << ": " << out[static_cast<size_t>(i)]
-                << " against " << referenceOut[static_cast<size_t>(i)];
+                << what << " frame " << start + i / 2 << " channel " << i % 2 << ": "
+                << out[static_cast<size_t>(i)] << " against " << referenceOut[static_cast<size_t>(i)];
         }
     }
 }
