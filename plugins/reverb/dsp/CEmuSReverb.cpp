@@ -1,7 +1,9 @@
 #include "plugins/reverb/dsp/CEmuSReverb.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <type_traits>
 
 // The paired network also in forms for processors with wider register files (chosen when the
 // library loads); they compute the same, lane for lane, since nothing is contracted into fused
@@ -178,6 +180,150 @@ bool anyShared(const std::array<uint32_t, CLogicalRegs::kAddressCount>& offsets,
     return false;
 }
 
+// The first-order states of both halves side by side, as the paired and staged networks keep
+// them (x, h, g, p, q, m, f, sc, d, sh, o, r), and their words in the state of each half.
+using PairedStates = std::array<Lanes, 12>;
+constexpr uint8_t kLeftStates[] = {0, 1, 2, 6, 7, 10, 11, 14, 15, 16, 20, 21};
+constexpr uint8_t kRightStates[] = {3, 4, 5, 8, 9, 12, 13, 17, 18, 19, 22, 23};
+
+PairedStates pairedStates(const std::array<double, CEmuSReverb::kStateWords>& s)
+{
+    PairedStates z{};
+    for (size_t n = 0; n < z.size(); ++n) {
+        z[n] = Lanes{s[kLeftStates[n]], s[kRightStates[n]]};
+    }
+    return z;
+}
+
+void keepPairedStates(std::array<double, CEmuSReverb::kStateWords>& s, const PairedStates& z)
+{
+    for (size_t n = 0; n < z.size(); ++n) {
+        s[kLeftStates[n]] = z[n][0];
+        s[kRightStates[n]] = z[n][1];
+    }
+}
+
+// Each register's place among the memory operations of one sample step: as the network is
+// written, and as the stages of the staged network run them (each stage reads before it writes;
+// the late mixes, which read the other half's taps, and the writes that wait for a recursive
+// filter come last).
+constexpr uint8_t kWrittenOrder[] = {
+    1,  3,  5,  0,  2,  4,  36, 7,  9,  11, 6,  8,  10, 41, 40, 39, 37, 38, 13, 12, 44, 45, 42, 43, 15,
+    14, 47, 48, 52, 49, 50, 51, 59, 17, 16, 46, 70, 69, 71, 72, 67, 68, 61, 62, 66, 63, 64, 65, 73, 19,
+    18, 60, 56, 55, 57, 58, 53, 54, 21, 23, 25, 27, 24, 22, 26, 20, 29, 31, 33, 35, 32, 30, 34, 28,
+};
+constexpr uint8_t kStagedOrder[] = {
+    1,  3,  5,  0,  2,  4,  36, 7,  9,  11, 6,  8,  10, 41, 40, 39, 37, 38, 13, 12, 44, 45, 42, 43, 15,
+    14, 47, 48, 52, 49, 50, 51, 59, 17, 16, 61, 62, 66, 63, 64, 65, 73, 19, 18, 21, 23, 25, 27, 24, 22,
+    26, 29, 31, 33, 35, 32, 30, 34, 69, 70, 71, 72, 67, 68, 46, 20, 55, 56, 57, 58, 53, 54, 60, 28,
+};
+constexpr uint8_t kWrittenRegisters[] = {0,  2,  4,  36, 6,  8,  10, 41, 12, 14, 16,
+                                         46, 18, 60, 24, 22, 26, 20, 32, 30, 34, 28};
+static_assert(std::size(kWrittenOrder) == CLogicalRegs::kAddressCount);
+static_assert(std::size(kStagedOrder) == CLogicalRegs::kAddressCount);
+
+// The frames the staged network may run at once with these word offsets (0: none). Two operations
+// of which one writes meet on a word only within the same sample step when their words lie that
+// many words apart or more, in either direction around the memory; on the same word in the same
+// step, the staged order must keep the written one.
+int32_t stagedChunk(const std::array<uint32_t, CLogicalRegs::kAddressCount>& offsets, uint32_t words)
+{
+    std::array<uint8_t, CLogicalRegs::kAddressCount> written{};
+    std::array<uint8_t, CLogicalRegs::kAddressCount> staged{};
+    for (uint8_t n = 0; n < CLogicalRegs::kAddressCount; ++n) {
+        written[kWrittenOrder[n]] = n;
+        staged[kStagedOrder[n]] = n;
+    }
+    uint32_t chunk = CEmuSReverb::kMaxChunkFrames;
+    for (uint8_t w : kWrittenRegisters) {
+        for (uint8_t a = 0; a < CLogicalRegs::kAddressCount; ++a) {
+            if (a == w) {
+                continue;
+            }
+            const uint32_t d =
+                offsets[a] >= offsets[w] ? offsets[a] - offsets[w] : offsets[a] + words - offsets[w];
+            if (d == 0) {
+                if ((written[a] < written[w]) != (staged[a] < staged[w])) {
+                    return 0;
+                }
+                continue;
+            }
+            chunk = std::min({chunk, d, words - d});
+        }
+    }
+    return static_cast<int32_t>(chunk);
+}
+
+// The registers of one half of the staged network.
+struct HalfRegisters
+{
+    uint8_t d1, d2, d3, w0, w2, w4, w36;                      // diffuser
+    uint8_t m40, m39, m37, m38, m13, w12;                     // early taps
+    uint8_t m47, m48, m52, m49, m50, m51, m59, m17, w16, w46; // multi-tap line
+    uint8_t m21, m23, m25, m27, w24, w22, w26, w20;           // late chain
+    // The taps of the late mix, the other half's (in the mix's order 55 to 58, 53, 54).
+    uint8_t mix[6];
+};
+
+constexpr HalfRegisters kHalves[2] = {
+    {1,  3,  5,  0,  2,  4,  36, 40, 39, 37, 38, 13, 12, 47, 48, 52,
+     49, 50, 51, 59, 17, 16, 46, 21, 23, 25, 27, 24, 22, 26, 20, {69, 70, 71, 72, 67, 68}},
+    {7,  9,  11, 6,  8,  10, 41, 44, 45, 42, 43, 15, 14, 61, 62, 66,
+     63, 64, 65, 73, 19, 18, 60, 29, 31, 33, 35, 32, 30, 34, 28, {55, 56, 57, 58, 53, 54}},
+};
+
+// What one half's stages hand on to later stages, per frame of a chunk.
+struct HalfChunk
+{
+    using Frames = double[CEmuSReverb::kMaxChunkFrames];
+    // The inputs of the recursive filters hold one frame more: the frame before the chunk.
+    using FramesAndBefore = double[CEmuSReverb::kMaxChunkFrames + 1];
+    Frames x, g, e1, m47, m48, m17, t, q, f, shelved;
+    FramesAndBefore pp, m52, sc, o;
+    // The filters' terms that do not feed back, computed ahead for every frame.
+    Frames preQ, preF, preD, preR;
+};
+
+// The staged network's feed-forward stages run on blocks of frames side by side; each lane does
+// the scalar arithmetic of its frame, in the same order, so the results are the same bits.
+constexpr int32_t kBlockFrames = 8;
+using Block = double __attribute__((vector_size(kBlockFrames * sizeof(double))));
+
+#define LX62_INLINE __attribute__((always_inline))
+
+template <typename V> inline LX62_INLINE V load(const double* p)
+{
+    if constexpr (std::is_same_v<V, double>) {
+        return *p;
+    } else {
+        V v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+}
+
+template <typename V> inline LX62_INLINE void store(double* p, V v)
+{
+    if constexpr (std::is_same_v<V, double>) {
+        *p = v;
+    } else {
+        std::memcpy(p, &v, sizeof v);
+    }
+}
+
+// body(j, lanes) for the frames 0 .. n-1: in blocks, then the rest one at a time (lanes is a Block
+// or a double).
+template <typename Body> inline LX62_INLINE void forEachBlock(int32_t n, Body&& body)
+{
+    int32_t j = 0;
+    for (; j + kBlockFrames <= n; j += kBlockFrames) {
+        body(j, Block{});
+    }
+    for (; j < n; ++j) {
+        body(j, 0.0);
+    }
+}
+
 } // namespace
 
 CEmuSReverb::CEmuSReverb(int32_t memoryWords)
@@ -247,6 +393,20 @@ void CEmuSReverb::prepare()
     paired_ = std::none_of(std::begin(kReordered), std::end(kReordered), [&](const ReorderedStep& step) {
         return anyShared(offsets_, step.rightReads, step.leftWrites);
     });
+    chunk_ = stagedChunk(offsets_, words);
+}
+
+int32_t CEmuSReverb::placeWords(uint32_t p, int32_t frames, std::array<double*, kAddressCount>& word)
+{
+    const auto words = static_cast<uint32_t>(memoryWords_);
+    int32_t run = frames;
+    for (size_t n = 0; n < word.size(); ++n) {
+        uint32_t index = p + offsets_[n];
+        index = index >= words ? index - words : index;
+        word[n] = memory_.get() + index;
+        run = std::min(run, static_cast<int32_t>(index) + 1);
+    }
+    return run;
 }
 
 void CEmuSReverb::process(const double* input, double* output, int32_t frames)
@@ -254,7 +414,9 @@ void CEmuSReverb::process(const double* input, double* output, int32_t frames)
     if (input == nullptr || output == nullptr || frames <= 0) {
         return;
     }
-    if (paired_) {
+    if (chunk_ >= kBlockFrames) {
+        processChunked(input, output, frames);
+    } else if (paired_) {
         processPaired(input, output, frames);
     } else {
         processInOrder(input, output, frames);
@@ -265,14 +427,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processPaired(const double* input, double* 
 {
     const Lanes* const k = pairs_.data();
     const auto words = static_cast<uint32_t>(memoryWords_);
-    double* const mem = memory_.get();
-    const std::array<double, kStateWords>& st = state_;
-    // The first-order states of both halves, side by side.
-    Lanes sx = {st[0], st[3]}, sh = {st[1], st[4]}, sg = {st[2], st[5]};
-    Lanes sp = {st[6], st[8]}, sq = {st[7], st[9]};
-    Lanes sm = {st[10], st[12]}, sf = {st[11], st[13]};
-    Lanes ssc = {st[14], st[17]}, sd = {st[15], st[18]}, ssh = {st[16], st[19]};
-    Lanes so = {st[20], st[22]}, sr = {st[21], st[23]};
+    auto [sx, sh, sg, sp, sq, sm, sf, ssc, sd, ssh, so, sr] = pairedStates(state_);
     uint32_t p = static_cast<uint32_t>(pos_);
     // The word of each address register at the start of a run; it moves one word down per
     // sample, so within a run in which no register's word passes the start of the memory,
@@ -280,13 +435,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processPaired(const double* input, double* 
     std::array<double*, kAddressCount> word{};
 
     for (int32_t frame = 0; frame < frames;) {
-        int32_t run = frames - frame;
-        for (size_t n = 0; n < word.size(); ++n) {
-            uint32_t index = p + offsets_[n];
-            index = index >= words ? index - words : index;
-            word[n] = mem + index;
-            run = std::min(run, static_cast<int32_t>(index) + 1);
-        }
+        const int32_t run = placeWords(p, frames - frame, word);
         // The 74 words move through memory at one word a sample, too many streams for the
         // hardware to follow: the cache lines a few samples ahead are asked for in advance.
         for (double* w : word) {
@@ -430,12 +579,217 @@ LX62_REVERB_CLONES void CEmuSReverb::processPaired(const double* input, double* 
         p = (p + words - static_cast<uint32_t>(run)) % words;
     }
 
-    std::array<double, kStateWords>& s = state_;
-    s[0] = sx[0], s[3] = sx[1], s[1] = sh[0], s[4] = sh[1], s[2] = sg[0], s[5] = sg[1];
-    s[6] = sp[0], s[8] = sp[1], s[7] = sq[0], s[9] = sq[1];
-    s[10] = sm[0], s[12] = sm[1], s[11] = sf[0], s[13] = sf[1];
-    s[14] = ssc[0], s[17] = ssc[1], s[15] = sd[0], s[18] = sd[1], s[16] = ssh[0], s[19] = ssh[1];
-    s[20] = so[0], s[22] = so[1], s[21] = sr[0], s[23] = sr[1];
+    keepPairedStates(state_, {sx, sh, sg, sp, sq, sm, sf, ssc, sd, ssh, so, sr});
+    pos_ = static_cast<int32_t>(p);
+}
+
+LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double* output, int32_t frames)
+{
+    const Lanes* const k = pairs_.data();
+    // The coefficients of each half on their own, for the stages that run frames side by side.
+    double halfCoefficients[2][kCoefficientPairs];
+    for (size_t n = 0; n < kCoefficientPairs; ++n) {
+        halfCoefficients[0][n] = pairs_[n][0];
+        halfCoefficients[1][n] = pairs_[n][1];
+    }
+    const auto words = static_cast<uint32_t>(memoryWords_);
+    auto [sx, sh, sg, sp, sq, sm, sf, ssc, sd, ssh, so, sr] = pairedStates(state_);
+    uint32_t p = static_cast<uint32_t>(pos_);
+    std::array<double*, kAddressCount> word{};
+    // Per chunk, the word of each register at the chunk's last frame: frame n-1-j of the chunk
+    // addresses base[r][j], so each stage walks up through memory.
+    std::array<double*, kAddressCount> base{};
+    HalfChunk halves[2];
+
+    for (int32_t frame = 0; frame < frames;) {
+        const int32_t run = placeWords(p, frames - frame, word);
+        for (int32_t start = 0; start < run;) {
+            const int32_t n = std::min(chunk_, run - start);
+            for (size_t r = 0; r < base.size(); ++r) {
+                base[r] = word[r] - start - (n - 1);
+                // The next chunk's words, asked for now: 74 streams are more than the hardware
+                // follows on its own.
+                for (int32_t ahead = 1; ahead <= n; ahead += kWordsPerLine) {
+                    prefetchBelow(base[r], ahead);
+                }
+            }
+            const double* in = input + 2 * (frame + start);
+            double* out = output + 2 * (frame + start);
+            // body(registers, coefficients, work arrays, j, lanes) of each half in turn, left first,
+            // for the chunk's frames in blocks.
+            const auto eachHalf = [&](auto&& body) LX62_INLINE {
+                for (int32_t half = 0; half < 2; ++half) {
+                    const HalfRegisters& R = kHalves[half];
+                    const double* c = halfCoefficients[half];
+                    HalfChunk& T = halves[half];
+                    forEachBlock(n, [&](int32_t j, auto lanes) LX62_INLINE { body(R, c, T, j, lanes); });
+                }
+            };
+
+            // Input and input filters, frame by frame.
+            for (int32_t i = 0; i < n; ++i) {
+                const int32_t j = n - 1 - i;
+                const double nl = noise_.draw();
+                const double nr = noise_.draw();
+                const Lanes x = (Lanes{in[2 * i], in[2 * i + 1]} + Lanes{nl, nr}) * k[kIn];
+                const Lanes h = k[kH0] * x + k[kH1] * sx + k[kH2] * sh;
+                const Lanes g = k[kG0] * h + k[kG1] * sh + k[kG2] * sg;
+                sx = x;
+                sh = h;
+                sg = g;
+                halves[0].x[j] = x[0];
+                halves[1].x[j] = x[1];
+                halves[0].g[j] = g[0];
+                halves[1].g[j] = g[1];
+            }
+
+            // Diffusers.
+            eachHalf([&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j, auto lanes)
+                         LX62_INLINE {
+                             using V = decltype(lanes);
+                             const V g = load<V>(T.g + j);
+                             const V d1 = load<V>(base[R.d1] + j);
+                             const V d2 = load<V>(base[R.d2] + j);
+                             const V d3 = load<V>(base[R.d3] + j);
+                             const V u1 = c[kU1d] * d1 + c[kU1g] * g;
+                             const V u2 = c[kU2u] * u1 + c[kU2d] * d2;
+                             const V u3 = c[kU3d] * d3 + c[kU3u] * u2;
+                             store(base[R.w0] + j, c[kW0d] * d1 + c[kW0g] * g);
+                             store(base[R.w2] + j, c[kW2a] * (c[kU1d] * d1 + c[kW2g] * g) + c[kW2d] * d2);
+                             store(base[R.w4] + j, c[kW4d] * d3 + c[kW4u] * u2);
+                             store(base[R.w36] + j, c[kW36u] * u3 + c[kW36g] * g);
+                         });
+
+            // Early taps and first tank stage.
+            eachHalf([&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j, auto lanes)
+                         LX62_INLINE {
+                             using V = decltype(lanes);
+                             const V m40 = load<V>(base[R.m40] + j);
+                             const V m39 = load<V>(base[R.m39] + j);
+                             const V m37 = load<V>(base[R.m37] + j);
+                             const V m38 = load<V>(base[R.m38] + j);
+                             const V m13 = load<V>(base[R.m13] + j);
+                             const V e1 = c[kE1a] * m40 + c[kE1b] * m39;
+                             const V e = c[kEa] * m37 + c[kEb] * m38 + c[kEc] * e1;
+                             store(base[R.w12] + j, c[kW12m] * m13 + c[kW12e] * e);
+                             store(T.e1 + j, e1);
+                             store(T.pp + j, c[kPm] * m13 + c[kPe] * e);
+                         });
+
+            // Multi-tap lines.
+            eachHalf([&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j,
+                         auto lanes) LX62_INLINE {
+                using V = decltype(lanes);
+                const V m47 = load<V>(base[R.m47] + j);
+                const V m48 = load<V>(base[R.m48] + j);
+                const V m52 = load<V>(base[R.m52] + j);
+                const V m49 = load<V>(base[R.m49] + j);
+                const V m50 = load<V>(base[R.m50] + j);
+                const V m51 = load<V>(base[R.m51] + j);
+                const V m59 = load<V>(base[R.m59] + j);
+                const V m17 = load<V>(base[R.m17] + j);
+                const V t = c[kT0] * m49 + c[kT1] * m50 + c[kT2] * m51 + c[kT3] * m52 + c[kT4] * m59;
+                store(base[R.w16] + j, c[kW16m] * m17 + c[kW16t] * t);
+                store(T.m47 + j, m47);
+                store(T.m48 + j, m48);
+                store(T.m52 + j, m52);
+                store(T.m17 + j, m17);
+                store(T.t + j, t);
+            });
+
+            // Late chains up to their filters.
+            eachHalf([&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j, auto lanes)
+                         LX62_INLINE {
+                             using V = decltype(lanes);
+                             const V m21 = load<V>(base[R.m21] + j);
+                             const V m23 = load<V>(base[R.m23] + j);
+                             const V m25 = load<V>(base[R.m25] + j);
+                             const V m27 = load<V>(base[R.m27] + j);
+                             const V sa = c[kSa0] * m25 + c[kSa1] * m23;
+                             const V sb = c[kSb0] * m21 + c[kSb1] * sa;
+                             store(T.sc + j, c[kSc0] * sb + c[kSc1] * m27);
+                             store(base[R.w24] + j, c[kW24a] * m25 + c[kW24b] * m23);
+                             store(base[R.w22] + j, c[kW22a] * m21 + c[kW22b] * sa);
+                             store(base[R.w26] + j, c[kW26a] * sb + c[kW26b] * m27);
+                         });
+
+            // The tank's recursive filters: the terms of their inputs side by side, then the
+            // feedback frame by frame.
+            for (int32_t half = 0; half < 2; ++half) {
+                halves[half].pp[n] = sp[half];
+                halves[half].m52[n] = sm[half];
+                halves[half].sc[n] = ssc[half];
+            }
+            eachHalf([&](const HalfRegisters&, const double* c, HalfChunk& T, int32_t j, auto lanes)
+                         LX62_INLINE {
+                             using V = decltype(lanes);
+                             store(T.preQ + j, c[kQ0] * load<V>(T.pp + j) + c[kQ1] * load<V>(T.pp + j + 1));
+                             store(T.preF + j, c[kF0] * load<V>(T.m52 + j) + c[kF1] * load<V>(T.m52 + j + 1));
+                             store(T.preD + j, c[kD0] * load<V>(T.sc + j) + c[kD1] * load<V>(T.sc + j + 1));
+                         });
+            sp = Lanes{halves[0].pp[0], halves[1].pp[0]};
+            sm = Lanes{halves[0].m52[0], halves[1].m52[0]};
+            ssc = Lanes{halves[0].sc[0], halves[1].sc[0]};
+            for (int32_t i = 0; i < n; ++i) {
+                const int32_t j = n - 1 - i;
+                const Lanes q = Lanes{halves[0].preQ[j], halves[1].preQ[j]} + k[kQ2] * sq;
+                sq = q;
+                const Lanes f = Lanes{halves[0].preF[j], halves[1].preF[j]} + k[kF2] * sf;
+                sf = f;
+                const Lanes damped = Lanes{halves[0].preD[j], halves[1].preD[j]} + k[kD2] * sd;
+                const Lanes shelved = k[kSh0] * damped + k[kSh1] * sd + k[kSh2] * ssh;
+                sd = damped;
+                ssh = shelved;
+                for (int32_t half = 0; half < 2; ++half) {
+                    halves[half].q[j] = q[half];
+                    halves[half].f[j] = f[half];
+                    halves[half].shelved[j] = shelved[half];
+                }
+            }
+
+            // The late mixes, and the writes that wait for the filters.
+            eachHalf([&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j,
+                         auto lanes) LX62_INLINE {
+                using V = decltype(lanes);
+                const V q = load<V>(T.q + j);
+                const V shelved = load<V>(T.shelved + j);
+                const V m =
+                    c[kMa] * (c[kMa0] * load<V>(base[R.mix[0]] + j) + c[kMa1] * load<V>(base[R.mix[1]] + j) +
+                              c[kMa2] * load<V>(base[R.mix[2]] + j) + c[kMa3] * load<V>(base[R.mix[3]] + j)) +
+                    c[kMb] * (c[kMb0] * q + c[kMb1] * load<V>(T.m47 + j) + c[kMb2] * load<V>(T.m48 + j)) +
+                    c[kMc] * (c[kMc0] * load<V>(T.m17 + j) + c[kMc1] * load<V>(T.t + j)) +
+                    c[kMd] * (c[kMd0] * load<V>(base[R.mix[4]] + j) + c[kMd1] * load<V>(base[R.mix[5]] + j));
+                store(base[R.w46] + j, c[kW46] * load<V>(T.f + j) + q);
+                store(T.o + j, c[kOe] * load<V>(T.e1 + j) + c[kOm] * (c[kOmm] * m + c[kOms] * shelved));
+                store(base[R.w20] + j, c[kW20m] * m + c[kW20s] * shelved);
+            });
+
+            // Output filters and output.
+            halves[0].o[n] = so[0];
+            halves[1].o[n] = so[1];
+            eachHalf([&](const HalfRegisters&, const double* c, HalfChunk& T, int32_t j, auto lanes)
+                         LX62_INLINE {
+                             using V = decltype(lanes);
+                             store(T.preR + j, c[kR0] * load<V>(T.o + j) + c[kR1] * load<V>(T.o + j + 1));
+                         });
+            so = Lanes{halves[0].o[0], halves[1].o[0]};
+            for (int32_t i = 0; i < n; ++i) {
+                const int32_t j = n - 1 - i;
+                const Lanes o = {halves[0].o[j], halves[1].o[j]};
+                const Lanes x = {halves[0].x[j], halves[1].x[j]};
+                const Lanes r = Lanes{halves[0].preR[j], halves[1].preR[j]} + k[kR2] * sr;
+                sr = r;
+                const Lanes y = (k[kOutWet] * (k[kOutR] * r + k[kOutO] * o) + k[kOutDry] * x) * k[kOutGain];
+                out[2 * i] = y[0];
+                out[2 * i + 1] = y[1];
+            }
+            start += n;
+        }
+        frame += run;
+        p = (p + words - static_cast<uint32_t>(run)) % words;
+    }
+
+    keepPairedStates(state_, {sx, sh, sg, sp, sq, sm, sf, ssc, sd, ssh, so, sr});
     pos_ = static_cast<int32_t>(p);
 }
 
@@ -454,7 +808,6 @@ void CEmuSReverb::processInOrder(const double* input, double* output, int32_t fr
     const double outputGainL = 4.0 * c[2];
     const double outputGainR = 4.0 * c[3];
     std::array<double, kStateWords> s = state_;
-    double* const mem = memory_.get();
     const auto words = static_cast<uint32_t>(memoryWords_);
     uint32_t p = static_cast<uint32_t>(pos_);
     // The word of each address register at the start of a run; it moves one word down per
@@ -463,13 +816,7 @@ void CEmuSReverb::processInOrder(const double* input, double* output, int32_t fr
     std::array<double*, kAddressCount> word{};
 
     for (int32_t frame = 0; frame < frames;) {
-        int32_t run = frames - frame;
-        for (size_t n = 0; n < word.size(); ++n) {
-            uint32_t index = p + offsets_[n];
-            index = index >= words ? index - words : index;
-            word[n] = mem + index;
-            run = std::min(run, static_cast<int32_t>(index) + 1);
-        }
+        const int32_t run = placeWords(p, frames - frame, word);
         for (int32_t i = 0; i < run; ++i, ++frame) {
             const auto M = [&](size_t n) -> double { return word[n][-i]; };
             const auto W = [&](size_t n, double v) { word[n][-i] = v; };

@@ -40,10 +40,18 @@ public:
 
     // The memory word that address offset 0 names now; it moves one word down per sample.
     int32_t getWritePosition() const { return pos_; }
+    // The anti-denormal noise: another emulation set to the same point of it adds the same values.
+    CReverbNoise& noise() { return noise_; }
     // True while the registers let the left and right halves of the network run side by side:
     // no address that one half reads is written by the other half earlier in the same sample
     // step. Otherwise the network runs one operation at a time, in its written order.
     bool runsPaired() const { return paired_; }
+    // Frames the network runs stage by stage (0: sample by sample): while no word that one
+    // operation of the network reads or writes is written by another within that many samples,
+    // except in the same sample step in the written order, each stage can run over that many
+    // samples at once and compute what the network computes one sample at a time.
+    int32_t chunkFrames() const { return chunk_; }
+    static constexpr int32_t kMaxChunkFrames = 64;
 
     // Two lanes of doubles; + and * act per lane with the rounding of scalar arithmetic.
     using Lanes = double __attribute__((vector_size(16)));
@@ -52,8 +60,13 @@ public:
 
 private:
     void prepare();
+    // The word of each address register at write position p, for a run of frames in which they
+    // move down one word a sample without passing the start of the memory: answers the run's
+    // length, at most frames.
+    int32_t placeWords(uint32_t p, int32_t frames, std::array<double*, kAddressCount>& word);
     void processPaired(const double* input, double* output, int32_t frames);
     void processInOrder(const double* input, double* output, int32_t frames);
+    void processChunked(const double* input, double* output, int32_t frames);
 
     std::array<double, kCoefficientCount> coefficientRegisters_{};
     std::array<int16_t, kCoefficientCount> shortRegisters_{};
@@ -64,6 +77,7 @@ private:
     std::array<uint32_t, kAddressCount> offsets_{};
     std::array<Lanes, kCoefficientPairs> pairs_{};
     bool paired_ = false;
+    int32_t chunk_ = 0;
     std::array<double, kStateWords> state_{};
     const int32_t memoryWords_;
     std::unique_ptr<double[]> memory_;

@@ -36,6 +36,8 @@ public:
 
     // The memory word that address offset 0 names now; it moves one word down per sample.
     int32_t getWritePosition() const { return pos_; }
+    // The anti-denormal noise: another emulation set to the same point of it adds the same values.
+    CReverbNoise& noise() { return noise_; }
 
 private:
     std::array<double, kCoefficientCount> coefficientRegisters_{};

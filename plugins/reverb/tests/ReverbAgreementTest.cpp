@@ -1,16 +1,22 @@
-// The reverb core against its reference copy (the core as it was before the speed work): the same
-// host calls on both, outputs and meters agreeing to 1e-6 relative RMS, for every type at several
-// settings and rates, block sizes (one frame, odd sizes, blocks longer than the work buffers),
-// mono input, in-place buffers, and parameter changes and Bypass fades while audio runs. The two
-// differ by their anti-denormal noise (each instance has its own), some 1e-12 of the signal.
+// The reverb against its reference copy (the core as it was before the speed work), both drawing
+// the same anti-denormal noise: the emulated network gives the reference's bits, double for double,
+// for every type at every rate with parameters changing while it runs; the core under the host's
+// calls gives the same samples and meters at several settings, rates and block sizes (one frame,
+// odd sizes, blocks longer than the work buffers), with mono input, in-place buffers, and
+// parameter changes and Bypass fades while audio runs.
 #include "framework/core/effect/ZOldEffect.h"
 #include "framework/core/effect/ZProcessData.h"
+#include "plugins/reverb/dsp/CEmuSReverb.h"
+#include "plugins/reverb/dsp/CFxSReverb.h"
 #include "plugins/reverb/dsp/CSReverb.h"
+#include "plugins/reverb/reference/CEmuSReverb.h"
 #include "plugins/reverb/reference/CSReverb.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
@@ -75,13 +81,6 @@ template <typename Core> struct Rig
     Core core;
 };
 
-struct Error
-{
-    double squared = 0.0;
-    double reference = 0.0;
-    double relative() const { return std::sqrt(squared / std::max(reference, 1e-300)); }
-};
-
 void compare(int16_t type, const Setting& setting, const HostRun& run)
 {
     const std::string what = "type " + std::to_string(type) + " " + setting.name + " rate " +
@@ -91,6 +90,7 @@ void compare(int16_t type, const Setting& setting, const HostRun& run)
                              (run.changeWhileRunning ? " with changes" : "");
     Rig<CSReverb> current(type, run, setting);
     Rig<ReverbReference::CSReverb> reference(type, run, setting);
+    current.core.getEmulation()->noise() = reference.core.getEmulation()->noise();
     const auto set = [&](int32_t index, float value) {
         current.core.setParameterOld(index, value);
         reference.core.setParameterOld(index, value);
@@ -105,7 +105,8 @@ void compare(int16_t type, const Setting& setting, const HostRun& run)
     std::vector<float> out[2] = {work[0], work[1]};
     std::vector<float> referenceIn[2] = {work[0], work[1]};
     std::vector<float> referenceOut[2] = {work[0], work[1]};
-    Error errors[2];
+    int64_t differing[2] = {0, 0};
+    int64_t firstDiffering[2] = {-1, -1};
     double worstMeter = 0.0;
     const int32_t inputs = run.monoInput ? 1 : 2;
     int32_t blockNumber = 0;
@@ -153,10 +154,10 @@ void compare(int16_t type, const Setting& setting, const HostRun& run)
         ASSERT_EQ(current.core.process(&data), reference.core.process(&referenceData));
         for (int32_t c = 0; c < 2; ++c) {
             for (int32_t i = 0; i < n; ++i) {
-                const double y = outputs[c][i];
-                const double e = referenceOutputs[c][i];
-                errors[c].squared += (y - e) * (y - e);
-                errors[c].reference += e * e;
+                if (std::bit_cast<uint32_t>(outputs[c][i]) !=
+                    std::bit_cast<uint32_t>(referenceOutputs[c][i])) {
+                    firstDiffering[c] = differing[c]++ == 0 ? start + i : firstDiffering[c];
+                }
             }
         }
         for (const auto& [meter, value] : reference.effect.last) {
@@ -165,9 +166,70 @@ void compare(int16_t type, const Setting& setting, const HostRun& run)
         }
     }
     for (int32_t c = 0; c < 2; ++c) {
-        EXPECT_LT(errors[c].relative(), 1e-6) << what << " channel " << c;
+        EXPECT_EQ(differing[c], 0) << what << " channel " << c << ", first at frame " << firstDiffering[c];
     }
-    EXPECT_LT(worstMeter, 1e-6) << what;
+    EXPECT_EQ(worstMeter, 0.0) << what;
+}
+
+// The emulation itself against the reference's, in doubles, bit for bit: the output's rounding to
+// the host's floats would hide a difference of an ulp.
+template <typename Emulation> struct EmulationRig
+{
+    EmulationRig(int16_t type, int32_t rate, const Setting& setting, Emulation* emulation)
+        : emu(emulation), layer(emulation, type)
+    {
+        layer.dspSetSampleRate(rate);
+        for (int32_t i = 0; i < CSReverb::kBypass; ++i) {
+            layer.setParameter(static_cast<uint8_t>(i), static_cast<uint16_t>(kPrograms[type][i]));
+        }
+        for (const auto& [index, value] : setting.changes) {
+            layer.setParameter(static_cast<uint8_t>(index), static_cast<uint16_t>(value));
+        }
+    }
+
+    Emulation* emu;
+    CFxSReverb layer;
+};
+
+void compareEmulations(int16_t type, int32_t rate, const Setting& setting, int32_t block)
+{
+    const std::string what = "type " + std::to_string(type) + " " + setting.name + " rate " +
+                             std::to_string(rate) + " block " + std::to_string(block);
+    CEmuSReverb currentEmulation(CFxSReverb::addressedWords(type));
+    ReverbReference::CEmuSReverb referenceEmulation;
+    EmulationRig<CEmuSReverb> current(type, rate, setting, &currentEmulation);
+    EmulationRig<ReverbReference::CEmuSReverb> reference(type, rate, setting, &referenceEmulation);
+    currentEmulation.noise() = referenceEmulation.noise();
+
+    std::mt19937 rng(static_cast<uint32_t>(type * 1000 + rate / 100 + block));
+    std::normal_distribution<double> white(0.0, 0.25);
+    std::vector<double> in(2 * static_cast<size_t>(block));
+    std::vector<double> out(in.size());
+    std::vector<double> referenceOut(in.size());
+    // A second, with a parameter moving every tenth of a second.
+    const int32_t frames = rate;
+    const int32_t changeEvery = rate / 10;
+    for (int32_t start = 0; start < frames; start += block) {
+        const int32_t n = std::min(block, frames - start);
+        if (start / changeEvery != (start + n) / changeEvery) {
+            const auto index = static_cast<uint8_t>((start / changeEvery) % CSReverb::kBypass);
+            const auto step = static_cast<uint16_t>(
+                std::max(0.0f, kPrograms[type][index] + static_cast<float>(start % 7) - 3.0f));
+            current.layer.setParameter(index, step);
+            reference.layer.setParameter(index, step);
+        }
+        for (int32_t i = 0; i < 2 * n; ++i) {
+            in[static_cast<size_t>(i)] = start == 0 && i < 2 ? 0.9 : white(rng);
+        }
+        currentEmulation.process(in.data(), out.data(), n);
+        referenceEmulation.process(in.data(), referenceOut.data(), n);
+        for (int32_t i = 0; i < 2 * n; ++i) {
+            ASSERT_EQ(std::bit_cast<uint64_t>(out[static_cast<size_t>(i)]),
+                      std::bit_cast<uint64_t>(referenceOut[static_cast<size_t>(i)]))
+                << what << " frame " << start + i / 2 << " channel " << i % 2 << ": "
+                << out[static_cast<size_t>(i)] << " against " << referenceOut[static_cast<size_t>(i)];
+        }
+    }
 }
 
 class ReverbAgreement : public ::testing::TestWithParam<int16_t>
@@ -192,6 +254,18 @@ TEST_P(ReverbAgreement, RatesBlockSizesMonoInPlaceAndChangesWhileRunning)
         compare(GetParam(), kSettings[0], run);
     }
     compare(GetParam(), kSettings[1], runs[1]);
+}
+
+TEST_P(ReverbAgreement, TheNetworkGivesTheReferencesBitsAtEveryRate)
+{
+    for (int32_t rate : {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000}) {
+        for (const Setting& setting : kSettings) {
+            compareEmulations(GetParam(), rate, setting, 256);
+        }
+    }
+    for (int32_t block : {1, 7, 33, 1000}) {
+        compareEmulations(GetParam(), 48000, kSettings[0], block);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ReverbAgreement, ::testing::Values(int16_t{0}, int16_t{1}, int16_t{2}),
