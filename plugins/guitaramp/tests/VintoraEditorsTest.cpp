@@ -197,6 +197,7 @@ protected:
         // Linked as the host extension links it: edits reach the device, the device moves the editor.
         ASSERT_NO_FATAL_FAILURE(createMemory());
         ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 0, 0));
+        ASSERT_EQ(0, link->setDeviceFlag(true)); // the device is there
         IEditController2* knobs = nullptr;
         ASSERT_EQ(
             plugin->getController()->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&knobs)),
