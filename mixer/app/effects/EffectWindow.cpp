@@ -1,4 +1,5 @@
 #include "mixer/app/effects/EffectWindow.h"
+#include "mixer/app/effects/KeptClear.h"
 #include "mixer/app/effects/WindowPlacement.h"
 
 #include "interfaces/IMemObserver.h"
@@ -712,8 +713,10 @@ void EffectWindow::placeWindow(const QWidget* mainWindow)
     // area below its margin.
     constexpr int kBarRows = 32;
     const QRect mainBar(mainFrame.topLeft(), QSize(mainFrame.width(), frame.top() + kBarRows));
+    const auto* controls = dynamic_cast<const IKeptClear*>(mainWindow);
     move(WindowPlacement::placeClear(QRect(QPoint(x, y), outer), frame.top() + kBarRows, area, mainFrame,
-                                     mainBar, others));
+                                     mainBar, controls != nullptr ? controls->keptClear() : QList<QRect>(),
+                                     others));
 }
 
 void EffectWindow::mousePressEvent(QMouseEvent* event)

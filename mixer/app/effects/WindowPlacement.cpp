@@ -34,7 +34,7 @@ int fit(int value, int low, int high, int extent)
 } // namespace
 
 QPoint placeClear(const QRect& wanted, int barRows, const QRect& area, const QRect& main,
-                  const QRect& mainBar, const QList<QRect>& others)
+                  const QRect& mainBar, const QList<QRect>& kept, const QList<QRect>& others)
 {
     const QSize size = wanted.size();
     const auto barOf = [&](const QRect& window) {
@@ -67,18 +67,28 @@ QPoint placeClear(const QRect& wanted, int barRows, const QRect& area, const QRe
             enclosures += enclosed(window, other) ? 1 : 0;
         }
         const long long onMain = covered(window, main);
+        int controlsTouched = 0;
+        long long onControls = 0;
+        const auto onControl = [&](const QRect& control) {
+            const long long on = covered(window, control);
+            controlsTouched += on > 0 ? 1 : 0;
+            onControls += on;
+        };
+        onControl(mainBar);
+        std::for_each(kept.begin(), kept.end(), onControl);
         return std::tuple(enclosures, onOthersBars, covered(barOf(window), main), onOthers + onMain > 0,
-                          covered(window, mainBar), at != wanted.topLeft(), -roomLeft(window), onOthers,
+                          controlsTouched, onControls, at != wanted.topLeft(), -roomLeft(window), onOthers,
                           onMain, (at - wanted.topLeft()).manhattanLength());
     };
     // A free place, where there is one, can be slid up and to the left until it meets the area's
     // or another window's edge on both axes; the other edges give the places nearer `wanted`. The
     // rows just above the main window and just below another window's bar hold a bar in reach
-    // where the window itself cannot go clear.
+    // where the window itself cannot go clear; the edges of the main window's controls give the
+    // places beside them.
     std::vector<int> xs{wanted.x(), area.left(), area.right() + 1 - size.width()};
     std::vector<int> ys{wanted.y(), area.top(), area.bottom() + 1 - size.height()};
     QList<QRect> obstacles = others;
-    obstacles.append(main);
+    obstacles << main << kept;
     for (const QRect& obstacle : obstacles) {
         if (obstacle.isEmpty())
             continue;

@@ -16,10 +16,11 @@ namespace WindowPlacement {
 // others' bars lies under it (it opens over them; without a window manager nothing brings them back to the
 // front), then the least of its own bar lies under the main window (a click there raises the main window over
 // it). Then it lies clear of the main window and the others where the area has room; else off the main
-// window's bar, with the tallest run of rows free of bars left for a window opened later (the bars
-// go together at an edge), over as little of the others and then of the main window as may be.
+// window's bar and its `kept` controls (touching the fewest, then covering the least of them), with
+// the tallest run of rows free of bars left for a window opened later (the bars go together at an
+// edge), over as little of the others and then of the main window as may be.
 // Nearest to `wanted` decides the rest. The answer is the top-left corner.
 QPoint placeClear(const QRect& wanted, int barRows, const QRect& area, const QRect& main,
-                  const QRect& mainBar, const QList<QRect>& others);
+                  const QRect& mainBar, const QList<QRect>& kept, const QList<QRect>& others);
 
 } // namespace WindowPlacement

@@ -2,12 +2,15 @@
 
 #include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/SetupData.h"
+#include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/settings/MySettings.h"
 #include "mixer/app/settings/SettingsFile.h"
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/SceneNameReceiver.h"
 #include "mixer/app/shell/ShellTrace.h"
+#include "mixer/app/views/DawMasterArea.h"
+#include "mixer/app/views/OutputUnit.h"
 #include "mixer/app/views/ToolArea.h"
 #include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/MyMessageBox.h"
@@ -92,6 +95,17 @@ bool MainWindow::hasDeviceComponent() const
 HRESULT MainWindow::deviceComponentResult() const
 {
     return m_areaManager->setupData()->componentResult();
+}
+
+QList<QRect> MainWindow::keptClear() const
+{
+    QList<QRect> controls;
+    OutputUnit* output = m_areaManager->dawMasterArea()->outputUnit();
+    for (int index = 0; index < OutputUnit::kTabCount; ++index) {
+        const QWidget* tab = output->tab(index);
+        controls.append(QRect(tab->mapToGlobal(QPoint(0, 0)), tab->size()));
+    }
+    return controls;
 }
 
 void MainWindow::restorePosition()

@@ -3,6 +3,7 @@
 // state (event 1008), the cannot-use message, the settings file and scene paths from a second start.
 #pragma once
 
+#include "mixer/app/effects/KeptClear.h"
 #include "platform/com/ComTypes.h"
 
 #include <QFrame>
@@ -23,7 +24,7 @@ class CPJSwitcherLow;
 class SceneNameReceiver;
 
 // GUI thread, except the hand-over callback, which runs on the switcher's thread and only posts.
-class MainWindow : public QFrame
+class MainWindow : public QFrame, public IKeptClear
 {
     Q_OBJECT
 
@@ -54,6 +55,8 @@ public:
     bool hasDeviceComponent() const;
     // What creating the component answered (see SetupData::componentResult).
     HRESULT deviceComponentResult() const;
+    // IKeptClear: the output selector (MIX 1, MIX 2).
+    QList<QRect> keptClear() const override;
 
     // The name prefix of the hand-over objects: LX62_HANDOVER_PREFIX when set (tests), else the
     // one shared with the host extension.

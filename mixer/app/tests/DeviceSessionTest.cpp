@@ -21,6 +21,7 @@
 #include "mixer/app/views/EffectModule.h"
 #include "mixer/app/views/MasterUnit.h"
 #include "mixer/app/views/MixerArea.h"
+#include "mixer/app/views/OutputUnit.h"
 #include "mixer/app/views/ToolArea.h"
 #include "mixer/app/widgets/CMenuStyle.h"
 #include "mixer/app/widgets/MaskWidget.h"
@@ -607,7 +608,8 @@ protected:
     // of each is there to be clicked: no part of it lies under another effect window, nor, under a
     // window manager, under the main window (which a click on it brings to the front; without one
     // nothing raises a window, and where no other place leaves every bar in reach a bar may lie over
-    // the main window's panel, never over its tool bar), and a real click on it reaches the window.
+    // the main window's panel, never over its tool bar), and a real click on it reaches the window;
+    // no effect window lies over the main window's MIX 1 / MIX 2.
     // The screen's picture of each order is saved under `picture`.
     void expectEveryToolBarInReach(const QString& picture, const std::vector<std::vector<Effect>>& orders)
     {
@@ -677,6 +679,19 @@ protected:
                     << opened[i]->windowTitle().toStdString() << " at " << rectText(a) << " and "
                     << opened[j]->windowTitle().toStdString() << " at " << rectText(b)
                     << ": one wholly inside the other";
+            }
+        }
+        // MIX 1 and MIX 2 at the mixer's right lie under no effect window (without a window manager
+        // nothing would bring them back to the front).
+        const OutputUnit* output = window->areaManager()->dawMasterArea()->outputUnit();
+        for (int index = 0; index < OutputUnit::kTabCount; ++index) {
+            const QWidget* tab = output->tab(index);
+            const QRect selector(screenPointOf(tab, QPoint(0, 0)), tab->size());
+            for (const QPointer<QWidget>& shown : opened) {
+                const QRect at = outerOnServer(shown);
+                EXPECT_FALSE(at.intersects(selector))
+                    << shown->windowTitle().toStdString() << " at " << rectText(at) << " lies over MIX "
+                    << index + 1 << " at " << rectText(selector);
             }
         }
         // Newest first: a window a click brings to the front was opened over the older ones' bars.

@@ -782,7 +782,7 @@ TEST(WindowPlacement, NoNewWindowCoversAToolBarInAnyOrder)
                     names += std::string(" ") + opened.name;
                     const QPoint first(opened.reverb ? main.right() - 412 : main.left(), main.bottom() + 1);
                     const QRect at(WindowPlacement::placeClear(QRect(first, opened.size), kBarRows, area,
-                                                               main, mainBar, placed),
+                                                               main, mainBar, {}, placed),
                                    opened.size);
                     const std::string where = std::to_string(screen.width()) + "x" +
                                               std::to_string(screen.height()) + ", main at " +
