@@ -96,6 +96,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(createPlugin());
         ASSERT_NO_FATAL_FAILURE(createMemory());
         ASSERT_EQ(S_OK, memory->setValue(reverb::kFxRevType, 0, type(), 0, 0, true));
+        // The device sets the type's own reverb values when it takes the type: a panel change made
+        // before that is overwritten there, and the server follows the device.
+        ASSERT_TRUE(device.waitForValue(reverb::kFxRevType, 0, type()));
         ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 0, 0));
         ASSERT_EQ(0, link->setDeviceFlag(true));
         ASSERT_NO_FATAL_FAILURE(openEditor());

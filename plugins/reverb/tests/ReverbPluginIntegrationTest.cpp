@@ -68,6 +68,9 @@ protected:
         // The plug-in's own device memory stays off the device: the test links it as the host
         // extension links the reverb of the device's type.
         ASSERT_EQ(S_OK, memory->setValue(reverb::kFxRevType, 0, GetParam().build->type, 0, 0, true));
+        // The device sets the type's own reverb values when it takes the type: a panel change made
+        // before that is overwritten there, and the server follows the device.
+        ASSERT_TRUE(device.waitForValue(reverb::kFxRevType, 0, GetParam().build->type));
         ASSERT_EQ(0, link->attachDeviceMemory(memory.get(), 0, 0));
         ASSERT_EQ(0, link->setDeviceFlag(true));
     }
