@@ -27,6 +27,8 @@ constexpr int kSectionTitle = 18;
 constexpr int kCellHeight = 80;
 constexpr int kSectionGap = 8;
 constexpr int kKnobSize = 36;
+constexpr int kSectionPadding = 4;
+constexpr int kFieldWidth = kCellWidth - 6;
 constexpr double kSweep = 135.0;
 
 const QColor kBackground(0x1c, 0x1c, 0x1c);
@@ -35,64 +37,97 @@ const QColor kSectionEdge(0x3a, 0x3a, 0x3a);
 const QColor kLabel(0xb4, 0xb4, 0xb4);
 const QColor kTrack(0x0e, 0x0e, 0x0e);
 
-int widestSection(const PanelLayout& layout)
+QFont labelFont()
 {
-    std::size_t widest = 1;
-    for (const PanelSection& section : layout.sections) {
-        widest = std::max(widest, section.controls.size());
-    }
-    return static_cast<int>(widest);
+    return ApplicationFonts::font(ApplicationFonts::Ebm7Regular);
 }
 
-// The labels' font, narrowed as far as a long name ("SIDE CHAIN F", "INITIAL DELAY") needs to fit
-// its cell.
-QFont labelFont(const QString& label, int width)
+// A control's cell: wide enough for its name in the labels' font, so that every name reads at the
+// same size.
+int cellWidth(const PanelControl& control)
 {
-    QFont font = ApplicationFonts::font(ApplicationFonts::Ebm7Regular);
-    // Narrower where the family has a narrower face, else a size smaller, never below legible.
-    for (int stretch = QFont::Unstretched; stretch >= QFont::Condensed; stretch -= 5) {
-        font.setStretch(stretch);
-        if (QFontMetrics(font).horizontalAdvance(label) <= width) {
-            return font;
-        }
+    const int label = QFontMetrics(labelFont()).horizontalAdvance(QString::fromLatin1(control.label).toUpper());
+    return std::max(kCellWidth, label + 12);
+}
+
+int naturalWidth(const PanelSection& section)
+{
+    int width = 2 * kSectionPadding;
+    for (const PanelControl& control : section.controls) {
+        width += cellWidth(control);
     }
-    font.setStretch(QFont::Unstretched);
-    for (qreal size = font.pointSizeF() - 0.5; size >= 5.0; size -= 0.5) {
-        font.setPointSizeF(size);
-        if (QFontMetrics(font).horizontalAdvance(label) <= width) {
-            break;
+    return width;
+}
+
+// Where each section's box goes: a row of its own as wide as the panel, or at the right end of the
+// row before, as wide as its controls (the row's first section then ends before it).
+struct Arrangement
+{
+    QSize size;
+    std::vector<QRect> boxes; // one per section, in order
+};
+
+Arrangement arrange(const PanelLayout& layout)
+{
+    std::vector<std::vector<std::size_t>> rows;
+    for (std::size_t i = 0; i < layout.sections.size(); ++i) {
+        if (rows.empty() || layout.sections[i].placement == PanelSection::Placement::NewRow) {
+            rows.emplace_back();
         }
+        rows.back().push_back(i);
     }
-    return font;
+    int inner = kCellWidth + 2 * kSectionPadding;
+    for (const std::vector<std::size_t>& row : rows) {
+        int width = -kSectionGap;
+        for (const std::size_t i : row) {
+            width += naturalWidth(layout.sections[i]) + kSectionGap;
+        }
+        inner = std::max(inner, width);
+    }
+    Arrangement arranged;
+    arranged.boxes.resize(layout.sections.size());
+    const int rowHeight = kSectionTitle + kCellHeight;
+    int y = kHeaderHeight;
+    for (const std::vector<std::size_t>& row : rows) {
+        int right = kMargin + inner;
+        for (auto i = row.rbegin(); i + 1 != row.rend(); ++i) {
+            const int width = naturalWidth(layout.sections[*i]);
+            arranged.boxes[*i] = QRect(right - width, y, width, rowHeight);
+            right -= width + kSectionGap;
+        }
+        arranged.boxes[row.front()] = QRect(kMargin, y, right - kMargin, rowHeight);
+        y += rowHeight + kSectionGap;
+    }
+    arranged.size = QSize(2 * kMargin + inner, y - kSectionGap + kMargin + 4);
+    return arranged;
 }
 
 } // namespace
 
 QSize PanelEditor::sizeFor(const PanelLayout& layout)
 {
-    const int sections = static_cast<int>(layout.sections.size());
-    return {2 * kMargin + widestSection(layout) * kCellWidth + 8,
-            kHeaderHeight + sections * (kSectionTitle + kCellHeight + kSectionGap) + kMargin - kSectionGap +
-                4};
+    return arrange(layout).size;
 }
 
 PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
     : QWidget(parent), m_layout(std::move(layout)), m_accent(QRgb(m_layout.accent))
 {
-    resize(sizeFor(m_layout));
-    const int width = this->width();
-    int y = kHeaderHeight;
-    for (const PanelSection& section : m_layout.sections) {
-        const QRect box(kMargin, y, width - 2 * kMargin, kSectionTitle + kCellHeight);
+    const Arrangement arranged = arrange(m_layout);
+    resize(arranged.size);
+    for (std::size_t i = 0; i < m_layout.sections.size(); ++i) {
+        const PanelSection& section = m_layout.sections[i];
+        const QRect box = arranged.boxes[i];
         m_sectionRects.emplace_back(QString::fromLatin1(section.title), box);
-        int x = kMargin + 4;
+        int x = box.left() + kSectionPadding;
+        const int y = box.top();
         for (const PanelControl& control : section.controls) {
-            const QRect cell(x, y + kSectionTitle, kCellWidth, kCellHeight);
+            const int cellW = cellWidth(control);
+            const QRect cell(x, y + kSectionTitle, cellW, kCellHeight);
             // Capitals, as the panels print every name.
             Cell made{control.param, cell, QString::fromLatin1(control.label).toUpper(), nullptr, nullptr};
             if (control.kind == ControlKind::Knob) {
                 auto* dial = new DialController(
-                    this, QRect(cell.x() + (kCellWidth - kKnobSize) / 2, cell.y() + 20, kKnobSize, kKnobSize),
+                    this, QRect(cell.x() + (cellW - kKnobSize) / 2, cell.y() + 20, kKnobSize, kKnobSize),
                     QStringLiteral(":/images/fx_knob.png"));
                 dial->dial()->setNSubImages(121);
                 dial->dial()->setMinimumDegree(-kSweep);
@@ -106,7 +141,8 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
                 dial->setObjectName(QStringLiteral("dial%1").arg(control.param));
                 connect(dial->dial(), &CDial::valueChanged, this, [this] { update(); });
                 auto* field =
-                    new TextSliderController(this, QRect(cell.x() + 3, cell.y() + 60, kCellWidth - 6, 15));
+                    new TextSliderController(this, QRect(cell.x() + (cellW - kFieldWidth) / 2, cell.y() + 60,
+                                                         kFieldWidth, 15));
                 field->setBackgroundColor(kTrack);
                 field->setTextColor(QColor(0xe8, 0xe8, 0xe8));
                 field->setAlignment(Qt::AlignCenter);
@@ -120,7 +156,7 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
                 m_cells.push_back({control.param, cell, QString(), field, nullptr});
             } else {
                 auto* button =
-                    new ToggleButtonController(this, QPoint(cell.x() + (kCellWidth - 34) / 2, cell.y() + 29),
+                    new ToggleButtonController(this, QPoint(cell.x() + (cellW - 34) / 2, cell.y() + 29),
                                                QStringLiteral(":/images/fx_btn_power.png"), false);
                 button->setInverted(control.inverted);
                 button->setToolTip(made.label);
@@ -128,9 +164,8 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
                 made.control = button;
                 m_cells.push_back(made);
             }
-            x += kCellWidth;
+            x += cellW;
         }
-        y += kSectionTitle + kCellHeight + kSectionGap;
     }
     // The knob that has the keys is framed.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -264,7 +299,7 @@ void PanelEditor::paintEvent(QPaintEvent*)
             continue;
         }
         painter.setPen(kLabel);
-        painter.setFont(labelFont(cell.label, cell.rect.width() - 4));
+        painter.setFont(labelFont());
         painter.drawText(QRect(cell.rect.x(), cell.rect.y() + 1, cell.rect.width(), 13), Qt::AlignCenter,
                          cell.label);
         if (cell.dial == nullptr) {

@@ -11,13 +11,14 @@ namespace p = lx62::protocol::param;
 
 namespace {
 
-// A knob named and read as the plug-ins name and read it; `label` only where no plug-in edits it.
-PanelControl knob(uint16_t param, const char* label = nullptr)
+// A knob named and read as the plug-ins name and read it; `label` and `unit` only where no plug-in
+// edits it.
+PanelControl knob(uint16_t param, const char* label = nullptr, const char* unit = "")
 {
     if (const protocol::PluginParamName* named = protocol::pluginParamName(param)) {
         return {param, named->name, ControlKind::Knob, false, named->unit};
     }
-    return {param, label != nullptr ? label : "", ControlKind::Knob, false};
+    return {param, label != nullptr ? label : "", ControlKind::Knob, false, unit};
 }
 
 PanelControl bypass(uint16_t param, const char* label)
@@ -55,19 +56,22 @@ PanelLayout channelStripLayout()
         QStringLiteral("VELORA"),
         QStringLiteral("CHANNEL STRIP"),
         0x109bbe,
+        // The threshold offset in the strip's own dB; the make-up is the share of the gain reduction
+        // given back (0 none, 1 all), no gain of its own.
         {{"COMPRESSOR",
-          {bypass(p::FxCompBypass, "ON"), knob(p::FxCompDrive), knob(p::FxCompThreshOfst, "THRESH"),
+          {bypass(p::FxCompBypass, "ON"), knob(p::FxCompDrive), knob(p::FxCompThreshOfst, "THRESH", "dB"),
            knob(p::FxCompRatio), knob(p::FxCompKnee), knob(p::FxCompAttack),
-           knob(p::FxCompRelease), knob(p::FxCompMakeupOfst, "GAIN")}},
-         {"SIDE CHAIN",
-          {knob(p::FxCompScFreq), knob(p::FxCompScGain), knob(p::FxCompScQual),
-           knob(p::FxMorphValue)}},
+           knob(p::FxCompRelease), knob(p::FxCompMakeupOfst, "MAKE-UP")}},
+         {"SIDE CHAIN", {knob(p::FxCompScFreq), knob(p::FxCompScGain), knob(p::FxCompScQual)}},
+         // Morphing moves the compressor and the equaliser alike: a place of its own.
+         {"MORPH", {knob(p::FxMorphValue)}, PanelSection::Placement::BesidePrevious},
          {"EQUALIZER",
           {bypass(p::FxEqBypass, "ON"), knob(p::FxEqLsvFreq), knob(p::FxEqLsvGain),
            knob(p::FxEqMidFreq), knob(p::FxEqMidGain), knob(p::FxEqMidQual),
            knob(p::FxEqHsvFreq), knob(p::FxEqHsvGain), knob(p::FxEqPeqGain)}}}};
 }
 
+// Each model's knobs in the order its plug-in's editor shows them, left to right.
 PanelLayout guitarAmpLayout(int ampType)
 {
     const uint32_t accent = 0xd08a2a;
@@ -76,15 +80,16 @@ PanelLayout guitarAmpLayout(int ampType)
         return {QStringLiteral("VINTORA"),
                 QStringLiteral("CLEAN"),
                 accent,
-                {{"AMP",
-                  {bypass(p::GtrFxBypass, "ON"), knob(p::GtrFxCleanVolume),
-                   knob(p::GtrFxCleanDistortion), knob(p::GtrFxCleanBlend),
-                   knob(p::GtrFxCleanBass), knob(p::GtrFxCleanMiddle),
-                   knob(p::GtrFxCleanTreble), knob(p::GtrFxCleanHiTreble),
-                   knob(p::GtrFxCleanOutput)}},
-                 {"MODULATION",
+                // The plug-in's rows: the modulation above the amp.
+                {{"MODULATION",
                   {knob(p::GtrFxCleanChorus), knob(p::GtrFxCleanVibSpeed),
                    knob(p::GtrFxCleanVibDepth)}},
+                 {"AMP",
+                  {bypass(p::GtrFxBypass, "ON"), knob(p::GtrFxCleanVolume),
+                   knob(p::GtrFxCleanDistortion), knob(p::GtrFxCleanTreble),
+                   knob(p::GtrFxCleanMiddle), knob(p::GtrFxCleanBass),
+                   knob(p::GtrFxCleanHiTreble), knob(p::GtrFxCleanBlend),
+                   knob(p::GtrFxCleanOutput)}},
                  {"CABINET",
                   {knob(p::GtrFxCleanSpType, "SPEAKER"), knob(p::GtrFxCleanSpAir, "AIR"),
                    knob(p::GtrFxCleanMicPosition, "MIC")}}}};
@@ -94,8 +99,8 @@ PanelLayout guitarAmpLayout(int ampType)
                 accent,
                 {{"AMP",
                   {bypass(p::GtrFxBypass, "ON"), knob(p::GtrFxCrunchType),
-                   knob(p::GtrFxCrunchVolume), knob(p::GtrFxCrunchBass),
-                   knob(p::GtrFxCrunchMiddle), knob(p::GtrFxCrunchTreble),
+                   knob(p::GtrFxCrunchVolume), knob(p::GtrFxCrunchTreble),
+                   knob(p::GtrFxCrunchMiddle), knob(p::GtrFxCrunchBass),
                    knob(p::GtrFxCrunchPresence), knob(p::GtrFxCrunchOutput)}},
                  {"CABINET",
                   {knob(p::GtrFxCrunchSpType, "SPEAKER"), knob(p::GtrFxCrunchSpAir, "AIR"),
@@ -106,9 +111,9 @@ PanelLayout guitarAmpLayout(int ampType)
                 accent,
                 {{"AMP",
                   {bypass(p::GtrFxBypass, "ON"), knob(p::GtrFxLeadSensitivity),
-                   knob(p::GtrFxLeadPreAmp), knob(p::GtrFxLeadBass),
-                   knob(p::GtrFxLeadMiddle), knob(p::GtrFxLeadTreble),
-                   knob(p::GtrFxLeadPresence), knob(p::GtrFxLeadMaster),
+                   knob(p::GtrFxLeadPreAmp), knob(p::GtrFxLeadMaster),
+                   knob(p::GtrFxLeadTreble), knob(p::GtrFxLeadMiddle),
+                   knob(p::GtrFxLeadBass), knob(p::GtrFxLeadPresence),
                    knob(p::GtrFxLeadOutput)}},
                  {"CABINET",
                   {knob(p::GtrFxLeadSpType, "SPEAKER"), knob(p::GtrFxLeadSpAir, "AIR"),
@@ -120,9 +125,9 @@ PanelLayout guitarAmpLayout(int ampType)
             accent,
             {{"AMP",
               {bypass(p::GtrFxBypass, "ON"), knob(p::GtrFxDriveType), knob(p::GtrFxDriveGain),
-               knob(p::GtrFxDriveBass), knob(p::GtrFxDriveMiddle),
-               knob(p::GtrFxDriveTreble), knob(p::GtrFxDrivePresence),
-               knob(p::GtrFxDriveMaster), knob(p::GtrFxDriveOutput)}},
+               knob(p::GtrFxDriveMaster), knob(p::GtrFxDriveTreble),
+               knob(p::GtrFxDriveMiddle), knob(p::GtrFxDriveBass),
+               knob(p::GtrFxDrivePresence), knob(p::GtrFxDriveOutput)}},
              {"CABINET",
               {knob(p::GtrFxDriveSpType, "SPEAKER"), knob(p::GtrFxDriveSpAir, "AIR"),
                knob(p::GtrFxDriveMicPosition, "MIC")}}}};

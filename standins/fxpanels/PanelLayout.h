@@ -25,8 +25,15 @@ struct PanelControl
 
 struct PanelSection
 {
+    enum class Placement
+    {
+        NewRow,         // below the sections before, as wide as the panel
+        BesidePrevious, // at the right end of the previous section's row, as wide as its controls
+    };
+
     const char* title;
     std::vector<PanelControl> controls;
+    Placement placement = Placement::NewRow;
 };
 
 struct PanelLayout
