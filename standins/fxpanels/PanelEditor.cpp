@@ -28,6 +28,8 @@ constexpr int kCellHeight = 80;
 constexpr int kSectionGap = 8;
 constexpr int kKnobSize = 36;
 constexpr int kSectionPadding = 4;
+constexpr int kSwitchCellWidth = 48;
+constexpr int kLabelPadding = 8;
 constexpr int kFieldWidth = kCellWidth - 6;
 constexpr double kSweep = 135.0;
 
@@ -42,21 +44,78 @@ QFont labelFont()
     return ApplicationFonts::font(ApplicationFonts::Ebm7Regular);
 }
 
-// A control's cell: wide enough for its name in the labels' font, so that every name reads at the
-// same size.
-int cellWidth(const PanelControl& control)
+// The label font narrowed as far as a name needs to fit `width`: only where the panel's width
+// leaves its cell narrower than the name (the windows keep their sizes, which their places on a
+// small screen rely on).
+QFont labelFont(const QString& label, int width)
 {
-    const int label = QFontMetrics(labelFont()).horizontalAdvance(QString::fromLatin1(control.label).toUpper());
-    return std::max(kCellWidth, label + 12);
+    QFont font = labelFont();
+    for (int stretch = QFont::Unstretched; stretch >= QFont::Condensed; stretch -= 5) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(label) <= width) {
+            return font;
+        }
+    }
+    font.setStretch(QFont::Unstretched);
+    for (qreal size = font.pointSizeF() - 0.5; size >= 5.0; size -= 0.5) {
+        font.setPointSizeF(size);
+        if (QFontMetrics(font).horizontalAdvance(label) <= width) {
+            break;
+        }
+    }
+    return font;
+}
+
+QString labelOf(const PanelControl& control)
+{
+    // Capitals, as the panels print every name.
+    return QString::fromLatin1(control.label).toUpper();
+}
+
+// A switch needs less room than a knob with its value.
+int leastCellWidth(const PanelControl& control)
+{
+    return control.kind == ControlKind::Switch ? kSwitchCellWidth : kCellWidth;
+}
+
+// A cell wide enough for its name in the labels' one font.
+int wantedCellWidth(const PanelControl& control)
+{
+    const int label = QFontMetrics(labelFont()).horizontalAdvance(labelOf(control));
+    return std::max(leastCellWidth(control), label + kLabelPadding);
 }
 
 int naturalWidth(const PanelSection& section)
 {
     int width = 2 * kSectionPadding;
     for (const PanelControl& control : section.controls) {
-        width += cellWidth(control);
+        width += wantedCellWidth(control);
     }
     return width;
+}
+
+// The cells' widths in a box `width` wide: each as wide as its name wants where there is room;
+// else each its least and the rest shared by what the names want more.
+std::vector<int> cellWidths(const PanelSection& section, int width)
+{
+    const int room = width - 2 * kSectionPadding;
+    std::vector<int> widths;
+    int wanted = 0;
+    int least = 0;
+    for (const PanelControl& control : section.controls) {
+        widths.push_back(wantedCellWidth(control));
+        wanted += widths.back();
+        least += leastCellWidth(control);
+    }
+    if (wanted <= room || wanted == least) {
+        return widths;
+    }
+    const int spare = std::max(0, room - least);
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        const int floor = leastCellWidth(section.controls[i]);
+        widths[i] = floor + (widths[i] - floor) * spare / (wanted - least);
+    }
+    return widths;
 }
 
 // Where each section's box goes: a row of its own as wide as the panel, or at the right end of the
@@ -76,8 +135,17 @@ Arrangement arrange(const PanelLayout& layout)
         }
         rows.back().push_back(i);
     }
-    int inner = kCellWidth + 2 * kSectionPadding;
+    // As wide as the section of most controls at a knob's width each; wider only where a row's
+    // boxes need it.
+    std::size_t most = 1;
+    for (const PanelSection& section : layout.sections) {
+        most = std::max(most, section.controls.size());
+    }
+    int inner = static_cast<int>(most) * kCellWidth + 2 * kSectionPadding;
     for (const std::vector<std::size_t>& row : rows) {
+        if (row.size() < 2) {
+            continue;
+        }
         int width = -kSectionGap;
         for (const std::size_t i : row) {
             width += naturalWidth(layout.sections[i]) + kSectionGap;
@@ -120,11 +188,12 @@ PanelEditor::PanelEditor(QWidget* parent, PanelLayout layout)
         m_sectionRects.emplace_back(QString::fromLatin1(section.title), box);
         int x = box.left() + kSectionPadding;
         const int y = box.top();
-        for (const PanelControl& control : section.controls) {
-            const int cellW = cellWidth(control);
+        const std::vector<int> widths = cellWidths(section, box.width());
+        for (std::size_t c = 0; c < section.controls.size(); ++c) {
+            const PanelControl& control = section.controls[c];
+            const int cellW = widths[c];
             const QRect cell(x, y + kSectionTitle, cellW, kCellHeight);
-            // Capitals, as the panels print every name.
-            Cell made{control.param, cell, QString::fromLatin1(control.label).toUpper(), nullptr, nullptr};
+            Cell made{control.param, cell, labelOf(control), nullptr, nullptr};
             if (control.kind == ControlKind::Knob) {
                 auto* dial = new DialController(
                     this, QRect(cell.x() + (cellW - kKnobSize) / 2, cell.y() + 20, kKnobSize, kKnobSize),
@@ -299,7 +368,7 @@ void PanelEditor::paintEvent(QPaintEvent*)
             continue;
         }
         painter.setPen(kLabel);
-        painter.setFont(labelFont());
+        painter.setFont(labelFont(cell.label, cell.rect.width() - 4));
         painter.drawText(QRect(cell.rect.x(), cell.rect.y() + 1, cell.rect.width(), 13), Qt::AlignCenter,
                          cell.label);
         if (cell.dial == nullptr) {

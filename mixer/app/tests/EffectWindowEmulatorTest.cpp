@@ -29,6 +29,7 @@
 #include <vector>
 
 using lx62::com::ComPtr;
+using lx62::mixer::testing::FieldText;
 using lx62::mixer::testing::panelDial;
 using lx62::mixer::testing::unlikeTheDefault;
 namespace p = lx62::protocol::param;
@@ -287,6 +288,122 @@ TEST_F(EffectWindowOnDevice, OpeningEachWindowKindWritesNothingAndShowsTheDevice
     EXPECT_EQ(dialsUnlikeDevice(reverb, 0), std::vector<std::string>{}) << "the plate's panel";
 
     EXPECT_EQ(deviceHeardWrites(), std::vector<std::string>{}) << "the device heard no turn";
+}
+
+namespace {
+
+// A device value and what the plug-in's own editor and tables read for it, units included.
+struct ShownValue
+{
+    uint16_t param;
+    int value;
+    const char* text;
+};
+
+std::vector<FieldText> fieldTexts(const std::vector<ShownValue>& rows)
+{
+    std::vector<FieldText> texts;
+    for (const ShownValue& row : rows) {
+        texts.push_back({row.param, [row](int held) {
+                             return held == row.value ? std::string(row.text)
+                                                      : "(the device holds " + std::to_string(held) + ")";
+                         }});
+    }
+    return texts;
+}
+
+} // namespace
+
+// Each knob of the strip and amp windows reads its value as the plug-in does, in its unit and on
+// its scale, under the plug-in's name, and the amps' knobs stand in their plug-in's order. The texts
+// are worked out from the plug-ins' laws for values unlike the device's defaults.
+TEST_F(EffectWindowOnDevice, EveryKnobReadsItsValueInThePluginsUnitAndOrder)
+{
+    constexpr int kStripChannel = 1; // FX unit 2
+    constexpr int kStripUnit = 1;
+    const std::vector<ShownValue> strip{
+        {p::FxMorphValue, 45, "45"}, // first: the position sets the values it drives
+        {p::FxCompDrive, 130, "6.50"},
+        {p::FxCompThreshOfst, 40, "-12.00dB"}, // 0.2 x step - 20 dB
+        {p::FxCompRatio, 87, "11.0"},
+        {p::FxCompKnee, 2, "Hard"},
+        {p::FxCompAttack, 83, "0.200ms"},
+        {p::FxCompRelease, 200, "184.0ms"},
+        {p::FxCompMakeupOfst, 150, "0.750"}, // the share of the gain reduction given back
+        {p::FxCompScFreq, 84, "2.00kHz"},
+        {p::FxCompScGain, 250, "7.0dB"},
+        {p::FxCompScQual, 12, "1.00"},
+        {p::FxEqLsvFreq, 40, "160.0Hz"},
+        {p::FxEqLsvGain, 100, "-8.0dB"},
+        {p::FxEqMidFreq, 112, "10.0kHz"},
+        {p::FxEqMidGain, 360, "18.0dB"},
+        {p::FxEqMidQual, 60, "16.00"},
+        {p::FxEqHsvFreq, 124, "20.0kHz"},
+        {p::FxEqHsvGain, 0, "-18.0dB"},
+        {p::FxEqPeqGain, 190, "1.0dB"},
+    };
+    const std::vector<ShownValue> lead{
+        {p::GtrFxLeadSensitivity, 1, "Low"}, {p::GtrFxLeadPreAmp, 73, "7.3"},
+        {p::GtrFxLeadMaster, 20, "2.0"},     {p::GtrFxLeadTreble, 0, "0.0"},
+        {p::GtrFxLeadMiddle, 100, "10.0"},   {p::GtrFxLeadBass, 55, "5.5"},
+        {p::GtrFxLeadPresence, 35, "3.5"},
+        {p::GtrFxLeadOutput, 80, "-8.0dB"}, // 40 log10(80 / 127)
+    };
+    // Row by row, left to right, as each plug-in's editor places them (the cabinet has no plug-in
+    // knob and follows); the strip's side chain and morph under the plug-in's parameter names.
+    const std::vector<std::string> stripOrder{
+        "DRIVE", "THRESH", "RATIO", "KNEE", "ATTACK", "RELEASE", "MAKE-UP", "SIDE CHAIN F", "SIDE CHAIN G",
+        "SIDE CHAIN Q", "MORPH", "LOW F", "LOW G", "MID F", "MID G", "MID Q", "HIGH F", "HIGH G", "TOTAL GAIN"};
+    const std::vector<std::vector<std::string>> ampOrders{
+        {"CHORUS", "SPEED", "DEPTH", "VOLUME", "DISTORTION", "TREBLE", "MIDDLE", "BASS", "PRESENCE", "BLEND",
+         "OUTPUT", "SPEAKER", "AIR", "MIC"},
+        {"TYPE", "GAIN", "TREBLE", "MIDDLE", "BASS", "PRESENCE", "OUTPUT", "SPEAKER", "AIR", "MIC"},
+        {"TYPE", "GAIN", "MASTER", "TREBLE", "MIDDLE", "BASS", "PRESENCE", "OUTPUT", "SPEAKER", "AIR", "MIC"},
+        {"AMP TYPE", "GAIN", "MASTER", "TREBLE", "MIDDLE", "BASS", "PRESENCE", "OUTPUT", "SPEAKER", "AIR", "MIC"},
+    };
+
+    deviceSet(p::ChFxInsPrePatch, 0, 1);
+    deviceSet(p::ChFxInsPrePatch, kStripChannel, 2);
+    for (const ShownValue& row : strip) {
+        deviceSet(row.param, kStripUnit, row.value);
+    }
+    for (const ShownValue& row : lead) {
+        deviceSet(row.param, 0, row.value);
+    }
+    for (const ShownValue& row : strip) {
+        ASSERT_TRUE(linkHolds(row.param, kStripUnit, row.value)) << lx62::protocol::kParamTable[row.param].name;
+    }
+    for (const ShownValue& row : lead) {
+        ASSERT_TRUE(linkHolds(row.param, 0, row.value)) << lx62::protocol::kParamTable[row.param].name;
+    }
+
+    manager->setEditState(kStripChannel, 2);
+    auto* stripWindow = dynamic_cast<EffectWindow*>(manager->effectWindow(kStripChannel));
+    ASSERT_TRUE(stripWindow != nullptr && stripWindow->currentEditor() != nullptr);
+    EXPECT_EQ(lx62::mixer::testing::fieldsUnlike(stripWindow->currentEditor(), fieldTexts(strip),
+                                                 [&](uint16_t id) { return deviceValue(id, kStripUnit); }),
+              std::vector<std::string>{})
+        << "the strip window";
+    EXPECT_EQ(lx62::mixer::testing::knobNamesInReadingOrder(stripWindow->currentEditor()), stripOrder);
+
+    // One channel of each amp model, each in its model's window.
+    for (int ampType = 0; ampType < 4; ++ampType) {
+        SCOPED_TRACE("amp type " + std::to_string(ampType));
+        const int channel = 2 + ampType;
+        deviceSet(p::ChGtrFxInsPrePatch, channel, 1);
+        hub->setChFxType(channel, 1 + ampType);
+        manager->setEditState(channel, 2);
+        auto* amp = dynamic_cast<EffectWindow*>(manager->effectWindow(channel));
+        ASSERT_TRUE(amp != nullptr && amp->currentEditor() != nullptr);
+        EXPECT_EQ(lx62::mixer::testing::knobNamesInReadingOrder(amp->currentEditor()),
+                  ampOrders[std::size_t(ampType)]);
+        if (ampType == 2) {
+            EXPECT_EQ(lx62::mixer::testing::fieldsUnlike(amp->currentEditor(), fieldTexts(lead),
+                                                         [&](uint16_t id) { return deviceValue(id, 0); }),
+                      std::vector<std::string>{})
+                << "the lead amp's window";
+        }
+    }
 }
 
 // The reverb's low ratio runs on past 1.0 to 1.4: the device's 11 to 14 show as their tenths in the

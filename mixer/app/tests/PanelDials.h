@@ -4,8 +4,10 @@
 #include "protocol/ParamTable.h"
 
 #include <QAbstractSlider>
+#include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -59,6 +61,61 @@ inline std::vector<std::string> dialsUnlikeDevice(QWidget* editor, const std::fu
         }
     }
     return unlike;
+}
+
+// What a knob's value field should read for a device value, units included.
+struct FieldText
+{
+    uint16_t param;
+    std::function<std::string(int)> text;
+};
+
+// Every field of the editor in `expected` that reads otherwise than its law gives for the device's
+// value (`held`), as "name (parameter) reads x at y, should read z".
+inline std::vector<std::string> fieldsUnlike(QWidget* editor, const std::vector<FieldText>& expected,
+                                             const std::function<int(uint16_t)>& held)
+{
+    if (editor == nullptr) {
+        return {"no panel"};
+    }
+    std::vector<std::string> unlike;
+    for (const FieldText& row : expected) {
+        const std::string name = lx62::protocol::kParamTable[row.param].name;
+        QWidget* field = editor->findChild<QWidget*>(QStringLiteral("field%1").arg(row.param));
+        if (field == nullptr) {
+            unlike.push_back(name + " has no field");
+            continue;
+        }
+        const int value = held(row.param);
+        const std::string shown = field->property("shownText").toString().toStdString();
+        const std::string should = row.text(value);
+        if (shown != should) {
+            unlike.push_back(field->toolTip().toStdString() + " (" + name + ") reads \"" + shown + "\" at " +
+                             std::to_string(value) + ", should read \"" + should + "\"");
+        }
+    }
+    return unlike;
+}
+
+// The names of the editor's knobs as a person reads them: row by row, left to right.
+inline std::vector<std::string> knobNamesInReadingOrder(QWidget* editor)
+{
+    std::vector<QWidget*> knobs;
+    if (editor != nullptr) {
+        for (QWidget* control : editor->findChildren<QWidget*>()) {
+            if (control->objectName().startsWith(QStringLiteral("dial"))) {
+                knobs.push_back(control);
+            }
+        }
+    }
+    std::sort(knobs.begin(), knobs.end(), [](const QWidget* a, const QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    std::vector<std::string> names;
+    for (const QWidget* knob : knobs) {
+        names.push_back(knob->toolTip().toStdString());
+    }
+    return names;
 }
 
 } // namespace lx62::mixer::testing
