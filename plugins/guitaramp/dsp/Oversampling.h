@@ -46,15 +46,9 @@ LX62_AMP_INLINE inline double decimateFir(double newest, double older, const dou
     // two SSE registers each otherwise (generic vectors, so every build of the engines has them).
     // Vectors alias their elements.
     using Quad = double __attribute__((vector_size(32), aligned(8)));
-    using Pair = double __attribute__((vector_size(16), aligned(8)));
     const Quad* t = reinterpret_cast<const Quad*>(taps);
     const Quad* v = reinterpret_cast<const Quad*>(h);
-    // The first four values from the new pair as it stands and the previous pair's store: a load
-    // of all four would span the pair just stored, which the processor cannot forward, and wait
-    // for the store to reach the cache.
-    const Pair pair = {newest, older};
-    const Pair previous = *reinterpret_cast<const Pair*>(h + 2);
-    Quad s0 = t[0] * __builtin_shufflevector(pair, previous, 0, 1, 2, 3);
+    Quad s0 = t[0] * v[0];
     Quad s1 = t[1] * v[1];
     Quad s2 = t[2] * v[2];
     Quad s3 = t[3] * v[3];
