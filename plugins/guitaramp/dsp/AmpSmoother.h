@@ -26,9 +26,10 @@ bool stepSmoother(Smoother& s);
 
 // The smoothers' values over count samples, each smoother kept in one lane (lanes: a multiple of
 // kSmootherLaneGroup, rowLength at least lanes): row i of rows (rowLength doubles a row) holds every
-// lane's value after i + 1 steps from start, each step stepSmoother's. The lanes run side by side
-// with the branches as selections; products and sums are never fused, so the values are
-// stepSmoother's on every processor. All arrays are aligned to 32 bytes.
+// lane's value after i + 1 steps from start, each step stepSmoother's. The lanes run side by side,
+// their values held in registers from one row to the next, every lane on one path (see the
+// definition); products and sums are never fused, so the values are stepSmoother's on every
+// processor. All arrays are aligned to 32 bytes.
 inline constexpr int32_t kSmootherLaneGroup = 4;
 void glideSmoothers(const double* start, const double* target, const double* k, const double* minStep,
                     int32_t lanes, double* rows, int32_t rowLength, int32_t count);
