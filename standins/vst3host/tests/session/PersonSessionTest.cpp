@@ -546,8 +546,8 @@ public:
     }
 
     // A strip field the wheel turned stays lit until the pointer leaves it, or a button is pressed
-    // and released (over it, or elsewhere once the pointer has left it); a key, text or a rest
-    // leave it as it is.
+    // and released (over it, or elsewhere once the pointer has left it); a key, text, a rest, or
+    // the wheel or a move that keeps the pointer on it leave it as it is.
     void followLitField(const Action& action)
     {
         if (editor_.family != Family::kStrip) {
@@ -555,8 +555,9 @@ public:
         }
         const bool pointerActs = action.kind != Action::Kind::kRest && action.kind != Action::Kind::kType &&
                                  action.kind != Action::Kind::kKey;
-        if (litField_ && pointerActs &&
-            (action.kind != Action::Kind::kWheel || !inside(litField_->field, action.x, action.y))) {
+        const bool staysOnIt = (action.kind == Action::Kind::kWheel || action.kind == Action::Kind::kMove) &&
+                               litField_ && inside(litField_->field, action.x, action.y);
+        if (litField_ && pointerActs && !staysOnIt) {
             litField_.reset();
         }
         if (action.kind == Action::Kind::kWheel) {
