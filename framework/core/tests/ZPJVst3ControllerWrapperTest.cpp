@@ -282,6 +282,22 @@ TEST_F(LinkedController, LinkedGesturesOpenWhenTheirValuesMove)
     EXPECT_EQ(callsOf(*handler, "beginEdit").size(), callsOf(*handler, "endEdit").size());
 }
 
+// A knob dragged across a device step: the host and the device hear the step once, whether the
+// pointer then stays within it or lands on it exactly (a knob that still shows the dragged value
+// sends the step itself next).
+TEST_F(LinkedController, ADragHeardOnceOnTheStepItReaches)
+{
+    const ParamValue step = normalizedOf(kLevel, 32);
+    controller->beginGuiEdit(kLevel);
+    for (const ParamValue value : {0.25, 0.252, step, 0.249}) {
+        SCOPED_TRACE(value);
+        ASSERT_EQ(kResultOk, controller->applyGuiValue(kLevel, value));
+    }
+    controller->endAllGuiEdits();
+    EXPECT_EQ((std::vector<std::string>{"beginEdit 0", performed(kLevel, step), "endEdit 0"}), handler->log());
+    EXPECT_EQ((std::vector<FakeParmlink::Write>{{12, 0, 32}}), memory->writes());
+}
+
 TEST_F(LinkedController, DeviceChangeFromTheServerThreadReachesTheHostOnTheTimer)
 {
     controllertest::RecordingEditor editor;

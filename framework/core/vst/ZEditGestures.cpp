@@ -67,6 +67,11 @@ void ZEditGestures::endGuiEdit(uint32_t id)
     std::erase(autoEdits, id);
 }
 
+bool ZEditGestures::hasGuiEdit(uint32_t id) const
+{
+    return contains(guiEdits, id);
+}
+
 void ZEditGestures::endAllGuiEdits()
 {
     expectedGuiEdits.clear();

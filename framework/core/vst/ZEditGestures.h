@@ -45,6 +45,7 @@ public:
     void onTimer();
 
     bool hasOpenEdits() const { return !guiEdits.empty() || !autoEdits.empty(); }
+    bool hasGuiEdit(uint32_t id) const;
     static uint32_t steadyTicks();
 
 private:

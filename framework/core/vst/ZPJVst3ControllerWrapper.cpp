@@ -345,12 +345,18 @@ tresult ZPJVst3ControllerWrapper::applyGuiValue(ParamID id, ParamValue value)
     if (linkedStorage != nullptr && isStorageIndex(id) && limitHostValue(value)) {
         const ParamValue onStep =
             linkedStorage->normalizedOnStep(static_cast<int32_t>(id), static_cast<float>(value));
-        // A move within the step the parameter holds changes nothing on the device or the host.
-        if (static_cast<float>(onStep) != static_cast<float>(value) &&
-            static_cast<float>(getParamNormalized(id)) == static_cast<float>(onStep)) {
+        // A move within the step the parameter holds changes nothing on the device or the host,
+        // nor does one onto the step the gesture has just performed.
+        const bool held = static_cast<float>(getParamNormalized(id)) == static_cast<float>(onStep);
+        const auto performed = guiSteps.find(id);
+        const bool repeated = performed != guiSteps.end() && performed->second == static_cast<float>(onStep);
+        if (held && (static_cast<float>(onStep) != static_cast<float>(value) || repeated)) {
             return kResultOk;
         }
         value = onStep;
+        if (hasGuiEdit(id)) {
+            guiSteps[id] = static_cast<float>(onStep);
+        }
     }
     return ZVst3ControllerWrapper::applyGuiValue(id, value);
 }
@@ -454,6 +460,9 @@ std::vector<int32_t> ZPJVst3ControllerWrapper::linkedIndices(ParamID id) const
 
 void ZPJVst3ControllerWrapper::beginGuiEdit(ParamID id)
 {
+    if (!hasGuiEdit(id)) {
+        guiSteps.erase(id);
+    }
     ZVst3ControllerWrapper::beginGuiEdit(id);
     // The linked parameters join the gesture only when they move: the linked-id rules and the
     // device's notifications begin each change (beginAutoEdit) before they perform it, so the

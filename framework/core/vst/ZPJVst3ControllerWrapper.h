@@ -13,6 +13,8 @@
 #include "platform/com/ComPtr.h"
 #include "sdk/base/IPtr.h"
 
+#include <map>
+
 class ZK2XParameterStorage;
 
 namespace Korvat::Vst {
@@ -109,6 +111,9 @@ private:
     IPtr<IZelvanePlugin> pluginLink;
     ZK2XParameterStorage* linkedStorage = nullptr;
     ZPJDeviceChangeQueue changes;
+    // The step each open user's gesture has performed last: a control that still shows the value
+    // the pointer chose may send that step itself next.
+    std::map<ParamID, float> guiSteps;
 };
 
 } // namespace Korvat::Vst

@@ -106,6 +106,8 @@ public:
     virtual void endAllGuiEdits();
     // The editor tells whether the user holds a control: the user's gestures last as long.
     void holdGuiEdits(bool held) { gestures.setGuiHeld(held); }
+    // Whether the user's gesture on `id` is open.
+    bool hasGuiEdit(ParamID id) const { return gestures.hasGuiEdit(id); }
     virtual void beginAutoEdit(ParamID id);
     virtual void endAutoEdit(ParamID id);
     virtual void endAllAutoEdits();

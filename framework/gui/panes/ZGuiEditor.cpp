@@ -284,12 +284,17 @@ void ZGuiEditor::pollParameters()
         return;
     }
     for (size_t i = 0; i < current_.size(); ++i) {
-        // A NaN never equals, so it always counts as changed.
-        if (i >= pushed_.size() || !(current_[i] == pushed_[i])) {
+        if (!showsValue(i, current_[i])) {
             setParameter(static_cast<int32_t>(i), current_[i]);
         }
     }
     pushed_ = current_;
+}
+
+bool ZGuiEditor::showsValue(size_t index, float value) const
+{
+    // A NaN never equals, so it always counts as changed.
+    return index < pushed_.size() && pushed_[index] == value;
 }
 
 void ZGuiEditor::trackHover(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)

@@ -226,6 +226,10 @@ protected:
     virtual ZControl* createDrawMatrixMenu(const ControlDescriptor& descriptor);
     // The type-0 factory; a picture here, the background layer in ZOldGuiEditor.
     virtual ZControl* createBackground(const ControlDescriptor& descriptor);
+    // Whether the controls were last given `value` for the parameter: a person's edit gives them
+    // the value the pointer chose, which the storage may hold on a step of its own (a linked
+    // device's), and a poll must then give them the storage's.
+    bool showsValue(size_t index, float value) const;
 
 private:
     // Takes (or gives back) the reference to the storage the editor shows.

@@ -423,8 +423,17 @@ void ZChannel_StripEditor::pollParameters()
         return;
     }
     storage->copyCurrentValues(current_);
-    if (current_.size() == previous_.size() &&
-        std::equal(current_.begin(), current_.end(), previous_.begin())) {
+    // A value the storage holds but the controls do not show counts as changed too: a knob the
+    // person turned shows the value the pointer chose, while a linked storage holds the device's
+    // step nearest to it (or keeps its step when the move stays within it).
+    const auto changed = [this](size_t i) {
+        return i >= previous_.size() || !(current_[i] == previous_[i]) || !showsValue(i, current_[i]);
+    };
+    bool any = false;
+    for (size_t i = 0; i < current_.size() && !any; ++i) {
+        any = changed(i);
+    }
+    if (!any) {
         return;
     }
     // Morph first: its push ends the edited look before the parameters it moved arrive.
@@ -432,8 +441,7 @@ void ZChannel_StripEditor::pollParameters()
         setParameter(kCsMorph, current_[kCsMorph]);
     }
     for (size_t i = 0; i < current_.size(); ++i) {
-        if (static_cast<int32_t>(i) != kCsMorph &&
-            (i >= previous_.size() || !(current_[i] == previous_[i]))) {
+        if (static_cast<int32_t>(i) != kCsMorph && changed(i)) {
             setParameter(static_cast<int32_t>(i), current_[i]);
         }
     }

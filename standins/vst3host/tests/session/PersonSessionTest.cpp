@@ -236,6 +236,43 @@ constexpr int kInput5 = 4;
 constexpr uint16_t kPairInput = 2;
 // The strip's morph position, whose followers the device sets by its rule.
 constexpr uint16_t kMorphPosition = lx62::protocol::param::FxMorphValue;
+
+// A knob's drag turns its own control and no other one, but the strip's Morph, whose position sets
+// the values it moves with it: "" or what the drag turned instead.
+std::string turnedItsOwnControl(const SessionEditor& editor, const lx62::vst3host::session::Point& knob,
+                                const std::set<uint32_t>& before, const std::set<uint32_t>& after)
+{
+    std::vector<uint32_t> turned;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(turned));
+    const std::map<uint32_t, uint16_t> device =
+        lx62::vst3host::session::deviceParameters(editor.family, editor.model);
+    const auto deviceParameter = [&](uint32_t id) {
+        const auto found = device.find(id);
+        return found == device.end() ? std::optional<uint16_t>{} : std::optional<uint16_t>{found->second};
+    };
+    const auto morphFollower = [&](uint32_t id) {
+        const std::optional<uint16_t> param = deviceParameter(id);
+        const auto& followers = lx62::protocol::kMorphControlledParams;
+        return param && std::find(followers.begin(), followers.end(), *param) != followers.end();
+    };
+    const bool morph = std::any_of(turned.begin(), turned.end(),
+                                   [&](uint32_t id) { return deviceParameter(id) == kMorphPosition; });
+    const bool ownOnly = turned.size() == 1 ||
+                         (morph && std::all_of(turned.begin(), turned.end(), [&](uint32_t id) {
+                              return deviceParameter(id) == kMorphPosition || morphFollower(id);
+                          }));
+    if (ownOnly) {
+        return "";
+    }
+    std::string ids;
+    for (const uint32_t id : turned) {
+        ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    }
+    return "the drag on the knob at (" + std::to_string(knob.x) + "," + std::to_string(knob.y) + ") turned " +
+           std::to_string(turned.size()) + " control(s) by hand (" + (ids.empty() ? "none" : ids) +
+           "), not its own one";
+}
+
 // The device numbers its amps clean, crunch, lead, drive; the editors' models are lead, crunch,
 // clean, drive.
 constexpr int kDeviceAmpType[] = {2, 1, 0, 3};
@@ -509,8 +546,8 @@ public:
     }
 
     // A strip field the wheel turned stays lit until the pointer leaves it, or a button is pressed
-    // and released (over it, or elsewhere once the pointer has left it); a key, text or a rest
-    // leave it as it is.
+    // and released (over it, or elsewhere once the pointer has left it); a key, text, a rest, or
+    // the wheel or a move that keeps the pointer on it leave it as it is.
     void followLitField(const Action& action)
     {
         if (editor_.family != Family::kStrip) {
@@ -518,8 +555,9 @@ public:
         }
         const bool pointerActs = action.kind != Action::Kind::kRest && action.kind != Action::Kind::kType &&
                                  action.kind != Action::Kind::kKey;
-        if (litField_ && pointerActs &&
-            (action.kind != Action::Kind::kWheel || !inside(litField_->field, action.x, action.y))) {
+        const bool staysOnIt = (action.kind == Action::Kind::kWheel || action.kind == Action::Kind::kMove) &&
+                               litField_ && inside(litField_->field, action.x, action.y);
+        if (litField_ && pointerActs && !staysOnIt) {
             litField_.reset();
         }
         if (action.kind == Action::Kind::kWheel) {
@@ -849,6 +887,7 @@ public:
 
     // The editor's controls the person turned (the host performed their edit in a person's action).
     int turnedByHand() const { return static_cast<int>(turnedByHand_.size()); }
+    const std::set<uint32_t>& turnedIds() const { return turnedByHand_; }
     int checks() const { return checks_; }
     int compared() const { return compared_; }
     int newEditors() const { return screen_ ? screen_->newEditors() : 0; }
@@ -1613,16 +1652,13 @@ protected:
                              : script.empty() ? static_cast<size_t>(count)
                                               : script.size();
         for (size_t i = 0; result.failure.empty() && i < total; ++i) {
-            const int turnedBefore = session.turnedByHand();
+            const std::set<uint32_t> turnedBefore = session.turnedIds();
             result.played.push_back(everyKnob        ? session.dragThatTurns(knobsOfEditor[i])
                                     : script.empty() ? generator.next()
                                                      : script[i]);
             result.failure = session.play(result.played.back());
-            if (everyKnob && result.failure.empty() && session.turnedByHand() != turnedBefore + 1) {
-                result.failure = "the drag on the knob at (" + std::to_string(knobsOfEditor[i].x) + "," +
-                                 std::to_string(knobsOfEditor[i].y) + ") turned " +
-                                 std::to_string(session.turnedByHand() - turnedBefore) +
-                                 " control(s) by hand, not its own one";
+            if (everyKnob && result.failure.empty()) {
+                result.failure = turnedItsOwnControl(editor, knobsOfEditor[i], turnedBefore, session.turnedIds());
             }
         }
         if (result.failure.empty()) {
