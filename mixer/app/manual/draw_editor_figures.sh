@@ -53,26 +53,36 @@ start_device() {
 }
 
 name="" bundle="" element=""
-# The figure gathered so far: drawn, then checked against what the plug-in reads.
+# The figure gathered so far: drawn, then checked: the plug-in reads each named value as stated, and
+# the editor that drew the picture held that same value.
 draw_figure() {
     [ -n "$name" ] || return 0
     local out=$work/$name.png
-    if ! "$host" edit "$vst3/$bundle.vst3" --link "$element" --seconds 1 --png "$out" >"$work/edit.log" 2>&1; then
+    if ! "$host" edit "$vst3/$bundle.vst3" --link "$element" --values --seconds 1 --png "$out" \
+        >"$work/edit.log" 2>&1; then
         echo "$0: $name: the editor of $bundle was not drawn:" >&2
         tail -n 20 "$work/edit.log" >&2
         exit 1
     fi
     "$host" params "$vst3/$bundle.vst3" --link "$element" >"$work/params.log" 2>&1
-    local wanted parameter text shown
+    local wanted parameter text row shown id plain drawn
     while IFS= read -r wanted; do
         parameter=${wanted#\"}
         parameter=${parameter%%\"*}
         text=${wanted#\"*\" }
-        # param N: id I "NAME" units "U" ... value V "TEXT" plain P
-        shown=$(sed -n "s/^param [0-9]*: id [0-9]* ([^)]*) \"$parameter\" .* value [0-9.]* \"\\(.*\\)\" plain .*/\\1/p" \
-            "$work/params.log" | sed 's/^ *//')
-        if [ "$shown" != "$text" ]; then
+        # param N: id I (0xI) "NAME" units "U" ... value V "TEXT" plain P
+        row=$(grep "^param [0-9]*: id [0-9]* ([^)]*) \"$parameter\" " "$work/params.log" || true)
+        shown=$(sed -n 's/.* value [0-9.]* "\(.*\)" plain .*/\1/p' <<<"$row" | sed 's/^ *//')
+        if [ -z "$row" ] || [ "$shown" != "$text" ]; then
             echo "$0: $name: $bundle reads \"$parameter\" as \"$shown\" where the figure states \"$text\"" >&2
+            exit 1
+        fi
+        id=$(sed -n 's/^param [0-9]*: id \([0-9]*\) .*/\1/p' <<<"$row")
+        plain=${row##* plain }
+        # value: ID PLAIN, printed at the start and on each change: the last is what was drawn.
+        drawn=$(grep "^value: $id " "$work/edit.log" | tail -n 1 | cut -d' ' -f3)
+        if [ "$drawn" != "$plain" ]; then
+            echo "$0: $name: the editor of $bundle drew \"$parameter\" at ${drawn:-nothing}, the device holds $plain" >&2
             exit 1
         fi
     done <"$work/$name.shows"
