@@ -21,7 +21,7 @@ png_size() {
 if ! "$draw" "$figures" "$work/drawn" "$@" 2>"$work/drawn.err"; then
     fail "the manual's list was refused: $(cat "$work/drawn.err")"
 fi
-for wanted in velora-strip:560x315 sonaris-hall:530x450; do
+for wanted in velora-strip:560x315 sonaris-hall:530x450 vintora-lead:691x190; do
     picture=$work/drawn/${wanted%%:*}.png
     if [ ! -f "$picture" ] || [ "$(png_size "$picture")" != "${wanted#*:}" ]; then
         fail "${wanted%%:*}.png is not the editor's ${wanted#*:} picture"
