@@ -476,6 +476,9 @@ private:
                 newPage(false);
             }
             if (first) {
+                // The text before leaves a current point: without a new path the bullet's fill
+                // would draw a hairline from the end of the last line to the bullet.
+                cairo_new_path(cr_);
                 cairo_arc(cr_, kLeft + 5, y_ + kBodySize - 3.4, 1.9, 0, 2 * M_PI);
                 colour(kAccent);
                 cairo_fill(cr_);
@@ -661,6 +664,12 @@ private:
                     std::to_string(int(kTextWidth));
             return false;
         }
+        // A caption is one centred line: a longer one would run past both margins.
+        constexpr double kCaptionSize = 8.5;
+        if (advance(plainText(f.caption), kCaptionSize, false) > kTextWidth + 0.5) {
+            error = "the caption \"" + f.caption + "\" is wider than the page";
+            return false;
+        }
         const double band = callouts ? 24 : 0;
         const double captionHeight = f.caption.empty() ? 0 : 20;
         if (y_ + figureHeight(f) > kBottom) {
@@ -724,9 +733,8 @@ private:
         y_ = top + f.height * f.scale;
         if (!f.caption.empty()) {
             const std::string caption = plainText(f.caption);
-            const double size = 8.5;
-            const double x = kLeft + (kTextWidth - advance(caption, size, false)) / 2;
-            text(x, y_ + 14, caption, size, false, kMuted);
+            const double x = kLeft + (kTextWidth - advance(caption, kCaptionSize, false)) / 2;
+            text(x, y_ + 14, caption, kCaptionSize, false, kMuted);
             y_ += captionHeight;
         }
         y_ += 12;

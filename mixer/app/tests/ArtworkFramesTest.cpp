@@ -22,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,19 @@ std::map<std::string, int> framesOf(const std::vector<std::string>& tables)
         }
     }
     return frames;
+}
+
+// The pictures the plug-ins' editors draw for the manual are one frame each.
+void addEditorFigures(const std::string& list, std::map<std::string, int>& frames)
+{
+    std::istringstream lines(contentOf(list));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word, name;
+        if (words >> word >> name && word == "figure") {
+            frames[name] = 1;
+        }
+    }
 }
 
 struct FilmStrip
@@ -100,8 +114,9 @@ size_t filmStripCount(const QWidget& root)
 
 TEST(ArtworkFrames, TheManualsFiguresCutEachImageAsTheTablesDrawIt)
 {
-    const std::map<std::string, int> table = framesOf(
+    std::map<std::string, int> table = framesOf(
         {LX62_MIXER_ARTWORK_TABLE, LX62_CHANNELSTRIP_TABLE, LX62_REVERB_TABLE, LX62_GUITARAMP_TABLE});
+    addEditorFigures(LX62_MANUAL_EDITOR_FIGURES, table);
     lx62::manualgen::ManualSource manual;
     std::string error;
     ASSERT_TRUE(lx62::manualgen::parseManual(contentOf(LX62_MANUAL_SOURCE), manual, error)) << error;

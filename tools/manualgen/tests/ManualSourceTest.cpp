@@ -66,7 +66,7 @@ TEST(ManualSource, RefusesWhatItDoesNotKnowWithTheLine)
     }
 }
 
-TEST(ManualTypesetter, NamesAMissingPictureAndSetsTheRest)
+TEST(ManualTypesetter, NamesAMissingPictureOrALongCaptionAndSetsTheRest)
 {
     ManualSource source;
     std::string error;
@@ -74,6 +74,11 @@ TEST(ManualTypesetter, NamesAMissingPictureAndSetsTheRest)
     std::string pdf;
     EXPECT_FALSE(typesetManual(source, {"/nonexistent"}, pdf, error));
     EXPECT_EQ(error, "no image nowhere.png in the image folders");
+
+    const std::string longCaption(200, 'w');
+    ASSERT_TRUE(parseManual("@title T\n# One\n@figure 10 10 1 | " + longCaption + "\n@end\n", source, error));
+    EXPECT_FALSE(typesetManual(source, {}, pdf, error));
+    EXPECT_EQ(error, "the caption \"" + longCaption + "\" is wider than the page");
 
     ASSERT_TRUE(parseManual("@title T\n# One\n## Two\ntext\n- item\n| a | b |\n| c | d |\n> note\n", source, error));
     ASSERT_TRUE(typesetManual(source, {}, pdf, error)) << error;
