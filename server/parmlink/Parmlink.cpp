@@ -247,9 +247,9 @@ void Parmlink::noteSent(HRESULT sent, SentChange change)
         askDeviceMemory();
 }
 
-void Parmlink::askDeviceMemory()
+HRESULT Parmlink::askDeviceMemory()
 {
-    sendToDevice(ModelCommand::DumpRequest3, nullptr, 0);
+    return sendToDevice(ModelCommand::DumpRequest3, nullptr, 0);
 }
 
 bool Parmlink::queueRequest(uint32_t address, uint32_t session, const std::function<bool()>& queue)
@@ -284,6 +284,30 @@ void Parmlink::take(uint32_t address, std::span<const uint8_t> chunk, uint32_t s
     }
     dispatchChanges();
     modified_ = false;
+    // A report crossed changes sent after this answer's request: the device is asked once more.
+    if (sentChanges_.takeAskAgain(session))
+        askDeviceMemory();
+}
+
+void Parmlink::takeReport(uint16_t param, uint16_t element, uint16_t index, int32_t value, uint16_t flags,
+                          uint32_t session)
+{
+    Guard guard(lock_);
+    switch (sentChanges_.reported(param, session)) {
+    case SentChanges::Report::Take:
+        break;
+    case SentChanges::Report::Awaited:
+    case SentChanges::Report::AskLater:
+        // The answer holds whichever of the two the device took last.
+        return;
+    case SentChanges::Report::Ask:
+        if (SUCCEEDED(askDeviceMemory()))
+            return;
+        // The device went: the next session's first dump replaces the image anyway.
+        break;
+    }
+    int32_t stored = 0;
+    applyValue(param, element, value, index, flags, false, stored);
 }
 
 void Parmlink::noteSceneChange(uint16_t param, bool notified)

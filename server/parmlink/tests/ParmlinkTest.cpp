@@ -575,7 +575,7 @@ TEST_F(ConnectedParmlink, ADumpFromTheDeviceLoadsTheImage)
 
 // The device's report of a panel change crosses the insert on the wire: it arrives after the image
 // moved the unit it names. The device's memory, asked for after the insert and answered before the
-// client's later change, ends the image as the device's memory.
+// client's later change, ends the image as the device's memory; the report itself waits for it.
 TEST_F(ConnectedParmlink, AfterUnitsMoveTheImageEndsAsTheDeviceWhateverCrossedOnTheWay)
 {
     std::array<uint8_t, kImageSize> deviceImage;
@@ -600,8 +600,9 @@ TEST_F(ConnectedParmlink, AfterUnitsMoveTheImageEndsAsTheDeviceWhateverCrossedOn
                                          messageOf(ModelCommand::ParamChange, &ratio)};
     EXPECT_EQ(expected, messages);
 
+    // The unit the device's strip holds after the insert.
     const ComPtr<RecordingMemObserver> observer = make<RecordingMemObserver>();
-    link->addMemObserver(param::FxCompDrive, 0, observer.get());
+    link->addMemObserver(param::FxCompDrive, 1, observer.get());
     Bytes report;
     const ParamChangeCommand panel{param::FxCompDrive, 0, 77, 0};
     SysExEncoder::build(ModelCommand::ParamChange, &panel, 0, report);
@@ -609,9 +610,9 @@ TEST_F(ConnectedParmlink, AfterUnitsMoveTheImageEndsAsTheDeviceWhateverCrossedOn
     Bytes dump;
     BulkWriter::build(answer.data(), answer.size(), 3, dump);
     ASSERT_EQ(S_OK, component.port->deliver(dump));
-    ASSERT_TRUE(observer->calls.waitFor(2)) << "the report, then the answer";
+    ASSERT_TRUE(observer->calls.waitFor(1)) << "the answer";
     EXPECT_EQ(77, observer->calls.calls()[0].value);
-    EXPECT_EQ(100, observer->calls.calls()[1].value);
+    EXPECT_EQ(100, value(param::FxCompDrive, 0)) << "the report waits for the answer, which holds it";
 
     uint8_t* chunk = nullptr;
     uint32_t size = 0;
@@ -621,8 +622,81 @@ TEST_F(ConnectedParmlink, AfterUnitsMoveTheImageEndsAsTheDeviceWhateverCrossedOn
     EXPECT_EQ(held, takeChunk(chunk, size)) << "the image is the device's memory";
     EXPECT_EQ(77, value(param::FxCompDrive, 1));
     EXPECT_EQ(90, value(param::FxCompRatio, 0));
-    link->removeMemObserver(param::FxCompDrive, 0, observer.get());
+    link->removeMemObserver(param::FxCompDrive, 1, observer.get());
 }
+
+// The device's panel and a client change one value at once: the panel's report may have left the
+// device before the device took the client's change, or after. The report does not say which came
+// last; the device's memory, asked for once, does, and the image and its observers end with it.
+class CrossingParmlink : public ConnectedParmlink, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(CrossingParmlink, APanelReportCrossingAChangeSentEndsAsTheDeviceTookThem)
+{
+    constexpr int32_t kSent = 86;
+    constexpr int32_t kPanel = 49;
+    struct
+    {
+        int32_t deviceHolds; // what the device took last
+    } c{GetParam() ? kSent : kPanel};
+    {
+        const ComPtr<RecordingMemObserver> drive = make<RecordingMemObserver>();
+        const ComPtr<RecordingMemObserver> marker = make<RecordingMemObserver>();
+        link->addMemObserver(param::FxCompDrive, 0, drive.get());
+        link->addMemObserver(param::FxCompRatio, 0, marker.get());
+        ASSERT_EQ(S_OK, link->setValue(param::FxCompDrive, 0, kSent, 0, 0, true));
+        ASSERT_TRUE(drive->calls.waitFor(1));
+
+        const auto report = [&](uint16_t param, int32_t reported) {
+            Bytes message;
+            const ParamChangeCommand panel{param, 0, reported, 0};
+            SysExEncoder::build(ModelCommand::ParamChange, &panel, 0, message);
+            ASSERT_EQ(S_OK, component.port->deliver(message));
+        };
+        report(param::FxCompDrive, kPanel);
+        report(param::FxCompRatio, 60); // read after the crossing report, and taken as it comes
+        ASSERT_TRUE(marker->calls.waitFor(1));
+        EXPECT_EQ(kSent, value(param::FxCompDrive)) << "the report waits for the device's memory";
+        const ParamChangeCommand sent{param::FxCompDrive, 0, kSent, 0};
+        const std::vector<Bytes> asked = {messageOf(ModelCommand::ParamChange, &sent),
+                                          messageOf(ModelCommand::DumpRequest3)};
+        EXPECT_EQ(asked, sentMessages());
+
+        std::array<uint8_t, kImageSize> deviceImage;
+        fillDefaultImage(deviceImage.data());
+        MemoryModel device(deviceImage.data());
+        ASSERT_TRUE(succeeded(device.write(param::FxCompDrive, 0, 0, c.deviceHolds, 0, writeoption::All)));
+        ASSERT_TRUE(succeeded(device.write(param::FxCompRatio, 0, 0, 60, 0, writeoption::All)));
+        Bytes all(SceneChunk::size(kCurrentSceneList));
+        ASSERT_EQ(ChunkResult::Ok, SceneChunk::write(device, all, "All", kCurrentSceneList));
+        Bytes dump;
+        BulkWriter::build(all.data(), all.size(), 3, dump);
+        ASSERT_EQ(S_OK, component.port->deliver(dump));
+        // A later report of the panel's, with nothing of ours to cross, is taken as it comes.
+        report(param::FxCompRatio, 61);
+        ASSERT_TRUE(marker->calls.waitFor(2));
+        EXPECT_EQ(c.deviceHolds, value(param::FxCompDrive));
+        std::vector<int32_t> heard;
+        for (const MemCall& call : drive->calls.calls())
+            heard.push_back(call.value);
+        const std::vector<int32_t> expected =
+            c.deviceHolds == kSent ? std::vector<int32_t>{kSent} : std::vector<int32_t>{kSent, kPanel};
+        EXPECT_EQ(expected, heard) << "the panel's value heard only where the device holds it";
+        report(param::FxCompDrive, 50);
+        report(param::FxCompRatio, 62);
+        ASSERT_TRUE(marker->calls.waitFor(3));
+        EXPECT_EQ(50, value(param::FxCompDrive)) << "nothing of ours left to cross";
+        EXPECT_EQ(asked, sentMessages()) << "the device was asked once";
+        link->removeMemObserver(param::FxCompDrive, 0, drive.get());
+        link->removeMemObserver(param::FxCompRatio, 0, marker.get());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WhatTheDeviceTookLast, CrossingParmlink, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "TheClientsChange" : "ThePanel";
+                         });
 
 TEST_F(ConnectedParmlink, TheLastReferenceMayGoFromInsideACallback)
 {
