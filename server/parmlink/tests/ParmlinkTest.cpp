@@ -9,6 +9,7 @@
 #include "server/model/EffectResources.h"
 #include "server/model/MemoryModel.h"
 #include "server/model/SceneChunk.h"
+#include "standins/device/DeviceMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ using namespace lx62::server;
 using namespace lx62::protocol;
 using namespace lx62::server::test;
 using lx62::com::ComPtr;
+using lx62::device::StoreResult;
 
 namespace {
 
@@ -571,6 +573,45 @@ TEST_F(ConnectedParmlink, ADumpFromTheDeviceLoadsTheImage)
     EXPECT_EQ(12, value(param::DawSendMixBus2Level));
     EXPECT_EQ(S_FALSE, link->isModified());
     link->removeMemObserver(param::DawSendMixBus2Level, 0, observer.get());
+}
+
+// The device's memory is what its rules made of the person's changes: the image takes a dump of
+// it as it is. Rules run again on the dump's values would redo a morph position (read after the
+// values it drives) over the values the person set on the panel after moving it.
+TEST_F(ConnectedParmlink, ADumpFromTheDeviceIsTakenAsTheDeviceHoldsIt)
+{
+    lx62::device::DeviceMemory device;
+    for (const uint16_t unit : {0, 1}) {
+        ASSERT_EQ(StoreResult::Stored, device.store(param::FxMorphValue, unit, 0, 61, false));
+        ASSERT_EQ(StoreResult::Stored, device.store(param::FxCompThreshOfst, unit, 0, 101, false));
+        ASSERT_EQ(StoreResult::Stored, device.store(param::FxCompAttack, unit, 0, 171, false));
+    }
+    const std::optional<Bytes> all = device.chunk(lx62::protocol::sysex::address::All);
+    ASSERT_TRUE(all.has_value());
+    const ComPtr<RecordingMemObserver> observer = make<RecordingMemObserver>();
+    link->addMemObserver(param::FxMorphValue, 1, observer.get());
+
+    Bytes dump;
+    BulkWriter::build(all->data(), all->size(), lx62::protocol::sysex::address::All, dump);
+    ASSERT_EQ(S_OK, component.port->deliver(dump));
+    ASSERT_TRUE(observer->calls.waitFor(1));
+    std::vector<std::string> unlike;
+    for (const ParamDescriptor& descriptor : kParamTable) {
+        if (descriptor.paramKind() == ParamKind::BitField)
+            continue;
+        for (uint16_t element = 0; element < elementCount(descriptor); ++element) {
+            for (uint16_t index = 0; index < descriptor.arrayCount(); ++index) {
+                int32_t held = 0;
+                const std::optional<int32_t> played = device.read(descriptor.id, element, index);
+                if (played && (link->getValue(descriptor.id, element, &held, index) != S_OK || held != *played))
+                    unlike.push_back(std::string(descriptor.name) + " " + std::to_string(element) + ": " +
+                                     std::to_string(held) + ", device " + std::to_string(*played));
+            }
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>{}, unlike) << "the image is the device's memory";
+    EXPECT_TRUE(sentMessages().empty()) << "nothing is echoed";
+    link->removeMemObserver(param::FxMorphValue, 1, observer.get());
 }
 
 // The device's report of a panel change crosses the insert on the wire: it arrives after the image
