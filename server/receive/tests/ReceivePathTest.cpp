@@ -118,17 +118,6 @@ struct Case
     std::vector<ReceivedCall> expected; // what, and the fields that matter for it
 };
 
-ReceivedCall reportCall(uint16_t param, uint16_t element, int32_t value, uint16_t index, uint16_t flags)
-{
-    ReceivedCall call{"report"};
-    call.param = param;
-    call.element = element;
-    call.value = value;
-    call.index = index;
-    call.flags = flags;
-    return call;
-}
-
 ReceivedCall dumpCall(uint32_t address, const Bytes& bytes)
 {
     ReceivedCall call{"dump"};

@@ -37,6 +37,20 @@ struct ReceivedCall
     std::vector<std::optional<std::u16string>> texts; // version texts
 };
 
+// A report of the device's own change, as the image is handed it.
+inline ReceivedCall reportCall(uint16_t param, uint16_t element, int32_t value, uint16_t index, uint16_t flags,
+                               uint32_t session = 0)
+{
+    ReceivedCall call{"report"};
+    call.param = param;
+    call.element = element;
+    call.value = value;
+    call.index = index;
+    call.flags = flags;
+    call.session = session;
+    return call;
+}
+
 // Every receiver appends to one log, in the order the calls came.
 class CallLog
 {
@@ -91,14 +105,7 @@ public:
     void takeReport(uint16_t param, uint16_t element, uint16_t index, int32_t value, uint16_t flags,
                     uint32_t session) override
     {
-        ReceivedCall call{"report"};
-        call.param = param;
-        call.element = element;
-        call.value = value;
-        call.index = index;
-        call.flags = flags;
-        call.session = session;
-        log_.add(std::move(call));
+        log_.add(reportCall(param, element, value, index, flags, session));
     }
     void release()
     {
