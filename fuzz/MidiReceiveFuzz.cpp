@@ -58,7 +58,7 @@ Parmlink& parmlink()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static MidiReceiveThread receiver(&parmlink(), &parmlink(), nullptr, nullptr);
+    static MidiReceiveThread receiver(&parmlink(), nullptr, nullptr);
     // The first byte sets the chunk size, as the driver hands the bytes over in pieces.
     if (size == 0)
         return 0;

@@ -25,15 +25,14 @@ namespace param = lx62::protocol::param;
 
 using lx62::dawhost::testing::DrivenHost;
 using lx62::dawhost::testing::kDeviceRemoved;
+using lx62::dawhost::testing::kInsertTitle;
 using lx62::dawhost::testing::kPaneMade;
+using lx62::dawhost::testing::kReplugAwayMs;
 using lx62::device::testing::DeviceMemoryValues;
 using lx62::device::testing::MemoryAddress;
 using lx62::device::testing::memoryDifferences;
 
 constexpr int kStepMs = 30000;
-constexpr const char* kInsertTitle = "window ZelvaneVstEditor55 title \"Korvat LX62 Channel Strip 1\"";
-// How long each replug leaves the device away once the host let it go.
-constexpr int kAwayMs[] = {0, 20, 50};
 
 // A person's change of a pane control.
 struct PaneChange
@@ -160,7 +159,7 @@ TEST_P(InsertImage, TheHostsPictureEndsAsTheDevicesMemoryAndReplugsChangeNothing
     deviceHasAllTheHostSent();
     const DeviceMemoryValues before = device.memory();
     const std::vector<MemoryAddress> marked = {{param::ChSendFxBusLevel, 0, 0}};
-    for (const int awayMs : kAwayMs) {
+    for (const int awayMs : kReplugAwayMs) {
         ASSERT_TRUE(replug(awayMs)) << host.log();
         deviceHasAllTheHostSent();
         for (const std::string& difference : memoryDifferences(before, device.memory(), marked)) {

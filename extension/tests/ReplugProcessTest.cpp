@@ -39,6 +39,7 @@ namespace {
 
 using lx62::dawhost::testing::DrivenHost;
 using lx62::dawhost::testing::kDeviceRemoved;
+using lx62::dawhost::testing::kInsertTitle;
 using lx62::dawhost::testing::kPaneMade;
 using lx62::device::testing::DeviceProcess;
 using lx62::device::testing::memoryDifferences;
@@ -50,7 +51,6 @@ constexpr const char* kDeviceAdded = "device add \"";
 // The windows the person opens, by the title the extension gives them.
 constexpr const char* kSetupTitle = "window AudioHardwareSetupPanel title \"Korvat LX62 Hardware Setup\"";
 constexpr const char* kReverbTitle = "window ZelvaneVstEditor55 title \"Korvat LX62 Sonaris\"";
-constexpr const char* kInsertTitle = "window ZelvaneVstEditor55 title \"Korvat LX62 Channel Strip 1\"";
 
 // What the person sets on the device's panel, all unlike the defaults: a fader (input 1's first
 // mix send), the room reverb with its time, and input 1's high-pass frequency.

@@ -38,7 +38,7 @@ void writeHeader(uint8_t* header, std::string_view name, uint32_t payloadSize)
 }
 
 // Writes the values the reader hands out into the model.
-ChunkResult loadValues(MemoryModel& model, ChunkReader& reader)
+ChunkResult loadValues(MemoryModel& model, ChunkReader& reader, uint32_t options)
 {
     ChunkEntry entry;
     while (reader.next(entry)) {
@@ -48,7 +48,7 @@ ChunkResult loadValues(MemoryModel& model, ChunkReader& reader)
             for (uint32_t index = 0; index < entry.arrayCount; ++index) {
                 // A value the model refuses (element or index beyond the parameter) is dropped.
                 model.write(*entry.target, static_cast<uint16_t>(element), static_cast<uint16_t>(index),
-                            entry.value(element, index), writeflag::Clamp, writeoption::All);
+                            entry.value(element, index), writeflag::Clamp, options);
             }
         }
     }
@@ -144,7 +144,8 @@ ChunkResult SceneChunk::write(const MemoryModel& model, std::span<uint8_t> buffe
     return ChunkResult::Ok;
 }
 
-ChunkResult SceneChunk::read(MemoryModel& model, std::span<const uint8_t> buffer, std::string_view name)
+ChunkResult SceneChunk::read(MemoryModel& model, std::span<const uint8_t> buffer, std::string_view name,
+                             Values values)
 {
     ChunkReader reader(buffer, name);
     if (reader.result() != ChunkResult::Ok)
@@ -154,7 +155,9 @@ ChunkResult SceneChunk::read(MemoryModel& model, std::span<const uint8_t> buffer
     std::array<uint8_t, kImageSize> scratchImage;
     MemoryModel scratch(scratchImage.data());
     scratch.assign(model);
-    const ChunkResult result = loadValues(scratch, reader);
+    const uint32_t options =
+        values == Values::DeviceMemory ? writeoption::All | writeoption::RulesRun : writeoption::All;
+    const ChunkResult result = loadValues(scratch, reader, options);
     if (result == ChunkResult::Ok)
         model.assign(scratch);
     return result;

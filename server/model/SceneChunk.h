@@ -31,10 +31,21 @@ public:
     // Writes the format and data sections of `list` from the model; `written` receives the length.
     static ChunkResult write(const MemoryModel& model, std::span<uint8_t> buffer, std::string_view name,
                              ParamList list, size_t* written = nullptr);
-    // Loads the named chunk into the model (Clamp, notifying, rules run; no partner writes). The
-    // buffer is outside input: it is walked by the protocol's ChunkReader, the reader the mixer's
-    // scene check uses too, and a chunk that is rejected leaves the model as it was.
-    static ChunkResult read(MemoryModel& model, std::span<const uint8_t> buffer, std::string_view name);
+    // What a chunk's values are to the image.
+    enum class Values
+    {
+        // Changes the device makes too: the rules run on each value that changes, as on the device.
+        Changes,
+        // The device's memory as it is, its rules run: a rule run again on a value read before the
+        // value it drives (a morph position after the values it sets, a pairing after the channel)
+        // would overwrite what the device holds.
+        DeviceMemory,
+    };
+    // Loads the named chunk into the model (Clamp, notifying; no partner writes). The buffer is
+    // outside input: it is walked by the protocol's ChunkReader, the reader the mixer's scene
+    // check uses too, and a chunk that is rejected leaves the model as it was.
+    static ChunkResult read(MemoryModel& model, std::span<const uint8_t> buffer, std::string_view name,
+                            Values values = Values::Changes);
 };
 
 } // namespace lx62::server

@@ -5,9 +5,22 @@
 #include "server/model/SceneChunk.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <type_traits>
 
 namespace lx62::server {
+
+namespace {
+
+// A write after which the rules may set other parameters too.
+bool runsRule(uint16_t param)
+{
+    const int32_t selector = kParamTable[param].ruleSelector;
+    return selector == rule::Own || (selector > 0 && (selector & (rule::SoloSummary | rule::SampleRate)) != 0);
+}
+
+} // namespace
 
 ModelResult writeAllElements(MemoryModel& model, uint16_t param, int32_t value, int32_t& stored)
 {
@@ -48,19 +61,36 @@ void redoChange(MemoryModel& model, const SentChange& change)
 
 void SentChanges::requested(uint32_t address, uint32_t session)
 {
-    requests_.push_back({address, session, firstKept_ + changes_.size()});
+    requests_.push_back({address, session, sentCount_});
 }
 
 void SentChanges::sent(SentChange change)
 {
-    if (requests_.empty())
+    const uint64_t after = ++sentCount_;
+    const auto setsOne = [](const SentChange& made) -> std::optional<uint16_t> {
+        if (const auto* value = std::get_if<ValueSent>(&made))
+            return value->param;
+        if (const auto* all = std::get_if<AllElementsSent>(&made))
+            return all->param;
+        return std::nullopt;
+    };
+    const std::optional<uint16_t> param = setsOne(change);
+    if (param && *param < kParamCount)
+        lastSet_[*param] = after;
+    if (!param || *param >= kParamCount || runsRule(*param))
+        lastWide_ = after;
+
+    if (requests_.empty()) {
+        firstKept_ = sentCount_;
         return;
+    }
     try {
         changes_.push_back(std::move(change));
     } catch (...) {
         // Without room to keep it the waiting requests are given up.
         requests_.clear();
-        forgetUnneeded();
+        changes_.clear();
+        firstKept_ = sentCount_;
         return;
     }
     while (changes_.size() > kMaxKept && !requests_.empty()) {
@@ -80,10 +110,52 @@ std::vector<SentChange> SentChanges::answered(uint32_t address, uint32_t session
     if (request != requests_.end()) {
         const auto skipped = static_cast<std::ptrdiff_t>(request->firstChange - firstKept_);
         after.assign(changes_.begin() + skipped, changes_.end());
+        // The device read the request after every change sent before it.
+        taken_ = std::max(taken_, request->firstChange);
         requests_.erase(request);
     }
     forgetUnneeded();
     return after;
+}
+
+uint64_t SentChanges::lastTouching(uint16_t param) const
+{
+    if (param >= kParamCount)
+        return lastWide_;
+    // The device's rules follow a report of such a parameter over whatever we changed.
+    if (runsRule(param))
+        return sentCount_;
+    return std::max(lastWide_, lastSet_[param]);
+}
+
+SentChanges::Report SentChanges::reported(uint16_t param, uint32_t session)
+{
+    const uint64_t last = lastTouching(param);
+    if (last <= taken_)
+        return Report::Take;
+    bool waiting = false;
+    for (const Request& request : requests_) {
+        if (request.session != session)
+            continue;
+        if (request.firstChange >= last)
+            return Report::Awaited;
+        waiting = true;
+    }
+    if (!waiting)
+        return Report::Ask;
+    // One request at a time: the device is not asked again while it has an answer to give.
+    askAgainAfter_ = std::max(askAgainAfter_, last);
+    return Report::AskLater;
+}
+
+bool SentChanges::takeAskAgain(uint32_t session)
+{
+    const uint64_t needed = std::exchange(askAgainAfter_, 0);
+    if (needed == 0 || needed <= taken_)
+        return false;
+    return std::none_of(requests_.begin(), requests_.end(), [needed, session](const Request& request) {
+        return request.session == session && request.firstChange >= needed;
+    });
 }
 
 void SentChanges::forgetUnneeded()

@@ -2,10 +2,16 @@
 // answers a dump request with its memory as it was when it read the request, so without the
 // changes sent after it: they are made again over the answer, and the image ends as the device's
 // memory, whatever the device rearranged and however late its answer is read.
+//
+// The same answers tell which changes the device has surely taken (those sent before an answered
+// request), and so whether a report of its panel may have been sent before the device took a
+// change of the image's to the same value: the device took whichever came last, which the report
+// does not say, so such a report is settled by the device's memory instead.
 #pragma once
 
 #include "server/model/MemoryModel.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -75,6 +81,19 @@ public:
     // changes sent after that request, in order; none when no request waits for it.
     std::vector<SentChange> answered(uint32_t address, uint32_t session);
 
+    // What a report of the device's own change of `param`, read in session `session`, calls for.
+    enum class Report
+    {
+        Take,     // the device had taken every change of ours it could cross: the report is its value
+        Awaited,  // a request sent after those changes waits: its answer holds what the device took
+        AskLater, // another request waits: ask again once it is answered
+        Ask,      // ask for the device's memory now
+    };
+    Report reported(uint16_t param, uint32_t session);
+    // After an answer of session `session`: true when a report crossed changes that no request
+    // sent after them covers (once; the caller asks then).
+    bool takeAskAgain(uint32_t session);
+
 private:
     struct Request
     {
@@ -85,10 +104,20 @@ private:
 
     // Drops the changes no waiting request needs.
     void forgetUnneeded();
+    // The number after the last change that may have set `param`: 0 when none has.
+    uint64_t lastTouching(uint16_t param) const;
 
     std::deque<Request> requests_;
     std::deque<SentChange> changes_;
     uint64_t firstKept_ = 0; // the number of changes_.front()
+    uint64_t sentCount_ = 0; // every change sent, kept or not
+    // The device has taken every change numbered below this (an answer to a request sent after them).
+    uint64_t taken_ = 0;
+    // For each parameter, the number after its last change; for changes that set anything (scenes,
+    // effects, rules), the same in `lastWide_`.
+    std::array<uint64_t, kParamCount> lastSet_{};
+    uint64_t lastWide_ = 0;
+    uint64_t askAgainAfter_ = 0; // a report waits for an answer to a request sent after this many changes
 };
 
 } // namespace lx62::server

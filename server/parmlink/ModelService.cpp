@@ -39,7 +39,7 @@ ModelService::ModelService(ILXParmlink& parmlink, DeviceDumps& dumps, std::optio
     if (!meterObserver_ || !statusObserver_)
         throw std::bad_alloc();
     auto receiver =
-        std::make_unique<MidiReceiveThread>(&parmlink_, &dumps_, meterObserver_.get(), statusObserver_.get());
+        std::make_unique<MidiReceiveThread>(&dumps_, meterObserver_.get(), statusObserver_.get());
     receiveThread_ = receiver.get();
     link_ = component
                 ? std::make_unique<UsbDeviceLink>(*component, std::move(receiver), statusObserver_.get())

@@ -247,9 +247,9 @@ void Parmlink::noteSent(HRESULT sent, SentChange change)
         askDeviceMemory();
 }
 
-void Parmlink::askDeviceMemory()
+HRESULT Parmlink::askDeviceMemory()
 {
-    sendToDevice(ModelCommand::DumpRequest3, nullptr, 0);
+    return sendToDevice(ModelCommand::DumpRequest3, nullptr, 0);
 }
 
 bool Parmlink::queueRequest(uint32_t address, uint32_t session, const std::function<bool()>& queue)
@@ -273,7 +273,8 @@ void Parmlink::take(uint32_t address, std::span<const uint8_t> chunk, uint32_t s
     try {
         const std::vector<SentChange> after = sentChanges_.answered(address, session);
         const char* name = address == kSceneAddress ? kCurrentSceneName : kAllName;
-        if (FAILED(loadChunk(chunk.data(), static_cast<uint32_t>(chunk.size()), name)))
+        if (FAILED(loadChunk(chunk.data(), static_cast<uint32_t>(chunk.size()), name,
+                             SceneChunk::Values::DeviceMemory)))
             return;
         // The device takes these after it answered, as the image took them.
         for (const SentChange& change : after)
@@ -284,6 +285,30 @@ void Parmlink::take(uint32_t address, std::span<const uint8_t> chunk, uint32_t s
     }
     dispatchChanges();
     modified_ = false;
+    // A report crossed changes sent after this answer's request: the device is asked once more.
+    if (sentChanges_.takeAskAgain(session))
+        askDeviceMemory();
+}
+
+void Parmlink::takeReport(uint16_t param, uint16_t element, uint16_t index, int32_t value, uint16_t flags,
+                          uint32_t session)
+{
+    Guard guard(lock_);
+    switch (sentChanges_.reported(param, session)) {
+    case SentChanges::Report::Take:
+        break;
+    case SentChanges::Report::Awaited:
+    case SentChanges::Report::AskLater:
+        // The answer holds whichever of the two the device took last.
+        return;
+    case SentChanges::Report::Ask:
+        if (SUCCEEDED(askDeviceMemory()))
+            return;
+        // The device went: the next session's first dump replaces the image anyway.
+        break;
+    }
+    int32_t stored = 0;
+    applyValue(param, element, value, index, flags, false, stored);
 }
 
 void Parmlink::noteSceneChange(uint16_t param, bool notified)
@@ -529,7 +554,7 @@ HRESULT Parmlink::getMorphingTable(uint8_t** chunk, uint32_t* size)
     return makeChunk(chunk, size, kMorphingTableList, kMorphingTableName);
 }
 
-HRESULT Parmlink::loadChunk(const uint8_t* chunk, uint32_t size, const char* name)
+HRESULT Parmlink::loadChunk(const uint8_t* chunk, uint32_t size, const char* name, SceneChunk::Values values)
 {
     if (!current_)
         return E_FAIL;
@@ -537,7 +562,7 @@ HRESULT Parmlink::loadChunk(const uint8_t* chunk, uint32_t size, const char* nam
         return E_POINTER;
     try {
         // A chunk that does not read to its end leaves the image as it was.
-        return SceneChunk::read(current_->model, std::span<const uint8_t>(chunk, size), name) ==
+        return SceneChunk::read(current_->model, std::span<const uint8_t>(chunk, size), name, values) ==
                        ChunkResult::Ok
                    ? S_OK
                    : E_FAIL;

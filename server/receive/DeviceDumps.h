@@ -1,7 +1,8 @@
-// Where the device's dumps meet the image: a dump request queued as one step with the image's own
-// changes, and the dumps the device sends. Both name the device session they belong to (the
-// model service counts the sessions it opens), so that a dump read late, after its session ended,
-// still answers its own request and never one of a later session. The Parmlink object implements it.
+// Where the device's dumps and reports meet the image: a dump request queued as one step with the
+// image's own changes, the dumps the device sends, and the device's reports of its own changes,
+// which a dump may have to settle. All name the device session they belong to (the model service
+// counts the sessions it opens), so that a dump read late, after its session ended, still answers
+// its own request and never one of a later session. The Parmlink object implements it.
 #pragma once
 
 #include "protocol/SysExLayout.h"
@@ -26,6 +27,11 @@ public:
     // The receive thread: a checked, unpacked dump at one of the two addresses, as the device sent
     // it in session `session`.
     virtual void take(uint32_t address, std::span<const uint8_t> chunk, uint32_t session) = 0;
+    // The receive thread: the device changed a value itself (its panel, a forced change with
+    // `flags` Force) and says so in session `session`. Written into the image without sending,
+    // unless it may have crossed a change the image sent: then the device's memory decides.
+    virtual void takeReport(uint16_t param, uint16_t element, uint16_t index, int32_t value, uint16_t flags,
+                            uint32_t session) = 0;
 
 protected:
     ~DeviceDumps() = default;

@@ -8,9 +8,8 @@ namespace lx62::server {
 
 using lx62::kernel::CriticalSection;
 
-MidiReceiveThread::MidiReceiveThread(ILXParmlink* parmlink, DeviceDumps* dumps, IMeterObserver* meters,
-                                     IStatusObserver* status)
-    : IntervalThread("Receive", kIntervalMs), classifier_(parmlink, meters, status), dumpReader_(dumps)
+MidiReceiveThread::MidiReceiveThread(DeviceDumps* dumps, IMeterObserver* meters, IStatusObserver* status)
+    : IntervalThread("Receive", kIntervalMs), classifier_(meters, status), dumpReader_(dumps), dumps_(dumps)
 {
     start();
 }
@@ -81,10 +80,16 @@ void MidiReceiveThread::dispatch(std::span<const uint8_t> message, uint32_t sess
     std::visit(
         [this, session](const auto& content) {
             using Content = std::decay_t<decltype(content)>;
-            if constexpr (std::is_same_v<Content, sysex::BulkDump>)
+            if constexpr (std::is_same_v<Content, sysex::BulkDump>) {
                 dumpReader_.apply(content, session);
-            else if constexpr (!std::is_same_v<Content, std::monostate>)
+            } else if constexpr (std::is_same_v<Content, sysex::ParamReport>) {
+                // A change the image refuses (unknown id, bad element) changes nothing.
+                if (dumps_)
+                    dumps_->takeReport(content.paramId, content.element, content.index, content.value,
+                                       content.flags, session);
+            } else if constexpr (!std::is_same_v<Content, std::monostate>) {
                 classifier_.apply(content);
+            }
         },
         decoded);
 }

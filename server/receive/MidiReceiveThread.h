@@ -1,8 +1,7 @@
 // The receive path: cuts the bytes the device sends into system-exclusive messages, queues them,
-// and applies them on its own thread (image writes, meters, status).
+// and applies them on its own thread (the device's reports and dumps to the image, meters, status).
 #pragma once
 
-#include "interfaces/ILXParmlink.h"
 #include "interfaces/IMeterObserver.h"
 #include "interfaces/IStatusObserver.h"
 #include "portability/IntervalThread.h"
@@ -30,8 +29,7 @@ public:
     static constexpr uint32_t kIntervalMs = 50;
 
     // Starts the thread. The targets must outlive it.
-    MidiReceiveThread(ILXParmlink* parmlink, DeviceDumps* dumps, IMeterObserver* meters,
-                      IStatusObserver* status);
+    MidiReceiveThread(DeviceDumps* dumps, IMeterObserver* meters, IStatusObserver* status);
     ~MidiReceiveThread() override;
 
     void append(const uint8_t* bytes, uint32_t count) override;
@@ -88,6 +86,7 @@ private:
     uint32_t appendSession_ = 0; // under the lock
     SysExClassifier classifier_;
     BulkDumpReader dumpReader_;
+    DeviceDumps* dumps_;
 };
 
 } // namespace lx62::server

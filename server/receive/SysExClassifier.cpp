@@ -25,16 +25,9 @@ TaskMemory<char16_t> taskMemoryText(const std::u16string& text)
 
 } // namespace
 
-SysExClassifier::SysExClassifier(ILXParmlink* parmlink, IMeterObserver* meters, IStatusObserver* status)
-    : parmlink_(parmlink), meters_(meters), status_(status)
+SysExClassifier::SysExClassifier(IMeterObserver* meters, IStatusObserver* status)
+    : meters_(meters), status_(status)
 {
-}
-
-void SysExClassifier::apply(const sysex::ParamReport& report)
-{
-    // A change the image refuses (unknown id, bad element) changes nothing.
-    if (parmlink_)
-        parmlink_->setValue(report.paramId, report.element, report.value, report.index, report.flags, false);
 }
 
 void SysExClassifier::apply(const sysex::MeterReport& report)

@@ -1,7 +1,6 @@
-// Applies the device's parameter changes, meters, operation results and version replies.
+// Applies the device's meters, operation results and version replies.
 #pragma once
 
-#include "interfaces/ILXParmlink.h"
 #include "interfaces/IMeterObserver.h"
 #include "interfaces/IStatusObserver.h"
 #include "server/link/SysExDecoder.h"
@@ -15,10 +14,8 @@ namespace lx62::server {
 class SysExClassifier
 {
 public:
-    SysExClassifier(ILXParmlink* parmlink, IMeterObserver* meters, IStatusObserver* status);
+    SysExClassifier(IMeterObserver* meters, IStatusObserver* status);
 
-    // Writes into the image without sending anything back; Force for a forced change.
-    void apply(const sysex::ParamReport& report);
     // One notify with every value, in an array of the server's that holds for the call only.
     void apply(const sysex::MeterReport& report);
     void apply(const sysex::OperationDone& done);
@@ -26,7 +23,6 @@ public:
     void apply(const sysex::VersionReply& reply);
 
 private:
-    ILXParmlink* parmlink_;
     IMeterObserver* meters_;
     IStatusObserver* status_;
     std::vector<int32_t> meterValues_;

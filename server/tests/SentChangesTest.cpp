@@ -1,9 +1,10 @@
 // Which changes are made again over a dump: those sent after the request it answers, in the
-// session it answers.
+// session it answers; and which reports of the device's own changes a dump has to settle.
 #include "server/model/SentChanges.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -66,6 +67,101 @@ TEST(SentChanges, ARequestOfAnEndedSessionIsGivenUpAtTheNextSessionsDump)
     EXPECT_EQ((std::vector<int32_t>{20}), values(sent.answered(kScene, 2)));
     EXPECT_TRUE(sent.answered(kAll, 1).empty()) << "given up";
     EXPECT_TRUE(sent.answered(kAll, 2).empty());
+}
+
+constexpr uint16_t kDrive = 44;    // a value of its own
+constexpr uint16_t kOther = 45;    // another
+constexpr uint16_t kPairing = 0;   // its rule rearranges the device
+constexpr uint16_t kMorph = 54;    // its rule sets the morph-controlled values
+
+using Report = SentChanges::Report;
+
+struct ReportCase
+{
+    const char* name;
+    std::function<void(SentChanges&)> before;
+    uint16_t reported;
+    Report expected;
+};
+
+// What a report of the device's panel calls for, after what the image sent and asked: the device's
+// memory decides wherever the device may have sent the report before it took a change of ours the
+// report could cross, and nothing is asked twice for one crossing.
+TEST(SentChanges, AReportThatMayHaveCrossedAChangeOfOursIsSettledByTheDevicesMemory)
+{
+    const auto write = [](uint16_t param) { return ValueSent{param, 0, 0, 1, 0}; };
+    const std::vector<ReportCase> cases = {
+        {"nothing sent", [](SentChanges&) {}, kDrive, Report::Take},
+        {"another value sent", [&](SentChanges& s) { s.sent(write(kOther)); }, kDrive, Report::Take},
+        {"the same value sent", [&](SentChanges& s) { s.sent(write(kDrive)); }, kDrive, Report::Ask},
+        {"all its elements sent", [](SentChanges& s) { s.sent(AllElementsSent{kDrive, 3}); }, kDrive, Report::Ask},
+        {"sent, then answered",
+         [&](SentChanges& s) {
+             s.sent(write(kDrive));
+             s.requested(kAll, 1);
+             s.answered(kAll, 1);
+         },
+         kDrive, Report::Take},
+        {"sent after the answered request",
+         [&](SentChanges& s) {
+             s.requested(kAll, 1);
+             s.sent(write(kDrive));
+             s.answered(kAll, 1);
+         },
+         kDrive, Report::Ask},
+        {"a request after it waits",
+         [&](SentChanges& s) {
+             s.sent(write(kDrive));
+             s.requested(kAll, 1);
+         },
+         kDrive, Report::Awaited},
+        {"a request before it waits",
+         [&](SentChanges& s) {
+             s.requested(kAll, 1);
+             s.sent(write(kDrive));
+         },
+         kDrive, Report::AskLater},
+        {"the request waits in an ended session",
+         [&](SentChanges& s) {
+             s.sent(write(kDrive));
+             s.requested(kAll, 0);
+         },
+         kDrive, Report::Ask},
+        {"an effect moved", [](SentChanges& s) { s.sent(EffectSent{true, 1, 0, 1}); }, kDrive, Report::Ask},
+        {"a scene written", [](SentChanges& s) { s.sent(ChunkSent{"CurrentScene", {}}); }, kDrive, Report::Ask},
+        {"a morph position sent", [&](SentChanges& s) { s.sent(write(kMorph)); }, kDrive, Report::Ask},
+        {"a pairing reported after another value sent", [&](SentChanges& s) { s.sent(write(kOther)); },
+         kPairing, Report::Ask},
+    };
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SentChanges sent;
+        c.before(sent);
+        EXPECT_EQ(c.expected, sent.reported(c.reported, 1));
+    }
+}
+
+// A report that crossed a change sent after the waiting request is settled by one more request,
+// asked for once that request is answered, unless a later request covers it already.
+TEST(SentChanges, AReportLeftUncoveredAsksOnceMoreAfterTheWaitingAnswer)
+{
+    SentChanges sent;
+    sent.requested(kAll, 1);
+    sent.sent(change(1));
+    ASSERT_EQ(Report::AskLater, sent.reported(12, 1));
+    ASSERT_EQ(Report::AskLater, sent.reported(12, 1));
+    sent.answered(kAll, 1);
+    EXPECT_TRUE(sent.takeAskAgain(1));
+    EXPECT_FALSE(sent.takeAskAgain(1)) << "asked once";
+
+    sent.requested(kAll, 1);
+    sent.sent(change(2));
+    ASSERT_EQ(Report::AskLater, sent.reported(12, 1));
+    sent.requested(kScene, 1); // a client's request after the change
+    sent.answered(kAll, 1);
+    EXPECT_FALSE(sent.takeAskAgain(1)) << "the later request covers it";
+    sent.answered(kScene, 1);
+    EXPECT_EQ(Report::Take, sent.reported(12, 1));
 }
 
 } // namespace

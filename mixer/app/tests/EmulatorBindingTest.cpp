@@ -48,6 +48,13 @@ std::string paramChange(uint16_t id, uint16_t element, int32_t value)
     return lx62::device::toHexText(bytes);
 }
 
+std::string memoryRequest()
+{
+    std::vector<uint8_t> bytes;
+    lx62::server::SysExEncoder::build(ModelCommand::DumpRequest3, nullptr, 0, bytes);
+    return lx62::device::toHexText(bytes);
+}
+
 void key(QWidget* widget, int code)
 {
     QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier);
@@ -108,7 +115,12 @@ protected:
         // The change's events are handled: anything the control sends back goes before the round trip.
         QCoreApplication::sendPostedEvents();
         roundTrip();
-        const auto log = device.log();
+        // Besides the round trip's request the device may be asked for its memory, once: the
+        // panel's change of a value the component wrote may have crossed that write.
+        auto log = device.log();
+        const auto asked = std::remove(log.begin(), log.end(), memoryRequest());
+        EXPECT_LE(log.end() - asked, 1) << control << " asked for the memory more than once";
+        log.erase(asked, log.end());
         EXPECT_EQ(log.size(), 1u) << control << " sent something back; first: " << log.front();
     }
 

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -304,6 +305,64 @@ TEST_F(SceneIntegration, StoredSceneRecalledLaterPutsTheDeviceValuesBackAlsoAfte
     turnKnobs(*window, 16);
     ASSERT_TRUE(scenes(*window).recallScene(3));
     EXPECT_TRUE(deviceShows(40));
+    window->closeQuietly();
+}
+
+// The device's panel and the mixer change one send at once, the panel's report waiting on the
+// device (`hold on`: a mixer that reads the device late) while the mixer's change reaches it, or
+// the mixer's change reaching it first: the mixer ends with what the device took last, and a scene
+// stored then and recalled later gives the device its memory as it was.
+TEST_F(SceneIntegration, APanelTurnCrossingTheMixersChangeEndsWhereTheDeviceIsAndScenesCarryIt)
+{
+    std::unique_ptr<MainWindow> window = startApplication();
+    // The mixer has the device open and follows its panel.
+    turnKnobs(*window, 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return setup(*window).parmlink()->isConnected() == S_OK; }, kWaitMs));
+    const Knob crossed = kKnobs[0];
+    const Knob marker = kKnobs[1];
+    const std::string panelSet =
+        "set " + std::to_string(crossed.param) + " " + std::to_string(crossed.element) + " ";
+    for (const bool mixerLast : {true, false}) {
+        SCOPED_TRACE(mixerLast ? "the mixer's change last" : "the panel's last");
+        const int32_t mixer = mixerLast ? 70 : 71;
+        const int32_t panel = mixerLast ? 50 : 51;
+        const auto mixerSets = [&] {
+            // As the mixer's controls write a value.
+            ASSERT_EQ(S_OK,
+                      setup(*window).parmlink()->setValue(crossed.param, crossed.element, mixer, 0, 0, true));
+            ASSERT_TRUE(
+                device.waitForValue(crossed.param, crossed.element, mixer, std::chrono::milliseconds(kWaitMs)));
+        };
+        if (mixerLast) {
+            device.mustControl("hold on");
+            device.mustControl(panelSet + std::to_string(panel));
+            mixerSets();
+        } else {
+            mixerSets();
+            device.mustControl("hold on");
+            device.mustControl(panelSet + std::to_string(panel));
+        }
+        device.mustControl("hold off");
+        // The mixer has read the held report once it shows a panel change made after it.
+        const int32_t mark = mixerLast ? 33 : 34;
+        device.mustControl("set " + std::to_string(marker.param) + " " + std::to_string(marker.element) + " " +
+                           std::to_string(mark));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mixerValue(*window, marker) == mark; }, kWaitMs));
+        const int32_t held = device.value(crossed.param, crossed.element);
+        EXPECT_EQ(mixerLast ? mixer : panel, held);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return mixerValue(*window, crossed) == held; }, kWaitMs))
+            << "the mixer holds " << mixerValue(*window, crossed) << ", the device " << held;
+    }
+
+    const lx62::device::testing::DeviceMemoryValues before = device.memory();
+    ASSERT_TRUE(scenes(*window).storeScene(4, QStringLiteral("Crossed")));
+    turnKnobs(*window, 90);
+    ASSERT_TRUE(scenes(*window).recallScene(4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device.value(marker.param, marker.element) != 90; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device.value(crossed.param, crossed.element) != 90; }, kWaitMs));
+    for (const std::string& difference : lx62::device::testing::memoryDifferences(before, device.memory(), {})) {
+        ADD_FAILURE() << "after the scene's store and recall: " << difference;
+    }
     window->closeQuietly();
 }
 

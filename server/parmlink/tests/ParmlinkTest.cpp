@@ -9,6 +9,7 @@
 #include "server/model/EffectResources.h"
 #include "server/model/MemoryModel.h"
 #include "server/model/SceneChunk.h"
+#include "standins/device/DeviceMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ using namespace lx62::server;
 using namespace lx62::protocol;
 using namespace lx62::server::test;
 using lx62::com::ComPtr;
+using lx62::device::StoreResult;
 
 namespace {
 
@@ -573,9 +575,48 @@ TEST_F(ConnectedParmlink, ADumpFromTheDeviceLoadsTheImage)
     link->removeMemObserver(param::DawSendMixBus2Level, 0, observer.get());
 }
 
+// The device's memory is what its rules made of the person's changes: the image takes a dump of
+// it as it is. Rules run again on the dump's values would redo a morph position (read after the
+// values it drives) over the values the person set on the panel after moving it.
+TEST_F(ConnectedParmlink, ADumpFromTheDeviceIsTakenAsTheDeviceHoldsIt)
+{
+    lx62::device::DeviceMemory device;
+    for (const uint16_t unit : {0, 1}) {
+        ASSERT_EQ(StoreResult::Stored, device.store(param::FxMorphValue, unit, 0, 61, false));
+        ASSERT_EQ(StoreResult::Stored, device.store(param::FxCompThreshOfst, unit, 0, 101, false));
+        ASSERT_EQ(StoreResult::Stored, device.store(param::FxCompAttack, unit, 0, 171, false));
+    }
+    const std::optional<Bytes> all = device.chunk(lx62::protocol::sysex::address::All);
+    ASSERT_TRUE(all.has_value());
+    const ComPtr<RecordingMemObserver> observer = make<RecordingMemObserver>();
+    link->addMemObserver(param::FxMorphValue, 1, observer.get());
+
+    Bytes dump;
+    BulkWriter::build(all->data(), all->size(), lx62::protocol::sysex::address::All, dump);
+    ASSERT_EQ(S_OK, component.port->deliver(dump));
+    ASSERT_TRUE(observer->calls.waitFor(1));
+    std::vector<std::string> unlike;
+    for (const ParamDescriptor& descriptor : kParamTable) {
+        if (descriptor.paramKind() == ParamKind::BitField)
+            continue;
+        for (uint16_t element = 0; element < elementCount(descriptor); ++element) {
+            for (uint16_t index = 0; index < descriptor.arrayCount(); ++index) {
+                int32_t held = 0;
+                const std::optional<int32_t> played = device.read(descriptor.id, element, index);
+                if (played && (link->getValue(descriptor.id, element, &held, index) != S_OK || held != *played))
+                    unlike.push_back(std::string(descriptor.name) + " " + std::to_string(element) + ": " +
+                                     std::to_string(held) + ", device " + std::to_string(*played));
+            }
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>{}, unlike) << "the image is the device's memory";
+    EXPECT_TRUE(sentMessages().empty()) << "nothing is echoed";
+    link->removeMemObserver(param::FxMorphValue, 1, observer.get());
+}
+
 // The device's report of a panel change crosses the insert on the wire: it arrives after the image
 // moved the unit it names. The device's memory, asked for after the insert and answered before the
-// client's later change, ends the image as the device's memory.
+// client's later change, ends the image as the device's memory; the report itself waits for it.
 TEST_F(ConnectedParmlink, AfterUnitsMoveTheImageEndsAsTheDeviceWhateverCrossedOnTheWay)
 {
     std::array<uint8_t, kImageSize> deviceImage;
@@ -600,8 +641,9 @@ TEST_F(ConnectedParmlink, AfterUnitsMoveTheImageEndsAsTheDeviceWhateverCrossedOn
                                          messageOf(ModelCommand::ParamChange, &ratio)};
     EXPECT_EQ(expected, messages);
 
+    // The unit the device's strip holds after the insert.
     const ComPtr<RecordingMemObserver> observer = make<RecordingMemObserver>();
-    link->addMemObserver(param::FxCompDrive, 0, observer.get());
+    link->addMemObserver(param::FxCompDrive, 1, observer.get());
     Bytes report;
     const ParamChangeCommand panel{param::FxCompDrive, 0, 77, 0};
     SysExEncoder::build(ModelCommand::ParamChange, &panel, 0, report);
@@ -609,9 +651,9 @@ TEST_F(ConnectedParmlink, AfterUnitsMoveTheImageEndsAsTheDeviceWhateverCrossedOn
     Bytes dump;
     BulkWriter::build(answer.data(), answer.size(), 3, dump);
     ASSERT_EQ(S_OK, component.port->deliver(dump));
-    ASSERT_TRUE(observer->calls.waitFor(2)) << "the report, then the answer";
+    ASSERT_TRUE(observer->calls.waitFor(1)) << "the answer";
     EXPECT_EQ(77, observer->calls.calls()[0].value);
-    EXPECT_EQ(100, observer->calls.calls()[1].value);
+    EXPECT_EQ(100, value(param::FxCompDrive, 0)) << "the report waits for the answer, which holds it";
 
     uint8_t* chunk = nullptr;
     uint32_t size = 0;
@@ -621,8 +663,81 @@ TEST_F(ConnectedParmlink, AfterUnitsMoveTheImageEndsAsTheDeviceWhateverCrossedOn
     EXPECT_EQ(held, takeChunk(chunk, size)) << "the image is the device's memory";
     EXPECT_EQ(77, value(param::FxCompDrive, 1));
     EXPECT_EQ(90, value(param::FxCompRatio, 0));
-    link->removeMemObserver(param::FxCompDrive, 0, observer.get());
+    link->removeMemObserver(param::FxCompDrive, 1, observer.get());
 }
+
+// The device's panel and a client change one value at once: the panel's report may have left the
+// device before the device took the client's change, or after. The report does not say which came
+// last; the device's memory, asked for once, does, and the image and its observers end with it.
+class CrossingParmlink : public ConnectedParmlink, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(CrossingParmlink, APanelReportCrossingAChangeSentEndsAsTheDeviceTookThem)
+{
+    constexpr int32_t kSent = 86;
+    constexpr int32_t kPanel = 49;
+    struct
+    {
+        int32_t deviceHolds; // what the device took last
+    } c{GetParam() ? kSent : kPanel};
+    {
+        const ComPtr<RecordingMemObserver> drive = make<RecordingMemObserver>();
+        const ComPtr<RecordingMemObserver> marker = make<RecordingMemObserver>();
+        link->addMemObserver(param::FxCompDrive, 0, drive.get());
+        link->addMemObserver(param::FxCompRatio, 0, marker.get());
+        ASSERT_EQ(S_OK, link->setValue(param::FxCompDrive, 0, kSent, 0, 0, true));
+        ASSERT_TRUE(drive->calls.waitFor(1));
+
+        const auto report = [&](uint16_t param, int32_t reported) {
+            Bytes message;
+            const ParamChangeCommand panel{param, 0, reported, 0};
+            SysExEncoder::build(ModelCommand::ParamChange, &panel, 0, message);
+            ASSERT_EQ(S_OK, component.port->deliver(message));
+        };
+        report(param::FxCompDrive, kPanel);
+        report(param::FxCompRatio, 60); // read after the crossing report, and taken as it comes
+        ASSERT_TRUE(marker->calls.waitFor(1));
+        EXPECT_EQ(kSent, value(param::FxCompDrive)) << "the report waits for the device's memory";
+        const ParamChangeCommand sent{param::FxCompDrive, 0, kSent, 0};
+        const std::vector<Bytes> asked = {messageOf(ModelCommand::ParamChange, &sent),
+                                          messageOf(ModelCommand::DumpRequest3)};
+        EXPECT_EQ(asked, sentMessages());
+
+        std::array<uint8_t, kImageSize> deviceImage;
+        fillDefaultImage(deviceImage.data());
+        MemoryModel device(deviceImage.data());
+        ASSERT_TRUE(succeeded(device.write(param::FxCompDrive, 0, 0, c.deviceHolds, 0, writeoption::All)));
+        ASSERT_TRUE(succeeded(device.write(param::FxCompRatio, 0, 0, 60, 0, writeoption::All)));
+        Bytes all(SceneChunk::size(kCurrentSceneList));
+        ASSERT_EQ(ChunkResult::Ok, SceneChunk::write(device, all, "All", kCurrentSceneList));
+        Bytes dump;
+        BulkWriter::build(all.data(), all.size(), 3, dump);
+        ASSERT_EQ(S_OK, component.port->deliver(dump));
+        // A later report of the panel's, with nothing of ours to cross, is taken as it comes.
+        report(param::FxCompRatio, 61);
+        ASSERT_TRUE(marker->calls.waitFor(2));
+        EXPECT_EQ(c.deviceHolds, value(param::FxCompDrive));
+        std::vector<int32_t> heard;
+        for (const MemCall& call : drive->calls.calls())
+            heard.push_back(call.value);
+        const std::vector<int32_t> expected =
+            c.deviceHolds == kSent ? std::vector<int32_t>{kSent} : std::vector<int32_t>{kSent, kPanel};
+        EXPECT_EQ(expected, heard) << "the panel's value heard only where the device holds it";
+        report(param::FxCompDrive, 50);
+        report(param::FxCompRatio, 62);
+        ASSERT_TRUE(marker->calls.waitFor(3));
+        EXPECT_EQ(50, value(param::FxCompDrive)) << "nothing of ours left to cross";
+        EXPECT_EQ(asked, sentMessages()) << "the device was asked once";
+        link->removeMemObserver(param::FxCompDrive, 0, drive.get());
+        link->removeMemObserver(param::FxCompRatio, 0, marker.get());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WhatTheDeviceTookLast, CrossingParmlink, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "TheClientsChange" : "ThePanel";
+                         });
 
 TEST_F(ConnectedParmlink, TheLastReferenceMayGoFromInsideACallback)
 {

@@ -105,11 +105,10 @@ class ReceivePath : public ::testing::Test
 {
 protected:
     CallLog log;
-    const ComPtr<RecordingParmlink> parmlink = make<RecordingParmlink>(log);
     const ComPtr<RecordingMeters> meterObserver = make<RecordingMeters>(log);
     const ComPtr<RecordingStatus> statusObserver = make<RecordingStatus>(log);
     RecordingDumps dumps{log};
-    MidiReceiveThread receiver{parmlink.get(), &dumps, meterObserver.get(), statusObserver.get()};
+    MidiReceiveThread receiver{&dumps, meterObserver.get(), statusObserver.get()};
 };
 
 struct Case
@@ -118,17 +117,6 @@ struct Case
     Bytes message;
     std::vector<ReceivedCall> expected; // what, and the fields that matter for it
 };
-
-ReceivedCall setValueCall(uint16_t param, uint16_t element, int32_t value, uint16_t index, uint16_t flags)
-{
-    ReceivedCall call{"setValue"};
-    call.param = param;
-    call.element = element;
-    call.value = value;
-    call.index = index;
-    call.flags = flags;
-    return call;
-}
 
 ReceivedCall dumpCall(uint32_t address, const Bytes& bytes)
 {
@@ -174,14 +162,14 @@ std::vector<Case> decodingCases()
     Bytes dumpRequest = {0xF0, MF, 0x20, M1, M2, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x03, 0xF7};
 
     return {
-        {"change", change(0x01, 12, 3, 100), {setValueCall(12, 3, 100, 0, 0)}},
-        {"change with function 3", change(0x01, 12, 3, 100, 0, 0x3), {setValueCall(12, 3, 100, 0, 0)}},
-        {"negative value", change(0x01, 15, 2, -16), {setValueCall(15, 2, -16, 0, 0)}},
-        {"array change", change(0x02, 82, 1, 65, 5), {setValueCall(82, 1, 65, 5, 0)}},
-        {"forced change", change(0x03, 54, 2, 30), {setValueCall(54, 2, 30, 0, 4)}},
+        {"change", change(0x01, 12, 3, 100), {reportCall(12, 3, 100, 0, 0)}},
+        {"change with function 3", change(0x01, 12, 3, 100, 0, 0x3), {reportCall(12, 3, 100, 0, 0)}},
+        {"negative value", change(0x01, 15, 2, -16), {reportCall(15, 2, -16, 0, 0)}},
+        {"array change", change(0x02, 82, 1, 65, 5), {reportCall(82, 1, 65, 5, 0)}},
+        {"forced change", change(0x03, 54, 2, 30), {reportCall(54, 2, 30, 0, 4)}},
         {"unknown id passed on for the image to refuse",
          change(0x01, 300, 0, 1),
-         {setValueCall(300, 0, 1, 0, 0)}},
+         {reportCall(300, 0, 1, 0, 0)}},
         {"meters", meters({0, 8169, 0x1FFFFF}), {metersCall({0, 8169, 0x1FFFFF})}},
         {"meters as a request are dropped", meters({1, 2}, 0x3), {}},
         {"operation done", operationDone(0x1234), {statusCall(StatusKind::OperationDone, 0x1234)}},
@@ -224,13 +212,12 @@ TEST_F(ReceivePath, EachMessageIsAppliedOrDropped)
             const ReceivedCall& got = calls[i];
             const ReceivedCall& want = c.expected[i];
             EXPECT_EQ(got.what, want.what);
-            if (want.what == "setValue") {
+            if (want.what == "report") {
                 EXPECT_EQ(got.param, want.param);
                 EXPECT_EQ(got.element, want.element);
                 EXPECT_EQ(got.value, want.value);
                 EXPECT_EQ(got.index, want.index);
                 EXPECT_EQ(got.flags, want.flags);
-                EXPECT_FALSE(got.send) << "nothing received is echoed to the device";
             } else if (want.what == "dump") {
                 EXPECT_EQ(got.bytes, want.bytes);
                 EXPECT_EQ(got.value, want.value) << "address";
@@ -256,7 +243,7 @@ TEST_F(ReceivePath, OneChunkWithTwoMessagesGivesTwo)
     receiver.append(chunk.data(), static_cast<uint32_t>(chunk.size()));
     ASSERT_TRUE(log.waitFor(2));
     const auto calls = log.calls();
-    EXPECT_EQ(calls[0].what, "setValue");
+    EXPECT_EQ(calls[0].what, "report");
     EXPECT_EQ(calls[1].what, "status");
 }
 
@@ -275,7 +262,7 @@ TEST_F(ReceivePath, AMessageSplitAfterAnyByteArrivesOnceWhole)
     const auto calls = log.calls();
     ASSERT_EQ(calls.size(), expected + 1);
     for (size_t i = 0; i < expected; ++i) {
-        EXPECT_EQ(calls[i].what, "setValue");
+        EXPECT_EQ(calls[i].what, "report");
         EXPECT_EQ(calls[i].index, 255);
         EXPECT_EQ(calls[i].value, -56);
     }
@@ -356,9 +343,8 @@ TEST_F(ReceivePath, NothingIsTakenAfterShutdown)
 TEST(ReceivePathSessions, ADumpReadAfterTheDeviceCameBackCountsToTheSessionItCameIn)
 {
     CallLog log;
-    const ComPtr<RecordingParmlink> parmlink = make<RecordingParmlink>(log);
     RecordingDumps dumps{log, true};
-    MidiReceiveThread receiver{parmlink.get(), &dumps, nullptr, nullptr};
+    MidiReceiveThread receiver{&dumps, nullptr, nullptr};
     const Bytes dump = bulkDump(kChunk, 3);
     receiver.sessionOpened(1);
     receiver.append(dump.data(), static_cast<uint32_t>(dump.size()));

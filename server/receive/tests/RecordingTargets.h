@@ -22,21 +22,34 @@ struct ReceivedCall
 {
     explicit ReceivedCall(std::string kind = {}) : what(std::move(kind)) {}
 
-    std::string what; // "setValue", "dump", "meters", "status"
+    std::string what; // "report", "dump", "meters", "status"
     uint16_t param = 0;
     uint16_t element = 0;
     uint16_t index = 0;
     int32_t value = 0;
     uint16_t flags = 0;
-    bool send = false;
     std::vector<uint8_t> bytes;  // chunks
     std::vector<int32_t> values; // meters
     uint32_t kind = 0;           // status
-    uint32_t session = 0;        // dumps
+    uint32_t session = 0;        // reports and dumps
     uintptr_t first = 0;
     uint32_t second = 0;
     std::vector<std::optional<std::u16string>> texts; // version texts
 };
+
+// A report of the device's own change, as the image is handed it.
+inline ReceivedCall reportCall(uint16_t param, uint16_t element, int32_t value, uint16_t index, uint16_t flags,
+                               uint32_t session = 0)
+{
+    ReceivedCall call{"report"};
+    call.param = param;
+    call.element = element;
+    call.value = value;
+    call.index = index;
+    call.flags = flags;
+    call.session = session;
+    return call;
+}
 
 // Every receiver appends to one log, in the order the calls came.
 class CallLog
@@ -72,92 +85,8 @@ using lx62::com::ComPtr;
 using lx62::com::make;
 
 // Records the three writes; every other operation answers E_NOTIMPL.
-class RecordingParmlink final : public ComObject<ILXParmlink>
-{
-public:
-    explicit RecordingParmlink(CallLog& log) : log_(log) {}
-
-    HRESULT STDMETHODCALLTYPE setValue(uint16_t param, uint16_t element, int32_t value, uint16_t index,
-                                       uint16_t flags, bool send) override
-    {
-        ReceivedCall call{"setValue"};
-        call.param = param;
-        call.element = element;
-        call.value = value;
-        call.index = index;
-        call.flags = flags;
-        call.send = send;
-        log_.add(std::move(call));
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE setCurrentScene(const uint8_t* chunk, uint32_t size, uint32_t sendMode) override
-    {
-        ReceivedCall call{"setCurrentScene"};
-        call.bytes.assign(chunk, chunk + size);
-        call.value = static_cast<int32_t>(sendMode);
-        log_.add(std::move(call));
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE setAll(const uint8_t* chunk, uint32_t size) override
-    {
-        ReceivedCall call{"setAll"};
-        call.bytes.assign(chunk, chunk + size);
-        log_.add(std::move(call));
-        return S_OK;
-    }
-
-    HRESULT STDMETHODCALLTYPE initialize() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE getValue(uint16_t, uint16_t, int32_t*, uint16_t) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE getRange(uint16_t, int32_t*, int32_t*, int32_t*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE getDefault(uint16_t, int32_t*, int32_t*, uint16_t) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE valueToText(uint16_t, uint16_t, int32_t, LPOLESTR*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE textToValue(uint16_t, uint16_t, LPCOLESTR, int32_t*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE getCurrentScene(uint8_t**, uint32_t*, bool) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE getMorphingTable(uint8_t**, uint32_t*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE setMorphingTable(const MorphTableRecord*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE reserved() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE addMemObserver(uint16_t, uint16_t, IMemObserver*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE removeMemObserver(uint16_t, uint16_t, IMemObserver*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE isModified() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE isMorphEdited(uint16_t) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE connect() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE disconnect() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE isConnected() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE clearModified() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE setValueAllElements(uint16_t, int32_t, bool) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE setValuePair(uint16_t, uint16_t, int32_t, bool) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE getChannelFxScene(uint8_t**, uint32_t*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE getInitialValue(uint16_t, uint16_t, int32_t*, uint16_t) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE setValues(const ParamValueRecord*, uint16_t) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE setValueImmediate(uint16_t, uint16_t, int32_t, uint16_t, uint16_t) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE assignEffect(uint16_t, uint16_t, uint8_t) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE releaseEffect(uint16_t, uint16_t) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE checkEffectResource(uint16_t, uint16_t) override { return E_NOTIMPL; }
-
-private:
-    CallLog& log_;
-};
-
-// Records the dumps the device sends, with their address in `value`. With `holdFirst` the first
-// dump's take waits until release(), as a receive thread kept busy would.
+// Records the reports and dumps the device sends, a dump with its address in `value`. With
+// `holdFirst` the first dump's take waits until release(), as a receive thread kept busy would.
 class RecordingDumps final : public DeviceDumps
 {
 public:
@@ -172,6 +101,11 @@ public:
         log_.add(std::move(call));
         std::unique_lock<std::mutex> lock(holdMutex_);
         held_.wait(lock, [this] { return !holding_; });
+    }
+    void takeReport(uint16_t param, uint16_t element, uint16_t index, int32_t value, uint16_t flags,
+                    uint32_t session) override
+    {
+        log_.add(reportCall(param, element, value, index, flags, session));
     }
     void release()
     {

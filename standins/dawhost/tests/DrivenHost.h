@@ -13,6 +13,10 @@ namespace lx62::dawhost::testing {
 // Lines lx62-dawhost logs as things happen: an input pane made, the device's entry gone.
 inline constexpr const char* kPaneMade = "view ZelvaneInputHardwareAndTavorin7StyleMixer made";
 inline constexpr const char* kDeviceRemoved = "device remove \"Audio Hardware Setup   \"";
+// The channel strip's editor on Audio 1's insert, shown.
+inline constexpr const char* kInsertTitle = "window ZelvaneVstEditor55 title \"Korvat LX62 Channel Strip 1\"";
+// How long each replug leaves the device away once the host let it go.
+inline constexpr int kReplugAwayMs[] = {0, 20, 50};
 
 // Used by one thread.
 class DrivenHost

@@ -712,10 +712,11 @@ public:
     // end of its range, while a value the host sent earlier in the drag comes back between two moves:
     // the device reports the value the host sent it (its panel set to the value it holds), and the
     // report waits on the device (`hold on`: a host that reads the device late) until the host has
-    // sent the end, so that it reaches the host after the end, the host's own older value. Each
-    // step waits for what it causes (the host's call, the device's value, the box painted again),
-    // never for the clock. The end is performed once between the gesture's begin and end, and the
-    // device's whole memory changed only there, to the end. "" or what failed.
+    // sent the end, so that it reaches the host after the end, the host's own older value, which
+    // the device no longer holds. Each step waits for what it causes (the host's call, the device's
+    // value, the box painted again, a later panel change shown), never for the clock. The host, its
+    // box and the device stay at the end; the end is performed once between the gesture's begin and
+    // end, and the device's whole memory changed only there, to the end. "" or what failed.
     std::string dragPastTheEndWhileAnOlderValueComesBack(uint32_t id, int x, int y)
     {
         const uint16_t deviceId = ids_.at(id);
@@ -790,12 +791,38 @@ public:
             person_.release();
             return "the drag past the end reached the host, the device or the screen late";
         }
-        // The older value reaches the host; the box shows it again before the next move.
+        // The older report reaches the host's server, then a later panel change of another value,
+        // which the host shows once it has read both. The device took the end last: the host and
+        // its box stay there.
+        const std::vector<uint32_t> shownEnd = box();
         device_.mustControl("hold off");
-        if (!hostShows(olderValue) || !await([&] { return box() == shownOlder; })) {
+        const auto marker = std::find_if(ids_.begin(), ids_.end(), [&](const auto& entry) {
+            const auto& descriptor = lx62::protocol::kParamTable[entry.second];
+            return entry.second != deviceId && descriptor.ruleSelector == 0 && !descriptor.isArray();
+        });
+        if (marker == ids_.end()) {
+            person_.release();
+            return "the editor has no second value to mark the device's reports with";
+        }
+        const auto& markerRange = lx62::protocol::kParamTable[marker->second];
+        const int32_t markerWas = device_.value(marker->second, 0);
+        const int32_t markerValue = markerWas > markerRange.minimum ? markerWas - 1 : markerWas + 1;
+        device_.mustControl("set " + std::to_string(marker->second) + " 0 " + std::to_string(markerValue));
+        if (!await([&] {
+                const auto shown = calls_.shown().find(marker->first);
+                return shown != calls_.shown().end() && std::lround(shown->second) == markerValue;
+            })) {
+            person_.release();
+            return "the panel's change after the older report did not reach the host";
+        }
+        if (!hostShows(endValue) || !await([&] { return box() == shownEnd; })) {
+            const auto shown = calls_.shown().find(id);
             person_.release();
             return "the older value " + std::to_string(olderValue) +
-                   " the device reported did not come back to the box";
+                   " the device reported came back to the host after the end " + std::to_string(endValue) +
+                   " the device took last (the host shows " +
+                   (shown == calls_.shown().end() ? std::string("nothing") : std::to_string(shown->second)) +
+                   ", the device holds " + std::to_string(device_.value(deviceId, 0)) + ")";
         }
         // A move further past the end, then the release: the editor takes both in order, so the
         // gesture's end comes after whatever the move sent.
@@ -830,8 +857,14 @@ public:
             fail("gestures: " + fault);
         }
         const DeviceMemoryValues after = device_.memory();
-        for (const std::string& line :
-             lx62::device::testing::memoryDifferences(before, after, {{deviceId, 0, 0}})) {
+        if (const auto shown = calls_.shown().find(id);
+            shown == calls_.shown().end() || std::lround(shown->second) != device_.value(deviceId, 0)) {
+            fail("the host does not end where the device is: host " +
+                 (shown == calls_.shown().end() ? std::string("nothing") : std::to_string(shown->second)) +
+                 ", device " + std::to_string(device_.value(deviceId, 0)));
+        }
+        for (const std::string& line : lx62::device::testing::memoryDifferences(
+                 before, after, {{deviceId, 0, 0}, {marker->second, 0, 0}})) {
             fail("the device's memory changed where the drag meant nothing: " + line);
         }
         if (const auto held = after.find({deviceId, 0, 0});
@@ -1837,7 +1870,7 @@ INSTANTIATE_TEST_SUITE_P(Knobs, EveryKnob, ::testing::ValuesIn(editorsWithKnobs(
                              return std::string(info.param.name);
                          });
 
-// The brand host's reverb, whose controller may hand an older value back while its Reverb Time box
+// The reverb in both hosts, whose controller may hand an older value back while its Reverb Time box
 // is held past the end of its range.
 class HeldPastTheEnd : public PersonSession
 {
@@ -1860,17 +1893,18 @@ TEST_P(HeldPastTheEnd, AnOlderValueComingBackBetweenTwoMovesSendsTheEndOnce)
     EXPECT_EQ("", session.dragPastTheEndWhileAnOlderValueComesBack(0, 338, 35));
 }
 
-// Only in the program that carries the reverb's maps.
-std::vector<SessionEditor> brandHostHall()
+// Only in the program that carries the reverb's maps: the hall in both hosts.
+std::vector<SessionEditor> hallEditors()
 {
     std::vector<SessionEditor> editors = carriedEditors();
-    std::erase_if(editors,
-                  [](const SessionEditor& e) { return std::string(e.name) != "BrandHost_Sonaris_HALL"; });
+    std::erase_if(editors, [](const SessionEditor& e) {
+        return std::string(e.name) != "BrandHost_Sonaris_HALL" && std::string(e.name) != "Sonaris_HALL";
+    });
     return editors;
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HeldPastTheEnd);
-INSTANTIATE_TEST_SUITE_P(BrandHost, HeldPastTheEnd, ::testing::ValuesIn(brandHostHall()),
+INSTANTIATE_TEST_SUITE_P(Hall, HeldPastTheEnd, ::testing::ValuesIn(hallEditors()),
                          [](const ::testing::TestParamInfo<SessionEditor>& info) {
                              return std::string(info.param.name);
                          });
