@@ -5,6 +5,7 @@
 #include "framework/core/parameters/Truncate.h"
 #include "plugins/channelstrip/dsp/ChannelStripLaws.h"
 #include "plugins/channelstrip/dsp/ChannelStripParameters.h"
+#include "plugins/channelstrip/dsp/FilterSections.h"
 #include "plugins/channelstrip/dsp/LaneMath.h"
 #include "plugins/channelstrip/dsp/MeterScales.h"
 
@@ -12,6 +13,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 using namespace ChannelStripLaws;
 using namespace CompressorMath;
@@ -149,8 +151,21 @@ void smoothSeries(double& current, double target, double k, double* values, int3
     current = v;
 }
 
-// The follower's levels of the side-chain peaks, two samples at a time; the library's logarithm
-// for a peak that is not finite.
+// The follower's levels of two peaks already divided by the linear threshold into levels[i] and
+// levels[j]; the library's logarithm for a peak that is not finite.
+[[gnu::always_inline]] inline void storeLevels(LaneMath::Lanes p, double* levels, int32_t i, int32_t j)
+{
+    if (!(p[0] <= DBL_MAX && p[1] <= DBL_MAX)) {
+        levels[j] = envelopeLevel(p[1]);
+        levels[i] = envelopeLevel(p[0]);
+        return;
+    }
+    const LaneMath::Lanes level = LaneMath::log(p) * LaneMath::splat(kInvLn10);
+    levels[j] = p[1] < kFloorAmplitude ? kEnvelopeFloor : level[1];
+    levels[i] = p[0] < kFloorAmplitude ? kEnvelopeFloor : level[0];
+}
+
+// The follower's levels of the side-chain peaks, two samples at a time.
 template <bool Stereo>
 void envelopeLevels(const double* sideL, const double* sideR, double scale, double* levels, int32_t count)
 {
@@ -163,15 +178,7 @@ void envelopeLevels(const double* sideL, const double* sideR, double scale, doub
             p0 = std::max(p0, std::fabs(sideR[i]));
             p1 = std::max(p1, std::fabs(sideR[j]));
         }
-        const Lanes p = Lanes{p0, p1} * LaneMath::splat(scale);
-        if (!(p[0] <= DBL_MAX && p[1] <= DBL_MAX)) {
-            levels[j] = envelopeLevel(p[1]);
-            levels[i] = envelopeLevel(p[0]);
-            continue;
-        }
-        const Lanes level = LaneMath::log(p) * LaneMath::splat(kInvLn10);
-        levels[j] = p[1] < kFloorAmplitude ? kEnvelopeFloor : level[1];
-        levels[i] = p[0] < kFloorAmplitude ? kEnvelopeFloor : level[0];
+        storeLevels(Lanes{p0, p1} * LaneMath::splat(scale), levels, i, j);
     }
 }
 
@@ -179,10 +186,13 @@ void envelopeLevels(const double* sideL, const double* sideR, double scale, doub
 // The recursion runs on lanes (one of them used) so that its choices are selects, not branches
 // that would guess wrong half the time on noise.
 template <int32_t Knee>
-double followLevels(double envelope, double* series, const double* ratio, const EnvelopeTiming& timing,
+double followLevels(double envelope, double* series, const double* ratio, const EnvelopeTiming& shared,
                     int32_t count)
 {
     using LaneMath::Lanes;
+    // A copy of its own, which no store to the series can touch: its constants stay in registers
+    // instead of being read again for every sample.
+    const EnvelopeTiming timing = shared;
     Lanes e = LaneMath::splat(envelope);
     for (int32_t i = 0; i < count; ++i) {
         e = followLevelOf<Lanes>(e, LaneMath::splat(series[i]), timing);
@@ -222,12 +232,313 @@ void pow10Series(double* series, int32_t count)
     }
 }
 
+// The staged run (see runStaged): chunks of this many samples, an even number.
+constexpr int32_t kStage = 32;
+
+// The side chain and the equalizer as the staged run holds them: on one channel or two lanes.
+template <typename T> struct StageFilters
+{
+    FilterSections::FirstOrderSection<T> highPass;
+    FilterSections::Section<T> sideBand;
+    FilterSections::Section<T> low;
+    FilterSections::Section<T> mid;
+    FilterSections::Section<T> high;
+};
+
+template <typename T> [[gnu::always_inline]] inline T magnitude(T v)
+{
+    if constexpr (std::is_same_v<T, double>) {
+        return std::fabs(v);
+    } else {
+        return (LaneMath::Lanes)((LaneMath::Bits)v & LaneMath::splatBits(0x7fffffffffffffffULL));
+    }
+}
+
+// The levels of a chunk of side-chain frames (one channel, or two lanes: the larger magnitude of
+// the two), two samples at a time.
+template <typename T> void frameLevels(const T* side, double scale, double* levels)
+{
+    using LaneMath::Lanes;
+    for (int32_t i = 0; i < kStage; i += 2) {
+        const T a = magnitude(side[i]);
+        const T b = magnitude(side[i + 1]);
+        Lanes p;
+        if constexpr (std::is_same_v<T, double>) {
+            p = Lanes{a, b};
+        } else {
+            const Lanes left = {a[0], b[0]};
+            const Lanes right = {a[1], b[1]};
+            p = left < right ? right : left;
+        }
+        storeLevels(p * LaneMath::splat(scale), levels, i, i + 1);
+    }
+}
+
+// One loop over a chunk for each stage whose flag is set: the side chain of one chunk, the
+// envelope of the chunk before it (its levels turn into the knee's log10 gains) and the equalizer
+// of the chunk before that. The three recursions depend on nothing of each other within the loop,
+// so they run side by side instead of one after the other.
+template <typename T, int32_t Knee, bool SideChain, bool Follow, bool Equalize>
+void runStages(StageFilters<T>& filters, LaneMath::Lanes& envelope, const EnvelopeTiming& sharedTiming,
+               const T* dry, T* side, double* levels, const double* ratio, T* wet)
+{
+    using LaneMath::Lanes;
+    const EnvelopeTiming timing = sharedTiming;
+    StageFilters<T> f = filters;
+    Lanes e = envelope;
+    for (int32_t j = 0; j < kStage; ++j) {
+        if constexpr (SideChain) {
+            side[j] = f.sideBand.run(f.highPass.run(dry[j]));
+        }
+        if constexpr (Follow) {
+            e = followLevelOf<Lanes>(e, LaneMath::splat(levels[j]), timing);
+            levels[j] = kneeExponentOf<Lanes>(e, LaneMath::splat(ratio[j]), Knee)[0];
+        }
+        if constexpr (Equalize) {
+            wet[j] = f.high.run(f.mid.run(f.low.run(wet[j])));
+        }
+    }
+    filters = f;
+    envelope = e;
+}
+
+template <typename T, int32_t Knee>
+void runStages(bool sideChain, bool follow, bool equalize, StageFilters<T>& filters, LaneMath::Lanes& envelope,
+               const EnvelopeTiming& timing, const T* dry, T* side, double* levels, const double* ratio, T* wet)
+{
+    switch ((sideChain ? 4 : 0) | (follow ? 2 : 0) | (equalize ? 1 : 0)) {
+    case 7:
+        return runStages<T, Knee, true, true, true>(filters, envelope, timing, dry, side, levels, ratio, wet);
+    case 6:
+        return runStages<T, Knee, true, true, false>(filters, envelope, timing, dry, side, levels, ratio, wet);
+    case 4:
+        return runStages<T, Knee, true, false, false>(filters, envelope, timing, dry, side, levels, ratio, wet);
+    case 3:
+        return runStages<T, Knee, false, true, true>(filters, envelope, timing, dry, side, levels, ratio, wet);
+    case 2:
+        return runStages<T, Knee, false, true, false>(filters, envelope, timing, dry, side, levels, ratio, wet);
+    case 1:
+        return runStages<T, Knee, false, false, true>(filters, envelope, timing, dry, side, levels, ratio, wet);
+    default:
+        return;
+    }
+}
+
 } // namespace
+
+template <bool Stereo>
+int32_t Channel_Strip::runStaged(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
+                                 BlockPeaks& peaks)
+{
+    if (frames < kStage || compressorBypass_ != 0 || equalizerBypass_ != 0) {
+        return 0;
+    }
+    for (int32_t c = 0; c < (Stereo ? 2 : 1); ++c) {
+        if (!sideChainHighPass_[c].isFirstOrderOnly() || !sideChainPeak_[c].isSteady(fade_) ||
+            !low_[c].isSteady(fade_) || !mid_[c].isSteady(fade_) || !high_[c].isSteady(fade_)) {
+            return 0;
+        }
+    }
+    const int32_t knee = effectiveThreshold_.load(relaxed) == 0.0 ? kKneeHard : knee_.load(relaxed);
+    switch (knee) {
+    case kKneeSoft:
+        return runStagedWith<Stereo, kKneeSoft>(inL, inR, outL, outR, frames, peaks);
+    case kKneeMiddle:
+        return runStagedWith<Stereo, kKneeMiddle>(inL, inR, outL, outR, frames, peaks);
+    default:
+        return runStagedWith<Stereo, kKneeHard>(inL, inR, outL, outR, frames, peaks);
+    }
+}
+
+template <bool Stereo, int32_t Knee>
+int32_t Channel_Strip::runStagedWith(const float* inL, const float* inR, float* outL, float* outR,
+                                     int32_t frames, BlockPeaks& peaks)
+{
+    using LaneMath::Lanes;
+    using LaneMath::splat;
+    using T = std::conditional_t<Stereo, Lanes, double>;
+    constexpr int32_t n = kStage;
+    const int32_t chunks = frames / n;
+    const double k = smoothing_;
+    const double scale = thresholdScale_;
+    const EnvelopeTiming timing = envelopeTiming_;
+    const double ratioTarget = ratioFactorTarget_.load(relaxed);
+    const double makeupTarget = makeupTarget_;
+    const double totalGainTarget = totalGainTarget_;
+    const double bypassTarget = bypassTarget_;
+
+    double makeup = makeupCurrent_;
+    double ratio = ratioFactorCurrent_;
+    double totalGain = totalGainCurrent_;
+    double bypass = bypassCurrent_;
+    Lanes envelope = splat(envelope_);
+    double gain = lastGain_;
+    double gainLeft = lastGainLeft_;
+    double gainRight = lastGainRight_;
+    NoiseSource noise = noise_;
+    double smallest = peaks.smallestGain;
+    double peakL = peaks.left;
+    double peakR = peaks.right;
+
+    using FilterSections::load;
+    using FilterSections::store;
+    CEqBandFilter::FirstOrder highPass[2] = {sideChainHighPass_[0].firstOrder(), sideChainHighPass_[1].firstOrder()};
+    const auto loadBand = [](CEqBandFilter (&band)[2]) {
+        if constexpr (Stereo) {
+            return load(band[0].steadyCoefficients(), band[0].steadyState(), band[1].steadyCoefficients(),
+                        band[1].steadyState());
+        } else {
+            return load(band[0].steadyCoefficients(), band[0].steadyState());
+        }
+    };
+    StageFilters<T> filters;
+    if constexpr (Stereo) {
+        filters.highPass = load(highPass[0], highPass[1]);
+    } else {
+        filters.highPass = load(highPass[0]);
+    }
+    filters.sideBand = loadBand(sideChainPeak_);
+    filters.low = loadBand(low_);
+    filters.mid = loadBand(mid_);
+    filters.high = loadBand(high_);
+
+    // A software pipeline over chunks: pass c runs the side chain of chunk c, the envelope of chunk
+    // c - 1 and the equalizer of chunk c - 2 in one loop, and between the loops the stages that go
+    // two samples at a time (levels, gains, mixing). Every sample sees the arithmetic of
+    // runSamples, stage after stage, so the output is the same to the bit.
+    alignas(16) T dry[3][n];
+    alignas(16) T side[2][n];
+    alignas(16) T wet[2][n];
+    double levels[2][n];
+    double smoothed[n];
+    double applied[n];
+    int32_t offsets[n];
+    for (int32_t c = 0; c < chunks + 2; ++c) {
+        const bool sideChain = c < chunks;
+        const bool follow = c >= 1 && c <= chunks;
+        const bool equalize = c >= 2;
+        if (sideChain) {
+            const int32_t at = c * n;
+            T* d = dry[c % 3];
+            noise.fill(offsets, n);
+            for (int32_t i = 0; i < n; ++i) {
+                // A tiny offset keeps the filters out of denormal numbers on silence.
+                const double offset = (offsets[i] - 16384) * 1e-16;
+                if constexpr (Stereo) {
+                    d[i] = Lanes{inL[at + i], inR[at + i]} + splat(offset);
+                } else {
+                    d[i] = inL[at + i] + offset;
+                }
+            }
+        }
+        if (follow) {
+            smoothSeries(ratio, ratioTarget, k, smoothed, n);
+        }
+        runStages<T, Knee>(sideChain, follow, equalize, filters, envelope, timing, dry[c % 3], side[c % 2],
+                           levels[(c + 1) % 2], smoothed, wet[c % 2]);
+        if (sideChain) {
+            frameLevels(side[c % 2], scale, levels[c % 2]);
+        }
+        if (follow) {
+            // Chunk c - 1: gains, make-up and total gain.
+            double* gains = levels[(c + 1) % 2];
+            const T* d = dry[(c + 2) % 3];
+            T* w = wet[(c + 1) % 2];
+            pow10Series(gains, n);
+            smoothSeries(makeup, makeupTarget, k, applied, n);
+            for (int32_t i = 0; i < n; ++i) {
+                smallest = gains[i] < smallest ? gains[i] : smallest;
+                applied[i] = applied[i] * gains[i];
+            }
+            gain = gains[n - 1];
+            if constexpr (Stereo) {
+                gainLeft = gain * d[n - 1][0];
+                gainRight = gain * d[n - 1][1];
+            } else {
+                gainLeft = gain * d[n - 1];
+                gainRight = gain * 0.0;
+            }
+            smoothSeries(totalGain, totalGainTarget, k, smoothed, n);
+            for (int32_t i = 0; i < n; ++i) {
+                if constexpr (Stereo) {
+                    w[i] = splat(applied[i]) * d[i] * splat(smoothed[i]);
+                } else {
+                    w[i] = applied[i] * d[i] * smoothed[i];
+                }
+            }
+        }
+        if (equalize) {
+            // Chunk c - 2: the bypass cross-fade into the outputs and the level peaks.
+            const int32_t at = (c - 2) * n;
+            const T* d = dry[(c + 1) % 3];
+            const T* w = wet[c % 2];
+            smoothSeries(bypass, bypassTarget, k, smoothed, n);
+            for (int32_t i = 0; i < n; ++i) {
+                const double b = smoothed[i];
+                if constexpr (Stereo) {
+                    const Lanes y = splat(b) * d[i] + splat(1.0 - b) * w[i];
+                    const float yl = static_cast<float>(y[0]);
+                    const float yr = static_cast<float>(y[1]);
+                    outL[at + i] = yl;
+                    outR[at + i] = yr;
+                    const double ml = std::fabs(static_cast<double>(yl));
+                    const double mr = std::fabs(static_cast<double>(yr));
+                    peakL = ml > peakL ? ml : peakL;
+                    peakR = mr > peakR ? mr : peakR;
+                } else {
+                    const float yl = static_cast<float>(b * d[i] + (1.0 - b) * w[i]);
+                    outL[at + i] = yl;
+                    const double ml = std::fabs(static_cast<double>(yl));
+                    peakL = ml > peakL ? ml : peakL;
+                }
+            }
+        }
+    }
+
+    if constexpr (Stereo) {
+        store(filters.highPass, highPass[0], highPass[1]);
+        store(filters.sideBand, sideChainPeak_[0].steadyState(), sideChainPeak_[1].steadyState());
+        store(filters.low, low_[0].steadyState(), low_[1].steadyState());
+        store(filters.mid, mid_[0].steadyState(), mid_[1].steadyState());
+        store(filters.high, high_[0].steadyState(), high_[1].steadyState());
+        sideChainHighPass_[1].keepState(highPass[1]);
+    } else {
+        store(filters.highPass, highPass[0]);
+        store(filters.sideBand, sideChainPeak_[0].steadyState());
+        store(filters.low, low_[0].steadyState());
+        store(filters.mid, mid_[0].steadyState());
+        store(filters.high, high_[0].steadyState());
+    }
+    sideChainHighPass_[0].keepState(highPass[0]);
+    makeupCurrent_ = makeup;
+    ratioFactorCurrent_ = ratio;
+    totalGainCurrent_ = totalGain;
+    bypassCurrent_ = bypass;
+    envelope_ = envelope[0];
+    lastGain_ = gain;
+    lastGainLeft_ = gainLeft;
+    lastGainRight_ = gainRight;
+    noise_ = noise;
+    peaks = {smallest, peakL, peakR};
+    return chunks * n;
+}
 
 template <bool Stereo>
 Channel_Strip::BlockPeaks Channel_Strip::runSamples(const float* inL, const float* inR, float* outL,
                                                     float* outR, int32_t frames)
 {
+    BlockPeaks peaks{HUGE_VAL, 0.0, 0.0};
+    const int32_t staged = runStaged<Stereo>(inL, inR, outL, outR, frames, peaks);
+    if (staged == frames) {
+        return peaks;
+    }
+    // The rest, and every block while a stage is off or a band fades, chunk by chunk.
+    inL += staged;
+    inR = Stereo ? inR + staged : nullptr;
+    outL += staged;
+    outR = Stereo ? outR + staged : nullptr;
+    frames -= staged;
+
     const double k = smoothing_;
     const bool compressorOn = compressorBypass_ == 0;
     const bool equalizerOn = equalizerBypass_ == 0;
@@ -249,7 +560,6 @@ Channel_Strip::BlockPeaks Channel_Strip::runSamples(const float* inL, const floa
     double gainLeft = lastGainLeft_;
     double gainRight = lastGainRight_;
     NoiseSource noise = noise_;
-    BlockPeaks peaks{HUGE_VAL, 0.0, 0.0};
 
     // Each chunk runs stage by stage, every sample of a stage before the next stage, with the
     // arithmetic of a sample-by-sample run: the stages of one sample depend only on the earlier

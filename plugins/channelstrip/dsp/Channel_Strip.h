@@ -110,6 +110,15 @@ private:
 
     template <bool Stereo>
     BlockPeaks runSamples(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // The leading whole chunks of a block with its stages overlapped, while compressor and
+    // equalizer are on and no band fades; answers the frames it ran (0 when it cannot) and adds
+    // their peaks.
+    template <bool Stereo>
+    int32_t runStaged(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
+                      BlockPeaks& peaks);
+    template <bool Stereo, int32_t Knee>
+    int32_t runStagedWith(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
+                          BlockPeaks& peaks);
     void publishMeters(bool right);
 
     void updateTimeConstants();
