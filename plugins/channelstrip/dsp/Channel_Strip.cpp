@@ -27,6 +27,9 @@ constexpr double kLightDriveThreshold = -6.2;
 
 constexpr std::memory_order relaxed = std::memory_order_relaxed;
 
+// Whether the processor runs 256-bit vectors of doubles.
+bool hasWideVectors();
+
 double smoothingCoefficient(double sampleRate)
 {
     return 1.0 - std::exp(-1.0 / (sampleRate * 0.01));
@@ -58,7 +61,8 @@ void closeMeterBlock(CLevelMeter& meter, int32_t frames, double peak)
 } // namespace
 
 Channel_Strip::Channel_Strip(ZEffect* effect, ChannelStripLayout layout)
-    : ZOldPluginCore(effect), layout_(layout), smoothing_(1.0 - std::exp(-1.0 / 441.0))
+    : ZOldPluginCore(effect), layout_(layout), smoothing_(1.0 - std::exp(-1.0 / 441.0)),
+      wideVectors_(hasWideVectors())
 {
     attackAt44k_ = 1.0 / (attackFromIndex(221) * 0.001 * 44100.0);
     releaseAt44k_ = 1.0 / (releaseFromIndex(164) * 0.001 * 44100.0);
@@ -234,6 +238,7 @@ void pow10Series(double* series, int32_t count)
 
 // The staged run (see runStaged): chunks of this many samples, an even number.
 constexpr int32_t kStage = 32;
+constexpr uint64_t kMagnitudeBits = 0x7fffffffffffffffULL;
 
 // The side chain and the equalizer as the staged run holds them: on one channel or two lanes.
 template <typename T> struct StageFilters
@@ -245,32 +250,127 @@ template <typename T> struct StageFilters
     FilterSections::Section<T> high;
 };
 
-template <typename T> [[gnu::always_inline]] inline T magnitude(T v)
+// The levels of a chunk of side-chain frames (one channel, or two lanes: the larger magnitude of
+// the two), V's width of samples at a time; the library's logarithm for a peak that is not finite.
+template <typename V, typename B, typename T> [[gnu::always_inline]] inline void chunkLevels(const T* side, double scale, double* levels)
 {
-    if constexpr (std::is_same_v<T, double>) {
-        return std::fabs(v);
-    } else {
-        return (LaneMath::Lanes)((LaneMath::Bits)v & LaneMath::splatBits(0x7fffffffffffffffULL));
+    constexpr int32_t kWidth = sizeof(V) / sizeof(double);
+    for (int32_t i = 0; i < kStage; i += kWidth) {
+        V p;
+        if constexpr (std::is_same_v<T, double>) {
+            std::memcpy(&p, side + i, sizeof(V));
+        } else {
+            // Frames (left, right) in order: the lefts and the rights, then the larger of each pair.
+            V first;
+            V second;
+            std::memcpy(&first, side + i, sizeof(V));
+            std::memcpy(&second, side + i + kWidth / 2, sizeof(V));
+            V left;
+            V right;
+            if constexpr (kWidth == 2) {
+                left = __builtin_shufflevector(first, second, 0, 2);
+                right = __builtin_shufflevector(first, second, 1, 3);
+            } else {
+                left = __builtin_shufflevector(first, second, 0, 2, 4, 6);
+                right = __builtin_shufflevector(first, second, 1, 3, 5, 7);
+            }
+            p = (V)((B)left & LaneMath::splatOf<B>(kMagnitudeBits));
+            right = (V)((B)right & LaneMath::splatOf<B>(kMagnitudeBits));
+            p = p < right ? right : p;
+        }
+        if constexpr (std::is_same_v<T, double>) {
+            p = (V)((B)p & LaneMath::splatOf<B>(kMagnitudeBits));
+        }
+        p = p * LaneMath::splatOf<V>(scale);
+        bool finite = true;
+        for (int32_t j = 0; j < kWidth; ++j) {
+            finite = finite && p[j] <= DBL_MAX;
+        }
+        if (!finite) [[unlikely]] {
+            for (int32_t j = 0; j < kWidth; ++j) {
+                levels[i + j] = envelopeLevel(p[j]);
+            }
+            continue;
+        }
+        const V level = LaneMath::logOf<V, B>(p) * LaneMath::splatOf<V>(kInvLn10);
+        const V floored = p < LaneMath::splatOf<V>(kFloorAmplitude) ? LaneMath::splatOf<V>(kEnvelopeFloor) : level;
+        std::memcpy(levels + i, &floored, sizeof(V));
     }
 }
 
-// The levels of a chunk of side-chain frames (one channel, or two lanes: the larger magnitude of
-// the two), two samples at a time.
-template <typename T> void frameLevels(const T* side, double scale, double* levels)
+// 10^x of a chunk of exponents in place, V's width at a time; the library's exponential outside
+// the range of LaneMath.
+template <typename V, typename B> [[gnu::always_inline]] inline void chunkPowersOfTen(double* series)
 {
-    using LaneMath::Lanes;
-    for (int32_t i = 0; i < kStage; i += 2) {
-        const T a = magnitude(side[i]);
-        const T b = magnitude(side[i + 1]);
-        Lanes p;
-        if constexpr (std::is_same_v<T, double>) {
-            p = Lanes{a, b};
-        } else {
-            const Lanes left = {a[0], b[0]};
-            const Lanes right = {a[1], b[1]};
-            p = left < right ? right : left;
+    constexpr int32_t kWidth = sizeof(V) / sizeof(double);
+    for (int32_t i = 0; i < kStage; i += kWidth) {
+        V x;
+        std::memcpy(&x, series + i, sizeof(V));
+        x = x * LaneMath::splatOf<V>(kLn10);
+        bool inRange = true;
+        for (int32_t j = 0; j < kWidth; ++j) {
+            inRange = inRange && x[j] >= -700.0 && x[j] <= 700.0;
         }
-        storeLevels(p * LaneMath::splat(scale), levels, i, i + 1);
+        if (!inRange) [[unlikely]] {
+            for (int32_t j = 0; j < kWidth; ++j) {
+                series[i + j] = std::exp(x[j]);
+            }
+            continue;
+        }
+        const V g = LaneMath::expOf<V, B>(x);
+        std::memcpy(series + i, &g, sizeof(V));
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+bool hasWideVectors()
+{
+    return __builtin_cpu_supports("avx2");
+}
+__attribute__((target("avx2"))) void chunkLevelsWide(const double* side, double scale, double* levels)
+{
+    chunkLevels<LaneMath::Quad, LaneMath::QuadBits>(side, scale, levels);
+}
+__attribute__((target("avx2"))) void chunkLevelsWide(const LaneMath::Lanes* side, double scale, double* levels)
+{
+    chunkLevels<LaneMath::Quad, LaneMath::QuadBits>(side, scale, levels);
+}
+__attribute__((target("avx2"))) void chunkPowersOfTenWide(double* series)
+{
+    chunkPowersOfTen<LaneMath::Quad, LaneMath::QuadBits>(series);
+}
+#else
+bool hasWideVectors()
+{
+    return false;
+}
+template <typename T> void chunkLevelsWide(const T* side, double scale, double* levels)
+{
+    chunkLevels<LaneMath::Quad, LaneMath::QuadBits>(side, scale, levels);
+}
+void chunkPowersOfTenWide(double* series)
+{
+    chunkPowersOfTen<LaneMath::Quad, LaneMath::QuadBits>(series);
+}
+#endif
+
+// The chunk's levels and powers of ten on two lanes, or on four where the processor has 256-bit
+// vectors (chosen once per instance): the same arithmetic per lane either way.
+template <typename T> void chunkLevels(bool wide, const T* side, double scale, double* levels)
+{
+    if (wide) {
+        chunkLevelsWide(side, scale, levels);
+    } else {
+        chunkLevels<LaneMath::Lanes, LaneMath::Bits>(side, scale, levels);
+    }
+}
+
+void chunkPowersOfTen(bool wide, double* series)
+{
+    if (wide) {
+        chunkPowersOfTenWide(series);
+    } else {
+        chunkPowersOfTen<LaneMath::Lanes, LaneMath::Bits>(series);
     }
 }
 
@@ -437,14 +537,14 @@ int32_t Channel_Strip::runStagedWith(const float* inL, const float* inR, float* 
         runStages<T, Knee>(sideChain, follow, equalize, filters, envelope, timing, dry[c % 3], side[c % 2],
                            levels[(c + 1) % 2], smoothed, wet[c % 2]);
         if (sideChain) {
-            frameLevels(side[c % 2], scale, levels[c % 2]);
+            chunkLevels(wideVectors_, side[c % 2], scale, levels[c % 2]);
         }
         if (follow) {
             // Chunk c - 1: gains, make-up and total gain.
             double* gains = levels[(c + 1) % 2];
             const T* d = dry[(c + 2) % 3];
             T* w = wet[(c + 1) % 2];
-            pow10Series(gains, n);
+            chunkPowersOfTen(wideVectors_, gains);
             smoothSeries(makeup, makeupTarget, k, applied, n);
             for (int32_t i = 0; i < n; ++i) {
                 smallest = gains[i] < smallest ? gains[i] : smallest;

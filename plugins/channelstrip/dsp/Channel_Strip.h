@@ -147,6 +147,8 @@ private:
     CEqBandFilter sideChainPeak_[2];
     double bypassTarget_ = 0.0;
     double smoothing_;
+    // Levels and gains four at a time (the processor has 256-bit vectors).
+    const bool wideVectors_;
     double bypassCurrent_ = 0.0;
     CLevelMeter gainReductionMeter_{44100.0};
     CLevelMeter levelMeter_[2] = {CLevelMeter(44100.0), CLevelMeter(44100.0)};

@@ -4,6 +4,10 @@
 
 #include "plugins/channelstrip/dsp/LaneMath.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -43,6 +47,21 @@ inline double smoothTowards(double current, double target, double k)
         return std::min(target, current + d + kLandingStep);
     }
     return std::max(target, current + d - kLandingStep);
+}
+
+// a > b ? a : b, one instruction on lanes (a compiler may otherwise build it from a compare and a
+// mask, a step longer on the follower's recursion).
+inline double largerOf(double a, double b)
+{
+    return a > b ? a : b;
+}
+inline LaneMath::Lanes largerOf(LaneMath::Lanes a, LaneMath::Lanes b)
+{
+#if defined(__SSE2__)
+    return _mm_max_pd(a, b);
+#else
+    return a > b ? a : b;
+#endif
 }
 
 // The formulas below have a scalar form and a form on LaneMath::Lanes; in the latter every choice
@@ -147,7 +166,7 @@ template <typename T>
     // powers of two is exact, so the value is the same and the recursion two steps shorter.
     const T zero = constant<T>(0.0);
     const T shifted = t.s8 + e;
-    const T down = zero < shifted ? shifted : zero;
+    const T down = largerOf(shifted, zero);
     const T slope = t.aEighth * (down * down) - 8.0 * EnvelopeTiming::kC;
     const T fallLimit = constant<T>(t.fallLimit);
     const T fall = slope < fallLimit ? fallLimit : slope;
