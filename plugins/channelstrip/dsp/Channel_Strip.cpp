@@ -298,15 +298,19 @@ template <typename V, typename B, typename T> [[gnu::always_inline]] inline void
     }
 }
 
-// 10^x of a chunk of exponents in place, V's width at a time; the library's exponential outside
-// the range of LaneMath.
-template <typename V, typename B> [[gnu::always_inline]] inline void chunkPowersOfTen(double* series)
+// The gains of a chunk from the envelope after each sample, in place: the knee's log10 gain at the
+// sample's ratio factor, then its power of ten (the library's exponential outside the range of
+// LaneMath), V's width at a time.
+template <typename V, typename B, int32_t Knee>
+[[gnu::always_inline]] inline void chunkGains(double* series, const double* ratio)
 {
     constexpr int32_t kWidth = sizeof(V) / sizeof(double);
     for (int32_t i = 0; i < kStage; i += kWidth) {
-        V x;
-        std::memcpy(&x, series + i, sizeof(V));
-        x = x * LaneMath::splatOf<V>(kLn10);
+        V e;
+        V rho;
+        std::memcpy(&e, series + i, sizeof(V));
+        std::memcpy(&rho, ratio + i, sizeof(V));
+        const V x = kneeExponentOf<V>(e, rho, Knee) * LaneMath::splatOf<V>(kLn10);
         bool inRange = true;
         for (int32_t j = 0; j < kWidth; ++j) {
             inRange = inRange && x[j] >= -700.0 && x[j] <= 700.0;
@@ -335,9 +339,9 @@ __attribute__((target("avx2"))) void chunkLevelsWide(const LaneMath::Lanes* side
 {
     chunkLevels<LaneMath::Quad, LaneMath::QuadBits>(side, scale, levels);
 }
-__attribute__((target("avx2"))) void chunkPowersOfTenWide(double* series)
+template <int32_t Knee> __attribute__((target("avx2"))) void chunkGainsWide(double* series, const double* ratio)
 {
-    chunkPowersOfTen<LaneMath::Quad, LaneMath::QuadBits>(series);
+    chunkGains<LaneMath::Quad, LaneMath::QuadBits, Knee>(series, ratio);
 }
 #else
 bool hasWideVectors()
@@ -348,13 +352,13 @@ template <typename T> void chunkLevelsWide(const T* side, double scale, double* 
 {
     chunkLevels<LaneMath::Quad, LaneMath::QuadBits>(side, scale, levels);
 }
-void chunkPowersOfTenWide(double* series)
+template <int32_t Knee> void chunkGainsWide(double* series, const double* ratio)
 {
-    chunkPowersOfTen<LaneMath::Quad, LaneMath::QuadBits>(series);
+    chunkGains<LaneMath::Quad, LaneMath::QuadBits, Knee>(series, ratio);
 }
 #endif
 
-// The chunk's levels and powers of ten on two lanes, or on four where the processor has 256-bit
+// The chunk's levels and gains on two lanes, or on four where the processor has 256-bit
 // vectors (chosen once per instance): the same arithmetic per lane either way.
 template <typename T> void chunkLevels(bool wide, const T* side, double scale, double* levels)
 {
@@ -365,22 +369,22 @@ template <typename T> void chunkLevels(bool wide, const T* side, double scale, d
     }
 }
 
-void chunkPowersOfTen(bool wide, double* series)
+template <int32_t Knee> void chunkGains(bool wide, double* series, const double* ratio)
 {
     if (wide) {
-        chunkPowersOfTenWide(series);
+        chunkGainsWide<Knee>(series, ratio);
     } else {
-        chunkPowersOfTen<LaneMath::Lanes, LaneMath::Bits>(series);
+        chunkGains<LaneMath::Lanes, LaneMath::Bits, Knee>(series, ratio);
     }
 }
 
 // One loop over a chunk for each stage whose flag is set: the side chain of one chunk, the
-// envelope of the chunk before it (its levels turn into the knee's log10 gains) and the equalizer
+// envelope of the chunk before it (each level turns into the envelope after it) and the equalizer
 // of the chunk before that. The three recursions depend on nothing of each other within the loop,
 // so they run side by side instead of one after the other.
-template <typename T, int32_t Knee, bool SideChain, bool Follow, bool Equalize>
+template <typename T, bool SideChain, bool Follow, bool Equalize>
 void runStages(StageFilters<T>& filters, LaneMath::Lanes& envelope, const EnvelopeTiming& sharedTiming,
-               const T* dry, T* side, double* levels, const double* ratio, T* wet)
+               const T* dry, T* side, double* levels, T* wet)
 {
     using LaneMath::Lanes;
     const EnvelopeTiming timing = sharedTiming;
@@ -392,7 +396,7 @@ void runStages(StageFilters<T>& filters, LaneMath::Lanes& envelope, const Envelo
         }
         if constexpr (Follow) {
             e = followLevelOf<Lanes>(e, LaneMath::splat(levels[j]), timing);
-            levels[j] = kneeExponentOf<Lanes>(e, LaneMath::splat(ratio[j]), Knee)[0];
+            levels[j] = e[0];
         }
         if constexpr (Equalize) {
             wet[j] = f.high.run(f.mid.run(f.low.run(wet[j])));
@@ -402,23 +406,23 @@ void runStages(StageFilters<T>& filters, LaneMath::Lanes& envelope, const Envelo
     envelope = e;
 }
 
-template <typename T, int32_t Knee>
+template <typename T>
 void runStages(bool sideChain, bool follow, bool equalize, StageFilters<T>& filters, LaneMath::Lanes& envelope,
-               const EnvelopeTiming& timing, const T* dry, T* side, double* levels, const double* ratio, T* wet)
+               const EnvelopeTiming& timing, const T* dry, T* side, double* levels, T* wet)
 {
     switch ((sideChain ? 4 : 0) | (follow ? 2 : 0) | (equalize ? 1 : 0)) {
     case 7:
-        return runStages<T, Knee, true, true, true>(filters, envelope, timing, dry, side, levels, ratio, wet);
+        return runStages<T, true, true, true>(filters, envelope, timing, dry, side, levels, wet);
     case 6:
-        return runStages<T, Knee, true, true, false>(filters, envelope, timing, dry, side, levels, ratio, wet);
+        return runStages<T, true, true, false>(filters, envelope, timing, dry, side, levels, wet);
     case 4:
-        return runStages<T, Knee, true, false, false>(filters, envelope, timing, dry, side, levels, ratio, wet);
+        return runStages<T, true, false, false>(filters, envelope, timing, dry, side, levels, wet);
     case 3:
-        return runStages<T, Knee, false, true, true>(filters, envelope, timing, dry, side, levels, ratio, wet);
+        return runStages<T, false, true, true>(filters, envelope, timing, dry, side, levels, wet);
     case 2:
-        return runStages<T, Knee, false, true, false>(filters, envelope, timing, dry, side, levels, ratio, wet);
+        return runStages<T, false, true, false>(filters, envelope, timing, dry, side, levels, wet);
     case 1:
-        return runStages<T, Knee, false, false, true>(filters, envelope, timing, dry, side, levels, ratio, wet);
+        return runStages<T, false, false, true>(filters, envelope, timing, dry, side, levels, wet);
     default:
         return;
     }
@@ -534,8 +538,8 @@ int32_t Channel_Strip::runStagedWith(const float* inL, const float* inR, float* 
         if (follow) {
             smoothSeries(ratio, ratioTarget, k, smoothed, n);
         }
-        runStages<T, Knee>(sideChain, follow, equalize, filters, envelope, timing, dry[c % 3], side[c % 2],
-                           levels[(c + 1) % 2], smoothed, wet[c % 2]);
+        runStages<T>(sideChain, follow, equalize, filters, envelope, timing, dry[c % 3], side[c % 2],
+                     levels[(c + 1) % 2], wet[c % 2]);
         if (sideChain) {
             chunkLevels(wideVectors_, side[c % 2], scale, levels[c % 2]);
         }
@@ -544,7 +548,7 @@ int32_t Channel_Strip::runStagedWith(const float* inL, const float* inR, float* 
             double* gains = levels[(c + 1) % 2];
             const T* d = dry[(c + 2) % 3];
             T* w = wet[(c + 1) % 2];
-            chunkPowersOfTen(wideVectors_, gains);
+            chunkGains<Knee>(wideVectors_, gains, smoothed);
             smoothSeries(makeup, makeupTarget, k, applied, n);
             for (int32_t i = 0; i < n; ++i) {
                 smallest = gains[i] < smallest ? gains[i] : smallest;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace CompressorMath {
 
@@ -64,16 +65,15 @@ inline LaneMath::Lanes largerOf(LaneMath::Lanes a, LaneMath::Lanes b)
 #endif
 }
 
-// The formulas below have a scalar form and a form on LaneMath::Lanes; in the latter every choice
+// The formulas below have a scalar form and forms on LaneMath vectors; in the latter every choice
 // is a lane-wise select, never a branch (the recursions on the audio path use that form).
-template <typename T> T constant(double v);
-template <> inline double constant<double>(double v)
+template <typename T> [[gnu::always_inline]] inline T constant(double v)
 {
-    return v;
-}
-template <> inline LaneMath::Lanes constant<LaneMath::Lanes>(double v)
-{
-    return LaneMath::splat(v);
+    if constexpr (std::is_same_v<T, double>) {
+        return v;
+    } else {
+        return LaneMath::splatOf<T>(v);
+    }
 }
 
 // The log10 gain for an overshoot g (log10 amplitude above the threshold) with ratio factor rho;
