@@ -240,6 +240,23 @@ void pow10Series(double* series, int32_t count)
 constexpr int32_t kStage = 32;
 constexpr uint64_t kMagnitudeBits = 0x7fffffffffffffffULL;
 
+// A smoothed value's series over the chunks of a staged run; a value that sits on its target keeps
+// the series it filled before instead of filling it again.
+struct ChunkSeries
+{
+    double values[kStage];
+    bool steady = false;
+
+    void next(double& current, double target, double k)
+    {
+        if (steady && current == target) {
+            return;
+        }
+        steady = current == target;
+        smoothSeries(current, target, k, values, kStage);
+    }
+};
+
 // The side chain and the equalizer as the staged run holds them: on one channel or two lanes.
 template <typename T> struct StageFilters
 {
@@ -514,8 +531,10 @@ int32_t Channel_Strip::runStagedWith(const float* inL, const float* inR, float* 
     alignas(16) T side[2][n];
     alignas(16) T wet[2][n];
     double levels[2][n];
-    double smoothed[n];
-    double applied[n];
+    ChunkSeries ratioSeries;
+    ChunkSeries makeupSeries;
+    ChunkSeries totalGainSeries;
+    ChunkSeries bypassSeries;
     int32_t offsets[n];
     for (int32_t c = 0; c < chunks + 2; ++c) {
         const bool sideChain = c < chunks;
@@ -536,7 +555,7 @@ int32_t Channel_Strip::runStagedWith(const float* inL, const float* inR, float* 
             }
         }
         if (follow) {
-            smoothSeries(ratio, ratioTarget, k, smoothed, n);
+            ratioSeries.next(ratio, ratioTarget, k);
         }
         runStages<T>(sideChain, follow, equalize, filters, envelope, timing, dry[c % 3], side[c % 2],
                      levels[(c + 1) % 2], wet[c % 2]);
@@ -548,11 +567,19 @@ int32_t Channel_Strip::runStagedWith(const float* inL, const float* inR, float* 
             double* gains = levels[(c + 1) % 2];
             const T* d = dry[(c + 2) % 3];
             T* w = wet[(c + 1) % 2];
-            chunkGains<Knee>(wideVectors_, gains, smoothed);
-            smoothSeries(makeup, makeupTarget, k, applied, n);
+            chunkGains<Knee>(wideVectors_, gains, ratioSeries.values);
+            makeupSeries.next(makeup, makeupTarget, k);
+            totalGainSeries.next(totalGain, totalGainTarget, k);
+            const double* m = makeupSeries.values;
+            const double* t = totalGainSeries.values;
             for (int32_t i = 0; i < n; ++i) {
                 smallest = gains[i] < smallest ? gains[i] : smallest;
-                applied[i] = applied[i] * gains[i];
+                const double applied = m[i] * gains[i];
+                if constexpr (Stereo) {
+                    w[i] = splat(applied) * d[i] * splat(t[i]);
+                } else {
+                    w[i] = applied * d[i] * t[i];
+                }
             }
             gain = gains[n - 1];
             if constexpr (Stereo) {
@@ -562,39 +589,48 @@ int32_t Channel_Strip::runStagedWith(const float* inL, const float* inR, float* 
                 gainLeft = gain * d[n - 1];
                 gainRight = gain * 0.0;
             }
-            smoothSeries(totalGain, totalGainTarget, k, smoothed, n);
-            for (int32_t i = 0; i < n; ++i) {
-                if constexpr (Stereo) {
-                    w[i] = splat(applied[i]) * d[i] * splat(smoothed[i]);
-                } else {
-                    w[i] = applied[i] * d[i] * smoothed[i];
-                }
-            }
         }
         if (equalize) {
             // Chunk c - 2: the bypass cross-fade into the outputs and the level peaks.
             const int32_t at = (c - 2) * n;
             const T* d = dry[(c + 1) % 3];
             const T* w = wet[c % 2];
-            smoothSeries(bypass, bypassTarget, k, smoothed, n);
-            for (int32_t i = 0; i < n; ++i) {
-                const double b = smoothed[i];
+            bypassSeries.next(bypass, bypassTarget, k);
+            const double* b = bypassSeries.values;
+            // The peaks lane by lane: the largest magnitude whatever the order.
+            Lanes peak = Stereo ? Lanes{peakL, peakR} : splat(peakL);
+            for (int32_t i = 0; i < n; i += 2) {
+                Lanes y0;
                 if constexpr (Stereo) {
-                    const Lanes y = splat(b) * d[i] + splat(1.0 - b) * w[i];
-                    const float yl = static_cast<float>(y[0]);
-                    const float yr = static_cast<float>(y[1]);
-                    outL[at + i] = yl;
-                    outR[at + i] = yr;
-                    const double ml = std::fabs(static_cast<double>(yl));
-                    const double mr = std::fabs(static_cast<double>(yr));
-                    peakL = ml > peakL ? ml : peakL;
-                    peakR = mr > peakR ? mr : peakR;
+                    y0 = splat(b[i]) * d[i] + splat(1.0 - b[i]) * w[i];
                 } else {
-                    const float yl = static_cast<float>(b * d[i] + (1.0 - b) * w[i]);
-                    outL[at + i] = yl;
-                    const double ml = std::fabs(static_cast<double>(yl));
-                    peakL = ml > peakL ? ml : peakL;
+                    const Lanes bi = {b[i], b[i + 1]};
+                    y0 = bi * Lanes{d[i], d[i + 1]} + (splat(1.0) - bi) * Lanes{w[i], w[i + 1]};
                 }
+                const float f0 = static_cast<float>(y0[0]);
+                const float f1 = static_cast<float>(y0[1]);
+                const Lanes m0 = {std::fabs(static_cast<double>(f0)), std::fabs(static_cast<double>(f1))};
+                peak = m0 > peak ? m0 : peak;
+                if constexpr (Stereo) {
+                    const Lanes y1 = splat(b[i + 1]) * d[i + 1] + splat(1.0 - b[i + 1]) * w[i + 1];
+                    const float f2 = static_cast<float>(y1[0]);
+                    const float f3 = static_cast<float>(y1[1]);
+                    const Lanes m1 = {std::fabs(static_cast<double>(f2)), std::fabs(static_cast<double>(f3))};
+                    peak = m1 > peak ? m1 : peak;
+                    outL[at + i] = f0;
+                    outR[at + i] = f1;
+                    outL[at + i + 1] = f2;
+                    outR[at + i + 1] = f3;
+                } else {
+                    outL[at + i] = f0;
+                    outL[at + i + 1] = f1;
+                }
+            }
+            if constexpr (Stereo) {
+                peakL = peak[0];
+                peakR = peak[1];
+            } else {
+                peakL = peak[1] > peak[0] ? peak[1] : peak[0];
             }
         }
     }
