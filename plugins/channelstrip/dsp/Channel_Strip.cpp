@@ -480,23 +480,9 @@ int32_t Channel_Strip::runStagedWith(const float* inL, const float* inR, float* 
     using T = std::conditional_t<Stereo, Lanes, double>;
     constexpr int32_t n = kStage;
     const int32_t chunks = frames / n;
-    const double k = smoothing_;
-    const double scale = thresholdScale_;
-    const EnvelopeTiming timing = envelopeTiming_;
-    const double ratioTarget = ratioFactorTarget_.load(relaxed);
-    const double makeupTarget = makeupTarget_;
-    const double totalGainTarget = totalGainTarget_;
-    const double bypassTarget = bypassTarget_;
-
-    double makeup = makeupCurrent_;
-    double ratio = ratioFactorCurrent_;
-    double totalGain = totalGainCurrent_;
-    double bypass = bypassCurrent_;
-    Lanes envelope = splat(envelope_);
-    double gain = lastGain_;
-    double gainLeft = lastGainLeft_;
-    double gainRight = lastGainRight_;
-    NoiseSource noise = noise_;
+    const auto [k, scale, timing, ratioTarget, makeupTarget, totalGainTarget, bypassTarget] = blockTargets();
+    auto [makeup, ratio, totalGain, bypass, lastEnvelope, gain, gainLeft, gainRight, noise] = runningValues();
+    Lanes envelope = splat(lastEnvelope);
     double smallest = peaks.smallestGain;
     double peakL = peaks.left;
     double peakR = peaks.right;
@@ -650,15 +636,7 @@ int32_t Channel_Strip::runStagedWith(const float* inL, const float* inR, float* 
         store(filters.high, high_[0].steadyState());
     }
     sideChainHighPass_[0].keepState(highPass[0]);
-    makeupCurrent_ = makeup;
-    ratioFactorCurrent_ = ratio;
-    totalGainCurrent_ = totalGain;
-    bypassCurrent_ = bypass;
-    envelope_ = envelope[0];
-    lastGain_ = gain;
-    lastGainLeft_ = gainLeft;
-    lastGainRight_ = gainRight;
-    noise_ = noise;
+    keepRunningValues({makeup, ratio, totalGain, bypass, envelope[0], gain, gainLeft, gainRight, noise});
     peaks = {smallest, peakL, peakR};
     return chunks * n;
 }
@@ -679,27 +657,12 @@ Channel_Strip::BlockPeaks Channel_Strip::runSamples(const float* inL, const floa
     outR = Stereo ? outR + staged : nullptr;
     frames -= staged;
 
-    const double k = smoothing_;
     const bool compressorOn = compressorBypass_ == 0;
     const bool equalizerOn = equalizerBypass_ == 0;
     const double threshold = effectiveThreshold_.load(relaxed);
     const int32_t knee = threshold == 0.0 ? kKneeHard : knee_.load(relaxed);
-    const double scale = thresholdScale_;
-    const EnvelopeTiming timing = envelopeTiming_;
-    const double ratioTarget = ratioFactorTarget_.load(relaxed);
-    const double makeupTarget = makeupTarget_;
-    const double totalGainTarget = totalGainTarget_;
-    const double bypassTarget = bypassTarget_;
-
-    double makeup = makeupCurrent_;
-    double ratio = ratioFactorCurrent_;
-    double totalGain = totalGainCurrent_;
-    double bypass = bypassCurrent_;
-    double envelope = envelope_;
-    double gain = lastGain_;
-    double gainLeft = lastGainLeft_;
-    double gainRight = lastGainRight_;
-    NoiseSource noise = noise_;
+    const auto [k, scale, timing, ratioTarget, makeupTarget, totalGainTarget, bypassTarget] = blockTargets();
+    auto [makeup, ratio, totalGain, bypass, envelope, gain, gainLeft, gainRight, noise] = runningValues();
 
     // Each chunk runs stage by stage, every sample of a stage before the next stage, with the
     // arithmetic of a sample-by-sample run: the stages of one sample depend only on the earlier
@@ -812,16 +775,33 @@ Channel_Strip::BlockPeaks Channel_Strip::runSamples(const float* inL, const floa
         peaks.right = peakR;
     }
 
-    makeupCurrent_ = makeup;
-    ratioFactorCurrent_ = ratio;
-    totalGainCurrent_ = totalGain;
-    bypassCurrent_ = bypass;
-    envelope_ = envelope;
-    lastGain_ = gain;
-    lastGainLeft_ = gainLeft;
-    lastGainRight_ = gainRight;
-    noise_ = noise;
+    keepRunningValues({makeup, ratio, totalGain, bypass, envelope, gain, gainLeft, gainRight, noise});
     return peaks;
+}
+
+Channel_Strip::BlockTargets Channel_Strip::blockTargets() const
+{
+    return {smoothing_,       thresholdScale_,  envelopeTiming_, ratioFactorTarget_.load(relaxed),
+            makeupTarget_,    totalGainTarget_, bypassTarget_};
+}
+
+Channel_Strip::RunningValues Channel_Strip::runningValues() const
+{
+    return {makeupCurrent_, ratioFactorCurrent_, totalGainCurrent_, bypassCurrent_, envelope_,
+            lastGain_,      lastGainLeft_,       lastGainRight_,     noise_};
+}
+
+void Channel_Strip::keepRunningValues(const RunningValues& v)
+{
+    makeupCurrent_ = v.makeup;
+    ratioFactorCurrent_ = v.ratio;
+    totalGainCurrent_ = v.totalGain;
+    bypassCurrent_ = v.bypass;
+    envelope_ = v.envelope;
+    lastGain_ = v.gain;
+    lastGainLeft_ = v.gainLeft;
+    lastGainRight_ = v.gainRight;
+    noise_ = v.noise;
 }
 
 void Channel_Strip::publishMeters(bool right)

@@ -108,6 +108,34 @@ private:
         double right;
     };
 
+    // What a block carries on from the one before (smoothed values, envelope, last gain, noise),
+    // and the constants and targets it runs with.
+    struct RunningValues
+    {
+        double makeup;
+        double ratio;
+        double totalGain;
+        double bypass;
+        double envelope;
+        double gain;
+        double gainLeft;
+        double gainRight;
+        NoiseSource noise;
+    };
+    struct BlockTargets
+    {
+        double smoothing;
+        double thresholdScale;
+        CompressorMath::EnvelopeTiming timing;
+        double ratio;
+        double makeup;
+        double totalGain;
+        double bypass;
+    };
+    RunningValues runningValues() const;
+    void keepRunningValues(const RunningValues& values);
+    BlockTargets blockTargets() const;
+
     template <bool Stereo>
     BlockPeaks runSamples(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
     // The leading whole chunks of a block with its stages overlapped, while compressor and
