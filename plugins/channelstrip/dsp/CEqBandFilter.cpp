@@ -1,5 +1,7 @@
 #include "plugins/channelstrip/dsp/CEqBandFilter.h"
 
+#include "plugins/channelstrip/dsp/FilterSections.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -137,48 +139,11 @@ void CEqBandFilter::designHighShelf(double frequency, double gainDb, double slop
 
 namespace {
 
-// Two lanes of doubles; + and * act per lane with the rounding of scalar arithmetic.
-using Lanes = double __attribute__((vector_size(16)));
-
-template <typename T> struct Section
-{
-    T b0, b1, b2, f1, f2;
-    T x1, x2, y1, y2;
-
-    T run(T x)
-    {
-        const T y = b0 * x + b1 * x1 + b2 * x2 + f1 * y1 + f2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
-
-Section<double> load(const CEqBandFilter::Coefficients& c, const CEqBandFilter::State& s)
-{
-    return {c.b0, c.b1, c.b2, c.f1, c.f2, s.x1, s.x2, s.y1, s.y2};
-}
-
-Section<Lanes> load(const CEqBandFilter::Coefficients& l, const CEqBandFilter::State& sl,
-                    const CEqBandFilter::Coefficients& r, const CEqBandFilter::State& sr)
-{
-    return {Lanes{l.b0, r.b0},   Lanes{l.b1, r.b1},   Lanes{l.b2, r.b2},
-            Lanes{l.f1, r.f1},   Lanes{l.f2, r.f2},   Lanes{sl.x1, sr.x1},
-            Lanes{sl.x2, sr.x2}, Lanes{sl.y1, sr.y1}, Lanes{sl.y2, sr.y2}};
-}
-
-void store(const Section<double>& section, CEqBandFilter::State& s)
-{
-    s = {section.x1, section.x2, section.y1, section.y2};
-}
-
-void store(const Section<Lanes>& section, CEqBandFilter::State& sl, CEqBandFilter::State& sr)
-{
-    sl = {section.x1[0], section.x2[0], section.y1[0], section.y2[0]};
-    sr = {section.x1[1], section.x2[1], section.y1[1], section.y2[1]};
-}
+using FilterSections::FirstOrderSection;
+using FilterSections::Lanes;
+using FilterSections::load;
+using FilterSections::Section;
+using FilterSections::store;
 
 // Three sections in series over n >= 2 samples, the second a sample behind the first and the
 // third two behind: get(j) is the chain's input j, put(j, y) its output j (put(j) comes after
@@ -199,19 +164,6 @@ void runStaggered(Section<T>& a, Section<T>& b, Section<T>& c, int32_t n, Get ge
     yb = b.run(ya);
     put(n - 1, c.run(yb));
 }
-
-template <typename T> struct FirstOrderSection
-{
-    T b0, b1, a1, x1, y1;
-
-    T run(T x)
-    {
-        const T y = b0 * x + b1 * x1 + a1 * y1;
-        x1 = x;
-        y1 = y;
-        return y;
-    }
-};
 
 // The section, then the band a sample behind it, over n >= 1 samples.
 template <typename T, typename Get, typename Put>
@@ -234,12 +186,11 @@ bool CEqBandFilter::processSteadyAfter(FirstOrder& pre, const BandFadeCurve& fad
     if (count < 1 || !isSteady(fade)) {
         return false;
     }
-    FirstOrderSection<double> first{pre.b0, pre.b1, pre.a1, pre.x1, pre.y1};
+    FirstOrderSection<double> first = load(pre);
     Section<double> band = load(designed_, state_);
     runAfter(
         first, band, count, [in](int32_t j) { return in[j]; }, [out](int32_t j, double y) { out[j] = y; });
-    pre.x1 = first.x1;
-    pre.y1 = first.y1;
+    store(first, pre);
     store(band, state_);
     return true;
 }
@@ -251,8 +202,7 @@ bool CEqBandFilter::processSteadyAfterPair(FirstOrder& preL, FirstOrder& preR, C
     if (count < 1 || !left.isSteady(fade) || !right.isSteady(fade)) {
         return false;
     }
-    FirstOrderSection<Lanes> first{Lanes{preL.b0, preR.b0}, Lanes{preL.b1, preR.b1}, Lanes{preL.a1, preR.a1},
-                                   Lanes{preL.x1, preR.x1}, Lanes{preL.y1, preR.y1}};
+    FirstOrderSection<Lanes> first = load(preL, preR);
     Section<Lanes> band = load(left.designed_, left.state_, right.designed_, right.state_);
     runAfter(
         first, band, count,
@@ -263,10 +213,7 @@ bool CEqBandFilter::processSteadyAfterPair(FirstOrder& preL, FirstOrder& preR, C
             outL[j] = y[0];
             outR[j] = y[1];
         });
-    preL.x1 = first.x1[0];
-    preL.y1 = first.y1[0];
-    preR.x1 = first.x1[1];
-    preR.y1 = first.y1[1];
+    store(first, preL, preR);
     store(band, left.state_, right.state_);
     return true;
 }

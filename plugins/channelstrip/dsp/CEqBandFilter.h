@@ -87,6 +87,12 @@ public:
     static double magnitudeDb(const Coefficients& c, double frequency, double sampleRate);
     Coefficients designedCoefficients() const;
 
+    // True when the band runs its designed response: no fade running or waiting. A caller may then
+    // run the designed coefficients on the band's running values in a loop of its own.
+    bool isSteady(const BandFadeCurve& fade) const { return !changed_ && counter_ >= fade.length(); }
+    const Coefficients& steadyCoefficients() const { return designed_; }
+    State& steadyState() { return state_; }
+
     int32_t order() const { return order_; }
     bool isChanged() const { return changed_; }
     int32_t fadeCounter() const { return counter_; }
@@ -127,7 +133,6 @@ private:
         changed_ = false;
         counter_ = 0;
     }
-    bool isSteady(const BandFadeCurve& fade) const { return !changed_ && counter_ >= fade.length(); }
     // Pass-through below 44.1 kHz for a band at or near Nyquist; true when it was applied.
     bool designPassThrough(double frequency, double sampleRate);
     void setDesigned(const Coefficients& c);

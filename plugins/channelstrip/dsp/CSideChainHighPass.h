@@ -25,7 +25,8 @@ public:
                                     CEqBandFilter& bandR, const BandFadeCurve& fade, const double* inL,
                                     const double* inR, double* outL, double* outR, int32_t count);
 
-private:
+    // The filter as its one first-order section, when it is that alone, and its running values
+    // handed back after a caller ran that section in a loop of its own.
     bool isFirstOrderOnly() const { return sections2_ == 0 && odd_ == 1; }
     CEqBandFilter::FirstOrder firstOrder() const { return {fb0_, fb1_, fa1_, fx1_, fy1_}; }
     void keepState(const CEqBandFilter::FirstOrder& f)

@@ -5,6 +5,7 @@
 #include "framework/core/parameters/Truncate.h"
 #include "plugins/channelstrip/dsp/ChannelStripLaws.h"
 #include "plugins/channelstrip/dsp/ChannelStripParameters.h"
+#include "plugins/channelstrip/dsp/FilterSections.h"
 #include "plugins/channelstrip/dsp/LaneMath.h"
 #include "plugins/channelstrip/dsp/MeterScales.h"
 
@@ -12,6 +13,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 using namespace ChannelStripLaws;
 using namespace CompressorMath;
@@ -24,6 +26,9 @@ constexpr double kEffectiveThresholdFloor = -54.0;
 constexpr double kLightDriveThreshold = -6.2;
 
 constexpr std::memory_order relaxed = std::memory_order_relaxed;
+
+// Whether the processor runs 256-bit vectors of doubles.
+bool hasWideVectors();
 
 double smoothingCoefficient(double sampleRate)
 {
@@ -56,7 +61,8 @@ void closeMeterBlock(CLevelMeter& meter, int32_t frames, double peak)
 } // namespace
 
 Channel_Strip::Channel_Strip(ZEffect* effect, ChannelStripLayout layout)
-    : ZOldPluginCore(effect), layout_(layout), smoothing_(1.0 - std::exp(-1.0 / 441.0))
+    : ZOldPluginCore(effect), layout_(layout), smoothing_(1.0 - std::exp(-1.0 / 441.0)),
+      wideVectors_(hasWideVectors())
 {
     attackAt44k_ = 1.0 / (attackFromIndex(221) * 0.001 * 44100.0);
     releaseAt44k_ = 1.0 / (releaseFromIndex(164) * 0.001 * 44100.0);
@@ -149,8 +155,21 @@ void smoothSeries(double& current, double target, double k, double* values, int3
     current = v;
 }
 
-// The follower's levels of the side-chain peaks, two samples at a time; the library's logarithm
-// for a peak that is not finite.
+// The follower's levels of two peaks already divided by the linear threshold into levels[i] and
+// levels[j]; the library's logarithm for a peak that is not finite.
+[[gnu::always_inline]] inline void storeLevels(LaneMath::Lanes p, double* levels, int32_t i, int32_t j)
+{
+    if (!(p[0] <= DBL_MAX && p[1] <= DBL_MAX)) {
+        levels[j] = envelopeLevel(p[1]);
+        levels[i] = envelopeLevel(p[0]);
+        return;
+    }
+    const LaneMath::Lanes level = LaneMath::log(p) * LaneMath::splat(kInvLn10);
+    levels[j] = p[1] < kFloorAmplitude ? kEnvelopeFloor : level[1];
+    levels[i] = p[0] < kFloorAmplitude ? kEnvelopeFloor : level[0];
+}
+
+// The follower's levels of the side-chain peaks, two samples at a time.
 template <bool Stereo>
 void envelopeLevels(const double* sideL, const double* sideR, double scale, double* levels, int32_t count)
 {
@@ -163,15 +182,7 @@ void envelopeLevels(const double* sideL, const double* sideR, double scale, doub
             p0 = std::max(p0, std::fabs(sideR[i]));
             p1 = std::max(p1, std::fabs(sideR[j]));
         }
-        const Lanes p = Lanes{p0, p1} * LaneMath::splat(scale);
-        if (!(p[0] <= DBL_MAX && p[1] <= DBL_MAX)) {
-            levels[j] = envelopeLevel(p[1]);
-            levels[i] = envelopeLevel(p[0]);
-            continue;
-        }
-        const Lanes level = LaneMath::log(p) * LaneMath::splat(kInvLn10);
-        levels[j] = p[1] < kFloorAmplitude ? kEnvelopeFloor : level[1];
-        levels[i] = p[0] < kFloorAmplitude ? kEnvelopeFloor : level[0];
+        storeLevels(Lanes{p0, p1} * LaneMath::splat(scale), levels, i, j);
     }
 }
 
@@ -179,10 +190,13 @@ void envelopeLevels(const double* sideL, const double* sideR, double scale, doub
 // The recursion runs on lanes (one of them used) so that its choices are selects, not branches
 // that would guess wrong half the time on noise.
 template <int32_t Knee>
-double followLevels(double envelope, double* series, const double* ratio, const EnvelopeTiming& timing,
+double followLevels(double envelope, double* series, const double* ratio, const EnvelopeTiming& shared,
                     int32_t count)
 {
     using LaneMath::Lanes;
+    // A copy of its own, which no store to the series can touch: its constants stay in registers
+    // instead of being read again for every sample.
+    const EnvelopeTiming timing = shared;
     Lanes e = LaneMath::splat(envelope);
     for (int32_t i = 0; i < count; ++i) {
         e = followLevelOf<Lanes>(e, LaneMath::splat(series[i]), timing);
@@ -222,34 +236,433 @@ void pow10Series(double* series, int32_t count)
     }
 }
 
+// The staged run (see runStaged): chunks of this many samples, an even number.
+constexpr int32_t kStage = 32;
+constexpr uint64_t kMagnitudeBits = 0x7fffffffffffffffULL;
+
+// A smoothed value's series over the chunks of a staged run; a value that sits on its target keeps
+// the series it filled before instead of filling it again.
+struct ChunkSeries
+{
+    double values[kStage];
+    bool steady = false;
+
+    void next(double& current, double target, double k)
+    {
+        if (steady && current == target) {
+            return;
+        }
+        steady = current == target;
+        smoothSeries(current, target, k, values, kStage);
+    }
+};
+
+// The side chain and the equalizer as the staged run holds them: on one channel or two lanes.
+template <typename T> struct StageFilters
+{
+    FilterSections::FirstOrderSection<T> highPass;
+    FilterSections::Section<T> sideBand;
+    FilterSections::Section<T> low;
+    FilterSections::Section<T> mid;
+    FilterSections::Section<T> high;
+};
+
+// The levels of a chunk of side-chain frames (one channel, or two lanes: the larger magnitude of
+// the two), V's width of samples at a time; the library's logarithm for a peak that is not finite.
+template <typename V, typename B, typename T> [[gnu::always_inline]] inline void chunkLevels(const T* side, double scale, double* levels)
+{
+    constexpr int32_t kWidth = sizeof(V) / sizeof(double);
+    for (int32_t i = 0; i < kStage; i += kWidth) {
+        V p;
+        if constexpr (std::is_same_v<T, double>) {
+            std::memcpy(&p, side + i, sizeof(V));
+        } else {
+            // Frames (left, right) in order: the lefts and the rights, then the larger of each pair.
+            V first;
+            V second;
+            std::memcpy(&first, side + i, sizeof(V));
+            std::memcpy(&second, side + i + kWidth / 2, sizeof(V));
+            V left;
+            V right;
+            if constexpr (kWidth == 2) {
+                left = __builtin_shufflevector(first, second, 0, 2);
+                right = __builtin_shufflevector(first, second, 1, 3);
+            } else {
+                left = __builtin_shufflevector(first, second, 0, 2, 4, 6);
+                right = __builtin_shufflevector(first, second, 1, 3, 5, 7);
+            }
+            p = (V)((B)left & LaneMath::splatOf<B>(kMagnitudeBits));
+            right = (V)((B)right & LaneMath::splatOf<B>(kMagnitudeBits));
+            p = p < right ? right : p;
+        }
+        if constexpr (std::is_same_v<T, double>) {
+            p = (V)((B)p & LaneMath::splatOf<B>(kMagnitudeBits));
+        }
+        p = p * LaneMath::splatOf<V>(scale);
+        bool finite = true;
+        for (int32_t j = 0; j < kWidth; ++j) {
+            finite = finite && p[j] <= DBL_MAX;
+        }
+        if (!finite) [[unlikely]] {
+            for (int32_t j = 0; j < kWidth; ++j) {
+                levels[i + j] = envelopeLevel(p[j]);
+            }
+            continue;
+        }
+        const V level = LaneMath::logOf<V, B>(p) * LaneMath::splatOf<V>(kInvLn10);
+        const V floored = p < LaneMath::splatOf<V>(kFloorAmplitude) ? LaneMath::splatOf<V>(kEnvelopeFloor) : level;
+        std::memcpy(levels + i, &floored, sizeof(V));
+    }
+}
+
+// The gains of a chunk from the envelope after each sample, in place: the knee's log10 gain at the
+// sample's ratio factor, then its power of ten (the library's exponential outside the range of
+// LaneMath), V's width at a time.
+template <typename V, typename B, int32_t Knee>
+[[gnu::always_inline]] inline void chunkGains(double* series, const double* ratio)
+{
+    constexpr int32_t kWidth = sizeof(V) / sizeof(double);
+    for (int32_t i = 0; i < kStage; i += kWidth) {
+        V e;
+        V rho;
+        std::memcpy(&e, series + i, sizeof(V));
+        std::memcpy(&rho, ratio + i, sizeof(V));
+        const V x = kneeExponentOf<V>(e, rho, Knee) * LaneMath::splatOf<V>(kLn10);
+        bool inRange = true;
+        for (int32_t j = 0; j < kWidth; ++j) {
+            inRange = inRange && x[j] >= -700.0 && x[j] <= 700.0;
+        }
+        if (!inRange) [[unlikely]] {
+            for (int32_t j = 0; j < kWidth; ++j) {
+                series[i + j] = std::exp(x[j]);
+            }
+            continue;
+        }
+        const V g = LaneMath::expOf<V, B>(x);
+        std::memcpy(series + i, &g, sizeof(V));
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+bool hasWideVectors()
+{
+    return __builtin_cpu_supports("avx2");
+}
+__attribute__((target("avx2"))) void chunkLevelsWide(const double* side, double scale, double* levels)
+{
+    chunkLevels<LaneMath::Quad, LaneMath::QuadBits>(side, scale, levels);
+}
+__attribute__((target("avx2"))) void chunkLevelsWide(const LaneMath::Lanes* side, double scale, double* levels)
+{
+    chunkLevels<LaneMath::Quad, LaneMath::QuadBits>(side, scale, levels);
+}
+template <int32_t Knee> __attribute__((target("avx2"))) void chunkGainsWide(double* series, const double* ratio)
+{
+    chunkGains<LaneMath::Quad, LaneMath::QuadBits, Knee>(series, ratio);
+}
+#else
+bool hasWideVectors()
+{
+    return false;
+}
+template <typename T> void chunkLevelsWide(const T* side, double scale, double* levels)
+{
+    chunkLevels<LaneMath::Quad, LaneMath::QuadBits>(side, scale, levels);
+}
+template <int32_t Knee> void chunkGainsWide(double* series, const double* ratio)
+{
+    chunkGains<LaneMath::Quad, LaneMath::QuadBits, Knee>(series, ratio);
+}
+#endif
+
+// The chunk's levels and gains on two lanes, or on four where the processor has 256-bit
+// vectors (chosen once per instance): the same arithmetic per lane either way.
+template <typename T> void chunkLevels(bool wide, const T* side, double scale, double* levels)
+{
+    if (wide) {
+        chunkLevelsWide(side, scale, levels);
+    } else {
+        chunkLevels<LaneMath::Lanes, LaneMath::Bits>(side, scale, levels);
+    }
+}
+
+template <int32_t Knee> void chunkGains(bool wide, double* series, const double* ratio)
+{
+    if (wide) {
+        chunkGainsWide<Knee>(series, ratio);
+    } else {
+        chunkGains<LaneMath::Lanes, LaneMath::Bits, Knee>(series, ratio);
+    }
+}
+
+// One loop over a chunk for each stage whose flag is set: the side chain of one chunk, the
+// envelope of the chunk before it (each level turns into the envelope after it) and the equalizer
+// of the chunk before that. The three recursions depend on nothing of each other within the loop,
+// so they run side by side instead of one after the other.
+template <typename T, bool SideChain, bool Follow, bool Equalize>
+void runStages(StageFilters<T>& filters, LaneMath::Lanes& envelope, const EnvelopeTiming& sharedTiming,
+               const T* dry, T* side, double* levels, T* wet)
+{
+    using LaneMath::Lanes;
+    const EnvelopeTiming timing = sharedTiming;
+    StageFilters<T> f = filters;
+    Lanes e = envelope;
+    for (int32_t j = 0; j < kStage; ++j) {
+        if constexpr (SideChain) {
+            side[j] = f.sideBand.run(f.highPass.run(dry[j]));
+        }
+        if constexpr (Follow) {
+            e = followLevelOf<Lanes>(e, LaneMath::splat(levels[j]), timing);
+            levels[j] = e[0];
+        }
+        if constexpr (Equalize) {
+            wet[j] = f.high.run(f.mid.run(f.low.run(wet[j])));
+        }
+    }
+    filters = f;
+    envelope = e;
+}
+
+template <typename T>
+void runStages(bool sideChain, bool follow, bool equalize, StageFilters<T>& filters, LaneMath::Lanes& envelope,
+               const EnvelopeTiming& timing, const T* dry, T* side, double* levels, T* wet)
+{
+    switch ((sideChain ? 4 : 0) | (follow ? 2 : 0) | (equalize ? 1 : 0)) {
+    case 7:
+        return runStages<T, true, true, true>(filters, envelope, timing, dry, side, levels, wet);
+    case 6:
+        return runStages<T, true, true, false>(filters, envelope, timing, dry, side, levels, wet);
+    case 4:
+        return runStages<T, true, false, false>(filters, envelope, timing, dry, side, levels, wet);
+    case 3:
+        return runStages<T, false, true, true>(filters, envelope, timing, dry, side, levels, wet);
+    case 2:
+        return runStages<T, false, true, false>(filters, envelope, timing, dry, side, levels, wet);
+    case 1:
+        return runStages<T, false, false, true>(filters, envelope, timing, dry, side, levels, wet);
+    default:
+        return;
+    }
+}
+
 } // namespace
+
+template <bool Stereo>
+int32_t Channel_Strip::runStaged(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
+                                 BlockPeaks& peaks)
+{
+    if (frames < kStage || compressorBypass_ != 0 || equalizerBypass_ != 0) {
+        return 0;
+    }
+    for (int32_t c = 0; c < (Stereo ? 2 : 1); ++c) {
+        if (!sideChainHighPass_[c].isFirstOrderOnly() || !sideChainPeak_[c].isSteady(fade_) ||
+            !low_[c].isSteady(fade_) || !mid_[c].isSteady(fade_) || !high_[c].isSteady(fade_)) {
+            return 0;
+        }
+    }
+    const int32_t knee = effectiveThreshold_.load(relaxed) == 0.0 ? kKneeHard : knee_.load(relaxed);
+    switch (knee) {
+    case kKneeSoft:
+        return runStagedWith<Stereo, kKneeSoft>(inL, inR, outL, outR, frames, peaks);
+    case kKneeMiddle:
+        return runStagedWith<Stereo, kKneeMiddle>(inL, inR, outL, outR, frames, peaks);
+    default:
+        return runStagedWith<Stereo, kKneeHard>(inL, inR, outL, outR, frames, peaks);
+    }
+}
+
+template <bool Stereo, int32_t Knee>
+int32_t Channel_Strip::runStagedWith(const float* inL, const float* inR, float* outL, float* outR,
+                                     int32_t frames, BlockPeaks& peaks)
+{
+    using LaneMath::Lanes;
+    using LaneMath::splat;
+    using T = std::conditional_t<Stereo, Lanes, double>;
+    constexpr int32_t n = kStage;
+    const int32_t chunks = frames / n;
+    const auto [k, scale, timing, ratioTarget, makeupTarget, totalGainTarget, bypassTarget] = blockTargets();
+    auto [makeup, ratio, totalGain, bypass, lastEnvelope, gain, gainLeft, gainRight, noise] = runningValues();
+    Lanes envelope = splat(lastEnvelope);
+    double smallest = peaks.smallestGain;
+    double peakL = peaks.left;
+    double peakR = peaks.right;
+
+    using FilterSections::load;
+    using FilterSections::store;
+    CEqBandFilter::FirstOrder highPass[2] = {sideChainHighPass_[0].firstOrder(), sideChainHighPass_[1].firstOrder()};
+    const auto loadBand = [](CEqBandFilter (&band)[2]) {
+        if constexpr (Stereo) {
+            return load(band[0].steadyCoefficients(), band[0].steadyState(), band[1].steadyCoefficients(),
+                        band[1].steadyState());
+        } else {
+            return load(band[0].steadyCoefficients(), band[0].steadyState());
+        }
+    };
+    StageFilters<T> filters;
+    if constexpr (Stereo) {
+        filters.highPass = load(highPass[0], highPass[1]);
+    } else {
+        filters.highPass = load(highPass[0]);
+    }
+    filters.sideBand = loadBand(sideChainPeak_);
+    filters.low = loadBand(low_);
+    filters.mid = loadBand(mid_);
+    filters.high = loadBand(high_);
+
+    // A software pipeline over chunks: pass c runs the side chain of chunk c, the envelope of chunk
+    // c - 1 and the equalizer of chunk c - 2 in one loop, and between the loops the stages that go
+    // two samples at a time (levels, gains, mixing). Every sample sees the arithmetic of
+    // runSamples, stage after stage, so the output is the same to the bit.
+    alignas(16) T dry[3][n];
+    alignas(16) T side[2][n];
+    alignas(16) T wet[2][n];
+    double levels[2][n];
+    ChunkSeries ratioSeries;
+    ChunkSeries makeupSeries;
+    ChunkSeries totalGainSeries;
+    ChunkSeries bypassSeries;
+    int32_t offsets[n];
+    for (int32_t c = 0; c < chunks + 2; ++c) {
+        const bool sideChain = c < chunks;
+        const bool follow = c >= 1 && c <= chunks;
+        const bool equalize = c >= 2;
+        if (sideChain) {
+            const int32_t at = c * n;
+            T* d = dry[c % 3];
+            noise.fill(offsets, n);
+            for (int32_t i = 0; i < n; ++i) {
+                // A tiny offset keeps the filters out of denormal numbers on silence.
+                const double offset = (offsets[i] - 16384) * 1e-16;
+                if constexpr (Stereo) {
+                    d[i] = Lanes{inL[at + i], inR[at + i]} + splat(offset);
+                } else {
+                    d[i] = inL[at + i] + offset;
+                }
+            }
+        }
+        if (follow) {
+            ratioSeries.next(ratio, ratioTarget, k);
+        }
+        runStages<T>(sideChain, follow, equalize, filters, envelope, timing, dry[c % 3], side[c % 2],
+                     levels[(c + 1) % 2], wet[c % 2]);
+        if (sideChain) {
+            chunkLevels(wideVectors_, side[c % 2], scale, levels[c % 2]);
+        }
+        if (follow) {
+            // Chunk c - 1: gains, make-up and total gain.
+            double* gains = levels[(c + 1) % 2];
+            const T* d = dry[(c + 2) % 3];
+            T* w = wet[(c + 1) % 2];
+            chunkGains<Knee>(wideVectors_, gains, ratioSeries.values);
+            makeupSeries.next(makeup, makeupTarget, k);
+            totalGainSeries.next(totalGain, totalGainTarget, k);
+            const double* m = makeupSeries.values;
+            const double* t = totalGainSeries.values;
+            for (int32_t i = 0; i < n; ++i) {
+                smallest = gains[i] < smallest ? gains[i] : smallest;
+                const double applied = m[i] * gains[i];
+                if constexpr (Stereo) {
+                    w[i] = splat(applied) * d[i] * splat(t[i]);
+                } else {
+                    w[i] = applied * d[i] * t[i];
+                }
+            }
+            gain = gains[n - 1];
+            if constexpr (Stereo) {
+                gainLeft = gain * d[n - 1][0];
+                gainRight = gain * d[n - 1][1];
+            } else {
+                gainLeft = gain * d[n - 1];
+                gainRight = gain * 0.0;
+            }
+        }
+        if (equalize) {
+            // Chunk c - 2: the bypass cross-fade into the outputs and the level peaks.
+            const int32_t at = (c - 2) * n;
+            const T* d = dry[(c + 1) % 3];
+            const T* w = wet[c % 2];
+            bypassSeries.next(bypass, bypassTarget, k);
+            const double* b = bypassSeries.values;
+            // The peaks lane by lane: the largest magnitude whatever the order.
+            Lanes peak = Stereo ? Lanes{peakL, peakR} : splat(peakL);
+            for (int32_t i = 0; i < n; i += 2) {
+                Lanes y0;
+                if constexpr (Stereo) {
+                    y0 = splat(b[i]) * d[i] + splat(1.0 - b[i]) * w[i];
+                } else {
+                    const Lanes bi = {b[i], b[i + 1]};
+                    y0 = bi * Lanes{d[i], d[i + 1]} + (splat(1.0) - bi) * Lanes{w[i], w[i + 1]};
+                }
+                const float f0 = static_cast<float>(y0[0]);
+                const float f1 = static_cast<float>(y0[1]);
+                const Lanes m0 = {std::fabs(static_cast<double>(f0)), std::fabs(static_cast<double>(f1))};
+                peak = m0 > peak ? m0 : peak;
+                if constexpr (Stereo) {
+                    const Lanes y1 = splat(b[i + 1]) * d[i + 1] + splat(1.0 - b[i + 1]) * w[i + 1];
+                    const float f2 = static_cast<float>(y1[0]);
+                    const float f3 = static_cast<float>(y1[1]);
+                    const Lanes m1 = {std::fabs(static_cast<double>(f2)), std::fabs(static_cast<double>(f3))};
+                    peak = m1 > peak ? m1 : peak;
+                    outL[at + i] = f0;
+                    outR[at + i] = f1;
+                    outL[at + i + 1] = f2;
+                    outR[at + i + 1] = f3;
+                } else {
+                    outL[at + i] = f0;
+                    outL[at + i + 1] = f1;
+                }
+            }
+            if constexpr (Stereo) {
+                peakL = peak[0];
+                peakR = peak[1];
+            } else {
+                peakL = peak[1] > peak[0] ? peak[1] : peak[0];
+            }
+        }
+    }
+
+    if constexpr (Stereo) {
+        store(filters.highPass, highPass[0], highPass[1]);
+        store(filters.sideBand, sideChainPeak_[0].steadyState(), sideChainPeak_[1].steadyState());
+        store(filters.low, low_[0].steadyState(), low_[1].steadyState());
+        store(filters.mid, mid_[0].steadyState(), mid_[1].steadyState());
+        store(filters.high, high_[0].steadyState(), high_[1].steadyState());
+        sideChainHighPass_[1].keepState(highPass[1]);
+    } else {
+        store(filters.highPass, highPass[0]);
+        store(filters.sideBand, sideChainPeak_[0].steadyState());
+        store(filters.low, low_[0].steadyState());
+        store(filters.mid, mid_[0].steadyState());
+        store(filters.high, high_[0].steadyState());
+    }
+    sideChainHighPass_[0].keepState(highPass[0]);
+    keepRunningValues({makeup, ratio, totalGain, bypass, envelope[0], gain, gainLeft, gainRight, noise});
+    peaks = {smallest, peakL, peakR};
+    return chunks * n;
+}
 
 template <bool Stereo>
 Channel_Strip::BlockPeaks Channel_Strip::runSamples(const float* inL, const float* inR, float* outL,
                                                     float* outR, int32_t frames)
 {
-    const double k = smoothing_;
+    BlockPeaks peaks{HUGE_VAL, 0.0, 0.0};
+    const int32_t staged = runStaged<Stereo>(inL, inR, outL, outR, frames, peaks);
+    if (staged == frames) {
+        return peaks;
+    }
+    // The rest, and every block while a stage is off or a band fades, chunk by chunk.
+    inL += staged;
+    inR = Stereo ? inR + staged : nullptr;
+    outL += staged;
+    outR = Stereo ? outR + staged : nullptr;
+    frames -= staged;
+
     const bool compressorOn = compressorBypass_ == 0;
     const bool equalizerOn = equalizerBypass_ == 0;
     const double threshold = effectiveThreshold_.load(relaxed);
     const int32_t knee = threshold == 0.0 ? kKneeHard : knee_.load(relaxed);
-    const double scale = thresholdScale_;
-    const EnvelopeTiming timing = envelopeTiming_;
-    const double ratioTarget = ratioFactorTarget_.load(relaxed);
-    const double makeupTarget = makeupTarget_;
-    const double totalGainTarget = totalGainTarget_;
-    const double bypassTarget = bypassTarget_;
-
-    double makeup = makeupCurrent_;
-    double ratio = ratioFactorCurrent_;
-    double totalGain = totalGainCurrent_;
-    double bypass = bypassCurrent_;
-    double envelope = envelope_;
-    double gain = lastGain_;
-    double gainLeft = lastGainLeft_;
-    double gainRight = lastGainRight_;
-    NoiseSource noise = noise_;
-    BlockPeaks peaks{HUGE_VAL, 0.0, 0.0};
+    const auto [k, scale, timing, ratioTarget, makeupTarget, totalGainTarget, bypassTarget] = blockTargets();
+    auto [makeup, ratio, totalGain, bypass, envelope, gain, gainLeft, gainRight, noise] = runningValues();
 
     // Each chunk runs stage by stage, every sample of a stage before the next stage, with the
     // arithmetic of a sample-by-sample run: the stages of one sample depend only on the earlier
@@ -362,16 +775,33 @@ Channel_Strip::BlockPeaks Channel_Strip::runSamples(const float* inL, const floa
         peaks.right = peakR;
     }
 
-    makeupCurrent_ = makeup;
-    ratioFactorCurrent_ = ratio;
-    totalGainCurrent_ = totalGain;
-    bypassCurrent_ = bypass;
-    envelope_ = envelope;
-    lastGain_ = gain;
-    lastGainLeft_ = gainLeft;
-    lastGainRight_ = gainRight;
-    noise_ = noise;
+    keepRunningValues({makeup, ratio, totalGain, bypass, envelope, gain, gainLeft, gainRight, noise});
     return peaks;
+}
+
+Channel_Strip::BlockTargets Channel_Strip::blockTargets() const
+{
+    return {smoothing_,       thresholdScale_,  envelopeTiming_, ratioFactorTarget_.load(relaxed),
+            makeupTarget_,    totalGainTarget_, bypassTarget_};
+}
+
+Channel_Strip::RunningValues Channel_Strip::runningValues() const
+{
+    return {makeupCurrent_, ratioFactorCurrent_, totalGainCurrent_, bypassCurrent_, envelope_,
+            lastGain_,      lastGainLeft_,       lastGainRight_,     noise_};
+}
+
+void Channel_Strip::keepRunningValues(const RunningValues& v)
+{
+    makeupCurrent_ = v.makeup;
+    ratioFactorCurrent_ = v.ratio;
+    totalGainCurrent_ = v.totalGain;
+    bypassCurrent_ = v.bypass;
+    envelope_ = v.envelope;
+    lastGain_ = v.gain;
+    lastGainLeft_ = v.gainLeft;
+    lastGainRight_ = v.gainRight;
+    noise_ = v.noise;
 }
 
 void Channel_Strip::publishMeters(bool right)

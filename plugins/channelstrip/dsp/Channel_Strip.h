@@ -108,8 +108,45 @@ private:
         double right;
     };
 
+    // What a block carries on from the one before (smoothed values, envelope, last gain, noise),
+    // and the constants and targets it runs with.
+    struct RunningValues
+    {
+        double makeup;
+        double ratio;
+        double totalGain;
+        double bypass;
+        double envelope;
+        double gain;
+        double gainLeft;
+        double gainRight;
+        NoiseSource noise;
+    };
+    struct BlockTargets
+    {
+        double smoothing;
+        double thresholdScale;
+        CompressorMath::EnvelopeTiming timing;
+        double ratio;
+        double makeup;
+        double totalGain;
+        double bypass;
+    };
+    RunningValues runningValues() const;
+    void keepRunningValues(const RunningValues& values);
+    BlockTargets blockTargets() const;
+
     template <bool Stereo>
     BlockPeaks runSamples(const float* inL, const float* inR, float* outL, float* outR, int32_t frames);
+    // The leading whole chunks of a block with its stages overlapped, while compressor and
+    // equalizer are on and no band fades; answers the frames it ran (0 when it cannot) and adds
+    // their peaks.
+    template <bool Stereo>
+    int32_t runStaged(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
+                      BlockPeaks& peaks);
+    template <bool Stereo, int32_t Knee>
+    int32_t runStagedWith(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
+                          BlockPeaks& peaks);
     void publishMeters(bool right);
 
     void updateTimeConstants();
@@ -138,6 +175,8 @@ private:
     CEqBandFilter sideChainPeak_[2];
     double bypassTarget_ = 0.0;
     double smoothing_;
+    // Levels and gains four at a time (the processor has 256-bit vectors).
+    const bool wideVectors_;
     double bypassCurrent_ = 0.0;
     CLevelMeter gainReductionMeter_{44100.0};
     CLevelMeter levelMeter_[2] = {CLevelMeter(44100.0), CLevelMeter(44100.0)};

@@ -4,9 +4,14 @@
 
 #include "plugins/channelstrip/dsp/LaneMath.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace CompressorMath {
 
@@ -45,16 +50,30 @@ inline double smoothTowards(double current, double target, double k)
     return std::max(target, current + d - kLandingStep);
 }
 
-// The formulas below have a scalar form and a form on LaneMath::Lanes; in the latter every choice
-// is a lane-wise select, never a branch (the recursions on the audio path use that form).
-template <typename T> T constant(double v);
-template <> inline double constant<double>(double v)
+// a > b ? a : b, one instruction on lanes (a compiler may otherwise build it from a compare and a
+// mask, a step longer on the follower's recursion).
+inline double largerOf(double a, double b)
 {
-    return v;
+    return a > b ? a : b;
 }
-template <> inline LaneMath::Lanes constant<LaneMath::Lanes>(double v)
+inline LaneMath::Lanes largerOf(LaneMath::Lanes a, LaneMath::Lanes b)
 {
-    return LaneMath::splat(v);
+#if defined(__SSE2__)
+    return _mm_max_pd(a, b);
+#else
+    return a > b ? a : b;
+#endif
+}
+
+// The formulas below have a scalar form and forms on LaneMath vectors; in the latter every choice
+// is a lane-wise select, never a branch (the recursions on the audio path use that form).
+template <typename T> [[gnu::always_inline]] inline T constant(double v)
+{
+    if constexpr (std::is_same_v<T, double>) {
+        return v;
+    } else {
+        return LaneMath::splatOf<T>(v);
+    }
 }
 
 // The log10 gain for an overshoot g (log10 amplitude above the threshold) with ratio factor rho;
@@ -147,7 +166,7 @@ template <typename T>
     // powers of two is exact, so the value is the same and the recursion two steps shorter.
     const T zero = constant<T>(0.0);
     const T shifted = t.s8 + e;
-    const T down = zero < shifted ? shifted : zero;
+    const T down = largerOf(shifted, zero);
     const T slope = t.aEighth * (down * down) - 8.0 * EnvelopeTiming::kC;
     const T fallLimit = constant<T>(t.fallLimit);
     const T fall = slope < fallLimit ? fallLimit : slope;

@@ -30,6 +30,8 @@ struct Setting
 const Setting kSettings[] = {
     {"factory", {}},
     {"typical", {{kCsDrive, 120}, {kCsRatio, 60}, {kCsLowGain, 240}, {kCsMidGain, 240}, {kCsHighGain, 240}}},
+    {"typical with total gain, middle knee, slow release",
+     {{kCsDrive, 140}, {kCsRatio, 90}, {kCsKnee, 1}, {kCsRelease, 200}, {kCsTotalGain, 203}, {kCsMidGain, 120}}},
     {"soft knee, fast attack, cut bands",
      {{kCsKnee, 0}, {kCsAttack, 57}, {kCsRelease, 24}, {kCsDrive, 200}, {kCsLowGain, 0}, {kCsHighGain, 40}}},
     {"hard knee, limiting, side-chain boost",
