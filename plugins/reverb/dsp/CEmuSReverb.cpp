@@ -25,8 +25,9 @@ using Lanes = CEmuSReverb::Lanes;
 constexpr int32_t kWordsPerLine = 8;
 constexpr int32_t kPrefetchWords = 32;
 // A register whose words another register touched at most this many samples before finds them in
-// the cache (the traffic of all registers in that time is well within the second-level cache).
-constexpr uint32_t kFollowWords = 256;
+// the cache (the traffic of all registers in that time, under 600 KB, fits the second-level cache);
+// asking for fewer lines at once spares the processor's queue of outstanding misses.
+constexpr uint32_t kFollowWords = 1024;
 
 // Asks for the cache line of the word that many words below w, for writing. The address may lie
 // before the memory (a prefetch never faults), so it is formed as an integer, not a pointer.
