@@ -25,9 +25,9 @@ using Lanes = CEmuSReverb::Lanes;
 constexpr int32_t kWordsPerLine = 8;
 constexpr int32_t kPrefetchWords = 32;
 // A register whose words another register touched at most this many samples before finds them in
-// the cache (the traffic of all registers in that time, under 600 KB, fits the second-level cache);
-// asking for fewer lines at once spares the processor's queue of outstanding misses.
-constexpr uint32_t kFollowWords = 1024;
+// the cache only while nothing else runs on the processor between two blocks; in a host something
+// always does, so only registers on the very word of another one leave the asking to it.
+constexpr uint32_t kFollowWords = 0;
 
 // Asks for the cache line of the word that many words below w, for writing. The address may lie
 // before the memory (a prefetch never faults), so it is formed as an integer, not a pointer.
@@ -39,14 +39,16 @@ inline void prefetchBelow(const double* w, int32_t words)
 
 // Asks for the lines of the longest chunk's words below w, one line apart: constant offsets, so
 // each is a single instruction.
-template <int32_t... Line> inline void prefetchLinesBelow(const double* w, std::integer_sequence<int32_t, Line...>)
+template <int32_t... Line>
+inline void prefetchLinesBelow(const double* w, std::integer_sequence<int32_t, Line...>)
 {
     (prefetchBelow(w, 1 + Line * kWordsPerLine), ...);
 }
 
 inline void prefetchChunkBelow(const double* w)
 {
-    prefetchLinesBelow(w, std::make_integer_sequence<int32_t, CEmuSReverb::kMaxChunkFrames / kWordsPerLine>{});
+    prefetchLinesBelow(w,
+                       std::make_integer_sequence<int32_t, CEmuSReverb::kMaxChunkFrames / kWordsPerLine>{});
 }
 
 // The coefficient pairs of the paired network: the left half's register, the right half's and
@@ -411,8 +413,8 @@ void CEmuSReverb::prepare()
     for (uint8_t r = 0; r < kAddressCount; ++r) {
         uint32_t nearest = words;
         for (uint8_t a = 0; a < kAddressCount; ++a) {
-            const uint32_t below = offsets_[r] >= offsets_[a] ? offsets_[r] - offsets_[a]
-                                                                : offsets_[r] + words - offsets_[a];
+            const uint32_t below =
+                offsets_[r] >= offsets_[a] ? offsets_[r] - offsets_[a] : offsets_[r] + words - offsets_[a];
             if (a != r && (below != 0 || a < r)) {
                 nearest = std::min(nearest, below);
             }

@@ -75,9 +75,7 @@ private:
     // coefficients of the left and right halves side by side (the network's factors of 2 and 4
     // folded in: scaling by a power of two is exact).
     std::array<uint32_t, kAddressCount> offsets_{};
-    // The registers whose words no other register touched shortly before (the nearest lower offset
-    // lies far below): only their cache lines need asking for ahead; the others follow in their
-    // wake and find theirs still in the cache.
+    // The registers whose cache lines are asked for ahead: one of each set on the same word.
     std::array<uint8_t, kAddressCount> leaders_{};
     int32_t leaderCount_ = 0;
     std::array<Lanes, kCoefficientPairs> pairs_{};
