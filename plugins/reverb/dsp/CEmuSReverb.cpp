@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 
 // The paired network also in forms for processors with wider register files (chosen when the
 // library loads); they compute the same, lane for lane, since nothing is contracted into fused
@@ -23,6 +24,10 @@ using Lanes = CEmuSReverb::Lanes;
 
 constexpr int32_t kWordsPerLine = 8;
 constexpr int32_t kPrefetchWords = 32;
+// A register whose words another register touched at most this many samples before finds them in
+// the cache only while nothing else runs on the processor between two blocks; in a host something
+// always does, so only registers on the very word of another one leave the asking to it.
+constexpr uint32_t kFollowWords = 0;
 
 // Asks for the cache line of the word that many words below w, for writing. The address may lie
 // before the memory (a prefetch never faults), so it is formed as an integer, not a pointer.
@@ -30,6 +35,20 @@ inline void prefetchBelow(const double* w, int32_t words)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(w) - static_cast<uintptr_t>(words) * sizeof(double);
     __builtin_prefetch(reinterpret_cast<const void*>(address), 1, 3);
+}
+
+// Asks for the lines of the longest chunk's words below w, one line apart: constant offsets, so
+// each is a single instruction.
+template <int32_t... Line>
+inline void prefetchLinesBelow(const double* w, std::integer_sequence<int32_t, Line...>)
+{
+    (prefetchBelow(w, 1 + Line * kWordsPerLine), ...);
+}
+
+inline void prefetchChunkBelow(const double* w)
+{
+    prefetchLinesBelow(w,
+                       std::make_integer_sequence<int32_t, CEmuSReverb::kMaxChunkFrames / kWordsPerLine>{});
 }
 
 // The coefficient pairs of the paired network: the left half's register, the right half's and
@@ -278,7 +297,7 @@ struct HalfChunk
     using Frames = double[CEmuSReverb::kMaxChunkFrames];
     // The inputs of the recursive filters hold one frame more: the frame before the chunk.
     using FramesAndBefore = double[CEmuSReverb::kMaxChunkFrames + 1];
-    Frames x, g, e1, m47, m48, m17, t, q, f, shelved;
+    Frames g, e1, m47, m48, m17, t, q, f, shelved;
     FramesAndBefore pp, m52, sc, o;
     // The filters' terms that do not feed back, computed ahead for every frame.
     Frames preQ, preF, preD, preR;
@@ -390,6 +409,20 @@ void CEmuSReverb::prepare()
         {{70, 69, 71, 72, 67, 68, 61, 62, 66, 63, 64, 65, 73, 19}, {16, 46}},
         {{29, 31, 33, 35}, {24, 22, 26, 20}},
     };
+    leaderCount_ = 0;
+    for (uint8_t r = 0; r < kAddressCount; ++r) {
+        uint32_t nearest = words;
+        for (uint8_t a = 0; a < kAddressCount; ++a) {
+            const uint32_t below =
+                offsets_[r] >= offsets_[a] ? offsets_[r] - offsets_[a] : offsets_[r] + words - offsets_[a];
+            if (a != r && (below != 0 || a < r)) {
+                nearest = std::min(nearest, below);
+            }
+        }
+        if (nearest > kFollowWords) {
+            leaders_[static_cast<size_t>(leaderCount_++)] = r;
+        }
+    }
     paired_ = std::none_of(std::begin(kReordered), std::end(kReordered), [&](const ReorderedStep& step) {
         return anyShared(offsets_, step.rightReads, step.leftWrites);
     });
@@ -438,17 +471,17 @@ LX62_REVERB_CLONES void CEmuSReverb::processPaired(const double* input, double* 
         const int32_t run = placeWords(p, frames - frame, word);
         // The 74 words move through memory at one word a sample, too many streams for the
         // hardware to follow: the cache lines a few samples ahead are asked for in advance.
-        for (double* w : word) {
+        for (int32_t l = 0; l < leaderCount_; ++l) {
             for (int32_t ahead = 0; ahead < kPrefetchWords; ahead += kWordsPerLine) {
-                prefetchBelow(w, ahead);
+                prefetchBelow(word[leaders_[static_cast<size_t>(l)]], ahead);
             }
         }
         const double* in = input + 2 * frame;
         double* out = output + 2 * frame;
         for (int32_t i = 0; i < run; ++i, in += 2, out += 2) {
             if (i % kWordsPerLine == 0) {
-                for (double* w : word) {
-                    prefetchBelow(w, i + kPrefetchWords);
+                for (int32_t l = 0; l < leaderCount_; ++l) {
+                    prefetchBelow(word[leaders_[static_cast<size_t>(l)]], i + kPrefetchWords);
                 }
             }
             const auto M = [&](size_t l, size_t r) { return Lanes{word[l][-i], word[r][-i]}; };
@@ -600,6 +633,44 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
     // addresses base[r][j], so each stage walks up through memory.
     std::array<double*, kAddressCount> base{};
     HalfChunk halves[2];
+    // The three recursive filters (input, tank, output) each wait for their own previous frame. They
+    // run in one loop, so that their waits overlap: the input filters kInputAhead frames ahead of
+    // the chunk in hand, the output filters one chunk behind it. The input filters' results wait
+    // in a ring of frames, numbered from the start of the call.
+    constexpr int32_t kInputAhead = kMaxChunkFrames;
+    constexpr int32_t kRingFrames = 4 * kMaxChunkFrames;
+    Lanes ringX[kRingFrames];
+    Lanes ringG[kRingFrames];
+    int32_t filtered = 0;
+    const auto inputStep = [&](int32_t f) LX62_INLINE {
+        const double nl = noise_.draw();
+        const double nr = noise_.draw();
+        const Lanes x = (Lanes{input[2 * f], input[2 * f + 1]} + Lanes{nl, nr}) * k[kIn];
+        const Lanes h = k[kH0] * x + k[kH1] * sx + k[kH2] * sh;
+        const Lanes g = k[kG0] * h + k[kG1] * sh + k[kG2] * sg;
+        sx = x;
+        sh = h;
+        sg = g;
+        ringX[f & (kRingFrames - 1)] = x;
+        ringG[f & (kRingFrames - 1)] = g;
+    };
+    // The chunk before the one in hand, whose output filters have not run yet.
+    int32_t behindStart = 0;
+    int32_t behindFrames = 0;
+    const auto outputStep = [&](int32_t i) LX62_INLINE {
+        const int32_t j = behindFrames - 1 - i;
+        const int32_t f = behindStart + i;
+        const Lanes o = {halves[0].o[j], halves[1].o[j]};
+        const Lanes x = ringX[f & (kRingFrames - 1)];
+        const Lanes r = Lanes{halves[0].preR[j], halves[1].preR[j]} + k[kR2] * sr;
+        sr = r;
+        const Lanes y = (k[kOutWet] * (k[kOutR] * r + k[kOutO] * o) + k[kOutDry] * x) * k[kOutGain];
+        output[2 * f] = y[0];
+        output[2 * f + 1] = y[1];
+    };
+    for (; filtered < std::min(frames, kInputAhead); ++filtered) {
+        inputStep(filtered);
+    }
 
     for (int32_t frame = 0; frame < frames;) {
         const int32_t run = placeWords(p, frames - frame, word);
@@ -607,14 +678,13 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
             const int32_t n = std::min(chunk_, run - start);
             for (size_t r = 0; r < base.size(); ++r) {
                 base[r] = word[r] - start - (n - 1);
-                // The next chunk's words, asked for now: 74 streams are more than the hardware
-                // follows on its own.
-                for (int32_t ahead = 1; ahead <= n; ahead += kWordsPerLine) {
-                    prefetchBelow(base[r], ahead);
-                }
             }
-            const double* in = input + 2 * (frame + start);
-            double* out = output + 2 * (frame + start);
+            // The next chunk's words, asked for now: 74 streams are more than the hardware
+            // follows on its own.
+            for (int32_t l = 0; l < leaderCount_; ++l) {
+                prefetchChunkBelow(base[leaders_[static_cast<size_t>(l)]]);
+            }
+            const int32_t chunkStart = frame + start;
             // body(registers, coefficients, work arrays, j, lanes) of each half in turn, left first,
             // for the chunk's frames in blocks.
             const auto eachHalf = [&](auto&& body) LX62_INLINE {
@@ -626,19 +696,10 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                 }
             };
 
-            // Input and input filters, frame by frame.
+            // The input filters' results of the chunk's frames.
             for (int32_t i = 0; i < n; ++i) {
                 const int32_t j = n - 1 - i;
-                const double nl = noise_.draw();
-                const double nr = noise_.draw();
-                const Lanes x = (Lanes{in[2 * i], in[2 * i + 1]} + Lanes{nl, nr}) * k[kIn];
-                const Lanes h = k[kH0] * x + k[kH1] * sx + k[kH2] * sh;
-                const Lanes g = k[kG0] * h + k[kG1] * sh + k[kG2] * sg;
-                sx = x;
-                sh = h;
-                sg = g;
-                halves[0].x[j] = x[0];
-                halves[1].x[j] = x[1];
+                const Lanes g = ringG[(chunkStart + i) & (kRingFrames - 1)];
                 halves[0].g[j] = g[0];
                 halves[1].g[j] = g[1];
             }
@@ -730,7 +791,10 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
             sp = Lanes{halves[0].pp[0], halves[1].pp[0]};
             sm = Lanes{halves[0].m52[0], halves[1].m52[0]};
             ssc = Lanes{halves[0].sc[0], halves[1].sc[0]};
-            for (int32_t i = 0; i < n; ++i) {
+            // With them, the input filters of the frames ahead and the output filters of the chunk
+            // before.
+            const int32_t ahead = std::min(frames, chunkStart + n + kInputAhead) - filtered;
+            const auto tankStep = [&](int32_t i) LX62_INLINE {
                 const int32_t j = n - 1 - i;
                 const Lanes q = Lanes{halves[0].preQ[j], halves[1].preQ[j]} + k[kQ2] * sq;
                 sq = q;
@@ -745,6 +809,21 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                     halves[half].f[j] = f[half];
                     halves[half].shelved[j] = shelved[half];
                 }
+            };
+            const int32_t together = std::min({n, ahead, behindFrames});
+            for (int32_t i = 0; i < together; ++i) {
+                inputStep(filtered + i);
+                outputStep(i);
+                tankStep(i);
+            }
+            for (int32_t i = together; i < ahead; ++i) {
+                inputStep(filtered + i);
+            }
+            for (int32_t i = together; i < behindFrames; ++i) {
+                outputStep(i);
+            }
+            for (int32_t i = together; i < n; ++i) {
+                tankStep(i);
             }
 
             // The late mixes, and the writes that wait for the filters.
@@ -773,20 +852,16 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                              store(T.preR + j, c[kR0] * load<V>(T.o + j) + c[kR1] * load<V>(T.o + j + 1));
                          });
             so = Lanes{halves[0].o[0], halves[1].o[0]};
-            for (int32_t i = 0; i < n; ++i) {
-                const int32_t j = n - 1 - i;
-                const Lanes o = {halves[0].o[j], halves[1].o[j]};
-                const Lanes x = {halves[0].x[j], halves[1].x[j]};
-                const Lanes r = Lanes{halves[0].preR[j], halves[1].preR[j]} + k[kR2] * sr;
-                sr = r;
-                const Lanes y = (k[kOutWet] * (k[kOutR] * r + k[kOutO] * o) + k[kOutDry] * x) * k[kOutGain];
-                out[2 * i] = y[0];
-                out[2 * i + 1] = y[1];
-            }
+            filtered += ahead;
+            behindStart = chunkStart;
+            behindFrames = n;
             start += n;
         }
         frame += run;
         p = (p + words - static_cast<uint32_t>(run)) % words;
+    }
+    for (int32_t i = 0; i < behindFrames; ++i) {
+        outputStep(i);
     }
 
     keepPairedStates(state_, {sx, sh, sg, sp, sq, sm, sf, ssc, sd, ssh, so, sr});

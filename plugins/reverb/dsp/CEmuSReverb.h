@@ -75,6 +75,9 @@ private:
     // coefficients of the left and right halves side by side (the network's factors of 2 and 4
     // folded in: scaling by a power of two is exact).
     std::array<uint32_t, kAddressCount> offsets_{};
+    // The registers whose cache lines are asked for ahead: one of each set on the same word.
+    std::array<uint8_t, kAddressCount> leaders_{};
+    int32_t leaderCount_ = 0;
     std::array<Lanes, kCoefficientPairs> pairs_{};
     bool paired_ = false;
     int32_t chunk_ = 0;
