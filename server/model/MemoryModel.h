@@ -20,11 +20,12 @@ inline constexpr uint32_t Relative = 2; // add the value to the current one
 inline constexpr uint32_t Force = 4;    // record and run rules even when no byte changed
 } // namespace writeflag
 
-// Write options: which change sets a write records.
+// Write options: which change sets a write records, and whether the dependent rules run.
 namespace writeoption {
 inline constexpr uint32_t RecordSet4 = 2;
 inline constexpr uint32_t Notify = 4; // change sets 3 and 5
 inline constexpr uint32_t All = RecordSet4 | Notify;
+inline constexpr uint32_t NoRules = 8; // a value as the device holds it: its own rules have run
 } // namespace writeoption
 
 enum class ModelResult : int32_t

@@ -38,7 +38,7 @@ void writeHeader(uint8_t* header, std::string_view name, uint32_t payloadSize)
 }
 
 // Writes the values the reader hands out into the model.
-ChunkResult loadValues(MemoryModel& model, ChunkReader& reader)
+ChunkResult loadValues(MemoryModel& model, ChunkReader& reader, uint32_t options)
 {
     ChunkEntry entry;
     while (reader.next(entry)) {
@@ -48,12 +48,24 @@ ChunkResult loadValues(MemoryModel& model, ChunkReader& reader)
             for (uint32_t index = 0; index < entry.arrayCount; ++index) {
                 // A value the model refuses (element or index beyond the parameter) is dropped.
                 model.write(*entry.target, static_cast<uint16_t>(element), static_cast<uint16_t>(index),
-                            entry.value(element, index), writeflag::Clamp, writeoption::All);
+                            entry.value(element, index), writeflag::Clamp, options);
             }
         }
     }
-    if (reader.result() != ChunkResult::Ok)
-        return reader.result();
+    return reader.result();
+}
+
+ChunkResult loadValues(MemoryModel& model, std::span<const uint8_t> buffer, std::string_view name,
+                       SceneChunk::Source source)
+{
+    ChunkReader reader(buffer, name);
+    if (const ChunkResult read = loadValues(model, reader, writeoption::All); read != ChunkResult::Ok)
+        return read;
+    if (source == SceneChunk::Source::Device) {
+        // The device's own values over what the rules derived from those before them.
+        ChunkReader again(buffer, name);
+        loadValues(model, again, writeoption::All | writeoption::NoRules);
+    }
     // Nothing can be inserted at the high sample rates, whatever the chunk held.
     if (model.valueOf(param::SysFsCode) > 3) {
         EffectResources effects(model);
@@ -144,17 +156,17 @@ ChunkResult SceneChunk::write(const MemoryModel& model, std::span<uint8_t> buffe
     return ChunkResult::Ok;
 }
 
-ChunkResult SceneChunk::read(MemoryModel& model, std::span<const uint8_t> buffer, std::string_view name)
+ChunkResult SceneChunk::read(MemoryModel& model, std::span<const uint8_t> buffer, std::string_view name,
+                             Source source)
 {
-    ChunkReader reader(buffer, name);
-    if (reader.result() != ChunkResult::Ok)
+    if (const ChunkReader reader(buffer, name); reader.result() != ChunkResult::Ok)
         return reader.result();
 
     // Load into a scratch copy and commit only a chunk that reads to its end.
     std::array<uint8_t, kImageSize> scratchImage;
     MemoryModel scratch(scratchImage.data());
     scratch.assign(model);
-    const ChunkResult result = loadValues(scratch, reader);
+    const ChunkResult result = loadValues(scratch, buffer, name, source);
     if (result == ChunkResult::Ok)
         model.assign(scratch);
     return result;

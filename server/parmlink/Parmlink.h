@@ -8,6 +8,7 @@
 #include "platform/kernel/CriticalSection.h"
 #include "protocol/ParamDescriptor.h"
 #include "server/model/MemoryModel.h"
+#include "server/model/SceneChunk.h"
 #include "server/model/SentChanges.h"
 #include "server/parmlink/ObserverList.h"
 #include "server/receive/DeviceDumps.h"
@@ -131,7 +132,8 @@ private:
     // Sets the modified flag after a write that notified something, for a scene parameter.
     void noteSceneChange(uint16_t param, bool notified);
     // Reads a chunk into the current image, whole or not at all; no notification.
-    HRESULT loadChunk(const uint8_t* chunk, uint32_t size, const char* name);
+    HRESULT loadChunk(const uint8_t* chunk, uint32_t size, const char* name,
+                      SceneChunk::Source source = SceneChunk::Source::Host);
     HRESULT makeChunk(uint8_t** chunk, uint32_t* size, ParamList list, const char* name);
     // The unit as its morph position gives it, in a scratch image copied from the current one.
     bool morphScratch(uint16_t unit, std::array<uint8_t, kImageSize>& scratch);
