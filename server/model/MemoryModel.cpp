@@ -229,7 +229,7 @@ ModelResult MemoryModel::writeOne(const ParamDescriptor& d, uint16_t element, ui
     recordElement(d, element, sets);
 
     const RuleOutcome rules =
-        (options & writeoption::RulesRun) != 0
+        (options & writeoption::NoRules)
             ? RuleOutcome{}
             : DependentRules::run(*this, RuleInput{flags, element, &d, oldValue, newValue, index, suppress});
     recordChangedBlocks(static_cast<uint32_t>(d.blockMask) | rules.blocks, options);

@@ -20,13 +20,12 @@ inline constexpr uint32_t Relative = 2; // add the value to the current one
 inline constexpr uint32_t Force = 4;    // record and run rules even when no byte changed
 } // namespace writeflag
 
-// Write options: which change sets a write records, and whether its rules run.
+// Write options: which change sets a write records, and whether the dependent rules run.
 namespace writeoption {
 inline constexpr uint32_t RecordSet4 = 2;
 inline constexpr uint32_t Notify = 4; // change sets 3 and 5
 inline constexpr uint32_t All = RecordSet4 | Notify;
-// The value as the device's memory holds it, whose rules have run already: none run again.
-inline constexpr uint32_t RulesRun = 8;
+inline constexpr uint32_t NoRules = 8; // a value as the device holds it: its own rules have run
 } // namespace writeoption
 
 enum class ModelResult : int32_t

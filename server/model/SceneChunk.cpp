@@ -52,8 +52,20 @@ ChunkResult loadValues(MemoryModel& model, ChunkReader& reader, uint32_t options
             }
         }
     }
-    if (reader.result() != ChunkResult::Ok)
-        return reader.result();
+    return reader.result();
+}
+
+ChunkResult loadValues(MemoryModel& model, std::span<const uint8_t> buffer, std::string_view name,
+                       SceneChunk::Source source)
+{
+    ChunkReader reader(buffer, name);
+    if (const ChunkResult read = loadValues(model, reader, writeoption::All); read != ChunkResult::Ok)
+        return read;
+    if (source == SceneChunk::Source::Device) {
+        // The device's own values over what the rules derived from those before them.
+        ChunkReader again(buffer, name);
+        loadValues(model, again, writeoption::All | writeoption::NoRules);
+    }
     // Nothing can be inserted at the high sample rates, whatever the chunk held.
     if (model.valueOf(param::SysFsCode) > 3) {
         EffectResources effects(model);
@@ -145,19 +157,16 @@ ChunkResult SceneChunk::write(const MemoryModel& model, std::span<uint8_t> buffe
 }
 
 ChunkResult SceneChunk::read(MemoryModel& model, std::span<const uint8_t> buffer, std::string_view name,
-                             Values values)
+                             Source source)
 {
-    ChunkReader reader(buffer, name);
-    if (reader.result() != ChunkResult::Ok)
+    if (const ChunkReader reader(buffer, name); reader.result() != ChunkResult::Ok)
         return reader.result();
 
     // Load into a scratch copy and commit only a chunk that reads to its end.
     std::array<uint8_t, kImageSize> scratchImage;
     MemoryModel scratch(scratchImage.data());
     scratch.assign(model);
-    const uint32_t options =
-        values == Values::DeviceMemory ? writeoption::All | writeoption::RulesRun : writeoption::All;
-    const ChunkResult result = loadValues(scratch, reader, options);
+    const ChunkResult result = loadValues(scratch, buffer, name, source);
     if (result == ChunkResult::Ok)
         model.assign(scratch);
     return result;

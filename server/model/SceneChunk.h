@@ -31,21 +31,21 @@ public:
     // Writes the format and data sections of `list` from the model; `written` receives the length.
     static ChunkResult write(const MemoryModel& model, std::span<uint8_t> buffer, std::string_view name,
                              ParamList list, size_t* written = nullptr);
-    // What a chunk's values are to the image.
-    enum class Values
+    // Whose chunk is read: one the device is to take (its values go through the rules, as the
+    // device runs them on a bulk write), or one the device dumped: its memory as it is, where a
+    // value its rules once derived may since have been changed on its own (a Ratio turned after
+    // the Morph). The rules then only derive what the chunk does not carry, and every value it
+    // carries ends as the device holds it.
+    enum class Source
     {
-        // Changes the device makes too: the rules run on each value that changes, as on the device.
-        Changes,
-        // The device's memory as it is, its rules run: a rule run again on a value read before the
-        // value it drives (a morph position after the values it sets, a pairing after the channel)
-        // would overwrite what the device holds.
-        DeviceMemory,
+        Host,
+        Device,
     };
-    // Loads the named chunk into the model (Clamp, notifying; no partner writes). The buffer is
-    // outside input: it is walked by the protocol's ChunkReader, the reader the mixer's scene
-    // check uses too, and a chunk that is rejected leaves the model as it was.
+    // Loads the named chunk into the model (Clamp, notifying, rules run; no partner writes). The
+    // buffer is outside input: it is walked by the protocol's ChunkReader, the reader the mixer's
+    // scene check uses too, and a chunk that is rejected leaves the model as it was.
     static ChunkResult read(MemoryModel& model, std::span<const uint8_t> buffer, std::string_view name,
-                            Values values = Values::Changes);
+                            Source source = Source::Host);
 };
 
 } // namespace lx62::server

@@ -274,7 +274,7 @@ void Parmlink::take(uint32_t address, std::span<const uint8_t> chunk, uint32_t s
         const std::vector<SentChange> after = sentChanges_.answered(address, session);
         const char* name = address == kSceneAddress ? kCurrentSceneName : kAllName;
         if (FAILED(loadChunk(chunk.data(), static_cast<uint32_t>(chunk.size()), name,
-                             SceneChunk::Values::DeviceMemory)))
+                             SceneChunk::Source::Device)))
             return;
         // The device takes these after it answered, as the image took them.
         for (const SentChange& change : after)
@@ -554,7 +554,7 @@ HRESULT Parmlink::getMorphingTable(uint8_t** chunk, uint32_t* size)
     return makeChunk(chunk, size, kMorphingTableList, kMorphingTableName);
 }
 
-HRESULT Parmlink::loadChunk(const uint8_t* chunk, uint32_t size, const char* name, SceneChunk::Values values)
+HRESULT Parmlink::loadChunk(const uint8_t* chunk, uint32_t size, const char* name, SceneChunk::Source source)
 {
     if (!current_)
         return E_FAIL;
@@ -562,7 +562,7 @@ HRESULT Parmlink::loadChunk(const uint8_t* chunk, uint32_t size, const char* nam
         return E_POINTER;
     try {
         // A chunk that does not read to its end leaves the image as it was.
-        return SceneChunk::read(current_->model, std::span<const uint8_t>(chunk, size), name, values) ==
+        return SceneChunk::read(current_->model, std::span<const uint8_t>(chunk, size), name, source) ==
                        ChunkResult::Ok
                    ? S_OK
                    : E_FAIL;

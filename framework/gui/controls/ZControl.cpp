@@ -340,7 +340,19 @@ int32_t ZControl::getPageSteps() const
 
 void ZControl::normalizedToText(float value, char* buffer, int32_t length) const
 {
+    if (isValueUnknown() && buffer && length >= 0) {
+        const size_t n = std::min(valueUnknownText_.size(), static_cast<size_t>(length));
+        std::memcpy(buffer, valueUnknownText_.data(), n);
+        buffer[n] = '\0';
+        return;
+    }
     valueToText(toPlain(value), buffer, length);
+}
+
+void ZControl::setValueUnknownText(const char* text)
+{
+    valueUnknownText_ = text ? text : "";
+    setDirty(true);
 }
 
 void ZControl::valueToText(float plain, char* buffer, int32_t length) const

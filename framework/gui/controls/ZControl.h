@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 class ZParameterStorageBase;
 
@@ -77,6 +78,10 @@ public:
     // The buffer holds length + 1 bytes; a longer text is cut at length.
     virtual void normalizedToText(float value, char* buffer, int32_t length) const;
     virtual void valueToText(float plain, char* buffer, int32_t length) const;
+    // While a text is set, the control's value text reads it instead of the value, which it does
+    // not know (a linked device that is away); null shows the value again.
+    virtual void setValueUnknownText(const char* text);
+    bool isValueUnknown() const { return !valueUnknownText_.empty(); }
     virtual float toPlain(float value) const;
     virtual float toNormalized(float plain) const;
     // Through the storage when bound (it knows lists and switches), else value + step * steps *
@@ -124,6 +129,7 @@ private:
     float minimum_ = 0.0f;
     float maximum_ = 1.0f;
     ZToTextFunction textConverter_ = nullptr;
+    std::string valueUnknownText_;
     ZFromNormalizedFunction toPlainConverter_ = nullptr;
     ZToNormalizedFunction toNormalizedConverter_ = nullptr;
     bool resetClickEnabled_ = true;

@@ -1,5 +1,6 @@
 #include "framework/gui/panes/ZGuiEditor.h"
 
+#include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "framework/core/parameters/ZParameterStorageBase.h"
 #include "framework/gui/canvas/ZBitmap.h"
 #include "framework/gui/canvas/ZCanvas.h"
@@ -511,6 +512,36 @@ void ZGuiEditor::focusGained()
     dropPopup(false);
     onFocusGained();
 }
+
+void ZGuiEditor::takeInput(bool take)
+{
+    if (!take) {
+        focusLost();
+    }
+    if (root_) {
+        root_->setMouseEnabled(take);
+        root_->setWheelEnabled(take);
+        root_->setKeyEnabled(take);
+    }
+}
+
+void ZGuiEditor::followLinkedDevice(bool opening)
+{
+    const auto* storage = dynamic_cast<const ZK2XParameterStorage*>(storage_);
+    const bool away = storage && storage->isLinkedDeviceAway();
+    if (opening) {
+        linkedDeviceAway_ = false;
+    }
+    if (away == linkedDeviceAway_) {
+        return;
+    }
+    linkedDeviceAway_ = away;
+    takeInput(!away);
+    showLinkedDeviceAway(away);
+    setDirty(true);
+}
+
+void ZGuiEditor::showLinkedDeviceAway(bool) {}
 
 void ZGuiEditor::focusLost()
 {

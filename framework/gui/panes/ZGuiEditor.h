@@ -231,7 +231,18 @@ protected:
     // device's), and a poll must then give them the storage's.
     bool showsValue(size_t index, float value) const;
 
+    // The root view takes mouse, wheel and key input, or none: then an open value field or a held
+    // control ends unsent, so nothing reaches the host that a device could not play.
+    void takeInput(bool take);
+    // For editors that say themselves that the device a host linked the plug-in to is away (see
+    // ZK2XParameterStorage::isLinkedDeviceAway): called as the editor opens and on each idle; a
+    // change takes or stops the input and tells showLinkedDeviceAway.
+    void followLinkedDevice(bool opening);
+    // The editor's own way of saying it; nothing by default.
+    virtual void showLinkedDeviceAway(bool away);
+
 private:
+    bool linkedDeviceAway_ = false;
     // Takes (or gives back) the reference to the storage the editor shows.
     void holdStorage(bool hold);
     void forgetRoles(ZPane* pane);

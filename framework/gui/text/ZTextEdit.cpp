@@ -297,6 +297,12 @@ void ZTextEdit::updateText()
     setText(text);
 }
 
+void ZTextEdit::setValueUnknownText(const char* text)
+{
+    ZControl::setValueUnknownText(text);
+    updateText();
+}
+
 void ZTextEdit::setAnalyzer(ZTextAnalyzer* analyzer)
 {
     analyzer_.reset(analyzer);

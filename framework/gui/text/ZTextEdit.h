@@ -93,6 +93,8 @@ public:
     virtual void setText(const char* text);
     virtual void getText(char* buffer, int32_t length) const;
     virtual void updateText();
+    // The shown text follows at once.
+    void setValueUnknownText(const char* text) override;
     // Takes ownership; null returns to the default analyzer.
     virtual void setAnalyzer(ZTextAnalyzer* analyzer);
     virtual void setValueToTextCallback(ValueToTextCallback callback);

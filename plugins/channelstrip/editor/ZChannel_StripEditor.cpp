@@ -1016,18 +1016,9 @@ void ZChannel_StripEditor::focusHandOver(ZPane* next, ZPane* previous)
 
 void ZChannel_StripEditor::deviceAttached(bool attached)
 {
-    if (!attached) {
-        // An open value field or a held control ends unsent: nothing reaches the host that the
-        // device cannot play.
-        focusLost();
-    }
+    takeInput(attached);
     if (cover_) {
         attached ? cover_->hide() : cover_->show();
-    }
-    if (ZView* root = getRootView()) {
-        root->setMouseEnabled(attached);
-        root->setWheelEnabled(attached);
-        root->setKeyEnabled(attached);
     }
     setDirty(true);
 }

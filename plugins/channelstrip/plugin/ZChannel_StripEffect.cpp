@@ -89,6 +89,14 @@ void ZChannel_StripEffect::morph(int32_t index, float normalized)
     // undefined rows the device holds as its maxima, a restored scene, the device's panel).
     lx62::protocol::MorphRows deviceRows;
     ZChannel_StripStorage* strip = stripStorage();
+    // The device stands there already (its own change, or the image took the write): its values
+    // are the ones it plays, also where its panel turned one after the morph.
+    std::array<int32_t, lx62::protocol::kMorphParamCount> held{};
+    if (strip && strip->readDeviceFollowersAt(position, held)) {
+        for (int k = 0; k < kMorphColumns; ++k)
+            applyValue(k, held[size_t(k)]);
+        return;
+    }
     if (strip && strip->readDeviceMorphRows(deviceRows)) {
         const auto values = lx62::protocol::morphFollowers(deviceRows, position);
         for (int k = 0; k < kMorphColumns; ++k)

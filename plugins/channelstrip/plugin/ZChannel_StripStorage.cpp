@@ -300,4 +300,21 @@ bool ZChannel_StripStorage::readDeviceMorphRows(lx62::protocol::MorphRows& rows)
     return true;
 }
 
+bool ZChannel_StripStorage::readDeviceFollowersAt(
+    int32_t position, std::array<int32_t, lx62::protocol::kMorphParamCount>& values)
+{
+    ILXParmlink* provider = getProvider();
+    if (!provider || Korvat::ZProcessCall::active())
+        return false;
+    int32_t held = 0;
+    if (FAILED(provider->getValue(kFxMorphValue, getChannel(), &held, 0)) || held != position)
+        return false;
+    for (size_t column = 0; column < values.size(); ++column) {
+        if (FAILED(provider->getValue(lx62::protocol::kMorphControlledParams[column], getChannel(),
+                                      &values[column], 0)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace lx62::chstrip

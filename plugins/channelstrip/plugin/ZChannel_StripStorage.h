@@ -59,6 +59,10 @@ public:
     // wrote them (morph data, a restored scene, the device's panel); false without one. Inside a
     // process call, which never locks, the rows last read on another thread (false when none were).
     bool readDeviceMorphRows(lx62::protocol::MorphRows& rows);
+    // With a provider whose FX unit stands at morph `position`, outside a process call: the
+    // morph-controlled values as the device memory holds them (one turned on the panel after the
+    // morph included); false otherwise.
+    bool readDeviceFollowersAt(int32_t position, std::array<int32_t, lx62::protocol::kMorphParamCount>& values);
     // The morph-data library of the user's library folder, loaded when the storage is built.
     VLRD_Manager* getLibrary() const { return library_.get(); }
 

@@ -283,7 +283,7 @@ void ZHalcyraMultiTextView::sayDeviceAway(bool away)
     showChild(nullptr);
     for (int i = 0; i < getChildCount(); ++i) {
         if (auto* box = dynamic_cast<ZPluginFontTextEditControl*>(getChild(i))) {
-            box->setDeviceAway(away);
+            box->setValueUnknownText(away ? ZPluginFontTextEditControl::kDeviceAwayText : nullptr);
             if (away) {
                 box->show();
             }
@@ -291,22 +291,6 @@ void ZHalcyraMultiTextView::sayDeviceAway(bool away)
     }
     resetLastChangeTime();
     setDirty(true);
-}
-
-void ZPluginFontTextEditControl::setDeviceAway(bool away)
-{
-    deviceAway_ = away;
-    updateText();
-    setDirty(true);
-}
-
-void ZPluginFontTextEditControl::updateText()
-{
-    if (deviceAway_) {
-        setText(kDeviceAwayText);
-    } else {
-        ZFontTextEdit::updateText();
-    }
 }
 
 void ZHalcyraMultiTextView::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)

@@ -129,14 +129,11 @@ public:
     bool onClosePopup(bool commit) override;
     // Not owned.
     void setTextView(ZHalcyraMultiTextView* view) { textView_ = view; }
-    // While away the box reads kDeviceAwayText instead of its value.
+    // While the device is away the box reads this instead of its value.
     static constexpr const char* kDeviceAwayText = "OFFLINE";
-    void setDeviceAway(bool away);
-    void updateText() override;
 
 private:
     ZHalcyraMultiTextView* textView_ = nullptr;
-    bool deviceAway_ = false;
 };
 
 // The value boxes' view: the framework's, following the mouse at once, and holding a box that

@@ -1,6 +1,5 @@
 #include "plugins/guitaramp/editor/ZAmpSimCommonEditor.h"
 
-#include "framework/core/parameters/ZK2XParameterStorage.h"
 #include "framework/gui/controls/ZPicture.h"
 #include "framework/gui/panes/ZEditorWrapper.h"
 #include "framework/gui/text/ZTextAnalyzer.h"
@@ -84,8 +83,7 @@ void ZAmpSimCommonEditor::onOpen()
     buildAmpControls();
     createAboutBox();
     // Opened while the device is away: said from the first paint.
-    deviceAway_ = false;
-    followDevice();
+    followLinkedDevice(true);
 }
 
 void ZAmpSimCommonEditor::onClose()
@@ -97,29 +95,14 @@ void ZAmpSimCommonEditor::onClose()
 void ZAmpSimCommonEditor::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
 {
     ZOldHoverGuiEditor::onIdle(event, point, buttons, modifiers, time);
-    followDevice();
+    followLinkedDevice(false);
 }
 
-void ZAmpSimCommonEditor::followDevice()
+void ZAmpSimCommonEditor::showLinkedDeviceAway(bool away)
 {
-    const auto* storage = dynamic_cast<const ZK2XParameterStorage*>(getParameterStorage());
-    const bool away = storage && storage->isLinkedDeviceAway();
-    if (away == deviceAway_) {
-        return;
-    }
-    deviceAway_ = away;
-    if (away) {
-        focusLost();
-    }
-    if (ZView* root = getRootView()) {
-        root->setMouseEnabled(!away);
-        root->setWheelEnabled(!away);
-        root->setKeyEnabled(!away);
-    }
     if (textView_) {
         textView_->sayDeviceAway(away);
     }
-    setDirty(true);
 }
 
 void ZAmpSimCommonEditor::buildAmpControls()

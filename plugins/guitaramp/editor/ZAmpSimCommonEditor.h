@@ -40,8 +40,11 @@ public:
     void onOpen() override;
     // Forgets the value boxes (the text view deletes them).
     void onClose() override;
-    // The base; then the device link: see followDevice.
+    // The base; then the device link: see showLinkedDeviceAway.
     void onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
+    // While the device the plug-in is linked to is away, every value box says so; once it is
+    // back, the boxes show the values again.
+    void showLinkedDeviceAway(bool away) override;
 
     // The value boxes first (the knobs link to them), then knobs, selector, lamp, level strips
     // and label.
@@ -90,16 +93,11 @@ protected:
 
 private:
     void showLamp();
-    // While the device the plug-in is linked to is away, every value box says so and the editor
-    // takes no input (an open value field closes unsent); once it is back, the boxes show the
-    // values again.
-    void followDevice();
 
     std::string backgroundName_;
     int32_t bypassTag_ = kNoBypass;
     std::vector<ZPluginFontTextEditControl*> valueBoxes_;
     ZHalcyraMultiTextView* textView_ = nullptr;
-    bool deviceAway_ = false;
     bool audioActive_ = true;
     // BYPASS as the editor was last given it.
     bool bypassed_ = false;

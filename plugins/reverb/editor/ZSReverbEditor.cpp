@@ -156,6 +156,25 @@ void ZSReverbEditor::onOpen()
     setReverbType(storage != nullptr ? storage->getBuild().type : 0);
     setZoom(storage != nullptr ? storage->getZoomIndex() : 4);
     setParameterBoxOpen(storage != nullptr ? storage->isParameterBoxOpen() : true);
+    // Opened while the device is away: said from the first paint.
+    followLinkedDevice(true);
+}
+
+void ZSReverbEditor::onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time)
+{
+    ZOldHoverGuiEditor::onIdle(event, point, buttons, modifiers, time);
+    followLinkedDevice(false);
+}
+
+void ZSReverbEditor::showLinkedDeviceAway(bool away)
+{
+    ZTemplateObjectCollection<ZControl>& controls = getControlList();
+    for (int i = 0; i < controls.count(); ++i) {
+        ZControl* control = controls.get(i);
+        if (control != nullptr && control->getTag() >= 0 && control->getTag() < kValueTagCount) {
+            control->setValueUnknownText(away ? kDeviceAwayText : nullptr);
+        }
+    }
 }
 
 ZSReverbStorage* ZSReverbEditor::reverbStorage() const

@@ -21,6 +21,8 @@ class ZSReverbEditor : public ZOldHoverGuiEditor
 public:
     static constexpr int32_t kWidth = 530;
     static constexpr int32_t kHeight = 450;
+    // Tags 0 .. kValueTagCount - 1: the handle and the value field of the parameter of that index.
+    static constexpr int32_t kValueTagCount = 10;
     // Tags besides the parameters' own.
     static constexpr int32_t kZoomMenuTag = 1000;
     static constexpr int32_t kZoomOutTag = 1001;
@@ -49,6 +51,13 @@ public:
     void setParameter(int32_t index, float value) override;
     void onOpen() override;
     void onClose() override;
+    // The base; then the device link (see showLinkedDeviceAway).
+    void onIdle(ZEvent& event, const ZPoint& point, int buttons, int modifiers, uint32_t time) override;
+    // While the device the plug-in is linked to is away, the handles' and fields' value texts
+    // read kDeviceAwayText (the reverb's fonts hold digits and units only): the values the
+    // device plays are not known. Once it is back they show the values again.
+    void showLinkedDeviceAway(bool away) override;
+    static constexpr const char* kDeviceAwayText = "--";
 
     ZSReverbGraph* getGraph() const { return graph_; }
     ZSReverbParaBox* getParameterBox() const { return parameterBox_; }

@@ -288,6 +288,54 @@ TEST_F(ParmlinkEndToEnd, TheComponentWorksTheDevice)
     EXPECT_EQ(50, value);
 }
 
+// The device's panel changes values while the device says nothing (a stall), then the whole memory
+// is read: the image holds what the device holds, also where the panel turned a value that one of
+// the device's rules had derived before (a compressor value after the unit's morph position, which
+// the memory holds after it). Each row from device values unlike the defaults.
+TEST_F(ParmlinkEndToEnd, AReadOfTheWholeMemoryLeavesTheImageAtTheDevicesMemory)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<std::string> panel;
+    };
+    const Row rows[] = {
+        {"morph, then the ratio it moved", {"set 54 0 114", "set 47 0 51"}},
+        {"morph, then two values it moved, on the second unit", {"set 54 1 37", "set 45 1 200", "set 53 1 3"}},
+        {"a value it moves, then morph", {"set 47 0 51", "set 54 0 90"}},
+        {"reverb type, then its time; amp type, then its gain",
+         {"set 65 0 2", "set 66 0 40", "set 102 0 1", "set 121 0 7"}},
+    };
+    createAndConnect();
+    handShake();
+    roundTrip();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        device.mustControl("set 54 0 60");
+        device.mustControl("set 54 1 75");
+        device.mustControl("set 47 0 92");
+        roundTrip();
+        device.mustControl("silent on");
+        for (const std::string& command : row.panel)
+            device.mustControl(command);
+        device.mustControl("silent off");
+        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0));
+        roundTrip();
+        std::vector<std::string> differences;
+        for (const auto& [address, held] : device.memory()) {
+            int32_t value = 0;
+            if (FAILED(link->getValue(address.param, address.element, &value, address.index)) ||
+                value != held.value) {
+                differences.push_back(held.name + " " + std::to_string(address.param) + " element " +
+                                      std::to_string(address.element) + " index " +
+                                      std::to_string(address.index) + ": device " +
+                                      std::to_string(held.value) + ", image " + std::to_string(value));
+            }
+        }
+        EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+    }
+}
+
 TEST_F(ParmlinkEndToEnd, AfterAnUnplugEveryEditSaysItWasNotSentUntilTheClientConnectsAgain)
 {
     createAndConnect();

@@ -258,11 +258,13 @@ INSTANTIATE_TEST_SUITE_P(KnobMode, MorphInEveryKnobMode, ::testing::Values(0, 1,
                          });
 
 // An editor while the linked device is away: opened so, left open when it went (also with a value
-// field open), or closed and opened again. The channel strip shows its "not attached" cover, an amp
-// says the device's absence in every value box (the value box far from the pointer shows, and shows
-// something else once the device is back); a person's drag on a knob and a Return reach nobody;
-// once the device is back the host holds the device's value. Headless, and in a real window on
-// the test's Xvfb (with and without a window manager).
+// field open or, in a reverb, whose fields take drags only, a press held on one), or closed and
+// opened again. The channel strip shows its
+// "not attached" cover; an amp says the device's absence in every value box, a reverb in every value
+// field (the box or field far from the pointer shows, and shows something else once the device is
+// back); a person's drag on a knob or field and a Return reach nobody; once the device is back the
+// host holds the device's value. Headless, and in a real window on the test's Xvfb (with and without
+// a window manager).
 enum class Away
 {
     kAtOpen,
@@ -271,42 +273,68 @@ enum class Away
     kAndReopened,
 };
 
-struct AwayCase
+enum class Said
+{
+    kCover,      // the channel strip's cover
+    kValueTexts, // the amps' value boxes, the reverbs' value fields
+};
+
+struct AwayEditor
 {
     const char* name;
-    bool strip; // the channel strip (its cover), else an amp (its value boxes)
+    Said said;
     const char* bundle;
     std::vector<std::string> setUp;
     ParamID id;
     uint16_t deviceId;
     int32_t deviceValue;
-    int knob[2];  // the parameter's knob, dragged upward
-    int field[2]; // where a double click opens its value field
+    int knob[2];    // the parameter's knob or field, dragged upward
+    int field[2];   // where a double click opens its value field (0 clicks: a press held there)
+    int clicks;
+    int farBox[4];  // a value box or field far from the pointer
+};
+
+struct AwayCase
+{
+    std::string name;
+    const AwayEditor* editor;
     Away when;
 };
 
-const std::vector<std::string> kStripSetUp{"set 44 0 40"};
-const std::vector<std::string> kLeadSetUp{"set 102 0 2", "set 140 0 30"};
+// A reverb: the device's type first (it sets the type's values), then a Reverb Time unlike them;
+// the pointer on the Reverb Time field, the Low Freq field far from it.
+AwayEditor reverb(const char* name, const char* bundle, int type)
+{
+    return {name,  Said::kValueTexts, bundle, {"set 65 0 " + std::to_string(type), "set 66 0 40"}, 0, 66, 40,
+            {336, 36}, {336, 36}, 0, {452, 92, 494, 101}};
+}
 
-const AwayCase kAwayCases[] = {
-    {"StripOpenedAway", true, LX62_CHSTRIP_S_BUNDLE, kStripSetUp, 0, 44, 40, {202, 191}, {202, 226}, Away::kAtOpen},
-    {"StripAwayAfterOpening", true, LX62_CHSTRIP_S_BUNDLE, kStripSetUp, 0, 44, 40, {202, 191}, {202, 226},
-     Away::kAfterOpening},
-    {"StripAwayWithAFieldOpen", true, LX62_CHSTRIP_S_BUNDLE, kStripSetUp, 0, 44, 40, {202, 191}, {202, 226},
-     Away::kWithFieldOpen},
-    {"StripAwayAndReopened", true, LX62_CHSTRIP_S_BUNDLE, kStripSetUp, 0, 44, 40, {202, 191}, {202, 226},
-     Away::kAndReopened},
-    {"AmpOpenedAway", false, LX62_AMP_LEAD_BUNDLE, kLeadSetUp, 1, 140, 30, {158, 105}, {158, 105}, Away::kAtOpen},
-    {"AmpAwayAfterOpening", false, LX62_AMP_LEAD_BUNDLE, kLeadSetUp, 1, 140, 30, {158, 105}, {158, 105},
-     Away::kAfterOpening},
-    {"AmpAwayWithAFieldOpen", false, LX62_AMP_LEAD_BUNDLE, kLeadSetUp, 1, 140, 30, {158, 105}, {158, 105},
-     Away::kWithFieldOpen},
-    {"AmpAwayAndReopened", false, LX62_AMP_LEAD_BUNDLE, kLeadSetUp, 1, 140, 30, {158, 105}, {158, 105},
-     Away::kAndReopened},
+const AwayEditor kAwayEditors[] = {
+    {"Strip", Said::kCover, LX62_CHSTRIP_S_BUNDLE, {"set 44 0 40"}, 0, 44, 40, {202, 191}, {202, 226}, 2, {}},
+    // The lead amp's GAIN; its OUTPUT value box is the far one.
+    {"Amp", Said::kValueTexts, LX62_AMP_LEAD_BUNDLE, {"set 102 0 2", "set 140 0 30"}, 1, 140, 30, {158, 105},
+     {158, 105}, 2, {582, 142, 633, 153}},
+    reverb("Hall", LX62_REVERB_HALL_BUNDLE, 0),
+    reverb("Room", LX62_REVERB_ROOM_BUNDLE, 1),
+    reverb("Plate", LX62_REVERB_PLATE_BUNDLE, 2),
 };
 
-// The lead amp's OUTPUT value box, far from the GAIN knob the pointer ends on.
-constexpr int kFarBox[4] = {582, 142, 633, 153};
+std::vector<AwayCase> awayCases()
+{
+    const std::pair<Away, const char*> moments[] = {
+        {Away::kAtOpen, "OpenedAway"},
+        {Away::kAfterOpening, "AwayAfterOpening"},
+        {Away::kWithFieldOpen, "AwayWithAFieldOpen"},
+        {Away::kAndReopened, "AwayAndReopened"},
+    };
+    std::vector<AwayCase> cases;
+    for (const AwayEditor& editor : kAwayEditors) {
+        for (const auto& [when, moment] : moments) {
+            cases.push_back({std::string(editor.name) + moment, &editor, when});
+        }
+    }
+    return cases;
+}
 
 class EditorAway : public HostBesideTheDevice, public ::testing::WithParamInterface<AwayCase>
 {
@@ -346,23 +374,28 @@ protected:
         return opaque > 0 ? double(same) / opaque : 0.0;
     }
 
-    static std::vector<uint32_t> farBox(const lx62::testing::Picture& shown)
+    static std::vector<uint32_t> farBox(const AwayEditor& e, const lx62::testing::Picture& shown)
     {
         std::vector<uint32_t> area;
-        for (int y = kFarBox[1]; y < kFarBox[3]; ++y) {
-            for (int x = kFarBox[0]; x < kFarBox[2]; ++x) {
+        for (int y = e.farBox[1]; y < e.farBox[3]; ++y) {
+            for (int x = e.farBox[0]; x < e.farBox[2]; ++x) {
                 area.push_back(shown.at(x, y));
             }
         }
         return area;
     }
 
-    void openField(const AwayCase& c)
+    void openField(const AwayEditor& c)
     {
-        editor->mouseDown(c.field[0], c.field[1]);
-        editor->mouseUp(c.field[0], c.field[1]);
-        editor->mouseDown(c.field[0], c.field[1]);
-        editor->mouseUp(c.field[0], c.field[1]);
+        if (c.clicks == 0) {
+            editor->mouseDown(c.field[0], c.field[1]);
+            turn();
+            return;
+        }
+        for (int i = 0; i < c.clicks; ++i) {
+            editor->mouseDown(c.field[0], c.field[1]);
+            editor->mouseUp(c.field[0], c.field[1]);
+        }
         for (int i = 0; i < 10; ++i) {
             turn();
         }
@@ -374,25 +407,27 @@ protected:
 
 TEST_P(EditorAway, SaysSoTakesNothingAndFollowsTheDeviceOnceItIsBack)
 {
-    const AwayCase& c = GetParam();
+    const Away when = GetParam().when;
+    const AwayEditor& c = *GetParam().editor;
+    const std::string name = GetParam().name;
     std::vector<std::string> before = c.setUp;
-    if (c.when == Away::kAtOpen) {
+    if (when == Away::kAtOpen) {
         before.push_back("unplug");
     }
-    ASSERT_NO_FATAL_FAILURE(linkAndRun(std::string("away") + c.name, c.bundle, true, before, c.when == Away::kAtOpen));
+    ASSERT_NO_FATAL_FAILURE(linkAndRun("away" + name, c.bundle, true, before, when == Away::kAtOpen));
     IPtr<IEditController2> knobs;
     ASSERT_EQ(plugin->getController()->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&knobs)),
               kResultOk);
     knobs->setKnobMode(2);
-    if (c.when != Away::kAtOpen) {
+    if (when != Away::kAtOpen) {
         ASSERT_TRUE(turnUntil([&] { return shown(c.id) == c.deviceValue; }));
-        if (c.when == Away::kWithFieldOpen) {
+        if (when == Away::kWithFieldOpen) {
             openField(c);
         }
         device.mustControl("unplug");
         ASSERT_TRUE(turnUntil([&] { return !deviceLink->deviceFlag(); }));
     }
-    if (c.when == Away::kAndReopened) {
+    if (when == Away::kAndReopened) {
         editor.reset();
         ASSERT_NO_FATAL_FAILURE(openEditor());
     }
@@ -400,9 +435,9 @@ TEST_P(EditorAway, SaysSoTakesNothingAndFollowsTheDeviceOnceItIsBack)
     for (int i = 0; i < 20; ++i) {
         turn();
     }
-    const std::optional<lx62::testing::Picture> away = picture(std::string(c.name) + "-away");
+    const std::optional<lx62::testing::Picture> away = picture(name + "-away");
     ASSERT_TRUE(away);
-    if (c.strip) {
+    if (c.said == Said::kCover) {
         EXPECT_GT(coverShown(*away), 0.95) << "the cover is shown";
     }
     const size_t performed = countLogged("performEdit");
@@ -422,16 +457,16 @@ TEST_P(EditorAway, SaysSoTakesNothingAndFollowsTheDeviceOnceItIsBack)
     for (int i = 0; i < 20; ++i) {
         turn();
     }
-    const std::optional<lx62::testing::Picture> back = picture(std::string(c.name) + "-back");
+    const std::optional<lx62::testing::Picture> back = picture(name + "-back");
     ASSERT_TRUE(back);
-    if (c.strip) {
+    if (c.said == Said::kCover) {
         EXPECT_LT(coverShown(*back), 0.5) << "the cover is gone";
     } else {
-        EXPECT_NE(farBox(*away), farBox(*back)) << "the far value box said the device is away";
+        EXPECT_NE(farBox(c, *away), farBox(c, *back)) << "the far value box said the device is away";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Away, EditorAway, ::testing::ValuesIn(kAwayCases),
+INSTANTIATE_TEST_SUITE_P(Away, EditorAway, ::testing::ValuesIn(awayCases()),
                          [](const ::testing::TestParamInfo<AwayCase>& info) { return info.param.name; });
 
 } // namespace

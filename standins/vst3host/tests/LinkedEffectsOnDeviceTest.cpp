@@ -478,8 +478,8 @@ TEST_P(StripOnDevice, TheHostShowsTheFollowersTheDevicePlays)
 
 // Unplugged and plugged in again with the editor open, or linked and the editor opened while the
 // device was unplugged and then plugged in: the meters the editor asked for run once the device is
-// there, and a stall after its coming (the device silent while its panel turns Drive and Morph) is
-// read once the device answers again.
+// there, and a stall after its coming (the device silent while its panel turns Drive, Morph and then
+// Ratio, one of the values Morph moved) is read once the device answers again.
 TEST_P(StripOnDevice, OnceTheDeviceComesTheMetersRunAndAStallIsRead)
 {
     for (const bool awayAtTheStart : {false, true}) {
@@ -514,6 +514,7 @@ TEST_P(StripOnDevice, OnceTheDeviceComesTheMetersRunAndAStallIsRead)
         device.mustControl("silent on");
         device.mustControl("set 44 0 " + std::to_string(drive));
         device.mustControl("set 54 0 90");
+        device.mustControl("set 47 0 " + std::to_string(drive + 31));
         ASSERT_TRUE(turnUntil([&] { return deviceLink->deviceSilent(); })) << "the link never saw the stall";
         device.mustControl("silent off");
         EXPECT_TRUE(turnUntil([&] { return shown(kDrive) == drive && shown(kMorph) == 90; }))
