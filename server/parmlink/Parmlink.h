@@ -42,7 +42,9 @@ struct ParmlinkImage;
 // a pairing or the sample rate, a scene written over everything) a report sent before it did would
 // land in the wrong place, so the image asks for the device's whole memory right after, and takes
 // every dump with the changes it sent after the request made again over it (`SentChanges`): once
-// the answer is in, the image is the device's memory.
+// the answer is in, the image is the device's memory. A report of the device's panel that may have
+// been sent before the device took a change the image sent of the same value is settled the same
+// way: the device took whichever came last, so the image asks for its memory rather than guess.
 class Parmlink final : public ILXParmlink, public DeviceDumps
 {
 public:
@@ -102,6 +104,8 @@ public:
     // DeviceDumps.
     bool queueRequest(uint32_t address, uint32_t session, const std::function<bool()>& queue) override;
     void take(uint32_t address, std::span<const uint8_t> chunk, uint32_t session) override;
+    void takeReport(uint16_t param, uint16_t element, uint16_t index, int32_t value, uint16_t flags,
+                    uint32_t session) override;
 
 private:
     using MemObserverList = ObserverList<IMemObserver, true>;
@@ -125,7 +129,8 @@ private:
     // Under the lock: a change that went to the device (`sent` S_OK) is kept while a dump request
     // waits. A change after which the device moves its effect units asks for its memory.
     void noteSent(HRESULT sent, SentChange change);
-    void askDeviceMemory();
+    // S_OK when the request went to the device.
+    HRESULT askDeviceMemory();
     // Notifies the observers of every pending (parameter, element); true when anything was pending.
     bool dispatchChanges();
     void notifyObservers(uint16_t param, uint16_t element);
