@@ -77,6 +77,23 @@ void ZChannel_StripEffect::applyRow(int row)
         applyValue(k, table_[row * kMorphColumns + k]);
 }
 
+bool ZChannel_StripEffect::takeHeldFollowers(int32_t index, float normalized)
+{
+    ZParameterStorageBase* storage = getParameterStorage();
+    ZChannel_StripStorage* strip = stripStorage();
+    if (!storage || !strip)
+        return false;
+    // The device stands at this position already (its own change, or the image took the write):
+    // its values are the ones it plays, also where its panel turned one after the morph.
+    const int32_t position = plainToDeviceValue(storage->fromNormalized(index, normalized));
+    std::array<int32_t, lx62::protocol::kMorphParamCount> held{};
+    if (!strip->readDeviceFollowersAt(position, held))
+        return false;
+    for (int k = 0; k < kMorphColumns; ++k)
+        applyValue(k, held[size_t(k)]);
+    return true;
+}
+
 void ZChannel_StripEffect::morph(int32_t index, float normalized)
 {
     ZParameterStorageBase* storage = getParameterStorage();
@@ -89,14 +106,6 @@ void ZChannel_StripEffect::morph(int32_t index, float normalized)
     // undefined rows the device holds as its maxima, a restored scene, the device's panel).
     lx62::protocol::MorphRows deviceRows;
     ZChannel_StripStorage* strip = stripStorage();
-    // The device stands there already (its own change, or the image took the write): its values
-    // are the ones it plays, also where its panel turned one after the morph.
-    std::array<int32_t, lx62::protocol::kMorphParamCount> held{};
-    if (strip && strip->readDeviceFollowersAt(position, held)) {
-        for (int k = 0; k < kMorphColumns; ++k)
-            applyValue(k, held[size_t(k)]);
-        return;
-    }
     if (strip && strip->readDeviceMorphRows(deviceRows)) {
         const auto values = lx62::protocol::morphFollowers(deviceRows, position);
         for (int k = 0; k < kMorphColumns; ++k)
@@ -140,7 +149,8 @@ void ZChannel_StripEffect::updateParameter(int32_t index, float value)
                           storage->getNormalized(kCsCompressorBypass) >= 0.5f;
         setParameterSwitch(kCsBypass, both);
     } else if (index == kCsMorph) {
-        morph(index, value);
+        if (!takeHeldFollowers(index, value))
+            morph(index, value);
     } else if (index == kCsBypass) {
         const bool on = value >= 0.5f;
         setParameterSwitch(kCsEqualizerBypass, on);

@@ -52,6 +52,9 @@ public:
 
 private:
     void applyValue(int column, int value);
+    // A Morph change where the device already stands at that position: takes the followers as the
+    // device holds them (new morph data, whose rows the device has not applied yet, never does).
+    bool takeHeldFollowers(int32_t index, float normalized);
     void applyRow(int row);
     ZChannel_StripStorage* stripStorage() const;
 
