@@ -1870,8 +1870,29 @@ INSTANTIATE_TEST_SUITE_P(Knobs, EveryKnob, ::testing::ValuesIn(editorsWithKnobs(
                              return std::string(info.param.name);
                          });
 
-// The reverb in both hosts, whose controller may hand an older value back while its Reverb Time box
-// is held past the end of its range.
+// The value boxes a person holds past the end of their range while the device's report of a value
+// the host sent before comes back: the reverb's Reverb Time box, at the hall's own time when the
+// device took the reverb, and the strip's Drive field, at the device's own drive (each a row of
+// steps above the end). The editors of each in both hosts, where this program carries their maps.
+struct HeldBox
+{
+    const char* editor;
+    uint32_t id;
+    int x;
+    int y;
+};
+constexpr HeldBox kHeldBoxes[] = {{"Sonaris_HALL", 0, 338, 35},
+                                  {"BrandHost_Sonaris_HALL", 0, 338, 35},
+                                  {"ChStrip_m", 0, 202, 226},
+                                  {"BrandHost_ChStrip_m", 0, 202, 226}};
+
+const HeldBox* heldBox(const SessionEditor& editor)
+{
+    const auto box = std::find_if(std::begin(kHeldBoxes), std::end(kHeldBoxes),
+                                  [&](const HeldBox& b) { return std::string(b.editor) == editor.name; });
+    return box == std::end(kHeldBoxes) ? nullptr : box;
+}
+
 class HeldPastTheEnd : public PersonSession
 {
 };
@@ -1881,6 +1902,7 @@ TEST_P(HeldPastTheEnd, AnOlderValueComingBackBetweenTwoMovesSendsTheEndOnce)
     LX62_SKIP_WITHOUT_X_SERVER();
     ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
     const SessionEditor& editor = GetParam();
+    const HeldBox& box = *heldBox(editor);
     const std::string socket = lx62::device::testing::testSocketPath("held");
     ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
     ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("held").c_str(), 1);
@@ -1888,23 +1910,18 @@ TEST_P(HeldPastTheEnd, AnOlderValueComingBackBetweenTwoMovesSendsTheEndOnce)
     ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
     Session session(editor, device, person, std::string(editor.name) + "-held");
     ASSERT_EQ("", session.open(0));
-    // Reverb Time's box, at the hall's own time when the device took the reverb: a row of steps
-    // above the end.
-    EXPECT_EQ("", session.dragPastTheEndWhileAnOlderValueComesBack(0, 338, 35));
+    EXPECT_EQ("", session.dragPastTheEndWhileAnOlderValueComesBack(box.id, box.x, box.y));
 }
 
-// Only in the program that carries the reverb's maps: the hall in both hosts.
-std::vector<SessionEditor> hallEditors()
+std::vector<SessionEditor> heldBoxEditors()
 {
     std::vector<SessionEditor> editors = carriedEditors();
-    std::erase_if(editors, [](const SessionEditor& e) {
-        return std::string(e.name) != "BrandHost_Sonaris_HALL" && std::string(e.name) != "Sonaris_HALL";
-    });
+    std::erase_if(editors, [](const SessionEditor& e) { return heldBox(e) == nullptr; });
     return editors;
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HeldPastTheEnd);
-INSTANTIATE_TEST_SUITE_P(Hall, HeldPastTheEnd, ::testing::ValuesIn(hallEditors()),
+INSTANTIATE_TEST_SUITE_P(Boxes, HeldPastTheEnd, ::testing::ValuesIn(heldBoxEditors()),
                          [](const ::testing::TestParamInfo<SessionEditor>& info) {
                              return std::string(info.param.name);
                          });
