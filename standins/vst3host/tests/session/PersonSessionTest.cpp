@@ -708,6 +708,59 @@ public:
         }
     }
 
+    // The panel changes a value of the editor other than `deviceId` by one step; once the host shows
+    // it, the host's server has read every report the device sent before. Its device id, or none
+    // when the host never showed it.
+    std::optional<uint16_t> markReportsRead(uint16_t deviceId)
+    {
+        const auto marker = std::find_if(ids_.begin(), ids_.end(), [&](const auto& entry) {
+            const auto& descriptor = lx62::protocol::kParamTable[entry.second];
+            return entry.second != deviceId && descriptor.ruleSelector == 0 && !descriptor.isArray();
+        });
+        if (marker == ids_.end()) {
+            return std::nullopt;
+        }
+        const auto& range = lx62::protocol::kParamTable[marker->second];
+        const int32_t was = device_.value(marker->second, 0);
+        const int32_t value = was > range.minimum ? was - 1 : was + 1;
+        device_.mustControl("set " + std::to_string(marker->second) + " 0 " + std::to_string(value));
+        const bool shown = lx62::xtest::waitFor(
+            [&] {
+                const auto found = calls_.shown().find(marker->first);
+                return found != calls_.shown().end() && std::lround(found->second) == value;
+            },
+            [this] { drainHost(); }, kAgreePatience.count());
+        return shown ? std::optional<uint16_t>(marker->second) : std::nullopt;
+    }
+
+    // After `what` set parameter `id` to `value` and the panel changed `marker`: the host ends where
+    // the device is, the device holds `value`, and its whole memory changed nowhere else since
+    // `before`. "" or what failed.
+    std::string endsOnTheDevice(uint32_t id, const DeviceMemoryValues& before, uint16_t marker, int32_t value,
+                                const std::string& what)
+    {
+        const uint16_t deviceId = ids_.at(id);
+        std::string failed;
+        const auto fail = [&](const std::string& text) {
+            failed += (failed.empty() ? "" : "\n  and: ") + text;
+        };
+        const DeviceMemoryValues after = device_.memory();
+        if (const auto shown = calls_.shown().find(id);
+            shown == calls_.shown().end() || std::lround(shown->second) != device_.value(deviceId, 0)) {
+            fail("the host does not end where the device is: host " +
+                 (shown == calls_.shown().end() ? std::string("nothing") : std::to_string(shown->second)) +
+                 ", device " + std::to_string(device_.value(deviceId, 0)));
+        }
+        for (const std::string& line :
+             lx62::device::testing::memoryDifferences(before, after, {{deviceId, 0, 0}, {marker, 0, 0}})) {
+            fail("the device's memory changed where " + what + " meant nothing: " + line);
+        }
+        if (const auto held = after.find({deviceId, 0, 0}); held == after.end() || held->second.value != value) {
+            fail("the device does not hold " + std::to_string(value) + " after " + what);
+        }
+        return failed;
+    }
+
     // The person holds the button on parameter `id`'s value box at (x, y) and drags it down past the
     // end of its range, while a value the host sent earlier in the drag comes back between two moves:
     // the device reports the value the host sent it (its panel set to the value it holds), and the
@@ -796,24 +849,10 @@ public:
         // its box stay there.
         const std::vector<uint32_t> shownEnd = box();
         device_.mustControl("hold off");
-        const auto marker = std::find_if(ids_.begin(), ids_.end(), [&](const auto& entry) {
-            const auto& descriptor = lx62::protocol::kParamTable[entry.second];
-            return entry.second != deviceId && descriptor.ruleSelector == 0 && !descriptor.isArray();
-        });
-        if (marker == ids_.end()) {
+        const std::optional<uint16_t> marker = markReportsRead(deviceId);
+        if (!marker) {
             person_.release();
-            return "the editor has no second value to mark the device's reports with";
-        }
-        const auto& markerRange = lx62::protocol::kParamTable[marker->second];
-        const int32_t markerWas = device_.value(marker->second, 0);
-        const int32_t markerValue = markerWas > markerRange.minimum ? markerWas - 1 : markerWas + 1;
-        device_.mustControl("set " + std::to_string(marker->second) + " 0 " + std::to_string(markerValue));
-        if (!await([&] {
-                const auto shown = calls_.shown().find(marker->first);
-                return shown != calls_.shown().end() && std::lround(shown->second) == markerValue;
-            })) {
-            person_.release();
-            return "the panel's change after the older report did not reach the host";
+            return "no later panel change of a second value reached the host";
         }
         if (!hostShows(endValue) || !await([&] { return box() == shownEnd; })) {
             const auto shown = calls_.shown().find(id);
@@ -837,7 +876,9 @@ public:
         }
         std::string failed;
         const auto fail = [&](const std::string& text) {
-            failed += (failed.empty() ? "" : "\n  and: ") + text;
+            if (!text.empty()) {
+                failed += (failed.empty() ? "" : "\n  and: ") + text;
+            }
         };
         std::string sent;
         int ends = 0;
@@ -856,22 +897,70 @@ public:
         for (const std::string& fault : calls_.takeFaults()) {
             fail("gestures: " + fault);
         }
-        const DeviceMemoryValues after = device_.memory();
-        if (const auto shown = calls_.shown().find(id);
-            shown == calls_.shown().end() || std::lround(shown->second) != device_.value(deviceId, 0)) {
-            fail("the host does not end where the device is: host " +
-                 (shown == calls_.shown().end() ? std::string("nothing") : std::to_string(shown->second)) +
-                 ", device " + std::to_string(device_.value(deviceId, 0)));
-        }
-        for (const std::string& line : lx62::device::testing::memoryDifferences(
-                 before, after, {{deviceId, 0, 0}, {marker->second, 0, 0}})) {
-            fail("the device's memory changed where the drag meant nothing: " + line);
-        }
-        if (const auto held = after.find({deviceId, 0, 0});
-            held == after.end() || held->second.value != endValue) {
-            fail("the device does not hold the end " + std::to_string(endValue) + " after the drag");
-        }
+        fail(endsOnTheDevice(id, before, *marker, endValue, "the drag"));
         return failed;
+    }
+
+    // A value typed into parameter `id`'s field at (x, y) crosses a panel turn of the same value:
+    // the field open with `typed` in it, the panel turns the value (its report held on the device,
+    // `hold on`: a host that reads the device late), then Return, whose write the device takes
+    // last; the panel's report reaches the host's server once the device has taken the typed
+    // value. Each step waits for what it causes. The host, the editor's picture and the device
+    // end at the typed `value`, and the device's whole memory changed only there. "" or what failed.
+    std::string typeWhileThePanelTurnsIt(uint32_t id, int x, int y, const std::string& typed, int32_t value)
+    {
+        const uint16_t deviceId = ids_.at(id);
+        const auto await = [&](const std::function<bool()>& condition) {
+            return lx62::xtest::waitFor(
+                condition, [this] { drainHost(); }, kAgreePatience.count());
+        };
+        drainHost();
+        calls_.personIdle(false);
+        const DeviceMemoryValues before = device_.memory();
+        const int32_t was = device_.value(deviceId, 0);
+        driver_->play({Action::Kind::kEnter, x, y, x, y, 0, typed, ""});
+        if (!await([&] { return person_.focus() != keyboardAtRest_; })) {
+            return "the double-click opened no field to type into";
+        }
+        calls_.takePerforms();
+        calls_.takeFaults();
+        // The panel's value: unlike the one before and the one typed.
+        const auto& range = lx62::protocol::kParamTable[deviceId];
+        int32_t turned = (range.minimum + range.maximum) / 3;
+        while (turned == was || turned == value) {
+            ++turned;
+        }
+        device_.mustControl("hold on");
+        device_.mustControl("set " + std::to_string(deviceId) + " 0 " + std::to_string(turned));
+        driver_->play({Action::Kind::kKey, 0, 0, 0, 0, 0, "Return", {}});
+        std::optional<double> performed;
+        await([&] {
+            for (const auto& [which, plain] : calls_.takePerforms()) {
+                if (which == id) {
+                    performed = plain;
+                }
+            }
+            return performed.has_value();
+        });
+        if (!performed || std::lround(*performed) != value || !device_.waitForValue(deviceId, 0, value)) {
+            device_.mustControl("hold off");
+            return "the typed " + typed + " reached the host or the device late, or not as " +
+                   std::to_string(value) + " (the host performed " +
+                   (performed ? std::to_string(*performed) : std::string("nothing")) + ")";
+        }
+        device_.mustControl("hold off");
+        const std::optional<uint16_t> marker = markReportsRead(deviceId);
+        if (!marker) {
+            return "no later panel change of a second value reached the host";
+        }
+        await([&] { return disagreement().empty() && calls_.open().empty(); });
+        std::string failed = screen_->check(workFolder() / (tag_ + "-typed"), ScreenCheck::Input::kNone,
+                                            kFieldHoldMs, false);
+        for (const std::string& fault : calls_.takeFaults()) {
+            failed += (failed.empty() ? "" : "\n  and: ") + std::string("gestures: ") + fault;
+        }
+        const std::string ends = endsOnTheDevice(id, before, *marker, value, "the typed value");
+        return failed.empty() || ends.empty() ? failed + ends : failed + "\n  and: " + ends;
     }
 
     // Closes whatever is open and checks strictly (no gesture may stay open); then ends the host.
@@ -1870,30 +1959,75 @@ INSTANTIATE_TEST_SUITE_P(Knobs, EveryKnob, ::testing::ValuesIn(editorsWithKnobs(
                              return std::string(info.param.name);
                          });
 
-// The value boxes a person holds past the end of their range while the device's report of a value
-// the host sent before comes back: the reverb's Reverb Time box, at the hall's own time when the
-// device took the reverb, and the strip's Drive field, at the device's own drive (each a row of
-// steps above the end). The editors of each in both hosts, where this program carries their maps.
-struct HeldBox
+// One editor in its host beside a device of its own, where the device's panel turns a value the
+// person changes at the same moment.
+class Crossing : public PersonSession
+{
+protected:
+    // "" or why the device or the host did not start.
+    std::string open(const std::string& tag)
+    {
+        const std::string socket = lx62::device::testing::testSocketPath(tag);
+        ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
+        ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName(tag).c_str(), 1);
+        if (!device.start(socket)) {
+            return "lx62-device did not start";
+        }
+        session.emplace(GetParam(), device, person, std::string(GetParam().name) + "-" + tag);
+        return session->open(0);
+    }
+
+    DeviceProcess device;
+    std::optional<Session> session;
+};
+
+// The value box or field of each crossing, in both hosts where this program carries the editor's
+// maps: `typed` (for the crossing of a typed value) and the device's `value` for it.
+struct CrossingBox
 {
     const char* editor;
     uint32_t id;
     int x;
     int y;
+    const char* typed;
+    int32_t value;
 };
-constexpr HeldBox kHeldBoxes[] = {{"Sonaris_HALL", 0, 338, 35},
-                                  {"BrandHost_Sonaris_HALL", 0, 338, 35},
-                                  {"ChStrip_m", 0, 202, 226},
-                                  {"BrandHost_ChStrip_m", 0, 202, 226}};
 
-const HeldBox* heldBox(const SessionEditor& editor)
+// The person holds a value box past the end of its range while the device's report of a value the
+// host sent before comes back: the reverb's Reverb Time box, at the hall's own time when the device
+// took the reverb, and the strip's Drive field, at the device's own drive (each a row of steps above
+// the end).
+constexpr CrossingBox kHeldBoxes[] = {{"Sonaris_HALL", 0, 338, 35, "", 0},
+                                      {"BrandHost_Sonaris_HALL", 0, 338, 35, "", 0},
+                                      {"ChStrip_m", 0, 202, 226, "", 0},
+                                      {"BrandHost_ChStrip_m", 0, 202, 226, "", 0}};
+
+// A value typed into a field crosses the panel's turn of it: the strip's Drive field, 7.5 typed.
+constexpr CrossingBox kTypedFields[] = {{"ChStrip_m", 0, 202, 226, "7.5", 150},
+                                        {"BrandHost_ChStrip_m", 0, 202, 226, "7.5", 150}};
+
+template <size_t N>
+const CrossingBox* boxOf(const CrossingBox (&table)[N], const SessionEditor& editor)
 {
-    const auto box = std::find_if(std::begin(kHeldBoxes), std::end(kHeldBoxes),
-                                  [&](const HeldBox& b) { return std::string(b.editor) == editor.name; });
-    return box == std::end(kHeldBoxes) ? nullptr : box;
+    const auto box = std::find_if(std::begin(table), std::end(table),
+                                  [&](const CrossingBox& b) { return std::string(b.editor) == editor.name; });
+    return box == std::end(table) ? nullptr : box;
 }
 
-class HeldPastTheEnd : public PersonSession
+template <size_t N>
+std::vector<SessionEditor> editorsOf(const CrossingBox (&table)[N])
+{
+    std::vector<SessionEditor> editors = carriedEditors();
+    std::erase_if(editors, [&](const SessionEditor& e) { return boxOf(table, e) == nullptr; });
+    return editors;
+}
+
+std::string editorName(const ::testing::TestParamInfo<SessionEditor>& info)
+{
+    return info.param.name;
+}
+
+class HeldPastTheEnd : public Crossing
 {
 };
 
@@ -1901,29 +2035,28 @@ TEST_P(HeldPastTheEnd, AnOlderValueComingBackBetweenTwoMovesSendsTheEndOnce)
 {
     LX62_SKIP_WITHOUT_X_SERVER();
     ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
-    const SessionEditor& editor = GetParam();
-    const HeldBox& box = *heldBox(editor);
-    const std::string socket = lx62::device::testing::testSocketPath("held");
-    ::setenv("LX62_DEVICE_SOCKET", socket.c_str(), 1);
-    ::setenv("LX62_HANDOVER_PREFIX", lx62::kernel::testing::uniqueName("held").c_str(), 1);
-    DeviceProcess device;
-    ASSERT_TRUE(device.start(socket)) << "lx62-device did not start";
-    Session session(editor, device, person, std::string(editor.name) + "-held");
-    ASSERT_EQ("", session.open(0));
-    EXPECT_EQ("", session.dragPastTheEndWhileAnOlderValueComesBack(box.id, box.x, box.y));
-}
-
-std::vector<SessionEditor> heldBoxEditors()
-{
-    std::vector<SessionEditor> editors = carriedEditors();
-    std::erase_if(editors, [](const SessionEditor& e) { return heldBox(e) == nullptr; });
-    return editors;
+    const CrossingBox& box = *boxOf(kHeldBoxes, GetParam());
+    ASSERT_EQ("", open("held"));
+    EXPECT_EQ("", session->dragPastTheEndWhileAnOlderValueComesBack(box.id, box.x, box.y));
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HeldPastTheEnd);
-INSTANTIATE_TEST_SUITE_P(Boxes, HeldPastTheEnd, ::testing::ValuesIn(heldBoxEditors()),
-                         [](const ::testing::TestParamInfo<SessionEditor>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Boxes, HeldPastTheEnd, ::testing::ValuesIn(editorsOf(kHeldBoxes)), editorName);
+
+class TypedCrossesThePanel : public Crossing
+{
+};
+
+TEST_P(TypedCrossesThePanel, HostPictureAndDeviceEndAtTheValueTheDeviceTookLast)
+{
+    LX62_SKIP_WITHOUT_X_SERVER();
+    ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
+    const CrossingBox& field = *boxOf(kTypedFields, GetParam());
+    ASSERT_EQ("", open("typed"));
+    EXPECT_EQ("", session->typeWhileThePanelTurnsIt(field.id, field.x, field.y, field.typed, field.value));
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TypedCrossesThePanel);
+INSTANTIATE_TEST_SUITE_P(Fields, TypedCrossesThePanel, ::testing::ValuesIn(editorsOf(kTypedFields)), editorName);
 
 } // namespace
