@@ -39,8 +39,23 @@ CustomLineEdit::CustomLineEdit(QWidget* parent) : QLineEdit(parent)
 
 void CustomLineEdit::focusInEvent(QFocusEvent* event)
 {
-    m_savedText = text();
+    // The window coming back active resumes the edit; Escape still puts back what it began with.
+    if (event->reason() != Qt::ActiveWindowFocusReason) {
+        m_savedText = text();
+    }
     QLineEdit::focusInEvent(event);
+}
+
+void CustomLineEdit::focusOutEvent(QFocusEvent* event)
+{
+    // A window the window manager deactivates for a moment (a focus shuffle as another window
+    // maps or goes) keeps its edit: QLineEdit would finish it, and the person's next keys would
+    // reach the owner instead of the text.
+    if (event->reason() == Qt::ActiveWindowFocusReason) {
+        QWidget::focusOutEvent(event);
+        return;
+    }
+    QLineEdit::focusOutEvent(event);
 }
 
 void CustomLineEdit::keyReleaseEvent(QKeyEvent* event)
