@@ -1,6 +1,7 @@
 #include "standins/fxpanels/FxPanel.h"
 
 #include "interfaces/LX62DeviceIds.h"
+#include "mixer/app/widgets/ApplicationFonts.h"
 #include "standins/fxpanels/PanelEditor.h"
 
 namespace lx62::fxpanels {
@@ -26,6 +27,9 @@ QWidget* FxPanel::createEditor(QWidget* parent, int usbProductId)
         return nullptr;
     }
     if (!m_editor) {
+        // This module holds its own copy of the application's fonts: made here, against the
+        // window's screen, or the panel would print in the default font beside the mixer's.
+        ApplicationFonts::create(parent);
         m_editor = new PanelEditor(parent, m_layout);
         // The panel outlives the windows: the unit an earlier window named is not this one's.
         m_unit = -1;

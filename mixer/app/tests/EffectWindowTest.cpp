@@ -11,6 +11,7 @@
 #include "mixer/app/effects/EffectWindow.h"
 #include "mixer/app/effects/WindowPlacement.h"
 #include "mixer/app/fxapi/LXEffectPanel.h"
+#include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "mixer/scenes/effects/EffectManager.h"
 #include "platform/file/tests/FileSizeLimit.h"
@@ -20,6 +21,7 @@
 #include "sdk/vst/PresetFile.h"
 #include "testsupport/FakeParmlink.h"
 #include "testsupport/PrivateXServer.h"
+#include "testsupport/ShownOnScreen.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -29,6 +31,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QMimeData>
 #include <QPointer>
@@ -576,6 +579,29 @@ class FileMenuInPerson : public PresetListInPerson
 {
 };
 
+// The panels' knob names as the X server shows them.
+class PanelLabelsOnScreen : public PresetListInPerson
+{
+};
+
+// Where `image` shows grey text on `fill` within `area`: the box of its pixels (a lit ring or a
+// focus frame is coloured, not grey).
+QRect greyInkIn(const QImage& image, QRect area, const QColor& fill)
+{
+    area &= image.rect();
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const bool grey = std::abs(pixel.red() - pixel.green()) < 12 && std::abs(pixel.green() - pixel.blue()) < 12;
+            if (grey && pixel.lightness() > fill.lightness() + 40) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
+
 } // namespace
 
 // With no preset file in the folder the box reads "---", and a click on the arrow opens nothing, as
@@ -716,6 +742,86 @@ TEST_F(FileMenuInPerson, EnabledEntriesShowInTheTextColourBeforeTheyAreHovered)
     }
     EXPECT_GT(inks[0xcccccc], 20) << "\"Open\" in the text colour (204, 204, 204)";
     EXPECT_EQ(inks[0x999999], 0) << "no entry text in the grey that reads as disabled";
+}
+
+// Every knob's name shows whole over its knob in the panels' one label font, as wide as that font
+// prints it, in every window kind: none narrowed or cut to fit its cell (the reverb's REVERB TIME and
+// INITIAL DELAY the longest beside six other controls).
+TEST_F(PanelLabelsOnScreen, EveryKnobNameShowsWholeInTheOneLabelFont)
+{
+    const QColor kLabelInk(0xb4, 0xb4, 0xb4);
+    const QColor kCellFill(0x26, 0x26, 0x26);
+    struct Kind
+    {
+        const char* name;
+        std::function<EffectWindow*()> open;
+    };
+    std::vector<Kind> kinds{{"channel strip", [this] { return open(0, 2); }}};
+    for (int amp = 0; amp < 4; ++amp) {
+        kinds.push_back({"amp", [this, amp] {
+                             hub.setChFxType(3, 1 + amp);
+                             fake->poke(p::ChGtrFxInsPrePatch, 3, 1);
+                             return open(1, 3);
+                         }});
+    }
+    for (int reverb = 0; reverb < 3; ++reverb) {
+        kinds.push_back({"reverb", [this, reverb] {
+                             fake->poke(p::FxRevType, 0, reverb);
+                             window = new EffectWindow(&hub, nullptr, fake.get(), 1, 0, 0, 8, nullptr);
+                             return window.data();
+                         }});
+    }
+    int names = 0;
+    bool fontsMade = false;
+    for (const Kind& kind : kinds) {
+        EffectWindow* shownWindow = kind.open();
+        QWidget* editor = shownWindow->currentEditor();
+        ASSERT_NE(editor, nullptr) << kind.name;
+        SCOPED_TRACE(std::string(kind.name) + " " + editor->metaObject()->className());
+        shownWindow->show();
+        ASSERT_TRUE(lx62::mixer::testing::PersonAtWidgets::shown(shownWindow));
+        QImage screen;
+        ASSERT_TRUE(lx62::testing::grabWhenDrawn(*shownWindow, screen)) << "the window is drawn";
+        for (QWidget* dial : editor->findChildren<QWidget*>()) {
+            if (!dial->objectName().startsWith(QStringLiteral("dial"))) {
+                continue;
+            }
+            const QString label = dial->toolTip();
+            const QWidget* field = editor->findChild<QWidget*>(QStringLiteral("field") + dial->objectName().mid(4));
+            ASSERT_NE(field, nullptr) << label.toStdString();
+            if (!fontsMade) {
+                ApplicationFonts::create(shownWindow);
+                fontsMade = true;
+            }
+            // The name as the label font prints it, on the cell's fill: the font of the mixer's own
+            // small texts.
+            const QFont font = field->font();
+            EXPECT_EQ(font, ApplicationFonts::font(ApplicationFonts::Ebm7Regular))
+                << label.toStdString() << " is printed in " << font.toString().toStdString();
+            QImage printed(QFontMetrics(font).horizontalAdvance(label) + 20, 30, QImage::Format_RGB32);
+            printed.fill(kCellFill);
+            {
+                QPainter painter(&printed);
+                painter.setPen(kLabelInk);
+                painter.setFont(font);
+                painter.drawText(printed.rect(), Qt::AlignCenter, label);
+            }
+            const QSize wanted = greyInkIn(printed, printed.rect(), kCellFill).size();
+            // On the screen: the band between the section's rule and the knob's ring, over the knob.
+            const QRect knob(dial->mapTo(shownWindow, QPoint(0, 0)), dial->size());
+            const QRect band(knob.center().x() - wanted.width() / 2 - 3, knob.top() - 19, wanted.width() + 7, 14);
+            const QSize shown = greyInkIn(screen, band, kCellFill).size();
+            EXPECT_LE(std::abs(shown.width() - wanted.width()), 1)
+                << label.toStdString() << " shows " << shown.width() << " pixels wide, printed whole "
+                << wanted.width();
+            EXPECT_EQ(shown.height(), wanted.height()) << label.toStdString();
+            ++names;
+        }
+        shownWindow->close();
+        delete shownWindow;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GT(names, 50) << "every window's knobs were looked at";
 }
 
 // Tab and Shift+Tab move the keys from knob to knob of the panel, as in any window; the arrow keys
