@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDownloadColumn = 0;
@@ -63,7 +65,11 @@ void ItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         style->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
 
         QStyleOptionViewItem check = item;
-        check.rect = checkRect(item);
+        // A square in the middle of the box's area (a style sheet fills the rect it is given).
+        const QRect area = checkRect(item);
+        const int side = std::min(area.width(), area.height());
+        check.rect = QRect(0, 0, side, side);
+        check.rect.moveCenter(area.center());
         check.state &= ~QStyle::State_HasFocus;
         check.state |= item.checkState == Qt::Checked     ? QStyle::State_On
                        : item.checkState == Qt::Unchecked ? QStyle::State_Off

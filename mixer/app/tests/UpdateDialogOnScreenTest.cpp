@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 UpdateItem item(const QString& name, const QList<int>& packages, bool manual)
@@ -63,6 +66,28 @@ TEST(UpdateDialogOnScreen, IsDarkAndShowsEveryRemarkInFull)
     const QRect tableArea(table->mapTo(&dialog, QPoint(0, 0)), table->size());
     EXPECT_LT(QColor(shot.pixel(tableArea.right() - 4, tableArea.bottom() - 4)).lightness(), 100)
         << "and its scroll bar";
+
+    // Each check box stands out from its dark cell, checked or not, and reads apart either way.
+    const auto checkBoxContrast = [&](const QImage& image, int row) {
+        const QRect cell(table->viewport()->mapTo(&dialog, table->visualItemRect(table->item(row, 0)).topLeft()),
+                         table->visualItemRect(table->item(row, 0)).size());
+        const int background = QColor(image.pixel(cell.left() + 3, cell.center().y())).lightness();
+        int most = 0;
+        for (int x = cell.left() + 1; x < cell.right(); ++x) {
+            most = std::max(most, std::abs(QColor(image.pixel(x, cell.center().y())).lightness() - background));
+        }
+        return most;
+    };
+    ASSERT_EQ(table->item(0, ConfirmUpdateDlg::kDownload)->checkState(), Qt::Checked);
+    EXPECT_GT(checkBoxContrast(shot, 0), 80) << "a checked box shows on its cell";
+    table->item(0, ConfirmUpdateDlg::kDownload)->setCheckState(Qt::Unchecked);
+    QImage unchecked;
+    ASSERT_TRUE(lx62::testing::grabWhenDrawn(dialog, unchecked));
+    EXPECT_GT(checkBoxContrast(unchecked, 0), 80) << "an empty box shows on its cell";
+    const QRect box(table->viewport()->mapTo(&dialog, table->visualItemRect(table->item(0, 0)).topLeft()),
+                    table->visualItemRect(table->item(0, 0)).size());
+    EXPECT_NE(shot.copy(box), unchecked.copy(box)) << "checked and empty look apart";
+    table->item(0, ConfirmUpdateDlg::kDownload)->setCheckState(Qt::Checked);
 
     for (const int row : {2, 3}) {
         const QTableWidgetItem* remarks = table->item(row, ConfirmUpdateDlg::kRemarks);

@@ -37,6 +37,12 @@ const char* const kDialogLook =
     " border: 1px solid #5c5c5c; selection-background-color: #109bbe; }"
     "QDialog QAbstractItemView { color: #e8e8e8; background-color: #1e1e1e; gridline-color: #3a3a3a;"
     " border: 1px solid #5c5c5c; selection-background-color: #109bbe; }"
+    // A check box of a list is drawn by the style sheet too: an outline on the dark cells, filled
+    // with the accent when checked, dim when it cannot be changed.
+    "QDialog QAbstractItemView::indicator { width: 11px; height: 11px; border: 1px solid #a0a0a0;"
+    " border-radius: 2px; background-color: #1a1a1a; }"
+    "QDialog QAbstractItemView::indicator:checked { background-color: #3cc8e6; border-color: #c8f4fc; }"
+    "QDialog QAbstractItemView::indicator:disabled { border-color: #505050; background-color: #262626; }"
     "QDialog QHeaderView::section { color: #cccccc; background-color: #333333; border: none;"
     " border-right: 1px solid #2b2b2b; padding: 3px; }"
     "QDialog QTableCornerButton::section { background-color: #333333; border: none; }"

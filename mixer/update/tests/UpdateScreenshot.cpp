@@ -1,6 +1,7 @@
 // A screenshot of the update dialog as the X server shows it (under Xvfb), with rows that show the
 // remarks, a disabled row of a group, a manual row and a row without release notes, saved as a PNG
-// for a person to look at.
+// for a person to look at, in the application's dark look as the mixer shows it.
+#include "mixer/app/widgets/MessageBoxLook.h"
 #include "mixer/update/ConfirmUpdateDlg.h"
 #include "mixer/update/MyTableWidget.h"
 #include "mixer/update/UpdateServices.h"
@@ -37,6 +38,7 @@ TEST(UpdateDialogScreenshot, ShowsTheFoundItems)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under Xvfb";
     UpdateSettings::setDownloadFolder(QDir::homePath() + QStringLiteral("/Documents/Downloads"));
     QDir().mkpath(QDir::homePath() + QStringLiteral("/Documents/Downloads"));
+    NS_LXUtilities::giveDialogsTheApplicationLook(*qApp);
 
     UpdateItem boot = item(QStringLiteral("Firmware (Boot/Main)"), QStringLiteral("01050000/02030000"), true,
                            QStringLiteral("LX62Firm.zip"));
