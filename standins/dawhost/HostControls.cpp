@@ -434,9 +434,15 @@ tresult HostControl::userTypeText(const std::u16string& text)
     if (kind_ == ControlKind::Text || kind_ == ControlKind::Matrix) {
         return kResultFalse;
     }
+    // A text that reads as a value is taken: the owner's answer tells whether it changed anything
+    // (none for the value the control holds already), not whether the text was understood.
+    const auto take = [this](int32 value) {
+        userSetValue(value);
+        return kResultOk;
+    };
     for (size_t i = 0; i < texts_.size(); ++i) {
         if (texts_[i] == text) {
-            return userSetValue(static_cast<int32>(i));
+            return take(static_cast<int32>(i));
         }
     }
     // A number typed into a list of numbers takes the nearest number shown, as a plug-in's own value
@@ -461,12 +467,12 @@ tresult HostControl::userTypeText(const std::u16string& text)
         }
     }
     if (nearest) {
-        return userSetValue(static_cast<int32>(*nearest));
+        return take(static_cast<int32>(*nearest));
     }
     // A list of words (or a control without texts) takes a whole number as its step.
     int32 number = 0;
     if (!numbersShown && parseNumber(text, number)) {
-        return userSetValue(number);
+        return take(number);
     }
     return kResultFalse;
 }

@@ -174,8 +174,9 @@ public:
     Korvat::tresult userSetValue(Korvat::int32 value);
     // A person types a text: through the representation when there is one, else a list text
     // chooses its entry, a number the list text that stands for its value ("2.5" the "2.50"
-    // shown), and on a control without numbers shown a whole number is taken as the value.
-    // kResultFalse when nothing takes it.
+    // shown), and on a control without numbers shown a whole number is taken as the value; the
+    // owner hears it. kResultFalse when the text reads as no value (whatever the owner answers: it
+    // answers false where it wrote nothing new).
     Korvat::tresult userTypeText(const std::u16string& text);
     // A person selects a matrix row (its state); kResultFalse without definition or row.
     Korvat::tresult userSelectRow(Korvat::int32 row);

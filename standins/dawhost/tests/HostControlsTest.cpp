@@ -248,6 +248,19 @@ TEST_F(HostControlsTest, APaneKnobReadsTypedNumbersAsThePluginsFieldDoes)
             << '"' << typed << "\" " << c.mark;
         EXPECT_EQ(c.step >= 0 ? c.step : 100, knob->value()) << '"' << typed << "\" " << c.mark;
     }
+    // The pane answers false where it wrote nothing new (the value the knob holds already): the text
+    // is taken all the same, not kept as refused.
+    const lx62::testing::LocaleForMark point('.');
+    IPtr<HostControl> knob = make(HostListParameter::iid);
+    knob->setOwner(owner, 4000);
+    knob->setTexts(table.data());
+    knob->setValue(200, 0);
+    owner->answer = kResultFalse;
+    for (const char16* typed : {u"11", u"10.00", u"10.01", u"1e1"}) {
+        EXPECT_EQ(kResultOk, knob->userTypeText(typed)) << "at 10.00";
+        EXPECT_EQ(200, knob->value());
+    }
+    EXPECT_EQ(kResultFalse, knob->userTypeText(u"abc"));
 }
 
 TEST_F(HostControlsTest, MatrixAsksItsDefinitionForRowsAndPassesAPersonsChoices)
