@@ -148,6 +148,18 @@ void PullDownController::paintBoxText(QPainter* painter, const QString& none)
     } else {
         painter->setPen(textColor.isValid() ? textColor : palette().color(QPalette::WindowText));
     }
+    // DejaVu Sans stands in for the maker's narrower faces: a name up to a sixth wider than the box
+    // is drawn narrowed so that it shows whole ("MON.FX" in a strip's box); longer ones are cut.
+    constexpr double kNarrowestScale = 0.85;
+    const int wide = painter->fontMetrics().horizontalAdvance(m_text);
+    if (wide > textRect.width() && wide * kNarrowestScale <= textRect.width()) {
+        painter->save();
+        painter->translate(textRect.left(), 0);
+        painter->scale(double(textRect.width()) / wide, 1.0);
+        painter->drawText(QRect(0, textRect.top(), wide, textRect.height()), int(alignment), m_text);
+        painter->restore();
+        return;
+    }
     const QString shown = painter->fontMetrics().elidedText(m_text, Qt::ElideRight, textRect.width());
     painter->drawText(textRect, int(alignment), shown);
 }

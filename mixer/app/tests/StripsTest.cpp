@@ -15,6 +15,7 @@
 #include "mixer/app/views/MasterUnit.h"
 #include "mixer/app/views/MixerArea.h"
 #include "mixer/app/views/OutputUnit.h"
+#include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/LXUtilities.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "testsupport/FakeParmlink.h"
@@ -26,6 +27,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -243,6 +245,54 @@ TEST_F(Strips, InputsCarryTheirOwnSwitchesIconsAndPhantomIndicators)
     EXPECT_FALSE(strip(0)->phantomModule()->isOn());
     EXPECT_TRUE(strip(2)->phantomModule()->isOn());
     EXPECT_TRUE(strip(3)->phantomModule()->isOn());
+}
+
+// Each name a strip's pull-down can show is drawn whole in the mixer's own font: no glyph cut at
+// the box's edge and no ellipsis in place of its last letters (a dot on the baseline, where the
+// last letter of every name here stands as tall as the first).
+TEST_F(Strips, EveryPullDownNameShowsWholeInItsBox)
+{
+    ApplicationFonts::create(window.get());
+    const auto check = [](PopupMenuBoxController2* box) {
+        for (int item = 0; item < box->count(); ++item) {
+            box->setCurrentIndex(item, false);
+            box->setFont(ApplicationFonts::font(ApplicationFonts::Ebm8Regular));
+            const QImage image = box->grab().toImage();
+            const QString name = box->itemText(item);
+            SCOPED_TRACE(name.toStdString());
+            // The ink's columns, each with the rows it spans.
+            std::vector<std::pair<int, int>> rows(size_t(image.width()), {image.height(), -1});
+            int left = image.width(), right = -1;
+            for (int x = 0; x < image.width(); ++x) {
+                for (int y = 0; y < image.height(); ++y) {
+                    if (image.pixelColor(x, y).lightness() > 110) {
+                        rows[size_t(x)] = {std::min(rows[size_t(x)].first, y), std::max(rows[size_t(x)].second, y)};
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            ASSERT_LE(left, right) << "no text drawn";
+            EXPECT_GT(left, 0) << "cut at the left edge";
+            EXPECT_LT(right, image.width() - 1) << "cut at the right edge";
+            const auto height = [&](int x) { return rows[size_t(x)].second - rows[size_t(x)].first + 1; };
+            // The last glyph: the columns after the last column without ink.
+            int lastGlyph = right;
+            while (lastGlyph > left && height(lastGlyph - 1) > 0) {
+                --lastGlyph;
+            }
+            int tallest = 0, lastTallest = 0;
+            for (int x = left; x <= right; ++x) {
+                tallest = std::max(tallest, height(x));
+                lastTallest = x >= lastGlyph ? std::max(lastTallest, height(x)) : lastTallest;
+            }
+            EXPECT_GE(lastTallest * 2, tallest) << "the name ends low, like an ellipsis";
+        }
+    };
+    for (int channel = 0; channel < 6; ++channel) {
+        check(strip(channel)->insertPointBox());
+    }
+    check(daw->masterUnit()->reverbTypeBox());
 }
 
 TEST_F(Strips, LinkingAPairCopiesTheFirstChannelAndADeviceChangeWritesNothingBack)
