@@ -17,9 +17,11 @@ using Lanes = CEmuSReverb::Lanes;
 constexpr int32_t kWordsPerLine = 8;
 constexpr int32_t kPrefetchWords = 32;
 // A register whose words another register touched at most this many samples before finds them in
-// the cache only while nothing else runs on the processor between two blocks; in a host something
-// always does, so only registers on the very word of another one leave the asking to it.
-constexpr uint32_t kFollowWords = 0;
+// the cache: since then the network has touched about 600 KB, less than a core's second-level cache,
+// and a host running other effects between two blocks leaves them at least in the shared one. Asking
+// for them again costs more than it saves: the requests wait for room among the ones for lines
+// that do come from memory.
+constexpr uint32_t kFollowWords = 1024;
 
 // Asks for the cache line of the word that many words below w, for writing. The address may lie
 // before the memory (a prefetch never faults), so it is formed as an integer, not a pointer.
