@@ -60,7 +60,6 @@ double largerMagnitude(double peak, float y)
 using ChannelFloats = float __attribute__((vector_size(16)));
 using FramePairs = double __attribute__((vector_size(32)));
 using FramePairBits = uint64_t __attribute__((vector_size(32)));
-using FloatLanes = int32_t __attribute__((vector_size(16)));
 
 // Both sides of the interleaved work buffer from the host channels, silence for a missing one.
 LX62_REVERB_CLONES void fillWork(double* interleaved, const float* left, const float* right, int32_t n)
@@ -73,9 +72,9 @@ LX62_REVERB_CLONES void fillWork(double* interleaved, const float* left, const f
             std::memcpy(&l, left + i, sizeof l);
             std::memcpy(&r, right + i, sizeof r);
             const FramePairs first =
-                __builtin_convertvector(__builtin_shuffle(l, r, FloatLanes{0, 4, 1, 5}), FramePairs);
+                __builtin_convertvector(__builtin_shufflevector(l, r, 0, 4, 1, 5), FramePairs);
             const FramePairs second =
-                __builtin_convertvector(__builtin_shuffle(l, r, FloatLanes{2, 6, 3, 7}), FramePairs);
+                __builtin_convertvector(__builtin_shufflevector(l, r, 2, 6, 3, 7), FramePairs);
             std::memcpy(interleaved + 2 * i, &first, sizeof first);
             std::memcpy(interleaved + 2 * i + 4, &second, sizeof second);
         }
@@ -109,8 +108,8 @@ LX62_REVERB_CLONES void mixSteady(const double* wet, const double* dry, double p
                     reinterpret_cast<FramePairBits>(__builtin_convertvector(y[h], FramePairs)) & kMagnitude);
                 peak = m > peak ? m : peak;
             }
-            const ChannelFloats l = __builtin_shuffle(y[0], y[1], FloatLanes{0, 2, 4, 6});
-            const ChannelFloats r = __builtin_shuffle(y[0], y[1], FloatLanes{1, 3, 5, 7});
+            const ChannelFloats l = __builtin_shufflevector(y[0], y[1], 0, 2, 4, 6);
+            const ChannelFloats r = __builtin_shufflevector(y[0], y[1], 1, 3, 5, 7);
             std::memcpy(left + i, &l, sizeof l);
             std::memcpy(right + i, &r, sizeof r);
         }
