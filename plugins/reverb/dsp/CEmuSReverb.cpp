@@ -1,20 +1,12 @@
 #include "plugins/reverb/dsp/CEmuSReverb.h"
 
+#include "plugins/reverb/dsp/ReverbClones.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <type_traits>
 #include <utility>
-
-// The paired network also in forms for processors with wider register files (chosen when the
-// library loads); they compute the same, lane for lane, since nothing is contracted into fused
-// multiply-adds (the library is built with -ffp-contract=off).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&     \
-    !defined(__SANITIZE_THREAD__)
-#define LX62_REVERB_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define LX62_REVERB_CLONES
-#endif
 
 namespace {
 
@@ -25,9 +17,11 @@ using Lanes = CEmuSReverb::Lanes;
 constexpr int32_t kWordsPerLine = 8;
 constexpr int32_t kPrefetchWords = 32;
 // A register whose words another register touched at most this many samples before finds them in
-// the cache only while nothing else runs on the processor between two blocks; in a host something
-// always does, so only registers on the very word of another one leave the asking to it.
-constexpr uint32_t kFollowWords = 0;
+// the cache: since then the network has touched about 600 KB, less than a core's second-level cache,
+// and a host running other effects between two blocks leaves them at least in the shared one. Asking
+// for them again costs more than it saves: the requests wait for room among the ones for lines
+// that do come from memory.
+constexpr uint32_t kFollowWords = 1024;
 
 // Asks for the cache line of the word that many words below w, for writing. The address may lie
 // before the memory (a prefetch never faults), so it is formed as an integer, not a pointer.
@@ -426,7 +420,9 @@ void CEmuSReverb::prepare()
     paired_ = std::none_of(std::begin(kReordered), std::end(kReordered), [&](const ReorderedStep& step) {
         return anyShared(offsets_, step.rightReads, step.leftWrites);
     });
-    chunk_ = stagedChunk(offsets_, words);
+    // Whole blocks of frames: a frame left over would run every stage one frame at a time.
+    const int32_t allowed = stagedChunk(offsets_, words);
+    chunk_ = allowed >= kBlockFrames ? allowed - allowed % kBlockFrames : allowed;
 }
 
 int32_t CEmuSReverb::placeWords(uint32_t p, int32_t frames, std::array<double*, kAddressCount>& word)
@@ -639,13 +635,22 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
     // in a ring of frames, numbered from the start of the call.
     constexpr int32_t kInputAhead = kMaxChunkFrames;
     constexpr int32_t kRingFrames = 4 * kMaxChunkFrames;
+    static_assert(2 * kInputAhead <= CReverbNoise::kMaxTake && 2 * kMaxChunkFrames <= CReverbNoise::kMaxTake);
     Lanes ringX[kRingFrames];
     Lanes ringG[kRingFrames];
     int32_t filtered = 0;
+    // The anti-denormal noise of the frames from noiseFrom on, two values a frame.
+    const float* noise = nullptr;
+    int32_t noiseFrom = 0;
+    const auto takeNoise = [&](int32_t from, int32_t count) LX62_INLINE {
+        noise = noise_.take(2 * count);
+        noiseFrom = from;
+    };
     const auto inputStep = [&](int32_t f) LX62_INLINE {
-        const double nl = noise_.draw();
-        const double nr = noise_.draw();
-        const Lanes x = (Lanes{input[2 * f], input[2 * f + 1]} + Lanes{nl, nr}) * k[kIn];
+        using FloatPair = float __attribute__((vector_size(8)));
+        FloatPair n2;
+        std::memcpy(&n2, noise + 2 * (f - noiseFrom), sizeof n2);
+        const Lanes x = (Lanes{input[2 * f], input[2 * f + 1]} + __builtin_convertvector(n2, Lanes)) * k[kIn];
         const Lanes h = k[kH0] * x + k[kH1] * sx + k[kH2] * sh;
         const Lanes g = k[kG0] * h + k[kG1] * sh + k[kG2] * sg;
         sx = x;
@@ -668,6 +673,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
         output[2 * f] = y[0];
         output[2 * f + 1] = y[1];
     };
+    takeNoise(0, std::min(frames, kInputAhead));
     for (; filtered < std::min(frames, kInputAhead); ++filtered) {
         inputStep(filtered);
     }
@@ -810,6 +816,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                     halves[half].shelved[j] = shelved[half];
                 }
             };
+            takeNoise(filtered, ahead);
             const int32_t together = std::min({n, ahead, behindFrames});
             for (int32_t i = 0; i < together; ++i) {
                 inputStep(filtered + i);

@@ -43,12 +43,28 @@ constexpr std::array<uint8_t, CReverbNoise::kOffsetCount> makeOffsets()
     return offsets;
 }
 
+constexpr std::array<float, CReverbNoise::kPeriod + CReverbNoise::kMaxTake> makeSequence()
+{
+    const std::array<float, CReverbNoise::kValueCount> values = makeValues();
+    const std::array<uint8_t, CReverbNoise::kOffsetCount> offsets = makeOffsets();
+    std::array<float, CReverbNoise::kPeriod + CReverbNoise::kMaxTake> sequence{};
+    for (int32_t t = 0; t < static_cast<int32_t>(sequence.size()); ++t) {
+        const int32_t n = t & (CReverbNoise::kValueCount - 1);
+        const int32_t p = t % CReverbNoise::kOffsetCount;
+        sequence[static_cast<size_t>(t)] = values[static_cast<size_t>((offsets[static_cast<size_t>(p)] + n) &
+                                                                      (CReverbNoise::kValueCount - 1))];
+    }
+    return sequence;
+}
+
 std::atomic<uint32_t> instanceCount{0};
 
 } // namespace
 
 const std::array<float, CReverbNoise::kValueCount> CReverbNoise::kValues = makeValues();
 const std::array<uint8_t, CReverbNoise::kOffsetCount> CReverbNoise::kOffsets = makeOffsets();
+constinit const std::array<float, CReverbNoise::kPeriod + CReverbNoise::kMaxTake> CReverbNoise::kSequence =
+    makeSequence();
 
 CReverbNoise::CReverbNoise()
 {

@@ -29,12 +29,26 @@ public:
         return value;
     }
 
+    // The next count values at once (count at most kMaxTake), as draw would give them one by one.
+    const float* take(int32_t count)
+    {
+        // The place in the sequence that starts at n 0, p 0 with the same n and p (128 = 1 mod 127).
+        const int32_t start = n_ + kValueCount * ((p_ - n_ % kOffsetCount + kOffsetCount) % kOffsetCount);
+        n_ = (n_ + count) & (kValueCount - 1);
+        p_ = (p_ + count) % kOffsetCount;
+        return kSequence.data() + start;
+    }
+    static constexpr int32_t kPeriod = kValueCount * kOffsetCount;
+    static constexpr int32_t kMaxTake = 512;
+
     static float value(int32_t index) { return kValues[static_cast<size_t>(index & (kValueCount - 1))]; }
     static uint8_t offset(int32_t index) { return kOffsets[static_cast<size_t>(index) % kOffsetCount]; }
 
 private:
     static const std::array<float, kValueCount> kValues;
     static const std::array<uint8_t, kOffsetCount> kOffsets;
+    // The values draw gives from n 0, p 0 over a whole period, and kMaxTake more from its start.
+    static const std::array<float, kPeriod + kMaxTake> kSequence;
 
     int32_t n_ = 0;
     int32_t p_ = 0;

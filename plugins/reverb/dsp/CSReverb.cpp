@@ -5,6 +5,7 @@
 #include "framework/core/parameters/Truncate.h"
 #include "plugins/reverb/dsp/CEmuSReverb.h"
 #include "plugins/reverb/dsp/CFxSReverb.h"
+#include "plugins/reverb/dsp/ReverbClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,31 +56,78 @@ double largerMagnitude(double peak, float y)
     return m > peak ? m : peak;
 }
 
-// One side of the interleaved work buffer from a host channel, or silence for a missing one.
-void fillChannel(double* interleaved, const float* channel, int32_t n)
+// Four frames of one host channel, and two frames of both sides of a work buffer.
+using ChannelFloats = float __attribute__((vector_size(16)));
+using FramePairs = double __attribute__((vector_size(32)));
+using FramePairBits = uint64_t __attribute__((vector_size(32)));
+
+// Both sides of the interleaved work buffer from the host channels, silence for a missing one.
+LX62_REVERB_CLONES void fillWork(double* interleaved, const float* left, const float* right, int32_t n)
 {
-    if (channel == nullptr) {
-        for (int32_t i = 0; i < n; ++i) {
-            interleaved[2 * i] = 0.0;
+    int32_t i = 0;
+    if (left != nullptr && right != nullptr) {
+        for (; i + 4 <= n; i += 4) {
+            ChannelFloats l;
+            ChannelFloats r;
+            std::memcpy(&l, left + i, sizeof l);
+            std::memcpy(&r, right + i, sizeof r);
+            const FramePairs first =
+                __builtin_convertvector(__builtin_shufflevector(l, r, 0, 4, 1, 5), FramePairs);
+            const FramePairs second =
+                __builtin_convertvector(__builtin_shufflevector(l, r, 2, 6, 3, 7), FramePairs);
+            std::memcpy(interleaved + 2 * i, &first, sizeof first);
+            std::memcpy(interleaved + 2 * i + 4, &second, sizeof second);
         }
-        return;
     }
-    for (int32_t i = 0; i < n; ++i) {
-        interleaved[2 * i] = channel[i];
+    for (; i < n; ++i) {
+        interleaved[2 * i] = left != nullptr ? left[i] : 0.0;
+        interleaved[2 * i + 1] = right != nullptr ? right[i] : 0.0;
     }
 }
 
-// Frames from..n of one side at a settled cross-fade position; answers the running peak.
-double mixSteady(const double* wet, const double* dry, double position, float* y, int32_t from, int32_t n,
-                 double peak)
+// Frames from..n of both sides at a settled cross-fade position into the host channels (either may
+// be null); keeps the running peak of each side. The largest magnitude is the same whatever the
+// order the frames are compared in.
+LX62_REVERB_CLONES void mixSteady(const double* wet, const double* dry, double position, float* left,
+                                  float* right, int32_t from, int32_t n, double peaks[2])
 {
     const double keep = 1.0 - position;
-    for (int32_t i = from; i < n; ++i) {
-        const float v = static_cast<float>(keep * wet[2 * i] + position * dry[2 * i]);
-        y[i] = v;
-        peak = largerMagnitude(peak, v);
+    int32_t i = from;
+    if (left != nullptr && right != nullptr) {
+        FramePairs peak = {peaks[0], peaks[1], peaks[0], peaks[1]};
+        constexpr uint64_t kMagnitude = ~(uint64_t{1} << 63);
+        for (; i + 4 <= n; i += 4) {
+            FramePairs w[2];
+            FramePairs d[2];
+            std::memcpy(w, wet + 2 * i, sizeof w);
+            std::memcpy(d, dry + 2 * i, sizeof d);
+            ChannelFloats y[2];
+            for (int32_t h = 0; h < 2; ++h) {
+                y[h] = __builtin_convertvector(keep * w[h] + position * d[h], ChannelFloats);
+                const FramePairs m = reinterpret_cast<FramePairs>(
+                    reinterpret_cast<FramePairBits>(__builtin_convertvector(y[h], FramePairs)) & kMagnitude);
+                peak = m > peak ? m : peak;
+            }
+            const ChannelFloats l = __builtin_shufflevector(y[0], y[1], 0, 2, 4, 6);
+            const ChannelFloats r = __builtin_shufflevector(y[0], y[1], 1, 3, 5, 7);
+            std::memcpy(left + i, &l, sizeof l);
+            std::memcpy(right + i, &r, sizeof r);
+        }
+        peaks[0] = peak[2] > peak[0] ? peak[2] : peak[0];
+        peaks[1] = peak[3] > peak[1] ? peak[3] : peak[1];
     }
-    return peak;
+    for (; i < n; ++i) {
+        if (left != nullptr) {
+            const float v = static_cast<float>(keep * wet[2 * i] + position * dry[2 * i]);
+            left[i] = v;
+            peaks[0] = largerMagnitude(peaks[0], v);
+        }
+        if (right != nullptr) {
+            const float v = static_cast<float>(keep * wet[2 * i + 1] + position * dry[2 * i + 1]);
+            right[i] = v;
+            peaks[1] = largerMagnitude(peaks[1], v);
+        }
+    }
 }
 
 // A block of the meter: one sample with the block's peak, or none when the side produced nothing.
@@ -183,8 +231,7 @@ void CSReverb::runBlock(const float* inL, const float* inR, float* outL, float* 
         const int32_t n = std::min(capacity_, frames - done);
         double* const in = input_.get();
         double* const out = output_.get();
-        fillChannel(in, inL != nullptr ? inL + done : nullptr, n);
-        fillChannel(in + 1, inR != nullptr ? inR + done : nullptr, n);
+        fillWork(in, inL != nullptr ? inL + done : nullptr, inR != nullptr ? inR + done : nullptr, n);
         layer_->dspProcess(in, out, n);
         int32_t i = 0;
         // Once on its target the position stays there: the step would leave it unchanged.
@@ -204,12 +251,11 @@ void CSReverb::runBlock(const float* inL, const float* inR, float* outL, float* 
                 peakR = largerMagnitude(peakR, y);
             }
         }
-        if (outL != nullptr) {
-            peakL = mixSteady(out, in, position_, outL + done, i, n, peakL);
-        }
-        if (outR != nullptr) {
-            peakR = mixSteady(out + 1, in + 1, position_, outR + done, i, n, peakR);
-        }
+        double peaks[2] = {peakL, peakR};
+        mixSteady(out, in, position_, outL != nullptr ? outL + done : nullptr,
+                  outR != nullptr ? outR + done : nullptr, i, n, peaks);
+        peakL = peaks[0];
+        peakR = peaks[1];
         producedL = producedL || outL != nullptr;
         producedR = producedR || outR != nullptr;
         done += n;

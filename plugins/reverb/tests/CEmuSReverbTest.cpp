@@ -571,4 +571,20 @@ TEST(CReverbNoise, ValuesAreTinyAndBalancedAndInstancesDiffer)
     }
 }
 
+TEST(CReverbNoise, ValuesTakenAtOnceAreThoseDrawnOneByOne)
+{
+    // From every point of the period, in takes of several lengths, across the period's end.
+    CReverbNoise drawn;
+    CReverbNoise taken = drawn;
+    const int32_t lengths[] = {1, 2, 37, 128, CReverbNoise::kMaxTake};
+    for (int32_t round = 0; round < 3 * CReverbNoise::kPeriod / 50; ++round) {
+        const int32_t count = lengths[round % std::size(lengths)];
+        const float* values = taken.take(count);
+        for (int32_t i = 0; i < count; ++i) {
+            ASSERT_EQ(values[i], drawn.draw()) << "round " << round << ", value " << i;
+        }
+    }
+    EXPECT_EQ(taken.draw(), drawn.draw());
+}
+
 } // namespace
