@@ -16,7 +16,8 @@
 #
 # Project: lx62_channelstrip_host_bench, lx62_reverb_host_bench and lx62_guitaramp_bench of the
 # default preset (-O2), built here. Peers: the commands of peers.sh (which installs its Debian
-# packages and builds its LV2 host first), GxAmplifier-X also at 96 kHz. Every figure holds one
+# packages and builds its LV2 host first), the mono amps (GxAmplifier-X, GxMetal, GxRedeye Chump) at
+# 48 and 96 kHz, each amp row against the one that was fastest at its rate. Every figure holds one
 # pair of clock reads around each block, as the peers' host counts them: the host benchmarks take
 # theirs off, so it is added back. Only the ratios within one run mean anything on a shared machine.
 set -euo pipefail
@@ -62,6 +63,7 @@ WORK="$WORK/peers" bash "$PEERS/peers.sh" -n 1 -d 0.05 -a "$CPU" >"$WORK/peers-s
 
 # name<TAB>command, the programs of one pass in order.
 declare -a NAMES=() COMMANDS=()
+AMP_PEERS="gx-amplifier-x gx-metal-amp gx-redeye-chump"
 add() { NAMES+=("$1"); COMMANDS+=("$2"); }
 peer_command() { WORK="$WORK/peers" bash "$PEERS/peers.sh" --commands -d "$DUR" -a "$CPU" | awk -F'\t' -v n="$1" '$1 == n { print $2 }'; }
 pin="taskset -c $CPU"
@@ -71,9 +73,12 @@ add lsp-para-eq-x16-stereo "$(peer_command lsp-para-eq-x16-stereo)"
 add reverb "$pin $(printf '%q' "$BIN/lx62_reverb_host_bench") --seconds $DUR --frames 256"
 for p in dragonfly-room dragonfly-plate dragonfly-hall gx-zita-rev1-stereo; do add "$p" "$(peer_command "$p")"; done
 add amp "$pin $(printf '%q' "$BIN/lx62_guitaramp_bench")"
-gx="$(peer_command gx-amplifier-x)"
-add gx-amplifier-x "$gx"
-add gx-amplifier-x-96k "${gx/ -a / -r 96000 -a }"
+# The mono amps of peers.sh, each at both rates.
+for p in $AMP_PEERS; do
+  c="$(peer_command "$p")"
+  add "$p" "$c"
+  add "$p-96k" "${c/ -a / -r 96000 -a }"
+done
 for i in "${!NAMES[@]}"; do
   if [ -z "${COMMANDS[$i]}" ]; then echo "peers.sh has no ${NAMES[$i]}" >&2; exit 1; fi
 done
@@ -145,15 +150,23 @@ awk '
       ours = median("reverb-" reverbs[v]); r = median(best) / ours
       printf "| reverb %s | %.2f | %s: %.2f | %.2f | 2 | %s |\n", reverbs[v], ours, best, median(best), r, verdict(r, 2)
     }
+    # The fastest amp peer at each rate.
+    n = split(ampPeers, gx, " ")
+    gxName["gx-amplifier-x"] = "GxAmplifier-X"; gxName["gx-metal-amp"] = "GxMetal"
+    gxName["gx-redeye-chump"] = "GxRedeye Chump"
     split("lead crunch clean drive", amps, " ")
     for (a = 1; a <= 4; ++a) for (rate = 48000; rate <= 96000; rate += 48000) {
-      peer = median(rate == 48000 ? "gx-amplifier-x" : "gx-amplifier-x-96k")
+      fastest = 0
+      for (p = 1; p <= n; ++p) {
+        t = median(gx[p] (rate == 48000 ? "" : "-96k"))
+        if (fastest == 0 || t < peer) { fastest = p; peer = t }
+      }
       for (m = 0; m < 2; ++m) {
         state = m ? "moving" : "rest"
         ours = median("amp-" amps[a] "-" rate "-" state); r = peer / ours
-        printf "| amp %s, %d kHz, %s | %.2f (RTF %.0f) | GxAmplifier-X: %.2f (RTF %.0f) | %.2f | 2 | %s |\n",
-               amps[a], rate / 1000, state, ours, 256 / rate / ours * 1e6, peer, 256 / rate / peer * 1e6, r,
-               verdict(r, 2)
+        printf "| amp %s, %d kHz, %s | %.2f (RTF %.0f) | %s: %.2f (RTF %.0f) | %.2f | 2 | %s |\n",
+               amps[a], rate / 1000, state, ours, 256 / rate / ours * 1e6, gxName[gx[fastest]], peer,
+               256 / rate / peer * 1e6, r, verdict(r, 2)
       }
     }
-  }' "$RESULTS"
+  }' ampPeers="$AMP_PEERS" "$RESULTS"
