@@ -4,6 +4,7 @@
 #include "MixerOnDevice.h"
 #include "PanelDials.h"
 #include "PresetFiles.h"
+#include "StartedWindow.h"
 #include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/CustomComboBoxController.h"
 #include "mixer/app/binding/PopupMenuBoxController2.h"
@@ -166,9 +167,7 @@ protected:
 
     bool running()
     {
-        return QTest::qWaitFor(
-            [this] { return !window->isReleased() && window->areaManager()->maskWidget() == nullptr; },
-            kWaitMs);
+        return lx62::mixer::testing::waitRunning(*window, kWaitMs);
     }
 
     // Waits until the device reports an effect inserted on the channel.

@@ -1,6 +1,7 @@
 // The application shell against a fake device component and the real hand-over objects: the
 // start in the released state, the hand-shake, masks, giving the device to the host extension and
 // taking it back, unplugging, the settings file, scene paths and drops.
+#include "StartedWindow.h"
 #include "mixer/app/shell/MainWindow.h"
 #include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/SetupData.h"
@@ -212,7 +213,7 @@ protected:
     // The device taken: the start in the released state handled, then the hand-over's acquisition.
     bool waitAcquired()
     {
-        QCoreApplication::sendPostedEvents(window.get(), kStartReleasedEvent);
+        lx62::mixer::testing::enterStartReleasedState(*window);
         return QTest::qWaitFor([this] { return !window->isReleased(); }, kWaitMs);
     }
 

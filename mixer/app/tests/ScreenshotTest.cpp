@@ -1,6 +1,7 @@
 // A screenshot of the main window as the X server shows it (under Xvfb), running on the emulated
 // device through the real components, saved as a PNG for a person to look at.
 #include "IsolatedFolders.h"
+#include "StartedWindow.h"
 #include "mixer/app/binding/DialController.h"
 #include "mixer/app/binding/FaderController.h"
 #include "mixer/app/binding/SetupData.h"
@@ -77,9 +78,7 @@ protected:
         window.start(QString());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&window] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; },
-            10000));
+        ASSERT_TRUE(lx62::mixer::testing::waitRunning(window, 10000));
     }
 
     lx62::device::testing::DeviceProcess device;
