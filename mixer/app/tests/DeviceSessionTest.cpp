@@ -1,6 +1,5 @@
 // The whole main window on the emulated device under the X server, through the real components:
 // what the strips' effect slots and the effect windows show when the device goes and comes back.
-#include "IsolatedFolders.h"
 #include "MixerOnDevice.h"
 #include "PanelDials.h"
 #include "PresetFiles.h"
@@ -1779,7 +1778,8 @@ TEST_F(DamagedPresetsUnderWindowManager, ValuesNoControlHoldsAreRefusedOnCtrlO)
 int main(int argc, char** argv)
 {
     Q_INIT_RESOURCE(mixer_app_images);
-    lx62::mixer::testing::isolateUserFolders(QStringLiteral("lx62-session"));
+    const lx62::testing::WorkFolder work("lx62-session");
+    lx62::testing::isolateUserFolders(work);
     QApplication application(argc, argv);
     NS_LXUtilities::useScreenColormap(application);
     testing::InitGoogleTest(&argc, argv);

@@ -23,7 +23,8 @@ inline bool waitRunning(MainWindow& window, int timeoutMs)
 {
     enterStartReleasedState(window);
     return QTest::qWaitFor(
-        [&window] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; }, timeoutMs);
+        [&window] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; },
+        timeoutMs);
 }
 
 } // namespace lx62::mixer::testing
