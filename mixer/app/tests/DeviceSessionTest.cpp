@@ -164,10 +164,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    bool running()
-    {
-        return lx62::mixer::testing::waitRunning(*window, kWaitMs);
-    }
+    bool running() { return lx62::mixer::testing::waitRunning(*window, kWaitMs); }
 
     // Waits until the device reports an effect inserted on the channel.
     bool deviceInserted(int channel)
@@ -1741,6 +1738,11 @@ protected:
                 {});
             shown->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(shown, kWaitMs));
+            // The keys go where the X server has the keyboard's focus: a window manager behind with
+            // the focus changes asked before still has it in another effect window after Qt saw
+            // this one active.
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return this->person.holdsFocus(::Window(shown->winId())); }, kWaitMs));
             const QPoint middle = shown->rect().center();
             this->person.moveTo(::Window(shown->winId()), middle.x(), middle.y());
             this->person.keyDown(XK_Control_L);
