@@ -1,8 +1,8 @@
 // The application shell against a fake device component and the real hand-over objects: the
 // start in the released state, the hand-shake, masks, giving the device to the host extension and
 // taking it back, unplugging, the settings file, scene paths and drops.
-#include "StartedWindow.h"
 #include "mixer/app/shell/MainWindow.h"
+#include "StartedWindow.h"
 #include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/neighbours/SceneMemory.h"
