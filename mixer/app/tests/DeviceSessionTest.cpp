@@ -1,9 +1,9 @@
 // The whole main window on the emulated device under the X server, through the real components:
 // what the strips' effect slots and the effect windows show when the device goes and comes back.
-#include "IsolatedFolders.h"
 #include "MixerOnDevice.h"
 #include "PanelDials.h"
 #include "PresetFiles.h"
+#include "StartedWindow.h"
 #include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/CustomComboBoxController.h"
 #include "mixer/app/binding/PopupMenuBoxController2.h"
@@ -164,12 +164,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    bool running()
-    {
-        return QTest::qWaitFor(
-            [this] { return !window->isReleased() && window->areaManager()->maskWidget() == nullptr; },
-            kWaitMs);
-    }
+    bool running() { return lx62::mixer::testing::waitRunning(*window, kWaitMs); }
 
     // Waits until the device reports an effect inserted on the channel.
     bool deviceInserted(int channel)
@@ -1743,6 +1738,11 @@ protected:
                 {});
             shown->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(shown, kWaitMs));
+            // The keys go where the X server has the keyboard's focus: a window manager behind with
+            // the focus changes asked before still has it in another effect window after Qt saw
+            // this one active.
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return this->person.holdsFocus(::Window(shown->winId())); }, kWaitMs));
             const QPoint middle = shown->rect().center();
             this->person.moveTo(::Window(shown->winId()), middle.x(), middle.y());
             this->person.keyDown(XK_Control_L);
@@ -1780,7 +1780,8 @@ TEST_F(DamagedPresetsUnderWindowManager, ValuesNoControlHoldsAreRefusedOnCtrlO)
 int main(int argc, char** argv)
 {
     Q_INIT_RESOURCE(mixer_app_images);
-    lx62::mixer::testing::isolateUserFolders(QStringLiteral("lx62-session"));
+    const lx62::testing::WorkFolder work("lx62-session");
+    lx62::testing::isolateUserFolders(work);
     QApplication application(argc, argv);
     NS_LXUtilities::useScreenColormap(application);
     testing::InitGoogleTest(&argc, argv);

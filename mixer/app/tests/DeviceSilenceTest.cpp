@@ -4,6 +4,7 @@
 // from the mixer but the request for its state; such a change is one the person is asked to save
 // before another scene replaces it, as is one the device reported at once.
 #include "MixerOnDevice.h"
+#include "StartedWindow.h"
 #include "mixer/app/binding/FaderController.h"
 #include "mixer/app/binding/MeterController.h"
 #include "mixer/app/binding/SetupData.h"
@@ -94,6 +95,7 @@ protected:
         window.start(QString());
         window.show();
         if (awayAtTheStart) {
+            lx62::mixer::testing::enterStartReleasedState(window);
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
                     return !window.isReleased() && window.areaManager()->maskWidget() != nullptr &&
@@ -103,8 +105,7 @@ protected:
             ASSERT_NE(device.mustControl("status").find("meters off"), std::string::npos);
             device.mustControl("plug");
         }
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; }, kWaitMs));
+        ASSERT_TRUE(lx62::mixer::testing::waitRunning(window, kWaitMs));
         input = meter(window);
         ASSERT_NE(input, nullptr);
         ASSERT_TRUE(

@@ -1,5 +1,5 @@
 // Effect-window tests: private settings and documents, the artwork, offscreen widgets.
-#include "IsolatedFolders.h"
+#include "testsupport/TestFolders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,8 +11,8 @@
 int main(int argc, char** argv)
 {
     Q_INIT_RESOURCE(mixer_app_images);
-    lx62::mixer::testing::isolateUserFolders(QStringLiteral("lx62-fx"),
-                                             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"});
+    const lx62::testing::WorkFolder work("lx62-fx");
+    lx62::testing::isolateUserFolders(work, {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"});
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -2,6 +2,7 @@
 // start in the released state, the hand-shake, masks, giving the device to the host extension and
 // taking it back, unplugging, the settings file, scene paths and drops.
 #include "mixer/app/shell/MainWindow.h"
+#include "StartedWindow.h"
 #include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/neighbours/SceneMemory.h"
@@ -212,7 +213,7 @@ protected:
     // The device taken: the start in the released state handled, then the hand-over's acquisition.
     bool waitAcquired()
     {
-        QCoreApplication::sendPostedEvents(window.get(), kStartReleasedEvent);
+        lx62::mixer::testing::enterStartReleasedState(*window);
         return QTest::qWaitFor([this] { return !window->isReleased(); }, kWaitMs);
     }
 

@@ -3,6 +3,7 @@
 // a restart of the application (its settings file); a damaged or oversized block, or one the device
 // memory refuses, is reported as a failed recall and never reaches the device.
 #include "MixerOnDevice.h"
+#include "StartedWindow.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/shell/AreaManager.h"
@@ -96,9 +97,7 @@ protected:
         EXPECT_TRUE(window->hasDeviceComponent());
         window->start(QString());
         window->show();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !window->isReleased() && window->areaManager()->maskWidget() == nullptr; },
-            kWaitMs));
+        EXPECT_TRUE(lx62::mixer::testing::waitRunning(*window, kWaitMs));
         return window;
     }
 

@@ -1,6 +1,6 @@
 // A screenshot of the main window as the X server shows it (under Xvfb), running on the emulated
 // device through the real components, saved as a PNG for a person to look at.
-#include "IsolatedFolders.h"
+#include "StartedWindow.h"
 #include "mixer/app/binding/DialController.h"
 #include "mixer/app/binding/FaderController.h"
 #include "mixer/app/binding/SetupData.h"
@@ -77,9 +77,7 @@ protected:
         window.start(QString());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&window] { return !window.isReleased() && window.areaManager()->maskWidget() == nullptr; },
-            10000));
+        ASSERT_TRUE(lx62::mixer::testing::waitRunning(window, 10000));
     }
 
     lx62::device::testing::DeviceProcess device;
@@ -311,7 +309,8 @@ TEST_F(MainWindowOnTheDevice, ScreenshotsOfEachKindOfEffectWindow)
 int main(int argc, char** argv)
 {
     Q_INIT_RESOURCE(mixer_app_images);
-    lx62::mixer::testing::isolateUserFolders(QStringLiteral("lx62-shot"));
+    const lx62::testing::WorkFolder work("lx62-shot");
+    lx62::testing::isolateUserFolders(work);
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
