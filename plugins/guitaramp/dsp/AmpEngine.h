@@ -139,9 +139,11 @@ public:
     // values for sample i, and renderGlidingChunk reads them by sample; while they stand,
     // renderChunk reads them once. All three give the same values.
     static constexpr int32_t kGlideChunk = kChunk;
-    // A glide row: every smoother's value, padded to whole lane groups.
+    // A glide row: every smoother's value and the tone stack's mixes' difference (see
+    // prepareGlidingToneStack), padded to whole lane groups.
+    static constexpr int32_t kGlideMixDifference = Layout::kSmootherCount;
     static constexpr int32_t kGlideRow =
-        (Layout::kSmootherCount + kSmootherLaneGroup - 1) / kSmootherLaneGroup * kSmootherLaneGroup;
+        (Layout::kSmootherCount + 1 + kSmootherLaneGroup - 1) / kSmootherLaneGroup * kSmootherLaneGroup;
     bool renderOneByOne() const { return !chunked_; }
     bool gliding() const { return smoothing_; }
     double renderSample(double x)
@@ -184,6 +186,7 @@ public:
         if (reached) {
             smoothing_ = false;
         }
+        prepareGlidingToneStack<kGlideRow>(glide_.data(), Layout::kToneStack, kGlideMixDifference, count);
     }
     // The smoothed bypass mix as the chunk last rendered left it, and by sample over the glide.
     double bypassMix() const { return current(Layout::kBypassMix); }
@@ -203,9 +206,9 @@ protected:
     double current(int32_t index) const { return smoothers_[static_cast<size_t>(index)].current; }
     // What a chunk reads its smoothed values from: the smoothers as they stand, or the glide.
     StandingValues standingValues() const { return {smoothers_.data(), toneStack_}; }
-    GlidingValues<kGlideRow> glidingValues() const
+    GlidingValues<kGlideRow, Layout::kToneStack, kGlideMixDifference> glidingValues() const
     {
-        return {glide_.data(), Layout::kToneStack, toneStack_.hiRate};
+        return {glide_.data(), toneStack_.hiRate};
     }
     double& target(int32_t index) { return smoothers_[static_cast<size_t>(index)].target; }
 
