@@ -29,6 +29,7 @@
 #include <iterator>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace AmpDsp {
@@ -139,9 +140,14 @@ public:
     // values for sample i, and renderGlidingChunk reads them by sample; while they stand,
     // renderChunk reads them once. All three give the same values.
     static constexpr int32_t kGlideChunk = kChunk;
-    // A glide row: every smoother's value, padded to whole lane groups.
+    // A glide row: every smoother's value, padded to whole lane groups. The tone stack's mixes'
+    // difference by sample (see prepareGlidingToneStack) goes into the padding where there is some
+    // (then the chunk's loop reads it through the row, with no pointer of its own), else into an
+    // array of its own.
     static constexpr int32_t kGlideRow =
         (Layout::kSmootherCount + kSmootherLaneGroup - 1) / kSmootherLaneGroup * kSmootherLaneGroup;
+    static constexpr bool kMixDifferenceInRow = Layout::kSmootherCount < kGlideRow;
+    static constexpr int32_t kMixDifferenceStride = kMixDifferenceInRow ? kGlideRow : 1;
     bool renderOneByOne() const { return !chunked_; }
     bool gliding() const { return smoothing_; }
     double renderSample(double x)
@@ -184,6 +190,8 @@ public:
         if (reached) {
             smoothing_ = false;
         }
+        prepareGlidingToneStack<kGlideRow, kMixDifferenceStride>(glide_.data(), Layout::kToneStack,
+                                                                 mixDifference(), count);
     }
     // The smoothed bypass mix as the chunk last rendered left it, and by sample over the glide.
     double bypassMix() const { return current(Layout::kBypassMix); }
@@ -203,9 +211,9 @@ protected:
     double current(int32_t index) const { return smoothers_[static_cast<size_t>(index)].current; }
     // What a chunk reads its smoothed values from: the smoothers as they stand, or the glide.
     StandingValues standingValues() const { return {smoothers_.data(), toneStack_}; }
-    GlidingValues<kGlideRow> glidingValues() const
+    GlidingValues<kGlideRow, Layout::kToneStack, kMixDifferenceStride> glidingValues() const
     {
-        return {glide_.data(), Layout::kToneStack, toneStack_.hiRate};
+        return {glide_.data(), mixDifference(), toneStack_.hiRate};
     }
     double& target(int32_t index) { return smoothers_[static_cast<size_t>(index)].target; }
 
@@ -381,6 +389,17 @@ protected:
 
 private:
     alignas(32) std::array<double, static_cast<size_t>(kGlideChunk) * kGlideRow> glide_{};
+    std::array<double, kMixDifferenceInRow ? 0 : kGlideChunk> glideMixDifference_{};
+
+    const double* mixDifference() const
+    {
+        if constexpr (kMixDifferenceInRow) {
+            return glide_.data() + Layout::kSmootherCount;
+        } else {
+            return glideMixDifference_.data();
+        }
+    }
+    double* mixDifference() { return const_cast<double*>(std::as_const(*this).mixDifference()); }
 
     static constexpr double kSmootherFrequency = 4.547284088;
     static constexpr double kSmootherMinStep = 1.2e-7;

@@ -116,16 +116,37 @@ struct StandingToneStack
     LX62_AMP_INLINE const ToneStackCoefs& operator[](int32_t) const { return coefs; }
 };
 
-template <int32_t kRow> struct GlidingToneStack
+// A glide's tone stack as prepareGlidingToneStack leaves it: ts2 .. ts4 doubled in its rows, the
+// mixes' difference of sample i in mixDifference[i * kMixStride].
+template <int32_t kRow, int32_t kMixStride> struct GlidingToneStack
 {
     const double* column;
+    const double* mixDifference;
     double hiRate; // not smoothed
-    LX62_AMP_INLINE ToneStackCoefs operator[](int32_t i) const
+    LX62_AMP_INLINE ToneStackTerms operator[](int32_t i) const
     {
         const double* r = column + i * kRow;
-        return {r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], hiRate};
+        return {r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], mixDifference[i * kMixStride], r[8], hiRate};
     }
 };
+
+// Turns the tone stack's values in count rows of a glide (kRow doubles a row, the tone stack's
+// first at toneStack) into the terms its stage runs on: ts2 .. ts4 doubled in place, the mixes'
+// difference of row i into mixDifference[i * kMixStride]. Before the chunk, so that the chain's loop
+// reads them as it reads a standing chunk's terms, and the same values (doubling is exact).
+template <int32_t kRow, int32_t kMixStride>
+inline void prepareGlidingToneStack(double* rows, int32_t toneStack, double* mixDifference, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        double* t = rows + i * kRow + toneStack;
+        const ToneStackTerms terms =
+            toneStackTerms({t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], 0.0});
+        t[2] = terms.ts2Twice;
+        t[3] = terms.ts3Twice;
+        t[4] = terms.ts4Twice;
+        mixDifference[i * kMixStride] = terms.mixDifference;
+    }
+}
 
 // The values of a chunk whose controls stand: the smoothers' current values.
 class StandingValues
@@ -148,12 +169,13 @@ private:
 };
 
 // The values of a chunk whose controls glide: row i of rows (kRow doubles, in smoother order) for
-// sample i; the tone stack's hiRate is plain.
-template <int32_t kRow> class GlidingValues
+// sample i, the tone stack's first at kToneStack, as prepareGlidingToneStack leaves them with its
+// mixes' differences (kMixStride doubles apart); the tone stack's hiRate is plain.
+template <int32_t kRow, int32_t kToneStack, int32_t kMixStride> class GlidingValues
 {
 public:
-    GlidingValues(const double* rows, int32_t toneStackIndex, double hiRate)
-        : rows_(rows), toneStackIndex_(toneStackIndex), hiRate_(hiRate)
+    GlidingValues(const double* rows, const double* mixDifference, double hiRate)
+        : rows_(rows), mixDifference_(mixDifference), hiRate_(hiRate)
     {
     }
     LX62_AMP_INLINE GlidingValue<kRow> value(int32_t index, double factor = 1.0) const
@@ -161,11 +183,14 @@ public:
         return {rows_ + index, factor};
     }
     LX62_AMP_INLINE GlidingLadder<kRow> ladder(int32_t first) const { return {rows_ + first}; }
-    LX62_AMP_INLINE GlidingToneStack<kRow> toneStack() const { return {rows_ + toneStackIndex_, hiRate_}; }
+    LX62_AMP_INLINE GlidingToneStack<kRow, kMixStride> toneStack() const
+    {
+        return {rows_ + kToneStack, mixDifference_, hiRate_};
+    }
 
 private:
     const double* rows_;
-    int32_t toneStackIndex_;
+    const double* mixDifference_;
     double hiRate_;
 };
 

@@ -291,6 +291,30 @@ struct ToneStackCoefs
     double hiRate = 0.0;
 };
 
+// The values as the stage runs on them: the factor 2 on ts2, ts3 and ts4 and the two mixes'
+// difference made once (for a chunk whose controls stand, or a sample of a glide before its chunk),
+// not in the stage's loop.
+struct ToneStackTerms
+{
+    double ts0;
+    double ts1;
+    double ts2Twice;
+    double ts3Twice;
+    double ts4Twice;
+    double lpRate;
+    double hiMix;
+    double loMix;
+    double mixDifference; // hiMix - loMix
+    double shelfMix;
+    double hiRate;
+};
+
+inline ToneStackTerms toneStackTerms(const ToneStackCoefs& c)
+{
+    return {c.ts0,   c.ts1,   2.0 * c.ts2,         2.0 * c.ts3, 2.0 * c.ts4, c.lpRate,
+            c.hiMix, c.loMix, c.hiMix - c.loMix, c.shelfMix,  c.hiRate};
+}
+
 struct ToneStackState
 {
     double i1 = 0.0;
@@ -795,23 +819,28 @@ LX62_AMP_INLINE inline PushPullOutput pushPullPairStageB(double x, double modula
     return {c2 - c1, (c1 + c2) * 0.25};
 }
 
-LX62_AMP_INLINE inline double toneStackStage(double x, const ToneStackCoefs& c, ToneStackState& st)
+LX62_AMP_INLINE inline double toneStackStage(double x, const ToneStackTerms& c, ToneStackState& st)
 {
     // The sums are ordered so that the input reaches the output through as few steps as can be:
     // the states' terms first, the input's last; the factor 2 sits on the coefficients, and the two
     // mixes' terms in h are gathered onto one coefficient.
     const double g = (st.i1 * c.ts0 + st.i2 * c.ts1) + x;
-    const double h = limit((st.i1 * (2.0 * c.ts3) + st.i2 * (2.0 * c.ts4)) + g * (2.0 * c.ts2));
+    const double h = limit((st.i1 * c.ts3Twice + st.i2 * c.ts4Twice) + g * c.ts2Twice);
     st.i2 = st.i2 + st.i1;
     st.i1 = st.i1 + g;
     const double m = limit(st.lp1 + (h - st.lp1) * c.lpRate);
-    const double o = limit((x * c.loMix - st.lp1 * c.hiMix) + h * (c.hiMix - c.loMix));
+    const double o = limit((x * c.loMix - st.lp1 * c.hiMix) + h * c.mixDifference);
     const double xs = limit(x - o);
     const double r = st.lp2 + (xs - st.lp2) * c.hiRate;
     const double y = limit(o + (st.lp2 - xs) * c.shelfMix);
     st.lp1 = m;
     st.lp2 = limit(r);
     return y;
+}
+
+LX62_AMP_INLINE inline double toneStackStage(double x, const ToneStackCoefs& c, ToneStackState& st)
+{
+    return toneStackStage(x, toneStackTerms(c), st);
 }
 
 LX62_AMP_INLINE inline double sagCompressorStage(double x, const SagCompressorRecord& c,
