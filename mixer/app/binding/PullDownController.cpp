@@ -148,8 +148,8 @@ void PullDownController::paintBoxText(QPainter* painter, const QString& none)
     } else {
         painter->setPen(textColor.isValid() ? textColor : palette().color(QPalette::WindowText));
     }
-    // DejaVu Sans stands in for the maker's narrower faces: a name up to a sixth wider than the box
-    // is drawn narrowed so that it shows whole ("MON.FX" in a strip's box); longer ones are cut.
+    // DejaVu Sans stands in for the maker's narrower faces: a name that fits when drawn up to 15 %
+    // narrower is drawn so, whole ("MON.FX" in a strip's box); longer ones are cut.
     constexpr double kNarrowestScale = 0.85;
     const int wide = painter->fontMetrics().horizontalAdvance(m_text);
     if (wide > textRect.width() && wide * kNarrowestScale <= textRect.width()) {

@@ -252,11 +252,14 @@ TEST_F(Strips, InputsCarryTheirOwnSwitchesIconsAndPhantomIndicators)
 // last letter of every name here stands as tall as the first).
 TEST_F(Strips, EveryPullDownNameShowsWholeInItsBox)
 {
+    // The views built after the fonts are made, as the main window builds them.
     ApplicationFonts::create(window.get());
+    auto* mixerWithFonts = new MixerArea(window.get(), data.get());
+    auto* dawWithFonts = new DawMasterArea(window.get(), data.get());
+    settle();
     const auto check = [](PopupMenuBoxController2* box) {
         for (int item = 0; item < box->count(); ++item) {
             box->setCurrentIndex(item, false);
-            box->setFont(ApplicationFonts::font(ApplicationFonts::Ebm8Regular));
             const QImage image = box->grab().toImage();
             const QString name = box->itemText(item);
             SCOPED_TRACE(name.toStdString());
@@ -289,10 +292,11 @@ TEST_F(Strips, EveryPullDownNameShowsWholeInItsBox)
             EXPECT_GE(lastTallest * 2, tallest) << "the name ends low, like an ellipsis";
         }
     };
-    for (int channel = 0; channel < 6; ++channel) {
-        check(strip(channel)->insertPointBox());
+    for (int unit = 0; unit < 3; ++unit) {
+        check(mixerWithFonts->unit(unit)->stripA()->insertPointBox());
+        check(mixerWithFonts->unit(unit)->stripB()->insertPointBox());
     }
-    check(daw->masterUnit()->reverbTypeBox());
+    check(dawWithFonts->masterUnit()->reverbTypeBox());
 }
 
 TEST_F(Strips, LinkingAPairCopiesTheFirstChannelAndADeviceChangeWritesNothingBack)
