@@ -285,22 +285,20 @@ constexpr HalfRegisters kHalves[2] = {
      63, 64, 65, 73, 19, 18, 60, 29, 31, 33, 35, 32, 30, 34, 28, {55, 56, 57, 58, 53, 54}},
 };
 
-// What one half's stages hand on to later stages, per frame of a chunk.
-struct HalfChunk
-{
-    using Frames = double[CEmuSReverb::kMaxChunkFrames];
-    // The inputs of the recursive filters hold one frame more: the frame before the chunk.
-    using FramesAndBefore = double[CEmuSReverb::kMaxChunkFrames + 1];
-    Frames g, e1, m47, m48, m17, t, q, f, shelved;
-    FramesAndBefore pp, m52, sc, o;
-    // The filters' terms that do not feed back, computed ahead for every frame.
-    Frames preQ, preF, preD, preR;
-};
-
 // The staged network's feed-forward stages run on blocks of frames side by side; each lane does
 // the scalar arithmetic of its frame, in the same order, so the results are the same bits.
 constexpr int32_t kBlockFrames = 8;
 using Block = double __attribute__((vector_size(kBlockFrames * sizeof(double))));
+static_assert(kBlockFrames == 8, "nextFrames shifts a block of eight");
+
+// What one half's stages hand on to later stages, per frame of a chunk.
+struct HalfChunk
+{
+    using Frames = double[CEmuSReverb::kMaxChunkFrames];
+    Frames g, e1, m47, m48, m17, t, q, f, shelved, o;
+    // The filters' terms that do not feed back, computed ahead for every frame.
+    Frames preQ, preF, preD, preR;
+};
 
 #define LX62_INLINE __attribute__((always_inline))
 
@@ -324,16 +322,33 @@ template <typename V> inline LX62_INLINE void store(double* p, V v)
     }
 }
 
-// body(j, lanes) for the frames 0 .. n-1: in blocks, then the rest one at a time (lanes is a Block
-// or a double).
-template <typename Body> inline LX62_INLINE void forEachBlock(int32_t n, Body&& body)
+// body(j, lanes) for the frames n-1 .. 0 of a chunk (its frames in their order in time): the frames
+// past the last whole block one at a time (lanes a double), then the blocks (lanes a Block).
+template <typename Body> inline LX62_INLINE void forEachBlockDown(int32_t n, Body&& body)
 {
-    int32_t j = 0;
-    for (; j + kBlockFrames <= n; j += kBlockFrames) {
+    const int32_t blocked = n - n % kBlockFrames;
+    for (int32_t j = n - 1; j >= blocked; --j) {
+        body(j, 0.0);
+    }
+    for (int32_t j = blocked - kBlockFrames; j >= 0; j -= kBlockFrames) {
         body(j, Block{});
     }
-    for (; j < n; ++j) {
-        body(j, 0.0);
+}
+
+// A value at the frames j+1 .. of a value v at the frames j .. (numbered down from a chunk's last),
+// as forEachBlockDown walks them: from v and the value walked just before (lane 0 of walked is the
+// frame after v's first), which becomes v. It stays in registers, so a first-order filter's terms
+// that do not feed back are computed in the stage that makes the filter's input.
+template <typename V> inline LX62_INLINE V nextFrames(V v, Block& walked)
+{
+    if constexpr (std::is_same_v<V, double>) {
+        const double next = walked[0];
+        walked = Block{v};
+        return next;
+    } else {
+        const V next = __builtin_shufflevector(v, walked, 1, 2, 3, 4, 5, 6, 7, 8);
+        walked = v;
+        return next;
     }
 }
 
@@ -691,15 +706,25 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                 prefetchChunkBelow(base[leaders_[static_cast<size_t>(l)]]);
             }
             const int32_t chunkStart = frame + start;
-            // body(registers, coefficients, work arrays, j, lanes) of each half in turn, left first,
-            // for the chunk's frames in blocks.
-            const auto eachHalf = [&](auto&& body) LX62_INLINE {
+            // body(registers, coefficients, work arrays, j, lanes, walked) of each half in turn, left
+            // first, for the chunk's frames in blocks; walked (for nextFrames) starts from the
+            // half's lane of state, the value before the chunk, and leaves there the chunk's last.
+            const auto eachHalfWalking = [&](Lanes& state, auto&& body) LX62_INLINE {
                 for (int32_t half = 0; half < 2; ++half) {
                     const HalfRegisters& R = kHalves[half];
                     const double* c = halfCoefficients[half];
                     HalfChunk& T = halves[half];
-                    forEachBlock(n, [&](int32_t j, auto lanes) LX62_INLINE { body(R, c, T, j, lanes); });
+                    Block walked = {state[half]};
+                    forEachBlockDown(n, [&](int32_t j, auto lanes)
+                                            LX62_INLINE { body(R, c, T, j, lanes, walked); });
+                    state[half] = walked[0];
                 }
+            };
+            // The same for stages that hand no filter input on.
+            const auto eachHalf = [&](auto&& body) LX62_INLINE {
+                Lanes none{};
+                eachHalfWalking(none, [&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j,
+                                          auto lanes, Block&) LX62_INLINE { body(R, c, T, j, lanes); });
             };
 
             // The input filters' results of the chunk's frames.
@@ -728,24 +753,25 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                          });
 
             // Early taps and first tank stage.
-            eachHalf([&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j, auto lanes)
-                         LX62_INLINE {
-                             using V = decltype(lanes);
-                             const V m40 = load<V>(base[R.m40] + j);
-                             const V m39 = load<V>(base[R.m39] + j);
-                             const V m37 = load<V>(base[R.m37] + j);
-                             const V m38 = load<V>(base[R.m38] + j);
-                             const V m13 = load<V>(base[R.m13] + j);
-                             const V e1 = c[kE1a] * m40 + c[kE1b] * m39;
-                             const V e = c[kEa] * m37 + c[kEb] * m38 + c[kEc] * e1;
-                             store(base[R.w12] + j, c[kW12m] * m13 + c[kW12e] * e);
-                             store(T.e1 + j, e1);
-                             store(T.pp + j, c[kPm] * m13 + c[kPe] * e);
-                         });
+            eachHalfWalking(sp, [&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j,
+                                    auto lanes, Block& walked) LX62_INLINE {
+                using V = decltype(lanes);
+                const V m40 = load<V>(base[R.m40] + j);
+                const V m39 = load<V>(base[R.m39] + j);
+                const V m37 = load<V>(base[R.m37] + j);
+                const V m38 = load<V>(base[R.m38] + j);
+                const V m13 = load<V>(base[R.m13] + j);
+                const V e1 = c[kE1a] * m40 + c[kE1b] * m39;
+                const V e = c[kEa] * m37 + c[kEb] * m38 + c[kEc] * e1;
+                store(base[R.w12] + j, c[kW12m] * m13 + c[kW12e] * e);
+                store(T.e1 + j, e1);
+                const V pp = c[kPm] * m13 + c[kPe] * e;
+                store(T.preQ + j, c[kQ0] * pp + c[kQ1] * nextFrames(pp, walked));
+            });
 
             // Multi-tap lines.
-            eachHalf([&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j,
-                         auto lanes) LX62_INLINE {
+            eachHalfWalking(sm, [&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j,
+                                    auto lanes, Block& walked) LX62_INLINE {
                 using V = decltype(lanes);
                 const V m47 = load<V>(base[R.m47] + j);
                 const V m48 = load<V>(base[R.m48] + j);
@@ -759,44 +785,30 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                 store(base[R.w16] + j, c[kW16m] * m17 + c[kW16t] * t);
                 store(T.m47 + j, m47);
                 store(T.m48 + j, m48);
-                store(T.m52 + j, m52);
                 store(T.m17 + j, m17);
                 store(T.t + j, t);
+                store(T.preF + j, c[kF0] * m52 + c[kF1] * nextFrames(m52, walked));
             });
 
             // Late chains up to their filters.
-            eachHalf([&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j, auto lanes)
-                         LX62_INLINE {
-                             using V = decltype(lanes);
-                             const V m21 = load<V>(base[R.m21] + j);
-                             const V m23 = load<V>(base[R.m23] + j);
-                             const V m25 = load<V>(base[R.m25] + j);
-                             const V m27 = load<V>(base[R.m27] + j);
-                             const V sa = c[kSa0] * m25 + c[kSa1] * m23;
-                             const V sb = c[kSb0] * m21 + c[kSb1] * sa;
-                             store(T.sc + j, c[kSc0] * sb + c[kSc1] * m27);
-                             store(base[R.w24] + j, c[kW24a] * m25 + c[kW24b] * m23);
-                             store(base[R.w22] + j, c[kW22a] * m21 + c[kW22b] * sa);
-                             store(base[R.w26] + j, c[kW26a] * sb + c[kW26b] * m27);
-                         });
+            eachHalfWalking(ssc, [&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j,
+                                     auto lanes, Block& walked) LX62_INLINE {
+                using V = decltype(lanes);
+                const V m21 = load<V>(base[R.m21] + j);
+                const V m23 = load<V>(base[R.m23] + j);
+                const V m25 = load<V>(base[R.m25] + j);
+                const V m27 = load<V>(base[R.m27] + j);
+                const V sa = c[kSa0] * m25 + c[kSa1] * m23;
+                const V sb = c[kSb0] * m21 + c[kSb1] * sa;
+                const V sc = c[kSc0] * sb + c[kSc1] * m27;
+                store(T.preD + j, c[kD0] * sc + c[kD1] * nextFrames(sc, walked));
+                store(base[R.w24] + j, c[kW24a] * m25 + c[kW24b] * m23);
+                store(base[R.w22] + j, c[kW22a] * m21 + c[kW22b] * sa);
+                store(base[R.w26] + j, c[kW26a] * sb + c[kW26b] * m27);
+            });
 
-            // The tank's recursive filters: the terms of their inputs side by side, then the
-            // feedback frame by frame.
-            for (int32_t half = 0; half < 2; ++half) {
-                halves[half].pp[n] = sp[half];
-                halves[half].m52[n] = sm[half];
-                halves[half].sc[n] = ssc[half];
-            }
-            eachHalf([&](const HalfRegisters&, const double* c, HalfChunk& T, int32_t j, auto lanes)
-                         LX62_INLINE {
-                             using V = decltype(lanes);
-                             store(T.preQ + j, c[kQ0] * load<V>(T.pp + j) + c[kQ1] * load<V>(T.pp + j + 1));
-                             store(T.preF + j, c[kF0] * load<V>(T.m52 + j) + c[kF1] * load<V>(T.m52 + j + 1));
-                             store(T.preD + j, c[kD0] * load<V>(T.sc + j) + c[kD1] * load<V>(T.sc + j + 1));
-                         });
-            sp = Lanes{halves[0].pp[0], halves[1].pp[0]};
-            sm = Lanes{halves[0].m52[0], halves[1].m52[0]};
-            ssc = Lanes{halves[0].sc[0], halves[1].sc[0]};
+            // The tank's recursive filters: the terms of their inputs that do not feed back came
+            // with the stages above, the feedback runs frame by frame.
             // With them, the input filters of the frames ahead and the output filters of the chunk
             // before.
             const int32_t ahead = std::min(frames, chunkStart + n + kInputAhead) - filtered;
@@ -833,9 +845,10 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                 tankStep(i);
             }
 
-            // The late mixes, and the writes that wait for the filters.
-            eachHalf([&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j,
-                         auto lanes) LX62_INLINE {
+            // The late mixes, the writes that wait for the filters, and the output filters' terms
+            // that do not feed back.
+            eachHalfWalking(so, [&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j,
+                                    auto lanes, Block& walked) LX62_INLINE {
                 using V = decltype(lanes);
                 const V q = load<V>(T.q + j);
                 const V shelved = load<V>(T.shelved + j);
@@ -846,19 +859,11 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                     c[kMc] * (c[kMc0] * load<V>(T.m17 + j) + c[kMc1] * load<V>(T.t + j)) +
                     c[kMd] * (c[kMd0] * load<V>(base[R.mix[4]] + j) + c[kMd1] * load<V>(base[R.mix[5]] + j));
                 store(base[R.w46] + j, c[kW46] * load<V>(T.f + j) + q);
-                store(T.o + j, c[kOe] * load<V>(T.e1 + j) + c[kOm] * (c[kOmm] * m + c[kOms] * shelved));
+                const V o = c[kOe] * load<V>(T.e1 + j) + c[kOm] * (c[kOmm] * m + c[kOms] * shelved);
+                store(T.o + j, o);
                 store(base[R.w20] + j, c[kW20m] * m + c[kW20s] * shelved);
+                store(T.preR + j, c[kR0] * o + c[kR1] * nextFrames(o, walked));
             });
-
-            // Output filters and output.
-            halves[0].o[n] = so[0];
-            halves[1].o[n] = so[1];
-            eachHalf([&](const HalfRegisters&, const double* c, HalfChunk& T, int32_t j, auto lanes)
-                         LX62_INLINE {
-                             using V = decltype(lanes);
-                             store(T.preR + j, c[kR0] * load<V>(T.o + j) + c[kR1] * load<V>(T.o + j + 1));
-                         });
-            so = Lanes{halves[0].o[0], halves[1].o[0]};
             filtered += ahead;
             behindStart = chunkStart;
             behindFrames = n;
