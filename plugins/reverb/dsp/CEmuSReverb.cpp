@@ -727,12 +727,25 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                                           auto lanes, Block&) LX62_INLINE { body(R, c, T, j, lanes); });
             };
 
-            // The input filters' results of the chunk's frames.
-            for (int32_t i = 0; i < n; ++i) {
-                const int32_t j = n - 1 - i;
-                const Lanes g = ringG[(chunkStart + i) & (kRingFrames - 1)];
-                halves[0].g[j] = g[0];
-                halves[1].g[j] = g[1];
+            // The input filters' results of the chunk's frames, eight frames at once where they lie
+            // in one piece of the ring.
+            for (int32_t i = 0; i < n;) {
+                const int32_t r = (chunkStart + i) & (kRingFrames - 1);
+                if (i + kBlockFrames <= n && r + kBlockFrames <= kRingFrames) {
+                    Block first;
+                    Block second;
+                    std::memcpy(&first, &ringG[r], sizeof first);
+                    std::memcpy(&second, &ringG[r + kBlockFrames / 2], sizeof second);
+                    const int32_t j = n - kBlockFrames - i;
+                    store(halves[0].g + j, __builtin_shufflevector(first, second, 14, 12, 10, 8, 6, 4, 2, 0));
+                    store(halves[1].g + j, __builtin_shufflevector(first, second, 15, 13, 11, 9, 7, 5, 3, 1));
+                    i += kBlockFrames;
+                } else {
+                    const Lanes g = ringG[r];
+                    halves[0].g[n - 1 - i] = g[0];
+                    halves[1].g[n - 1 - i] = g[1];
+                    ++i;
+                }
             }
 
             // Diffusers.
