@@ -295,7 +295,8 @@ static_assert(kBlockFrames == 8, "nextFrames shifts a block of eight");
 struct HalfChunk
 {
     using Frames = double[CEmuSReverb::kMaxChunkFrames];
-    Frames g, e1, m47, m48, m17, t, q, f, shelved, o;
+    // lineMix: the late mix's term from the multi-tap line (its tap m17 and its sum t), made with it.
+    Frames g, e1, m47, m48, lineMix, q, f, shelved, o;
     // The filters' terms that do not feed back, computed ahead for every frame.
     Frames preQ, preF, preD, preR;
 };
@@ -798,8 +799,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                 store(base[R.w16] + j, c[kW16m] * m17 + c[kW16t] * t);
                 store(T.m47 + j, m47);
                 store(T.m48 + j, m48);
-                store(T.m17 + j, m17);
-                store(T.t + j, t);
+                store(T.lineMix + j, c[kMc] * (c[kMc0] * m17 + c[kMc1] * t));
                 store(T.preF + j, c[kF0] * m52 + c[kF1] * nextFrames(m52, walked));
             });
 
@@ -869,7 +869,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                     c[kMa] * (c[kMa0] * load<V>(base[R.mix[0]] + j) + c[kMa1] * load<V>(base[R.mix[1]] + j) +
                               c[kMa2] * load<V>(base[R.mix[2]] + j) + c[kMa3] * load<V>(base[R.mix[3]] + j)) +
                     c[kMb] * (c[kMb0] * q + c[kMb1] * load<V>(T.m47 + j) + c[kMb2] * load<V>(T.m48 + j)) +
-                    c[kMc] * (c[kMc0] * load<V>(T.m17 + j) + c[kMc1] * load<V>(T.t + j)) +
+                    load<V>(T.lineMix + j) +
                     c[kMd] * (c[kMd0] * load<V>(base[R.mix[4]] + j) + c[kMd1] * load<V>(base[R.mix[5]] + j));
                 store(base[R.w46] + j, c[kW46] * load<V>(T.f + j) + q);
                 const V o = c[kOe] * load<V>(T.e1 + j) + c[kOm] * (c[kOmm] * m + c[kOms] * shelved);
