@@ -59,7 +59,7 @@ double largerMagnitude(double peak, float y)
 // Four frames of one host channel, and two frames of both sides of a work buffer.
 using ChannelFloats = float __attribute__((vector_size(16)));
 using FramePairs = double __attribute__((vector_size(32)));
-using FramePairBits = uint64_t __attribute__((vector_size(32)));
+using ChannelFloatBits = uint32_t __attribute__((vector_size(16)));
 
 // Both sides of the interleaved work buffer from the host channels, silence for a missing one.
 LX62_REVERB_CLONES void fillWork(double* interleaved, const float* left, const float* right, int32_t n)
@@ -87,15 +87,15 @@ LX62_REVERB_CLONES void fillWork(double* interleaved, const float* left, const f
 
 // Frames from..n of both sides at a settled cross-fade position into the host channels (either may
 // be null); keeps the running peak of each side. The largest magnitude is the same whatever the
-// order the frames are compared in.
+// order the frames are compared in, and the same compared as floats as widened to doubles.
 LX62_REVERB_CLONES void mixSteady(const double* wet, const double* dry, double position, float* left,
                                   float* right, int32_t from, int32_t n, double peaks[2])
 {
     const double keep = 1.0 - position;
     int32_t i = from;
     if (left != nullptr && right != nullptr) {
-        FramePairs peak = {peaks[0], peaks[1], peaks[0], peaks[1]};
-        constexpr uint64_t kMagnitude = ~(uint64_t{1} << 63);
+        ChannelFloats peak = {0.0f, 0.0f, 0.0f, 0.0f};
+        constexpr uint32_t kMagnitude = ~(uint32_t{1} << 31);
         for (; i + 4 <= n; i += 4) {
             FramePairs w[2];
             FramePairs d[2];
@@ -104,8 +104,8 @@ LX62_REVERB_CLONES void mixSteady(const double* wet, const double* dry, double p
             ChannelFloats y[2];
             for (int32_t h = 0; h < 2; ++h) {
                 y[h] = __builtin_convertvector(keep * w[h] + position * d[h], ChannelFloats);
-                const FramePairs m = reinterpret_cast<FramePairs>(
-                    reinterpret_cast<FramePairBits>(__builtin_convertvector(y[h], FramePairs)) & kMagnitude);
+                const ChannelFloats m =
+                    reinterpret_cast<ChannelFloats>(reinterpret_cast<ChannelFloatBits>(y[h]) & kMagnitude);
                 peak = m > peak ? m : peak;
             }
             const ChannelFloats l = __builtin_shufflevector(y[0], y[1], 0, 2, 4, 6);
@@ -113,8 +113,10 @@ LX62_REVERB_CLONES void mixSteady(const double* wet, const double* dry, double p
             std::memcpy(left + i, &l, sizeof l);
             std::memcpy(right + i, &r, sizeof r);
         }
-        peaks[0] = peak[2] > peak[0] ? peak[2] : peak[0];
-        peaks[1] = peak[3] > peak[1] ? peak[3] : peak[1];
+        for (int32_t side = 0; side < 2; ++side) {
+            const float m = peak[side + 2] > peak[side] ? peak[side + 2] : peak[side];
+            peaks[side] = m > peaks[side] ? m : peaks[side];
+        }
     }
     for (; i < n; ++i) {
         if (left != nullptr) {
