@@ -45,10 +45,13 @@ LX62_AMP_INLINE inline double decimateFir(double newest, double older, const dou
     // Four partial sums of four taps each: one AVX register each where the processor has them,
     // two SSE registers each otherwise (generic vectors, so every build of the engines has them).
     // Vectors alias their elements.
+    // The newest pair comes from the registers, not from the ring it was just stored to: a load
+    // wider than that store cannot take its bytes from it and would wait until it reaches the cache.
     using Quad = double __attribute__((vector_size(32), aligned(8)));
     const Quad* t = reinterpret_cast<const Quad*>(taps);
     const Quad* v = reinterpret_cast<const Quad*>(h);
-    Quad s0 = t[0] * v[0];
+    const Quad newestFour = {newest, older, h[2], h[3]};
+    Quad s0 = t[0] * newestFour;
     Quad s1 = t[1] * v[1];
     Quad s2 = t[2] * v[2];
     Quad s3 = t[3] * v[3];
