@@ -356,7 +356,7 @@ template <typename V> inline LX62_INLINE V nextFrames(V v, Block& walked)
 } // namespace
 
 CEmuSReverb::CEmuSReverb(int32_t memoryWords)
-    : memoryWords_(std::clamp(memoryWords, 1, kMemoryWords)),
+    : memoryWords_(std::clamp(memoryWords, 1, kMemoryWords)), activeWords_(memoryWords_),
       memory_(new double[static_cast<size_t>(memoryWords_)]())
 {
     coefficients_ = coefficientRegisters_.data();
@@ -370,7 +370,56 @@ CEmuSReverb::~CEmuSReverb() = default;
 void CEmuSReverb::clear()
 {
     state_.fill(0.0);
-    std::fill_n(memory_.get(), memoryWords_, 0.0);
+    std::fill_n(memory_.get(), activeWords_, 0.0);
+}
+
+void CEmuSReverb::setMemoryIntervals(std::span<const MemoryInterval> intervals)
+{
+    const auto valid = [&] {
+        if (intervals.empty() || intervals.size() > intervals_.size() || intervals.front().start != 0) {
+            return false;
+        }
+        for (size_t k = 0; k < intervals.size(); ++k) {
+            const int32_t end = k + 1 < intervals.size() ? intervals[k + 1].start : memoryWords_;
+            if (intervals[k].reach < 0 || intervals[k].start >= end) {
+                return false;
+            }
+        }
+        return true;
+    };
+    intervalCount_ = 0;
+    activeWords_ = memoryWords_;
+    if (valid()) {
+        uint32_t placed = 0;
+        for (size_t k = 0; k < intervals.size(); ++k) {
+            const int32_t end = k + 1 < intervals.size() ? intervals[k + 1].start : memoryWords_;
+            const int64_t length = std::min<int64_t>(end - intervals[k].start,
+                                                     int64_t{intervals[k].reach} + 1 + kMaxChunkFrames);
+            intervals_[k] = {static_cast<uint32_t>(intervals[k].start), static_cast<uint32_t>(length), placed};
+            placed += static_cast<uint32_t>(length);
+        }
+        intervalCount_ = static_cast<int32_t>(intervals.size());
+        activeWords_ = static_cast<int32_t>(placed);
+    }
+    pos_ %= activeWords_;
+    clear();
+    prepare();
+}
+
+uint32_t CEmuSReverb::place(int32_t address) const
+{
+    const uint32_t word = static_cast<uint32_t>(address) & kDeviceMask;
+    const PlacedInterval* const first = intervals_.data();
+    const PlacedInterval* const last = first + intervalCount_;
+    const PlacedInterval* below =
+        std::upper_bound(first, last, word, [](uint32_t w, const PlacedInterval& i) { return w < i.start; });
+    // Within an interval's words, gap included, the writer below is the same as in the whole memory.
+    if (below != first && word - (below - 1)->start < (below - 1)->length) {
+        return (below - 1)->placed + (word - (below - 1)->start);
+    }
+    // Past every interval's words (only registers written raw get there): counted modulo the words
+    // in use, as an address past the memory is.
+    return word % static_cast<uint32_t>(activeWords_);
 }
 
 void CEmuSReverb::writeIntRegisters(uint16_t count, const int32_t* values, const uint16_t* registers)
@@ -404,9 +453,9 @@ int32_t CEmuSReverb::getAddress(uint16_t index)
 
 void CEmuSReverb::prepare()
 {
-    const auto words = static_cast<uint32_t>(memoryWords_);
+    const auto words = static_cast<uint32_t>(activeWords_);
     for (size_t n = 0; n < offsets_.size(); ++n) {
-        offsets_[n] = (static_cast<uint32_t>(addressRegisters_[n]) & kDeviceMask) % words;
+        offsets_[n] = place(addressRegisters_[n]);
     }
     const std::array<double, kCoefficientCount>& c = coefficientRegisters_;
     for (size_t k = 0; k < kPairCount; ++k) {
@@ -443,7 +492,7 @@ void CEmuSReverb::prepare()
 
 int32_t CEmuSReverb::placeWords(uint32_t p, int32_t frames, std::array<double*, kAddressCount>& word)
 {
-    const auto words = static_cast<uint32_t>(memoryWords_);
+    const auto words = static_cast<uint32_t>(activeWords_);
     int32_t run = frames;
     for (size_t n = 0; n < word.size(); ++n) {
         uint32_t index = p + offsets_[n];
@@ -471,7 +520,7 @@ void CEmuSReverb::process(const double* input, double* output, int32_t frames)
 LX62_REVERB_CLONES void CEmuSReverb::processPaired(const double* input, double* output, int32_t frames)
 {
     const Lanes* const k = pairs_.data();
-    const auto words = static_cast<uint32_t>(memoryWords_);
+    const auto words = static_cast<uint32_t>(activeWords_);
     auto [sx, sh, sg, sp, sq, sm, sf, ssc, sd, ssh, so, sr] = pairedStates(state_);
     uint32_t p = static_cast<uint32_t>(pos_);
     // The word of each address register at the start of a run; it moves one word down per
@@ -637,7 +686,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
         halfCoefficients[0][n] = pairs_[n][0];
         halfCoefficients[1][n] = pairs_[n][1];
     }
-    const auto words = static_cast<uint32_t>(memoryWords_);
+    const auto words = static_cast<uint32_t>(activeWords_);
     auto [sx, sh, sg, sp, sq, sm, sf, ssc, sd, ssh, so, sr] = pairedStates(state_);
     uint32_t p = static_cast<uint32_t>(pos_);
     std::array<double*, kAddressCount> word{};
@@ -908,7 +957,7 @@ void CEmuSReverb::processInOrder(const double* input, double* output, int32_t fr
     const double outputGainL = 4.0 * c[2];
     const double outputGainR = 4.0 * c[3];
     std::array<double, kStateWords> s = state_;
-    const auto words = static_cast<uint32_t>(memoryWords_);
+    const auto words = static_cast<uint32_t>(activeWords_);
     uint32_t p = static_cast<uint32_t>(pos_);
     // The word of each address register at the start of a run; it moves one word down per
     // sample, so within a run in which no register's word passes the start of the memory,

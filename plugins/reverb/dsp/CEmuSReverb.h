@@ -33,6 +33,15 @@ public:
                     const uint16_t* registers) override;
     void process(const double* input, double* output, int32_t frames) override;
     int32_t getMemorySize() override { return memoryWords_; }
+    // Lays the intervals' words side by side at the start of the memory, each interval followed by
+    // a gap of at least kMaxChunkFrames words (never longer than it is where it lies), and runs the
+    // network on that prefix: every address within an interval's reach keeps its distance to the
+    // interval's writer, so every read meets the word it meets in the whole memory. Clears the
+    // memory. Intervals that do not start at word 0 in ascending order, or lie past the memory,
+    // restore the whole memory.
+    void setMemoryIntervals(std::span<const MemoryInterval> intervals) override;
+    // The words the network runs on: the memory, or the prefix its intervals take.
+    int32_t activeWords() const { return activeWords_; }
 
     // Register 0 for an index past the register file.
     double getCoefficient(uint16_t index);
@@ -60,6 +69,8 @@ public:
 
 private:
     void prepare();
+    // The word offset of an address in the laid-out memory.
+    uint32_t place(int32_t address) const;
     // The word of each address register at write position p, for a run of frames in which they
     // move down one word a sample without passing the start of the memory: answers the run's
     // length, at most frames.
@@ -83,6 +94,15 @@ private:
     int32_t chunk_ = 0;
     std::array<double, kStateWords> state_{};
     const int32_t memoryWords_;
+    int32_t activeWords_;
+    struct PlacedInterval
+    {
+        uint32_t start;
+        uint32_t length;
+        uint32_t placed;
+    };
+    std::array<PlacedInterval, kAddressCount> intervals_{};
+    int32_t intervalCount_ = 0; // 0: the memory as it is
     std::unique_ptr<double[]> memory_;
     int32_t pos_ = 0;
     CReverbNoise noise_;

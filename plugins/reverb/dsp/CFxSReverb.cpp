@@ -83,6 +83,100 @@ constexpr std::array<int32_t, 3> kLeftLateStart = {456000, 451200, 388800};
 constexpr std::array<int32_t, 3> kRightLateStart = {504000, 499200, 436800};
 constexpr int32_t kRightLateWords = 48000;
 
+// Address registers and their values, in the order they are written.
+struct AddressList
+{
+    std::array<uint16_t, CLogicalRegs::kAddressCount> registers{};
+    std::array<int32_t, CLogicalRegs::kAddressCount> values{};
+    uint16_t count = 0;
+
+    void put(int32_t reg, int32_t address)
+    {
+        registers[count] = static_cast<uint16_t>(reg);
+        values[count] = address;
+        ++count;
+    }
+};
+
+// Lengths in 10 us units as samples at the rate.
+struct Samples
+{
+    uint32_t rate;
+    int32_t operator()(int32_t length) const
+    {
+        return static_cast<int32_t>(samplesFromTenMicroseconds(rate, static_cast<uint32_t>(length)));
+    }
+};
+
+// The 18 stage lines: write and read address of each (room size r).
+void stageAddresses(int32_t table, uint32_t rate, int32_t r, AddressList& out)
+{
+    const Samples S{rate};
+    const uint16_t* rl = ReverbTypeTables::kStageLengths[table][r];
+    const bool plate = table == ReverbTables::kPlate;
+    for (const StageLine& line : kStageLines) {
+        const int32_t column = plate ? plateColumn(line) : line.column;
+        out.put(line.write, line.start);
+        out.put(line.read, line.start + S(rl[column]));
+    }
+}
+
+// The early lines: five addresses a side, from A[36] and A[41] (room size r, decay d, initial
+// delay step i). Each is its line's start, or the start plus the delay and lengths of r and d.
+void earlyAddresses(int32_t table, uint32_t rate, int32_t r, int32_t d, int32_t i, AddressList& out)
+{
+    const Samples S{rate};
+    const int16_t* dt = ReverbTypeTables::kDecay[table][d];
+    const int32_t delay =
+        static_cast<int32_t>(samplesFromTenthMs(rate, ReverbTables::kInitialDelays[static_cast<size_t>(i)]));
+    const bool hall = table == ReverbTables::kHall;
+    const bool plate = table == ReverbTables::kPlate;
+    const auto early = [&](int32_t first, int32_t start, int32_t offset, const uint16_t* taps) {
+        const int32_t e0 = std::max<int32_t>(static_cast<int16_t>(offset + taps[0]), 0);
+        const int32_t a1 = start + delay + S(e0);
+        const int32_t a2 = a1 + S(taps[1]);
+        int32_t a3 = 0;
+        int32_t a4 = 0;
+        if (hall) {
+            a3 = a2 + S(taps[2]);
+            a4 = a1 - S(taps[3]);
+            // A tap behind the line's start would read what was written 2^20 samples ago.
+            if (a4 <= start) {
+                a4 = start + 1;
+            }
+        } else if (plate) {
+            a3 = start + S(taps[2]);
+            a4 = start + S(taps[3]);
+        } else {
+            a3 = a2 + S(taps[2]);
+            a4 = a3 + S(taps[3]);
+        }
+        out.put(first, start);
+        out.put(first + 1, a1);
+        out.put(first + 2, a2);
+        out.put(first + 3, a3);
+        out.put(first + 4, a4);
+    };
+    early(36, kLeftEarlyStart, dt[0], ReverbTypeTables::kLeftTaps[table][r]);
+    early(41, kRightEarlyStart[static_cast<size_t>(table)], dt[5], ReverbTypeTables::kRightTaps[table][r]);
+}
+
+// The late lines: a start and 13 taps a side, 13 for Hall, 12 for Room and Plate (the last register
+// then holds 0).
+void lateAddresses(int32_t table, uint32_t rate, int32_t r, AddressList& out)
+{
+    const Samples S{rate};
+    const int32_t lateTaps = table == ReverbTables::kHall ? 13 : 12;
+    const auto late = [&](int32_t first, int32_t start, const uint16_t* taps) {
+        out.put(first, start);
+        for (int32_t k = 0; k < 13; ++k) {
+            out.put(first + 1 + k, k < lateTaps ? start + S(taps[4 + k]) : 0);
+        }
+    };
+    late(46, kLeftLateStart[static_cast<size_t>(table)], ReverbTypeTables::kLeftTaps[table][r]);
+    late(60, kRightLateStart[static_cast<size_t>(table)], ReverbTypeTables::kRightTaps[table][r]);
+}
+
 // First-order sections of each filter group, three consecutive registers each.
 constexpr uint16_t kHighPassSections[2][3] = {{4, 5, 6}, {10, 11, 12}};
 constexpr uint16_t kLowPassSections[2][3] = {{34, 35, 36}, {43, 44, 45}};
@@ -106,6 +200,81 @@ CFxSReverb::CFxSReverb(CLogicalRegs* registers, int16_t type)
 int32_t CFxSReverb::addressedWords(int16_t type)
 {
     return kRightLateStart[static_cast<size_t>(ReverbTables::typeIndex(type))] + kRightLateWords;
+}
+
+CFxSReverb::MemoryLayout CFxSReverb::memoryIntervals(int16_t type, int32_t rate)
+{
+    const int32_t table = ReverbTables::typeIndex(type);
+    const auto t = static_cast<size_t>(table);
+    MemoryLayout layout{};
+    for (size_t k = 0; k < kStageLines.size(); ++k) {
+        layout[k].start = kStageLines[k].start;
+    }
+    layout[18].start = kLeftEarlyStart;
+    layout[19].start = kRightEarlyStart[t];
+    layout[20].start = kLeftLateStart[t];
+    layout[21].start = kRightLateStart[t];
+    std::sort(layout.begin(), layout.end(),
+              [](const MemoryInterval& a, const MemoryInterval& b) { return a.start < b.start; });
+    const auto writerBelow = [&](int32_t address) {
+        return std::upper_bound(layout.begin(), layout.end(), address,
+                                [](int32_t a, const MemoryInterval& interval) { return a < interval.start; }) -
+               1;
+    };
+    const auto include = [&](const AddressList& lines) {
+        for (uint16_t n = 0; n < lines.count; ++n) {
+            MemoryInterval& interval = *writerBelow(lines.values[n]);
+            interval.reach = std::max(interval.reach, lines.values[n] - interval.start);
+        }
+    };
+
+    // Every early address is its line's start, or the start plus the initial delay and lengths of
+    // room size and decay, so it moves monotonically with the delay: at the shortest and the
+    // longest delay it takes its extremes. Unless it then lies beyond a writer, these two give its
+    // highest distance above its writer; otherwise every delay step counts.
+    const auto ur = static_cast<uint32_t>(rate);
+    const auto delayAt = [ur](int32_t i) {
+        return samplesFromTenthMs(ur, ReverbTables::kInitialDelays[static_cast<size_t>(i)]);
+    };
+    int32_t shortest = 0;
+    int32_t longest = 0;
+    for (int32_t i = 1; i < ReverbTables::kInitialDelayCount; ++i) {
+        shortest = delayAt(i) < delayAt(shortest) ? i : shortest;
+        longest = delayAt(i) > delayAt(longest) ? i : longest;
+    }
+    for (int32_t r = 0; r < ReverbTypeTables::kRoomSteps; ++r) {
+        AddressList fixed;
+        stageAddresses(table, ur, r, fixed);
+        lateAddresses(table, ur, r, fixed);
+        include(fixed);
+        for (int32_t d = 0; d < ReverbTypeTables::kDecaySteps; ++d) {
+            AddressList low;
+            AddressList high;
+            earlyAddresses(table, ur, r, d, shortest, low);
+            earlyAddresses(table, ur, r, d, longest, high);
+            bool sameWriter = true;
+            for (uint16_t n = 0; n < low.count; ++n) {
+                sameWriter = sameWriter && writerBelow(low.values[n]) == writerBelow(high.values[n]);
+            }
+            include(low);
+            include(high);
+            for (int32_t i = 0; !sameWriter && i < ReverbTables::kInitialDelayCount; ++i) {
+                AddressList each;
+                earlyAddresses(table, ur, r, d, i, each);
+                include(each);
+            }
+        }
+    }
+    return layout;
+}
+
+int32_t CFxSReverb::dspSetSampleRate(int32_t rate)
+{
+    if (registers() != nullptr) {
+        const MemoryLayout layout = memoryIntervals(type_, rate);
+        registers()->setMemoryIntervals(layout);
+    }
+    return CFxBase::dspSetSampleRate(rate);
 }
 
 void CFxSReverb::initialise()
@@ -307,36 +476,15 @@ void CFxSReverb::computeReverbTime()
 
 void CFxSReverb::computeAddresses()
 {
-    const uint32_t rate = static_cast<uint32_t>(dspGetSampleRate());
-    const auto S = [rate](int32_t length) {
-        return static_cast<int32_t>(samplesFromTenMicroseconds(rate, static_cast<uint32_t>(length)));
-    };
+    const auto rate = static_cast<uint32_t>(dspGetSampleRate());
     const int32_t r = step(kRoomSize, ReverbTypeTables::kRoomSteps - 1);
     const int32_t d = step(kDecay, ReverbTypeTables::kDecaySteps - 1);
-    const int32_t i = step(kInitialDelay, ReverbTables::kInitialDelayCount - 1);
-    const uint16_t* rl = ReverbTypeTables::kStageLengths[table_][r];
-    const uint16_t* el = ReverbTypeTables::kLeftTaps[table_][r];
-    const uint16_t* er = ReverbTypeTables::kRightTaps[table_][r];
-    const int16_t* dt = ReverbTypeTables::kDecay[table_][d];
-    const int32_t delay =
-        static_cast<int32_t>(samplesFromTenthMs(rate, ReverbTables::kInitialDelays[static_cast<size_t>(i)]));
-    const bool hall = table_ == ReverbTables::kHall;
-    const bool plate = table_ == ReverbTables::kPlate;
-
-    // The 18 stage lines.
-    std::array<uint16_t, 36> stageRegs{};
-    std::array<int32_t, 36> stageAddresses{};
-    for (size_t k = 0; k < kStageLines.size(); ++k) {
-        const StageLine& line = kStageLines[k];
-        const int32_t column = plate ? plateColumn(line) : line.column;
-        stageRegs[2 * k] = line.write;
-        stageAddresses[2 * k] = line.start;
-        stageRegs[2 * k + 1] = line.read;
-        stageAddresses[2 * k + 1] = line.start + S(rl[column]);
-    }
-    dspWriteIntRegisters(static_cast<uint16_t>(stageRegs.size()), stageAddresses.data(), stageRegs.data());
+    AddressList stages;
+    stageAddresses(table_, rate, r, stages);
+    dspWriteIntRegisters(stages.count, stages.values.data(), stages.registers.data());
 
     // Early gains.
+    const int16_t* dt = ReverbTypeTables::kDecay[table_][d];
     const uint16_t gainRegs[8] = {124, 125, 126, 127, 129, 130, 131, 132};
     float gains[8];
     for (int32_t k = 0; k < 4; ++k) {
@@ -345,55 +493,10 @@ void CFxSReverb::computeAddresses()
     }
     writeRaw(8, gainRegs, gains);
 
-    // Early lines: five addresses a side, from A[36] and A[41].
-    std::array<uint16_t, 38> regs{};
-    std::array<int32_t, 38> addresses{};
-    uint16_t n = 0;
-    const auto put = [&](int32_t reg, int32_t address) {
-        regs[n] = static_cast<uint16_t>(reg);
-        addresses[n] = address;
-        ++n;
-    };
-    const auto early = [&](int32_t first, int32_t start, int32_t offset, const uint16_t* taps) {
-        const int32_t e0 = std::max<int32_t>(static_cast<int16_t>(offset + taps[0]), 0);
-        const int32_t a1 = start + delay + S(e0);
-        const int32_t a2 = a1 + S(taps[1]);
-        int32_t a3 = 0;
-        int32_t a4 = 0;
-        if (hall) {
-            a3 = a2 + S(taps[2]);
-            a4 = a1 - S(taps[3]);
-            // A tap behind the line's start would read what was written 2^20 samples ago.
-            if (a4 <= start) {
-                a4 = start + 1;
-            }
-        } else if (plate) {
-            a3 = start + S(taps[2]);
-            a4 = start + S(taps[3]);
-        } else {
-            a3 = a2 + S(taps[2]);
-            a4 = a3 + S(taps[3]);
-        }
-        put(first, start);
-        put(first + 1, a1);
-        put(first + 2, a2);
-        put(first + 3, a3);
-        put(first + 4, a4);
-    };
-    early(36, kLeftEarlyStart, dt[0], el);
-    early(41, kRightEarlyStart[static_cast<size_t>(table_)], dt[5], er);
-
-    // Late lines: 13 taps for Hall, 12 for Room and Plate (the last register then holds 0).
-    const int32_t lateTaps = hall ? 13 : 12;
-    const auto late = [&](int32_t first, int32_t start, const uint16_t* taps) {
-        put(first, start);
-        for (int32_t k = 0; k < 13; ++k) {
-            put(first + 1 + k, k < lateTaps ? start + S(taps[4 + k]) : 0);
-        }
-    };
-    late(46, kLeftLateStart[static_cast<size_t>(table_)], el);
-    late(60, kRightLateStart[static_cast<size_t>(table_)], er);
-    dspWriteIntRegisters(n, addresses.data(), regs.data());
+    AddressList lines;
+    earlyAddresses(table_, rate, r, d, step(kInitialDelay, ReverbTables::kInitialDelayCount - 1), lines);
+    lateAddresses(table_, rate, r, lines);
+    dspWriteIntRegisters(lines.count, lines.values.data(), lines.registers.data());
 }
 
 void CFxSReverb::computeDiffusion()

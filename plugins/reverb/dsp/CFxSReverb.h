@@ -4,7 +4,10 @@
 #pragma once
 
 #include "plugins/reverb/dsp/CFxBase.h"
+#include "plugins/reverb/dsp/CLogicalRegs.h"
 #include "plugins/reverb/dsp/ReverbRegisterMath.h"
+
+#include <array>
 
 // Threads as CUpCalc.
 class CFxSReverb : public CFxBase
@@ -57,6 +60,17 @@ public:
     // with the right late line. An emulation with that many words computes what the device's
     // 2^20 would, since every address lies below it and none reads word 0 before it is written.
     static int32_t addressedWords(int16_t type);
+
+    // The writers of the type's delay lines in ascending order of their words, each with the
+    // highest distance above it at which an address of the program reads at this rate, over every
+    // step of every parameter (an address counts for the writer at or below it). The words beyond
+    // a writer's reach are never read.
+    static constexpr int32_t kWriterCount = 22;
+    using MemoryLayout = std::array<MemoryInterval, kWriterCount>;
+    static MemoryLayout memoryIntervals(int16_t type, int32_t rate);
+
+    // Hands the rate's memory intervals to the register file before the rate clears it.
+    int32_t dspSetSampleRate(int32_t rate) override;
 
 private:
     // Steps are limited to their table's range here: stored values are only limited to 0..127.

@@ -4,6 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+// The words of the delay memory that one writer of a program feeds: its address (the line's start)
+// and the highest distance above it at which any address of the program reads, counted in words.
+struct MemoryInterval
+{
+    int32_t start;
+    int32_t reach;
+};
 
 // Writes come from the parameter layer on the thread that owns the reverb; process runs on the
 // audio thread. The host never overlaps the two for one instance, so nothing here locks.
@@ -42,6 +51,10 @@ public:
     virtual void process(const double* input, double* output, int32_t frames);
     virtual void processInt(const int32_t* input, int32_t* output, int32_t frames, int32_t channels);
     virtual int32_t getMemorySize() { return 0; }
+    // The program's delay lines, in ascending order of start, for the memory of the next rate: a
+    // register file with memory of its own may lay them out side by side and leave the words no
+    // address reads unused. Clears the memory; the base keeps no memory and ignores them.
+    virtual void setMemoryIntervals(std::span<const MemoryInterval>) {}
     virtual void readStatus(int16_t* out);
     virtual void readMeters(int32_t, float*) {}
     virtual void onRawAccess(int32_t, int32_t, uint16_t, int32_t) {}

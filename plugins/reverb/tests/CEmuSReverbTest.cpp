@@ -478,8 +478,9 @@ TEST(CFxSReverb, EveryAddressLiesBelowTheAddressedWords)
     }
 }
 
-// The emulation sized to what a type's program addresses computes what the device's 2^20 words
-// do, at the lowest, a middle and the highest rate bracket and at the extreme steps.
+// The emulation sized to what a type's program addresses, its delay lines laid out for the rate,
+// computes what the device's 2^20 words do, at the lowest, a middle and the highest rate bracket
+// and at the extreme steps.
 TEST(CEmuSReverb, MemoryOfTheAddressedWordsComputesWhatTheFullMemoryDoes)
 {
     std::mt19937 rng(23);
@@ -498,6 +499,9 @@ TEST(CEmuSReverb, MemoryOfTheAddressedWordsComputesWhatTheFullMemoryDoes)
                         layer->setParameter(p, p == CFxSReverb::kMix ? 100 : extreme);
                     }
                 }
+                // The whole memory as the device has it, against the rate's layout in the smaller one.
+                full.setMemoryIntervals({});
+                ASSERT_EQ(full.activeWords(), kWords);
                 const std::string at = "type " + std::to_string(type) + " rate " + std::to_string(rate) +
                                        " steps " + std::to_string(extreme);
                 EXPECT_EQ(compact.getMemorySize(), words);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <set>
@@ -292,6 +294,54 @@ TEST_P(Layer, EveryAddressStaysInsideItsRegionAtEveryRateAndExtremeStep)
                     }
                 }
             }
+        }
+    }
+}
+
+// Every address the layer writes at every step of room size, decay and initial delay together
+// lies within the reach of the writer at or below it, and the farthest of them is the reach: by
+// brute force through the layer's own writes, not by the intervals' shortcut over the delay.
+TEST_P(Layer, EveryAddressAtEveryStepLiesWithinItsWritersReach)
+{
+    // Keeps the addresses and nothing else, so that four million writes stay quick.
+    struct AddressRegs : CLogicalRegs
+    {
+        AddressRegs() { addresses_ = values.data(); }
+        std::array<int32_t, kAddressCount> values{};
+    };
+    const int16_t type = GetParam();
+    for (int32_t rate : {8000, 44100, 48000, 96000, 192000}) {
+        AddressRegs addresses;
+        CFxSReverb layer(&addresses, type);
+        layer.dspSetSampleRate(rate);
+        const CFxSReverb::MemoryLayout layout = CFxSReverb::memoryIntervals(type, rate);
+        ASSERT_EQ(layout.front().start, 0);
+        std::array<int32_t, CFxSReverb::kWriterCount> farthest{};
+        farthest.fill(-1);
+        for (uint16_t delay = 0; delay < ReverbTables::kInitialDelayCount; ++delay) {
+            layer.setParameter(CFxSReverb::kInitialDelay, delay);
+            for (uint16_t room = 0; room < ReverbTypeTables::kRoomSteps; ++room) {
+                layer.setParameter(CFxSReverb::kRoomSize, room);
+                for (uint16_t decay = 0; decay < ReverbTypeTables::kDecaySteps; ++decay) {
+                    layer.setParameter(CFxSReverb::kDecay, decay);
+                    for (int32_t address : addresses.values) {
+                        const auto below = std::upper_bound(layout.begin(), layout.end(), address,
+                                                            [](int32_t a, const MemoryInterval& interval) {
+                                                                return a < interval.start;
+                                                            }) -
+                                           1;
+                        ASSERT_LE(address - below->start, below->reach)
+                            << "rate " << rate << " room " << room << " decay " << decay << " delay " << delay
+                            << " address " << address;
+                        int32_t& seen = farthest[static_cast<size_t>(below - layout.begin())];
+                        seen = std::max(seen, address - below->start);
+                    }
+                }
+            }
+        }
+        for (size_t k = 0; k < layout.size(); ++k) {
+            EXPECT_GT(layout[k].start, k == 0 ? -1 : layout[k - 1].start);
+            EXPECT_EQ(farthest[k], layout[k].reach) << "rate " << rate << " writer at " << layout[k].start;
         }
     }
 }

@@ -191,7 +191,16 @@ template <typename Emulation> struct EmulationRig
     CFxSReverb layer;
 };
 
-void compareEmulations(int16_t type, int32_t rate, const Setting& setting, int32_t block)
+// Parameter changes one tenth of a second apart, from a frame on.
+struct Motion
+{
+    int32_t from;
+    std::vector<std::pair<uint8_t, uint16_t>> changes;
+};
+
+// Without a motion: a second, with a parameter moving every tenth of a second.
+void compareEmulations(int16_t type, int32_t rate, const Setting& setting, int32_t block,
+                       const Motion* motion = nullptr)
 {
     const std::string what = "type " + std::to_string(type) + " " + setting.name + " rate " +
                              std::to_string(rate) + " block " + std::to_string(block);
@@ -200,18 +209,27 @@ void compareEmulations(int16_t type, int32_t rate, const Setting& setting, int32
     EmulationRig<CEmuSReverb> current(type, rate, setting, &currentEmulation);
     EmulationRig<ReverbReference::CEmuSReverb> reference(type, rate, setting, &referenceEmulation);
     currentEmulation.noise() = referenceEmulation.noise();
+    // The rate's layout, not the whole memory.
+    ASSERT_LT(currentEmulation.activeWords(), CFxSReverb::addressedWords(type)) << what;
 
     std::mt19937 rng(static_cast<uint32_t>(type * 1000 + rate / 100 + block));
     std::normal_distribution<double> white(0.0, 0.25);
     std::vector<double> in(2 * static_cast<size_t>(block));
     std::vector<double> out(in.size());
     std::vector<double> referenceOut(in.size());
-    // A second, with a parameter moving every tenth of a second.
-    const int32_t frames = rate;
     const int32_t changeEvery = rate / 10;
+    const int32_t frames = motion != nullptr ? motion->from + changeEvery * static_cast<int32_t>(motion->changes.size()) : rate;
+    size_t nextChange = 0;
     for (int32_t start = 0; start < frames; start += block) {
         const int32_t n = std::min(block, frames - start);
-        if (start / changeEvery != (start + n) / changeEvery) {
+        if (motion != nullptr) {
+            if (start >= motion->from + changeEvery * static_cast<int32_t>(nextChange) &&
+                nextChange < motion->changes.size()) {
+                const auto [index, step] = motion->changes[nextChange++];
+                current.layer.setParameter(index, step);
+                reference.layer.setParameter(index, step);
+            }
+        } else if (start / changeEvery != (start + n) / changeEvery) {
             const auto index = static_cast<uint8_t>((start / changeEvery) % CSReverb::kBypass);
             const auto step = static_cast<uint16_t>(
                 std::max(0.0f, kPrograms[type][index] + static_cast<float>(start % 7) - 3.0f));
@@ -266,6 +284,28 @@ TEST_P(ReverbAgreement, TheNetworkGivesTheReferencesBitsAtEveryRate)
     for (int32_t block : {1, 7, 33, 1000}) {
         compareEmulations(GetParam(), 48000, kSettings[0], block);
     }
+}
+
+// Longer than a turn of the laid-out memory at the longest setting, then the lines shortened and
+// lengthened again while running: words the layout leaves out would show here.
+TEST_P(ReverbAgreement, TheLaidOutMemoryAgreesPastATurnWhileTheLinesMove)
+{
+    const int32_t rate = 48000;
+    const int16_t type = GetParam();
+    CEmuSReverb sizing(CFxSReverb::addressedWords(type));
+    CFxSReverb(&sizing, type).dspSetSampleRate(rate);
+    const Motion motion{sizing.activeWords() + rate / 2,
+                        {{CFxSReverb::kRoomSize, 12},
+                         {CFxSReverb::kDecay, 0},
+                         {CFxSReverb::kInitialDelay, 0},
+                         {CFxSReverb::kRoomSize, 31},
+                         {CFxSReverb::kDecay, 63},
+                         {CFxSReverb::kInitialDelay, 127},
+                         {CFxSReverb::kRoomSize, 0},
+                         {CFxSReverb::kInitialDelay, 40},
+                         {CFxSReverb::kRoomSize, 31},
+                         {CFxSReverb::kInitialDelay, 127}}};
+    compareEmulations(type, rate, kSettings[1], 256, &motion);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ReverbAgreement, ::testing::Values(int16_t{0}, int16_t{1}, int16_t{2}),
