@@ -345,8 +345,8 @@ inline void VstVintoraDrive::render(const Values& values, const double* x, doubl
     } else {
         // While the controls glide, the voicing and MASTER run as one part: the loop holds fewer of
         // the glide's values and spills less (716 instructions a sample, 60 spills, against 762
-        // and 70), moving 5 % faster at 48 kHz and 15 % at 96 (paired runs). Standing, the four
-        // parts are faster.
+        // and 70), moving 6 to 9 % faster at 48 kHz, 3 to 16 % at 96 (paired runs). Standing, the
+        // four parts are faster.
         const auto voicingOutput = [&](double c, double n, int32_t i) __attribute__((always_inline))
         {
             return powerOutput(voicing(c, n, i), n, i);
