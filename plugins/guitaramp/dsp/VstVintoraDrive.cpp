@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <tuple>
+#include <type_traits>
 
 using namespace AmpDsp;
 
@@ -334,9 +335,24 @@ inline void VstVintoraDrive::render(const Values& values, const double* x, doubl
     {
         return preampGain(preampTubeStep(v, n), n, i);
     };
-    renderPreampPowerCabinet(values, x, y, count, std::tie(preamp),
-                             std::tie(secondTube, thirdTube, voicing, powerOutput), powerBack, pushPullDelay,
-                             previousPreamp, st.history, taps_, speaker, outputTrim_);
+    const auto run = [&](auto powerFront) __attribute__((always_inline))
+    {
+        renderPreampPowerCabinet(values, x, y, count, std::tie(preamp), powerFront, powerBack, pushPullDelay,
+                                 previousPreamp, st.history, taps_, speaker, outputTrim_);
+    };
+    if constexpr (std::is_same_v<Values, StandingValues>) {
+        run(std::tie(secondTube, thirdTube, voicing, powerOutput));
+    } else {
+        // While the controls glide, the voicing and MASTER run as one part: the loop holds fewer of
+        // the glide's values and spills less (716 instructions a sample, 60 spills, against 762
+        // and 70), moving 6 to 9 % faster at 48 kHz, 3 to 16 % at 96 (paired runs). Standing, the
+        // four parts are faster.
+        const auto voicingOutput = [&](double c, double n, int32_t i) __attribute__((always_inline))
+        {
+            return powerOutput(voicing(c, n, i), n, i);
+        };
+        run(std::tie(secondTube, thirdTube, voicingOutput));
+    }
 
     st.preampTube = preampTube;
     st.preampHighPass = preampHighPass;
