@@ -630,12 +630,13 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
     std::array<double*, kAddressCount> base{};
     HalfChunk halves[2];
     // The three recursive filters (input, tank, output) each wait for their own previous frame. They
-    // run in one loop, so that their waits overlap: the input filters kInputAhead frames ahead of
-    // the chunk in hand, the output filters one chunk behind it. The input filters' results wait
-    // in a ring of frames, numbered from the start of the call.
-    constexpr int32_t kInputAhead = kMaxChunkFrames;
+    // run in one loop, so that their waits overlap: the input filters the longest chunk (chunk_
+    // frames) ahead of the chunk in hand, no further, so that fewer of them run alone before the
+    // first chunk; the output filters one chunk behind it. The input filters' results wait in a
+    // ring of frames, numbered from the start of the call.
+    const int32_t inputAhead = chunk_;
     constexpr int32_t kRingFrames = 4 * kMaxChunkFrames;
-    static_assert(2 * kInputAhead <= CReverbNoise::kMaxTake && 2 * kMaxChunkFrames <= CReverbNoise::kMaxTake);
+    static_assert(2 * kMaxChunkFrames <= CReverbNoise::kMaxTake);
     Lanes ringX[kRingFrames];
     Lanes ringG[kRingFrames];
     int32_t filtered = 0;
@@ -673,8 +674,8 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
         output[2 * f] = y[0];
         output[2 * f + 1] = y[1];
     };
-    takeNoise(0, std::min(frames, kInputAhead));
-    for (; filtered < std::min(frames, kInputAhead); ++filtered) {
+    takeNoise(0, std::min(frames, inputAhead));
+    for (; filtered < std::min(frames, inputAhead); ++filtered) {
         inputStep(filtered);
     }
 
@@ -799,7 +800,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
             ssc = Lanes{halves[0].sc[0], halves[1].sc[0]};
             // With them, the input filters of the frames ahead and the output filters of the chunk
             // before.
-            const int32_t ahead = std::min(frames, chunkStart + n + kInputAhead) - filtered;
+            const int32_t ahead = std::min(frames, chunkStart + n + inputAhead) - filtered;
             const auto tankStep = [&](int32_t i) LX62_INLINE {
                 const int32_t j = n - 1 - i;
                 const Lanes q = Lanes{halves[0].preQ[j], halves[1].preQ[j]} + k[kQ2] * sq;
@@ -817,19 +818,37 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                 }
             };
             takeNoise(filtered, ahead);
-            const int32_t together = std::min({n, ahead, behindFrames});
-            for (int32_t i = 0; i < together; ++i) {
+            // Each filter runs its frames in order; as many of them as can run in one loop with
+            // another filter's, so that their waits for their previous frame overlap.
+            int32_t inputDone = 0;
+            int32_t tankDone = 0;
+            int32_t outputDone = 0;
+            if (behindFrames > 0) {
+                tankDone = outputDone = std::min(n, behindFrames);
+                inputDone = std::min(ahead, tankDone);
+                for (int32_t i = 0; i < inputDone; ++i) {
+                    inputStep(filtered + i);
+                    outputStep(i);
+                    tankStep(i);
+                }
+                for (int32_t i = inputDone; i < tankDone; ++i) {
+                    outputStep(i);
+                    tankStep(i);
+                }
+            } else {
+                tankDone = inputDone = std::min(n, ahead);
+                for (int32_t i = 0; i < tankDone; ++i) {
+                    inputStep(filtered + i);
+                    tankStep(i);
+                }
+            }
+            for (int32_t i = inputDone; i < ahead; ++i) {
                 inputStep(filtered + i);
-                outputStep(i);
-                tankStep(i);
             }
-            for (int32_t i = together; i < ahead; ++i) {
-                inputStep(filtered + i);
-            }
-            for (int32_t i = together; i < behindFrames; ++i) {
+            for (int32_t i = outputDone; i < behindFrames; ++i) {
                 outputStep(i);
             }
-            for (int32_t i = together; i < n; ++i) {
+            for (int32_t i = tankDone; i < n; ++i) {
                 tankStep(i);
             }
 
