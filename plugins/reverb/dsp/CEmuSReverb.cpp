@@ -663,16 +663,52 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
     // The chunk before the one in hand, whose output filters have not run yet.
     int32_t behindStart = 0;
     int32_t behindFrames = 0;
+    // The output filters' results of that chunk, by frame; the output is mixed from them after
+    // the loop, eight frames at a time.
+    Lanes behindR[kMaxChunkFrames];
     const auto outputStep = [&](int32_t i) LX62_INLINE {
         const int32_t j = behindFrames - 1 - i;
-        const int32_t f = behindStart + i;
-        const Lanes o = {halves[0].o[j], halves[1].o[j]};
-        const Lanes x = ringX[f & (kRingFrames - 1)];
-        const Lanes r = Lanes{halves[0].preR[j], halves[1].preR[j]} + k[kR2] * sr;
-        sr = r;
-        const Lanes y = (k[kOutWet] * (k[kOutR] * r + k[kOutO] * o) + k[kOutDry] * x) * k[kOutGain];
-        output[2 * f] = y[0];
-        output[2 * f + 1] = y[1];
+        sr = Lanes{halves[0].preR[j], halves[1].preR[j]} + k[kR2] * sr;
+        behindR[i] = sr;
+    };
+    // Both halves' coefficients side by side for four frames.
+    const auto frames4 = [](Lanes c) LX62_INLINE { return __builtin_shufflevector(c, c, 0, 1, 0, 1, 0, 1, 0, 1); };
+    const Block outWet = frames4(k[kOutWet]);
+    const Block outR = frames4(k[kOutR]);
+    const Block outO = frames4(k[kOutO]);
+    const Block outDry = frames4(k[kOutDry]);
+    const Block outGain = frames4(k[kOutGain]);
+    const auto mixBehind = [&]() LX62_INLINE {
+        int32_t i = 0;
+        for (; i + kBlockFrames <= behindFrames; i += kBlockFrames) {
+            const int32_t f = behindStart + i;
+            const int32_t ring = f & (kRingFrames - 1);
+            if (ring + kBlockFrames > kRingFrames) {
+                break;
+            }
+            // The frames run down the rows of o.
+            const int32_t j = behindFrames - kBlockFrames - i;
+            const Block o0 = load<Block>(halves[0].o + j);
+            const Block o1 = load<Block>(halves[1].o + j);
+            const Block o[2] = {__builtin_shufflevector(o0, o1, 7, 15, 6, 14, 5, 13, 4, 12),
+                                __builtin_shufflevector(o0, o1, 3, 11, 2, 10, 1, 9, 0, 8)};
+            for (int32_t half = 0; half < 2; ++half) {
+                const int32_t at = 2 * (kBlockFrames / 2) * half;
+                const Block r = load<Block>(reinterpret_cast<const double*>(behindR + i) + at);
+                const Block x = load<Block>(reinterpret_cast<const double*>(ringX + ring) + at);
+                store(output + 2 * f + at, (outWet * (outR * r + outO * o[half]) + outDry * x) * outGain);
+            }
+        }
+        for (; i < behindFrames; ++i) {
+            const int32_t j = behindFrames - 1 - i;
+            const int32_t f = behindStart + i;
+            const Lanes o = {halves[0].o[j], halves[1].o[j]};
+            const Lanes x = ringX[f & (kRingFrames - 1)];
+            const Lanes y =
+                (k[kOutWet] * (k[kOutR] * behindR[i] + k[kOutO] * o) + k[kOutDry] * x) * k[kOutGain];
+            output[2 * f] = y[0];
+            output[2 * f + 1] = y[1];
+        }
     };
     takeNoise(0, std::min(frames, inputAhead));
     for (; filtered < std::min(frames, inputAhead); ++filtered) {
@@ -852,6 +888,8 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                 tankStep(i);
             }
 
+            mixBehind();
+
             // The late mixes, and the writes that wait for the filters.
             eachHalf([&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j,
                          auto lanes) LX62_INLINE {
@@ -889,6 +927,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
     for (int32_t i = 0; i < behindFrames; ++i) {
         outputStep(i);
     }
+    mixBehind();
 
     keepPairedStates(state_, {sx, sh, sg, sp, sq, sm, sf, ssc, sd, ssh, so, sr});
     pos_ = static_cast<int32_t>(p);
