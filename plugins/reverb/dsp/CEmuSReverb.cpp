@@ -297,12 +297,55 @@ struct HalfChunk
     Frames preQ, preF, preD, preR;
 };
 
-// The staged network's feed-forward stages run on blocks of frames side by side; each lane does
-// the scalar arithmetic of its frame, in the same order, so the results are the same bits.
-constexpr int32_t kBlockFrames = 8;
-using Block = double __attribute__((vector_size(kBlockFrames * sizeof(double))));
+// Chunks are whole blocks of eight frames, the widest form's block, so that every form runs the
+// same chunks.
+constexpr int32_t kChunkStep = 8;
+
+// The staged network's feed-forward stages run on blocks of frames side by side, as many as one
+// register of the form's instruction set holds (wider GCC vectors go through the stack); each lane
+// does the scalar arithmetic of its frame, in the same order, so the results are the same bits.
+template <int32_t Frames> struct BlockType;
+template <> struct BlockType<8>
+{
+    using Type = double __attribute__((vector_size(8 * sizeof(double))));
+};
+template <> struct BlockType<4>
+{
+    using Type = double __attribute__((vector_size(4 * sizeof(double))));
+};
+template <> struct BlockType<2>
+{
+    using Type = double __attribute__((vector_size(2 * sizeof(double))));
+};
+template <int32_t Frames> using BlockOf = typename BlockType<Frames>::Type;
+template <typename Block> constexpr int32_t kBlockLanes = sizeof(Block) / sizeof(double);
 
 #define LX62_INLINE __attribute__((always_inline))
+
+// Both halves' coefficients side by side for the frames of a block of interleaved frames.
+template <typename Block, int32_t... Lane>
+inline LX62_INLINE Block acrossFrames(Lanes c, std::integer_sequence<int32_t, Lane...>)
+{
+    return __builtin_shufflevector(c, c, (Lane % 2)...);
+}
+template <typename Block> inline LX62_INLINE Block acrossFrames(Lanes c)
+{
+    return acrossFrames<Block>(c, std::make_integer_sequence<int32_t, kBlockLanes<Block>>{});
+}
+
+// Frames of the two halves interleaved, from a block of each whose frames run down: the first or
+// second half of the frames, first frame first.
+template <int32_t Part, typename Block, int32_t... Lane>
+inline LX62_INLINE Block interleaved(Block left, Block right, std::integer_sequence<int32_t, Lane...>)
+{
+    constexpr int32_t kLanes = kBlockLanes<Block>;
+    return __builtin_shufflevector(left, right,
+                                   ((Lane % 2) * kLanes + kLanes - 1 - Part * kLanes / 2 - Lane / 2)...);
+}
+template <int32_t Part, typename Block> inline LX62_INLINE Block interleaved(Block left, Block right)
+{
+    return interleaved<Part>(left, right, std::make_integer_sequence<int32_t, kBlockLanes<Block>>{});
+}
 
 template <typename V> inline LX62_INLINE V load(const double* p)
 {
@@ -326,10 +369,10 @@ template <typename V> inline LX62_INLINE void store(double* p, V v)
 
 // body(j, lanes) for the frames 0 .. n-1: in blocks, then the rest one at a time (lanes is a Block
 // or a double).
-template <typename Body> inline LX62_INLINE void forEachBlock(int32_t n, Body&& body)
+template <typename Block, typename Body> inline LX62_INLINE void forEachBlock(int32_t n, Body&& body)
 {
     int32_t j = 0;
-    for (; j + kBlockFrames <= n; j += kBlockFrames) {
+    for (; j + kBlockLanes<Block> <= n; j += kBlockLanes<Block>) {
         body(j, Block{});
     }
     for (; j < n; ++j) {
@@ -337,6 +380,39 @@ template <typename Body> inline LX62_INLINE void forEachBlock(int32_t n, Body&& 
     }
 }
 
+} // namespace
+
+std::span<const CEmuSReverb::Form> CEmuSReverb::forms()
+{
+    struct Supported
+    {
+        std::array<Form, 3> forms;
+        size_t count = 0;
+    };
+    static const Supported supported = [] {
+        Supported s;
+        const auto add = [&](const char* name,
+                             void (CEmuSReverb::*chunked)(const double*, double*, int32_t)) {
+            s.forms[s.count++] = {name, chunked};
+        };
+#if LX62_REVERB_FORMS
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f")) {
+            add("avx512f", &CEmuSReverb::processChunkedAvx512);
+        }
+        if (__builtin_cpu_supports("avx2")) {
+            add("avx2", &CEmuSReverb::processChunkedAvx2);
+        }
+#endif
+        add("sse2", &CEmuSReverb::processChunkedSse2);
+        return s;
+    }();
+    return {supported.forms.data(), supported.count};
+}
+
+namespace {
+// The form is chosen when the library loads, not on the audio thread's first call.
+[[maybe_unused]] const auto kLoadedForms = CEmuSReverb::forms();
 } // namespace
 
 CEmuSReverb::CEmuSReverb(int32_t memoryWords)
@@ -422,7 +498,7 @@ void CEmuSReverb::prepare()
     });
     // Whole blocks of frames: a frame left over would run every stage one frame at a time.
     const int32_t allowed = stagedChunk(offsets_, words);
-    chunk_ = allowed >= kBlockFrames ? allowed - allowed % kBlockFrames : allowed;
+    chunk_ = allowed >= kChunkStep ? allowed - allowed % kChunkStep : allowed;
 }
 
 int32_t CEmuSReverb::placeWords(uint32_t p, int32_t frames, std::array<double*, kAddressCount>& word)
@@ -440,11 +516,16 @@ int32_t CEmuSReverb::placeWords(uint32_t p, int32_t frames, std::array<double*, 
 
 void CEmuSReverb::process(const double* input, double* output, int32_t frames)
 {
+    processIn(forms().front(), input, output, frames);
+}
+
+void CEmuSReverb::processIn(const Form& form, const double* input, double* output, int32_t frames)
+{
     if (input == nullptr || output == nullptr || frames <= 0) {
         return;
     }
-    if (chunk_ >= kBlockFrames) {
-        processChunked(input, output, frames);
+    if (chunk_ >= kChunkStep) {
+        (this->*form.processChunked)(input, output, frames);
     } else if (paired_) {
         processPaired(input, output, frames);
     } else {
@@ -612,8 +693,14 @@ LX62_REVERB_CLONES void CEmuSReverb::processPaired(const double* input, double* 
     pos_ = static_cast<int32_t>(p);
 }
 
-LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double* output, int32_t frames)
+// Inlined into each form, so that it is compiled for the form's instruction set. Its instances live
+// in this file only, so its lambdas may hold the file's own types (the unity build would warn).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsubobject-linkage"
+template <int32_t kBlockFrames>
+LX62_INLINE inline void CEmuSReverb::processChunked(const double* input, double* output, int32_t frames)
 {
+    using Block = BlockOf<kBlockFrames>;
     const Lanes* const k = pairs_.data();
     // The coefficients of each half on their own, for the stages that run frames side by side.
     double halfCoefficients[2][kCoefficientPairs];
@@ -671,13 +758,11 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
         sr = Lanes{halves[0].preR[j], halves[1].preR[j]} + k[kR2] * sr;
         behindR[i] = sr;
     };
-    // Both halves' coefficients side by side for four frames.
-    const auto frames4 = [](Lanes c) LX62_INLINE { return __builtin_shufflevector(c, c, 0, 1, 0, 1, 0, 1, 0, 1); };
-    const Block outWet = frames4(k[kOutWet]);
-    const Block outR = frames4(k[kOutR]);
-    const Block outO = frames4(k[kOutO]);
-    const Block outDry = frames4(k[kOutDry]);
-    const Block outGain = frames4(k[kOutGain]);
+    const Block outWet = acrossFrames<Block>(k[kOutWet]);
+    const Block outR = acrossFrames<Block>(k[kOutR]);
+    const Block outO = acrossFrames<Block>(k[kOutO]);
+    const Block outDry = acrossFrames<Block>(k[kOutDry]);
+    const Block outGain = acrossFrames<Block>(k[kOutGain]);
     const auto mixBehind = [&]() LX62_INLINE {
         int32_t i = 0;
         for (; i + kBlockFrames <= behindFrames; i += kBlockFrames) {
@@ -690,8 +775,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
             const int32_t j = behindFrames - kBlockFrames - i;
             const Block o0 = load<Block>(halves[0].o + j);
             const Block o1 = load<Block>(halves[1].o + j);
-            const Block o[2] = {__builtin_shufflevector(o0, o1, 7, 15, 6, 14, 5, 13, 4, 12),
-                                __builtin_shufflevector(o0, o1, 3, 11, 2, 10, 1, 9, 0, 8)};
+            const Block o[2] = {interleaved<0>(o0, o1), interleaved<1>(o0, o1)};
             for (int32_t half = 0; half < 2; ++half) {
                 const int32_t at = 2 * (kBlockFrames / 2) * half;
                 const Block r = load<Block>(reinterpret_cast<const double*>(behindR + i) + at);
@@ -735,7 +819,8 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                     const HalfRegisters& R = kHalves[half];
                     const double* c = halfCoefficients[half];
                     HalfChunk& T = halves[half];
-                    forEachBlock(n, [&](int32_t j, auto lanes) LX62_INLINE { body(R, c, T, j, lanes); });
+                    forEachBlock<Block>(n,
+                                        [&](int32_t j, auto lanes) LX62_INLINE { body(R, c, T, j, lanes); });
                 }
             };
 
@@ -931,6 +1016,22 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
 
     keepPairedStates(state_, {sx, sh, sg, sp, sq, sm, sf, ssc, sd, ssh, so, sr});
     pos_ = static_cast<int32_t>(p);
+}
+#pragma GCC diagnostic pop
+
+LX62_REVERB_AVX512 void CEmuSReverb::processChunkedAvx512(const double* input, double* output, int32_t frames)
+{
+    processChunked<8>(input, output, frames);
+}
+
+LX62_REVERB_AVX2 void CEmuSReverb::processChunkedAvx2(const double* input, double* output, int32_t frames)
+{
+    processChunked<4>(input, output, frames);
+}
+
+void CEmuSReverb::processChunkedSse2(const double* input, double* output, int32_t frames)
+{
+    processChunked<2>(input, output, frames);
 }
 
 void CEmuSReverb::processInOrder(const double* input, double* output, int32_t frames)
