@@ -97,13 +97,14 @@ LX62_REVERB_CLONES void mixSteady(const double* wet, const double* dry, double p
         FramePairs peak = {peaks[0], peaks[1], peaks[0], peaks[1]};
         constexpr uint64_t kMagnitude = ~(uint64_t{1} << 63);
         for (; i + 4 <= n; i += 4) {
-            FramePairs w[2];
-            FramePairs d[2];
-            std::memcpy(w, wet + 2 * i, sizeof w);
-            std::memcpy(d, dry + 2 * i, sizeof d);
             ChannelFloats y[2];
             for (int32_t h = 0; h < 2; ++h) {
-                y[h] = __builtin_convertvector(keep * w[h] + position * d[h], ChannelFloats);
+                // One vector at a time: two copied at once go through the stack in the AVX2 form.
+                FramePairs w;
+                FramePairs d;
+                std::memcpy(&w, wet + 2 * i + 4 * h, sizeof w);
+                std::memcpy(&d, dry + 2 * i + 4 * h, sizeof d);
+                y[h] = __builtin_convertvector(keep * w + position * d, ChannelFloats);
                 const FramePairs m = reinterpret_cast<FramePairs>(
                     reinterpret_cast<FramePairBits>(__builtin_convertvector(y[h], FramePairs)) & kMagnitude);
                 peak = m > peak ? m : peak;
