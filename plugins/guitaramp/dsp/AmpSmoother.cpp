@@ -1,5 +1,7 @@
 #include "plugins/guitaramp/dsp/AmpSmoother.h"
 
+#include "framework/core/dsp/DoubleLanes.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -48,21 +50,6 @@ bool stepSmoother(Smoother& s)
 #endif
 
 namespace {
-
-template <int32_t kLanes> struct LaneVector;
-template <> struct LaneVector<8>
-{
-    using Type = double __attribute__((vector_size(8 * sizeof(double))));
-};
-template <> struct LaneVector<4>
-{
-    using Type = double __attribute__((vector_size(4 * sizeof(double))));
-};
-template <> struct LaneVector<2>
-{
-    using Type = double __attribute__((vector_size(2 * sizeof(double))));
-};
-template <int32_t kLanes> using LanesOf = typename LaneVector<kLanes>::Type;
 
 // A group of lanes as the glide steps it. A lane gliding down is stepped negated, so every lane
 // glides up: negation is exact and rounding symmetric, so -(c + k (t - c)) is (-c) + k ((-t) - (-c))
@@ -114,8 +101,8 @@ __attribute__((always_inline)) inline void glidePass(const double* start, const 
                                                      const double* k, const double* minStep, double* rows,
                                                      int32_t rowLength, int32_t count)
 {
-    using WideLanes = LanesOf<kLanes>;
-    using Lanes = LanesOf<kHalf ? kLanes / 2 : kLanes>;
+    using WideLanes = DoubleLanes<kLanes>;
+    using Lanes = DoubleLanes<kHalf ? kLanes / 2 : kLanes>;
     constexpr int32_t kWideLanes = kLanes;
     GlideLanes<WideLanes> wide[kWide > 0 ? kWide : 1];
     GlideLanes<Lanes> half;

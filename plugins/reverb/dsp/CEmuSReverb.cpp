@@ -1,5 +1,6 @@
 #include "plugins/reverb/dsp/CEmuSReverb.h"
 
+#include "framework/core/dsp/DoubleLanes.h"
 #include "plugins/reverb/dsp/ReverbClones.h"
 
 #include <algorithm>
@@ -304,20 +305,6 @@ constexpr int32_t kChunkStep = 8;
 // The staged network's feed-forward stages run on blocks of frames side by side, as many as one
 // register of the form's instruction set holds (wider GCC vectors go through the stack); each lane
 // does the scalar arithmetic of its frame, in the same order, so the results are the same bits.
-template <int32_t Frames> struct BlockType;
-template <> struct BlockType<8>
-{
-    using Type = double __attribute__((vector_size(8 * sizeof(double))));
-};
-template <> struct BlockType<4>
-{
-    using Type = double __attribute__((vector_size(4 * sizeof(double))));
-};
-template <> struct BlockType<2>
-{
-    using Type = double __attribute__((vector_size(2 * sizeof(double))));
-};
-template <int32_t Frames> using BlockOf = typename BlockType<Frames>::Type;
 template <typename Block> constexpr int32_t kBlockLanes = sizeof(Block) / sizeof(double);
 
 #define LX62_INLINE __attribute__((always_inline))
@@ -700,7 +687,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processPaired(const double* input, double* 
 template <int32_t kBlockFrames>
 LX62_INLINE inline void CEmuSReverb::processChunked(const double* input, double* output, int32_t frames)
 {
-    using Block = BlockOf<kBlockFrames>;
+    using Block = DoubleLanes<kBlockFrames>;
     const Lanes* const k = pairs_.data();
     // The coefficients of each half on their own, for the stages that run frames side by side.
     double halfCoefficients[2][kCoefficientPairs];
