@@ -45,8 +45,6 @@ bool stepSmoother(Smoother& s)
 #define LX62_SMOOTHER_AVX __attribute__((target("avx")))
 #else
 #define LX62_SMOOTHER_FORMS 0
-#define LX62_SMOOTHER_AVX512
-#define LX62_SMOOTHER_AVX
 #endif
 
 namespace {
@@ -151,6 +149,7 @@ __attribute__((always_inline)) inline void glideInForm(const double* start, cons
     }
 }
 
+#if LX62_SMOOTHER_FORMS
 LX62_SMOOTHER_AVX512 void glideAvx512(const double* start, const double* target, const double* k,
                                       const double* minStep, int32_t lanes, double* rows, int32_t rowLength,
                                       int32_t count)
@@ -164,6 +163,7 @@ LX62_SMOOTHER_AVX void glideAvx(const double* start, const double* target, const
 {
     glideInForm<4, 3>(start, target, k, minStep, lanes, rows, rowLength, count);
 }
+#endif
 
 void glideSse2(const double* start, const double* target, const double* k, const double* minStep,
                int32_t lanes, double* rows, int32_t rowLength, int32_t count)
