@@ -1,8 +1,12 @@
 #include "plugins/guitaramp/dsp/AmpSmoother.h"
 
+#include "framework/core/dsp/DoubleLanes.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace AmpDsp {
 
@@ -31,22 +35,19 @@ bool stepSmoother(Smoother& s)
     return s.current == s.target;
 }
 
-// Built again for processors with AVX-512 (eight lanes in one register) and with AVX (four), but
-// never with FMA, so nothing fuses; chosen when the library loads.
+// Built for processors with AVX-512 (eight lanes in one register), with AVX (four) and with SSE2
+// (two), but never with FMA, so nothing fuses; chosen when the library loads. Each form's lanes are
+// as wide as its registers: wider GCC vectors go through the stack.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&     \
     !defined(__SANITIZE_THREAD__)
-#define LX62_SMOOTHER_CLONES __attribute__((target_clones("avx512f", "avx", "default")))
+#define LX62_SMOOTHER_FORMS 1
+#define LX62_SMOOTHER_AVX512 __attribute__((target("avx512f")))
+#define LX62_SMOOTHER_AVX __attribute__((target("avx")))
 #else
-#define LX62_SMOOTHER_CLONES
+#define LX62_SMOOTHER_FORMS 0
 #endif
 
 namespace {
-
-using Lanes = double __attribute__((vector_size(kSmootherLaneGroup * sizeof(double))));
-using WideLanes = double __attribute__((vector_size(2 * kSmootherLaneGroup * sizeof(double))));
-constexpr int32_t kWideLanes = 2 * kSmootherLaneGroup;
-// Lanes in one pass over the rows: their values stay in registers from one row to the next.
-constexpr int32_t kWidePerPass = 4;
 
 // A group of lanes as the glide steps it. A lane gliding down is stepped negated, so every lane
 // glides up: negation is exact and rounding symmetric, so -(c + k (t - c)) is (-c) + k ((-t) - (-c))
@@ -92,12 +93,15 @@ template <typename V> __attribute__((always_inline)) inline void stepGlide(Glide
     std::memcpy(row, &v, sizeof(v));
 }
 
-// kWide groups of eight lanes and, with kHalf, one of four, over every row.
-template <int32_t kWide, bool kHalf>
-__attribute__((always_inline)) inline void glidePass(const double* start, const double* target, const double* k,
-                                                     const double* minStep, double* rows, int32_t rowLength,
-                                                     int32_t count)
+// kWide groups of kLanes lanes and, with kHalf, one of half as many, over every row.
+template <int32_t kLanes, int32_t kWide, bool kHalf>
+__attribute__((always_inline)) inline void glidePass(const double* start, const double* target,
+                                                     const double* k, const double* minStep, double* rows,
+                                                     int32_t rowLength, int32_t count)
 {
+    using WideLanes = DoubleLanes<kLanes>;
+    using Lanes = DoubleLanes<kHalf ? kLanes / 2 : kLanes>;
+    constexpr int32_t kWideLanes = kLanes;
     GlideLanes<WideLanes> wide[kWide > 0 ? kWide : 1];
     GlideLanes<Lanes> half;
 #pragma GCC unroll 4
@@ -121,28 +125,85 @@ __attribute__((always_inline)) inline void glidePass(const double* start, const 
     }
 }
 
+// The lanes in passes of kWidePerPass groups of kLanes: their values stay in registers from one row
+// to the next.
+template <int32_t kLanes, int32_t kWidePerPass>
+__attribute__((always_inline)) inline void glideInForm(const double* start, const double* target,
+                                                       const double* k, const double* minStep, int32_t lanes,
+                                                       double* rows, int32_t rowLength, int32_t count)
+{
+    constexpr int32_t kPassLanes = kWidePerPass * kLanes;
+    for (int32_t j = 0; j < lanes; j += kPassLanes) {
+        const int32_t groups = std::min(lanes - j, kPassLanes) / kSmootherLaneGroup;
+        // The pass for this many groups of kSmootherLaneGroup lanes.
+        [&]<int32_t... G>(std::integer_sequence<int32_t, G...>) __attribute__((always_inline))
+        {
+            (void)((groups == G + 1 &&
+                    (glidePass<kLanes, (G + 1) * kSmootherLaneGroup / kLanes,
+                               (G + 1) * kSmootherLaneGroup % kLanes != 0>(
+                         start + j, target + j, k + j, minStep + j, rows + j, rowLength, count),
+                     true)) ||
+                   ...);
+        }
+        (std::make_integer_sequence<int32_t, kPassLanes / kSmootherLaneGroup>{});
+    }
+}
+
+#if LX62_SMOOTHER_FORMS
+LX62_SMOOTHER_AVX512 void glideAvx512(const double* start, const double* target, const double* k,
+                                      const double* minStep, int32_t lanes, double* rows, int32_t rowLength,
+                                      int32_t count)
+{
+    glideInForm<8, 4>(start, target, k, minStep, lanes, rows, rowLength, count);
+}
+
+LX62_SMOOTHER_AVX void glideAvx(const double* start, const double* target, const double* k,
+                                const double* minStep, int32_t lanes, double* rows, int32_t rowLength,
+                                int32_t count)
+{
+    glideInForm<4, 3>(start, target, k, minStep, lanes, rows, rowLength, count);
+}
+#endif
+
+void glideSse2(const double* start, const double* target, const double* k, const double* minStep,
+               int32_t lanes, double* rows, int32_t rowLength, int32_t count)
+{
+    glideInForm<2, 4>(start, target, k, minStep, lanes, rows, rowLength, count);
+}
+
+// Chosen when the library loads, not on the audio thread's first glide.
+[[maybe_unused]] const auto kLoadedSmootherForms = smootherForms();
+
 } // namespace
 
-LX62_SMOOTHER_CLONES void glideSmoothers(const double* start, const double* target, const double* k,
-                                         const double* minStep, int32_t lanes, double* rows,
-                                         int32_t rowLength, int32_t count)
+std::span<const SmootherForm> smootherForms()
 {
-    for (int32_t j = 0; j < lanes; j += kWidePerPass * kWideLanes) {
-        const auto pass = [&]<int32_t kWide, bool kHalf>() __attribute__((always_inline))
-        {
-            glidePass<kWide, kHalf>(start + j, target + j, k + j, minStep + j, rows + j, rowLength, count);
-        };
-        switch (std::min(lanes - j, kWidePerPass * kWideLanes) / kSmootherLaneGroup) {
-        case 1: pass.template operator()<0, true>(); break;
-        case 2: pass.template operator()<1, false>(); break;
-        case 3: pass.template operator()<1, true>(); break;
-        case 4: pass.template operator()<2, false>(); break;
-        case 5: pass.template operator()<2, true>(); break;
-        case 6: pass.template operator()<3, false>(); break;
-        case 7: pass.template operator()<3, true>(); break;
-        default: pass.template operator()<4, false>(); break;
+    struct Supported
+    {
+        std::array<SmootherForm, 3> forms;
+        size_t count = 0;
+    };
+    static const Supported supported = [] {
+        Supported s;
+#if LX62_SMOOTHER_FORMS
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f")) {
+            s.forms[s.count++] = {"avx512f", glideAvx512};
         }
-    }
+        if (__builtin_cpu_supports("avx")) {
+            s.forms[s.count++] = {"avx", glideAvx};
+        }
+#endif
+        s.forms[s.count++] = {"sse2", glideSse2};
+        return s;
+    }();
+    return {supported.forms.data(), supported.count};
+}
+
+void glideSmoothers(const double* start, const double* target, const double* k, const double* minStep,
+                    int32_t lanes, double* rows, int32_t rowLength, int32_t count)
+{
+    smootherForms().front().glide(start, target, k, minStep, lanes, rows, rowLength, count);
 }
 
 } // namespace AmpDsp

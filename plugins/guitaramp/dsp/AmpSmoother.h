@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace AmpDsp {
 
@@ -33,5 +34,15 @@ bool stepSmoother(Smoother& s);
 inline constexpr int32_t kSmootherLaneGroup = 4;
 void glideSmoothers(const double* start, const double* target, const double* k, const double* minStep,
                     int32_t lanes, double* rows, int32_t rowLength, int32_t count);
+
+// glideSmoothers in one instruction set's form; every form gives the same values. The forms this
+// processor runs, widest first: glideSmoothers runs the first.
+struct SmootherForm
+{
+    const char* name;
+    void (*glide)(const double* start, const double* target, const double* k, const double* minStep,
+                  int32_t lanes, double* rows, int32_t rowLength, int32_t count);
+};
+std::span<const SmootherForm> smootherForms();
 
 } // namespace AmpDsp

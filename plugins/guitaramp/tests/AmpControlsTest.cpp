@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 namespace {
 
@@ -111,6 +114,44 @@ TEST(AmpSmoother, ATargetWithinTheMinimumStepIsTakenAtOnce)
     s.target = s.current + 1e-8;
     EXPECT_TRUE(stepSmoother(s));
     EXPECT_EQ(s.current, s.target);
+}
+
+// Every instruction-set form of the glide this processor runs gives each lane the values
+// stepSmoother gives it, to the bit: lanes up, down and standing, glides that end within the rows,
+// and every count of lane groups each form splits into its passes.
+TEST(AmpSmoother, EveryFormOfTheGlideStepsAsTheSmootherDoes)
+{
+    constexpr int32_t kMaxLanes = 72;
+    constexpr int32_t kRows = 400;
+    alignas(64) static double start[kMaxLanes];
+    alignas(64) static double target[kMaxLanes];
+    alignas(64) static double k[kMaxLanes];
+    alignas(64) static double minStep[kMaxLanes];
+    alignas(64) static double rows[kRows * kMaxLanes];
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> value(-2.0, 2.0);
+    for (int32_t j = 0; j < kMaxLanes; ++j) {
+        Smoother s;
+        initSmoother(48000.0, 1.0 + j % 9, j % 4 == 0 ? 0.0 : 1e-3 * (j % 5), s);
+        start[j] = value(rng);
+        target[j] = j % 7 == 3 ? start[j] : value(rng);
+        k[j] = s.k;
+        minStep[j] = s.minStep;
+    }
+    for (const SmootherForm& form : smootherForms()) {
+        for (int32_t lanes = kSmootherLaneGroup; lanes <= kMaxLanes; lanes += kSmootherLaneGroup) {
+            form.glide(start, target, k, minStep, lanes, rows, kMaxLanes, kRows);
+            for (int32_t j = 0; j < lanes; ++j) {
+                Smoother s{target[j], start[j], k[j], minStep[j]};
+                for (int32_t i = 0; i < kRows; ++i) {
+                    stepSmoother(s);
+                    ASSERT_EQ(std::bit_cast<uint64_t>(rows[i * kMaxLanes + j]),
+                              std::bit_cast<uint64_t>(s.current))
+                        << form.name << " lanes " << lanes << " lane " << j << " row " << i;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "plugins/reverb/dsp/CEmuSReverb.h"
 
+#include "framework/core/dsp/DoubleLanes.h"
 #include "plugins/reverb/dsp/ReverbClones.h"
 
 #include <algorithm>
@@ -285,12 +286,6 @@ constexpr HalfRegisters kHalves[2] = {
      63, 64, 65, 73, 19, 18, 60, 29, 31, 33, 35, 32, 30, 34, 28, {55, 56, 57, 58, 53, 54}},
 };
 
-// The staged network's feed-forward stages run on blocks of frames side by side; each lane does
-// the scalar arithmetic of its frame, in the same order, so the results are the same bits.
-constexpr int32_t kBlockFrames = 8;
-using Block = double __attribute__((vector_size(kBlockFrames * sizeof(double))));
-static_assert(kBlockFrames == 8, "nextFrames shifts a block of eight");
-
 // What one half's stages hand on to later stages, per frame of a chunk.
 struct HalfChunk
 {
@@ -301,7 +296,54 @@ struct HalfChunk
     Frames preQ, preF, preD, preR;
 };
 
+// Chunks are whole blocks of eight frames, the widest form's block, so that every form runs the
+// same chunks.
+constexpr int32_t kChunkStep = 8;
+
+// The staged network's feed-forward stages run on blocks of frames side by side, as many as one
+// register of the form's instruction set holds (wider GCC vectors go through the stack); each lane
+// does the scalar arithmetic of its frame, in the same order, so the results are the same bits.
+template <typename Block> constexpr int32_t kBlockLanes = sizeof(Block) / sizeof(double);
+
 #define LX62_INLINE __attribute__((always_inline))
+
+// Both halves' coefficients side by side for the frames of a block of interleaved frames.
+template <typename Block, int32_t... Lane>
+inline LX62_INLINE Block acrossFrames(Lanes c, std::integer_sequence<int32_t, Lane...>)
+{
+    return __builtin_shufflevector(c, c, (Lane % 2)...);
+}
+template <typename Block> inline LX62_INLINE Block acrossFrames(Lanes c)
+{
+    return acrossFrames<Block>(c, std::make_integer_sequence<int32_t, kBlockLanes<Block>>{});
+}
+
+// Frames of the two halves interleaved, from a block of each whose frames run down: the first or
+// second half of the frames, first frame first.
+template <int32_t Part, typename Block, int32_t... Lane>
+inline LX62_INLINE Block interleaved(Block left, Block right, std::integer_sequence<int32_t, Lane...>)
+{
+    constexpr int32_t kLanes = kBlockLanes<Block>;
+    return __builtin_shufflevector(left, right,
+                                   ((Lane % 2) * kLanes + kLanes - 1 - Part * kLanes / 2 - Lane / 2)...);
+}
+template <int32_t Part, typename Block> inline LX62_INLINE Block interleaved(Block left, Block right)
+{
+    return interleaved<Part>(left, right, std::make_integer_sequence<int32_t, kBlockLanes<Block>>{});
+}
+
+// One half's frames, last first, from a block of frames of both halves interleaved (first) and the
+// block of frames after it (second): the inverse of interleaved.
+template <int32_t Half, typename Block, int32_t... Lane>
+inline LX62_INLINE Block halfDown(Block first, Block second, std::integer_sequence<int32_t, Lane...>)
+{
+    constexpr int32_t kLanes = kBlockLanes<Block>;
+    return __builtin_shufflevector(first, second, (2 * (kLanes - 1 - Lane) + Half)...);
+}
+template <int32_t Half, typename Block> inline LX62_INLINE Block halfDown(Block first, Block second)
+{
+    return halfDown<Half>(first, second, std::make_integer_sequence<int32_t, kBlockLanes<Block>>{});
+}
 
 template <typename V> inline LX62_INLINE V load(const double* p)
 {
@@ -325,13 +367,14 @@ template <typename V> inline LX62_INLINE void store(double* p, V v)
 
 // body(j, lanes) for the frames n-1 .. 0 of a chunk (its frames in their order in time): the frames
 // past the last whole block one at a time (lanes a double), then the blocks (lanes a Block).
-template <typename Body> inline LX62_INLINE void forEachBlockDown(int32_t n, Body&& body)
+template <typename Block, typename Body> inline LX62_INLINE void forEachBlockDown(int32_t n, Body&& body)
 {
-    const int32_t blocked = n - n % kBlockFrames;
+    constexpr int32_t kLanes = kBlockLanes<Block>;
+    const int32_t blocked = n - n % kLanes;
     for (int32_t j = n - 1; j >= blocked; --j) {
         body(j, 0.0);
     }
-    for (int32_t j = blocked - kBlockFrames; j >= 0; j -= kBlockFrames) {
+    for (int32_t j = blocked - kLanes; j >= 0; j -= kLanes) {
         body(j, Block{});
     }
 }
@@ -340,19 +383,57 @@ template <typename Body> inline LX62_INLINE void forEachBlockDown(int32_t n, Bod
 // as forEachBlockDown walks them: from v and the value walked just before (lane 0 of walked is the
 // frame after v's first), which becomes v. It stays in registers, so a first-order filter's terms
 // that do not feed back are computed in the stage that makes the filter's input.
-template <typename V> inline LX62_INLINE V nextFrames(V v, Block& walked)
+template <typename Block, int32_t... Lane>
+inline LX62_INLINE Block shiftedInFrom(Block v, Block walked, std::integer_sequence<int32_t, Lane...>)
+{
+    return __builtin_shufflevector(v, walked, (Lane + 1)...);
+}
+template <typename V, typename Block> inline LX62_INLINE V nextFrames(V v, Block& walked)
 {
     if constexpr (std::is_same_v<V, double>) {
         const double next = walked[0];
         walked = Block{v};
         return next;
     } else {
-        const V next = __builtin_shufflevector(v, walked, 1, 2, 3, 4, 5, 6, 7, 8);
+        const V next = shiftedInFrom(v, walked, std::make_integer_sequence<int32_t, kBlockLanes<Block>>{});
         walked = v;
         return next;
     }
 }
 
+} // namespace
+
+std::span<const CEmuSReverb::Form> CEmuSReverb::forms()
+{
+    struct Supported
+    {
+        std::array<Form, 3> forms;
+        size_t count = 0;
+    };
+    static const Supported supported = [] {
+        Supported s;
+        const auto add = [&](const char* name,
+                             void (CEmuSReverb::*chunked)(const double*, double*, int32_t)) {
+            s.forms[s.count++] = {name, chunked};
+        };
+#if LX62_REVERB_FORMS
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f")) {
+            add("avx512f", &CEmuSReverb::processChunkedAvx512);
+        }
+        if (__builtin_cpu_supports("avx2")) {
+            add("avx2", &CEmuSReverb::processChunkedAvx2);
+        }
+#endif
+        add("sse2", &CEmuSReverb::processChunkedSse2);
+        return s;
+    }();
+    return {supported.forms.data(), supported.count};
+}
+
+namespace {
+// The form is chosen when the library loads, not on the audio thread's first call.
+[[maybe_unused]] const auto kLoadedForms = CEmuSReverb::forms();
 } // namespace
 
 CEmuSReverb::CEmuSReverb(int32_t memoryWords)
@@ -487,7 +568,7 @@ void CEmuSReverb::prepare()
     });
     // Whole blocks of frames: a frame left over would run every stage one frame at a time.
     const int32_t allowed = stagedChunk(offsets_, words);
-    chunk_ = allowed >= kBlockFrames ? allowed - allowed % kBlockFrames : allowed;
+    chunk_ = allowed >= kChunkStep ? allowed - allowed % kChunkStep : allowed;
 }
 
 int32_t CEmuSReverb::placeWords(uint32_t p, int32_t frames, std::array<double*, kAddressCount>& word)
@@ -505,11 +586,16 @@ int32_t CEmuSReverb::placeWords(uint32_t p, int32_t frames, std::array<double*, 
 
 void CEmuSReverb::process(const double* input, double* output, int32_t frames)
 {
+    processIn(forms().front(), input, output, frames);
+}
+
+void CEmuSReverb::processIn(const Form& form, const double* input, double* output, int32_t frames)
+{
     if (input == nullptr || output == nullptr || frames <= 0) {
         return;
     }
-    if (chunk_ >= kBlockFrames) {
-        processChunked(input, output, frames);
+    if (chunk_ >= kChunkStep) {
+        (this->*form.processChunked)(input, output, frames);
     } else if (paired_) {
         processPaired(input, output, frames);
     } else {
@@ -677,8 +763,14 @@ LX62_REVERB_CLONES void CEmuSReverb::processPaired(const double* input, double* 
     pos_ = static_cast<int32_t>(p);
 }
 
-LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double* output, int32_t frames)
+// Inlined into each form, so that it is compiled for the form's instruction set. Its instances live
+// in this file only, so its lambdas may hold the file's own types (the unity build would warn).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsubobject-linkage"
+template <int32_t kBlockFrames>
+LX62_INLINE inline void CEmuSReverb::processChunked(const double* input, double* output, int32_t frames)
 {
+    using Block = DoubleLanes<kBlockFrames>;
     const Lanes* const k = pairs_.data();
     // The coefficients of each half on their own, for the stages that run frames side by side.
     double halfCoefficients[2][kCoefficientPairs];
@@ -695,12 +787,13 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
     std::array<double*, kAddressCount> base{};
     HalfChunk halves[2];
     // The three recursive filters (input, tank, output) each wait for their own previous frame. They
-    // run in one loop, so that their waits overlap: the input filters kInputAhead frames ahead of
-    // the chunk in hand, the output filters one chunk behind it. The input filters' results wait
-    // in a ring of frames, numbered from the start of the call.
-    constexpr int32_t kInputAhead = kMaxChunkFrames;
+    // run in one loop, so that their waits overlap: the input filters the longest chunk (chunk_
+    // frames) ahead of the chunk in hand, no further, so that fewer of them run alone before the
+    // first chunk; the output filters one chunk behind it. The input filters' results wait in a
+    // ring of frames, numbered from the start of the call.
+    const int32_t inputAhead = chunk_;
     constexpr int32_t kRingFrames = 4 * kMaxChunkFrames;
-    static_assert(2 * kInputAhead <= CReverbNoise::kMaxTake && 2 * kMaxChunkFrames <= CReverbNoise::kMaxTake);
+    static_assert(2 * kMaxChunkFrames <= CReverbNoise::kMaxTake);
     Lanes ringX[kRingFrames];
     Lanes ringG[kRingFrames];
     int32_t filtered = 0;
@@ -727,19 +820,52 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
     // The chunk before the one in hand, whose output filters have not run yet.
     int32_t behindStart = 0;
     int32_t behindFrames = 0;
+    // The output filters' results of that chunk, by frame; the output is mixed from them after
+    // the loop, eight frames at a time.
+    Lanes behindR[kMaxChunkFrames];
     const auto outputStep = [&](int32_t i) LX62_INLINE {
         const int32_t j = behindFrames - 1 - i;
-        const int32_t f = behindStart + i;
-        const Lanes o = {halves[0].o[j], halves[1].o[j]};
-        const Lanes x = ringX[f & (kRingFrames - 1)];
-        const Lanes r = Lanes{halves[0].preR[j], halves[1].preR[j]} + k[kR2] * sr;
-        sr = r;
-        const Lanes y = (k[kOutWet] * (k[kOutR] * r + k[kOutO] * o) + k[kOutDry] * x) * k[kOutGain];
-        output[2 * f] = y[0];
-        output[2 * f + 1] = y[1];
+        sr = Lanes{halves[0].preR[j], halves[1].preR[j]} + k[kR2] * sr;
+        behindR[i] = sr;
     };
-    takeNoise(0, std::min(frames, kInputAhead));
-    for (; filtered < std::min(frames, kInputAhead); ++filtered) {
+    const Block outWet = acrossFrames<Block>(k[kOutWet]);
+    const Block outR = acrossFrames<Block>(k[kOutR]);
+    const Block outO = acrossFrames<Block>(k[kOutO]);
+    const Block outDry = acrossFrames<Block>(k[kOutDry]);
+    const Block outGain = acrossFrames<Block>(k[kOutGain]);
+    const auto mixBehind = [&]() LX62_INLINE {
+        int32_t i = 0;
+        for (; i + kBlockFrames <= behindFrames; i += kBlockFrames) {
+            const int32_t f = behindStart + i;
+            const int32_t ring = f & (kRingFrames - 1);
+            if (ring + kBlockFrames > kRingFrames) {
+                break;
+            }
+            // The frames run down the rows of o.
+            const int32_t j = behindFrames - kBlockFrames - i;
+            const Block o0 = load<Block>(halves[0].o + j);
+            const Block o1 = load<Block>(halves[1].o + j);
+            const Block o[2] = {interleaved<0>(o0, o1), interleaved<1>(o0, o1)};
+            for (int32_t half = 0; half < 2; ++half) {
+                const int32_t at = 2 * (kBlockFrames / 2) * half;
+                const Block r = load<Block>(reinterpret_cast<const double*>(behindR + i) + at);
+                const Block x = load<Block>(reinterpret_cast<const double*>(ringX + ring) + at);
+                store(output + 2 * f + at, (outWet * (outR * r + outO * o[half]) + outDry * x) * outGain);
+            }
+        }
+        for (; i < behindFrames; ++i) {
+            const int32_t j = behindFrames - 1 - i;
+            const int32_t f = behindStart + i;
+            const Lanes o = {halves[0].o[j], halves[1].o[j]};
+            const Lanes x = ringX[f & (kRingFrames - 1)];
+            const Lanes y =
+                (k[kOutWet] * (k[kOutR] * behindR[i] + k[kOutO] * o) + k[kOutDry] * x) * k[kOutGain];
+            output[2 * f] = y[0];
+            output[2 * f + 1] = y[1];
+        }
+    };
+    takeNoise(0, std::min(frames, inputAhead));
+    for (; filtered < std::min(frames, inputAhead); ++filtered) {
         inputStep(filtered);
     }
 
@@ -765,7 +891,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                     const double* c = halfCoefficients[half];
                     HalfChunk& T = halves[half];
                     Block walked = {state[half]};
-                    forEachBlockDown(n, [&](int32_t j, auto lanes)
+                    forEachBlockDown<Block>(n, [&](int32_t j, auto lanes)
                                             LX62_INLINE { body(R, c, T, j, lanes, walked); });
                     state[half] = walked[0];
                 }
@@ -777,7 +903,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                                           auto lanes, Block&) LX62_INLINE { body(R, c, T, j, lanes); });
             };
 
-            // The input filters' results of the chunk's frames, eight frames at once where they lie
+            // The input filters' results of the chunk's frames, a block of frames at once where they lie
             // in one piece of the ring.
             for (int32_t i = 0; i < n;) {
                 const int32_t r = (chunkStart + i) & (kRingFrames - 1);
@@ -787,8 +913,8 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                     std::memcpy(&first, &ringG[r], sizeof first);
                     std::memcpy(&second, &ringG[r + kBlockFrames / 2], sizeof second);
                     const int32_t j = n - kBlockFrames - i;
-                    store(halves[0].g + j, __builtin_shufflevector(first, second, 14, 12, 10, 8, 6, 4, 2, 0));
-                    store(halves[1].g + j, __builtin_shufflevector(first, second, 15, 13, 11, 9, 7, 5, 3, 1));
+                    store(halves[0].g + j, halfDown<0>(first, second));
+                    store(halves[1].g + j, halfDown<1>(first, second));
                     i += kBlockFrames;
                 } else {
                     const Lanes g = ringG[r];
@@ -873,7 +999,7 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
             // with the stages above, the feedback runs frame by frame.
             // With them, the input filters of the frames ahead and the output filters of the chunk
             // before.
-            const int32_t ahead = std::min(frames, chunkStart + n + kInputAhead) - filtered;
+            const int32_t ahead = std::min(frames, chunkStart + n + inputAhead) - filtered;
             const auto tankStep = [&](int32_t i) LX62_INLINE {
                 const int32_t j = n - 1 - i;
                 const Lanes q = Lanes{halves[0].preQ[j], halves[1].preQ[j]} + k[kQ2] * sq;
@@ -891,21 +1017,41 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
                 }
             };
             takeNoise(filtered, ahead);
-            const int32_t together = std::min({n, ahead, behindFrames});
-            for (int32_t i = 0; i < together; ++i) {
+            // Each filter runs its frames in order; as many of them as can run in one loop with
+            // another filter's, so that their waits for their previous frame overlap.
+            int32_t inputDone = 0;
+            int32_t tankDone = 0;
+            int32_t outputDone = 0;
+            if (behindFrames > 0) {
+                tankDone = outputDone = std::min(n, behindFrames);
+                inputDone = std::min(ahead, tankDone);
+                for (int32_t i = 0; i < inputDone; ++i) {
+                    inputStep(filtered + i);
+                    outputStep(i);
+                    tankStep(i);
+                }
+                for (int32_t i = inputDone; i < tankDone; ++i) {
+                    outputStep(i);
+                    tankStep(i);
+                }
+            } else {
+                tankDone = inputDone = std::min(n, ahead);
+                for (int32_t i = 0; i < tankDone; ++i) {
+                    inputStep(filtered + i);
+                    tankStep(i);
+                }
+            }
+            for (int32_t i = inputDone; i < ahead; ++i) {
                 inputStep(filtered + i);
+            }
+            for (int32_t i = outputDone; i < behindFrames; ++i) {
                 outputStep(i);
+            }
+            for (int32_t i = tankDone; i < n; ++i) {
                 tankStep(i);
             }
-            for (int32_t i = together; i < ahead; ++i) {
-                inputStep(filtered + i);
-            }
-            for (int32_t i = together; i < behindFrames; ++i) {
-                outputStep(i);
-            }
-            for (int32_t i = together; i < n; ++i) {
-                tankStep(i);
-            }
+
+            mixBehind();
 
             // The late mixes, the writes that wait for the filters, and the output filters' terms
             // that do not feed back.
@@ -937,9 +1083,26 @@ LX62_REVERB_CLONES void CEmuSReverb::processChunked(const double* input, double*
     for (int32_t i = 0; i < behindFrames; ++i) {
         outputStep(i);
     }
+    mixBehind();
 
     keepPairedStates(state_, {sx, sh, sg, sp, sq, sm, sf, ssc, sd, ssh, so, sr});
     pos_ = static_cast<int32_t>(p);
+}
+#pragma GCC diagnostic pop
+
+LX62_REVERB_AVX512 void CEmuSReverb::processChunkedAvx512(const double* input, double* output, int32_t frames)
+{
+    processChunked<8>(input, output, frames);
+}
+
+LX62_REVERB_AVX2 void CEmuSReverb::processChunkedAvx2(const double* input, double* output, int32_t frames)
+{
+    processChunked<4>(input, output, frames);
+}
+
+void CEmuSReverb::processChunkedSse2(const double* input, double* output, int32_t frames)
+{
+    processChunked<2>(input, output, frames);
 }
 
 void CEmuSReverb::processInOrder(const double* input, double* output, int32_t frames)

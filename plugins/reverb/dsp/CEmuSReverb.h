@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 // Threads as CLogicalRegs. process allocates nothing and takes no lock. Register writes prepare
 // what the network reads (coefficient pairs, addresses within the memory) at once, so a write
@@ -32,6 +33,18 @@ public:
     void writeMixed(uint16_t count, const int16_t* shortValues, const float* floatValues,
                     const uint16_t* registers) override;
     void process(const double* input, double* output, int32_t frames) override;
+
+    // The network's staged loop in one instruction set's form: blocks of frames as wide as its
+    // registers. Every form gives the same bits.
+    struct Form
+    {
+        const char* name;
+        void (CEmuSReverb::*processChunked)(const double* input, double* output, int32_t frames);
+    };
+    // The forms this processor runs, widest first; process runs the first.
+    static std::span<const Form> forms();
+    // process with the staged loop in the given form.
+    void processIn(const Form& form, const double* input, double* output, int32_t frames);
     int32_t getMemorySize() override { return memoryWords_; }
     // Lays the intervals' words side by side at the start of the memory, each interval followed by
     // a gap of at least kMaxChunkFrames words (never longer than it is where it lies), and runs the
@@ -77,7 +90,10 @@ private:
     int32_t placeWords(uint32_t p, int32_t frames, std::array<double*, kAddressCount>& word);
     void processPaired(const double* input, double* output, int32_t frames);
     void processInOrder(const double* input, double* output, int32_t frames);
-    void processChunked(const double* input, double* output, int32_t frames);
+    template <int32_t kBlockFrames> void processChunked(const double* input, double* output, int32_t frames);
+    void processChunkedAvx512(const double* input, double* output, int32_t frames);
+    void processChunkedAvx2(const double* input, double* output, int32_t frames);
+    void processChunkedSse2(const double* input, double* output, int32_t frames);
 
     std::array<double, kCoefficientCount> coefficientRegisters_{};
     std::array<int16_t, kCoefficientCount> shortRegisters_{};

@@ -59,7 +59,7 @@ double largerMagnitude(double peak, float y)
 // Four frames of one host channel, and two frames of both sides of a work buffer.
 using ChannelFloats = float __attribute__((vector_size(16)));
 using FramePairs = double __attribute__((vector_size(32)));
-using ChannelFloatBits = uint32_t __attribute__((vector_size(16)));
+using ChannelBits = uint32_t __attribute__((vector_size(16)));
 
 // Both sides of the interleaved work buffer from the host channels, silence for a missing one.
 LX62_REVERB_CLONES void fillWork(double* interleaved, const float* left, const float* right, int32_t n)
@@ -94,18 +94,21 @@ LX62_REVERB_CLONES void mixSteady(const double* wet, const double* dry, double p
     const double keep = 1.0 - position;
     int32_t i = from;
     if (left != nullptr && right != nullptr) {
+        // The peak kept in floats, exact for the frames' float magnitudes and one register in every
+        // form (as doubles, the SSE2 form compared them one at a time through the stack).
         ChannelFloats peak = {0.0f, 0.0f, 0.0f, 0.0f};
         constexpr uint32_t kMagnitude = ~(uint32_t{1} << 31);
         for (; i + 4 <= n; i += 4) {
-            FramePairs w[2];
-            FramePairs d[2];
-            std::memcpy(w, wet + 2 * i, sizeof w);
-            std::memcpy(d, dry + 2 * i, sizeof d);
             ChannelFloats y[2];
             for (int32_t h = 0; h < 2; ++h) {
-                y[h] = __builtin_convertvector(keep * w[h] + position * d[h], ChannelFloats);
+                // One vector at a time: two copied at once go through the stack in the AVX2 form.
+                FramePairs w;
+                FramePairs d;
+                std::memcpy(&w, wet + 2 * i + 4 * h, sizeof w);
+                std::memcpy(&d, dry + 2 * i + 4 * h, sizeof d);
+                y[h] = __builtin_convertvector(keep * w + position * d, ChannelFloats);
                 const ChannelFloats m =
-                    reinterpret_cast<ChannelFloats>(reinterpret_cast<ChannelFloatBits>(y[h]) & kMagnitude);
+                    reinterpret_cast<ChannelFloats>(reinterpret_cast<ChannelBits>(y[h]) & kMagnitude);
                 peak = m > peak ? m : peak;
             }
             const ChannelFloats l = __builtin_shufflevector(y[0], y[1], 0, 2, 4, 6);
@@ -113,9 +116,9 @@ LX62_REVERB_CLONES void mixSteady(const double* wet, const double* dry, double p
             std::memcpy(left + i, &l, sizeof l);
             std::memcpy(right + i, &r, sizeof r);
         }
-        for (int32_t side = 0; side < 2; ++side) {
-            const float m = peak[side + 2] > peak[side] ? peak[side + 2] : peak[side];
-            peaks[side] = m > peaks[side] ? m : peaks[side];
+        for (int32_t lane = 0; lane < 4; ++lane) {
+            double& side = peaks[lane % 2];
+            side = peak[lane] > side ? peak[lane] : side;
         }
     }
     for (; i < n; ++i) {

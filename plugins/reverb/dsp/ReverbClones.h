@@ -6,6 +6,13 @@
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&     \
     !defined(__SANITIZE_THREAD__)
 #define LX62_REVERB_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+// For a function written once per instruction set, chosen by __builtin_cpu_supports.
+#define LX62_REVERB_FORMS 1
+#define LX62_REVERB_AVX512 __attribute__((target("avx512f")))
+#define LX62_REVERB_AVX2 __attribute__((target("avx2")))
 #else
 #define LX62_REVERB_CLONES
+#define LX62_REVERB_FORMS 0
+#define LX62_REVERB_AVX512
+#define LX62_REVERB_AVX2
 #endif

@@ -1,9 +1,9 @@
 // The reverb against its reference copy (the core as it was before the speed work), both drawing
 // the same anti-denormal noise: the emulated network gives the reference's bits, double for double,
-// for every type at every rate with parameters changing while it runs; the core under the host's
-// calls gives the same samples and meters at several settings, rates and block sizes (one frame,
-// odd sizes, blocks longer than the work buffers), with mono input, in-place buffers, and
-// parameter changes and Bypass fades while audio runs.
+// for every type at every rate with parameters changing while it runs, in each instruction-set form
+// the processor runs; the core under the host's calls gives the same samples and meters at several
+// settings, rates and block sizes (one frame, odd sizes, blocks longer than the work buffers), with
+// mono input, in-place buffers, and parameter changes and Bypass fades while audio runs.
 #include "framework/core/effect/ZOldEffect.h"
 #include "framework/core/effect/ZProcessData.h"
 #include "plugins/reverb/dsp/CEmuSReverb.h"
@@ -200,10 +200,10 @@ struct Motion
 
 // Without a motion: a second, with a parameter moving every tenth of a second.
 void compareEmulations(int16_t type, int32_t rate, const Setting& setting, int32_t block,
-                       const Motion* motion = nullptr)
+                       const CEmuSReverb::Form& form, const Motion* motion = nullptr)
 {
     const std::string what = "type " + std::to_string(type) + " " + setting.name + " rate " +
-                             std::to_string(rate) + " block " + std::to_string(block);
+                             std::to_string(rate) + " block " + std::to_string(block) + " form " + form.name;
     CEmuSReverb currentEmulation(CFxSReverb::addressedWords(type));
     ReverbReference::CEmuSReverb referenceEmulation;
     EmulationRig<CEmuSReverb> current(type, rate, setting, &currentEmulation);
@@ -239,7 +239,7 @@ void compareEmulations(int16_t type, int32_t rate, const Setting& setting, int32
         for (int32_t i = 0; i < 2 * n; ++i) {
             in[static_cast<size_t>(i)] = start == 0 && i < 2 ? 0.9 : white(rng);
         }
-        currentEmulation.process(in.data(), out.data(), n);
+        currentEmulation.processIn(form, in.data(), out.data(), n);
         referenceEmulation.process(in.data(), referenceOut.data(), n);
         for (int32_t i = 0; i < 2 * n; ++i) {
             ASSERT_EQ(std::bit_cast<uint64_t>(out[static_cast<size_t>(i)]),
@@ -274,15 +274,18 @@ TEST_P(ReverbAgreement, RatesBlockSizesMonoInPlaceAndChangesWhileRunning)
     compare(GetParam(), kSettings[1], runs[1]);
 }
 
+// In every instruction-set form this processor runs.
 TEST_P(ReverbAgreement, TheNetworkGivesTheReferencesBitsAtEveryRate)
 {
-    for (int32_t rate : {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000}) {
-        for (const Setting& setting : kSettings) {
-            compareEmulations(GetParam(), rate, setting, 256);
+    for (const CEmuSReverb::Form& form : CEmuSReverb::forms()) {
+        for (int32_t rate : {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000}) {
+            for (const Setting& setting : kSettings) {
+                compareEmulations(GetParam(), rate, setting, 256, form);
+            }
         }
-    }
-    for (int32_t block : {1, 7, 33, 1000}) {
-        compareEmulations(GetParam(), 48000, kSettings[0], block);
+        for (int32_t block : {1, 7, 33, 1000}) {
+            compareEmulations(GetParam(), 48000, kSettings[0], block, form);
+        }
     }
 }
 
@@ -305,7 +308,7 @@ TEST_P(ReverbAgreement, TheLaidOutMemoryAgreesPastATurnWhileTheLinesMove)
                          {CFxSReverb::kInitialDelay, 40},
                          {CFxSReverb::kRoomSize, 31},
                          {CFxSReverb::kInitialDelay, 127}}};
-    compareEmulations(type, rate, kSettings[1], 256, &motion);
+    compareEmulations(type, rate, kSettings[1], 256, CEmuSReverb::forms().front(), &motion);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ReverbAgreement, ::testing::Values(int16_t{0}, int16_t{1}, int16_t{2}),
