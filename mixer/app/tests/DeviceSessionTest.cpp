@@ -40,6 +40,7 @@
 #include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "standins/fxpanels/PanelLayout.h"
+#include "testsupport/Eventually.h"
 #include "testsupport/TestFolders.h"
 
 #include <QApplication>
@@ -82,6 +83,21 @@ namespace {
 constexpr int kWaitMs = 10000;
 // A program of its own starting and taking the device, on a busy machine.
 constexpr int kProgramStartMs = 60000;
+// How long a click or a raise is given before the person asks again, and how long the person goes
+// on asking: a window manager drops clicks while it is busy, and only a real hang outlasts that.
+constexpr std::chrono::milliseconds kAnswer(2000);
+constexpr std::chrono::milliseconds kAskingLimit(30000);
+
+// Asks until `done` holds, again whenever `kAnswer` passed without it, with the event loop turning.
+bool askUntil(const std::function<void()>& ask, const std::function<bool()>& done)
+{
+    return lx62::testing::askUntil(
+        ask, done,
+        [](const std::function<bool()>& condition, std::chrono::milliseconds most) {
+            return QTest::qWaitFor(condition, int(most.count()));
+        },
+        kAnswer, kAskingLimit);
+}
 
 // What an effect slot shows: ON lit, E usable, E lit, and whether its window shows the channel.
 struct Shown
@@ -221,29 +237,34 @@ protected:
         person.moveTo(target, at.x(), at.y());
         // A window manager places a new effect window where it likes, over the main window's
         // controls too: the person brings the control's window to the front before clicking.
-        if (!pointerOver(target)) {
-            widget->window()->activateWindow();
-            widget->window()->raise();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return pointerOver(target); }, kWaitMs))
-                << "the control's window came to the front";
-        }
+        EXPECT_TRUE(askUntil(
+            [&] {
+                widget->window()->activateWindow();
+                widget->window()->raise();
+            },
+            [&] { return pointerOver(target); }))
+            << "the control's window came to the front";
         person.click();
     }
 
-    // Clicks until `done` holds, a few times at most: openbox takes no click while it animates a
-    // window going to or coming back from minimised, nor while it is taking up a window just mapped.
+    // Clicks until the click reaches the widget's window, then waits for `done`: openbox takes no
+    // click while it animates a window going to or coming back from minimised, nor while it is
+    // taking up a window just mapped. A click taken is never repeated: a second one on a toggle
+    // would undo the first.
     bool clickUntil(QWidget* widget, const std::function<bool()>& done)
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            // Brought to the front first, as the person would.
-            widget->window()->activateWindow();
-            widget->window()->raise();
-            clickAsPerson(widget);
-            if (QTest::qWaitFor(done, kWaitMs / 4)) {
-                return true;
-            }
-        }
-        return false;
+        const QPointer<QWidget> target = widget->window();
+        bool taken = false;
+        const PressWatch watch([&](QWidget* pressed) { taken = taken || pressed->window() == target; });
+        static_cast<void>(askUntil(
+            [&] {
+                // Brought to the front first, as the person would.
+                target->activateWindow();
+                target->raise();
+                clickAsPerson(widget);
+            },
+            [&] { return taken || done(); }));
+        return QTest::qWaitFor(done, int(kAskingLimit.count()));
     }
 
     // Whether the pointer is over `window` (or a window inside it) as the X server stacks them.
@@ -499,23 +520,24 @@ protected:
     // raised as a window manager would.
     void bringMainToFront(const std::vector<QPointer<QWidget>>& opened)
     {
-        if (!person.windowManaged()) {
-            window->raise();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return mainOnTop(opened); }, kWaitMs))
-                << "the main window did not come to the front";
-            return;
-        }
-        // A few clicks at most: openbox takes none while it is still busy with a window just shown.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const std::optional<QPoint> spot = freeSpotOfMain();
-            ASSERT_TRUE(spot) << "no spot of the main window shows to click";
-            person.moveTo(::Window(window->winId()), spot->x(), spot->y());
-            person.click();
-            if (QTest::qWaitFor([&] { return mainOnTop(opened); }, kWaitMs / 3)) {
+        bool spotless = false;
+        // Clicked again while it stays behind: openbox takes no click while it is busy with a window
+        // just shown.
+        const auto clickOrRaise = [&] {
+            if (!person.windowManaged()) {
+                window->raise();
                 return;
             }
-        }
-        FAIL() << "the main window did not come to the front";
+            const std::optional<QPoint> spot = freeSpotOfMain();
+            spotless = !spot;
+            if (spot) {
+                person.moveTo(::Window(window->winId()), spot->x(), spot->y());
+                person.click();
+            }
+        };
+        ASSERT_TRUE(askUntil(clickOrRaise, [&] { return mainOnTop(opened); }))
+            << "the main window did not come to the front"
+            << (spotless ? ": no spot of it shows to click" : "");
     }
 
     // A click of the person on the main window's control, after one that brought the window to the
@@ -741,10 +763,9 @@ protected:
     // Clicked again where a window manager busy with the window just closed took no click.
     void closeWithItsButton(const QPointer<QWidget>& shown)
     {
-        for (int attempt = 0; attempt < 3 && shown != nullptr && shown->isVisible(); ++attempt) {
-            clickAsPerson(shown->childAt(QPoint(12, 10)));
-            static_cast<void>(
-                QTest::qWaitFor([&] { return shown == nullptr || !shown->isVisible(); }, kWaitMs / 4));
+        if (shown != nullptr && shown->isVisible()) {
+            static_cast<void>(clickUntil(shown->childAt(QPoint(12, 10)),
+                                         [&] { return shown == nullptr || !shown->isVisible(); }));
         }
     }
 
@@ -871,28 +892,28 @@ protected:
                                       at.y(), &x, &y, &child);
                 return shownAt(QPoint(x, y)) == topOnServer(main);
             };
-            // A few clicks at most: openbox takes none while it is still busy with a window just shown.
-            for (int attempt = 0; attempt < 3 && !shown(); ++attempt) {
-                if (person.windowManaged()) {
-                    for (int edgeY = 0; edgeY < AreaManager::kHeight; edgeY += 8) {
-                        int edgeRootX = 0;
-                        int edgeRootY = 0;
-                        XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), 1,
-                                              edgeY, &edgeRootX, &edgeRootY, &child);
-                        if (shownAt(QPoint(edgeRootX, edgeRootY)) == topOnServer(main)) {
-                            person.moveTo(main, 1, edgeY);
-                            person.click();
-                            break;
-                        }
-                    }
-                } else {
+            // Clicked on its edge where that shows, again while it stays behind: openbox takes no
+            // click while it is still busy with a window just shown.
+            const auto clickOrRaise = [&] {
+                if (!person.windowManaged()) {
                     XRaiseWindow(person.display(), main);
                     XSync(person.display(), False);
+                    return;
                 }
-                static_cast<void>(QTest::qWaitFor(shown, kWaitMs / 3));
-            }
-            EXPECT_TRUE(shown()) << "the main window's control at " << at.x() << "," << at.y()
-                                 << " stays covered";
+                for (int edgeY = 0; edgeY < AreaManager::kHeight; edgeY += 8) {
+                    int edgeRootX = 0;
+                    int edgeRootY = 0;
+                    XTranslateCoordinates(person.display(), main, DefaultRootWindow(person.display()), 1, edgeY,
+                                          &edgeRootX, &edgeRootY, &child);
+                    if (shownAt(QPoint(edgeRootX, edgeRootY)) == topOnServer(main)) {
+                        person.moveTo(main, 1, edgeY);
+                        person.click();
+                        return;
+                    }
+                }
+            };
+            EXPECT_TRUE(askUntil(clickOrRaise, shown))
+                << "the main window's control at " << at.x() << "," << at.y() << " stays covered";
             person.moveTo(main, at.x(), at.y());
             person.click();
         };

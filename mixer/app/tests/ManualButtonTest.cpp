@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/Eventually.h"
+
 // After GoogleTest: the X headers define names it uses.
 #include "testsupport/XTestPerson.h"
 
@@ -37,19 +39,6 @@ std::string contentOf(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Waits for `done` while it polls, at most `timeoutMs`.
-template <typename Done> bool waitFor(Done done, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 // The program as built on a private X server, with the desktop's opener given by the test: a
@@ -95,20 +84,21 @@ protected:
     {
         ASSERT_TRUE(program.start(LX62_PANOREL_PROGRAM));
         ::Window main = 0;
-        ASSERT_TRUE(waitFor(
+        ASSERT_TRUE(lx62::testing::eventually(
             [&] {
                 main = person.topLevel("Panorel LX62");
                 XWindowAttributes a{};
                 return main != 0 && XGetWindowAttributes(person.display(), main, &a) &&
                        a.map_state == IsViewable;
             },
-            kProgramStartMs))
+            std::chrono::milliseconds(kProgramStartMs)))
             << "the main window never showed";
-        for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
-            person.moveTo(main, kManualX, kManualY);
-            person.click();
-            waitFor(done, kOpenedMs / 3);
-        }
+        static_cast<void>(lx62::testing::askUntil(
+            [&] {
+                person.moveTo(main, kManualX, kManualY);
+                person.click();
+            },
+            done, std::chrono::milliseconds(kOpenedMs / 3), std::chrono::milliseconds(kProgramStartMs)));
     }
 
     lx62::xtest::Person person;
