@@ -70,6 +70,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 // After Qt: Xlib's macros (None, Bool, CursorShape) would break Qt's headers.
@@ -83,12 +84,14 @@ namespace {
 constexpr int kWaitMs = 10000;
 // A program of its own starting and taking the device, on a busy machine.
 constexpr int kProgramStartMs = 60000;
-// How long a click or a raise is given before the person asks again, and how long the person goes
-// on asking: a window manager drops clicks while it is busy, and only a real hang outlasts that.
-constexpr std::chrono::milliseconds kAnswer(2000);
-constexpr std::chrono::milliseconds kAskingLimit(30000);
+// How long a click or a raise is given before the person asks again: a window manager drops clicks
+// while it is busy.
+constexpr std::chrono::milliseconds kAskAgainAfter(2000);
+// What only a real hang outlasts, however busy the machine and the window manager are.
+constexpr std::chrono::milliseconds kHangLimit(30000);
 
-// Asks until `done` holds, again whenever `kAnswer` passed without it, with the event loop turning.
+// Asks until `done` holds, again whenever `kAskAgainAfter` passed without it, with the event loop
+// turning.
 bool askUntil(const std::function<void()>& ask, const std::function<bool()>& done)
 {
     return lx62::testing::askUntil(
@@ -96,7 +99,7 @@ bool askUntil(const std::function<void()>& ask, const std::function<bool()>& don
         [](const std::function<bool()>& condition, std::chrono::milliseconds most) {
             return QTest::qWaitFor(condition, int(most.count()));
         },
-        kAnswer, kAskingLimit);
+        kAskAgainAfter, kHangLimit);
 }
 
 // What an effect slot shows: ON lit, E usable, E lit, and whether its window shows the channel.
@@ -264,7 +267,7 @@ protected:
                 clickAsPerson(widget);
             },
             [&] { return taken || done(); }));
-        return QTest::qWaitFor(done, int(kAskingLimit.count()));
+        return QTest::qWaitFor(done, int(kHangLimit.count()));
     }
 
     // Whether the pointer is over `window` (or a window inside it) as the X server stacks them.
@@ -989,9 +992,14 @@ protected:
         }
         const auto [stripAgain, reverbAgain] = openWindows();
         ASSERT_TRUE(stripAgain != 0 && reverbAgain != 0);
-        EXPECT_EQ(pointText(placeOf(stripAgain)), pointText(stripAt)) << "the strip window after a restart";
-        EXPECT_EQ(pointText(placeOf(reverbAgain)), pointText(reverbAt))
-            << "the reverb window after a restart";
+        // Where a busy window manager has not yet taken up the program's move, the window stands
+        // still elsewhere for a while: waited for until it stands there.
+        for (const auto& [name, shown, at] :
+             {std::tuple{"strip", stripAgain, stripAt}, std::tuple{"reverb", reverbAgain, reverbAt}}) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return screenPoint(shown) == at; }, int(kHangLimit.count())))
+                << "the " << name << " window after a restart stands at " << pointText(screenPoint(shown))
+                << ", not at " << pointText(at);
+        }
         terminate();
     }
 
