@@ -58,6 +58,40 @@ LX62_AMP_INLINE inline double limit01(double v)
     return clampTo(v, 0.0, 1.0);
 }
 
+// x < 0 ? ifNegative : otherwise, without a branch: the compiler would branch on the signal's
+// sign, which changes too often to predict.
+LX62_AMP_INLINE inline double selectIfNegative(double x, double ifNegative, double otherwise)
+{
+#if defined(__SSE2__)
+    const __m128d m = _mm_cmplt_sd(_mm_set_sd(x), _mm_setzero_pd());
+    return _mm_cvtsd_f64(
+        _mm_or_pd(_mm_and_pd(m, _mm_set_sd(ifNegative)), _mm_andnot_pd(m, _mm_set_sd(otherwise))));
+#else
+    return x < 0.0 ? ifNegative : otherwise;
+#endif
+}
+
+// |x| without a branch (-0 gives +0).
+LX62_AMP_INLINE inline double magnitude(double x)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_andnot_pd(_mm_set_sd(-0.0), _mm_set_sd(x)));
+#else
+    return x < 0.0 ? -x : x;
+#endif
+}
+
+// v if |v| > bound, else +0, without a branch.
+LX62_AMP_INLINE inline double zeroUnless(double v, double bound)
+{
+#if defined(__SSE2__)
+    const __m128d m = _mm_cmpgt_sd(_mm_set_sd(magnitude(v)), _mm_set_sd(bound));
+    return _mm_cvtsd_f64(_mm_and_pd(m, _mm_set_sd(v)));
+#else
+    return (v < 0.0 ? -v : v) > bound ? v : 0.0;
+#endif
+}
+
 // --- Records -------------------------------------------------------------------------------------
 
 // Coefficients of the input filter stage: rate k and mix m.
@@ -857,13 +891,20 @@ LX62_AMP_INLINE inline double sagCompressorStage(double x, const SagCompressorRe
     return y;
 }
 
+// f - |f| f / 2, limited; below 1e-100 the square is far under f's last bit (f - f^2/2 is f), and
+// squaring the anti-denormal offsets of a silent input would make denormals: such an f passes as it is.
+LX62_AMP_INLINE inline double halfSquareClip(double f)
+{
+    const double squared = zeroUnless(f, 1e-100);
+    return limit(f - magnitude(squared) * squared * 0.5);
+}
+
 // 1 becomes 0.875; up to 0.75 the input passes unchanged.
 LX62_AMP_INLINE inline double softClip(double x)
 {
-    const double m = x < 0.0 ? -x : x;
-    const double b = limit01((m - 0.75) * 2.0);
+    const double b = limit01((magnitude(x) - 0.75) * 2.0);
     const double c = b * b * 0.5;
-    return x < 0.0 ? x + c : x - c;
+    return selectIfNegative(x, x + c, x - c);
 }
 
 LX62_AMP_INLINE inline double softClipHalf(double x)

@@ -284,11 +284,7 @@ inline void VstVintoraClean::render(const Values& values, const double* x, doubl
     const auto driveStage = [&](int32_t i) __attribute__((always_inline))
     {
         const double level = b[i];
-        const double f = limit(level * drive);
-        // Below 1e-100 the square is far under f's last bit (f - f^2/2 is f), and squaring the
-        // anti-denormal offsets of a silent input would make denormals: such an f goes in as 0.
-        const double squared = absValue(f) > 1e-100 ? f : 0.0;
-        const double e = limit(f - absValue(squared) * squared * 0.5);
+        const double e = halfSquareClip(limit(level * drive));
         y[i] = level;
         b[i] = limit(level + e * d.feedback) * d.scale;
     };

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -303,6 +305,36 @@ TEST(Clippers, SoftClip)
     }
     EXPECT_EQ(softClipHalf(1.0), 0.4375);
     EXPECT_EQ(softClipHalf(4.0), 1.0);
+}
+
+// The clean's clippers choose by the sign and the size of their input without a branch; their
+// values are those of the plain comparisons, to the bit, signed zeros, infinities and NaNs included.
+TEST(Clippers, BranchFreeChoicesGiveThePlainComparisons)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double justOver = std::nextafter(1e-100, 1.0);
+    const double inputs[] = {0.0,    -0.0, tiny, -tiny, 1e-100, -1e-100, justOver, -justOver,
+                             1e-101, 0.3,  -0.3, 0.75,  -0.75,  0.9,     -0.9,     1.0,
+                             -1.0,   2.0,  -2.0, inf,   -inf,   nan,     -nan};
+    const auto bits = [](double v) {
+        uint64_t u = 0;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    for (const double x : inputs) {
+        EXPECT_EQ(bits(selectIfNegative(x, -0.0, 0.0)), bits(x < 0.0 ? -0.0 : 0.0)) << x;
+        EXPECT_EQ(bits(selectIfNegative(x, 1.0, 2.0)), bits(x < 0.0 ? 1.0 : 2.0)) << x;
+        EXPECT_EQ(bits(magnitude(x)), bits(std::fabs(x))) << x;
+        EXPECT_EQ(bits(zeroUnless(x, 1e-100)), bits(std::fabs(x) > 1e-100 ? x : 0.0)) << x;
+        const double m = x < 0.0 ? -x : x;
+        const double b = limit01((m - 0.75) * 2.0);
+        const double c = b * b * 0.5;
+        EXPECT_EQ(bits(softClip(x)), bits(x < 0.0 ? x + c : x - c)) << x;
+        const double squared = absValue(x) > 1e-100 ? x : 0.0;
+        EXPECT_EQ(bits(halfSquareClip(x)), bits(limit(x - absValue(squared) * squared * 0.5))) << x;
+    }
 }
 
 TEST(Limits, NanBecomesTheUpperBound)
