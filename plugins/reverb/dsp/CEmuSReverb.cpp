@@ -418,8 +418,9 @@ std::span<const CEmuSReverb::Form> CEmuSReverb::forms()
         };
 #if LX62_REVERB_FORMS
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f")) {
-            add("avx512f", &CEmuSReverb::processChunkedAvx512);
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw")) {
+            add(LX62_REVERB_AVX512_FEATURES, &CEmuSReverb::processChunkedAvx512);
         }
         if (__builtin_cpu_supports("avx2")) {
             add("avx2", &CEmuSReverb::processChunkedAvx2);
