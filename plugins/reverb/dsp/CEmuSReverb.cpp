@@ -228,8 +228,8 @@ constexpr uint8_t kWrittenOrder[] = {
 };
 constexpr uint8_t kStagedOrder[] = {
     1,  3,  5,  0,  2,  4,  36, 7,  9,  11, 6,  8,  10, 41, 40, 39, 37, 38, 13, 12, 44, 45, 42, 43, 15,
-    14, 47, 48, 52, 49, 50, 51, 59, 17, 16, 61, 62, 66, 63, 64, 65, 73, 19, 18, 21, 23, 25, 27, 24, 22,
-    26, 29, 31, 33, 35, 32, 30, 34, 69, 70, 71, 72, 67, 68, 46, 20, 55, 56, 57, 58, 53, 54, 60, 28,
+    14, 52, 49, 50, 51, 59, 17, 16, 66, 63, 64, 65, 73, 19, 18, 21, 23, 25, 27, 24, 22, 26, 29, 31, 33,
+    35, 32, 30, 34, 47, 48, 69, 70, 71, 72, 67, 68, 46, 20, 61, 62, 55, 56, 57, 58, 53, 54, 60, 28,
 };
 constexpr uint8_t kWrittenRegisters[] = {0,  2,  4,  36, 6,  8,  10, 41, 12, 14, 16,
                                          46, 18, 60, 24, 22, 26, 20, 32, 30, 34, 28};
@@ -291,7 +291,7 @@ struct HalfChunk
 {
     using Frames = double[CEmuSReverb::kMaxChunkFrames];
     // lineMix: the late mix's term from the multi-tap line (its tap m17 and its sum t), made with it.
-    Frames g, e1, m47, m48, lineMix, q, f, shelved, o;
+    Frames g, e1, lineMix, q, f, shelved, o;
     // The filters' terms that do not feed back, computed ahead for every frame.
     Frames preQ, preF, preD, preR;
 };
@@ -374,6 +374,8 @@ template <typename Block, typename Body> inline LX62_INLINE void forEachBlockDow
     for (int32_t j = n - 1; j >= blocked; --j) {
         body(j, 0.0);
     }
+    // Two blocks a pass: the loads of the second start while the first's products wait.
+#pragma GCC unroll 2
     for (int32_t j = blocked - kLanes; j >= 0; j -= kLanes) {
         body(j, Block{});
     }
@@ -418,8 +420,9 @@ std::span<const CEmuSReverb::Form> CEmuSReverb::forms()
         };
 #if LX62_REVERB_FORMS
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f")) {
-            add("avx512f", &CEmuSReverb::processChunkedAvx512);
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw")) {
+            add(LX62_REVERB_AVX512_FEATURES, &CEmuSReverb::processChunkedAvx512);
         }
         if (__builtin_cpu_supports("avx2")) {
             add("avx2", &CEmuSReverb::processChunkedAvx2);
@@ -962,8 +965,6 @@ LX62_INLINE inline void CEmuSReverb::processChunked(const double* input, double*
             eachHalfWalking(sm, [&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j,
                                     auto lanes, Block& walked) LX62_INLINE {
                 using V = decltype(lanes);
-                const V m47 = load<V>(base[R.m47] + j);
-                const V m48 = load<V>(base[R.m48] + j);
                 const V m52 = load<V>(base[R.m52] + j);
                 const V m49 = load<V>(base[R.m49] + j);
                 const V m50 = load<V>(base[R.m50] + j);
@@ -972,8 +973,6 @@ LX62_INLINE inline void CEmuSReverb::processChunked(const double* input, double*
                 const V m17 = load<V>(base[R.m17] + j);
                 const V t = c[kT0] * m49 + c[kT1] * m50 + c[kT2] * m51 + c[kT3] * m52 + c[kT4] * m59;
                 store(base[R.w16] + j, c[kW16m] * m17 + c[kW16t] * t);
-                store(T.m47 + j, m47);
-                store(T.m48 + j, m48);
                 store(T.lineMix + j, c[kMc] * (c[kMc0] * m17 + c[kMc1] * t));
                 store(T.preF + j, c[kF0] * m52 + c[kF1] * nextFrames(m52, walked));
             });
@@ -1054,7 +1053,8 @@ LX62_INLINE inline void CEmuSReverb::processChunked(const double* input, double*
             mixBehind();
 
             // The late mixes, the writes that wait for the filters, and the output filters' terms
-            // that do not feed back.
+            // that do not feed back. The multi-tap line's taps 47 and 48 are read here, where they
+            // are used, rather than handed on through work arrays.
             eachHalfWalking(so, [&](const HalfRegisters& R, const double* c, HalfChunk& T, int32_t j,
                                     auto lanes, Block& walked) LX62_INLINE {
                 using V = decltype(lanes);
@@ -1063,7 +1063,8 @@ LX62_INLINE inline void CEmuSReverb::processChunked(const double* input, double*
                 const V m =
                     c[kMa] * (c[kMa0] * load<V>(base[R.mix[0]] + j) + c[kMa1] * load<V>(base[R.mix[1]] + j) +
                               c[kMa2] * load<V>(base[R.mix[2]] + j) + c[kMa3] * load<V>(base[R.mix[3]] + j)) +
-                    c[kMb] * (c[kMb0] * q + c[kMb1] * load<V>(T.m47 + j) + c[kMb2] * load<V>(T.m48 + j)) +
+                    c[kMb] * (c[kMb0] * q + c[kMb1] * load<V>(base[R.m47] + j) +
+                              c[kMb2] * load<V>(base[R.m48] + j)) +
                     load<V>(T.lineMix + j) +
                     c[kMd] * (c[kMd0] * load<V>(base[R.mix[4]] + j) + c[kMd1] * load<V>(base[R.mix[5]] + j));
                 store(base[R.w46] + j, c[kW46] * load<V>(T.f + j) + q);
