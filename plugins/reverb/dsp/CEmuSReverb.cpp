@@ -471,16 +471,33 @@ void CEmuSReverb::setMemoryIntervals(std::span<const MemoryInterval> intervals)
         }
         return true;
     };
-    intervalCount_ = 0;
-    activeWords_ = memoryWords_;
-    if (valid()) {
-        uint32_t placed = 0;
+    // Each interval placed at a word (lead modulo kChunkStep) such that, while the position moves by
+    // whole blocks of frames, a chunk's stores at its writer start on a cache line: the writer's
+    // block stores then never straddle two lines. The words in use stay a whole number of blocks,
+    // so that a turn of the memory keeps that. Without room for it, the intervals lie back to back.
+    const auto layOut = [&](uint32_t step) {
+        const auto memoryWord =
+            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(memory_.get()) / sizeof(double));
+        const uint32_t lead = (0u - (memoryWord + static_cast<uint32_t>(pos_) + 1u)) % step;
+        uint64_t placed = 0;
         for (size_t k = 0; k < intervals.size(); ++k) {
             const int32_t end = k + 1 < intervals.size() ? intervals[k + 1].start : memoryWords_;
             const int64_t length = std::min<int64_t>(end - intervals[k].start,
                                                      int64_t{intervals[k].reach} + 1 + kMaxChunkFrames);
-            intervals_[k] = {static_cast<uint32_t>(intervals[k].start), static_cast<uint32_t>(length), placed};
-            placed += static_cast<uint32_t>(length);
+            placed += (lead + step - placed % step) % step;
+            intervals_[k] = {static_cast<uint32_t>(intervals[k].start), static_cast<uint32_t>(length),
+                             static_cast<uint32_t>(placed)};
+            placed += static_cast<uint64_t>(length);
+        }
+        placed += (step - placed % step) % step;
+        return placed;
+    };
+    intervalCount_ = 0;
+    activeWords_ = memoryWords_;
+    if (valid()) {
+        uint64_t placed = layOut(static_cast<uint32_t>(kChunkStep));
+        if (placed > static_cast<uint64_t>(memoryWords_)) {
+            placed = layOut(1);
         }
         intervalCount_ = static_cast<int32_t>(intervals.size());
         activeWords_ = static_cast<int32_t>(placed);

@@ -47,11 +47,12 @@ public:
     void processIn(const Form& form, const double* input, double* output, int32_t frames);
     int32_t getMemorySize() override { return memoryWords_; }
     // Lays the intervals' words side by side at the start of the memory, each interval followed by
-    // a gap of at least kMaxChunkFrames words (never longer than it is where it lies), and runs the
-    // network on that prefix: every address within an interval's reach keeps its distance to the
-    // interval's writer, so every read meets the word it meets in the whole memory. Clears the
-    // memory. Intervals that do not start at word 0 in ascending order, or lie past the memory,
-    // restore the whole memory.
+    // a gap of at least kMaxChunkFrames words (never longer than it is where it lies) and, where the
+    // memory has room, a few more, so that its writer's stores start on a cache line while the
+    // position moves by whole blocks of eight frames, and runs the network on that prefix: every
+    // address within an interval's reach keeps its distance to the interval's writer, so every read
+    // meets the word it meets in the whole memory. Clears the memory. Intervals that do not start at
+    // word 0 in ascending order, or lie past the memory, restore the whole memory.
     void setMemoryIntervals(std::span<const MemoryInterval> intervals) override;
     // The words the network runs on: the memory, or the prefix its intervals take.
     int32_t activeWords() const { return activeWords_; }
