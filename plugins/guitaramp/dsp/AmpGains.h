@@ -1,6 +1,7 @@
 // Gain tables and control tapers of the amp engines. Stateless; any thread.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace AmpDsp {
@@ -17,9 +18,11 @@ double potTaper(double x, int32_t type);
 // 1 at x = 0 falling to about 0 at x = 1, limited to 0..1.
 double reverseAudioTaper(double x);
 
+// |x| by its sign bit, without a branch: a compare on a signal's sign is mispredicted at its zero
+// crossings. -0 gives +0, which no caller tells apart (each compares the result or adds a constant).
 inline double absValue(double x)
 {
-    return x < 0.0 ? -x : x;
+    return std::fabs(x);
 }
 
 inline double maxOf(double a, double b)

@@ -71,24 +71,14 @@ LX62_AMP_INLINE inline double selectIfNegative(double x, double ifNegative, doub
 #endif
 }
 
-// |x| without a branch (-0 gives +0).
-LX62_AMP_INLINE inline double magnitude(double x)
-{
-#if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_andnot_pd(_mm_set_sd(-0.0), _mm_set_sd(x)));
-#else
-    return x < 0.0 ? -x : x;
-#endif
-}
-
 // v if |v| > bound, else +0, without a branch.
 LX62_AMP_INLINE inline double zeroUnless(double v, double bound)
 {
 #if defined(__SSE2__)
-    const __m128d m = _mm_cmpgt_sd(_mm_set_sd(magnitude(v)), _mm_set_sd(bound));
+    const __m128d m = _mm_cmpgt_sd(_mm_set_sd(absValue(v)), _mm_set_sd(bound));
     return _mm_cvtsd_f64(_mm_and_pd(m, _mm_set_sd(v)));
 #else
-    return (v < 0.0 ? -v : v) > bound ? v : 0.0;
+    return absValue(v) > bound ? v : 0.0;
 #endif
 }
 
@@ -896,13 +886,13 @@ LX62_AMP_INLINE inline double sagCompressorStage(double x, const SagCompressorRe
 LX62_AMP_INLINE inline double halfSquareClip(double f)
 {
     const double squared = zeroUnless(f, 1e-100);
-    return limit(f - magnitude(squared) * squared * 0.5);
+    return limit(f - absValue(squared) * squared * 0.5);
 }
 
 // 1 becomes 0.875; up to 0.75 the input passes unchanged.
 LX62_AMP_INLINE inline double softClip(double x)
 {
-    const double b = limit01((magnitude(x) - 0.75) * 2.0);
+    const double b = limit01((absValue(x) - 0.75) * 2.0);
     const double c = b * b * 0.5;
     return selectIfNegative(x, x + c, x - c);
 }

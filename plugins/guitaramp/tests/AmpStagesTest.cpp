@@ -326,14 +326,14 @@ TEST(Clippers, BranchFreeChoicesGiveThePlainComparisons)
     for (const double x : inputs) {
         EXPECT_EQ(bits(selectIfNegative(x, -0.0, 0.0)), bits(x < 0.0 ? -0.0 : 0.0)) << x;
         EXPECT_EQ(bits(selectIfNegative(x, 1.0, 2.0)), bits(x < 0.0 ? 1.0 : 2.0)) << x;
-        EXPECT_EQ(bits(magnitude(x)), bits(std::fabs(x))) << x;
-        EXPECT_EQ(bits(zeroUnless(x, 1e-100)), bits(std::fabs(x) > 1e-100 ? x : 0.0)) << x;
         const double m = x < 0.0 ? -x : x;
+        EXPECT_EQ(bits(zeroUnless(x, 1e-100)), bits(m > 1e-100 ? x : 0.0)) << x;
         const double b = limit01((m - 0.75) * 2.0);
         const double c = b * b * 0.5;
         EXPECT_EQ(bits(softClip(x)), bits(x < 0.0 ? x + c : x - c)) << x;
-        const double squared = absValue(x) > 1e-100 ? x : 0.0;
-        EXPECT_EQ(bits(halfSquareClip(x)), bits(limit(x - absValue(squared) * squared * 0.5))) << x;
+        const double squared = m > 1e-100 ? x : 0.0;
+        const double squaredMagnitude = squared < 0.0 ? -squared : squared;
+        EXPECT_EQ(bits(halfSquareClip(x)), bits(limit(x - squaredMagnitude * squared * 0.5))) << x;
     }
 }
 
