@@ -9,6 +9,7 @@
 #include "standins/dawhost/tests/DrivenHost.h"
 #include "standins/dawhost/tests/HostOnDevice.h"
 #include "standins/dawhost/tests/InitialSceneMark.h"
+#include "testsupport/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,257 @@ TEST_F(PaneDeviceValues, ATextTypedIntoAPaneKnobChangesOnlyThatKnobsValueOnTheDe
             << "typed \"" << text << "\" into " << knob.control << " of " << knob.owner;
         EXPECT_TRUE(host.showsValue(knob.owner, knob.control, knob.typed)) << host.log();
     }
+}
+
+// Every knob and switch of every pane that writes the device, on every mono input and on every
+// pair, turned as a person turns it (the pane control's new value) and typed (the device's own text
+// for another value, as the knob shows it): the device's whole memory differs after each only at
+// that control's own value, and where the device's own rules follow it (a morph position's 17
+// values; a pair's partner input, and the partner FX unit of a linked pair of units). Every channel
+// and FX unit starts unlike its default and unlike the others and the values the person chooses,
+// so a write that also reaches another input, unit or parameter shows.
+class EveryPaneControl : public PaneDeviceValues
+{
+protected:
+    using MemoryAddress = lx62::device::testing::MemoryAddress;
+
+    // A pane as the host mixer shows it: its channel and the device's input channels it stands for.
+    struct Pane
+    {
+        const char* owner;
+        uint16_t first;
+        bool pair;
+        bool showsHighPassFilter;
+    };
+
+    static int32_t fraction(uint16_t id, int twentieths)
+    {
+        const lx62::protocol::ParamDescriptor* descriptor = lx62::protocol::paramDescriptor(id);
+        return descriptor->minimum + (descriptor->maximum - descriptor->minimum) * twentieths / 20;
+    }
+
+    void setOnPanel(uint16_t id, uint16_t element, int32_t value)
+    {
+        device.mustControl("set " + std::to_string(id) + " " + std::to_string(element) + " " +
+                           std::to_string(value));
+    }
+
+    // The host lays each input out as its pane shows it (mono or pair) once the pane is made.
+    bool laidOut(const std::vector<Pane>& panes)
+    {
+        for (const Pane& pane : panes) {
+            const int32_t pair = pane.pair ? 1 : 0;
+            if (!device.waitForValue(param::ChPairOnf, pane.first, pair) ||
+                !device.waitForValue(param::ChFaderLinkOnf, pane.first, pair)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Start values: channel or unit k at k+1 twentieths of the range; the person turns to k+8 and
+    // types k+14, values no other channel or unit holds.
+    void startUnlikeDefaults()
+    {
+        for (uint16_t channel = 0; channel < lx62::protocol::kChannelCount; ++channel) {
+            setOnPanel(param::ChSendFxBusLevel, channel, fraction(param::ChSendFxBusLevel, channel + 1));
+            setOnPanel(param::ChPhaseOnf, channel, channel % 2);
+            setOnPanel(param::ChHpfOnf, channel, (channel + 1) % 2);
+        }
+        for (uint16_t unit = 0; unit < lx62::protocol::kFxUnitCount; ++unit) {
+            setOnPanel(param::FxCompDrive, unit, fraction(param::FxCompDrive, unit + 1));
+            setOnPanel(param::FxMorphValue, unit, fraction(param::FxMorphValue, unit + 1));
+        }
+        int level = 1;
+        for (const uint16_t output :
+             {param::GtrFxCleanOutput, param::GtrFxCrunchOutput, param::GtrFxLeadOutput, param::GtrFxDriveOutput}) {
+            setOnPanel(output, 0, fraction(output, level++));
+        }
+    }
+
+    // `at` with the values the device's link rules keep equal to it: a paired input's partner, a
+    // linked FX unit's partner.
+    std::vector<MemoryAddress> withLinkedPartner(std::vector<MemoryAddress> at)
+    {
+        const size_t own = at.size();
+        for (size_t i = 0; i < own; ++i) {
+            const MemoryAddress address = at[i];
+            const uint16_t group = lx62::protocol::paramDescriptor(address.param)->elementGroup;
+            const bool linked =
+                (group == lx62::protocol::group::Channel && device.value(param::ChPairOnf, address.element) != 0) ||
+                (group == lx62::protocol::group::FxUnit && device.value(param::FxStereoLinkOnf, address.element) != 0);
+            if (linked) {
+                at.push_back({address.param, static_cast<uint16_t>(address.element ^ 1u), address.index});
+            }
+        }
+        return at;
+    }
+
+    // The person's change of `control` on `pane` (turned to `value`, or typed as the text the knob
+    // shows for it), then the mark's, a change on another pane: once the mark reached the device,
+    // all the host sent for the change has. The whole memory differs only at `own` and the mark.
+    void changesOnlyItsOwnValue(const Pane& pane, const char* control, std::vector<MemoryAddress> own,
+                                int32_t value, bool typed, const Pane& mark)
+    {
+        const MemoryAddress at = own.front();
+        std::string text;
+        if (typed) {
+            const int32_t start = device.value(at.param, at.element);
+            setOnPanel(at.param, at.element, value);
+            text = host.shownText(pane.owner, control, value);
+            ASSERT_FALSE(text.empty()) << control << " of " << pane.owner << "\n" << host.log();
+            setOnPanel(at.param, at.element, start);
+            ASSERT_TRUE(host.showsValue(pane.owner, control, start)) << host.log();
+        }
+        const std::string what = std::string(control) + " of " + pane.owner +
+                                 (typed ? " typed \"" + text + "\"" : " turned to " + std::to_string(value));
+        SCOPED_TRACE(what);
+        const lx62::device::testing::DeviceMemoryValues before = device.memory();
+        if (typed) {
+            ASSERT_TRUE(host.step({"--type-at", "0", pane.owner, control, text}));
+        } else {
+            personSets(pane.owner, control, value);
+        }
+        ASSERT_TRUE(device.waitForValue(at.param, at.element, value)) << host.log();
+
+        const int32_t markValue = fraction(param::ChSendFxBusLevel,
+                                           device.value(param::ChSendFxBusLevel, mark.first) ==
+                                                   fraction(param::ChSendFxBusLevel, 19)
+                                               ? 18
+                                               : 19);
+        personSets(mark.owner, "reverbSend", markValue);
+        ASSERT_TRUE(device.waitForValue(param::ChSendFxBusLevel, mark.first, markValue)) << host.log();
+        for (const MemoryAddress& marked : withLinkedPartner({{param::ChSendFxBusLevel, mark.first, 0}})) {
+            own.push_back(marked);
+        }
+        EXPECT_EQ(std::vector<std::string>{}, lx62::device::testing::memoryDifferences(before, device.memory(), own))
+            << what << ", then reverbSend of " << mark.owner << " turned to " << markValue;
+        EXPECT_TRUE(host.showsValue(pane.owner, control, value)) << what << "\n" << host.log();
+    }
+
+    // A knob turned and typed, to values no other channel or unit holds.
+    void knobActsOnlyThere(const Pane& pane, const char* control, const std::vector<MemoryAddress>& own,
+                           uint16_t rank, const Pane& mark)
+    {
+        const std::vector<MemoryAddress> followed = withLinkedPartner(own);
+        const uint16_t id = own.front().param;
+        ASSERT_NO_FATAL_FAILURE(changesOnlyItsOwnValue(pane, control, followed, fraction(id, rank + 8), false, mark));
+        ASSERT_NO_FATAL_FAILURE(changesOnlyItsOwnValue(pane, control, followed, fraction(id, rank + 14), true, mark));
+    }
+
+    // A switch turned to the other state and back.
+    void switchActsOnlyThere(const Pane& pane, const char* control, const std::vector<MemoryAddress>& own,
+                             const Pane& mark)
+    {
+        const int32_t start = device.value(own.front().param, own.front().element);
+        ASSERT_TRUE(host.showsValue(pane.owner, control, start)) << host.log();
+        ASSERT_NO_FATAL_FAILURE(changesOnlyItsOwnValue(pane, control, own, 1 - start, false, mark));
+        ASSERT_NO_FATAL_FAILURE(changesOnlyItsOwnValue(pane, control, own, start, false, mark));
+    }
+
+    // The strip inserted on the pane: its FX unit's drive and morph position.
+    void stripKnobsActOnlyThere(const Pane& pane, const Pane& mark)
+    {
+        personSets(pane.owner, "insertMode", 1);
+        ASSERT_TRUE(lx62::testing::eventually(
+            [&] { return device.value(param::ChFxInsPostPatch, pane.first) != 0; }, std::chrono::seconds(10)))
+            << "the strip is inserted on " << pane.owner << "\n"
+            << host.log();
+        const auto unit = static_cast<uint16_t>(device.value(param::ChFxInsPostPatch, pane.first) - 1);
+        ASSERT_TRUE(host.showsValue(pane.owner, "driveAmount", device.value(param::FxCompDrive, unit))) << host.log();
+        ASSERT_NO_FATAL_FAILURE(knobActsOnlyThere(pane, "driveAmount", {{param::FxCompDrive, unit, 0}}, unit, mark));
+        std::vector<MemoryAddress> morph = {{param::FxMorphValue, unit, 0}};
+        for (const uint16_t follower : lx62::protocol::kMorphControlledParams) {
+            morph.push_back({follower, unit, 0});
+        }
+        ASSERT_NO_FATAL_FAILURE(knobActsOnlyThere(pane, "morphFactor", morph, unit, mark));
+    }
+
+    // Each amp type inserted on a mono pane in turn: its output level.
+    void ampLevelsActOnlyThere(const Pane& pane, const Pane& mark)
+    {
+        struct Amp
+        {
+            const char* control;
+            uint16_t level;
+        };
+        const Amp amps[] = {{"gcleanOutputLevel", param::GtrFxCleanOutput},
+                            {"gcrunchOutputLevel", param::GtrFxCrunchOutput},
+                            {"gleadOutputLevel", param::GtrFxLeadOutput},
+                            {"gdriveOutputLevel", param::GtrFxDriveOutput}};
+        int type = 1;
+        for (const Amp& amp : amps) {
+            personSets(pane.owner, "effectType", type);
+            ASSERT_TRUE(holdsSteadily(param::GtrFxType, 0, type - 1)) << host.log();
+            ASSERT_EQ(1, device.value(param::ChGtrFxInsPostPatch, pane.first)) << host.log();
+            ASSERT_TRUE(host.showsValue(pane.owner, amp.control, device.value(amp.level, 0))) << host.log();
+            ASSERT_NO_FATAL_FAILURE(
+                knobActsOnlyThere(pane, amp.control, {{amp.level, 0, 0}}, static_cast<uint16_t>(type), mark));
+            ++type;
+        }
+    }
+
+    void releaseInsert(const Pane& pane)
+    {
+        personSets(pane.owner, "insertMode", 0);
+        ASSERT_TRUE(device.waitForValue(param::ChFxInsPostPatch, pane.first, 0)) << host.log();
+        ASSERT_TRUE(device.waitForValue(param::ChGtrFxInsPostPatch, pane.first, 0)) << host.log();
+    }
+
+    // `markDistance`: how many panes on the mark's pane is, never the next input.
+    void everyControlActsOnlyThere(const std::vector<Pane>& panes, size_t markDistance, bool amps)
+    {
+        std::vector<std::string> channels;
+        for (const Pane& pane : panes) {
+            channels.push_back("LX62 Input " + std::to_string(pane.first + 1) +
+                               (pane.pair ? ",LX62 Input " + std::to_string(pane.first + 2) : ""));
+        }
+        ASSERT_NO_FATAL_FAILURE(startHost(channels, {LX62_STRIP_M_BUNDLE, LX62_CLEAN_BUNDLE, LX62_CRUNCH_BUNDLE,
+                                                     LX62_LEAD_BUNDLE, LX62_DRIVE_BUNDLE}));
+        ASSERT_TRUE(laidOut(panes)) << host.log();
+        startUnlikeDefaults();
+        for (size_t index = 0; index < panes.size(); ++index) {
+            const Pane& pane = panes[index];
+            const Pane& mark = panes[(index + markDistance) % panes.size()];
+            std::vector<MemoryAddress> phase = {{param::ChPhaseOnf, pane.first, 0}};
+            if (pane.pair) {
+                // The pair's pane shows and writes one phase for both of its inputs.
+                const auto second = static_cast<uint16_t>(pane.first + 1);
+                phase.push_back({param::ChPhaseOnf, second, 0});
+                setOnPanel(param::ChPhaseOnf, second, device.value(param::ChPhaseOnf, pane.first));
+            }
+            ASSERT_NO_FATAL_FAILURE(
+                knobActsOnlyThere(pane, "reverbSend", {{param::ChSendFxBusLevel, pane.first, 0}}, pane.first, mark));
+            ASSERT_NO_FATAL_FAILURE(switchActsOnlyThere(pane, "phaseInvert", phase, mark));
+            if (pane.showsHighPassFilter) {
+                ASSERT_NO_FATAL_FAILURE(switchActsOnlyThere(
+                    pane, "highPassFilter", withLinkedPartner({{param::ChHpfOnf, pane.first, 0}}), mark));
+            }
+            ASSERT_NO_FATAL_FAILURE(stripKnobsActOnlyThere(pane, mark));
+            if (amps) {
+                ASSERT_NO_FATAL_FAILURE(ampLevelsActOnlyThere(pane, mark));
+            }
+            ASSERT_NO_FATAL_FAILURE(releaseInsert(pane));
+        }
+    }
+};
+
+TEST_F(EveryPaneControl, OnEveryMonoInputTurnedAndTypedChangesOnlyItsOwnValue)
+{
+    // The mark three inputs away: never the input next to the one acted on.
+    everyControlActsOnlyThere({{"Audio 1", 0, false, true},
+                               {"Audio 2", 1, false, true},
+                               {"Audio 3", 2, false, true},
+                               {"Audio 4", 3, false, true},
+                               {"Audio 5", 4, false, false},
+                               {"Audio 6", 5, false, false}},
+                              3, true);
+}
+
+TEST_F(EveryPaneControl, OnEveryPairTurnedAndTypedChangesOnlyItsOwnValue)
+{
+    everyControlActsOnlyThere({{"Audio 1", 0, true, true}, {"Audio 2", 2, true, true}, {"Audio 3", 4, true, false}},
+                              1, false);
 }
 
 } // namespace
