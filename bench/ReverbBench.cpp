@@ -1,13 +1,17 @@
 // The reverb core on 10 s of 48 kHz stereo noise in 256-frame blocks with a parameter change
 // every 100 ms, per type: the real-time factor ("rtf", seconds of audio per second of work) and
 // the allocations made after warm-up. A second run times silence after an impulse and 60 s of
-// silence, which must cost no more than noise (no denormal slow-down).
+// silence, which must cost no more than noise (no denormal slow-down). Then, beside the reference
+// core (the code before the speed work): what one parameter change costs, and a block of each of
+// 1, 8 or 32 instances run in turn on one core, with and without a parameter changed every block.
 #include "framework/core/effect/ZOldEffect.h"
 #include "framework/core/tests/AllocationCounter.h"
 #include "plugins/reverb/dsp/CSReverb.h"
+#include "plugins/reverb/reference/CSReverb.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -25,9 +29,9 @@ constexpr float kPrograms[3][CSReverb::kParameterCount] = {{23, 2, 27, 29, 10, 4
                                                            {21, 2, 5, 18, 8, 12, 52, 9, 10, 32, 127, 0}};
 
 // A core set up as a host would: rate, block size, its program.
-struct Rig
+template <typename Core> struct RigOf
 {
-    explicit Rig(int16_t type) : core(&effect, type)
+    explicit RigOf(int16_t type) : core(&effect, type)
     {
         effect.createMeterBuffer(2);
         core.setSampleRateOld(kRate);
@@ -48,10 +52,11 @@ struct Rig
     }
 
     ZOldEffect effect{nullptr};
-    CSReverb core;
+    Core core;
     std::vector<float> outL = std::vector<float>(kBlock);
     std::vector<float> outR = std::vector<float>(kBlock);
 };
+using Rig = RigOf<CSReverb>;
 
 std::vector<float> noise(uint32_t seed)
 {
@@ -119,5 +124,88 @@ void reverbSilenceAfterImpulse(benchmark::State& state)
         benchmark::Counter(static_cast<double>(kSeconds), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(reverbSilenceAfterImpulse)->ArgName("type")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The parameter change of a host's automation: one parameter's step set one up from its program
+// value and back, alternately (the eleven reverb parameters; 11 is Bypass).
+template <typename Core> void changeParameter(RigOf<Core>& rig, int16_t type, int32_t index, int64_t count)
+{
+    rig.core.setParameterOld(index, kPrograms[type][index] + static_cast<float>(count % 2));
+}
+
+// One parameter change alone (the layer's registers and whatever the emulation prepares from them).
+template <typename Core> void reverbParameterChange(benchmark::State& state)
+{
+    const auto type = static_cast<int16_t>(state.range(0));
+    const auto index = static_cast<int32_t>(state.range(1));
+    RigOf<Core> rig(type);
+    int64_t count = 0;
+    for (auto _ : state) {
+        changeParameter(rig, type, index, ++count);
+    }
+}
+void parameterArguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"type", "parameter"});
+    for (int64_t type = 0; type < 3; ++type) {
+        for (int64_t index = 0; index < CSReverb::kBypass; ++index) {
+            b->Args({type, index});
+        }
+    }
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(reverbParameterChange<CSReverb>)->Apply(parameterArguments);
+BENCHMARK(reverbParameterChange<ReverbReference::CSReverb>)->Apply(parameterArguments);
+
+// Instances of one type run one block each in turn, as a host runs several on one core; with
+// "change" each takes a parameter change before its block (the next parameter at each block).
+// "block" is the time of one instance's block, the change included.
+template <typename Core> void reverbInstances(benchmark::State& state)
+{
+    const auto type = static_cast<int16_t>(state.range(0));
+    const auto count = static_cast<size_t>(state.range(1));
+    const bool change = state.range(2) != 0;
+    std::vector<float> left = noise(1);
+    std::vector<float> right = noise(2);
+    std::vector<std::unique_ptr<RigOf<Core>>> rigs;
+    for (size_t k = 0; k < count; ++k) {
+        rigs.push_back(std::make_unique<RigOf<Core>>(type));
+    }
+    int32_t frame = 0;
+    int64_t changes = 0;
+    const auto round = [&] {
+        for (const auto& rig : rigs) {
+            if (change) {
+                changeParameter(*rig, type, static_cast<int32_t>(changes % CSReverb::kBypass), changes / 11);
+                ++changes;
+            }
+            rig->run(left.data() + frame, right.data() + frame, kBlock);
+        }
+        frame = frame + kBlock < kFrames ? frame + kBlock : 0;
+    };
+    // Two seconds first, so that every instance has touched the delay words it runs on.
+    for (int32_t block = 0; block < 2 * kRate / kBlock; ++block) {
+        round();
+    }
+    for (auto _ : state) {
+        round();
+    }
+    state.counters["block"] =
+        benchmark::Counter(static_cast<double>(count),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+void instanceArguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"type", "instances", "change"});
+    for (int64_t type = 0; type < 3; ++type) {
+        for (int64_t instances : {1, 8, 32}) {
+            for (int64_t change = 0; change < 2; ++change) {
+                b->Args({type, instances, change});
+            }
+        }
+    }
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(reverbInstances<CSReverb>)->Apply(instanceArguments);
+BENCHMARK(reverbInstances<ReverbReference::CSReverb>)->Apply(instanceArguments);
 
 } // namespace

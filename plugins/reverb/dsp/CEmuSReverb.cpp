@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <numeric>
 #include <type_traits>
 #include <utility>
 
@@ -172,6 +173,26 @@ constexpr PairSource kPairSources[] = {
 static_assert(std::size(kPairSources) == kPairCount);
 static_assert(kPairCount == CEmuSReverb::kCoefficientPairs);
 
+// The pairs each coefficient register enters, so that a write prepares only those.
+struct RegisterPairs
+{
+    uint8_t count = 0;
+    std::array<uint8_t, 3> pairs{};
+};
+constexpr auto kPairsOf = [] {
+    std::array<RegisterPairs, CLogicalRegs::kCoefficientCount> of{};
+    for (uint8_t k = 0; k < kPairCount; ++k) {
+        const PairSource& source = kPairSources[k];
+        RegisterPairs& left = of[source.left];
+        left.pairs[left.count++] = k;
+        if (source.right != source.left) {
+            RegisterPairs& right = of[source.right];
+            right.pairs[right.count++] = k;
+        }
+    }
+    return of;
+}();
+
 // The paired network merges each step of the left half with the step of the right half that
 // follows it, reading for both before writing for either. Only these reads move ahead of writes;
 // the pairing is exact when none of them names a word that such a write stores.
@@ -236,33 +257,95 @@ constexpr uint8_t kWrittenRegisters[] = {0,  2,  4,  36, 6,  8,  10, 41, 12, 14,
 static_assert(std::size(kWrittenOrder) == CLogicalRegs::kAddressCount);
 static_assert(std::size(kStagedOrder) == CLogicalRegs::kAddressCount);
 
+// Each register's rank in kWrittenOrder and in kStagedOrder, and whether the network writes it.
+struct AddressRanks
+{
+    std::array<uint8_t, CLogicalRegs::kAddressCount> written{};
+    std::array<uint8_t, CLogicalRegs::kAddressCount> staged{};
+    std::array<bool, CLogicalRegs::kAddressCount> writes{};
+};
+constexpr AddressRanks kRanks = [] {
+    AddressRanks ranks;
+    for (uint8_t n = 0; n < CLogicalRegs::kAddressCount; ++n) {
+        ranks.written[kWrittenOrder[n]] = n;
+        ranks.staged[kStagedOrder[n]] = n;
+    }
+    for (uint8_t w : kWrittenRegisters) {
+        ranks.writes[w] = true;
+    }
+    return ranks;
+}();
+
+// The address registers in the order of their words, and for each run of registers on one word
+// the distances to the next word in use below and above it, around the memory: from the order,
+// so that a register write costs a fraction of what comparing every pair of registers did.
+class WordNeighbours
+{
+public:
+    // byOffset: the registers in the order of their offsets, the lowest register first on a word.
+    WordNeighbours(const std::array<uint32_t, CLogicalRegs::kAddressCount>& offsets,
+                   const std::array<uint8_t, CLogicalRegs::kAddressCount>& byOffset, uint32_t words)
+        : byWord_(byOffset)
+    {
+        for (size_t i = 0; i < byOffset.size(); ++i) {
+            const uint32_t word = offsets[byOffset[i]];
+            if (i == 0 || word != runWords_[static_cast<size_t>(runCount_ - 1)]) {
+                firsts_[static_cast<size_t>(runCount_)] = static_cast<uint8_t>(i);
+                runWords_[static_cast<size_t>(runCount_++)] = word;
+            }
+        }
+        firsts_[static_cast<size_t>(runCount_)] = static_cast<uint8_t>(byOffset.size());
+        // gaps_[k]: from run k-1 up to run k; the first from the last run, around the memory.
+        gaps_[0] =
+            runCount_ == 1 ? words : runWords_[0] + words - runWords_[static_cast<size_t>(runCount_ - 1)];
+        for (size_t k = 1; k < static_cast<size_t>(runCount_); ++k) {
+            gaps_[k] = runWords_[k] - runWords_[k - 1];
+        }
+        gaps_[static_cast<size_t>(runCount_)] = gaps_[0];
+    }
+
+    int32_t runCount() const { return runCount_; }
+    // The registers of run k, lowest register first.
+    std::span<const uint8_t> run(int32_t k) const
+    {
+        const auto at = static_cast<size_t>(k);
+        return {byWord_.data() + firsts_[at], static_cast<size_t>(firsts_[at + 1] - firsts_[at])};
+    }
+    // Words from the run before k up to run k, and from k up to the next; the whole memory when
+    // only one word is in use.
+    uint32_t gapBelow(int32_t k) const { return gaps_[static_cast<size_t>(k)]; }
+    uint32_t gapAbove(int32_t k) const { return gaps_[static_cast<size_t>(k) + 1]; }
+
+private:
+    const std::array<uint8_t, CLogicalRegs::kAddressCount>& byWord_;
+    std::array<uint8_t, CLogicalRegs::kAddressCount + 1> firsts_{};
+    std::array<uint32_t, CLogicalRegs::kAddressCount> runWords_{};
+    std::array<uint32_t, CLogicalRegs::kAddressCount + 1> gaps_{};
+    int32_t runCount_ = 0;
+};
+
 // The frames the staged network may run at once with these word offsets (0: none). Two operations
 // of which one writes meet on a word only within the same sample step when their words lie that
 // many words apart or more, in either direction around the memory; on the same word in the same
 // step, the staged order must keep the written one.
-int32_t stagedChunk(const std::array<uint32_t, CLogicalRegs::kAddressCount>& offsets, uint32_t words)
+int32_t stagedChunk(const WordNeighbours& neighbours)
 {
-    std::array<uint8_t, CLogicalRegs::kAddressCount> written{};
-    std::array<uint8_t, CLogicalRegs::kAddressCount> staged{};
-    for (uint8_t n = 0; n < CLogicalRegs::kAddressCount; ++n) {
-        written[kWrittenOrder[n]] = n;
-        staged[kStagedOrder[n]] = n;
-    }
     uint32_t chunk = CEmuSReverb::kMaxChunkFrames;
-    for (uint8_t w : kWrittenRegisters) {
-        for (uint8_t a = 0; a < CLogicalRegs::kAddressCount; ++a) {
-            if (a == w) {
-                continue;
-            }
-            const uint32_t d =
-                offsets[a] >= offsets[w] ? offsets[a] - offsets[w] : offsets[a] + words - offsets[w];
-            if (d == 0) {
-                if ((written[a] < written[w]) != (staged[a] < staged[w])) {
+    for (int32_t k = 0; k < neighbours.runCount(); ++k) {
+        const std::span<const uint8_t> run = neighbours.run(k);
+        if (std::none_of(run.begin(), run.end(), [](uint8_t r) { return kRanks.writes[r]; })) {
+            continue;
+        }
+        for (uint8_t w : run) {
+            for (uint8_t a : run) {
+                if (kRanks.writes[w] && a != w &&
+                    (kRanks.written[a] < kRanks.written[w]) != (kRanks.staged[a] < kRanks.staged[w])) {
                     return 0;
                 }
-                continue;
             }
-            chunk = std::min({chunk, d, words - d});
+        }
+        if (neighbours.runCount() > 1) {
+            chunk = std::min({chunk, neighbours.gapBelow(k), neighbours.gapAbove(k)});
         }
     }
     return static_cast<int32_t>(chunk);
@@ -446,7 +529,9 @@ CEmuSReverb::CEmuSReverb(int32_t memoryWords)
     coefficients_ = coefficientRegisters_.data();
     shortImage_ = shortRegisters_.data();
     addresses_ = addressRegisters_.data();
-    prepare();
+    std::iota(byWord_.begin(), byWord_.end(), uint8_t{0});
+    // The registers are all zero: the pairs are too.
+    prepareAddresses();
 }
 
 CEmuSReverb::~CEmuSReverb() = default;
@@ -504,42 +589,83 @@ void CEmuSReverb::setMemoryIntervals(std::span<const MemoryInterval> intervals)
     }
     pos_ %= activeWords_;
     clear();
-    prepare();
+    prepareAddresses();
 }
 
-uint32_t CEmuSReverb::place(int32_t address) const
+void CEmuSReverb::placeAddresses(std::array<uint8_t, kAddressCount>& byOffset)
 {
-    const uint32_t word = static_cast<uint32_t>(address) & kDeviceMask;
-    const PlacedInterval* const first = intervals_.data();
-    const PlacedInterval* const last = first + intervalCount_;
-    const PlacedInterval* below =
-        std::upper_bound(first, last, word, [](uint32_t w, const PlacedInterval& i) { return w < i.start; });
-    // Within an interval's words, gap included, the writer below is the same as in the whole memory.
-    if (below != first && word - (below - 1)->start < (below - 1)->length) {
-        return (below - 1)->placed + (word - (below - 1)->start);
+    // Word and register in one key, so that the sort compares plain integers.
+    static_assert(kMemoryWords <= 1 << 24 && kAddressCount <= 1 << 8);
+    std::array<uint32_t, kAddressCount> keys{};
+    // From the last order: the parameters move a few registers past others at a time, so the
+    // insertion sort has little to do.
+    const auto sortKeys = [&](const auto& word) {
+        for (size_t n = 0; n < keys.size(); ++n) {
+            keys[n] = word[byWord_[n]] << 8 | byWord_[n];
+        }
+        for (size_t n = 1; n < keys.size(); ++n) {
+            const uint32_t key = keys[n];
+            size_t m = n;
+            for (; m > 0 && keys[m - 1] > key; --m) {
+                keys[m] = keys[m - 1];
+            }
+            keys[m] = key;
+        }
+        for (size_t n = 0; n < keys.size(); ++n) {
+            byOffset[n] = static_cast<uint8_t>(keys[n]);
+        }
+    };
+    std::array<uint32_t, kAddressCount> words{};
+    for (size_t n = 0; n < words.size(); ++n) {
+        words[n] = static_cast<uint32_t>(addressRegisters_[n]) & kDeviceMask;
     }
-    // Past every interval's words (only registers written raw get there): counted modulo the words
-    // in use, as an address past the memory is.
-    return word % static_cast<uint32_t>(activeWords_);
+    sortKeys(words);
+    byWord_ = byOffset;
+    // One walk up the intervals, the registers in the order of their words.
+    bool inOrder = true;
+    size_t above = 0; // the first interval that starts past the word
+    for (size_t n = 0; n < byOffset.size(); ++n) {
+        const uint8_t r = byOffset[n];
+        const uint32_t word = words[r];
+        while (above < static_cast<size_t>(intervalCount_) && intervals_[above].start <= word) {
+            ++above;
+        }
+        // Within an interval's words, gap included, the writer below is the same as in the whole
+        // memory. Past every interval's words (only registers written raw get there): counted
+        // modulo the words in use, as an address past the memory is.
+        const PlacedInterval* const interval = above > 0 ? &intervals_[above - 1] : nullptr;
+        offsets_[r] = interval != nullptr && word - interval->start < interval->length
+                          ? interval->placed + (word - interval->start)
+                          : word % static_cast<uint32_t>(activeWords_);
+        if (n > 0) {
+            const uint8_t q = byOffset[n - 1];
+            inOrder = inOrder &&
+                      (offsets_[q] < offsets_[r] || (offsets_[q] == offsets_[r] && words[q] == words[r]));
+        }
+    }
+    // The intervals keep the order of the words within them; words past them may not.
+    if (!inOrder) {
+        sortKeys(offsets_);
+    }
 }
 
 void CEmuSReverb::writeIntRegisters(uint16_t count, const int32_t* values, const uint16_t* registers)
 {
     CLogicalRegs::writeIntRegisters(count, values, registers);
-    prepare();
+    prepareAddresses();
 }
 
 void CEmuSReverb::writeCoefficients(uint16_t count, const float* values, const uint16_t* registers)
 {
     CLogicalRegs::writeCoefficients(count, values, registers);
-    prepare();
+    prepareCoefficients(count, registers);
 }
 
 void CEmuSReverb::writeMixed(uint16_t count, const int16_t* shortValues, const float* floatValues,
                              const uint16_t* registers)
 {
     CLogicalRegs::writeMixed(count, shortValues, floatValues, registers);
-    prepare();
+    prepareCoefficients(count, registers);
 }
 
 double CEmuSReverb::getCoefficient(uint16_t index)
@@ -552,34 +678,48 @@ int32_t CEmuSReverb::getAddress(uint16_t index)
     return addressRegisters_[index < kAddressCount ? index : 0];
 }
 
-void CEmuSReverb::prepare()
+void CEmuSReverb::preparePair(size_t k)
+{
+    const PairSource& source = kPairSources[k];
+    const std::array<double, kCoefficientCount>& c = coefficientRegisters_;
+    pairs_[k] = Lanes{source.factor * c[source.left], source.factor * c[source.right]};
+}
+
+void CEmuSReverb::prepareCoefficients(uint16_t count, const uint16_t* registers)
+{
+    if (registers == nullptr) {
+        return;
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        if (registers[i] < kCoefficientCount) {
+            const RegisterPairs& of = kPairsOf[registers[i]];
+            for (uint8_t n = 0; n < of.count; ++n) {
+                preparePair(of.pairs[n]);
+            }
+        }
+    }
+}
+
+void CEmuSReverb::prepareAddresses()
 {
     const auto words = static_cast<uint32_t>(activeWords_);
-    for (size_t n = 0; n < offsets_.size(); ++n) {
-        offsets_[n] = place(addressRegisters_[n]);
-    }
-    const std::array<double, kCoefficientCount>& c = coefficientRegisters_;
-    for (size_t k = 0; k < kPairCount; ++k) {
-        const PairSource& source = kPairSources[k];
-        pairs_[k] = Lanes{source.factor * c[source.left], source.factor * c[source.right]};
-    }
+    std::array<uint8_t, kAddressCount> byOffset{};
+    placeAddresses(byOffset);
     static const ReorderedStep kReordered[] = {
         {{7, 9, 11}, {0, 2, 4, 36}},
         {{44, 45, 42, 43, 15}, {12}},
         {{70, 69, 71, 72, 67, 68, 61, 62, 66, 63, 64, 65, 73, 19}, {16, 46}},
         {{29, 31, 33, 35}, {24, 22, 26, 20}},
     };
+    const WordNeighbours neighbours(offsets_, byOffset, words);
+    // Of the registers on one word the lowest leads, if no other word in use lies close below.
+    std::array<bool, kAddressCount> leads{};
+    for (int32_t k = 0; k < neighbours.runCount(); ++k) {
+        leads[neighbours.run(k).front()] = neighbours.gapBelow(k) > kFollowWords;
+    }
     leaderCount_ = 0;
     for (uint8_t r = 0; r < kAddressCount; ++r) {
-        uint32_t nearest = words;
-        for (uint8_t a = 0; a < kAddressCount; ++a) {
-            const uint32_t below =
-                offsets_[r] >= offsets_[a] ? offsets_[r] - offsets_[a] : offsets_[r] + words - offsets_[a];
-            if (a != r && (below != 0 || a < r)) {
-                nearest = std::min(nearest, below);
-            }
-        }
-        if (nearest > kFollowWords) {
+        if (leads[r]) {
             leaders_[static_cast<size_t>(leaderCount_++)] = r;
         }
     }
@@ -587,7 +727,7 @@ void CEmuSReverb::prepare()
         return anyShared(offsets_, step.rightReads, step.leftWrites);
     });
     // Whole blocks of frames: a frame left over would run every stage one frame at a time.
-    const int32_t allowed = stagedChunk(offsets_, words);
+    const int32_t allowed = stagedChunk(neighbours);
     chunk_ = allowed >= kChunkStep ? allowed - allowed % kChunkStep : allowed;
 }
 

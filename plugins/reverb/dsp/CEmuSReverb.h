@@ -82,9 +82,13 @@ public:
     static constexpr size_t kCoefficientPairs = 92;
 
 private:
-    void prepare();
-    // The word offset of an address in the laid-out memory.
-    uint32_t place(int32_t address) const;
+    // What the network reads of the coefficient registers written, or of the address registers.
+    void preparePair(size_t k);
+    void prepareCoefficients(uint16_t count, const uint16_t* registers);
+    void prepareAddresses();
+    // Each address register's word offset in the laid-out memory (offsets_), and the registers in
+    // the order of their offsets, the lowest register first among those on one word.
+    void placeAddresses(std::array<uint8_t, kAddressCount>& byOffset);
     // The word of each address register at write position p, for a run of frames in which they
     // move down one word a sample without passing the start of the memory: answers the run's
     // length, at most frames.
@@ -103,6 +107,8 @@ private:
     // coefficients of the left and right halves side by side (the network's factors of 2 and 4
     // folded in: scaling by a power of two is exact).
     std::array<uint32_t, kAddressCount> offsets_{};
+    // The address registers in the order of their words (masked to the device's memory).
+    std::array<uint8_t, kAddressCount> byWord_{};
     // The registers whose cache lines are asked for ahead: one of each set on the same word.
     std::array<uint8_t, kAddressCount> leaders_{};
     int32_t leaderCount_ = 0;

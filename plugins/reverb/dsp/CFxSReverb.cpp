@@ -479,10 +479,6 @@ void CFxSReverb::computeAddresses()
     const auto rate = static_cast<uint32_t>(dspGetSampleRate());
     const int32_t r = step(kRoomSize, ReverbTypeTables::kRoomSteps - 1);
     const int32_t d = step(kDecay, ReverbTypeTables::kDecaySteps - 1);
-    AddressList stages;
-    stageAddresses(table_, rate, r, stages);
-    dspWriteIntRegisters(stages.count, stages.values.data(), stages.registers.data());
-
     // Early gains.
     const int16_t* dt = ReverbTypeTables::kDecay[table_][d];
     const uint16_t gainRegs[8] = {124, 125, 126, 127, 129, 130, 131, 132};
@@ -493,7 +489,9 @@ void CFxSReverb::computeAddresses()
     }
     writeRaw(8, gainRegs, gains);
 
+    // Every address in one write: the emulation works out its layout of the words once.
     AddressList lines;
+    stageAddresses(table_, rate, r, lines);
     earlyAddresses(table_, rate, r, d, step(kInitialDelay, ReverbTables::kInitialDelayCount - 1), lines);
     lateAddresses(table_, rate, r, lines);
     dspWriteIntRegisters(lines.count, lines.values.data(), lines.registers.data());

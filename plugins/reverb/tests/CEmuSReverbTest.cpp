@@ -535,6 +535,47 @@ TEST(CEmuSReverb, MemoryOfTheAddressedWordsComputesWhatTheFullMemoryDoes)
     }
 }
 
+// How many frames the stages may run at once, from where the lines lie: every register 7000 words
+// from the next, then one register moved. Only a word the network writes limits the chunk, by its
+// distance to the nearest other register in either direction around the memory (in whole blocks
+// of eight frames); on one word, the stages must keep the network's order. An address past a
+// smaller memory counts modulo its size.
+TEST(CEmuSReverb, StagesRunAsManyFramesAsTheNearestWrittenWordAllows)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t memoryWords;
+        uint16_t reg;
+        int32_t address;
+        int32_t chunk;
+    };
+    constexpr int32_t kSpacing = 7000;
+    constexpr int32_t kHalf = kWords / 2;
+    // Register 0 writes (the left diffuser), 1 and 3 read, 16 writes (the left multi-tap line), 47
+    // reads it.
+    const Case cases[] = {
+        {"lines far apart", kWords, 0, 0, 64},
+        {"a read 20 words above a write", kWords, 1, 20, 16},
+        {"a read 20 words below a write", kWords, 1, 16 * kSpacing - 20, 16},
+        {"two reads 3 words apart", kWords, 1, 3 * kSpacing + 3, 64},
+        {"a read 15 words around the end of the memory", kWords, 1, kWords - 15, 8},
+        {"a read 15 words around the end of a smaller memory", kHalf, 1, kHalf - 15, 8},
+        {"a read past a smaller memory's end, 10 words above a write", kHalf, 1, kHalf + 10, 8},
+        {"a read on a write's word, read first in both orders", kWords, 1, 0, 64},
+        {"a read on a write's word, the staged order turned", kWords, 47, 16 * kSpacing, 0},
+    };
+    for (const Case& c : cases) {
+        CEmuSReverb emu(c.memoryWords);
+        for (uint16_t reg = 0; reg < CLogicalRegs::kAddressCount; ++reg) {
+            const int32_t address = reg * kSpacing;
+            emu.writeIntRegisters(1, &address, &reg);
+        }
+        emu.writeIntRegisters(1, &c.address, &c.reg);
+        EXPECT_EQ(emu.chunkFrames(), c.chunk) << c.what;
+    }
+}
+
 TEST(CEmuSReverb, IndicesPastTheRegisterFileReadRegisterZero)
 {
     CEmuSReverb emu;
