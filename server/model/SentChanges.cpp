@@ -59,9 +59,10 @@ void redoChange(MemoryModel& model, const SentChange& change)
         change);
 }
 
-void SentChanges::requested(uint32_t address, uint32_t session)
+void SentChanges::requested(uint32_t address, uint32_t session, Clock::time_point asked)
 {
-    requests_.push_back({address, session, sentCount_});
+    requests_.push_back({address, session, sentCount_, asked});
+    lastRequested_ = sentCount_;
 }
 
 void SentChanges::sent(SentChange change)
@@ -99,7 +100,7 @@ void SentChanges::sent(SentChange change)
     }
 }
 
-std::vector<SentChange> SentChanges::answered(uint32_t address, uint32_t session)
+std::vector<SentChange> SentChanges::answered(uint32_t address, uint32_t session, bool* matched)
 {
     std::erase_if(requests_, [session](const Request& request) { return request.session < session; });
     const auto request =
@@ -107,15 +108,28 @@ std::vector<SentChange> SentChanges::answered(uint32_t address, uint32_t session
             return waiting.session == session && waiting.address == address;
         });
     std::vector<SentChange> after;
-    if (request != requests_.end()) {
+    const bool found = request != requests_.end();
+    if (found) {
         const auto skipped = static_cast<std::ptrdiff_t>(request->firstChange - firstKept_);
         after.assign(changes_.begin() + skipped, changes_.end());
         // The device read the request after every change sent before it.
         taken_ = std::max(taken_, request->firstChange);
         requests_.erase(request);
     }
+    if (matched)
+        *matched = found;
     forgetUnneeded();
     return after;
+}
+
+bool SentChanges::giveUpUnanswered(Clock::time_point now)
+{
+    const size_t before = requests_.size();
+    std::erase_if(requests_, [now](const Request& request) { return now - request.asked >= kAnswerWithin; });
+    if (requests_.size() == before)
+        return false;
+    forgetUnneeded();
+    return true;
 }
 
 uint64_t SentChanges::lastTouching(uint16_t param) const

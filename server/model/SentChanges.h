@@ -12,6 +12,7 @@
 #include "server/model/MemoryModel.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -66,20 +67,31 @@ ModelResult writeAllElements(MemoryModel& model, uint16_t param, int32_t value, 
 class SentChanges
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // Changes kept while requests wait. Beyond this the oldest requests are given up: a device
     // that answers none for so long gets its answers taken as they come.
     static constexpr size_t kMaxKept = 4096;
+    // The device answers a request within this time or never (it hung and lost it): a request
+    // still waiting after it is given up, so that the next answer is never taken for its own.
+    static constexpr Clock::duration kAnswerWithin = std::chrono::seconds(3);
 
     // A request for the dump at `address` went to the device in session `session` (sessions are
-    // numbered upwards).
-    void requested(uint32_t address, uint32_t session);
+    // numbered upwards) at `asked`.
+    void requested(uint32_t address, uint32_t session, Clock::time_point asked = Clock::now());
     // A change went to the device; kept only while a request waits.
     void sent(SentChange change);
     // The device's dump at `address`, sent in session `session`, has been read: it answers the
     // oldest request of that session for that address. Requests of earlier sessions get no answer
     // any more; those of later ones (a dump read late, after its device went) keep waiting. The
-    // changes sent after that request, in order; none when no request waits for it.
-    std::vector<SentChange> answered(uint32_t address, uint32_t session);
+    // changes sent after that request, in order; none when no request waits for it (`matched`
+    // then false).
+    std::vector<SentChange> answered(uint32_t address, uint32_t session, bool* matched = nullptr);
+    // Gives up every request asked longer than `kAnswerWithin` before `now`; true when one was.
+    bool giveUpUnanswered(Clock::time_point now);
+    bool awaitsAnswer() const { return !requests_.empty(); }
+    // Whether a change went out after the last request: a dump no request waits for may lack it.
+    bool sentSinceLastRequest() const { return sentCount_ > lastRequested_; }
 
     // What a report of the device's own change of `param`, read in session `session`, calls for.
     enum class Report
@@ -100,6 +112,7 @@ private:
         uint32_t address;
         uint32_t session;
         uint64_t firstChange; // the number of the first change sent after it
+        Clock::time_point asked;
     };
 
     // Drops the changes no waiting request needs.
@@ -111,6 +124,7 @@ private:
     std::deque<SentChange> changes_;
     uint64_t firstKept_ = 0; // the number of changes_.front()
     uint64_t sentCount_ = 0; // every change sent, kept or not
+    uint64_t lastRequested_ = 0; // sentCount_ when the last request went
     // The device has taken every change numbered below this (an answer to a request sent after them).
     uint64_t taken_ = 0;
     // For each parameter, the number after its last change; for changes that set anything (scenes,

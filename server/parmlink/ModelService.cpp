@@ -177,6 +177,8 @@ HRESULT ModelService::queueCommand(ModelCommand type, const void* data, uint32_t
     const std::optional<uint32_t> dump = imageDumpAddress(type);
     if (!(dump ? dumps_.queueRequest(*dump, session.number, queue) : queue()))
         return E_FAIL;
+    if (dump)
+        receiveThread_->answerAwaited();
     if (type == ModelCommand::StoreRequest1)
         parmlink_.clearModified();
     return S_OK;

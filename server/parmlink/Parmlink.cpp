@@ -270,8 +270,9 @@ void Parmlink::take(uint32_t address, std::span<const uint8_t> chunk, uint32_t s
     Guard guard(lock_);
     if (!current_)
         return;
+    bool matched = false;
     try {
-        const std::vector<SentChange> after = sentChanges_.answered(address, session);
+        const std::vector<SentChange> after = sentChanges_.answered(address, session, &matched);
         const char* name = address == kSceneAddress ? kCurrentSceneName : kAllName;
         if (FAILED(loadChunk(chunk.data(), static_cast<uint32_t>(chunk.size()), name,
                              SceneChunk::Source::Device)))
@@ -286,7 +287,22 @@ void Parmlink::take(uint32_t address, std::span<const uint8_t> chunk, uint32_t s
     dispatchChanges();
     modified_ = false;
     // A report crossed changes sent after this answer's request: the device is asked once more.
-    if (sentChanges_.takeAskAgain(session))
+    // An answer to a request given up may lack the changes sent since: the next one holds them.
+    if (sentChanges_.takeAskAgain(session) || (!matched && sentChanges_.sentSinceLastRequest()))
+        askDeviceMemory();
+}
+
+bool Parmlink::awaitsAnswer()
+{
+    Guard guard(lock_);
+    return sentChanges_.awaitsAnswer();
+}
+
+void Parmlink::giveUpUnanswered()
+{
+    Guard guard(lock_);
+    // The image still needs what the lost answer would have told.
+    if (sentChanges_.giveUpUnanswered(SentChanges::Clock::now()))
         askDeviceMemory();
 }
 

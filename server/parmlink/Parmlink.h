@@ -106,6 +106,8 @@ public:
     void take(uint32_t address, std::span<const uint8_t> chunk, uint32_t session) override;
     void takeReport(uint16_t param, uint16_t element, uint16_t index, int32_t value, uint16_t flags,
                     uint32_t session) override;
+    bool awaitsAnswer() override;
+    void giveUpUnanswered() override;
 
 private:
     using MemObserverList = ObserverList<IMemObserver, true>;

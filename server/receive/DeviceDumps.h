@@ -32,6 +32,10 @@ public:
     // unless it may have crossed a change the image sent: then the device's memory decides.
     virtual void takeReport(uint16_t param, uint16_t element, uint16_t index, int32_t value, uint16_t flags,
                             uint32_t session) = 0;
+    // The receive thread, while an answer is awaited: whether one is, and, on its interval, giving
+    // up the requests the device has not answered in the time it answers within (asking again).
+    virtual bool awaitsAnswer() = 0;
+    virtual void giveUpUnanswered() = 0;
 
 protected:
     ~DeviceDumps() = default;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <variant>
 #include <vector>
@@ -67,6 +68,34 @@ TEST(SentChanges, ARequestOfAnEndedSessionIsGivenUpAtTheNextSessionsDump)
     EXPECT_EQ((std::vector<int32_t>{20}), values(sent.answered(kScene, 2)));
     EXPECT_TRUE(sent.answered(kAll, 1).empty()) << "given up";
     EXPECT_TRUE(sent.answered(kAll, 2).empty());
+}
+
+// The device hung and lost a request: once the time it answers within has passed, the request is
+// given up, and the next answer is taken for a later request, never for the lost one; an answer
+// no request waits for says whether changes went out that it may lack.
+TEST(SentChanges, ARequestTheDeviceLeavesUnansweredIsGivenUpAfterTheTimeItAnswersWithin)
+{
+    using Clock = SentChanges::Clock;
+    const Clock::time_point start{};
+    SentChanges sent;
+    sent.requested(kAll, 1, start);
+    sent.sent(change(1)); // taken by the device after it lost the request
+    EXPECT_FALSE(sent.giveUpUnanswered(start + SentChanges::kAnswerWithin - std::chrono::milliseconds(1)));
+    EXPECT_TRUE(sent.awaitsAnswer());
+    EXPECT_TRUE(sent.giveUpUnanswered(start + SentChanges::kAnswerWithin));
+    EXPECT_FALSE(sent.awaitsAnswer());
+    EXPECT_EQ(SentChanges::Report::Ask, sent.reported(12, 1)) << "no answer is awaited for the change any more";
+
+    sent.requested(kAll, 1, start + SentChanges::kAnswerWithin);
+    EXPECT_FALSE(sent.sentSinceLastRequest());
+    sent.sent(change(2));
+    bool matched = false;
+    EXPECT_EQ((std::vector<int32_t>{2}), values(sent.answered(kAll, 1, &matched)))
+        << "the answer of the request asked again; the change before it is in it";
+    EXPECT_TRUE(matched);
+    EXPECT_TRUE(sent.answered(kAll, 1, &matched).empty());
+    EXPECT_FALSE(matched);
+    EXPECT_TRUE(sent.sentSinceLastRequest()) << "an answer nobody waits for may lack the change";
 }
 
 constexpr uint16_t kDrive = 44;    // a value of its own

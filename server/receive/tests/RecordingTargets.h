@@ -107,6 +107,8 @@ public:
     {
         log_.add(reportCall(param, element, value, index, flags, session));
     }
+    bool awaitsAnswer() override { return false; }
+    void giveUpUnanswered() override {}
     void release()
     {
         {
