@@ -224,6 +224,19 @@ protected:
         return differences;
     }
 
+    // Waits (at most 10 s) until the image holds the device's whole memory, each look after a round
+    // trip; what still differs then.
+    std::vector<std::string> settledDifferences()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<std::string> differences;
+        do {
+            roundTrip();
+            differences = imageUnlikeDevice();
+        } while (!differences.empty() && std::chrono::steady_clock::now() < deadline);
+        return differences;
+    }
+
     // The number of whole-memory reads the device has received.
     size_t readsReceived()
     {
@@ -360,6 +373,67 @@ TEST_F(ParmlinkEndToEnd, AReadOfTheWholeMemoryLeavesTheImageAtTheDevicesMemory)
         roundTrip();
         const std::vector<std::string> differences = imageUnlikeDevice();
         EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+    }
+}
+
+// Every kind of value the server writes, its write crossing a report of the device's panel on the
+// same value (the device reads the host late, `hold`): whichever of the two the device took last,
+// the image, what a client heard and the device's whole memory end alike.
+TEST_F(ParmlinkEndToEnd, EveryKindOfValueWrittenEndsAtTheDevicesMemoryWhenAPanelReportCrossesIt)
+{
+    struct Row
+    {
+        const char* what;
+        uint16_t param;
+        uint16_t element;
+        int32_t start; // set on the panel first, unlike the default where it can be
+        int32_t written;
+        int32_t panel;
+    };
+    const Row rows[] = {
+        {"a channel value (high-pass frequency)", 4, 1, 1, 4, 3},
+        {"a send (mix bus 1 level)", 12, 2, 20, 91, 33},
+        {"an FX unit's value (compressor drive)", 44, 1, 60, 130, 25},
+        {"pairing", 0, 2, 0, 1, 0},
+        {"fader link", 1, 4, 0, 1, 0},
+        {"Morph", 54, 0, 60, 100, 30},
+        {"reverb type", 65, 0, 0, 2, 1},
+        {"amp type", 102, 0, 0, 3, 1},
+        {"solo", 7, 3, 0, 1, 0},
+        {"sample rate", 38, 0, 1, 2, 3},
+    };
+    createAndConnect();
+    handShake();
+    roundTrip();
+    for (const Row& row : rows) {
+        for (const bool panelFirst : {true, false}) {
+            SCOPED_TRACE(std::string(row.what) + (panelFirst ? ", the panel's change taken first"
+                                                             : ", the written value taken first"));
+            const std::string panel = "set " + std::to_string(row.param) + " " + std::to_string(row.element);
+            device.mustControl(panel + " " + std::to_string(row.start));
+            ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0));
+            std::vector<std::string> differences = settledDifferences();
+            ASSERT_TRUE(differences.empty()) << "before: " << ::testing::PrintToString(differences);
+            const ComPtr<RecordingMemObserver> heard = make<RecordingMemObserver>();
+            ASSERT_EQ(S_OK, link->addMemObserver(row.param, row.element, heard.get()));
+
+            device.mustControl("hold on");
+            if (panelFirst)
+                device.mustControl(panel + " " + std::to_string(row.panel));
+            ASSERT_EQ(S_OK, link->setValue(row.param, row.element, row.written, 0, 0, true));
+            ASSERT_TRUE(device.waitForValue(row.param, row.element, row.written)) << "the write never arrived";
+            if (!panelFirst)
+                device.mustControl(panel + " " + std::to_string(row.panel));
+            device.mustControl("hold off");
+
+            differences = settledDifferences();
+            EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+            const int32_t holds = device.value(row.param, row.element);
+            EXPECT_EQ(panelFirst ? row.written : row.panel, holds);
+            ASSERT_FALSE(heard->calls.calls().empty());
+            EXPECT_EQ(holds, heard->calls.calls().back().value) << "what the client heard last";
+            link->removeMemObserver(row.param, row.element, heard.get());
+        }
     }
 }
 
