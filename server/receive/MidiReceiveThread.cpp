@@ -96,6 +96,9 @@ void MidiReceiveThread::dispatch(std::span<const uint8_t> message, uint32_t sess
                 if (dumps_)
                     dumps_->takeReport(content.paramId, content.element, content.index, content.value,
                                        content.flags, session);
+            } else if constexpr (std::is_same_v<Content, sysex::VersionReply>) {
+                if (!dumps_ || !dumps_->takeVersionReply(session))
+                    classifier_.apply(content);
             } else if constexpr (!std::is_same_v<Content, std::monostate>) {
                 classifier_.apply(content);
             }

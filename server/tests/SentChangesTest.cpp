@@ -180,15 +180,15 @@ TEST(SentChanges, AReportLeftUncoveredAsksOnceMoreAfterTheWaitingAnswer)
     ASSERT_EQ(Report::AskLater, sent.reported(12, 1));
     ASSERT_EQ(Report::AskLater, sent.reported(12, 1));
     sent.answered(kAll, 1);
-    EXPECT_TRUE(sent.takeAskAgain(1));
-    EXPECT_FALSE(sent.takeAskAgain(1)) << "asked once";
+    EXPECT_EQ(Report::Ask, sent.takeAskAgain(1).ask);
+    EXPECT_EQ(Report::Take, sent.takeAskAgain(1).ask) << "asked once";
 
     sent.requested(kAll, 1);
     sent.sent(change(2));
     ASSERT_EQ(Report::AskLater, sent.reported(12, 1));
     sent.requested(kScene, 1); // a client's request after the change
     sent.answered(kAll, 1);
-    EXPECT_FALSE(sent.takeAskAgain(1)) << "the later request covers it";
+    EXPECT_EQ(Report::Take, sent.takeAskAgain(1).ask) << "the later request covers it";
     sent.answered(kScene, 1);
     EXPECT_EQ(Report::Take, sent.reported(12, 1));
 }
