@@ -111,6 +111,7 @@ struct ReportCase
     std::function<void(SentChanges&)> before;
     uint16_t reported;
     Report expected;
+    uint16_t element = 0xFFFF; // a report of every element: only the memory settles it
 };
 
 // What a report of the device's panel calls for, after what the image sent and asked: the device's
@@ -161,12 +162,40 @@ TEST(SentChanges, AReportThatMayHaveCrossedAChangeOfOursIsSettledByTheDevicesMem
         {"a morph position sent", [&](SentChanges& s) { s.sent(write(kMorph)); }, kDrive, Report::Ask},
         {"a pairing reported after another value sent", [&](SentChanges& s) { s.sent(write(kOther)); },
          kPairing, Report::Ask},
+        {"one element, the same value sent", [&](SentChanges& s) { s.sent(write(kDrive)); }, kDrive,
+         Report::AskValue, 0},
+        {"one element, the same value and a morph position sent",
+         [&](SentChanges& s) {
+             s.sent(write(kDrive));
+             s.sent(write(kMorph));
+         },
+         kDrive, Report::Ask, 0},
+        {"one element of a value that drives a rule", [&](SentChanges& s) { s.sent(write(kMorph)); }, kMorph,
+         Report::Ask, 0},
+        {"a read of that value waits, sent after it",
+         [&](SentChanges& s) {
+             s.sent(write(kDrive));
+             s.requestedValue(kDrive, 0, 1);
+         },
+         kDrive, Report::Awaited, 0},
+        {"a read of that value on another element waits",
+         [&](SentChanges& s) {
+             s.sent(write(kDrive));
+             s.requestedValue(kDrive, 1, 1);
+         },
+         kDrive, Report::AskLater, 0},
+        {"a client's version request waits",
+         [&](SentChanges& s) {
+             s.sent(write(kDrive));
+             s.requestedVersion(1);
+         },
+         kDrive, Report::AskValue, 0},
     };
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.name);
         SentChanges sent;
         c.before(sent);
-        EXPECT_EQ(c.expected, sent.reported(c.reported, 1));
+        EXPECT_EQ(c.expected, sent.reported(SentChanges::HeardValue{c.reported, c.element, 0, 1, 0}, 1));
     }
 }
 

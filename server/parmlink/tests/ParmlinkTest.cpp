@@ -707,7 +707,9 @@ TEST_P(CrossingParmlink, APanelReportCrossingAChangeSentEndsAsTheDeviceTookThem)
                                       messageOf(ModelCommand::VersionRequest)};
     EXPECT_EQ(asked, sentMessages()) << "only the value is asked for";
 
-    // The device's reply to the read, then to the version request.
+    // A report the panel sent before the device read the request, the device's reply to the read,
+    // then its reply to the version request.
+    report(param::FxCompDrive, 77);
     report(param::FxCompDrive, deviceHolds);
     EXPECT_EQ(kSent, value(param::FxCompDrive)) << "not taken before the read is known answered";
     namespace wire = lx62::protocol::sysex;
