@@ -96,15 +96,8 @@ public:
     // then false).
     std::vector<SentChange> answered(uint32_t address, uint32_t session, bool* matched = nullptr);
 
-    // A value as the device reported it.
-    struct HeardValue
-    {
-        uint16_t param = 0;
-        uint16_t element = 0;
-        uint16_t index = 0;
-        int32_t value = 0;
-        uint16_t flags = 0;
-    };
+    // A value as the device reported it: the same fields as one the image sent.
+    using HeardValue = ValueSent;
     // What a version reply read in session `session` answers: a client's request (or none), or the
     // end of a value read, with the value's last report (none when the device sent none) and the
     // changes sent after the read.

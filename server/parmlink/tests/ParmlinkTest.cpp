@@ -576,6 +576,38 @@ TEST_F(ConnectedParmlink, ADumpFromTheDeviceLoadsTheImage)
     link->removeMemObserver(param::DawSendMixBus2Level, 0, observer.get());
 }
 
+// A dump no request waits for (one that came after its request was given up) may lack the changes
+// sent since the last request: the device is asked once more, and its next answer holds them.
+TEST_F(ConnectedParmlink, ADumpNoRequestWaitsForAsksAgainWhenChangesWentSinceTheLastRequest)
+{
+    std::array<uint8_t, kImageSize> deviceImage;
+    fillDefaultImage(deviceImage.data());
+    MemoryModel device(deviceImage.data());
+    Bytes all(SceneChunk::size(kCurrentSceneList));
+    ASSERT_EQ(ChunkResult::Ok, SceneChunk::write(device, all, "All", kCurrentSceneList));
+    Bytes dump;
+    BulkWriter::build(all.data(), all.size(), 3, dump);
+    const ComPtr<RecordingMemObserver> marker = make<RecordingMemObserver>();
+    link->addMemObserver(param::FxCompRatio, 0, marker.get());
+    const auto deliverDump = [&](int32_t mark) {
+        ASSERT_EQ(S_OK, component.port->deliver(dump));
+        Bytes report;
+        const ParamChangeCommand panel{param::FxCompRatio, 0, mark, 0};
+        SysExEncoder::build(ModelCommand::ParamChange, &panel, 0, report);
+        ASSERT_EQ(S_OK, component.port->deliver(report));
+        ASSERT_TRUE(marker->calls.waitForMatches([mark](const MemCall& call) { return call.value == mark; }));
+    };
+
+    deliverDump(61);
+    EXPECT_TRUE(sentMessages().empty()) << "nothing went that it could lack";
+    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 0, 40, 0, 0, true));
+    deliverDump(62);
+    const ParamChangeCommand level{param::ChSendMixBus1Level, 0, 40, 0};
+    EXPECT_EQ((std::vector<Bytes>{messageOf(ModelCommand::ParamChange, &level), messageOf(ModelCommand::DumpRequest3)}),
+              sentMessages());
+    link->removeMemObserver(param::FxCompRatio, 0, marker.get());
+}
+
 // The device's memory is what its rules made of the person's changes: the image takes a dump of
 // it as it is. Rules run again on the dump's values would redo a morph position (read after the
 // values it drives) over the values the person set on the panel after moving it.
