@@ -1,8 +1,16 @@
 // The server's way to the device: a parameter change queued on the send thread until its bytes are
 // at the device. The emulator runs in this process on a private socket and registry; the USB bulk
 // component is the real module, created through COM. Reported: the latency of single changes
-// (median and 99th percentile over 10000) and the sustained rate of distinct changes.
+// (median and 99th percentile over 10000) and the sustained rate of distinct changes; and what a
+// two-handed fight on one value costs the device: the panel turning every 20 ms while a client
+// writes the same value every 20 ms, the requests the server sends and the bytes the device
+// answers with (meters aside).
+#include "interfaces/IModelService.h"
+#include "platform/com/Com.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/InprocServer.h"
+#include "server/parmlink/Parmlink.h"
+#include "standins/device/wire/ControlClient.h"
 #include "standins/device/DeviceServer.h"
 #include "standins/device/HexText.h"
 #include "server/link/CmdSendThread.h"
@@ -50,6 +58,20 @@ public:
         std::lock_guard<std::mutex> guard(mutex_);
         return lastLine_;
     }
+    // What went each way since the last call: the device's bytes (meters aside), and the requests
+    // it received whose lines start with `kind`'s hexadecimal text.
+    struct Traffic
+    {
+        uint64_t deviceBytes = 0;
+        uint64_t memoryReads = 0;
+        uint64_t valueReads = 0;
+        uint64_t versionRequests = 0;
+    };
+    Traffic takeTraffic()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return std::exchange(traffic_, Traffic{});
+    }
 
 protected:
     int overflow(int c) override
@@ -66,16 +88,29 @@ protected:
                 ++count_;
                 last_ = Clock::now();
                 lastLine_ = line_.substr(2);
+                const auto startsWith = [this](const char* hex) { return lastLine_.rfind(hex, 0) == 0; };
+                traffic_.memoryReads += startsWith(kMemoryRead) ? 1 : 0;
+                traffic_.valueReads += startsWith(kValueRead) ? 1 : 0;
+                traffic_.versionRequests += startsWith(kVersionRequest) ? 1 : 0;
             }
             arrived_.notify_all();
+        } else if (line_.rfind("> ", 0) == 0) {
+            std::lock_guard<std::mutex> guard(mutex_);
+            traffic_.deviceBytes += (line_.size() - 1) / 3;
         }
         line_.clear();
         return c;
     }
 
 private:
+    // A dump request of the whole memory, a parameter request, a version request.
+    static constexpr const char* kMemoryRead = "F0 7D 20 4C 3E 01 01 00 00 00 00 03";
+    static constexpr const char* kValueRead = "F0 7D 30 4C 3E 01 01";
+    static constexpr const char* kVersionRequest = "F0 7D 30 4C 3E 00 70 02";
+
     std::string line_;
     std::mutex mutex_;
+    Traffic traffic_;
     std::condition_variable arrived_;
     uint64_t count_ = 0;
     Clock::time_point last_;
@@ -91,12 +126,11 @@ public:
     void openDeviceLost() override {}
 };
 
-// A private registry with the component registered, the emulator serving on a private socket, and
-// the link with its send thread on the device's port.
-class Rig
+// A private registry with the component registered and the emulator serving on a private socket.
+class EmulatorRig
 {
 public:
-    Rig()
+    EmulatorRig()
     {
         char folder[] = "/tmp/lx62-link-bench-XXXXXX";
         if (!::mkdtemp(folder))
@@ -119,17 +153,11 @@ public:
             std::string ended;
             server_->run(ended);
         });
-
-        link_ = std::make_unique<UsbDeviceLink>(std::make_unique<Ignore>(), &ignore_);
-        if (!link_->openDevice())
-            return;
-        sender_ = std::make_unique<CmdSendThread>(link_->port().get());
+        listening_ = true;
     }
 
-    ~Rig()
+    ~EmulatorRig()
     {
-        sender_.reset();
-        link_.reset();
         if (server_)
             server_->stop();
         if (serverThread_.joinable())
@@ -139,9 +167,9 @@ public:
             std::filesystem::remove_all(folder_);
     }
 
-    bool ready() const { return sender_ != nullptr; }
-    CmdSendThread& sender() { return *sender_; }
+    bool listening() const { return listening_; }
     ArrivalWatch& arrivals() { return watch_; }
+    const std::string& socketPath() const { return server_->socketPath(); }
 
 private:
     static bool registerComponent()
@@ -159,9 +187,35 @@ private:
     std::string folder_;
     ArrivalWatch watch_;
     std::ostream trace_{&watch_};
-    Ignore ignore_;
     std::unique_ptr<lx62::device::DeviceServer> server_;
     std::thread serverThread_;
+    bool listening_ = false;
+};
+
+// The emulator, and the link with its send thread on the device's port.
+class Rig : public EmulatorRig
+{
+public:
+    Rig()
+    {
+        if (!listening())
+            return;
+        link_ = std::make_unique<UsbDeviceLink>(std::make_unique<Ignore>(), &ignore_);
+        if (!link_->openDevice())
+            return;
+        sender_ = std::make_unique<CmdSendThread>(link_->port().get());
+    }
+    ~Rig()
+    {
+        sender_.reset();
+        link_.reset();
+    }
+
+    bool ready() const { return sender_ != nullptr; }
+    CmdSendThread& sender() { return *sender_; }
+
+private:
+    Ignore ignore_;
     std::unique_ptr<UsbDeviceLink> link_;
     std::unique_ptr<CmdSendThread> sender_;
 };
@@ -255,5 +309,68 @@ BENCHMARK(sustainedDistinctChanges)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The panel turns the compressor drive of FX unit 1 every 20 ms while a client (a person's held
+// drag) writes the same value every 20 ms, for the given number of seconds. Reported per second of
+// the fight: the whole-memory reads, value reads and version requests the device received and the
+// bytes it sent (meters aside); and whether the server's image ended at the device's value.
+void twoHandedFight(benchmark::State& state)
+{
+    constexpr uint16_t kDrive = 44;
+    constexpr auto kStep = std::chrono::milliseconds(20);
+    EmulatorRig rig;
+    lx62::device::wire::ControlSession panel;
+    if (!rig.listening() || !panel.open(rig.socketPath()) || FAILED(CoInitialize(nullptr))) {
+        state.SkipWithError("no device");
+        return;
+    }
+    const lx62::com::ComPtr<Parmlink> link = lx62::com::make<Parmlink>();
+    lx62::com::ComPtr<IModelService> service;
+    if (!link || link->initialize() != S_OK || link.as(service) != S_OK || link->connect() != S_OK ||
+        service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0) != S_OK) {
+        state.SkipWithError("not connected");
+        return;
+    }
+    const auto control = [&panel](const std::string& line) {
+        return panel.send(line) && panel.reply(5000).has_value();
+    };
+    const auto seconds = static_cast<int>(state.range(0));
+    const int steps = seconds * 1000 / static_cast<int>(kStep.count());
+    ArrivalWatch::Traffic traffic;
+    bool agrees = false;
+    for (auto _ : state) {
+        rig.arrivals().takeTraffic();
+        const Clock::time_point start = Clock::now();
+        std::thread turning([&] {
+            for (int i = 0; i < steps; ++i) {
+                std::this_thread::sleep_until(start + i * kStep + kStep / 2);
+                control("set 44 0 " + std::to_string(20 + i % 60));
+            }
+        });
+        for (int i = 0; i < steps; ++i) {
+            std::this_thread::sleep_until(start + i * kStep);
+            link->setValue(kDrive, 0, 100 + i % 80, 0, 0, true);
+        }
+        turning.join();
+        // The last answers come in; the image then holds what the device holds.
+        int32_t image = -1;
+        std::optional<lx62::device::wire::ControlReply> held;
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            link->getValue(kDrive, 0, &image, 0);
+            held = panel.send("get 44 0") ? panel.reply(5000) : std::nullopt;
+            agrees = held && held->ok && held->text == std::to_string(image);
+        } while (!agrees && Clock::now() < deadline);
+        traffic = rig.arrivals().takeTraffic();
+    }
+    state.counters["memory_reads_per_s"] = static_cast<double>(traffic.memoryReads) / seconds;
+    state.counters["value_reads_per_s"] = static_cast<double>(traffic.valueReads) / seconds;
+    state.counters["version_requests_per_s"] = static_cast<double>(traffic.versionRequests) / seconds;
+    state.counters["device_bytes_per_s"] = static_cast<double>(traffic.deviceBytes) / seconds;
+    state.counters["ends_at_device"] = agrees ? 1 : 0;
+    link->disconnect();
+}
+BENCHMARK(twoHandedFight)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

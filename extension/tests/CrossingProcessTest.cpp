@@ -9,6 +9,7 @@
 #include "standins/dawhost/tests/DrivenHost.h"
 #include "standins/dawhost/tests/HostOnDevice.h"
 #include "standins/dawhost/tests/InitialSceneMark.h"
+#include "standins/device/wire/ControlClient.h"
 
 #include <gtest/gtest.h>
 
@@ -312,6 +313,60 @@ TEST_F(CrossingHost, WithoutHoldingTheReportsThePaneEndsWhereTheDeviceIs)
               << " with pane and device apart" << (core ? " (host on core " + std::to_string(*core) + ")" : "")
               << "\n";
     EXPECT_EQ(0, disagreements) << seen;
+}
+
+// The device hangs (it takes what it is sent and answers nothing) right after its panel's report
+// of Drive, which crosses the person's change, has left it: the server's read that would settle
+// the crossing reaches a device that answers nothing. During the hang the person and the panel
+// change Drive again. The read is given up, the device is asked again, and the pane ends where the
+// device is, follows the panel after it, and what the host keeps writes nothing new at a replug.
+TEST_F(CrossingHost, AReadLostInAHangIsGivenUpAndThePaneEndsWhereTheDeviceIs)
+{
+    startHost();
+    const uint16_t unit = elementOf(kDrive);
+    const std::string setDrive = "set 44 " + std::to_string(unit) + " ";
+    const auto readsReceived = [&] {
+        const std::vector<std::string> log = device.log();
+        return std::count_if(log.begin(), log.end(), [](const std::string& line) {
+            // A read of one value, or of the whole memory.
+            return line.starts_with("F0 7D 30 4C 3E 01 01") || line.starts_with("F0 7D 20 4C 3E 01 01 00 00 00 00 03");
+        });
+    };
+    personSets("driveAmount", 120);
+    ASSERT_TRUE(device.waitForValue(param::FxCompDrive, unit, 120, std::chrono::milliseconds(kStepMs)));
+    const auto readsBefore = readsReceived();
+
+    // The panel's turn and the hang in one go, before the host's read can arrive.
+    lx62::device::wire::ControlSession panel;
+    ASSERT_TRUE(panel.open(device.socketPath()));
+    ASSERT_TRUE(panel.send(setDrive + "30"));
+    ASSERT_TRUE(panel.send("silent on"));
+    ASSERT_TRUE(panel.reply(5000));
+    ASSERT_TRUE(panel.reply(5000));
+    for (int tries = 0; readsReceived() == readsBefore && tries < 500; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GT(readsReceived(), readsBefore) << "the host's read never reached the device\n" << host.log();
+    personSets("driveAmount", 150);
+    ASSERT_TRUE(device.waitForValue(param::FxCompDrive, unit, 150, std::chrono::milliseconds(kStepMs)));
+    device.mustControl(setDrive + "90");
+    device.mustControl("silent off");
+
+    EXPECT_TRUE(host.showsValue("Audio 1", "driveAmount", 90, kStepMs))
+        << "the pane does not show the 90 the device holds\n"
+        << host.log();
+    EXPECT_EQ(90, device.value(param::FxCompDrive, unit));
+    device.mustControl(setDrive + "70");
+    EXPECT_TRUE(host.showsValue("Audio 1", "driveAmount", 70, kStepMs)) << "a later panel turn is not shown\n"
+                                                                         << host.log();
+
+    deviceHasAllTheHostSent();
+    const DeviceMemoryValues before = device.memory();
+    const std::vector<MemoryAddress> marked = {{param::ChSendFxBusLevel, 1, 0}};
+    ASSERT_TRUE(replug(kReplugAwayMs[0])) << host.log();
+    deviceHasAllTheHostSent();
+    for (const std::string& difference : memoryDifferences(before, device.memory(), marked)) {
+        ADD_FAILURE() << "after a replug: " << difference;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PaneAndPanel, Crossings, ::testing::ValuesIn(kCrossings),

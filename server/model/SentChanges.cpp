@@ -59,9 +59,26 @@ void redoChange(MemoryModel& model, const SentChange& change)
         change);
 }
 
-void SentChanges::requested(uint32_t address, uint32_t session)
+void SentChanges::addRequest(Request request)
 {
-    requests_.push_back({address, session, sentCount_});
+    requests_.push_back(request);
+    if (request.kind != Kind::Version)
+        lastRequested_ = sentCount_;
+}
+
+void SentChanges::requested(uint32_t address, uint32_t session, Clock::time_point asked)
+{
+    addRequest({Kind::Dump, address, 0, 0, session, sentCount_, asked, std::nullopt});
+}
+
+void SentChanges::requestedValue(uint16_t param, uint16_t element, uint32_t session, Clock::time_point asked)
+{
+    addRequest({Kind::Value, 0, param, element, session, sentCount_, asked, std::nullopt});
+}
+
+void SentChanges::requestedVersion(uint32_t session, Clock::time_point asked)
+{
+    addRequest({Kind::Version, 0, 0, 0, session, sentCount_, asked, std::nullopt});
 }
 
 void SentChanges::sent(SentChange change)
@@ -80,7 +97,9 @@ void SentChanges::sent(SentChange change)
     if (!param || *param >= kParamCount || runsRule(*param))
         lastWide_ = after;
 
-    if (requests_.empty()) {
+    if (std::all_of(requests_.begin(), requests_.end(),
+                    [](const Request& request) { return request.kind == Kind::Version; })) {
+        changes_.clear();
         firstKept_ = sentCount_;
         return;
     }
@@ -99,23 +118,65 @@ void SentChanges::sent(SentChange change)
     }
 }
 
-std::vector<SentChange> SentChanges::answered(uint32_t address, uint32_t session)
+std::vector<SentChange> SentChanges::takenBefore(uint64_t first)
 {
-    std::erase_if(requests_, [session](const Request& request) { return request.session < session; });
+    // The device read the request after every change sent before it.
+    taken_ = std::max(taken_, first);
+    const auto skipped = static_cast<std::ptrdiff_t>(first - firstKept_);
+    return std::vector<SentChange>(changes_.begin() + skipped, changes_.end());
+}
+
+std::vector<SentChange> SentChanges::answered(uint32_t address, uint32_t session, bool* matched)
+{
+    std::erase_if(requests_, [session](const Request& request) {
+        return request.kind == Kind::Dump && request.session < session;
+    });
     const auto request =
         std::find_if(requests_.begin(), requests_.end(), [address, session](const Request& waiting) {
-            return waiting.session == session && waiting.address == address;
+            return waiting.kind == Kind::Dump && waiting.session == session && waiting.address == address;
         });
     std::vector<SentChange> after;
-    if (request != requests_.end()) {
-        const auto skipped = static_cast<std::ptrdiff_t>(request->firstChange - firstKept_);
-        after.assign(changes_.begin() + skipped, changes_.end());
-        // The device read the request after every change sent before it.
-        taken_ = std::max(taken_, request->firstChange);
+    const bool found = request != requests_.end();
+    if (found) {
+        after = takenBefore(request->firstChange);
         requests_.erase(request);
     }
+    if (matched)
+        *matched = found;
     forgetUnneeded();
     return after;
+}
+
+std::optional<SentChanges::ValueAnswer> SentChanges::versionAnswered(uint32_t session)
+{
+    const auto answersVersion = [](const Request& request) { return request.kind != Kind::Dump; };
+    std::erase_if(requests_, [&](const Request& request) {
+        return answersVersion(request) && request.session < session;
+    });
+    const auto request = std::find_if(requests_.begin(), requests_.end(), [&](const Request& waiting) {
+        return answersVersion(waiting) && waiting.session == session;
+    });
+    if (request == requests_.end())
+        return std::nullopt;
+    std::optional<ValueAnswer> answer;
+    if (request->kind == Kind::Value)
+        answer = ValueAnswer{request->param, request->element, request->heard, takenBefore(request->firstChange)};
+    requests_.erase(request);
+    forgetUnneeded();
+    return answer;
+}
+
+bool SentChanges::giveUpUnanswered(Clock::time_point now)
+{
+    bool needed = false;
+    std::erase_if(requests_, [now, &needed](const Request& request) {
+        if (now - request.asked < kAnswerWithin)
+            return false;
+        needed = needed || request.kind != Kind::Version;
+        return true;
+    });
+    forgetUnneeded();
+    return needed;
 }
 
 uint64_t SentChanges::lastTouching(uint16_t param) const
@@ -128,42 +189,80 @@ uint64_t SentChanges::lastTouching(uint16_t param) const
     return std::max(lastWide_, lastSet_[param]);
 }
 
+bool SentChanges::oneValueSettles(uint16_t param, uint16_t element) const
+{
+    return param < kParamCount && !runsRule(param) && lastWide_ <= taken_ && !kParamTable[param].isArray() &&
+           element < elementCount(kParamTable[param]);
+}
+
 SentChanges::Report SentChanges::reported(uint16_t param, uint32_t session)
 {
+    return reported(HeardValue{param, 0xFFFF, 0, 0, 0}, session);
+}
+
+SentChanges::Report SentChanges::reported(const HeardValue& report, uint32_t session)
+{
+    const uint16_t param = report.param;
+    // Whatever else it calls for, it is the last report of its value a waiting read has heard.
+    for (Request& request : requests_) {
+        if (request.kind == Kind::Value && request.session == session && request.param == param &&
+            request.element == report.element)
+            request.heard = report;
+    }
     const uint64_t last = lastTouching(param);
     if (last <= taken_)
         return Report::Take;
+    const bool oneValue = oneValueSettles(param, report.element);
     bool waiting = false;
     for (const Request& request : requests_) {
-        if (request.session != session)
+        if (request.session != session || request.kind == Kind::Version)
             continue;
-        if (request.firstChange >= last)
+        const bool covers = request.kind == Kind::Dump ||
+                            (request.param == param && request.element == report.element);
+        if (covers && request.firstChange >= last)
             return Report::Awaited;
         waiting = true;
     }
     if (!waiting)
-        return Report::Ask;
+        return oneValue ? Report::AskValue : Report::Ask;
     // One request at a time: the device is not asked again while it has an answer to give.
     askAgainAfter_ = std::max(askAgainAfter_, last);
+    const std::pair<uint16_t, uint16_t> value{param, report.element};
+    if (!oneValue || (askAgainValue_ && *askAgainValue_ != value))
+        askAgainMemory_ = true;
+    else
+        askAgainValue_ = value;
     return Report::AskLater;
 }
 
-bool SentChanges::takeAskAgain(uint32_t session)
+SentChanges::AskAgain SentChanges::takeAskAgain(uint32_t session)
 {
     const uint64_t needed = std::exchange(askAgainAfter_, 0);
+    const std::optional<std::pair<uint16_t, uint16_t>> value = std::exchange(askAgainValue_, std::nullopt);
+    const bool memory = std::exchange(askAgainMemory_, false);
     if (needed == 0 || needed <= taken_)
-        return false;
-    return std::none_of(requests_.begin(), requests_.end(), [needed, session](const Request& request) {
-        return request.session == session && request.firstChange >= needed;
+        return {};
+    const bool covered = std::any_of(requests_.begin(), requests_.end(), [&](const Request& request) {
+        if (request.session != session || request.firstChange < needed)
+            return false;
+        return request.kind == Kind::Dump || (request.kind == Kind::Value && !memory && value &&
+                                              request.param == value->first && request.element == value->second);
     });
+    if (covered)
+        return {};
+    if (memory || !value)
+        return {Report::Ask, 0, 0};
+    return {Report::AskValue, value->first, value->second};
 }
 
 void SentChanges::forgetUnneeded()
 {
     const uint64_t end = firstKept_ + changes_.size();
     uint64_t needed = end;
-    for (const Request& request : requests_)
-        needed = std::min(needed, request.firstChange);
+    for (const Request& request : requests_) {
+        if (request.kind != Kind::Version)
+            needed = std::min(needed, request.firstChange);
+    }
     while (firstKept_ < needed) {
         changes_.pop_front();
         ++firstKept_;

@@ -15,14 +15,18 @@ using lx62::kernel::CriticalSection;
 
 namespace {
 
-// The dump a request asks for, when the image takes that dump.
-std::optional<uint32_t> imageDumpAddress(ModelCommand type)
+// A request whose answer meets the image: the dumps the image takes, and version requests (whose
+// replies also end the server's own value reads).
+std::optional<DeviceDumps::Request> imageRequest(ModelCommand type)
 {
+    using Kind = DeviceDumps::Request::Kind;
     switch (type) {
     case ModelCommand::DumpRequest1:
-        return DeviceDumps::kSceneAddress;
+        return DeviceDumps::Request{Kind::Dump, DeviceDumps::kSceneAddress};
     case ModelCommand::DumpRequest3:
-        return DeviceDumps::kAllAddress;
+        return DeviceDumps::Request{Kind::Dump, DeviceDumps::kAllAddress};
+    case ModelCommand::VersionRequest:
+        return DeviceDumps::Request{Kind::Version};
     default:
         return std::nullopt;
     }
@@ -174,11 +178,29 @@ HRESULT ModelService::queueCommand(ModelCommand type, const void* data, uint32_t
     if (!session.thread)
         return E_FAIL;
     const auto queue = [&] { return session.thread->queue(type, data, length, batch); };
-    const std::optional<uint32_t> dump = imageDumpAddress(type);
-    if (!(dump ? dumps_.queueRequest(*dump, session.number, queue) : queue()))
+    const std::optional<DeviceDumps::Request> request = imageRequest(type);
+    if (!(request ? dumps_.queueRequest(*request, session.number, queue) : queue()))
         return E_FAIL;
+    if (request)
+        receiveThread_->answerAwaited();
     if (type == ModelCommand::StoreRequest1)
         parmlink_.clearModified();
+    return S_OK;
+}
+
+HRESULT ModelService::queueValueRead(uint16_t param, uint16_t element)
+{
+    const OpenSession session = openSession();
+    if (!session.thread)
+        return E_FAIL;
+    const ParamChangeCommand read{param, element, 0, 0};
+    const auto queue = [&] {
+        return session.thread->queue(ModelCommand::ParamRequest, &read, sizeof read, false) &&
+               session.thread->queue(ModelCommand::VersionRequest, nullptr, 0, false);
+    };
+    if (!dumps_.queueRequest({DeviceDumps::Request::Kind::Value, 0, param, element}, session.number, queue))
+        return E_FAIL;
+    receiveThread_->answerAwaited();
     return S_OK;
 }
 

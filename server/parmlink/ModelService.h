@@ -64,6 +64,10 @@ public:
     // A session is open: opened and neither closed nor lost since.
     bool isOpen();
 
+    // Reads one value of the device for the image: a parameter request, then a version request
+    // whose reply tells the read was answered (a reply the clients do not hear). S_OK when queued.
+    HRESULT queueValueRead(uint16_t param, uint16_t element);
+
 private:
     ~ModelService() override;
 

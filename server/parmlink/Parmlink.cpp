@@ -252,13 +252,38 @@ HRESULT Parmlink::askDeviceMemory()
     return sendToDevice(ModelCommand::DumpRequest3, nullptr, 0);
 }
 
-bool Parmlink::queueRequest(uint32_t address, uint32_t session, const std::function<bool()>& queue)
+HRESULT Parmlink::askDeviceValue(uint16_t param, uint16_t element)
+{
+    ModelService* service = modelService();
+    return service && SUCCEEDED(service->queueValueRead(param, element)) ? S_OK : kParmlinkNotSent;
+}
+
+void Parmlink::askAgain(uint32_t session)
+{
+    const SentChanges::AskAgain again = sentChanges_.takeAskAgain(session);
+    if (again.ask == SentChanges::Report::Ask)
+        askDeviceMemory();
+    else if (again.ask == SentChanges::Report::AskValue)
+        askDeviceValue(again.param, again.element);
+}
+
+bool Parmlink::queueRequest(const Request& request, uint32_t session, const std::function<bool()>& queue)
 {
     Guard guard(lock_);
     if (!queue())
         return false;
     try {
-        sentChanges_.requested(address, session);
+        switch (request.kind) {
+        case Request::Kind::Dump:
+            sentChanges_.requested(request.address, session);
+            break;
+        case Request::Kind::Value:
+            sentChanges_.requestedValue(request.param, request.element, session);
+            break;
+        case Request::Kind::Version:
+            sentChanges_.requestedVersion(session);
+            break;
+        }
     } catch (...) {
         // Not kept: its answer is taken as it comes.
     }
@@ -270,8 +295,9 @@ void Parmlink::take(uint32_t address, std::span<const uint8_t> chunk, uint32_t s
     Guard guard(lock_);
     if (!current_)
         return;
+    bool matched = false;
     try {
-        const std::vector<SentChange> after = sentChanges_.answered(address, session);
+        const std::vector<SentChange> after = sentChanges_.answered(address, session, &matched);
         const char* name = address == kSceneAddress ? kCurrentSceneName : kAllName;
         if (FAILED(loadChunk(chunk.data(), static_cast<uint32_t>(chunk.size()), name,
                              SceneChunk::Source::Device)))
@@ -285,8 +311,53 @@ void Parmlink::take(uint32_t address, std::span<const uint8_t> chunk, uint32_t s
     }
     dispatchChanges();
     modified_ = false;
+    // An answer to a request given up may lack the changes sent since: the next one holds them.
+    if (!matched && sentChanges_.sentSinceLastRequest())
+        askDeviceMemory();
     // A report crossed changes sent after this answer's request: the device is asked once more.
-    if (sentChanges_.takeAskAgain(session))
+    askAgain(session);
+}
+
+bool Parmlink::takeVersionReply(uint32_t session)
+{
+    Guard guard(lock_);
+    std::optional<SentChanges::ValueAnswer> answer;
+    try {
+        answer = sentChanges_.versionAnswered(session);
+        if (!answer)
+            return false;
+        if (!answer->heard) {
+            // The device refused the read: its memory tells.
+            askDeviceMemory();
+            return true;
+        }
+        // The value the device had after every change sent before the read; it takes the later
+        // ones after it, as the image took them.
+        const SentChanges::HeardValue& heard = *answer->heard;
+        int32_t stored = 0;
+        writeValue(heard.param, heard.element, heard.value, heard.index, heard.flags, stored);
+        for (const SentChange& change : answer->after)
+            redoChange(current_->model, change);
+    } catch (...) {
+        // Out of memory: what was written stays marked and goes out with the next dispatch.
+        return true;
+    }
+    noteSceneChange(answer->param, dispatchChanges());
+    askAgain(session);
+    return true;
+}
+
+bool Parmlink::awaitsAnswer()
+{
+    Guard guard(lock_);
+    return sentChanges_.awaitsAnswer();
+}
+
+void Parmlink::giveUpUnanswered()
+{
+    Guard guard(lock_);
+    // The image still needs what the lost answer would have told.
+    if (sentChanges_.giveUpUnanswered(SentChanges::Clock::now()))
         askDeviceMemory();
 }
 
@@ -294,7 +365,7 @@ void Parmlink::takeReport(uint16_t param, uint16_t element, uint16_t index, int3
                           uint32_t session)
 {
     Guard guard(lock_);
-    switch (sentChanges_.reported(param, session)) {
+    switch (sentChanges_.reported({param, element, index, value, flags}, session)) {
     case SentChanges::Report::Take:
         break;
     case SentChanges::Report::Awaited:
@@ -305,6 +376,10 @@ void Parmlink::takeReport(uint16_t param, uint16_t element, uint16_t index, int3
         if (SUCCEEDED(askDeviceMemory()))
             return;
         // The device went: the next session's first dump replaces the image anyway.
+        break;
+    case SentChanges::Report::AskValue:
+        if (SUCCEEDED(askDeviceValue(param, element)))
+            return;
         break;
     }
     int32_t stored = 0;

@@ -102,10 +102,13 @@ public:
     HRESULT STDMETHODCALLTYPE checkEffectResource(uint16_t kind, uint16_t element) override;
 
     // DeviceDumps.
-    bool queueRequest(uint32_t address, uint32_t session, const std::function<bool()>& queue) override;
+    bool queueRequest(const Request& request, uint32_t session, const std::function<bool()>& queue) override;
     void take(uint32_t address, std::span<const uint8_t> chunk, uint32_t session) override;
     void takeReport(uint16_t param, uint16_t element, uint16_t index, int32_t value, uint16_t flags,
                     uint32_t session) override;
+    bool takeVersionReply(uint32_t session) override;
+    bool awaitsAnswer() override;
+    void giveUpUnanswered() override;
 
 private:
     using MemObserverList = ObserverList<IMemObserver, true>;
@@ -131,6 +134,9 @@ private:
     void noteSent(HRESULT sent, SentChange change);
     // S_OK when the request went to the device.
     HRESULT askDeviceMemory();
+    HRESULT askDeviceValue(uint16_t param, uint16_t element);
+    // Asks what a report crossing changes of ours needs, after an answer of session `session`.
+    void askAgain(uint32_t session);
     // Notifies the observers of every pending (parameter, element); true when anything was pending.
     bool dispatchChanges();
     void notifyObservers(uint16_t param, uint16_t element);

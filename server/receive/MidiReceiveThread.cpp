@@ -52,8 +52,10 @@ void MidiReceiveThread::run()
     while (true) {
         {
             std::lock_guard<CriticalSection> guard(lock());
-            if (queue_.ends.empty() || stopRequested())
+            if (stopRequested())
                 return;
+            if (queue_.ends.empty())
+                break;
             std::swap(queue_, taken_);
         }
         size_t begin = 0;
@@ -66,12 +68,19 @@ void MidiReceiveThread::run()
         }
         taken_.clear();
     }
+    // After every answer already read.
+    if (dumps_)
+        dumps_->giveUpUnanswered();
 }
 
 bool MidiReceiveThread::hasIntervalWork()
 {
-    std::lock_guard<CriticalSection> guard(lock());
-    return !queue_.ends.empty();
+    {
+        std::lock_guard<CriticalSection> guard(lock());
+        if (!queue_.ends.empty())
+            return true;
+    }
+    return dumps_ && dumps_->awaitsAnswer();
 }
 
 void MidiReceiveThread::dispatch(std::span<const uint8_t> message, uint32_t session)
@@ -87,6 +96,9 @@ void MidiReceiveThread::dispatch(std::span<const uint8_t> message, uint32_t sess
                 if (dumps_)
                     dumps_->takeReport(content.paramId, content.element, content.index, content.value,
                                        content.flags, session);
+            } else if constexpr (std::is_same_v<Content, sysex::VersionReply>) {
+                if (!dumps_ || !dumps_->takeVersionReply(session))
+                    classifier_.apply(content);
             } else if constexpr (!std::is_same_v<Content, std::monostate>) {
                 classifier_.apply(content);
             }

@@ -38,6 +38,9 @@ public:
     void sessionOpened(uint32_t session);
     // Stops taking bytes and ends the thread; what is still queued is dropped. Never from run().
     void shutdown();
+    // Any thread: a request now waits for the device's answer, which the thread watches for on its
+    // interval until it comes or is given up.
+    void answerAwaited() { intervalWorkAdded(); }
 
     // Applies one message the device sent in session `session` (the receive thread's work for each
     // queued message).
@@ -49,7 +52,8 @@ public:
 
 protected:
     void run() override;
-    // Every message that arrives wakes the thread: with none queued it has no use for its interval.
+    // Every message that arrives wakes the thread: with none queued its interval serves only to
+    // give up a request the device left unanswered.
     bool hasIntervalWork() override;
 
 private:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <variant>
 #include <vector>
@@ -69,6 +70,34 @@ TEST(SentChanges, ARequestOfAnEndedSessionIsGivenUpAtTheNextSessionsDump)
     EXPECT_TRUE(sent.answered(kAll, 2).empty());
 }
 
+// The device hung and lost a request: once the time it answers within has passed, the request is
+// given up, and the next answer is taken for a later request, never for the lost one; an answer
+// no request waits for says whether changes went out that it may lack.
+TEST(SentChanges, ARequestTheDeviceLeavesUnansweredIsGivenUpAfterTheTimeItAnswersWithin)
+{
+    using Clock = SentChanges::Clock;
+    const Clock::time_point start{};
+    SentChanges sent;
+    sent.requested(kAll, 1, start);
+    sent.sent(change(1)); // taken by the device after it lost the request
+    EXPECT_FALSE(sent.giveUpUnanswered(start + SentChanges::kAnswerWithin - std::chrono::milliseconds(1)));
+    EXPECT_TRUE(sent.awaitsAnswer());
+    EXPECT_TRUE(sent.giveUpUnanswered(start + SentChanges::kAnswerWithin));
+    EXPECT_FALSE(sent.awaitsAnswer());
+    EXPECT_EQ(SentChanges::Report::Ask, sent.reported(12, 1)) << "no answer is awaited for the change any more";
+
+    sent.requested(kAll, 1, start + SentChanges::kAnswerWithin);
+    EXPECT_FALSE(sent.sentSinceLastRequest());
+    sent.sent(change(2));
+    bool matched = false;
+    EXPECT_EQ((std::vector<int32_t>{2}), values(sent.answered(kAll, 1, &matched)))
+        << "the answer of the request asked again; the change before it is in it";
+    EXPECT_TRUE(matched);
+    EXPECT_TRUE(sent.answered(kAll, 1, &matched).empty());
+    EXPECT_FALSE(matched);
+    EXPECT_TRUE(sent.sentSinceLastRequest()) << "an answer nobody waits for may lack the change";
+}
+
 constexpr uint16_t kDrive = 44;    // a value of its own
 constexpr uint16_t kOther = 45;    // another
 constexpr uint16_t kPairing = 0;   // its rule rearranges the device
@@ -82,6 +111,7 @@ struct ReportCase
     std::function<void(SentChanges&)> before;
     uint16_t reported;
     Report expected;
+    uint16_t element = 0xFFFF; // a report of every element: only the memory settles it
 };
 
 // What a report of the device's panel calls for, after what the image sent and asked: the device's
@@ -132,12 +162,40 @@ TEST(SentChanges, AReportThatMayHaveCrossedAChangeOfOursIsSettledByTheDevicesMem
         {"a morph position sent", [&](SentChanges& s) { s.sent(write(kMorph)); }, kDrive, Report::Ask},
         {"a pairing reported after another value sent", [&](SentChanges& s) { s.sent(write(kOther)); },
          kPairing, Report::Ask},
+        {"one element, the same value sent", [&](SentChanges& s) { s.sent(write(kDrive)); }, kDrive,
+         Report::AskValue, 0},
+        {"one element, the same value and a morph position sent",
+         [&](SentChanges& s) {
+             s.sent(write(kDrive));
+             s.sent(write(kMorph));
+         },
+         kDrive, Report::Ask, 0},
+        {"one element of a value that drives a rule", [&](SentChanges& s) { s.sent(write(kMorph)); }, kMorph,
+         Report::Ask, 0},
+        {"a read of that value waits, sent after it",
+         [&](SentChanges& s) {
+             s.sent(write(kDrive));
+             s.requestedValue(kDrive, 0, 1);
+         },
+         kDrive, Report::Awaited, 0},
+        {"a read of that value on another element waits",
+         [&](SentChanges& s) {
+             s.sent(write(kDrive));
+             s.requestedValue(kDrive, 1, 1);
+         },
+         kDrive, Report::AskLater, 0},
+        {"a client's version request waits",
+         [&](SentChanges& s) {
+             s.sent(write(kDrive));
+             s.requestedVersion(1);
+         },
+         kDrive, Report::AskValue, 0},
     };
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.name);
         SentChanges sent;
         c.before(sent);
-        EXPECT_EQ(c.expected, sent.reported(c.reported, 1));
+        EXPECT_EQ(c.expected, sent.reported(SentChanges::HeardValue{c.reported, c.element, 0, 1, 0}, 1));
     }
 }
 
@@ -151,15 +209,15 @@ TEST(SentChanges, AReportLeftUncoveredAsksOnceMoreAfterTheWaitingAnswer)
     ASSERT_EQ(Report::AskLater, sent.reported(12, 1));
     ASSERT_EQ(Report::AskLater, sent.reported(12, 1));
     sent.answered(kAll, 1);
-    EXPECT_TRUE(sent.takeAskAgain(1));
-    EXPECT_FALSE(sent.takeAskAgain(1)) << "asked once";
+    EXPECT_EQ(Report::Ask, sent.takeAskAgain(1).ask);
+    EXPECT_EQ(Report::Take, sent.takeAskAgain(1).ask) << "asked once";
 
     sent.requested(kAll, 1);
     sent.sent(change(2));
     ASSERT_EQ(Report::AskLater, sent.reported(12, 1));
     sent.requested(kScene, 1); // a client's request after the change
     sent.answered(kAll, 1);
-    EXPECT_FALSE(sent.takeAskAgain(1)) << "the later request covers it";
+    EXPECT_EQ(Report::Take, sent.takeAskAgain(1).ask) << "the later request covers it";
     sent.answered(kScene, 1);
     EXPECT_EQ(Report::Take, sent.reported(12, 1));
 }

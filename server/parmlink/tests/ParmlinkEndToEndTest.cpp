@@ -23,6 +23,7 @@
 #include <dlfcn.h>
 #include <mutex>
 #include <string>
+#include <thread>
 
 using namespace lx62::server;
 using namespace lx62::testsupport;
@@ -188,10 +189,10 @@ protected:
             << (present ? "no arrival" : "no removal");
     }
 
-    int32_t imageValue()
+    int32_t imageValue(uint16_t param = kLevel, uint16_t element = kChannel)
     {
         int32_t value = 0;
-        EXPECT_EQ(S_OK, link->getValue(kLevel, kChannel, &value, 0));
+        EXPECT_EQ(S_OK, link->getValue(param, element, &value, 0));
         return value;
     }
 
@@ -204,6 +205,55 @@ protected:
         ASSERT_TRUE(status->calls.waitForMatches(
             [](const StatusCall& call) { return isStatus(call, StatusKind::VersionInfo); }, versionRequests))
             << "no version reply";
+    }
+
+    // What the image and the device's whole memory hold differently, one readable line each.
+    std::vector<std::string> imageUnlikeDevice()
+    {
+        std::vector<std::string> differences;
+        for (const auto& [address, held] : device.memory()) {
+            int32_t value = 0;
+            if (FAILED(link->getValue(address.param, address.element, &value, address.index)) ||
+                value != held.value) {
+                differences.push_back(held.name + " " + std::to_string(address.param) + " element " +
+                                      std::to_string(address.element) + " index " +
+                                      std::to_string(address.index) + ": device " +
+                                      std::to_string(held.value) + ", image " + std::to_string(value));
+            }
+        }
+        return differences;
+    }
+
+    // Waits (at most 10 s) until the image holds the device's whole memory, each look after a round
+    // trip; what still differs then.
+    std::vector<std::string> settledDifferences()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::vector<std::string> differences;
+        do {
+            roundTrip();
+            differences = imageUnlikeDevice();
+        } while (!differences.empty() && std::chrono::steady_clock::now() < deadline);
+        return differences;
+    }
+
+    // The number of whole-memory reads the device has received.
+    size_t readsReceived()
+    {
+        const std::vector<std::string> log = device.log();
+        return static_cast<size_t>(std::count(log.begin(), log.end(), hexOf(ModelCommand::DumpRequest3)));
+    }
+
+    // Waits (at most 10 s) until the device has received `count` whole-memory reads.
+    bool waitForReads(size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (readsReceived() < count) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
     }
 
     static constexpr uint16_t kLevel = 12; // ChSendMixBus1Level
@@ -321,19 +371,168 @@ TEST_F(ParmlinkEndToEnd, AReadOfTheWholeMemoryLeavesTheImageAtTheDevicesMemory)
         device.mustControl("silent off");
         ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0));
         roundTrip();
-        std::vector<std::string> differences;
-        for (const auto& [address, held] : device.memory()) {
-            int32_t value = 0;
-            if (FAILED(link->getValue(address.param, address.element, &value, address.index)) ||
-                value != held.value) {
-                differences.push_back(held.name + " " + std::to_string(address.param) + " element " +
-                                      std::to_string(address.element) + " index " +
-                                      std::to_string(address.index) + ": device " +
-                                      std::to_string(held.value) + ", image " + std::to_string(value));
-            }
-        }
+        const std::vector<std::string> differences = imageUnlikeDevice();
         EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
     }
+}
+
+// Every kind of value the server writes, its write crossing a report of the device's panel on the
+// same value (the device reads the host late, `hold`): whichever of the two the device took last,
+// the image, what a client heard and the device's whole memory end alike.
+TEST_F(ParmlinkEndToEnd, EveryKindOfValueWrittenEndsAtTheDevicesMemoryWhenAPanelReportCrossesIt)
+{
+    struct Row
+    {
+        const char* what;
+        uint16_t param;
+        uint16_t element;
+        int32_t start; // set on the panel first, unlike the default where it can be
+        int32_t written;
+        int32_t panel;
+    };
+    const Row rows[] = {
+        {"a channel value (high-pass frequency)", 4, 1, 1, 4, 3},
+        {"a send (mix bus 1 level)", 12, 2, 20, 91, 33},
+        {"an FX unit's value (compressor drive)", 44, 1, 60, 130, 25},
+        {"pairing", 0, 2, 0, 1, 0},
+        {"fader link", 1, 4, 0, 1, 0},
+        {"Morph", 54, 0, 60, 100, 30},
+        {"reverb type", 65, 0, 0, 2, 1},
+        {"amp type", 102, 0, 0, 3, 1},
+        {"solo", 7, 3, 0, 1, 0},
+        {"sample rate", 38, 0, 1, 2, 3},
+    };
+    createAndConnect();
+    handShake();
+    roundTrip();
+    for (const Row& row : rows) {
+        for (const bool panelFirst : {true, false}) {
+            SCOPED_TRACE(std::string(row.what) + (panelFirst ? ", the panel's change taken first"
+                                                             : ", the written value taken first"));
+            const std::string panel = "set " + std::to_string(row.param) + " " + std::to_string(row.element);
+            device.mustControl(panel + " " + std::to_string(row.start));
+            ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0));
+            std::vector<std::string> differences = settledDifferences();
+            ASSERT_TRUE(differences.empty()) << "before: " << ::testing::PrintToString(differences);
+            const ComPtr<RecordingMemObserver> heard = make<RecordingMemObserver>();
+            ASSERT_EQ(S_OK, link->addMemObserver(row.param, row.element, heard.get()));
+
+            device.mustControl("hold on");
+            if (panelFirst)
+                device.mustControl(panel + " " + std::to_string(row.panel));
+            ASSERT_EQ(S_OK, link->setValue(row.param, row.element, row.written, 0, 0, true));
+            ASSERT_TRUE(device.waitForValue(row.param, row.element, row.written)) << "the write never arrived";
+            if (!panelFirst)
+                device.mustControl(panel + " " + std::to_string(row.panel));
+            device.mustControl("hold off");
+
+            differences = settledDifferences();
+            EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+            const int32_t holds = device.value(row.param, row.element);
+            EXPECT_EQ(panelFirst ? row.written : row.panel, holds);
+            ASSERT_FALSE(heard->calls.calls().empty());
+            EXPECT_EQ(holds, heard->calls.calls().back().value) << "what the client heard last";
+            link->removeMemObserver(row.param, row.element, heard.get());
+        }
+    }
+}
+
+// The device hangs (it takes what it is sent and answers nothing) while a read of its whole memory
+// is on its way, and the person and the panel change a value during the hang. The read that went
+// unanswered is given up: the next answer is taken for the read it answers, the person's change is
+// not made again over the panel's later value, and the image, what a client heard and the device's
+// whole memory agree; a client writing the image back after a replug changes nothing on the device.
+TEST_F(ParmlinkEndToEnd, AReadTheDeviceNeverAnswersIsGivenUpAndTheImageEndsAtTheDevicesMemory)
+{
+    constexpr uint16_t kDrive = 44; // FxCompDrive
+    struct Row
+    {
+        const char* what;
+        // "read": a client reads the whole memory; "lost": the device has received one more read
+        // (given up, the server asks again); "person V": the client writes Drive V; otherwise a
+        // control command of the device.
+        std::vector<std::string> steps;
+        int32_t deviceEnds; // Drive after the steps, as the panel left it
+    };
+    const Row rows[] = {
+        {"one hang, the person and the panel during it",
+         {"silent on", "read", "lost", "person 150", "set 44 0 90", "silent off"}, 90},
+        {"two stalls in a row, the read after the first lost in the second",
+         {"silent on", "read", "lost", "silent off", "silent on", "lost", "person 150", "set 44 0 90",
+          "silent off"},
+         90},
+        {"repeated stalls with no action, the panel turning in each",
+         {"person 140", "silent on", "read", "lost", "set 44 0 81", "silent off", "silent on", "lost",
+          "set 44 0 82", "set 12 2 33", "silent off", "silent on", "lost", "set 44 0 83", "silent off"},
+         83},
+    };
+    const ComPtr<RecordingMemObserver> drive = make<RecordingMemObserver>();
+    createAndConnect();
+    ASSERT_EQ(S_OK, link->addMemObserver(kDrive, 0, drive.get()));
+    handShake();
+    roundTrip();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        device.mustControl("set 12 2 71");
+        device.mustControl("set 44 0 60");
+        ASSERT_EQ(S_OK, link->setValue(kDrive, 0, 120, 0, 0, true));
+        roundTrip();
+        size_t reads = readsReceived();
+        for (const std::string& step : row.steps) {
+            SCOPED_TRACE(step);
+            if (step == "read") {
+                ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0));
+            } else if (step == "lost") {
+                ASSERT_TRUE(waitForReads(++reads)) << "no read reached the device";
+            } else if (step.starts_with("person ")) {
+                const int32_t value = std::stoi(step.substr(7));
+                ASSERT_EQ(S_OK, link->setValue(kDrive, 0, value, 0, 0, true));
+                ASSERT_TRUE(device.waitForValue(kDrive, 0, value));
+            } else {
+                device.mustControl(step);
+            }
+        }
+        // The device answers once more within the time it answers in.
+        const auto settled = [&] {
+            return imageValue(kDrive, 0) == row.deviceEnds && device.value(kDrive, 0) == row.deviceEnds;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!settled() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        roundTrip();
+        EXPECT_EQ(row.deviceEnds, device.value(kDrive, 0)) << "the panel's value stays on the device";
+        EXPECT_EQ(row.deviceEnds, imageValue(kDrive, 0)) << "the image";
+        ASSERT_FALSE(drive->calls.calls().empty());
+        EXPECT_EQ(row.deviceEnds, drive->calls.calls().back().value) << "what the client heard last";
+        std::vector<std::string> differences = imageUnlikeDevice();
+        EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+
+        // The panel goes on, and is shown.
+        device.mustControl("set 44 0 70");
+        ASSERT_TRUE(drive->calls.waitForMatches([](const MemCall& call) { return call.value == 70; }))
+            << "a later panel turn is not shown";
+        roundTrip();
+        EXPECT_EQ(70, imageValue(kDrive, 0));
+
+        // A client that keeps the image writes it back after a replug: the device's memory stays.
+        uint8_t* chunk = nullptr;
+        uint32_t size = 0;
+        ASSERT_EQ(S_OK, link->getCurrentScene(&chunk, &size, false));
+        const lx62::com::TaskMemory<uint8_t> kept(chunk);
+        const auto before = device.memory();
+        device.mustControl("unplug");
+        waitForPresence(0);
+        ASSERT_EQ(S_OK, link->disconnect());
+        device.mustControl("plug");
+        waitForPresence(1);
+        ASSERT_EQ(S_OK, link->connect());
+        handShake();
+        ASSERT_EQ(S_OK, link->setCurrentScene(chunk, size, 2));
+        roundTrip();
+        differences = lx62::device::testing::memoryDifferences(before, device.memory());
+        EXPECT_TRUE(differences.empty()) << "the replug wrote " << ::testing::PrintToString(differences);
+    }
+    link->removeMemObserver(kDrive, 0, drive.get());
 }
 
 TEST_F(ParmlinkEndToEnd, AfterAnUnplugEveryEditSaysItWasNotSentUntilTheClientConnectsAgain)

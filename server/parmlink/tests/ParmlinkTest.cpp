@@ -4,6 +4,7 @@
 #include "platform/com/TaskMemory.h"
 #include "protocol/ParamTable.h"
 #include "protocol/SysExCodec.h"
+#include "protocol/SysExMessages.h"
 #include "server/link/BulkWriter.h"
 #include "server/model/DefaultImage.h"
 #include "server/model/EffectResources.h"
@@ -575,6 +576,38 @@ TEST_F(ConnectedParmlink, ADumpFromTheDeviceLoadsTheImage)
     link->removeMemObserver(param::DawSendMixBus2Level, 0, observer.get());
 }
 
+// A dump no request waits for (one that came after its request was given up) may lack the changes
+// sent since the last request: the device is asked once more, and its next answer holds them.
+TEST_F(ConnectedParmlink, ADumpNoRequestWaitsForAsksAgainWhenChangesWentSinceTheLastRequest)
+{
+    std::array<uint8_t, kImageSize> deviceImage;
+    fillDefaultImage(deviceImage.data());
+    MemoryModel device(deviceImage.data());
+    Bytes all(SceneChunk::size(kCurrentSceneList));
+    ASSERT_EQ(ChunkResult::Ok, SceneChunk::write(device, all, "All", kCurrentSceneList));
+    Bytes dump;
+    BulkWriter::build(all.data(), all.size(), 3, dump);
+    const ComPtr<RecordingMemObserver> marker = make<RecordingMemObserver>();
+    link->addMemObserver(param::FxCompRatio, 0, marker.get());
+    const auto deliverDump = [&](int32_t mark) {
+        ASSERT_EQ(S_OK, component.port->deliver(dump));
+        Bytes report;
+        const ParamChangeCommand panel{param::FxCompRatio, 0, mark, 0};
+        SysExEncoder::build(ModelCommand::ParamChange, &panel, 0, report);
+        ASSERT_EQ(S_OK, component.port->deliver(report));
+        ASSERT_TRUE(marker->calls.waitForMatches([mark](const MemCall& call) { return call.value == mark; }));
+    };
+
+    deliverDump(61);
+    EXPECT_TRUE(sentMessages().empty()) << "nothing went that it could lack";
+    ASSERT_EQ(S_OK, link->setValue(param::ChSendMixBus1Level, 0, 40, 0, 0, true));
+    deliverDump(62);
+    const ParamChangeCommand level{param::ChSendMixBus1Level, 0, 40, 0};
+    EXPECT_EQ((std::vector<Bytes>{messageOf(ModelCommand::ParamChange, &level), messageOf(ModelCommand::DumpRequest3)}),
+              sentMessages());
+    link->removeMemObserver(param::FxCompRatio, 0, marker.get());
+}
+
 // The device's memory is what its rules made of the person's changes: the image takes a dump of
 // it as it is. Rules run again on the dump's values would redo a morph position (read after the
 // values it drives) over the values the person set on the panel after moving it.
@@ -668,7 +701,9 @@ TEST_F(ConnectedParmlink, AfterUnitsMoveTheImageEndsAsTheDeviceWhateverCrossedOn
 
 // The device's panel and a client change one value at once: the panel's report may have left the
 // device before the device took the client's change, or after. The report does not say which came
-// last; the device's memory, asked for once, does, and the image and its observers end with it.
+// last; the device's value, read once after the change, does: the last report of it read before the
+// reply to the version request that follows the read. The image and its observers end with it, and
+// the clients do not hear that reply.
 class CrossingParmlink : public ConnectedParmlink, public ::testing::WithParamInterface<bool>
 {
 };
@@ -677,61 +712,63 @@ TEST_P(CrossingParmlink, APanelReportCrossingAChangeSentEndsAsTheDeviceTookThem)
 {
     constexpr int32_t kSent = 86;
     constexpr int32_t kPanel = 49;
-    struct
-    {
-        int32_t deviceHolds; // what the device took last
-    } c{GetParam() ? kSent : kPanel};
-    {
-        const ComPtr<RecordingMemObserver> drive = make<RecordingMemObserver>();
-        const ComPtr<RecordingMemObserver> marker = make<RecordingMemObserver>();
-        link->addMemObserver(param::FxCompDrive, 0, drive.get());
-        link->addMemObserver(param::FxCompRatio, 0, marker.get());
-        ASSERT_EQ(S_OK, link->setValue(param::FxCompDrive, 0, kSent, 0, 0, true));
-        ASSERT_TRUE(drive->calls.waitFor(1));
+    const int32_t deviceHolds = GetParam() ? kSent : kPanel; // what the device took last
+    const ComPtr<RecordingMemObserver> drive = make<RecordingMemObserver>();
+    const ComPtr<RecordingMemObserver> marker = make<RecordingMemObserver>();
+    const ComPtr<RecordingStatusObserver> status = make<RecordingStatusObserver>();
+    link->addMemObserver(param::FxCompDrive, 0, drive.get());
+    link->addMemObserver(param::FxCompRatio, 0, marker.get());
+    ASSERT_EQ(S_OK, service->addStatusObserver(status.get()));
+    ASSERT_EQ(S_OK, link->setValue(param::FxCompDrive, 0, kSent, 0, 0, true));
+    ASSERT_TRUE(drive->calls.waitFor(1));
 
-        const auto report = [&](uint16_t param, int32_t reported) {
-            Bytes message;
-            const ParamChangeCommand panel{param, 0, reported, 0};
-            SysExEncoder::build(ModelCommand::ParamChange, &panel, 0, message);
-            ASSERT_EQ(S_OK, component.port->deliver(message));
-        };
-        report(param::FxCompDrive, kPanel);
-        report(param::FxCompRatio, 60); // read after the crossing report, and taken as it comes
-        ASSERT_TRUE(marker->calls.waitFor(1));
-        EXPECT_EQ(kSent, value(param::FxCompDrive)) << "the report waits for the device's memory";
-        const ParamChangeCommand sent{param::FxCompDrive, 0, kSent, 0};
-        const std::vector<Bytes> asked = {messageOf(ModelCommand::ParamChange, &sent),
-                                          messageOf(ModelCommand::DumpRequest3)};
-        EXPECT_EQ(asked, sentMessages());
+    const auto report = [&](uint16_t param, int32_t reported) {
+        Bytes message;
+        const ParamChangeCommand panel{param, 0, reported, 0};
+        SysExEncoder::build(ModelCommand::ParamChange, &panel, 0, message);
+        ASSERT_EQ(S_OK, component.port->deliver(message));
+    };
+    report(param::FxCompDrive, kPanel);
+    report(param::FxCompRatio, 60); // read after the crossing report, and taken as it comes
+    ASSERT_TRUE(marker->calls.waitFor(1));
+    EXPECT_EQ(kSent, value(param::FxCompDrive)) << "the report waits for the device's value";
+    const ParamChangeCommand sent{param::FxCompDrive, 0, kSent, 0};
+    const ParamChangeCommand read{param::FxCompDrive, 0, 0, 0};
+    const std::vector<Bytes> asked = {messageOf(ModelCommand::ParamChange, &sent),
+                                      messageOf(ModelCommand::ParamRequest, &read),
+                                      messageOf(ModelCommand::VersionRequest)};
+    EXPECT_EQ(asked, sentMessages()) << "only the value is asked for";
 
-        std::array<uint8_t, kImageSize> deviceImage;
-        fillDefaultImage(deviceImage.data());
-        MemoryModel device(deviceImage.data());
-        ASSERT_TRUE(succeeded(device.write(param::FxCompDrive, 0, 0, c.deviceHolds, 0, writeoption::All)));
-        ASSERT_TRUE(succeeded(device.write(param::FxCompRatio, 0, 0, 60, 0, writeoption::All)));
-        Bytes all(SceneChunk::size(kCurrentSceneList));
-        ASSERT_EQ(ChunkResult::Ok, SceneChunk::write(device, all, "All", kCurrentSceneList));
-        Bytes dump;
-        BulkWriter::build(all.data(), all.size(), 3, dump);
-        ASSERT_EQ(S_OK, component.port->deliver(dump));
-        // A later report of the panel's, with nothing of ours to cross, is taken as it comes.
-        report(param::FxCompRatio, 61);
-        ASSERT_TRUE(marker->calls.waitFor(2));
-        EXPECT_EQ(c.deviceHolds, value(param::FxCompDrive));
-        std::vector<int32_t> heard;
-        for (const MemCall& call : drive->calls.calls())
-            heard.push_back(call.value);
-        const std::vector<int32_t> expected =
-            c.deviceHolds == kSent ? std::vector<int32_t>{kSent} : std::vector<int32_t>{kSent, kPanel};
-        EXPECT_EQ(expected, heard) << "the panel's value heard only where the device holds it";
-        report(param::FxCompDrive, 50);
-        report(param::FxCompRatio, 62);
-        ASSERT_TRUE(marker->calls.waitFor(3));
-        EXPECT_EQ(50, value(param::FxCompDrive)) << "nothing of ours left to cross";
-        EXPECT_EQ(asked, sentMessages()) << "the device was asked once";
-        link->removeMemObserver(param::FxCompDrive, 0, drive.get());
-        link->removeMemObserver(param::FxCompRatio, 0, marker.get());
-    }
+    // A report the panel sent before the device read the request, the device's reply to the read,
+    // then its reply to the version request.
+    report(param::FxCompDrive, 77);
+    report(param::FxCompDrive, deviceHolds);
+    EXPECT_EQ(kSent, value(param::FxCompDrive)) << "not taken before the read is known answered";
+    namespace wire = lx62::protocol::sysex;
+    const std::array<wire::VersionField, wire::version::kFieldCount> fields{};
+    ASSERT_EQ(S_OK, component.port->deliver(wire::versionReply(fields)));
+    // A later report of the panel's, with nothing of ours to cross, is taken as it comes.
+    report(param::FxCompRatio, 61);
+    ASSERT_TRUE(marker->calls.waitFor(2));
+    EXPECT_EQ(deviceHolds, value(param::FxCompDrive));
+    std::vector<int32_t> heard;
+    for (const MemCall& call : drive->calls.calls())
+        heard.push_back(call.value);
+    const std::vector<int32_t> expected =
+        deviceHolds == kSent ? std::vector<int32_t>{kSent} : std::vector<int32_t>{kSent, kPanel};
+    EXPECT_EQ(expected, heard) << "the panel's value heard only where the device holds it";
+    EXPECT_FALSE(status->calls.waitForMatches(
+        [](const StatusCall& call) { return call.kind == static_cast<uint32_t>(StatusKind::VersionInfo); }, 1,
+        std::chrono::milliseconds(0)))
+        << "the server's own version reply reached a client";
+    report(param::FxCompDrive, 50);
+    report(param::FxCompRatio, 62);
+    ASSERT_TRUE(marker->calls.waitFor(3));
+    EXPECT_EQ(50, value(param::FxCompDrive)) << "nothing of ours left to cross";
+    EXPECT_EQ(asked, sentMessages()) << "the device was asked once";
+    service->removeStatusObserver(status.get());
+    link->removeMemObserver(param::FxCompDrive, 0, drive.get());
+    link->removeMemObserver(param::FxCompRatio, 0, marker.get());
 }
 
 INSTANTIATE_TEST_SUITE_P(WhatTheDeviceTookLast, CrossingParmlink, ::testing::Bool(),

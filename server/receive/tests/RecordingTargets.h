@@ -91,7 +91,7 @@ class RecordingDumps final : public DeviceDumps
 {
 public:
     explicit RecordingDumps(CallLog& log, bool holdFirst = false) : log_(log), holding_(holdFirst) {}
-    bool queueRequest(uint32_t, uint32_t, const std::function<bool()>& queue) override { return queue(); }
+    bool queueRequest(const Request&, uint32_t, const std::function<bool()>& queue) override { return queue(); }
     void take(uint32_t address, std::span<const uint8_t> chunk, uint32_t session) override
     {
         ReceivedCall call{"dump"};
@@ -107,6 +107,9 @@ public:
     {
         log_.add(reportCall(param, element, value, index, flags, session));
     }
+    bool takeVersionReply(uint32_t) override { return false; }
+    bool awaitsAnswer() override { return false; }
+    void giveUpUnanswered() override {}
     void release()
     {
         {
