@@ -1,8 +1,6 @@
 #include "mixer/app/shell/MainWindow.h"
 
 #include "mixer/app/binding/AppEvents.h"
-#include "mixer/app/binding/ComboBoxController.h"
-#include "mixer/app/binding/PushButtonController.h"
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/neighbours/SceneMemory.h"
@@ -102,20 +100,11 @@ HRESULT MainWindow::deviceComponentResult() const
 QList<QRect> MainWindow::keptClear() const
 {
     QList<QRect> controls;
-    const auto onScreen = [&](const QWidget* control) {
-        controls.append(QRect(control->mapToGlobal(QPoint(0, 0)), control->size()));
-    };
     OutputUnit* output = m_areaManager->dawMasterArea()->outputUnit();
     for (int index = 0; index < OutputUnit::kTabCount; ++index) {
-        onScreen(output->tab(index));
+        const QWidget* tab = output->tab(index);
+        controls.append(QRect(tab->mapToGlobal(QPoint(0, 0)), tab->size()));
     }
-    // Where no place leaves the whole tool bar free, its end that closes, minimises, opens files
-    // and recalls scenes stays free before the view buttons.
-    const ToolArea* tools = m_areaManager->toolArea();
-    onScreen(tools->closeButton());
-    onScreen(tools->minimizeButton());
-    onScreen(tools->fileButton());
-    onScreen(tools->sceneList());
     return controls;
 }
 

@@ -55,8 +55,7 @@ public:
     bool hasDeviceComponent() const;
     // What creating the component answered (see SetupData::componentResult).
     HRESULT deviceComponentResult() const;
-    // IKeptClear: the output selector (MIX 1, MIX 2); the tool bar's close, minimise, file menu and
-    // scene list.
+    // IKeptClear: the output selector (MIX 1, MIX 2).
     QList<QRect> keptClear() const override;
 
     // The name prefix of the hand-over objects: LX62_HANDOVER_PREFIX when set (tests), else the
