@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes screenshots under Xvfb, running on the emulated device: the mixer application's mixer,
-# setup and about views with the device plugged and unplugged, an effect window of each kind
+# setup and about views with the device plugged and unplugged, its file menu and a question box
+# under a Japanese locale, an effect window of each kind
 # (channel strip, guitar amp, reverb) with the project's panels, and its update, scene store and
 # scene import dialogs; the stand-in brand host's hardware setup window (settings and reverb
 # pages), input panes (a mono input and the pair 5/6), its message box telling the person a
@@ -48,7 +49,7 @@ step "building the picture-taking tests in $build" \
     mixer_app_scene_dialogs lx62_dawhost_screens_test lx62_dawhost_editor_window_test \
     lx62_channelstrip_browser_test lx62_reverb_editor_test lx62_guitaramp_editors_test \
     lx62_guitaramp_brand_host_test
-for test in mixer_app_screenshot mixer_update_screenshot mixer_app_scene_dialogs lx62_dawhost_screens_test \
+for test in mixer_app_screenshot mixer_app_screenshot_japanese mixer_update_screenshot mixer_app_scene_dialogs lx62_dawhost_screens_test \
     lx62_dawhost_x11_test lx62_dawhost_editor_window_test lx62_dawhost_editor_window_x11_test \
     lx62_channelstrip_browser_test lx62_reverb_editor_test lx62_reverb_editor_x11_test; do
     step "drawing the pictures of $test" ctest --test-dir "$build" --output-on-failure -R "^$test\$"
@@ -67,6 +68,8 @@ for kind in channel-strip guitar-amp reverb; do
     pictures+=("effect-window-$kind.png")
 done
 pictures+=(update-dialog.png scene-store.png scene-import.png)
+# Under a Japanese locale: the file menu on the whole screen and a question box.
+pictures+=(panorel-lx62-ja-file-menu.png panorel-lx62-ja-message-box.png)
 # Captures of the whole X screen: a pop-up list open, and an effect window opened again after the
 # device was unplugged and plugged.
 pictures+=(screen-with-popup.png screen-replugged-effect-window.png)

@@ -3,6 +3,7 @@
 # what is missing; silent when everything is already there.
 # Not installed: a PDF viewer and the desktop's opener xdg-open, which the mixer's "?" button needs
 # to show the manual (sudo apt-get install xdg-utils evince); run.sh says when xdg-open is missing.
+# fonts-ipafont-gothic gives the Japanese texts of the mixer their glyphs.
 set -euo pipefail
 
 packages=(
@@ -13,7 +14,7 @@ packages=(
     qt6-translations-l10n libgl-dev
     libcairo2-dev libfontconfig-dev libfreetype-dev libx11-dev libxcb1-dev libxtst-dev
     zlib1g-dev libminizip-dev libcurl4-openssl-dev libsodium-dev libsndfile1-dev
-    fonts-liberation2 fonts-dejavu locales-all xvfb xauth x11-apps openbox
+    fonts-liberation2 fonts-dejavu fonts-ipafont-gothic locales-all xvfb xauth x11-apps openbox
 )
 
 missing=()

@@ -23,10 +23,11 @@
 
 namespace {
 
-QString formText(const char* text)
+// The dialog form's texts, translated in the form's own context.
+struct ConfirmUpdateDialog
 {
-    return QCoreApplication::translate("ConfirmUpdateDialog", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(ConfirmUpdateDialog)
+};
 
 } // namespace
 
@@ -64,12 +65,12 @@ void ConfirmUpdateDlg::setupUi()
     setWindowModality(Qt::ApplicationModal);
     resize(763, 326);
     setSizeGripEnabled(true);
-    setWindowTitle(formText("Confirm Update"));
+    setWindowTitle(ConfirmUpdateDialog::tr("Confirm Update"));
 
     m_gridLayout = new QGridLayout(this);
     m_gridLayout->setObjectName(QStringLiteral("gridLayout"));
 
-    m_labelFound = new QLabel(formText("Found new version !"), this);
+    m_labelFound = new QLabel(ConfirmUpdateDialog::tr("Found new version !"), this);
     m_labelFound->setObjectName(QStringLiteral("label_found"));
     QFont found = m_labelFound->font();
     found.setPointSize(12);
@@ -92,13 +93,15 @@ void ConfirmUpdateDlg::setupUi()
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column) { if (column == kRemarks) fitRemarks(); });
     m_table->verticalHeader()->setVisible(false);
-    m_table->setHorizontalHeaderLabels({formText("Download"), formText("Update"), formText("Name"),
-                                        formText("Version"), formText("Release Notes"), formText("Remarks")});
+    m_table->setHorizontalHeaderLabels(
+        {ConfirmUpdateDialog::tr("Download"), ConfirmUpdateDialog::tr("Update"),
+         ConfirmUpdateDialog::tr("Name"), ConfirmUpdateDialog::tr("Version"),
+         ConfirmUpdateDialog::tr("Release Notes"), ConfirmUpdateDialog::tr("Remarks")});
     m_table->setColumnWidth(kName, 150);
     m_table->setColumnWidth(kReleaseNotes, 150);
     m_gridLayout->addWidget(m_table, 1, 0, 1, 3);
 
-    m_labelToDownload = new QLabel(formText("Download to"), this);
+    m_labelToDownload = new QLabel(ConfirmUpdateDialog::tr("Download to"), this);
     m_labelToDownload->setObjectName(QStringLiteral("label_to_download"));
     m_gridLayout->addWidget(m_labelToDownload, 2, 0, 1, 1);
 
@@ -108,7 +111,7 @@ void ConfirmUpdateDlg::setupUi()
     m_lineEditDownload->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_gridLayout->addWidget(m_lineEditDownload, 3, 0, 1, 2);
 
-    m_pushButtonBrowse = new QPushButton(formText("Browse..."), this);
+    m_pushButtonBrowse = new QPushButton(ConfirmUpdateDialog::tr("Browse..."), this);
     m_pushButtonBrowse->setObjectName(QStringLiteral("pushButton_browse"));
     m_gridLayout->addWidget(m_pushButtonBrowse, 3, 2, 1, 1);
 
@@ -117,16 +120,16 @@ void ConfirmUpdateDlg::setupUi()
     m_labelWarning->setTextFormat(Qt::PlainText);
     m_labelWarning->setWordWrap(true);
     m_labelWarning->setText(
-        formText("Before updating, refer to the release notes to check that your computer "
-                 "satisfies the system requirements. "));
+        ConfirmUpdateDialog::tr("Before updating, refer to the release notes to check that your computer "
+                                "satisfies the system requirements. "));
     m_gridLayout->addWidget(m_labelWarning, 4, 0, 1, 2);
 
     m_horizontalLayout = new QHBoxLayout;
     m_horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_pushButtonStart = new QPushButton(formText("Start"), this);
+    m_pushButtonStart = new QPushButton(ConfirmUpdateDialog::tr("Start"), this);
     m_pushButtonStart->setObjectName(QStringLiteral("pushButton_start"));
     m_pushButtonStart->setDefault(true);
-    m_pushButtonCancel = new QPushButton(formText("Cancel"), this);
+    m_pushButtonCancel = new QPushButton(ConfirmUpdateDialog::tr("Cancel"), this);
     m_pushButtonCancel->setObjectName(QStringLiteral("pushButton_cancel"));
     m_horizontalLayout->addWidget(m_pushButtonStart);
     m_horizontalLayout->addWidget(m_pushButtonCancel);

@@ -52,23 +52,23 @@ bool PanelLayout::hasParam(uint16_t param) const
 
 PanelLayout channelStripLayout()
 {
-    return {
-        QStringLiteral("VELORA"),
-        QStringLiteral("CHANNEL STRIP"),
-        0x109bbe,
-        // The threshold offset in the strip's own dB; the make-up is the share of the gain reduction
-        // given back (0 none, 1 all), no gain of its own.
-        {{"COMPRESSOR",
-          {bypass(p::FxCompBypass, "ON"), knob(p::FxCompDrive), knob(p::FxCompThreshOfst, "THRESH", "dB"),
-           knob(p::FxCompRatio), knob(p::FxCompKnee), knob(p::FxCompAttack),
-           knob(p::FxCompRelease), knob(p::FxCompMakeupOfst, "MAKE-UP")}},
-         {"SIDE CHAIN", {knob(p::FxCompScFreq), knob(p::FxCompScGain), knob(p::FxCompScQual)}},
-         // Morphing moves the compressor and the equaliser alike: a place of its own.
-         {"MORPH", {knob(p::FxMorphValue)}, PanelSection::Placement::BesidePrevious},
-         {"EQUALIZER",
-          {bypass(p::FxEqBypass, "ON"), knob(p::FxEqLsvFreq), knob(p::FxEqLsvGain),
-           knob(p::FxEqMidFreq), knob(p::FxEqMidGain), knob(p::FxEqMidQual),
-           knob(p::FxEqHsvFreq), knob(p::FxEqHsvGain), knob(p::FxEqPeqGain)}}}};
+    return {QStringLiteral("VELORA"),
+            QStringLiteral("CHANNEL STRIP"),
+            0x109bbe,
+            // The plug-in's editor read left to right and top to bottom: its compressor column, then
+            // its Drive; the threshold offset (in the strip's own dB) and the make-up (the share of the
+            // gain reduction given back, 0 none, 1 all) have no control there and come last.
+            {{"COMPRESSOR",
+              {bypass(p::FxCompBypass, "ON"), knob(p::FxCompAttack), knob(p::FxCompRelease),
+               knob(p::FxCompRatio), knob(p::FxCompKnee), knob(p::FxCompDrive),
+               knob(p::FxCompThreshOfst, "THRESH", "dB"), knob(p::FxCompMakeupOfst, "MAKE-UP")}},
+             {"SIDE CHAIN", {knob(p::FxCompScQual), knob(p::FxCompScFreq), knob(p::FxCompScGain)}},
+             // Morphing moves the compressor and the equaliser alike: a place of its own.
+             {"MORPH", {knob(p::FxMorphValue)}, PanelSection::Placement::BesidePrevious},
+             {"EQUALIZER",
+              {bypass(p::FxEqBypass, "ON"), knob(p::FxEqLsvFreq), knob(p::FxEqLsvGain), knob(p::FxEqMidQual),
+               knob(p::FxEqMidFreq), knob(p::FxEqMidGain), knob(p::FxEqHsvFreq), knob(p::FxEqHsvGain),
+               knob(p::FxEqPeqGain)}}}};
 }
 
 // Each model's knobs in the order its plug-in's editor shows them, left to right.
@@ -145,16 +145,16 @@ PanelLayout sonarisLayout(int reverbType)
     return {QStringLiteral("SONARIS"),
             QString::fromLatin1(kTypes[reverbType]),
             0x8a5fd0,
+            // The plug-in's PARAMETERS box, column by column; its Mix has no control there.
             {{"REVERB",
-              {bypass(p::FxRevBypass, "ON"), knob(p::FxRevTime), knob(p::FxRevRoomSize),
-               knob(p::FxRevIniDly), knob(p::FxRevDiff), knob(p::FxRevDecay),
-               knob(p::FxRevBal)}},
+              {bypass(p::FxRevBypass, "ON"), knob(p::FxRevTime), knob(p::FxRevIniDly), knob(p::FxRevDecay),
+               knob(p::FxRevRoomSize), knob(p::FxRevDiff), knob(p::FxRevBal)}},
              {"TONE",
-              {knob(p::FxRevHpf), knob(p::FxRevLpf), knob(p::FxRevLowFreq),
-               knob(p::FxRevLowRatio), knob(p::FxRevHighRatio)}},
+              {knob(p::FxRevHpf), knob(p::FxRevLpf), knob(p::FxRevHighRatio), knob(p::FxRevLowRatio),
+               knob(p::FxRevLowFreq)}},
              {"RETURN",
-              {onOff(p::FxRevMixBus1Onf, "MIX 1"), knob(p::FxRevBus1Level, "LEVEL 1"),
-               onOff(p::FxRevMixBus2Onf, "MIX 2"), knob(p::FxRevBus2Level, "LEVEL 2")}}}};
+              {onOff(p::FxRevMixBus1Onf, "MIX 1"), knob(p::FxRevBus1Level, "LEVEL 1", "dB"),
+               onOff(p::FxRevMixBus2Onf, "MIX 2"), knob(p::FxRevBus2Level, "LEVEL 2", "dB")}}}};
 }
 
 } // namespace lx62::fxpanels

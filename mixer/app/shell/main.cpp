@@ -2,6 +2,7 @@
 // its scene path to the running one and ends.
 #include "mixer/app/effects/EffectWindow.h"
 #include "mixer/app/shell/ComponentDiagnosis.h"
+#include "mixer/app/shell/JapaneseTexts.h"
 #include "mixer/app/shell/MainWindow.h"
 #include "mixer/app/shell/SceneNameSender.h"
 #include "mixer/app/shell/ShellTrace.h"
@@ -16,9 +17,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 #include <cstdio>
@@ -32,26 +30,6 @@ int handOverToRunningInstance(int argc, char** argv)
     SceneNameSender sender;
     application.exec();
     return 0;
-}
-
-void installJapaneseTranslations(QTranslator& qtTranslator, QTranslator& appTranslator)
-{
-    if (QLocale::system().language() != QLocale::Japanese) {
-        return;
-    }
-    // Qt's own texts come from the system's Qt translations, the application's from its resources.
-    if (qtTranslator.load(QStringLiteral("qt_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(&qtTranslator);
-    }
-    if (appTranslator.load(QStringLiteral(":/tr_ja.qm"))) {
-        QCoreApplication::installTranslator(&appTranslator);
-    }
-    if (QFontDatabase::families().contains(QStringLiteral("Yu Gothic UI")) &&
-        QApplication::font().family() == QStringLiteral("MS UI Gothic")) {
-        QFont font = QApplication::font();
-        font.setFamily(QStringLiteral("Yu Gothic UI"));
-        QApplication::setFont(font);
-    }
 }
 
 // Qt's shared-memory window images make each repaint wait for a round trip to the X server (to

@@ -350,10 +350,14 @@ TEST_F(EffectWindowOnDevice, EveryKnobReadsItsValueInThePluginsUnitAndOrder)
         {p::GtrFxLeadOutput, 80, "-8.0dB"}, // 40 log10(80 / 127)
     };
     // Row by row, left to right, as each plug-in's editor places them (the cabinet has no plug-in
-    // knob and follows); the strip's side chain and morph under the plug-in's parameter names.
+    // knob and follows); the strip's side chain and morph under the plug-in's parameter names. The
+    // strip's editor: its compressor column (Attack, Release, Ratio, Knee), Drive beside it, the side
+    // chain's Q, F, G from the top, the equaliser's bands from the left with the mid's Q on top; the
+    // threshold and make-up, which it has no knob for, come after its Drive.
     const std::vector<std::string> stripOrder{
-        "DRIVE", "THRESH", "RATIO", "KNEE", "ATTACK", "RELEASE", "MAKE-UP", "SIDE CHAIN F", "SIDE CHAIN G",
-        "SIDE CHAIN Q", "MORPH", "LOW F", "LOW G", "MID F", "MID G", "MID Q", "HIGH F", "HIGH G", "TOTAL GAIN"};
+        "ATTACK",       "RELEASE",      "RATIO",        "KNEE",   "DRIVE",     "THRESH", "MAKE-UP",
+        "SIDE CHAIN Q", "SIDE CHAIN F", "SIDE CHAIN G", "MORPH",  "LOW F",     "LOW G",  "MID Q",
+        "MID F",        "MID G",        "HIGH F",       "HIGH G", "TOTAL GAIN"};
     const std::vector<std::vector<std::string>> ampOrders{
         {"CHORUS", "SPEED", "DEPTH", "VOLUME", "DISTORTION", "TREBLE", "MIDDLE", "BASS", "PRESENCE", "BLEND",
          "OUTPUT", "SPEAKER", "AIR", "MIC"},
@@ -404,6 +408,30 @@ TEST_F(EffectWindowOnDevice, EveryKnobReadsItsValueInThePluginsUnitAndOrder)
                 << "the lead amp's window";
         }
     }
+
+    // The reverb's knobs in its plug-in's PARAMETERS box, column by column (its Mix, which the box
+    // leaves out, closes the row), the returns after them, each level read in dB.
+    const std::vector<ShownValue> reverbLevels{
+        {p::FxRevBus1Level, 103, "0.00dB"},
+        {p::FxRevBus2Level, 80, "-5.75dB"},
+    };
+    for (const ShownValue& row : reverbLevels) {
+        deviceSet(row.param, 0, row.value);
+        ASSERT_TRUE(linkHolds(row.param, 0, row.value)) << lx62::protocol::kParamTable[row.param].name;
+    }
+    master = std::make_unique<MasterEffectManager>(hub.get());
+    master->setWindowFactory(&EffectWindow::create);
+    master->setWindowState(8, 2);
+    auto* reverb = dynamic_cast<EffectWindow*>(master->window());
+    ASSERT_TRUE(reverb != nullptr && reverb->currentEditor() != nullptr);
+    EXPECT_EQ(lx62::mixer::testing::knobNamesInReadingOrder(reverb->currentEditor()),
+              (std::vector<std::string>{"REVERB TIME", "INITIAL DELAY", "DECAY", "ROOM SIZE", "DIFFUSION",
+                                        "MIX", "HPF", "LPF", "HIGH RATIO", "LOW RATIO", "LOW FREQ", "LEVEL 1",
+                                        "LEVEL 2"}));
+    EXPECT_EQ(lx62::mixer::testing::fieldsUnlike(reverb->currentEditor(), fieldTexts(reverbLevels),
+                                                 [&](uint16_t id) { return deviceValue(id, 0); }),
+              std::vector<std::string>{})
+        << "the reverb window";
 }
 
 // The reverb's low ratio runs on past 1.0 to 1.4: the device's 11 to 14 show as their tenths in the

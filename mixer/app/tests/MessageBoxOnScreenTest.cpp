@@ -5,6 +5,7 @@
 
 #include "testsupport/ShownOnScreen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
 #include <QGuiApplication>
@@ -87,11 +88,21 @@ TEST(MessageBoxOnScreen, IsDarkAndFixedSizeAsTheServerHoldsIt)
                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     QMessageBox other(QMessageBox::Warning, QStringLiteral("Panorel LX62"), QStringLiteral("The update failed."),
                       QMessageBox::Ok, nullptr, Qt::Dialog);
+    // The widget kit puts its stock pictures on the buttons as it makes them (on an X desktop, balls
+    // on Yes and No); shown with the look, the buttons carry words only, as every other button of
+    // the program.
+    const auto pictured = [](const QMessageBox& box) {
+        const QList<QAbstractButton*> buttons = box.buttons();
+        return std::count_if(buttons.begin(), buttons.end(),
+                             [](const QAbstractButton* button) { return !button->icon().isNull(); });
+    };
+    EXPECT_GT(pictured(own), 0) << "the kit puts no pictures on buttons here: the check below proves nothing";
     for (QMessageBox* box : {static_cast<QMessageBox*>(&own), &other}) {
         SCOPED_TRACE(box->text().toStdString());
         box->show();
         QImage shot;
         ASSERT_TRUE(lx62::testing::grabWhenDrawn(*box, shot));
+        EXPECT_EQ(pictured(*box), 0) << "buttons with the kit's pictures";
         // The box's own background, a corner away from its icon, text and buttons.
         EXPECT_LT(QColor(shot.pixel(2, 2)).lightness(), 80);
 

@@ -19,12 +19,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -235,6 +239,24 @@ TEST_F(SceneDialogs, FailedStoreSendsNothingButStillRefreshesAndCloses)
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
 }
 
+namespace {
+
+// How far apart two colours read, as the accessibility guidelines measure it: 1 (none) to 21.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
 TEST_F(SceneDialogs, ImportStagesTheLastChoicePerMemoryAndOkAppliesOnlyThat)
 {
     ASSERT_TRUE(scenes().storeScene(1, QStringLiteral("Mine 1")));
@@ -249,6 +271,14 @@ TEST_F(SceneDialogs, ImportStagesTheLastChoicePerMemoryAndOkAppliesOnlyThat)
     EXPECT_EQ(dialog->fileList()->currentIndex(), 0);
     EXPECT_EQ(dialog->memoryList()->currentIndex(), 6) << "the current scene";
     EXPECT_EQ(dialog->memoryList()->item(6)->textColor, QColor(0, 128, 0));
+    // Selected, the current scene's green and the others' white read clearly on the selection.
+    const QImage items(QStringLiteral(":/images/lx_back_textbox.png"));
+    const QColor selection = items.pixelColor(items.width() / 2, items.height() * 3 / 4);
+    for (const QColor& ink :
+         {dialog->memoryList()->item(6)->highlightTextColor, dialog->memoryList()->highlightTextColor}) {
+        EXPECT_GE(contrast(ink, selection), 4.5)
+            << ink.name().toStdString() << " on " << selection.name().toStdString();
+    }
     EXPECT_FALSE(dialog->okButton()->isEnabled());
 
     click(dialog->fileList(), row(1));

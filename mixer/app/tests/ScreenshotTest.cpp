@@ -1,24 +1,25 @@
 // A screenshot of the main window as the X server shows it (under Xvfb), running on the emulated
 // device through the real components, saved as a PNG for a person to look at.
 #include "StartedWindow.h"
+#include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/DialController.h"
 #include "mixer/app/binding/FaderController.h"
+#include "mixer/app/binding/PopupMenuBoxController2.h"
+#include "mixer/app/binding/PushButtonController.h"
 #include "mixer/app/binding/SetupData.h"
+#include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/effects/EffectWindow.h"
 #include "mixer/app/shell/AreaManager.h"
+#include "mixer/app/shell/JapaneseTexts.h"
 #include "mixer/app/shell/MainWindow.h"
 #include "mixer/app/views/AboutView.h"
-#include "mixer/app/views/ToolArea.h"
-#include "mixer/app/binding/PushButtonController.h"
-#include "mixer/app/binding/ToggleButtonController.h"
-#include "mixer/app/binding/ComboBoxController.h"
-#include "mixer/app/widgets/IgnoreMouseWidget.h"
-#include <QLabel>
 #include "mixer/app/views/ChStrip.h"
-#include "mixer/app/views/MixerArea.h"
 #include "mixer/app/views/EffectModule.h"
-#include "mixer/app/binding/PopupMenuBoxController2.h"
+#include "mixer/app/views/MixerArea.h"
+#include "mixer/app/views/ToolArea.h"
+#include "mixer/app/widgets/IgnoreMouseWidget.h"
 #include "mixer/app/widgets/MenuBox.h"
+#include "mixer/app/widgets/MyMessageBox.h"
 #include "mixer/scenes/effects/EffectManager.h"
 #include "mixer/scenes/effects/IEffectHub.h"
 #include "mixer/scenes/effects/MasterEffectManager.h"
@@ -29,14 +30,24 @@
 #include "standins/device/tests/DeviceProcess.h"
 #include "testsupport/ShownOnScreen.h"
 #include "testsupport/TestFolders.h"
+#include <QLabel>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QTextLayout>
+#include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -306,9 +317,99 @@ TEST_F(MainWindowOnTheDevice, ScreenshotsOfEachKindOfEffectWindow)
     }
 }
 
+namespace {
+
+// The texts of `text` that the font (with the fonts the system falls back on) has no glyph for:
+// those a person would see as empty boxes.
+QString withoutGlyphs(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QString missing;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        for (const quint32 glyph : run.glyphIndexes()) {
+            if (glyph == 0) {
+                missing = text;
+            }
+        }
+    }
+    return missing;
+}
+
+} // namespace
+
+// Under a Japanese locale (LANG=ja_JP.UTF-8) the program speaks Japanese: its file menu and a
+// question box, each in Japanese glyphs of a font the system has (not the empty boxes of a missing
+// one), saved as pictures.
+TEST_F(MainWindowOnTheDevice, ScreenshotsUnderAJapaneseLocale)
+{
+    ASSERT_EQ(QLocale::system().language(), QLocale::Japanese) << "run with LANG=ja_JP.UTF-8";
+    ASSERT_FALSE(QFontDatabase::families(QFontDatabase::Japanese).isEmpty())
+        << "no font has Japanese glyphs: scripts/setup.sh installs fonts-ipafont-gothic";
+    QTranslator qtTexts;
+    QTranslator ownTexts;
+    installJapaneseTranslations(qtTexts, ownTexts);
+    ASSERT_FALSE(ownTexts.isEmpty()) << "the Japanese translation was not installed";
+    ASSERT_NO_FATAL_FAILURE(startDevice("screenshot-ja"));
+    const QString folder = QString::fromStdString(lx62::testing::screenshotFolder().string());
+    QDir().mkpath(folder);
+    MainWindow window;
+    ASSERT_NO_FATAL_FAILURE(showConnected(window));
+    ToolArea* tools = window.areaManager()->toolArea();
+
+    // The file menu, as the File button opens it, on the whole screen.
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 5000));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QImage drawn;
+        EXPECT_TRUE(lx62::testing::grabWhenDrawn(*menu, drawn)) << "the menu is not drawn";
+        const QString path = folder + QStringLiteral("/panorel-lx62-ja-file-menu.png");
+        EXPECT_TRUE(window.screen()->grabWindow(0).save(path));
+        std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                entries << action->text();
+                EXPECT_EQ(withoutGlyphs(action->text(), menu->font()), QString());
+            }
+        }
+        menu->close();
+    });
+    QTest::mouseClick(tools->fileButton(), Qt::LeftButton, Qt::NoModifier,
+                      tools->fileButton()->rect().center());
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("開く(&O)"), QStringLiteral("保存(&S)"),
+                                    QStringLiteral("シーンのインポート(&I)"),
+                                    QStringLiteral("すべてのシーンを初期化(&A)")}));
+
+    // The question before every scene is emptied, as the menu's last entry asks it; answered No.
+    QString asked;
+    MyMessageBox::setExecHook([&](MyMessageBox& box) {
+        box.show();
+        QImage drawn;
+        EXPECT_TRUE(lx62::testing::grabWhenDrawn(box, drawn)) << "the box is not drawn";
+        const QString path = folder + QStringLiteral("/panorel-lx62-ja-message-box.png");
+        EXPECT_TRUE(drawn.save(path));
+        std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
+        asked = box.text();
+        EXPECT_EQ(withoutGlyphs(box.text(), box.font()), QString());
+        for (const QAbstractButton* button : box.buttons()) {
+            EXPECT_EQ(withoutGlyphs(button->text(), button->font()), QString());
+        }
+        box.hide();
+        return int(QMessageBox::No);
+    });
+    QMetaObject::invokeMethod(tools, "slotInitializeScene");
+    MyMessageBox::setExecHook({});
+    EXPECT_EQ(asked, QStringLiteral("すべてのシーンを初期化しますか?"));
+}
+
 int main(int argc, char** argv)
 {
     Q_INIT_RESOURCE(mixer_app_images);
+    Q_INIT_RESOURCE(mixer_app_translations);
     const lx62::testing::WorkFolder work("lx62-shot");
     lx62::testing::isolateUserFolders(work);
     QApplication application(argc, argv);

@@ -393,9 +393,9 @@ TEST_F(Strips, TheReverbTypeIsNotWrittenBeforeTheDeviceIsRead)
     }
 }
 
-// The reverb time reads in seconds as in the reverb plug-ins ("2.51s"); the return level, which no
-// plug-in edits, keeps the device's bare text.
-TEST_F(Strips, TheReverbTimeReadsInThePluginsUnit)
+// The reverb time reads in seconds as in the reverb plug-ins ("2.51s"); the return level in dB, as
+// the reverb window's LEVEL 1 and LEVEL 2.
+TEST_F(Strips, TheReverbTimeAndReturnReadInTheirUnits)
 {
     fake->setText(param::FxRevTime, 40, u"2.51");
     fake->setText(param::FxRevBus1Level, 90, u"-6.0");
@@ -404,7 +404,7 @@ TEST_F(Strips, TheReverbTimeReadsInThePluginsUnit)
     fake->deviceChange(param::FxRevBus1Level, 0, 90);
     settle();
     EXPECT_EQ(master.reverbTimeField()->shownText().toStdString(), "2.51s");
-    EXPECT_EQ(master.reverbReturnField()->shownText().toStdString(), "-6.0");
+    EXPECT_EQ(master.reverbReturnField()->shownText().toStdString(), "-6.0dB");
 }
 
 TEST_F(Strips, TheInsertPointFollowsTheChannelAndAnInsertedEffect)

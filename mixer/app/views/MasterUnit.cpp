@@ -144,7 +144,8 @@ void MasterUnit::bindMix(int mix)
     m_fader->bind(id(param::MasterMixBus1Level), 0, provider);
     bindField(m_levelField, id(param::MasterMixBus1Level), 0, provider);
     m_return->bind(id(param::FxRevBus1Level), 0, provider);
-    bindField(m_returnField, id(param::FxRevBus1Level), 0, provider);
+    // The return level in dB, as the reverb window reads it.
+    bindField(m_returnField, id(param::FxRevBus1Level), 0, provider, "dB");
     m_mute->bind(id(param::MasterMixBus1Onf), 0, provider);
     m_pan->bind(id(param::MasterMixBus1Bal), 0, provider);
     bindField(m_panField, id(param::MasterMixBus1Bal), 0, provider);

@@ -42,11 +42,12 @@ TextSliderController* makeField(QWidget* parent, const QRect& rect, const QColor
     return field;
 }
 
-void bindField(TextSliderController* field, uint16_t param, uint16_t element, ILXParmlink* provider)
+void bindField(TextSliderController* field, uint16_t param, uint16_t element, ILXParmlink* provider,
+               const char* unit)
 {
     // A value a plug-in edits reads in the plug-in's unit here too ("2.51s", not "2.51").
     const lx62::protocol::PluginParamName* named = lx62::protocol::pluginParamName(param);
-    field->setUnit(named != nullptr ? QString::fromLatin1(named->unit) : QString());
+    field->setUnit(QString::fromLatin1(named != nullptr ? named->unit : unit));
     field->bind(param, element, provider);
 }
 

@@ -29,7 +29,10 @@ DialController* makeDial(QWidget* parent, const QRect& rect, const QString& imag
 // text while disabled when greyedDisabled is set.
 TextSliderController* makeField(QWidget* parent, const QRect& rect, const QColor& background, int minimum,
                                 int maximum, bool greyedDisabled);
-void bindField(TextSliderController* field, uint16_t param, uint16_t element, ILXParmlink* provider);
+// Binds the field to the parameter; its number reads in the unit of the plug-in that edits the
+// parameter, else in `unit`.
+void bindField(TextSliderController* field, uint16_t param, uint16_t element, ILXParmlink* provider,
+               const char* unit = "");
 void connectField(TextSliderController* field, QObject* receiver, const char* slot);
 // The strip's name line: centred, grey, strip font.
 LabelController* makeNameLabel(QWidget* parent, const QRect& rect, const QString& text);

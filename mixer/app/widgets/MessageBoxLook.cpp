@@ -1,8 +1,11 @@
 #include "mixer/app/widgets/MessageBoxLook.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QIcon>
 #include <QMessageBox>
 #include <QObject>
 
@@ -75,11 +78,23 @@ protected:
     }
 };
 
+// The widget kit puts its stock pictures on the buttons of a box (balls on Yes and No, a cross
+// on Cancel) where the desktop asks for them; the program draws its own look and shows words only.
+void dropStockIcons(QWidget& dialog)
+{
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+        for (QAbstractButton* button : buttons->buttons()) {
+            button->setIcon(QIcon());
+        }
+    }
+}
+
 } // namespace
 
 void applyMessageBoxLook(QMessageBox& box)
 {
     box.setStyleSheet(QString::fromLatin1(kLook));
+    dropStockIcons(box);
     // Every box a fixed-size dialog, as the mixer's own: a box sizes itself to its text and tells
     // the window manager a smallest and largest size alike, which takes maximising and resizing off
     // its frame.
@@ -98,6 +113,7 @@ void applyDialogLook(QDialog& dialog)
         return;
     }
     dialog.setStyleSheet(QString::fromLatin1(kDialogLook));
+    dropStockIcons(dialog);
 }
 
 void giveDialogsTheApplicationLook(QApplication& application)
