@@ -2227,6 +2227,20 @@ protected:
         return text;
     }
 
+    // A table played on the editor as a test: its rows from the seed's device values, a line of what
+    // it did, and its failures with how to play them again.
+    void playTable(Table table, uint32_t seed)
+    {
+        LX62_SKIP_WITHOUT_X_SERVER();
+        ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
+        const Result result = runSession(seed, 0, {}, table);
+        std::cout << (table == Table::kKnobEnds ? "every knob of " : "every field of ") << GetParam().name << ": "
+                  << result.played.size() << " action(s), " << result.turnedByHand
+                  << " control(s) turned by hand, " << result.newEditors
+                  << " new editor(s) compared with the screen\n";
+        EXPECT_TRUE(result.failure.empty()) << replayText(seed, result, writeSession(seed, result));
+    }
+
     // The session written where the run keeps its files (a failed run's are kept), to play again.
     std::filesystem::path writeSession(uint32_t seed, const Result& result) const
     {
@@ -2358,15 +2372,7 @@ class EveryKnob : public PersonSession
 
 TEST_P(EveryKnob, DraggedPastEachEndTheDeviceHostAndScreenAreAtThatEnd)
 {
-    LX62_SKIP_WITHOUT_X_SERVER();
-    ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
-    const SessionEditor& editor = GetParam();
-    constexpr uint32_t kSeed = 4000;
-    const Result result = runSession(kSeed, 0, {}, Table::kKnobEnds);
-    std::cout << "every knob of " << editor.name << ": " << result.played.size() << " drag(s), "
-              << result.turnedByHand << " control(s) turned by hand, " << result.newEditors
-              << " new editor(s) compared with the screen\n";
-    EXPECT_TRUE(result.failure.empty()) << replayText(kSeed, result, writeSession(kSeed, result));
+    playTable(Table::kKnobEnds, 4000);
 }
 
 // The brand host's editors beyond the person's sessions' own: the other amps and reverbs, each in
@@ -2409,14 +2415,7 @@ class EveryField : public PersonSession
 
 TEST_P(EveryField, TypedTheDeviceHoldsTheStepOfItsTextAndNothingElseChanged)
 {
-    LX62_SKIP_WITHOUT_X_SERVER();
-    ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
-    const SessionEditor& editor = GetParam();
-    constexpr uint32_t kSeed = 5000;
-    const Result result = runSession(kSeed, 0, {}, Table::kFields);
-    std::cout << "every field of " << editor.name << ": " << result.played.size() << " value(s) typed, "
-              << result.newEditors << " new editor(s) compared with the screen\n";
-    EXPECT_TRUE(result.failure.empty()) << replayText(kSeed, result, writeSession(kSeed, result));
+    playTable(Table::kFields, 5000);
 }
 
 // The editors whose fields take text: the strips' and the amps' (the reverb's are dragged only).
