@@ -1055,29 +1055,6 @@ public:
         return endHost();
     }
 
-    // One drag that turns the knob at `knob` wherever it stands: pressed a few pixels left of its
-    // middle and run 60 pixels up and right while its value (the device's, of the parameter the
-    // host's view finds there) lies in the lower half of its range, else down and left (as the
-    // person's first two actions: the same way in every knob mode).
-    Action dragThatTurns(const lx62::vst3host::session::Point& knob)
-    {
-        bool up = true;
-        if (const std::optional<uint32_t> id = parameterAt(knob)) {
-            if (const auto mapped = ids_.find(*id); mapped != ids_.end()) {
-                const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(mapped->second);
-                up = !d || 2 * device_.value(mapped->second, 0) < d->minimum + d->maximum;
-            }
-        }
-        constexpr int kDistance = 60;
-        Action a;
-        a.kind = Action::Kind::kDrag;
-        a.x = std::clamp(knob.x - 3, 0, width_ - 1);
-        a.y = std::clamp(knob.y + (up ? 2 : -2), 0, height_ - 1);
-        a.x2 = std::clamp(knob.x + (up ? 3 : -9), 0, width_ - 1);
-        a.y2 = std::clamp(knob.y + (up ? -kDistance : kDistance), 0, height_ - 1);
-        return a;
-    }
-
     // One drag pressed at `from` far past the end of its control's range, as its own gesture: along
     // `way` (the direction that raises the value: up and right for a knob in the linear knob mode)
     // to the screen's edge, or against it.
@@ -1157,6 +1134,9 @@ public:
     // control under its pointer): "-" where none, "" when the host gave no answer.
     std::vector<std::string> findTags(const std::vector<lx62::vst3host::session::Point>& points)
     {
+        if (points.empty()) {
+            return {};
+        }
         std::string list;
         for (const auto& p : points) {
             list += " " + std::to_string(origin_.x + p.x) + " " + std::to_string(origin_.y + p.y);
