@@ -2089,6 +2089,11 @@ protected:
             }
         };
         for (const auto& knob : tableKnobs(editor.family, editor.model)) {
+            // Not the strip's small knobs in the circular mode: their guide grows around the press
+            // while the turn begins, so no one straight drag turns them round from where it lands.
+            if (circular && !sectionSwitches(editor.family, knob).empty()) {
+                continue;
+            }
             dragPastBothEnds({knob, {1, -1}, std::nullopt});
         }
         if (editor.family == Family::kReverb) {
