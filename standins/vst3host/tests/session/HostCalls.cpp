@@ -1,5 +1,6 @@
 #include "standins/vst3host/tests/session/HostCalls.h"
 
+#include <cstdlib>
 #include <sstream>
 
 namespace lx62::vst3host::session {
@@ -59,6 +60,7 @@ void HostCalls::take(const std::string& line)
         double plain = 0.0;
         if (words >> normalized >> word >> plain && word == "plain") {
             performed_[id] = plain;
+            performedNormalized_[id] = std::strtod(normalized.c_str(), nullptr);
             performs_.emplace_back(id, plain);
             // A change reaches the host once: the same value again in the gesture is a repeat.
             if (const auto last = lastInGesture_.find(id); last != lastInGesture_.end() && last->second == normalized) {

@@ -37,6 +37,9 @@ public:
     std::vector<std::pair<uint32_t, double>> takePerforms();
     // The last performed plain value of each parameter.
     const std::map<uint32_t, double>& performed() const { return performed_; }
+    // The last performed normalized value of each parameter, as printed, since the last forget.
+    const std::map<uint32_t, double>& performedNormalized() const { return performedNormalized_; }
+    void forgetNormalized() { performedNormalized_.clear(); }
     // Every parameter's plain value as the controller holds it (empty without `--values`).
     const std::map<uint32_t, double>& shown() const { return shown_; }
     int count() const { return count_; }
@@ -47,6 +50,7 @@ private:
     // The gestures that began while the person did nothing, and when.
     std::map<uint32_t, Clock::time_point> begunWhileIdle_;
     std::map<uint32_t, double> performed_;
+    std::map<uint32_t, double> performedNormalized_;
     // The last normalized value performed in each open gesture, as printed.
     std::map<uint32_t, std::string> lastInGesture_;
     std::vector<std::pair<uint32_t, double>> performs_;

@@ -20,6 +20,7 @@
 #include "platform/kernel/tests/ChildProcess.h"
 #include "protocol/ParamIds.h"
 #include "protocol/ParamTable.h"
+#include "server/model/DisplayTable.h"
 #include "standins/device/tests/DeviceProcess.h"
 #include "standins/vst3host/tests/session/DeviceMaps.h"
 #include "standins/vst3host/tests/session/HostCalls.h"
@@ -197,6 +198,117 @@ std::vector<uint16_t> sectionSwitches(Family family, const lx62::vst3host::sessi
     return {param::FxEqBypass};
 }
 
+// The tables a session plays in place of a person's drawn actions.
+enum class Table
+{
+    kNone,
+    kKnobEnds, // every knob dragged past each end of its range
+    kFields,   // every value field typed into
+};
+
+// The way each reverb graph handle's track runs from its minimum to its maximum, by parameter: the
+// times' and the filters' handles along the time axis, the ratios' and Room Size's slanted up.
+lx62::vst3host::session::Point reverbHandleWay(uint32_t id)
+{
+    return id == 5 || id == 6 || id == 9 ? lx62::vst3host::session::Point{1, -1}
+                                         : lx62::vst3host::session::Point{1, 0};
+}
+
+// The reverb's zoom buttons, and the clicks from the span it opens with (4 s) to the longest (50 s).
+constexpr lx62::vst3host::session::Point kReverbZoomOut{492, 394};
+constexpr lx62::vst3host::session::Point kReverbZoomIn{509, 394};
+constexpr int kReverbZoomSteps = 4;
+
+// A text typed into a field and the device step it must give.
+struct TypedStep
+{
+    std::string text;
+    int32_t step;
+};
+
+// The number a text shows, if it is a plain one.
+std::optional<double> numberOfText(const std::string& number)
+{
+    char* end = nullptr;
+    const double value = std::strtod(number.c_str(), &end);
+    const bool plain =
+        !number.empty() && *end == '\0' && number.find_first_not_of("+-.0123456789") == std::string::npos;
+    return plain ? std::optional<double>(value) : std::nullopt;
+}
+
+// What a person types into the field of device parameter `deviceId`, now at `now`: the device's
+// own text of a step (unlike `now`), or, `between`, a number three quarters of the way from one
+// step's text to the next one's, whose step is that next one (both the nearest and the first at or
+// above it, the two rules the editors read numbers by). Each step's text is the device's display
+// table's (the server's texts the device shows), decimal where it has none.
+std::optional<TypedStep> typedStepFor(uint16_t deviceId, int32_t now, bool between)
+{
+    const lx62::protocol::ParamDescriptor& range = lx62::protocol::kParamTable[deviceId];
+    const lx62::server::DisplayTable* table = lx62::server::displayTableFor(deviceId);
+    const char* unit = table && table->appendUnit ? table->unit : nullptr;
+    // A step's text as the person types it: the unit left off.
+    const auto text = [&](int32_t step) -> std::string {
+        const char* entry = table ? table->entry(step) : nullptr;
+        std::string shown = entry ? entry : table ? "" : std::to_string(step);
+        if (unit && *unit && shown.ends_with(unit)) {
+            shown.resize(shown.size() - std::strlen(unit));
+        }
+        return shown;
+    };
+    // From a third of the range up (two thirds for a step's own text), the first that fits.
+    const int32_t span = range.maximum - range.minimum;
+    for (int32_t offset = 0; offset < span; ++offset) {
+        const int32_t step = range.minimum + (span * (between ? 1 : 2) / 3 + offset) % span;
+        const std::optional<double> value = numberOfText(text(step));
+        if (!value || step + (between ? 1 : 0) == now) {
+            continue;
+        }
+        if (!between) {
+            return TypedStep{text(step), step};
+        }
+        const std::optional<double> next = numberOfText(text(step + 1));
+        if (!next || *next == *value) {
+            continue;
+        }
+        // One decimal more than the step's text shows.
+        const std::string shown = text(step);
+        const size_t point = shown.find('.');
+        const int decimals =
+            1 + (point == std::string::npos ? 0 : static_cast<int>(shown.size() - point - 1));
+        char typed[32];
+        std::snprintf(typed, sizeof typed, "%.*f", decimals, *value + (*next - *value) * 3 / 4);
+        return TypedStep{typed, step + 1};
+    }
+    return std::nullopt;
+}
+
+// The editor's sections switched on on the device, so that none of its controls is greyed, and its
+// values off the ends of their ranges, so that a drag to either end changes each.
+void prepareForTables(DeviceProcess& device, const SessionEditor& editor)
+{
+    for (const auto& [id, deviceId] :
+         lx62::vst3host::session::deviceParameters(editor.family, editor.model)) {
+        const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(deviceId);
+        if (!d || d->paramKind() == lx62::protocol::ParamKind::BitField || d->maximum - d->minimum < 3) {
+            continue;
+        }
+        const int32_t value = device.value(deviceId, 0);
+        const int32_t inside = std::clamp(value, d->minimum + 1, d->maximum - 1);
+        if (inside != value) {
+            device.mustControl("set " + std::to_string(deviceId) + " 0 " + std::to_string(inside));
+        }
+    }
+    std::set<uint16_t> switches;
+    for (const auto& knob : knobs(editor.family, editor.model)) {
+        for (const uint16_t id : sectionSwitches(editor.family, knob)) {
+            switches.insert(id);
+        }
+    }
+    for (const uint16_t id : switches) {
+        device.mustControl("set " + std::to_string(id) + " 0 0");
+    }
+}
+
 // The panels a person opens over the editor, which a new editor shows closed: every editor's about
 // box (the whole window), the strip's morph-data browser.
 std::vector<ScreenCheck::Box> panels(Family family, int width, int height)
@@ -236,42 +348,6 @@ constexpr int kInput5 = 4;
 constexpr uint16_t kPairInput = 2;
 // The strip's morph position, whose followers the device sets by its rule.
 constexpr uint16_t kMorphPosition = lx62::protocol::param::FxMorphValue;
-
-// A knob's drag turns its own control and no other one, but the strip's Morph, whose position sets
-// the values it moves with it: "" or what the drag turned instead.
-std::string turnedItsOwnControl(const SessionEditor& editor, const lx62::vst3host::session::Point& knob,
-                                const std::set<uint32_t>& before, const std::set<uint32_t>& after)
-{
-    std::vector<uint32_t> turned;
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(turned));
-    const std::map<uint32_t, uint16_t> device =
-        lx62::vst3host::session::deviceParameters(editor.family, editor.model);
-    const auto deviceParameter = [&](uint32_t id) {
-        const auto found = device.find(id);
-        return found == device.end() ? std::optional<uint16_t>{} : std::optional<uint16_t>{found->second};
-    };
-    const auto morphFollower = [&](uint32_t id) {
-        const std::optional<uint16_t> param = deviceParameter(id);
-        const auto& followers = lx62::protocol::kMorphControlledParams;
-        return param && std::find(followers.begin(), followers.end(), *param) != followers.end();
-    };
-    const bool morph = std::any_of(turned.begin(), turned.end(),
-                                   [&](uint32_t id) { return deviceParameter(id) == kMorphPosition; });
-    const bool ownOnly = turned.size() == 1 ||
-                         (morph && std::all_of(turned.begin(), turned.end(), [&](uint32_t id) {
-                              return deviceParameter(id) == kMorphPosition || morphFollower(id);
-                          }));
-    if (ownOnly) {
-        return "";
-    }
-    std::string ids;
-    for (const uint32_t id : turned) {
-        ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-    }
-    return "the drag on the knob at (" + std::to_string(knob.x) + "," + std::to_string(knob.y) + ") turned " +
-           std::to_string(turned.size()) + " control(s) by hand (" + (ids.empty() ? "none" : ids) +
-           "), not its own one";
-}
 
 // The device numbers its amps clean, crunch, lead, drive; the editors' models are lead, crunch,
 // clean, drive.
@@ -979,32 +1055,183 @@ public:
         return endHost();
     }
 
-    // One drag that turns the knob at `knob` wherever it stands: pressed a few pixels left of its
-    // middle and run 60 pixels up and right while its value (the device's, of the parameter the
-    // host's view finds there) lies in the lower half of its range, else down and left (as the
-    // person's first two actions: the same way in every knob mode).
-    Action dragThatTurns(const lx62::vst3host::session::Point& knob)
+    // One drag pressed at `from` far past the end of its control's range, as its own gesture: along
+    // `way` (the direction that raises the value: up and right for a knob in the linear knob mode)
+    // to the screen's edge, or against it.
+    Action dragPastTheEnd(const lx62::vst3host::session::Point& from, bool raise,
+                          const lx62::vst3host::session::Point& way = {1, -1})
     {
-        bool up = true;
-        std::string why;
-        const std::optional<std::string> found =
-            askHost("find " + std::to_string(knob.x) + " " + std::to_string(knob.y), {"found:"}, why);
-        std::istringstream tag(found ? found->substr(6) : std::string());
-        uint32_t id = 0;
-        if (tag >> id) {
-            if (const auto mapped = ids_.find(id); mapped != ids_.end()) {
-                const lx62::protocol::ParamDescriptor* d = lx62::protocol::paramDescriptor(mapped->second);
-                up = !d || 2 * device_.value(mapped->second, 0) < d->minimum + d->maximum;
-            }
-        }
-        constexpr int kDistance = 60;
+        int left = 0, top = 0;
+        ::Window child = 0;
+        Display* display = person_.display();
+        XTranslateCoordinates(display, window_, DefaultRootWindow(display), 0, 0, &left, &top, &child);
+        const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+        const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+        const int dx = raise ? way.x : -way.x;
+        const int dy = raise ? way.y : -way.y;
         Action a;
         a.kind = Action::Kind::kDrag;
-        a.x = std::clamp(knob.x - 3, 0, width_ - 1);
-        a.y = std::clamp(knob.y + (up ? 2 : -2), 0, height_ - 1);
-        a.x2 = std::clamp(knob.x + (up ? 3 : -9), 0, width_ - 1);
-        a.y2 = std::clamp(knob.y + (up ? -kDistance : kDistance), 0, height_ - 1);
+        a.x = from.x;
+        a.y = from.y;
+        // To the screen's edge (a corner for a slanted way): as far as the pointer goes.
+        a.x2 = dx > 0 ? screenWidth - 1 - left : dx < 0 ? -left : a.x;
+        a.y2 = dy > 0 ? screenHeight - 1 - top : dy < 0 ? -top : a.y;
         return a;
+    }
+
+    // A knob turned far past the end of its range in the circular knob mode (the brand host's):
+    // pressed right of its middle for the top (left for the bottom), so that the press's jump lands
+    // on that side, and drawn round to the screen's bottom edge just past straight down, where the
+    // knob's travel ends on that side.
+    Action turnPastTheEnd(const lx62::vst3host::session::Point& centre, bool raise)
+    {
+        int left = 0, top = 0;
+        ::Window child = 0;
+        Display* display = person_.display();
+        XTranslateCoordinates(display, window_, DefaultRootWindow(display), 0, 0, &left, &top, &child);
+        const int bottom = DisplayHeight(display, DefaultScreen(display)) - 1 - top;
+        const int side = raise ? 1 : -1;
+        Action a;
+        a.kind = Action::Kind::kDrag;
+        a.x = centre.x + 5 * side;
+        a.y = centre.y;
+        a.x2 = a.x + side * (2 + (bottom - centre.y) / 30);
+        a.y2 = bottom;
+        return a;
+    }
+
+    // The stand-in host's editor window moved to the middle of the screen, as a person moves it,
+    // so that a drag has room to run past a control's end every way; "" or why not.
+    std::string moveToTheMiddle()
+    {
+        if (editor_.host != Host::kVst3Host) {
+            return "";
+        }
+        Display* display = person_.display();
+        const ::Window top = person_.topLevel("lx62-vst3host editor");
+        XWindowAttributes a{};
+        if (!top || !XGetWindowAttributes(display, top, &a)) {
+            return "the host's editor window is not on the screen";
+        }
+        const int x = (DisplayWidth(display, DefaultScreen(display)) - a.width) / 2;
+        const int y = (DisplayHeight(display, DefaultScreen(display)) - a.height) / 2;
+        XMoveWindow(display, top, x, y);
+        XFlush(display);
+        const auto moved = [&] {
+            int rootX = 0, rootY = 0;
+            ::Window child = 0;
+            XTranslateCoordinates(display, window_, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child);
+            return rootY >= y;
+        };
+        return lx62::xtest::waitFor(
+                   moved, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); },
+                   kStartMs / 1000.0)
+                   ? ""
+                   : "the host's editor window did not move";
+    }
+
+    // The editor's parameter under each point as the host's view finds it (as a host asks for the
+    // control under its pointer): "-" where none, "" when the host gave no answer.
+    std::vector<std::string> findTags(const std::vector<lx62::vst3host::session::Point>& points)
+    {
+        if (points.empty()) {
+            return {};
+        }
+        std::string list;
+        for (const auto& p : points) {
+            list += " " + std::to_string(origin_.x + p.x) + " " + std::to_string(origin_.y + p.y);
+        }
+        // The brand host takes it as a step for the window its editor is in, at the window's points.
+        const std::string request = editor_.host == Host::kVst3Host
+                                        ? "find" + list
+                                        : "--find-at\t0\tZelvaneVstEditor55\t" + list.substr(1);
+        std::string why;
+        const std::optional<std::string> answer = askHost(request, {"found:"}, why);
+        std::istringstream found(answer ? answer->substr(6) : std::string());
+        std::vector<std::string> tags(points.size());
+        for (std::string& tag : tags) {
+            found >> tag;
+        }
+        return tags;
+    }
+
+    // The parameter of the control at `point`, if the host's view finds one there.
+    std::optional<uint32_t> parameterAt(const lx62::vst3host::session::Point& point)
+    {
+        const std::string tag = findTags({point}).front();
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(tag.c_str(), &end, 10);
+        return tag.empty() || *end != '\0' ? std::nullopt
+                                           : std::optional<uint32_t>(static_cast<uint32_t>(id));
+    }
+
+    // The reverb graph's value handles where they stand now, each found by the host's view over the
+    // graph (beside the value boxes at its top right, which carry the same parameters): the middle
+    // of the points where it finds each handle's parameter, by parameter.
+    std::map<uint32_t, lx62::vst3host::session::Point> reverbHandles()
+    {
+        constexpr int kLeft = 13, kTop = 30, kRight = 517, kBottom = 402, kGrid = 4;
+        const auto inBoxes = [](int x, int y) { return x >= 300 && y <= 104; };
+        std::vector<lx62::vst3host::session::Point> points;
+        for (int y = kTop; y < kBottom; y += kGrid) {
+            for (int x = kLeft; x < kRight; x += kGrid) {
+                if (!inBoxes(x, y)) {
+                    points.push_back({x, y});
+                }
+            }
+        }
+        const std::vector<std::string> tags = findTags(points);
+        std::map<uint32_t, std::vector<lx62::vst3host::session::Point>> hits;
+        for (size_t i = 0; i < points.size(); ++i) {
+            char* end = nullptr;
+            const unsigned long id = std::strtoul(tags[i].c_str(), &end, 10);
+            if (!tags[i].empty() && *end == '\0') {
+                hits[static_cast<uint32_t>(id)].push_back(points[i]);
+            }
+        }
+        std::map<uint32_t, lx62::vst3host::session::Point> handles;
+        for (const auto& [id, at] : hits) {
+            // The hit nearest the hits' middle: inside the handle even where it is not a rectangle.
+            long sumX = 0, sumY = 0;
+            for (const auto& p : at) {
+                sumX += p.x;
+                sumY += p.y;
+            }
+            const auto n = static_cast<long>(at.size());
+            const auto middle = std::min_element(at.begin(), at.end(), [&](const auto& a, const auto& b) {
+                const auto d = [&](const auto& p) {
+                    return (p.x * n - sumX) * (p.x * n - sumX) + (p.y * n - sumY) * (p.y * n - sumY);
+                };
+                return d(a) < d(b);
+            });
+            handles[id] = *middle;
+        }
+        return handles;
+    }
+
+    // The device parameter of the editor's parameter `id`; -1 without one.
+    int deviceParameter(std::optional<uint32_t> id) const
+    {
+        const auto mapped = id ? ids_.find(*id) : ids_.end();
+        return mapped == ids_.end() ? -1 : mapped->second;
+    }
+    // The host's last performed normalized value of `id` since the last forget.
+    std::optional<double> lastNormalized(uint32_t id)
+    {
+        drainHost();
+        const auto found = calls_.performedNormalized().find(id);
+        return found == calls_.performedNormalized().end() ? std::nullopt
+                                                           : std::optional<double>(found->second);
+    }
+    void forgetNormalized() { calls_.forgetNormalized(); }
+    // See ScreenCheck::compareWithNewEditors.
+    void compareWithNewEditors(bool on) { screen_->compareWithNewEditors(on); }
+    // The value `id` shows in the editor (the controller's, with --values).
+    std::optional<double> shownValue(uint32_t id)
+    {
+        drainHost();
+        const auto found = calls_.shown().find(id);
+        return found == calls_.shown().end() ? std::nullopt : std::optional<double>(found->second);
     }
 
     // The editor's controls the person turned (the host performed their edit in a person's action).
@@ -1219,31 +1446,24 @@ private:
         // a few milliseconds into its growth covers them) and off the knob's own field (to its right).
         constexpr int kProbes[][2] = {{0, 0}, {-12, 0}, {0, -12}, {0, 12}};
         constexpr int kGuideHalf = 54;
-        std::vector<lx62::vst3host::session::Point> guides;
-        std::string points;
+        std::vector<lx62::vst3host::session::Point> guides, probes;
         for (const auto& knob : knobs(editor_.family, editor_.model)) {
             if (sectionSwitches(editor_.family, knob).empty()) {
                 continue; // Drive and Morph have no guide
             }
             guides.push_back(knob);
             for (const auto& [dx, dy] : kProbes) {
-                points += " " + std::to_string(origin_.x + knob.x + dx) + " " + std::to_string(origin_.y + knob.y + dy);
+                probes.push_back({knob.x + dx, knob.y + dy});
             }
         }
-        // The brand host takes it as a step for the window its editor is in, at the window's points.
-        const std::string request = editor_.host == Host::kVst3Host
-                                        ? "find" + points
-                                        : "--find-at\t0\tZelvaneVstEditor55\t" + points.substr(1);
-        std::string why;
-        const std::optional<std::string> answer = askHost(request, {"found:"}, why);
-        std::istringstream found(answer ? answer->substr(6) : std::string());
-        for (const auto& knob : guides) {
-            std::string tag[std::size(kProbes)];
-            for (std::string& t : tag) {
-                found >> t;
-            }
-            if (!tag[0].empty() && tag[0] != "-" && std::find(tag + 1, std::end(tag), tag[0]) != std::end(tag)) {
-                open.push_back({knob.x - kGuideHalf, knob.y - kGuideHalf, knob.x + kGuideHalf, knob.y + kGuideHalf});
+        const std::vector<std::string> found = findTags(probes);
+        for (size_t g = 0; g < guides.size(); ++g) {
+            const auto& knob = guides[g];
+            const auto tag = found.begin() + static_cast<std::ptrdiff_t>(g * std::size(kProbes));
+            const auto tagEnd = tag + static_cast<std::ptrdiff_t>(std::size(kProbes));
+            if (!tag->empty() && *tag != "-" && std::find(tag + 1, tagEnd, *tag) != tagEnd) {
+                open.push_back(
+                    {knob.x - kGuideHalf, knob.y - kGuideHalf, knob.x + kGuideHalf, knob.y + kGuideHalf});
                 // An EQ guide lights its band's curve, marker and lamp while open.
                 const std::vector<uint16_t> section = sectionSwitches(editor_.family, knob);
                 if (std::find(section.begin(), section.end(), lx62::protocol::param::FxEqBypass) != section.end()) {
@@ -1724,10 +1944,10 @@ protected:
         int turnedByHand = 0;
     };
 
-    // One session: `script` played, or `count` actions drawn from the seed; with `everyKnob` one
-    // drag on each of the editor's knobs instead (sections switched on, so that none is greyed),
-    // each of which must turn its control.
-    Result runSession(uint32_t seed, int count, const std::vector<Action>& script, bool everyKnob = false)
+    // One session: `script` played, or `count` actions drawn from the seed; with a `table` its rows
+    // instead (sections switched on, so that no control is greyed): every knob dragged past each
+    // end, or every value field typed into.
+    Result runSession(uint32_t seed, int count, const std::vector<Action>& script, Table table = Table::kNone)
     {
         const SessionEditor& editor = GetParam();
         Result result;
@@ -1746,42 +1966,31 @@ protected:
             device.mustControl("set " + std::to_string(kReverbType) + " 0 " + std::to_string(editor.model));
         }
         startUnlikeDefaults(device, editor, seed);
-        const std::vector<lx62::vst3host::session::Point> knobsOfEditor =
-            tableKnobs(editor.family, editor.model);
-        if (everyKnob) {
-            std::set<uint16_t> switches;
-            for (const auto& knob : knobsOfEditor) {
-                for (const uint16_t id : sectionSwitches(editor.family, knob)) {
-                    switches.insert(id);
-                }
-            }
-            for (const uint16_t id : switches) {
-                device.mustControl("set " + std::to_string(id) + " 0 0");
-            }
+        if (table != Table::kNone) {
+            prepareForTables(device, editor);
         }
         Session session(editor, device, person, tag);
-        result.failure = session.open(static_cast<int>(seed % 3));
+        // The tables' drags are straight ones (the linear knob mode, the brand host's own).
+        result.failure = session.open(table == Table::kNone ? static_cast<int>(seed % 3) : 2);
+        if (table != Table::kNone && result.failure.empty()) {
+            result.failure = table == Table::kKnobEnds ? dragEveryKnobPastItsEnds(session, device, result)
+                                                       : typeIntoEveryField(session, device, result);
+        }
         // The opening knob is one not greyed as the person comes to it (the device's switches).
         const auto usable = [&](const lx62::vst3host::session::Point& knob) {
             const std::vector<uint16_t> switches = sectionSwitches(editor.family, knob);
             return switches.empty() || std::any_of(switches.begin(), switches.end(),
                                                    [&](uint16_t id) { return device.value(id, 0) == 0; });
         };
-        ActionGenerator generator(seed, session.width(), session.height(), landmarks(editor.family, editor.model),
-                                  editor.family == Family::kPlain ? 0 : count, knobs(editor.family, editor.model),
-                                  usable);
-        const size_t total = everyKnob        ? knobsOfEditor.size()
-                             : script.empty() ? static_cast<size_t>(count)
-                                              : script.size();
+        ActionGenerator generator(
+            seed, session.width(), session.height(), landmarks(editor.family, editor.model),
+            editor.family == Family::kPlain ? 0 : count, knobs(editor.family, editor.model), usable);
+        const size_t total = table != Table::kNone ? 0
+                             : script.empty()      ? static_cast<size_t>(count)
+                                                   : script.size();
         for (size_t i = 0; result.failure.empty() && i < total; ++i) {
-            const std::set<uint32_t> turnedBefore = session.turnedIds();
-            result.played.push_back(everyKnob        ? session.dragThatTurns(knobsOfEditor[i])
-                                    : script.empty() ? generator.next()
-                                                     : script[i]);
+            result.played.push_back(script.empty() ? generator.next() : script[i]);
             result.failure = session.play(result.played.back());
-            if (everyKnob && result.failure.empty()) {
-                result.failure = turnedItsOwnControl(editor, knobsOfEditor[i], turnedBefore, session.turnedIds());
-            }
         }
         if (result.failure.empty()) {
             result.failure = session.finish();
@@ -1798,6 +2007,223 @@ protected:
         result.writesRead = session.writesRead();
         device.stop();
         return result;
+    }
+
+    // Every knob of the editor (the strip's, the amp's, the reverb's value boxes and its graph's
+    // handles), each dragged far past the top of its range and then past the bottom, each drag a
+    // gesture of its own, with the session's checks after each (the screen against a new editor at
+    // the value, in this host) and: the device at the parameter's maximum, then its minimum (the
+    // device's parameter table), the host's last performed value 1.0, then 0.0, the device's whole
+    // memory changed only at that value (and at Morph's followers). Every row is played; the
+    // failures of all are answered, each with its control.
+    std::string dragEveryKnobPastItsEnds(Session& session, DeviceProcess& device, Result& result)
+    {
+        const SessionEditor& editor = GetParam();
+        struct Control
+        {
+            lx62::vst3host::session::Point at;
+            lx62::vst3host::session::Point way;
+            std::optional<uint32_t> handle; // a reverb graph handle's parameter: found again before each drag
+        };
+        if (std::string why = session.moveToTheMiddle(); !why.empty()) {
+            return why;
+        }
+        // The knobs turn the brand host's way, in the circular knob mode, where the reverb's value
+        // boxes and handles go straight.
+        const bool circular = editor.host == Host::kBrandHost && editor.family != Family::kReverb;
+        std::string failures;
+        const auto dragPastBothEnds = [&](const Control& control) {
+            const std::optional<uint32_t> id =
+                control.handle ? control.handle : session.parameterAt(control.at);
+            const int mapped = session.deviceParameter(id);
+            const std::string name =
+                std::string(control.handle ? "the graph's handle of parameter " : "the knob at (") +
+                (control.handle ? std::to_string(*control.handle)
+                                : std::to_string(control.at.x) + "," + std::to_string(control.at.y) + ")");
+            if (mapped < 0) {
+                failures += "\n  " + name + ": the host's view finds no parameter of the device's there";
+                return;
+            }
+            const auto deviceId = static_cast<uint16_t>(mapped);
+            const lx62::protocol::ParamDescriptor& range = lx62::protocol::kParamTable[deviceId];
+            // Towards the end it is not at first (the brand host's reverb type, switched once its
+            // panes are up, brings the type's own values), so that both drags move it.
+            const bool atTop = device.value(deviceId, 0) == range.maximum;
+            for (const bool raise : {!atTop, atTop}) {
+                lx62::vst3host::session::Point at = control.at;
+                if (control.handle) {
+                    const auto handles = session.reverbHandles();
+                    const auto found = handles.find(*control.handle);
+                    if (found == handles.end()) {
+                        failures += "\n  " + name + ": the handle is nowhere in the graph";
+                        return;
+                    }
+                    at = found->second;
+                }
+                const DeviceMemoryValues before = device.memory();
+                session.forgetNormalized();
+                // A knob pressed a few pixels left of its middle in the linear mode, as a hand does.
+                result.played.push_back(
+                    circular         ? session.turnPastTheEnd(at, raise)
+                    : control.handle ? session.dragPastTheEnd(at, raise, control.way)
+                                     : session.dragPastTheEnd({at.x - 3, at.y + 2}, raise, control.way));
+                std::string failed = session.play(result.played.back());
+                const int32_t end = raise ? range.maximum : range.minimum;
+                const int32_t held = device.value(deviceId, 0);
+                if (held != end) {
+                    failed += "\n  and: the device holds " + std::to_string(held) + ", not its " +
+                              (raise ? "maximum " : "minimum ") + std::to_string(end) + " (" + range.name +
+                              ")";
+                }
+                const std::optional<double> performed = session.lastNormalized(id.value_or(0));
+                if (!performed || *performed != (raise ? 1.0 : 0.0)) {
+                    failed += "\n  and: the host's last performed value is " +
+                              (performed ? std::to_string(*performed) : std::string("none")) + ", not " +
+                              (raise ? "1.0" : "0.0");
+                }
+                failed += changedOnlyAt(device, before, deviceId);
+                if (!failed.empty()) {
+                    failures +=
+                        "\n  " + name + " dragged past its " + (raise ? "top" : "bottom") + ": " + failed;
+                }
+            }
+        };
+        for (const auto& knob : tableKnobs(editor.family, editor.model)) {
+            // Not the strip's small knobs in the circular mode: their guide grows around the press
+            // while the turn begins, so no one straight drag turns them round from where it lands.
+            if (circular && !sectionSwitches(editor.family, knob).empty()) {
+                continue;
+            }
+            dragPastBothEnds({knob, {1, -1}, std::nullopt});
+        }
+        if (editor.family == Family::kReverb) {
+            // The handles at the longest span, as a person zooms out to reach the longest times:
+            // every handle then reaches both ends of its parameter within the graph. A new editor
+            // shows the span it opens with: the screen is compared with one once zoomed back.
+            const auto zoom = [&](const lx62::vst3host::session::Point& button) {
+                for (int i = 0; i < kReverbZoomSteps; ++i) {
+                    result.played.push_back({Action::Kind::kClick, button.x, button.y, 0, 0, 0, "", ""});
+                    if (std::string failed = session.play(result.played.back()); !failed.empty()) {
+                        failures += "\n  the zoom button at (" + std::to_string(button.x) + "," +
+                                    std::to_string(button.y) + "): " + failed;
+                    }
+                }
+            };
+            session.compareWithNewEditors(false);
+            zoom(kReverbZoomOut);
+            for (const auto& [id, at] : session.reverbHandles()) {
+                dragPastBothEnds({at, reverbHandleWay(id), id});
+            }
+            zoom(kReverbZoomIn);
+            session.compareWithNewEditors(true);
+            // The last click's checks again, now against a new editor.
+            result.played.push_back(
+                {Action::Kind::kMove, kReverbZoomIn.x, kReverbZoomIn.y + 40, 0, 0, 0, "", ""});
+            if (std::string failed = session.play(result.played.back()); !failed.empty()) {
+                failures += "\n  zoomed back after the handles: " + failed;
+            }
+        }
+        return failures.empty() ? "" : "every knob past its ends:" + failures;
+    }
+
+    // Every value field of the editor that takes text (the strip's fields, the amp's value boxes,
+    // opened by a double-click on their knob), typed into as a person types the device's own text
+    // and Return: once a step's text, once a number between two steps' texts (typedStepFor). The step each
+    // must give comes from the device's display table (what the device shows for each step), not from the
+    // editor: the device holds exactly that step, its whole memory changed only there, the host shows it, and
+    // the session's checks hold after each (the screen against a new editor at the value, in this host).
+    std::string typeIntoEveryField(Session& session, DeviceProcess& device, Result& result)
+    {
+        const SessionEditor& editor = GetParam();
+        std::vector<std::pair<lx62::vst3host::session::Point, lx62::vst3host::session::Point>>
+            fields; // field, its knob
+        if (editor.family == Family::kStrip) {
+            for (const StripField& f : kStripFields) {
+                fields.push_back(
+                    {{(f.field.left + f.field.right) / 2, (f.field.top + f.field.bottom) / 2}, f.knob});
+            }
+        } else {
+            for (const auto& knob : knobs(editor.family, editor.model)) {
+                fields.push_back({knob, knob});
+            }
+        }
+        std::string failures;
+        for (const auto& [field, knob] : fields) {
+            const std::optional<uint32_t> id = session.parameterAt(knob);
+            const int mapped = session.deviceParameter(id);
+            const std::string name =
+                "the field at (" + std::to_string(field.x) + "," + std::to_string(field.y) + ")";
+            if (mapped < 0) {
+                failures +=
+                    "\n  " + name + ": the host's view finds no parameter of the device's at its knob";
+                continue;
+            }
+            const auto deviceId = static_cast<uint16_t>(mapped);
+            for (const bool between : {false, true}) {
+                const std::optional<TypedStep> typed =
+                    typedStepFor(deviceId, device.value(deviceId, 0), between);
+                if (!typed) {
+                    failures += "\n  " + name + ": no " + (between ? "two steps" : "step") +
+                                " with numbers for texts in the device's table of " +
+                                lx62::protocol::kParamTable[deviceId].name;
+                    break;
+                }
+                const DeviceMemoryValues before = device.memory();
+                result.played.push_back(
+                    {Action::Kind::kEnter, field.x, field.y, field.x, field.y, 0, typed->text, "Return"});
+                std::string failed = session.play(result.played.back());
+                const int32_t held = device.value(deviceId, 0);
+                if (held != typed->step) {
+                    failed += "\n  and: the device holds " + std::to_string(held) + ", not the step " +
+                              std::to_string(typed->step) + " the device's table gives";
+                }
+                if (const std::optional<double> shown = session.shownValue(id.value_or(0));
+                    !shown || std::lround(*shown) != typed->step) {
+                    failed += "\n  and: the host shows " +
+                              (shown ? std::to_string(*shown) : std::string("nothing")) + ", not " +
+                              std::to_string(typed->step);
+                }
+                failed += changedOnlyAt(device, before, deviceId);
+                if (!failed.empty()) {
+                    failures += "\n  " + name + " (" + lx62::protocol::kParamTable[deviceId].name +
+                                ") typed \"" + typed->text + "\": " + failed;
+                }
+            }
+        }
+        return failures.empty() ? "" : "every field typed:" + failures;
+    }
+
+    // The device's whole memory changed since `before` at `deviceId`'s value only (Morph's followers
+    // with its position): "" or, after "\n  and: ", where else.
+    static std::string changedOnlyAt(DeviceProcess& device, const DeviceMemoryValues& before,
+                                     uint16_t deviceId)
+    {
+        std::vector<MemoryAddress> meant = {{deviceId, 0, 0}};
+        if (deviceId == kMorphPosition) {
+            for (const uint16_t follower : lx62::protocol::kMorphControlledParams) {
+                meant.push_back({follower, 0, 0});
+            }
+        }
+        std::string text;
+        for (const std::string& line :
+             lx62::device::testing::memoryDifferences(before, device.memory(), meant)) {
+            text += "\n  and: the device's memory changed elsewhere too: " + line;
+        }
+        return text;
+    }
+
+    // A table played on the editor as a test: its rows from the seed's device values, a line of what
+    // it did, and its failures with how to play them again.
+    void playTable(Table table, uint32_t seed)
+    {
+        LX62_SKIP_WITHOUT_X_SERVER();
+        ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
+        const Result result = runSession(seed, 0, {}, table);
+        std::cout << (table == Table::kKnobEnds ? "every knob of " : "every field of ") << GetParam().name << ": "
+                  << result.played.size() << " action(s), " << result.turnedByHand
+                  << " control(s) turned by hand, " << result.newEditors
+                  << " new editor(s) compared with the screen\n";
+        EXPECT_TRUE(result.failure.empty()) << replayText(seed, result, writeSession(seed, result));
     }
 
     // The session written where the run keeps its files (a failed run's are kept), to play again.
@@ -1922,32 +2348,39 @@ INSTANTIATE_TEST_SUITE_P(Editors, PersonSession, ::testing::ValuesIn(carriedEdit
                              return std::string(info.param.name);
                          });
 
-// A table of every knob of each editor of the strip, the amps and the reverbs in this host: one drag
-// each, from device values unlike the defaults with the sections switched on. After each, the
-// session's checks: one gesture whose values each reach the host once, host and device agreeing,
-// the device's whole memory changed only where the drag wrote, the screen as a new editor's.
+// A table of every knob of each editor of the strip, the amps and the reverbs, in this host and in
+// the brand host: each dragged far past the top of its range and then past the bottom, from device
+// values unlike the defaults with the sections switched on (dragEveryKnobPastItsEnds).
 class EveryKnob : public PersonSession
 {
 };
 
-TEST_P(EveryKnob, OneDragTurnsItInOneGestureAndHostDeviceAndScreenAgree)
+TEST_P(EveryKnob, DraggedPastEachEndTheDeviceHostAndScreenAreAtThatEnd)
 {
-    LX62_SKIP_WITHOUT_X_SERVER();
-    ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
-    const SessionEditor& editor = GetParam();
-    constexpr uint32_t kSeed = 4000;
-    const Result result = runSession(kSeed, 0, {}, true);
-    std::cout << "every knob of " << editor.name << ": " << result.played.size() << " drag(s), "
-              << result.turnedByHand << " control(s) turned by hand, " << result.newEditors
-              << " new editor(s) compared with the screen\n";
-    EXPECT_TRUE(result.failure.empty()) << replayText(kSeed, result, writeSession(kSeed, result));
+    playTable(Table::kKnobEnds, 4000);
 }
 
+// The brand host's editors beyond the person's sessions' own: the other amps and reverbs, each in
+// the brand host's effect-editor window (an amp inserted by hand in input 5's pane).
+const SessionEditor kBrandHostTableEditors[] = {
+    {"BrandHost_Sonaris_ROOM", LX62_SONARIS_ROOM_BUNDLE, Host::kBrandHost, Family::kReverb, 1},
+    {"BrandHost_Sonaris_PLATE", LX62_SONARIS_PLATE_BUNDLE, Host::kBrandHost, Family::kReverb, 2},
+    {"BrandHost_Vintora_CRUNCH", LX62_VINTORA_CRUNCH_BUNDLE, Host::kBrandHost, Family::kAmp, 1},
+    {"BrandHost_Vintora_CLEAN", LX62_VINTORA_CLEAN_BUNDLE, Host::kBrandHost, Family::kAmp, 2},
+    {"BrandHost_Vintora_DRIVE", LX62_VINTORA_DRIVE_BUNDLE, Host::kBrandHost, Family::kAmp, 3},
+};
+
+// Every editor of this program with knobs, in both hosts.
 std::vector<SessionEditor> editorsWithKnobs()
 {
     std::vector<SessionEditor> editors;
     for (const SessionEditor& e : carriedEditors()) {
-        if (e.host == Host::kVst3Host && e.family != Family::kPlain) {
+        if (e.family != Family::kPlain) {
+            editors.push_back(e);
+        }
+    }
+    for (const SessionEditor& e : kBrandHostTableEditors) {
+        if (lx62::vst3host::session::carriesFamily(e.family)) {
             editors.push_back(e);
         }
     }
@@ -1955,6 +2388,31 @@ std::vector<SessionEditor> editorsWithKnobs()
 }
 
 INSTANTIATE_TEST_SUITE_P(Knobs, EveryKnob, ::testing::ValuesIn(editorsWithKnobs()),
+                         [](const ::testing::TestParamInfo<SessionEditor>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A table of every value field that takes text of the strips and the amps, in this host and in the
+// brand host: each typed once a step's text and once between two steps (typeIntoEveryField).
+class EveryField : public PersonSession
+{
+};
+
+TEST_P(EveryField, TypedTheDeviceHoldsTheStepOfItsTextAndNothingElseChanged)
+{
+    playTable(Table::kFields, 5000);
+}
+
+// The editors whose fields take text: the strips' and the amps' (the reverb's are dragged only).
+std::vector<SessionEditor> editorsWithFields()
+{
+    std::vector<SessionEditor> editors = editorsWithKnobs();
+    std::erase_if(editors, [](const SessionEditor& e) { return e.family == Family::kReverb; });
+    return editors;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryField);
+INSTANTIATE_TEST_SUITE_P(Typed, EveryField, ::testing::ValuesIn(editorsWithFields()),
                          [](const ::testing::TestParamInfo<SessionEditor>& info) {
                              return std::string(info.param.name);
                          });

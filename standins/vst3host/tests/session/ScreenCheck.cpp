@@ -465,7 +465,7 @@ std::optional<ScreenCheck::Point> ScreenCheck::pointer() const
 std::string ScreenCheck::compareWithNewEditor(const Picture& shown, const std::vector<Box>& left, Input input,
                                               const std::filesystem::path& pictures) const
 {
-    if (!newEditor_ || input == Input::kMenu) {
+    if (!newEditor_ || !newEditorsOn_ || input == Input::kMenu) {
         return {};
     }
     const std::string png = pictures.string() + "-new.png";

@@ -78,6 +78,9 @@ public:
 
     // The new editors' pictures compared with the screen so far.
     int newEditors() const { return newEditors_; }
+    // Off while the editor shows a view of its own that a new editor does not take over (the
+    // reverb's zoom): the fresh paint is still compared.
+    void compareWithNewEditors(bool on) { newEditorsOn_ = on; }
 
     // The editor's pixels as the screen shows them now.
     lx62::testing::Picture grab();
@@ -136,6 +139,7 @@ private:
     // The overlays seen open in the check under way.
     std::vector<Box> overlaysSeen_;
     mutable int newEditors_ = 0;
+    bool newEditorsOn_ = true;
     int cellColumns_ = 0;
     std::vector<bool> live_;
 };
