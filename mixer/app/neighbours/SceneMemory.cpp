@@ -257,6 +257,7 @@ bool SceneMemory::storeScene(int index, const QString& name)
         m_delivery.storeAsked();
         forgetDeviceChanges();
     }
+    emit memoriesChanged();
     return true;
 }
 
@@ -366,6 +367,7 @@ void SceneMemory::initializeAllScenes()
         memory = SceneRecord::empty(index);
     }
     dropKeptScenePart();
+    emit memoriesChanged();
 }
 
 void SceneMemory::stageImport(int importIndex, int memoryIndex)
@@ -380,6 +382,7 @@ void SceneMemory::stageImport(int importIndex, int memoryIndex)
 bool SceneMemory::applyImport()
 {
     bool recalled = false;
+    bool applied = false;
     for (int index = kFirstScene; index <= kLastScene; ++index) {
         auto& staged = m_staging[static_cast<size_t>(index)];
         if (!staged)
@@ -389,11 +392,14 @@ bool SceneMemory::applyImport()
             m_modified = true;
         memory = std::move(*staged);
         staged.reset();
+        applied = true;
         dropKeptScenePart();
         if (index == m_currentScene && !memory.isEmpty() && recallScene(index))
             recalled = true;
     }
     discardImport();
+    if (applied)
+        emit memoriesChanged();
     return recalled;
 }
 
@@ -484,17 +490,19 @@ bool SceneMemory::importFile(QWidget* parent, const QString& path, bool toImport
         return false;
     }
     const Recall restored = commit(read.content, toImportList);
+    // Kept on disk before any box: the program may end while one is up.
+    if (!toImportList) {
+        m_modified = false;
+        m_fileName = QFileInfo(path).fileName();
+        m_fileFolder = QFileInfo(path).absolutePath();
+        emit memoriesChanged();
+    }
     if (!read.content.passedOver.empty()) {
         MyMessageBox::warning(parent,
                               tr("This scene file holds %1, which no scene memory takes.\n"
                                  "They were left out, and the other scenes are used.")
                                   .arg(passedOverScenes(read.content.passedOver)),
                               MyMessageBox::Ok);
-    }
-    if (!toImportList) {
-        m_modified = false;
-        m_fileName = QFileInfo(path).fileName();
-        m_fileFolder = QFileInfo(path).absolutePath();
     }
     // The memories are loaded either way; the device keeps what it has.
     if (restored != Recall::Done) {
@@ -619,6 +627,7 @@ bool SceneMemory::saveFile(QWidget* parent, const QString& name)
     m_fileFolder = QFileInfo(path).absolutePath();
     clearDeviceModified();
     m_modified = false;
+    emit memoriesChanged();
     return true;
 }
 

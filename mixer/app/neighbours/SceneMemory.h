@@ -174,6 +174,9 @@ public:
 
 signals:
     void sceneRecall();
+    // The memories or their unsaved mark changed: stored, initialised, imported, loaded from a file
+    // or saved to one. The shell writes them at once, so they outlive any way the program ends.
+    void memoriesChanged();
     // The channel statuses of a recalled scene: with clear every channel gets 0; an empty array
     // leaves that status as it is.
     void channelStatusRecalled(const QByteArray& insPoints, const QByteArray& types, bool clear);
