@@ -252,6 +252,7 @@ bool SceneMemory::storeScene(int index, const QString& name)
     memory = std::move(record);
     dropKeptScenePart();
     setCurrentSceneNumber(index);
+    m_playsCurrentScene = true;
     // The store request clears the device memory's mark.
     if (m_modelService && SUCCEEDED(m_modelService->sendCommand(ModelCommand::StoreRequest1, nullptr, 0))) {
         m_delivery.storeAsked();
@@ -315,6 +316,7 @@ SceneMemory::Recall SceneMemory::sendScene(const QByteArray& block)
                                            static_cast<uint32_t>(block.size()), 1)))
         return isDevicePresent() ? Recall::Damaged : Recall::NoDevice;
     m_delivery.recallSent();
+    m_playsCurrentScene = true;
     forgetDeviceChanges(); // the device memory took the scene and cleared its mark
     return Recall::Done;
 }

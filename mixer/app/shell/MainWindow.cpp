@@ -222,6 +222,13 @@ void MainWindow::enterReleasedState(bool releaseRequested)
     setupData->setReleased(true);
     m_areaManager->releaseDevice();
     m_areaManager->dropKeptScene();
+    // The host extension sets the device to its own mix: the list names no scene of ours.
+    if (releaseRequested) {
+        if (SceneMemory* scenes = setupData->sceneMemory()) {
+            scenes->deviceMixChangedElsewhere();
+            m_areaManager->toolArea()->slotUpdateSceneList();
+        }
+    }
     closeEffectWindows();
     m_areaManager->closeStoreDialog();
     m_areaManager->closeImportDialog();

@@ -2,6 +2,7 @@
 // start in the released state, the hand-shake, masks, giving the device to the host extension and
 // taking it back, unplugging, the settings file, scene paths and drops.
 #include "mixer/app/shell/MainWindow.h"
+#include "SceneChunks.h"
 #include "StartedWindow.h"
 #include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/SetupData.h"
@@ -12,11 +13,15 @@
 #include "mixer/app/shell/SceneNameChannel.h"
 #include "mixer/app/shell/SceneNameReceiver.h"
 #include "mixer/app/shell/SingleInstanceLock.h"
+#include "mixer/app/views/ToolArea.h"
+#include "mixer/app/binding/ComboBoxController.h"
+#include "mixer/app/binding/LabelController.h"
 #include "mixer/app/views/SceneStoreDlg.h"
 #include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/MaskWidget.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "testsupport/FakeParmlink.h"
+#include "platform/file/tests/FileSizeLimit.h"
 
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
@@ -48,8 +53,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <atomic>
@@ -297,6 +305,38 @@ TEST_F(Shell, ReleaseRequestGivesTheDeviceToTheExtensionAndTakesItBack)
     EXPECT_EQ(fake->calls(), handshakeCalls());
 }
 
+// The host extension sets the device to a mix of its own while it has it: once it is back the
+// scene list names no scene (nor the number beside it) until the person recalls one.
+TEST_F(Shell, AfterTheHostGivesTheDeviceBackTheSceneListNamesNoSceneUntilOneIsRecalled)
+{
+    fake->setSceneChunk(lx62::mixer::testing::sceneChunk(0xB3));
+    open();
+    ASSERT_TRUE(waitRunning());
+    SceneMemory* scenes = areas().setupData()->sceneMemory();
+    ToolArea* tools = areas().toolArea();
+    ASSERT_TRUE(scenes->storeScene(2, QStringLiteral("Bridge")));
+    tools->slotUpdateSceneList();
+    tools->sceneList()->slotItemSelected(2);
+    const auto listSays = [&] {
+        const ComboBoxController* list = tools->sceneList();
+        return tools->sceneNumber()->text().toStdString() + " " +
+               list->itemText(list->currentIndex()).toStdString();
+    };
+    ASSERT_EQ(listSays(), "2 Bridge");
+
+    ExtensionPeer extension(prefix);
+    extension.take();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extension.result() == 0; }, kWaitMs));
+    fake->setSceneChunk(lx62::mixer::testing::sceneChunk(0x11)); // the host's mix
+    extension.letGo();
+    ASSERT_TRUE(waitRunning());
+    EXPECT_EQ(listSays(), " ");
+
+    tools->sceneList()->slotItemSelected(2);
+    EXPECT_EQ(fake->sceneChunk(), lx62::mixer::testing::sceneChunk(0xB3)) << "the recall reached the device";
+    EXPECT_EQ(listSays(), "2 Bridge");
+}
+
 TEST_F(Shell, UnpluggingMasksWithNoDeviceFoundAndReplugginUnmasks)
 {
     open();
@@ -465,6 +505,49 @@ TEST_F(Shell, ClosingWritesTheSettingsFileAndAsksNothing)
     window.reset();
     EXPECT_FALSE(fake->metersRunning()) << "the meters stop with the window";
     EXPECT_EQ(fake->statusObserverCount(), 0);
+}
+
+// The disk fills up before the window closes: the settings store is tried once (one new file beside
+// it, none more when the window goes), and one box names it, says why once and what was lost; the settings file's box says what it
+// lost too.
+TEST_F(Shell, AStoreThatCannotBeWrittenAtTheCloseIsTriedOnceAndSaidOnceWithWhatWasLost)
+{
+    open();
+    ASSERT_TRUE(waitRunning());
+    window->move(window->pos() + QPoint(37, 23)); // a position the store does not hold yet
+    const QString store = MySettings::fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).absolutePath()));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(QFileInfo(store).absolutePath()).constData(), IN_CREATE), 0);
+    {
+        const lx62::file::testing::FileSizeLimit full(0);
+        EXPECT_TRUE(window->close());
+        window.reset();
+    }
+    int newFiles = 0;
+    alignas(inotify_event) char events[16384];
+    for (ssize_t got = 0; (got = ::read(watch, events, sizeof events)) > 0;) {
+        for (const char* at = events; at < events + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            newFiles += event->len > 0 && QString::fromLocal8Bit(event->name).startsWith(QFileInfo(store).fileName());
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    EXPECT_EQ(newFiles, 1) << "new files made beside the store at the close and the window's end";
+
+    const QString said = warnings.filter(store).join(QStringLiteral("|"));
+    ASSERT_EQ(warnings.filter(store).size(), 1) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Failed to write file (%1).\n").arg(store))) << said.toStdString();
+    EXPECT_EQ(said.count(QString::fromLocal8Bit(std::strerror(EFBIG))), 1) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("The window places and folders of this session were not kept.")))
+        << said.toStdString();
+    const QStringList settingsBox = warnings.filter(SettingsFile::defaultPath());
+    ASSERT_EQ(settingsBox.size(), 1) << warnings.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(settingsBox[0].endsWith(
+        QStringLiteral("The scene memories and view settings of this session were not saved.")))
+        << settingsBox[0].toStdString();
 }
 
 TEST_F(Shell, CannotUseMessageAppearsOnlyWhileStillReleased)
