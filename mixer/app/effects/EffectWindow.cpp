@@ -967,8 +967,10 @@ void EffectWindow::fileSave()
             m_presetOfChannel[m_channel] = path;
             return;
         }
+        // Which file, that it was not saved, and the system's reason where there is one.
         const int error = errno;
-        warn(error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : tr("Failed to save preset file."));
+        warn(tr("Failed to save preset file.") + QLatin1Char('\n') + QDir::toNativeSeparators(path) +
+             (error != 0 ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)) : QString()));
         return;
     }
 }
