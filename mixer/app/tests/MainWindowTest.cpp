@@ -53,7 +53,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <cstring>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -548,6 +550,56 @@ TEST_F(Shell, AStoreThatCannotBeWrittenAtTheCloseIsTriedOnceAndSaidOnceWithWhatW
     EXPECT_TRUE(settingsBox[0].endsWith(
         QStringLiteral("The scene memories and view settings of this session were not saved.")))
         << settingsBox[0].toStdString();
+}
+
+// Every change of the scene memories is in the settings file the moment it is made, with its
+// unsaved mark, as a program that is then killed (nothing written at its end) leaves it: stored,
+// saved, initialised, loaded, imported.
+TEST_F(Shell, EveryChangeOfTheSceneMemoriesIsOnDiskWhenItIsMade)
+{
+    fake->setSceneChunk(lx62::mixer::testing::sceneChunk(0xB3));
+    open();
+    ASSERT_TRUE(waitRunning());
+    SceneMemory* scenes = areas().setupData()->sceneMemory();
+    QTemporaryDir folder;
+    const QString sceneFile = folder.filePath(QStringLiteral("set.LX62"));
+    scenes->chooseSavePath = [&](QWidget*, const QString&, const QString&) { return sceneFile; };
+    const auto onDisk = [] { return QString::fromUtf8(readFile(SettingsFile::defaultPath())); };
+    const auto holds = [&](int number) {
+        return onDisk().contains(QStringLiteral("<Scene No=\"%1\" name=\"Keep\"").arg(number));
+    };
+    const auto unsaved = [&] { return onDisk().contains(QStringLiteral("<Unsaved")); };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> scenesHeld;
+        bool markedUnsaved;
+    };
+    const std::vector<Step> steps{
+        {"stored", [&] { ASSERT_TRUE(scenes->storeScene(3, QStringLiteral("Keep"))); }, {3}, true},
+        {"saved", [&] { ASSERT_TRUE(scenes->saveFile(window.get(), QString())); }, {3}, false},
+        {"initialised", [&] { scenes->initializeAllScenes(); }, {}, true},
+        {"loaded", [&] { areas().loadSceneFile(sceneFile); }, {3}, false},
+        {"imported",
+         [&] {
+             ASSERT_TRUE(scenes->importFile(window.get(), sceneFile, true));
+             scenes->stageImport(3, 7);
+             scenes->applyImport();
+         },
+         {3, 7}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        for (const int number : {3, 7}) {
+            const bool held = std::find(step.scenesHeld.begin(), step.scenesHeld.end(), number) != step.scenesHeld.end();
+            EXPECT_EQ(holds(number), held) << "scene " << number << " in:\n" << onDisk().toStdString();
+        }
+        EXPECT_EQ(unsaved(), step.markedUnsaved) << onDisk().toStdString();
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(Shell, CannotUseMessageAppearsOnlyWhileStillReleased)
