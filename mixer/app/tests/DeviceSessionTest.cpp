@@ -478,6 +478,92 @@ protected:
         return {x, y};
     }
 
+    // What of the window shows on the screen: its outer rectangle less every mapped top-level window
+    // the X server stacks above it.
+    QRegion shownParts(const QWidget* shown) const
+    {
+        Display* display = person.display();
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+            return {};
+        }
+        const std::vector<::Window> order(children, children + count); // bottom to top
+        if (children != nullptr) {
+            XFree(children);
+        }
+        const ::Window top = topOnServer(shown);
+        QRegion parts(outerOnServer(top));
+        for (auto above = std::find(order.begin(), order.end(), top); above != order.end(); ++above) {
+            XWindowAttributes attributes{};
+            if (*above != top && XGetWindowAttributes(display, *above, &attributes) != 0 &&
+                attributes.map_state == IsViewable) {
+                parts -= outerOnServer(*above);
+            }
+        }
+        return parts;
+    }
+
+    // A point of the window a click can find, with an edge's width and height around it showing: in
+    // the tool bar's gaps, or on the window's own black margin around the panel (left, right and
+    // bottom), where a click moves and opens nothing.
+    std::optional<QPoint> spotToClick(const QWidget* shown) const
+    {
+        constexpr int kEdge = 8;
+        const QRegion parts = shownParts(shown);
+        const QPoint origin = screenPointOf(shown, QPoint(0, 0));
+        const int w = shown->width();
+        const int h = shown->height();
+        // Each click point with the square around it that must show.
+        std::vector<std::pair<QPoint, QRect>> candidates;
+        for (const int x : {55, 219, w - 6}) {
+            candidates.emplace_back(QPoint(x, 15), QRect(x - kEdge / 2, 11, kEdge, kEdge));
+        }
+        for (int y = 0; y + kEdge <= h; y += kEdge) {
+            candidates.emplace_back(QPoint(1, y + kEdge / 2), QRect(0, y, kEdge, kEdge));
+            candidates.emplace_back(QPoint(w - 2, y + kEdge / 2), QRect(w - kEdge, y, kEdge, kEdge));
+        }
+        for (int x = 0; x + kEdge <= w; x += kEdge) {
+            candidates.emplace_back(QPoint(x + kEdge / 2, h - 2), QRect(x, h - kEdge, kEdge, kEdge));
+        }
+        for (const auto& [at, around] : candidates) {
+            if (QRegion(around.translated(origin)).subtracted(parts).isEmpty()) {
+                return origin + at;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The person clicks into what shows of each window in turn, `rounds` times over: each click
+    // raises the window it falls on, and after each every window still shows a part to click.
+    void expectEveryWindowKeepsAnEdgeToClick(const std::vector<QPointer<QWidget>>& opened, int rounds)
+    {
+        for (int round = 0; round < rounds; ++round) {
+            for (const QPointer<QWidget>& shown : opened) {
+                const std::optional<QPoint> spot = spotToClick(shown);
+                ASSERT_TRUE(spot) << shown->windowTitle().toStdString() << " at "
+                                  << rectText(outerOnServer(shown)) << " shows nothing to click";
+                const QPoint local = *spot - screenPointOf(shown, QPoint(0, 0));
+                person.moveTo(::Window(shown->winId()), local.x(), local.y());
+                person.click();
+                // Raised by the window manager: what was clicked is on top there.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return shownAt(*spot) == topOnServer(shown); }, kWaitMs))
+                    << "the click into " << shown->windowTitle().toStdString() << " did not raise it";
+                std::string places = "the main window at " + rectText(outerOnServer(window.get()));
+                for (const QPointer<QWidget>& other : opened) {
+                    places += ", " + other->windowTitle().toStdString() + " at " + rectText(outerOnServer(other));
+                }
+                for (const QPointer<QWidget>& other : opened) {
+                    EXPECT_TRUE(spotToClick(other).has_value())
+                        << "a click into " << shown->windowTitle().toStdString() << " hid "
+                        << other->windowTitle().toStdString() << " wholly (" << places << ")";
+                }
+            }
+        }
+    }
+
     // The main window is stacked above every one of the windows.
     bool mainOnTop(const std::vector<QPointer<QWidget>>& opened) const
     {
@@ -580,7 +666,7 @@ protected:
     {
         constexpr int kStrip = 0;
         constexpr int kAmp = 3;
-        window->areaManager()->setupData()->effectHub()->setChFxType(kAmp, 2); // Crunch
+        window->areaManager()->setupData()->effectHub()->setChFxType(kAmp, ampType);
         std::vector<QPointer<QWidget>> opened;
         for (const Effect effect : order) {
             if (effect == Effect::Reverb) {
@@ -596,7 +682,8 @@ protected:
                     << channel;
             }
             clickOnMain(slot(channel)->editButton(), opened);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow(channel) != nullptr; }, kWaitMs)) << channel;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow(channel) != nullptr; }, kWaitMs))
+                << channel << " " << shown(channel);
             opened.emplace_back(shownWindow(channel));
         }
         return opened;
@@ -1059,6 +1146,8 @@ protected:
     lx62::xtest::Person person;
     // The main window goes where the window manager puts it, as at a first start.
     bool placedByWindowManager = false;
+    // The amp model of the amp window `openAsAtAFirstStart` opens (effect type 1..4, 2 Crunch).
+    int ampType = 2;
 };
 
 } // namespace
@@ -1651,6 +1740,53 @@ TEST_F(EffectWindowsUnderWindowManager, EveryToolBarStaysInReachAtAFirstStart)
     expectEveryToolBarInReach(
         QStringLiteral("effect-tool-bars-in-reach-openbox-%1x%2").arg(screen.width()).arg(screen.height()),
         rotations());
+}
+
+// Under openbox, whatever the amp model (its window's size) and the reverb type, and in whichever
+// order the person opens the strip, amp and reverb windows, a click into any of them never hides
+// another wholly under the others together: each keeps an edge to click.
+TEST_F(EffectWindowsUnderWindowManager, EveryWindowKeepsAnEdgeToClickWhateverAmpReverbAndOrder)
+{
+    std::vector<Effect> order{Effect::Amp, Effect::Reverb, Effect::Strip};
+    std::sort(order.begin(), order.end());
+    std::vector<std::vector<Effect>> orders;
+    do {
+        orders.push_back(order);
+    } while (std::next_permutation(order.begin(), order.end()));
+    ILXParmlink* link = window->areaManager()->setupData()->parmlink();
+    for (int reverbType = 0; reverbType < 3; ++reverbType) {
+        device.mustControl("set 65 0 " + std::to_string(reverbType));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                int32_t type = -1;
+                return link->getValue(lx62::protocol::param::FxRevType, 0, &type, 0) == S_OK && type == reverbType;
+            },
+            kWaitMs));
+        for (ampType = 1; ampType <= 4; ++ampType) {
+            for (const std::vector<Effect>& opening : orders) {
+                SCOPED_TRACE("reverb type " + std::to_string(reverbType) + ", amp model " +
+                             std::to_string(ampType) + ", opened in the order" + nameOf(opening));
+                // Each E clicked until its window shows (a window manager busy with the window
+                // before drops clicks).
+                std::vector<QPointer<QWidget>> opened;
+                for (const Effect effect : opening) {
+                    if (effect == Effect::Amp) {
+                        window->areaManager()->setupData()->effectHub()->setChFxType(3, ampType);
+                    }
+                    opened.push_back(effect == Effect::Reverb ? openReverbWindow()
+                                                              : openChannelWindow(effect == Effect::Strip ? 0 : 3));
+                }
+                for (const QPointer<QWidget>& shown : opened) {
+                    ASSERT_TRUE(shown != nullptr && QTest::qWaitForWindowExposed(shown));
+                }
+                expectEveryWindowKeepsAnEdgeToClick(opened, 1);
+                closeEveryEffectWindowAndForgetThePlaces();
+                if (HasFailure()) {
+                    return;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(EffectWindowPlacement, EveryToolBarStaysInReachAfterAPlaceTheProgramChoseWasClosed)
