@@ -600,6 +600,15 @@ TEST_F(Shell, EveryChangeOfTheSceneMemoriesIsOnDiskWhenItIsMade)
         EXPECT_EQ(unsaved(), step.markedUnsaved) << onDisk().toStdString();
     }
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('|')).toStdString();
+
+    // What the next start reads from the file (this window never closed, as a killed program
+    // never does), a recall sends to the device memory.
+    SceneMemory next(fake.get(), nullptr);
+    SettingsFile::read(SettingsFile::defaultPath(), [&](QXmlStreamReader& reader) { next.readSceneData(reader); });
+    EXPECT_TRUE(next.isModified()) << "the unsaved mark came back";
+    fake->setSceneChunk(lx62::mixer::testing::sceneChunk(0x11));
+    ASSERT_EQ(next.recall(7), SceneMemory::Recall::Done);
+    EXPECT_EQ(fake->sceneChunk(), lx62::mixer::testing::sceneChunk(0xB3));
 }
 
 TEST_F(Shell, CannotUseMessageAppearsOnlyWhileStillReleased)
