@@ -506,7 +506,8 @@ protected:
     // the X server stacks above it.
     QRegion shownParts(const QWidget* shown) const { return shownParts(::Window(shown->winId())); }
 
-    QRegion shownParts(::Window shown) const
+    // The top-level windows as the X server stacks them, bottom to top.
+    std::vector<::Window> stackingOrder() const
     {
         Display* display = person.display();
         ::Window root = 0;
@@ -516,10 +517,17 @@ protected:
         if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
             return {};
         }
-        const std::vector<::Window> order(children, children + count); // bottom to top
+        std::vector<::Window> order(children, children + count);
         if (children != nullptr) {
             XFree(children);
         }
+        return order;
+    }
+
+    QRegion shownParts(::Window shown) const
+    {
+        Display* display = person.display();
+        const std::vector<::Window> order = stackingOrder();
         const ::Window top = topOnServer(shown);
         QRegion parts(outerOnServer(top));
         for (auto above = std::find(order.begin(), order.end(), top); above != order.end(); ++above) {
@@ -602,18 +610,9 @@ protected:
     // The main window is stacked above every one of the windows.
     bool mainOnTop(const std::vector<QPointer<QWidget>>& opened) const
     {
-        Display* display = person.display();
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        const std::vector<::Window> order = stackingOrder();
+        if (order.empty()) {
             return false;
-        }
-        // Bottom to top.
-        std::vector<::Window> order(children, children + count);
-        if (children != nullptr) {
-            XFree(children);
         }
         const auto at = [&](::Window w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
         const auto mainAt = at(topOnServer(window.get()));
@@ -1103,13 +1102,14 @@ protected:
             EXPECT_TRUE(settled) << "the window kept moving";
             return at;
         };
+        // Each E clicked again while its window does not come: a busy window manager drops clicks.
         const auto openWindows = [&] {
-            clickInMain(edit);
             ::Window strip = 0;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return (strip = person.topLevel("Velora")) != 0; }, kWaitMs));
-            clickInMain(reverbEdit);
+            EXPECT_TRUE(askUntil([&] { clickInMain(edit); },
+                                 [&] { return (strip = person.topLevel("Velora")) != 0; }));
             ::Window reverb = 0;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return (reverb = person.topLevel("Sonaris")) != 0; }, kWaitMs));
+            EXPECT_TRUE(askUntil([&] { clickInMain(reverbEdit); },
+                                 [&] { return (reverb = person.topLevel("Sonaris")) != 0; }));
             return std::pair{strip, reverb};
         };
 
