@@ -191,7 +191,7 @@ bool Downloader::openPartialFile()
     if (m_partial->open()) {
         return true;
     }
-    const QString error = m_partial->errorString();
+    const QString error = notSavedText(m_folder + m_remoteName, m_partial->errorString());
     m_partial.reset();
     m_timer.stop();
     QPointer<Downloader> alive(this);
@@ -200,6 +200,15 @@ bool Downloader::openPartialFile()
         emitFinished(QStringList());
     }
     return false;
+}
+
+QString Downloader::notSavedText(const QString& path, const QString& reason)
+{
+    QString text = tr("Failed to write file (%1).").arg(path);
+    if (!reason.isEmpty()) {
+        text += QLatin1Char('\n') + reason;
+    }
+    return text + QLatin1Char('\n') + tr("The download was not saved.");
 }
 
 void Downloader::dropPartialFile()
@@ -222,10 +231,9 @@ void Downloader::replyReadyRead()
     }
     const qint64 written = m_partial->write(data);
     if (written != data.size()) {
-        m_writeError =
-            m_partial->error() != QFileDevice::NoError
-                ? tr("Failed to write file (%1).").arg(m_folder + localName(m_reply->url().fileName()))
-                : tr("Disk is full.");
+        m_writeError = notSavedText(m_folder + localName(m_reply->url().fileName()),
+                                    m_partial->error() != QFileDevice::NoError ? m_partial->errorString()
+                                                                               : tr("Disk is full."));
         m_reply->abort();
     }
 }
@@ -363,7 +371,7 @@ void Downloader::setRemoteName(const QUrl& url)
 QString Downloader::saveReply()
 {
     if (!m_partial->flush()) {
-        const QString error = tr("Failed to write file (%1).").arg(m_folder + m_remoteName);
+        const QString error = notSavedText(m_folder + m_remoteName, m_partial->errorString());
         dropPartialFile();
         UpdateUi::critical(m_parentWidget, error);
         return QString();
@@ -441,16 +449,19 @@ QString Downloader::commit(const QString& path)
     // copied, and a copy that fails keeps the earlier file.
     const QString partial = m_partial->fileName();
     m_partial->close();
-    const bool moved = m_partial->error() == QFileDevice::NoError &&
-                       !lx62::file::moveFile(QFile::encodeName(partial).toStdString(),
-                                             QFile::encodeName(path).toStdString(), 0644);
-    if (moved) {
+    QString reason = m_partial->error() != QFileDevice::NoError ? m_partial->errorString() : QString();
+    if (reason.isEmpty()) {
+        const lx62::file::WriteError failed = lx62::file::moveFile(
+            QFile::encodeName(partial).toStdString(), QFile::encodeName(path).toStdString(), 0644);
+        reason = QString::fromLocal8Bit(failed.text);
+    }
+    if (reason.isEmpty()) {
         m_partial->setAutoRemove(false);
         m_partial.reset();
         return path;
     }
     dropPartialFile();
-    UpdateUi::critical(m_parentWidget, tr("Failed to write file (%1).").arg(path));
+    UpdateUi::critical(m_parentWidget, notSavedText(path, reason));
     return QString();
 }
 
@@ -465,7 +476,7 @@ void Downloader::ftpCommandFinished(int command, bool error)
         }
         // The disk, not the network: said as for any file that could not be written.
         if (m_ftp->fileWriteFailed()) {
-            UpdateUi::critical(m_parentWidget, tr("Failed to write file (%1).").arg(m_ftpTarget));
+            UpdateUi::critical(m_parentWidget, notSavedText(m_ftpTarget, QString()));
             if (alive) {
                 emitFinished(QStringList());
             }
@@ -515,8 +526,9 @@ void Downloader::ftpCommandFinished(int command, bool error)
     }
     if (command == FtpClient::Get) {
         if (!m_partial || !m_partial->flush()) {
+            const QString error = notSavedText(m_ftpTarget, m_partial ? m_partial->errorString() : QString());
             dropPartialFile();
-            UpdateUi::critical(m_parentWidget, tr("Failed to write file (%1).").arg(m_ftpTarget));
+            UpdateUi::critical(m_parentWidget, error);
             if (alive) {
                 emitFinished(QStringList());
             }

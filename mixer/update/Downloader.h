@@ -60,6 +60,8 @@ private slots:
     void replyReadyRead();
 
 private:
+    // A file that could not be written: which, why (when known) and that nothing was saved.
+    static QString notSavedText(const QString& path, const QString& reason);
     void startHttp(const QUrl& url);
     void startFtp(const QUrl& url);
     bool openPartialFile();

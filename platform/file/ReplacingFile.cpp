@@ -5,7 +5,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +47,54 @@ void syncFolder(const std::string& path)
     }
 }
 
+// A process id in "<name>.part-<pid>-<n>", the way this writer names its new files; 0 for any other name.
+pid_t writerOf(const std::string& entry, const std::string& name)
+{
+    const std::string prefix = name + ".part-";
+    if (entry.compare(0, prefix.size(), prefix) != 0) {
+        return 0;
+    }
+    const char* digits = entry.c_str() + prefix.size();
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *digits < '1' || *digits > '9' || errno != 0 || pid > INT_MAX || *end != '-') {
+        return 0;
+    }
+    const char* counter = end + 1;
+    if (*counter == '\0') {
+        return 0;
+    }
+    for (const char* c = counter; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') {
+            return 0;
+        }
+    }
+    return static_cast<pid_t>(pid);
+}
+
+// A write killed midway leaves its new file behind, and nothing else ever removes it. Only our own
+// names go, and only those of a process that no longer exists: a live one (another copy of the
+// program, or this one on another thread) may be writing it now.
+void removeLeftovers(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* folder = ::opendir(folderOf(target).c_str());
+    if (folder == nullptr) {
+        return;
+    }
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(folder)) {
+        const pid_t writer = writerOf(entry->d_name, name);
+        if (writer <= 0 || writer == self || ::kill(writer, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
+}
+
 WriteError errorOf(const char* step, const std::string& path, int code)
 {
     return {code, std::string(step) + " " + path + ": " + std::strerror(code)};
@@ -58,6 +108,7 @@ ReplacingFile::ReplacingFile(const std::string& path, std::optional<mode_t> mode
     if (!mode && ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         mode = old.st_mode & 07777;
     }
+    removeLeftovers(target_);
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate =

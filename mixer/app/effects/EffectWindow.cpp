@@ -9,10 +9,9 @@
 #include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/CustomComboBoxController.h"
 #include "mixer/app/binding/PushButtonController.h"
-#include "mixer/app/binding/SetupData.h"
 #include "mixer/app/fxapi/LXEffectPanel.h"
-#include "mixer/app/neighbours/SceneMemory.h"
 #include "mixer/app/settings/AppFolders.h"
+#include "mixer/app/settings/EffectWindowPlaces.h"
 #include "mixer/app/settings/MySettings.h"
 #include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/CMenuStyle.h"
@@ -142,8 +141,7 @@ EffectWindow::EffectWindow(IEffectHub* hub, EffectManager* manager, ILXParmlink*
                    Qt::WindowMinimizeButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::ClickFocus);
-    m_settings->beginGroup(QStringLiteral("FX"));
-    m_settings->beginGroup(m_reverb ? QStringLiteral("SONARIS") : QStringLiteral("FX%1").arg(m_kind));
+    m_settings->beginGroup(EffectWindowPlaces::group(m_reverb != 0, m_kind));
     setWindowIcon(QIcon(m_reverb ? QStringLiteral(":/images/sonaris_icon.png")
                                  : QStringLiteral(":/images/ch_fx_icon%1.png").arg(m_kind)));
     setWindowTitle(m_reverb      ? QStringLiteral("Sonaris")
@@ -525,17 +523,13 @@ void EffectWindow::clicked_closeButton()
         }
         emitClosed(ch);
     }
+    keepPersonsPlace();
+}
+
+void EffectWindow::keepPersonsPlace()
+{
     if (m_placeIsPersons) {
-        m_settings->setValue(QStringLiteral("x"), pos().x());
-        m_settings->setValue(QStringLiteral("y"), pos().y());
-    }
-    auto* setupData = qobject_cast<SetupData*>(m_hub != nullptr ? m_hub->notifier() : nullptr);
-    if (SceneMemory* scenes = setupData != nullptr ? setupData->sceneMemory() : nullptr) {
-        if (m_reverb) {
-            scenes->viewState().reverbWindowPos = pos();
-        } else {
-            scenes->setEffectWindowPos(m_kind, pos());
-        }
+        EffectWindowPlaces::keep(EffectWindowPlaces::group(m_reverb != 0, m_kind), pos());
     }
 }
 
@@ -645,8 +639,9 @@ void EffectWindow::slotDigitalLayoutChanged()
 
 void EffectWindow::placeWindow(const QWidget* mainWindow)
 {
-    int x = m_settings->value(QStringLiteral("x"), kUnsetX).toInt();
-    int y = m_settings->value(QStringLiteral("y"), 0).toInt();
+    const std::optional<QPoint> kept = EffectWindowPlaces::kept(EffectWindowPlaces::group(m_reverb != 0, m_kind));
+    int x = kept ? kept->x() : kUnsetX;
+    int y = kept ? kept->y() : 0;
     // Wholly on a screen's available area (in 64 bits: a stored place may lie near the integer limits).
     const auto holds = [&](const QRect& area, QSize size) {
         return x >= area.left() && y >= area.top() &&
@@ -739,6 +734,8 @@ void EffectWindow::mouseMoveEvent(QMouseEvent* event)
 void EffectWindow::mouseReleaseEvent(QMouseEvent*)
 {
     m_dragging = false;
+    // On disk when the drag ends: the program may end by any way after it (its X connection cut).
+    keepPersonsPlace();
 }
 
 QWidget* EffectWindow::currentEditor() const
@@ -970,8 +967,10 @@ void EffectWindow::fileSave()
             m_presetOfChannel[m_channel] = path;
             return;
         }
+        // Which file, that it was not saved, and the system's reason where there is one.
         const int error = errno;
-        warn(error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : tr("Failed to save preset file."));
+        warn(tr("Failed to save preset file.") + QLatin1Char('\n') + QDir::toNativeSeparators(path) +
+             (error != 0 ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)) : QString()));
         return;
     }
 }

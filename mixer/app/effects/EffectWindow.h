@@ -134,6 +134,8 @@ private:
     void passSampleRate();
     void placeWindow(const QWidget* mainWindow);
     void emitClosed(int channel);
+    // Keeps the window's place when the person put it there.
+    void keepPersonsPlace();
     void watch(bool add);
     std::vector<Korvat::FUID> acceptedIds() const;
     ILXEffect* effect() const { return m_current != nullptr ? m_current->effect : nullptr; }

@@ -1,5 +1,7 @@
 #include "mixer/app/effects/WindowPlacement.h"
 
+#include <QRegion>
+
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -14,15 +16,32 @@ long long covered(const QRect& window, const QRect& other)
     return both.isEmpty() ? 0 : static_cast<long long>(both.width()) * both.height();
 }
 
-// Whether one of the two lies wholly inside the other, or sticks out of it by less than an edge a
-// click can find: raised, the larger then hides the smaller wholly.
-bool enclosed(const QRect& window, const QRect& other)
+// Whether the window keeps an edge a click can find with all of `over` raised above it: two
+// windows together may hide a third that neither hides alone.
+bool keepsAnEdge(const QRect& window, const QList<QRect>& over)
 {
     constexpr int kEdge = 8;
-    const auto within = [](const QRect& inner, const QRect& outer) {
-        return !outer.isEmpty() && outer.adjusted(-kEdge, -kEdge, kEdge, kEdge).contains(inner);
-    };
-    return within(window, other) || within(other, window);
+    QRegion shown(window);
+    for (const QRect& other : over) {
+        shown -= other;
+    }
+    return std::any_of(shown.begin(), shown.end(),
+                       [](const QRect& part) { return part.width() >= kEdge && part.height() >= kEdge; });
+}
+
+// How many of the effect windows, the new one among them, could be hidden wholly under the others
+// and the main window raised over it (a click on a window raises it).
+int hiddenWindows(const QRect& window, const QRect& main, const QList<QRect>& others)
+{
+    QList<QRect> over = others;
+    over.append(main);
+    int hidden = keepsAnEdge(window, over) ? 0 : 1;
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        over[i] = window;
+        hidden += keepsAnEdge(others[i], over) ? 0 : 1;
+        over[i] = others[i];
+    }
+    return hidden;
 }
 
 // Keeps [value, value + extent) inside [low, high], the low edge first when it is too large.
@@ -60,11 +79,10 @@ QPoint placeClear(const QRect& wanted, int barRows, const QRect& area, const QRe
         const QRect window(at, size);
         long long onOthersBars = 0;
         long long onOthers = 0;
-        int enclosures = 0;
+        const int enclosures = hiddenWindows(window, main, others);
         for (const QRect& other : others) {
             onOthersBars += covered(window, barOf(other));
             onOthers += covered(window, other);
-            enclosures += enclosed(window, other) ? 1 : 0;
         }
         const long long onMain = covered(window, main);
         int controlsTouched = 0;

@@ -11,8 +11,9 @@ namespace WindowPlacement {
 // bars are the rows of a window's own controls (close, minimise, menus), the top `barRows` of the
 // new window and of each of `others`. `wanted` stays where it is when it lies wholly in `area` and
 // covers neither the main window nor any of `others`. Otherwise the window goes wholly into `area`
-// (as far as it is that large), where first it lies wholly inside none of the others and none of
-// them wholly inside it (each keeps an edge to click when the larger is raised), then the least of the
+// (as far as it is that large), where first no effect window, the new one among them, lies wholly
+// under the others and the main window together (each keeps an edge to click whichever are raised
+// over it), then the least of the
 // others' bars lies under it (it opens over them; without a window manager nothing brings them back to the
 // front), then the least of its own bar lies under the main window (a click there raises the main window over
 // it). Then it lies clear of the main window and the others where the area has room; else off the main

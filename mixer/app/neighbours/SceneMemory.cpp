@@ -252,11 +252,13 @@ bool SceneMemory::storeScene(int index, const QString& name)
     memory = std::move(record);
     dropKeptScenePart();
     setCurrentSceneNumber(index);
+    m_playsCurrentScene = true;
     // The store request clears the device memory's mark.
     if (m_modelService && SUCCEEDED(m_modelService->sendCommand(ModelCommand::StoreRequest1, nullptr, 0))) {
         m_delivery.storeAsked();
         forgetDeviceChanges();
     }
+    emit memoriesChanged();
     return true;
 }
 
@@ -314,6 +316,7 @@ SceneMemory::Recall SceneMemory::sendScene(const QByteArray& block)
                                            static_cast<uint32_t>(block.size()), 1)))
         return isDevicePresent() ? Recall::Damaged : Recall::NoDevice;
     m_delivery.recallSent();
+    m_playsCurrentScene = true;
     forgetDeviceChanges(); // the device memory took the scene and cleared its mark
     return Recall::Done;
 }
@@ -366,6 +369,7 @@ void SceneMemory::initializeAllScenes()
         memory = SceneRecord::empty(index);
     }
     dropKeptScenePart();
+    emit memoriesChanged();
 }
 
 void SceneMemory::stageImport(int importIndex, int memoryIndex)
@@ -380,6 +384,7 @@ void SceneMemory::stageImport(int importIndex, int memoryIndex)
 bool SceneMemory::applyImport()
 {
     bool recalled = false;
+    bool applied = false;
     for (int index = kFirstScene; index <= kLastScene; ++index) {
         auto& staged = m_staging[static_cast<size_t>(index)];
         if (!staged)
@@ -389,11 +394,14 @@ bool SceneMemory::applyImport()
             m_modified = true;
         memory = std::move(*staged);
         staged.reset();
+        applied = true;
         dropKeptScenePart();
         if (index == m_currentScene && !memory.isEmpty() && recallScene(index))
             recalled = true;
     }
     discardImport();
+    if (applied)
+        emit memoriesChanged();
     return recalled;
 }
 
@@ -484,17 +492,19 @@ bool SceneMemory::importFile(QWidget* parent, const QString& path, bool toImport
         return false;
     }
     const Recall restored = commit(read.content, toImportList);
+    // Kept on disk before any box: the program may end while one is up.
+    if (!toImportList) {
+        m_modified = false;
+        m_fileName = QFileInfo(path).fileName();
+        m_fileFolder = QFileInfo(path).absolutePath();
+        emit memoriesChanged();
+    }
     if (!read.content.passedOver.empty()) {
         MyMessageBox::warning(parent,
                               tr("This scene file holds %1, which no scene memory takes.\n"
                                  "They were left out, and the other scenes are used.")
                                   .arg(passedOverScenes(read.content.passedOver)),
                               MyMessageBox::Ok);
-    }
-    if (!toImportList) {
-        m_modified = false;
-        m_fileName = QFileInfo(path).fileName();
-        m_fileFolder = QFileInfo(path).absolutePath();
     }
     // The memories are loaded either way; the device keeps what it has.
     if (restored != Recall::Done) {
@@ -619,6 +629,7 @@ bool SceneMemory::saveFile(QWidget* parent, const QString& name)
     m_fileFolder = QFileInfo(path).absolutePath();
     clearDeviceModified();
     m_modified = false;
+    emit memoriesChanged();
     return true;
 }
 

@@ -139,6 +139,11 @@ public:
     // The device is handed over to another program: a kept scene will not reach it from here.
     // True when one was kept.
     bool dropKeptScene();
+    // The device was handed over to another program, which leaves it playing a mix of its own: no
+    // scene names what it plays until one is recalled or stored.
+    void deviceMixChangedElsewhere() { m_playsCurrentScene = false; }
+    // Whether the current scene is what the device plays (changes made after it aside).
+    bool devicePlaysCurrentScene() const { return m_playsCurrentScene; }
     void initializeAllScenes();
     void stageImport(int importIndex, int memoryIndex);
     bool applyImport();
@@ -174,6 +179,9 @@ public:
 
 signals:
     void sceneRecall();
+    // The memories or their unsaved mark changed: stored, initialised, imported, loaded from a file
+    // or saved to one. The shell writes them at once, so they outlive any way the program ends.
+    void memoriesChanged();
     // The channel statuses of a recalled scene: with clear every channel gets 0; an empty array
     // leaves that status as it is.
     void channelStatusRecalled(const QByteArray& insPoints, const QByteArray& types, bool clear);
@@ -209,6 +217,7 @@ private:
     SceneDelivery m_delivery;
     // A recall the device went away before answering: sent again when it is back.
     std::optional<QByteArray> m_keptScene;
+    bool m_playsCurrentScene = true;
     QString m_fileName;
     QString m_fileFolder;
     SceneViewState m_viewState;

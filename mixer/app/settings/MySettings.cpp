@@ -88,6 +88,8 @@ QString MySettings::fileName()
 
 QString MySettings::takeFailures()
 {
+    // A full disk fails every write the same way: its reason is said once.
+    failures().removeDuplicates();
     const QString text = failures().join(QLatin1Char('\n'));
     failures().clear();
     return text;
@@ -126,14 +128,22 @@ bool MySettings::contains(const QString& key) const
 
 bool MySettings::setValue(const QString& key, const QVariant& value)
 {
+    return setValues({{key, value}});
+}
+
+bool MySettings::setValues(const QList<QPair<QString, QVariant>>& values)
+{
     Entries entries = read();
-    const QByteArray text = encodeValue(value);
-    const auto found = entries.constFind(fullKey(key));
-    if (found != entries.cend() && *found == text) {
-        return true;
+    bool changed = false;
+    for (const auto& [key, value] : values) {
+        const QByteArray text = encodeValue(value);
+        const auto found = entries.constFind(fullKey(key));
+        if (found == entries.cend() || *found != text) {
+            entries.insert(fullKey(key), text);
+            changed = true;
+        }
     }
-    entries.insert(fullKey(key), text);
-    return write(entries);
+    return !changed || write(entries);
 }
 
 bool MySettings::clear()

@@ -9,7 +9,9 @@
 // Made on the stack where needed, or kept by a window for its own group.
 #pragma once
 
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -24,6 +26,8 @@ public:
     QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;
     // Stores a number or a text; false when the file could not be written (then nothing changed).
     bool setValue(const QString& key, const QVariant& value);
+    // Several keys of the current group in one write (one new file, one sync).
+    bool setValues(const QList<QPair<QString, QVariant>>& values);
     bool contains(const QString& key) const;
     // Removes every key (of every group); false when the file could not be written.
     bool clear();

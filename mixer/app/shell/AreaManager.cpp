@@ -4,6 +4,7 @@
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/StatusObserver.h"
 #include "mixer/app/neighbours/SceneMemory.h"
+#include "mixer/app/settings/EffectWindowPlaces.h"
 #include "mixer/app/shell/DeviceSilence.h"
 #include "mixer/app/shell/ShellTrace.h"
 #include "mixer/app/views/AboutView.h"
@@ -476,15 +477,14 @@ void AreaManager::writeSettings(QXmlStreamWriter& writer, bool withUnknown)
     if (scenes == nullptr) {
         return;
     }
-    for (int channel = 0; channel < SetupData::kInputChannelCount; ++channel) {
-        if (IEffectWindow* window = m_setupData->effectManager()->effectWindow(channel)) {
-            scenes->setEffectWindowPos(channel, window->position());
-        }
-    }
-    if (IEffectWindow* reverb = m_setupData->masterEffectManager()->window()) {
-        scenes->viewState().reverbWindowPos = reverb->position();
-    }
+    // The places the person left the effect windows, as the store keeps them (an open window may
+    // stand where the program put it): the strip's and the amp's by their kind, the reverb's.
     SceneViewState& state = scenes->viewState();
+    const QPoint none(-1, -1);
+    for (int kind = 0; kind < SceneViewState::kEffectWindowCount; ++kind) {
+        scenes->setEffectWindowPos(kind, EffectWindowPlaces::kept(EffectWindowPlaces::group(false, kind)).value_or(none));
+    }
+    state.reverbWindowPos = EffectWindowPlaces::kept(EffectWindowPlaces::group(true, 0)).value_or(none);
     state.outputChannel = m_setupData->outputChannel();
     state.knobMouseControl = m_setupData->knobMouseControl();
     state.sliderMouseControl = m_setupData->sliderMouseControl();

@@ -4,6 +4,7 @@
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/ToggleButtonController.h"
 #include "mixer/app/neighbours/SceneMemory.h"
+#include "mixer/app/settings/EffectWindowPlaces.h"
 #include "mixer/app/settings/MySettings.h"
 #include "mixer/app/settings/SettingsFile.h"
 #include "mixer/app/shell/AreaManager.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <utility>
 
 MainWindow::MainWindow(QWidget* parent)
     : QFrame(parent,
@@ -52,6 +54,12 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_sceneNameReceiver, &SceneNameReceiver::loadScene, this, &MainWindow::slotLoadScene);
     connect(m_sceneNameReceiver, &SceneNameReceiver::raiseRequested, this, &MainWindow::slotRaise);
 
+    // Whatever the person makes is on disk when it is made, however the program ends after it.
+    if (SceneMemory* scenes = m_areaManager->setupData()->sceneMemory()) {
+        connect(scenes, &SceneMemory::memoriesChanged, this, &MainWindow::keepSettingsFile);
+    }
+    connect(EffectWindowPlaces::notifier(), &EffectWindowPlaces::placeKept, this, &MainWindow::keepSettingsFile);
+
     restorePosition();
     setMouseTracking(true);
     setAcceptDrops(true);
@@ -60,13 +68,13 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     // A window that never started keeps the position of the last real run.
-    if (m_started) {
+    if (m_started && !m_positionStored) {
         storePosition();
         // A window closed without its close writing the settings has nobody left to tell.
         if (const QString failed = MySettings::takeFailures(); !failed.isEmpty()) {
             std::fprintf(stderr, "%s\n",
                          qPrintable(tr("Failed to write file (%1).").arg(MySettings::fileName()) +
-                                    QLatin1Char(' ') + failed));
+                                    QLatin1Char(' ') + failed + QLatin1Char(' ') + storeLostText()));
         }
     }
     if (m_switchHandler != nullptr) {
@@ -106,6 +114,25 @@ QList<QRect> MainWindow::keptClear() const
         controls.append(QRect(tab->mapToGlobal(QPoint(0, 0)), tab->size()));
     }
     return controls;
+}
+
+void MainWindow::keepSettingsFile()
+{
+    // A file left as it was at the start was said then; nothing is written over it.
+    if (m_settingsFileBlocked || m_terminating) {
+        return;
+    }
+    QString error;
+    const bool written = writeSettingsFile(&error);
+    ShellTrace::line(written ? QStringLiteral("settings kept")
+                             : QStringLiteral("settings not kept: ") + error);
+    if (written) {
+        m_keepFailureTold = false;
+    } else if (!std::exchange(m_keepFailureTold, true)) {
+        tellWriteFailed(SettingsFile::defaultPath(), error,
+                        tr("The scene memories are kept until the program closes, and written "
+                           "again at the next change."));
+    }
 }
 
 void MainWindow::restorePosition()
@@ -195,6 +222,13 @@ void MainWindow::enterReleasedState(bool releaseRequested)
     setupData->setReleased(true);
     m_areaManager->releaseDevice();
     m_areaManager->dropKeptScene();
+    // The host extension sets the device to its own mix: the list names no scene of ours.
+    if (releaseRequested) {
+        if (SceneMemory* scenes = setupData->sceneMemory()) {
+            scenes->deviceMixChangedElsewhere();
+            m_areaManager->toolArea()->slotUpdateSceneList();
+        }
+    }
     closeEffectWindows();
     m_areaManager->closeStoreDialog();
     m_areaManager->closeImportDialog();
@@ -401,13 +435,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
         ShellTrace::line(written ? QStringLiteral("settings written")
                                  : QStringLiteral("settings not written: ") + error);
         if (!written) {
-            tellWriteFailed(SettingsFile::defaultPath(), error);
+            tellWriteFailed(SettingsFile::defaultPath(), error,
+                            tr("The scene memories and view settings of this session were not saved."));
         }
         storePosition();
+        m_positionStored = true;
         // The effect windows have kept their places by now (their closes come first).
         if (const QString failed = MySettings::takeFailures(); !failed.isEmpty()) {
             ShellTrace::line(QStringLiteral("settings store not written: ") + failed);
-            tellWriteFailed(MySettings::fileName(), failed);
+            tellWriteFailed(MySettings::fileName(), failed, storeLostText());
         }
     }
     if (isMinimized()) {
@@ -422,19 +458,23 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::storePosition()
 {
-    MySettings settings;
-    settings.setValue(QStringLiteral("x"), pos().x());
-    settings.setValue(QStringLiteral("y"), pos().y());
+    MySettings().setValues({{QStringLiteral("x"), pos().x()}, {QStringLiteral("y"), pos().y()}});
 }
 
-void MainWindow::tellWriteFailed(const QString& path, const QString& reason)
+QString MainWindow::storeLostText()
+{
+    return tr("The window places and folders of this session were not kept.");
+}
+
+void MainWindow::tellWriteFailed(const QString& path, const QString& reason, const QString& lost)
 {
     const QString text = tr("Failed to write file (%1).").arg(path);
     if (m_terminating) {
         // Nobody is there to answer a box at a session end.
-        std::fprintf(stderr, "%s\n", qPrintable(text + QLatin1Char(' ') + reason));
+        std::fprintf(stderr, "%s\n", qPrintable(text + QLatin1Char(' ') + reason + QLatin1Char(' ') + lost));
     } else {
-        MyMessageBox::warning(this, text + QLatin1Char('\n') + reason, QMessageBox::Ok);
+        MyMessageBox::warning(this, text + QLatin1Char('\n') + reason + QLatin1Char('\n') + lost,
+                              QMessageBox::Ok);
     }
 }
 

@@ -90,8 +90,14 @@ private:
     void enterReleasedState(bool releaseRequested);
     void restorePosition();
     void storePosition();
-    // Says that `path` could not be written: a box, or a line on stderr at a session end.
-    void tellWriteFailed(const QString& path, const QString& reason);
+    // What a failed write of the settings store lost.
+    static QString storeLostText();
+    // Writes the settings file at once when the scene memories or a window's place changed; a
+    // failure is said once until a write succeeds again.
+    void keepSettingsFile();
+    // Says that `path` could not be written, why and what was `lost`: a box, or a line on stderr at
+    // a session end.
+    void tellWriteFailed(const QString& path, const QString& reason, const QString& lost);
 
     QPointer<QMessageBox> m_cannotUseBox;
     std::unique_ptr<CPJSwitcherLow> m_switcher;
@@ -111,4 +117,8 @@ private:
     QStringList m_preservedSettings;
     // An unusable settings file stayed where it is: nothing may be written over it.
     bool m_settingsFileBlocked = false;
+    // A write of the settings file during the run failed and was said.
+    bool m_keepFailureTold = false;
+    // The window's position went to the store at the close.
+    bool m_positionStored = false;
 };

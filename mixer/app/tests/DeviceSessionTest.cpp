@@ -50,6 +50,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -381,6 +382,29 @@ protected:
     // The root's child that holds the widget's window: a window manager's frame where there is one.
     ::Window topOnServer(const QWidget* shown) const { return topOnServer(::Window(shown->winId())); }
 
+    // Brings a window to the front as a person does: under a window manager with a click into what
+    // shows of it; without one nothing raises a window on a click, so it is raised as one would.
+    void bringToFront(::Window shown, QSize size)
+    {
+        if (!person.windowManaged()) {
+            XRaiseWindow(person.display(), topOnServer(shown));
+            XSync(person.display(), False);
+            return;
+        }
+        EXPECT_TRUE(askUntil(
+            [&] {
+                if (const std::optional<QPoint> spot = spotToClick(shown, size)) {
+                    person.moveTo(DefaultRootWindow(person.display()), spot->x(), spot->y());
+                    person.click();
+                }
+            },
+            [&] {
+                const QRegion parts = shownParts(shown);
+                return parts == QRegion(outerOnServer(topOnServer(shown)));
+            }))
+            << "the window did not come to the front";
+    }
+
     // The same for a window of another program, as the server has it now: a window manager takes a
     // new window into its frame a while after it is shown.
     ::Window topOnServer(::Window top) const
@@ -478,8 +502,12 @@ protected:
         return {x, y};
     }
 
-    // The main window is stacked above every one of the windows.
-    bool mainOnTop(const std::vector<QPointer<QWidget>>& opened) const
+    // What of the window shows on the screen: its outer rectangle less every mapped top-level window
+    // the X server stacks above it.
+    QRegion shownParts(const QWidget* shown) const { return shownParts(::Window(shown->winId())); }
+
+    // The top-level windows as the X server stacks them, bottom to top.
+    std::vector<::Window> stackingOrder() const
     {
         Display* display = person.display();
         ::Window root = 0;
@@ -487,12 +515,104 @@ protected:
         ::Window* children = nullptr;
         unsigned int count = 0;
         if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
-            return false;
+            return {};
         }
-        // Bottom to top.
         std::vector<::Window> order(children, children + count);
         if (children != nullptr) {
             XFree(children);
+        }
+        return order;
+    }
+
+    QRegion shownParts(::Window shown) const
+    {
+        Display* display = person.display();
+        const std::vector<::Window> order = stackingOrder();
+        const ::Window top = topOnServer(shown);
+        QRegion parts(outerOnServer(top));
+        for (auto above = std::find(order.begin(), order.end(), top); above != order.end(); ++above) {
+            XWindowAttributes attributes{};
+            if (*above != top && XGetWindowAttributes(display, *above, &attributes) != 0 &&
+                attributes.map_state == IsViewable) {
+                parts -= outerOnServer(*above);
+            }
+        }
+        return parts;
+    }
+
+    // A point of the window a click can find, with an edge's width and height around it showing: in
+    // the tool bar's gaps, or on the window's own black margin around the panel (left, right and
+    // bottom), where a click moves and opens nothing.
+    std::optional<QPoint> spotToClick(const QWidget* shown) const
+    {
+        return spotToClick(::Window(shown->winId()), shown->size());
+    }
+
+    std::optional<QPoint> spotToClick(::Window shown, QSize size) const
+    {
+        constexpr int kEdge = 8;
+        const QRegion parts = shownParts(shown);
+        int x = 0;
+        int y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(person.display(), shown, DefaultRootWindow(person.display()), 0, 0, &x, &y, &child);
+        const QPoint origin(x, y);
+        const int w = size.width();
+        const int h = size.height();
+        // Each click point with the square around it that must show.
+        std::vector<std::pair<QPoint, QRect>> candidates;
+        for (const int x : {55, 219, w - 6}) {
+            candidates.emplace_back(QPoint(x, 15), QRect(x - kEdge / 2, 11, kEdge, kEdge));
+        }
+        for (int y = 0; y + kEdge <= h; y += kEdge) {
+            candidates.emplace_back(QPoint(1, y + kEdge / 2), QRect(0, y, kEdge, kEdge));
+            candidates.emplace_back(QPoint(w - 2, y + kEdge / 2), QRect(w - kEdge, y, kEdge, kEdge));
+        }
+        for (int x = 0; x + kEdge <= w; x += kEdge) {
+            candidates.emplace_back(QPoint(x + kEdge / 2, h - 2), QRect(x, h - kEdge, kEdge, kEdge));
+        }
+        for (const auto& [at, around] : candidates) {
+            if (QRegion(around.translated(origin)).subtracted(parts).isEmpty()) {
+                return origin + at;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The person clicks into what shows of each window in turn, `rounds` times over: each click
+    // raises the window it falls on, and after each every window still shows a part to click.
+    void expectEveryWindowKeepsAnEdgeToClick(const std::vector<QPointer<QWidget>>& opened, int rounds)
+    {
+        for (int round = 0; round < rounds; ++round) {
+            for (const QPointer<QWidget>& shown : opened) {
+                const std::optional<QPoint> spot = spotToClick(shown);
+                ASSERT_TRUE(spot) << shown->windowTitle().toStdString() << " at "
+                                  << rectText(outerOnServer(shown)) << " shows nothing to click";
+                const QPoint local = *spot - screenPointOf(shown, QPoint(0, 0));
+                person.moveTo(::Window(shown->winId()), local.x(), local.y());
+                person.click();
+                // Raised by the window manager: what was clicked is on top there.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return shownAt(*spot) == topOnServer(shown); }, kWaitMs))
+                    << "the click into " << shown->windowTitle().toStdString() << " did not raise it";
+                std::string places = "the main window at " + rectText(outerOnServer(window.get()));
+                for (const QPointer<QWidget>& other : opened) {
+                    places += ", " + other->windowTitle().toStdString() + " at " + rectText(outerOnServer(other));
+                }
+                for (const QPointer<QWidget>& other : opened) {
+                    EXPECT_TRUE(spotToClick(other).has_value())
+                        << "a click into " << shown->windowTitle().toStdString() << " hid "
+                        << other->windowTitle().toStdString() << " wholly (" << places << ")";
+                }
+            }
+        }
+    }
+
+    // The main window is stacked above every one of the windows.
+    bool mainOnTop(const std::vector<QPointer<QWidget>>& opened) const
+    {
+        const std::vector<::Window> order = stackingOrder();
+        if (order.empty()) {
+            return false;
         }
         const auto at = [&](::Window w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
         const auto mainAt = at(topOnServer(window.get()));
@@ -580,7 +700,7 @@ protected:
     {
         constexpr int kStrip = 0;
         constexpr int kAmp = 3;
-        window->areaManager()->setupData()->effectHub()->setChFxType(kAmp, 2); // Crunch
+        window->areaManager()->setupData()->effectHub()->setChFxType(kAmp, ampType);
         std::vector<QPointer<QWidget>> opened;
         for (const Effect effect : order) {
             if (effect == Effect::Reverb) {
@@ -596,7 +716,8 @@ protected:
                     << channel;
             }
             clickOnMain(slot(channel)->editButton(), opened);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow(channel) != nullptr; }, kWaitMs)) << channel;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownWindow(channel) != nullptr; }, kWaitMs))
+                << channel << " " << shown(channel);
             opened.emplace_back(shownWindow(channel));
         }
         return opened;
@@ -832,11 +953,28 @@ protected:
         }
     }
 
-    // The program itself on this X server, with the same device and folders, ends by a TERM (a
-    // log-out, a shutdown) while its strip and reverb windows are open where the person dragged
-    // them: its settings file then holds the place of each, as closing them would have written, and
-    // started again the program opens them there.
-    void expectTermKeepsTheEffectWindowsPlaces()
+    // How the program ends.
+    enum class End
+    {
+        CloseButton, // the main window's own close button
+        CloseKey,    // Alt+F4 under a window manager (its close request without one)
+        Term,        // a log-out, a shutdown
+        Hangup,      // its terminal gone
+        DisplayLost, // its X connection cut, as when a desktop session ends
+    };
+
+    static std::string nameOf(End end)
+    {
+        static const char* const names[] = {"close button", "Alt+F4", "TERM", "HUP", "X connection cut"};
+        return names[int(end)];
+    }
+
+    // The program itself on this X server, with the same device and folders: the person drags its
+    // strip and reverb windows, closes one of them with its close button and leaves the other open,
+    // and the program ends by each way in turn. Its settings store then holds the place of each
+    // where the person left it, the settings file names the same places (none of an earlier run),
+    // and started again the program opens them there.
+    void expectEveryEndKeepsTheEffectWindowsPlaces()
     {
         constexpr int kStrip = 1;
         // Where the person clicks in the program's main window: it is made as this one is.
@@ -847,6 +985,7 @@ protected:
         const QPoint edit = middle(slot(kStrip)->editButton());
         const QPoint reverbEdit =
             middle(window->areaManager()->dawMasterArea()->masterUnit()->reverbEditButton());
+        const QPoint closeButton = middle(window->areaManager()->toolArea()->closeButton());
         // The program takes the device; it starts as at a first start.
         window.reset();
         MySettings().clear();
@@ -882,6 +1021,27 @@ protected:
             said += program.readAll();
             EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+        };
+        const auto endsBy = [&](End end) {
+            switch (end) {
+            case End::CloseButton:
+                break; // clicked below, where the main window shows
+            case End::CloseKey:
+                // On the main window, which the person clicks first: the key goes to the window
+                // that has the focus.
+                bringToFront(main, outerOnServer(main).size());
+                EXPECT_TRUE(QTest::qWaitFor([&] { return person.holdsFocus(main); }, kWaitMs));
+                person.closeWindow(main);
+                break;
+            case End::Term:
+            case End::Hangup:
+                ::kill(static_cast<pid_t>(program.processId()), end == End::Term ? SIGTERM : SIGHUP);
+                break;
+            case End::DisplayLost:
+                XKillClient(person.display(), main);
+                XSync(person.display(), False);
+                break;
+            }
         };
         // Clicked where it shows it, as the person brings it to the front; without a window manager
         // it is raised as one would.
@@ -942,65 +1102,125 @@ protected:
             EXPECT_TRUE(settled) << "the window kept moving";
             return at;
         };
+        // Each E clicked again while its window does not come: a busy window manager drops clicks.
         const auto openWindows = [&] {
-            clickInMain(edit);
             ::Window strip = 0;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return (strip = person.topLevel("Velora")) != 0; }, kWaitMs));
-            clickInMain(reverbEdit);
+            EXPECT_TRUE(askUntil([&] { clickInMain(edit); },
+                                 [&] { return (strip = person.topLevel("Velora")) != 0; }));
             ::Window reverb = 0;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return (reverb = person.topLevel("Sonaris")) != 0; }, kWaitMs));
+            EXPECT_TRUE(askUntil([&] { clickInMain(reverbEdit); },
+                                 [&] { return (reverb = person.topLevel("Sonaris")) != 0; }));
             return std::pair{strip, reverb};
         };
 
-        start();
-        if (HasFatalFailure()) {
-            return;
-        }
-        clickInMain(on);
-        ASSERT_TRUE(deviceInserted(kStrip));
-        const auto [strip, reverb] = openWindows();
-        ASSERT_TRUE(strip != 0 && reverb != 0);
-        const auto sizeOf = [&](::Window shown) { return outerOnServer(shown).size(); };
-        const std::vector<QPoint> places =
-            placesOverTheMainWindow(outerOnServer(topOnServer(main)), {sizeOf(strip), sizeOf(reverb)});
-        placeOf(strip);
-        dragAsPerson(strip, places[0], [&] { return screenPoint(strip); });
-        placeOf(reverb);
-        dragAsPerson(reverb, places[1], [&] { return screenPoint(reverb); });
-        const QPoint stripAt = placeOf(strip);
-        const QPoint reverbAt = placeOf(reverb);
-        EXPECT_EQ(pointText(stripAt), pointText(places[0]));
-        EXPECT_EQ(pointText(reverbAt), pointText(places[1]));
+        const auto keptPlace = [&](const char* group) {
+            MySettings store;
+            store.beginGroup(QStringLiteral("FX/") + QLatin1String(group));
+            return pointText(QPoint(store.value(QStringLiteral("x"), -1).toInt(), store.value(QStringLiteral("y"), -1).toInt()));
+        };
+        const auto placeInSettingsFile = [&](const char* element) {
+            QFile file(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Zelvane/LX Editor/lx62_setting.xml"));
+            if (!file.open(QIODevice::ReadOnly)) {
+                return std::string("no settings file");
+            }
+            const QString text = QString::fromUtf8(file.readAll());
+            const QRegularExpression place(QStringLiteral("<%1 x=\"(-?\\d+)\" y=\"(-?\\d+)\"/>").arg(QLatin1String(element)));
+            const QRegularExpressionMatch found = place.match(text);
+            return found.hasMatch() ? (found.captured(1) + QLatin1Char(',') + found.captured(2)).toStdString()
+                                    : std::string("none");
+        };
 
-        terminate();
-        QFile file(settingsPath);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << settingsPath.toStdString();
-        const QString text = QString::fromUtf8(file.readAll());
-        for (const auto& [group, at] : {std::pair{"FX0", stripAt}, std::pair{"SONARIS", reverbAt}}) {
-            for (const auto& [key, value] : {std::pair{"x", at.x()}, std::pair{"y", at.y()}}) {
-                const QString line =
-                    QStringLiteral("%1\\%2=%3").arg(QLatin1String(group), QLatin1String(key)).arg(value);
-                EXPECT_TRUE(text.contains(line)) << "no " << line.toStdString() << " in the settings:\n"
-                                                 << text.toStdString();
+        std::vector<End> ends{End::CloseButton, End::Term, End::Hangup, End::DisplayLost};
+        if (person.windowManaged()) {
+            ends.insert(ends.begin() + 1, End::CloseKey);
+        }
+        int run = 0;
+        for (const End end : ends) {
+            for (const bool stripLeftOpen : {true, false}) {
+                SCOPED_TRACE("ended by " + nameOf(end) + (stripLeftOpen ? ", the strip window left open"
+                                                                        : ", the reverb window left open"));
+                start();
+                if (HasFatalFailure()) {
+                    return;
+                }
+                if (!deviceInserted(kStrip)) {
+                    clickInMain(on);
+                    ASSERT_TRUE(deviceInserted(kStrip));
+                }
+                const auto [strip, reverb] = openWindows();
+                ASSERT_TRUE(strip != 0 && reverb != 0);
+                const auto sizeOf = [&](::Window shown) { return outerOnServer(shown).size(); };
+                // Another place each run: one kept from a run before is no answer.
+                std::vector<QPoint> places =
+                    placesOverTheMainWindow(outerOnServer(topOnServer(main)), {sizeOf(strip), sizeOf(reverb)});
+                for (QPoint& place : places) {
+                    place += QPoint(6 * (run % 4), 5 * (run % 3));
+                }
+                ++run;
+                // A window back at its kept place may lie under the main window: brought to the
+                // front first (a window manager brings it with the press).
+                const auto dragTo = [&](::Window shown, QPoint to) {
+                    placeOf(shown);
+                    bringToFront(shown, outerOnServer(shown).size());
+                    dragAsPerson(shown, to, [&] { return screenPoint(shown); });
+                };
+                dragTo(strip, places[0]);
+                dragTo(reverb, places[1]);
+                const QPoint stripAt = placeOf(strip);
+                const QPoint reverbAt = placeOf(reverb);
+                EXPECT_EQ(pointText(stripAt), pointText(places[0]));
+                EXPECT_EQ(pointText(reverbAt), pointText(places[1]));
+                // The other one closed with its close button.
+                const ::Window closed = stripLeftOpen ? reverb : strip;
+                bringToFront(closed, outerOnServer(closed).size());
+                person.moveTo(closed, 12, 10);
+                person.click();
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        XWindowAttributes attributes{};
+                        return XGetWindowAttributes(person.display(), closed, &attributes) == 0 ||
+                               attributes.map_state != IsViewable;
+                    },
+                    kWaitMs))
+                    << "the close button did not close the window";
+
+                if (end == End::CloseButton) {
+                    clickInMain(closeButton);
+                } else {
+                    endsBy(end);
+                }
+                ASSERT_TRUE(program.waitForFinished(kWaitMs * 2)) << said.toStdString();
+                said += program.readAll();
+                if (end != End::DisplayLost) {
+                    EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+                }
+                EXPECT_EQ(keptPlace("FX0"), pointText(stripAt)) << said.toStdString();
+                EXPECT_EQ(keptPlace("SONARIS"), pointText(reverbAt)) << said.toStdString();
+                EXPECT_EQ(placeInSettingsFile("FX0"), pointText(stripAt));
+                EXPECT_EQ(placeInSettingsFile("Sonaris"), pointText(reverbAt));
+
+                // Started again, the program opens both where the person put them (once: the same
+                // reading of the same store every time).
+                if (run > 1) {
+                    continue;
+                }
+                start();
+                if (HasFatalFailure()) {
+                    return;
+                }
+                const auto [stripAgain, reverbAgain] = openWindows();
+                ASSERT_TRUE(stripAgain != 0 && reverbAgain != 0);
+                // Where a busy window manager has not yet taken up the program's move, the window
+                // stands still elsewhere for a while: waited for until it stands there.
+                for (const auto& [name, shown, at] :
+                     {std::tuple{"strip", stripAgain, stripAt}, std::tuple{"reverb", reverbAgain, reverbAt}}) {
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return screenPoint(shown) == at; }, int(kHangLimit.count())))
+                        << "the " << name << " window after a restart stands at " << pointText(screenPoint(shown))
+                        << ", not at " << pointText(at);
+                }
+                terminate();
             }
         }
-
-        // Started again, the program opens both where the person put them.
-        start();
-        if (HasFatalFailure()) {
-            return;
-        }
-        const auto [stripAgain, reverbAgain] = openWindows();
-        ASSERT_TRUE(stripAgain != 0 && reverbAgain != 0);
-        // Where a busy window manager has not yet taken up the program's move, the window stands
-        // still elsewhere for a while: waited for until it stands there.
-        for (const auto& [name, shown, at] :
-             {std::tuple{"strip", stripAgain, stripAt}, std::tuple{"reverb", reverbAgain, reverbAt}}) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return screenPoint(shown) == at; }, int(kHangLimit.count())))
-                << "the " << name << " window after a restart stands at " << pointText(screenPoint(shown))
-                << ", not at " << pointText(at);
-        }
-        terminate();
     }
 
     // With the device unplugged the "No device found." mask covers the window's content below the
@@ -1059,6 +1279,8 @@ protected:
     lx62::xtest::Person person;
     // The main window goes where the window manager puts it, as at a first start.
     bool placedByWindowManager = false;
+    // The amp model of the amp window `openAsAtAFirstStart` opens (effect type 1..4, 2 Crunch).
+    int ampType = 2;
 };
 
 } // namespace
@@ -1653,6 +1875,53 @@ TEST_F(EffectWindowsUnderWindowManager, EveryToolBarStaysInReachAtAFirstStart)
         rotations());
 }
 
+// Under openbox, whatever the amp model (its window's size) and the reverb type, and in whichever
+// order the person opens the strip, amp and reverb windows, a click into any of them never hides
+// another wholly under the others together: each keeps an edge to click.
+TEST_F(EffectWindowsUnderWindowManager, EveryWindowKeepsAnEdgeToClickWhateverAmpReverbAndOrder)
+{
+    std::vector<Effect> order{Effect::Amp, Effect::Reverb, Effect::Strip};
+    std::sort(order.begin(), order.end());
+    std::vector<std::vector<Effect>> orders;
+    do {
+        orders.push_back(order);
+    } while (std::next_permutation(order.begin(), order.end()));
+    ILXParmlink* link = window->areaManager()->setupData()->parmlink();
+    for (int reverbType = 0; reverbType < 3; ++reverbType) {
+        device.mustControl("set 65 0 " + std::to_string(reverbType));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                int32_t type = -1;
+                return link->getValue(lx62::protocol::param::FxRevType, 0, &type, 0) == S_OK && type == reverbType;
+            },
+            kWaitMs));
+        for (ampType = 1; ampType <= 4; ++ampType) {
+            for (const std::vector<Effect>& opening : orders) {
+                SCOPED_TRACE("reverb type " + std::to_string(reverbType) + ", amp model " +
+                             std::to_string(ampType) + ", opened in the order" + nameOf(opening));
+                // Each E clicked until its window shows (a window manager busy with the window
+                // before drops clicks).
+                std::vector<QPointer<QWidget>> opened;
+                for (const Effect effect : opening) {
+                    if (effect == Effect::Amp) {
+                        window->areaManager()->setupData()->effectHub()->setChFxType(3, ampType);
+                    }
+                    opened.push_back(effect == Effect::Reverb ? openReverbWindow()
+                                                              : openChannelWindow(effect == Effect::Strip ? 0 : 3));
+                }
+                for (const QPointer<QWidget>& shown : opened) {
+                    ASSERT_TRUE(shown != nullptr && QTest::qWaitForWindowExposed(shown));
+                }
+                expectEveryWindowKeepsAnEdgeToClick(opened, 1);
+                closeEveryEffectWindowAndForgetThePlaces();
+                if (HasFailure()) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(EffectWindowPlacement, EveryToolBarStaysInReachAfterAPlaceTheProgramChoseWasClosed)
 {
     const QRect screen = window->screen()->availableGeometry();
@@ -1693,15 +1962,15 @@ TEST_F(EffectWindowsUnderWindowManager, WindowsComeBackWhereThePersonPutThem)
     expectWindowsComeBackWhereThePersonPutThem();
 }
 
-// A TERM saves what a close saves: the effect windows' places.
-TEST_F(EffectWindowPlacement, TermKeepsTheEffectWindowsPlacesInTheSettings)
+// Whichever way the program ends, the effect windows keep the places the person gave them.
+TEST_F(EffectWindowPlacement, EveryEndKeepsTheEffectWindowsPlacesInTheSettings)
 {
-    expectTermKeepsTheEffectWindowsPlaces();
+    expectEveryEndKeepsTheEffectWindowsPlaces();
 }
 
-TEST_F(EffectWindowsUnderWindowManager, TermKeepsTheEffectWindowsPlacesInTheSettings)
+TEST_F(EffectWindowsUnderWindowManager, EveryEndKeepsTheEffectWindowsPlacesInTheSettings)
 {
-    expectTermKeepsTheEffectWindowsPlaces();
+    expectEveryEndKeepsTheEffectWindowsPlaces();
 }
 
 namespace {

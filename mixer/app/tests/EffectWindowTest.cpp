@@ -397,7 +397,8 @@ TEST_F(EffectWindows, PresetSavedOnAFullDiskKeepsTheOldFileAndSaysWhy)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Question);
     EXPECT_EQ(boxes[1].icon, QMessageBox::Warning);
-    EXPECT_EQ(boxes[1].text, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Failed to save preset file.\n") + home.filePath(QStringLiteral("Bright.vstpreset")) +
+                                 QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG)));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), old);
     EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("Bright*")}, QDir::Files | QDir::Hidden),

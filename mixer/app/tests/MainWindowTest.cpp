@@ -2,6 +2,7 @@
 // start in the released state, the hand-shake, masks, giving the device to the host extension and
 // taking it back, unplugging, the settings file, scene paths and drops.
 #include "mixer/app/shell/MainWindow.h"
+#include "SceneChunks.h"
 #include "StartedWindow.h"
 #include "mixer/app/binding/AppEvents.h"
 #include "mixer/app/binding/SetupData.h"
@@ -12,11 +13,15 @@
 #include "mixer/app/shell/SceneNameChannel.h"
 #include "mixer/app/shell/SceneNameReceiver.h"
 #include "mixer/app/shell/SingleInstanceLock.h"
+#include "mixer/app/views/ToolArea.h"
+#include "mixer/app/binding/ComboBoxController.h"
+#include "mixer/app/binding/LabelController.h"
 #include "mixer/app/views/SceneStoreDlg.h"
 #include "mixer/app/widgets/ApplicationFonts.h"
 #include "mixer/app/widgets/MaskWidget.h"
 #include "mixer/app/widgets/MyMessageBox.h"
 #include "testsupport/FakeParmlink.h"
+#include "platform/file/tests/FileSizeLimit.h"
 
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
@@ -48,8 +53,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <cstring>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <atomic>
@@ -297,6 +307,38 @@ TEST_F(Shell, ReleaseRequestGivesTheDeviceToTheExtensionAndTakesItBack)
     EXPECT_EQ(fake->calls(), handshakeCalls());
 }
 
+// The host extension sets the device to a mix of its own while it has it: once it is back the
+// scene list names no scene (nor the number beside it) until the person recalls one.
+TEST_F(Shell, AfterTheHostGivesTheDeviceBackTheSceneListNamesNoSceneUntilOneIsRecalled)
+{
+    fake->setSceneChunk(lx62::mixer::testing::sceneChunk(0xB3));
+    open();
+    ASSERT_TRUE(waitRunning());
+    SceneMemory* scenes = areas().setupData()->sceneMemory();
+    ToolArea* tools = areas().toolArea();
+    ASSERT_TRUE(scenes->storeScene(2, QStringLiteral("Bridge")));
+    tools->slotUpdateSceneList();
+    tools->sceneList()->slotItemSelected(2);
+    const auto listSays = [&] {
+        const ComboBoxController* list = tools->sceneList();
+        return tools->sceneNumber()->text().toStdString() + " " +
+               list->itemText(list->currentIndex()).toStdString();
+    };
+    ASSERT_EQ(listSays(), "2 Bridge");
+
+    ExtensionPeer extension(prefix);
+    extension.take();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extension.result() == 0; }, kWaitMs));
+    fake->setSceneChunk(lx62::mixer::testing::sceneChunk(0x11)); // the host's mix
+    extension.letGo();
+    ASSERT_TRUE(waitRunning());
+    EXPECT_EQ(listSays(), " ");
+
+    tools->sceneList()->slotItemSelected(2);
+    EXPECT_EQ(fake->sceneChunk(), lx62::mixer::testing::sceneChunk(0xB3)) << "the recall reached the device";
+    EXPECT_EQ(listSays(), "2 Bridge");
+}
+
 TEST_F(Shell, UnpluggingMasksWithNoDeviceFoundAndReplugginUnmasks)
 {
     open();
@@ -465,6 +507,108 @@ TEST_F(Shell, ClosingWritesTheSettingsFileAndAsksNothing)
     window.reset();
     EXPECT_FALSE(fake->metersRunning()) << "the meters stop with the window";
     EXPECT_EQ(fake->statusObserverCount(), 0);
+}
+
+// The disk fills up before the window closes: the settings store is tried once (one new file beside
+// it, none more when the window goes), and one box names it, says why once and what was lost; the settings file's box says what it
+// lost too.
+TEST_F(Shell, AStoreThatCannotBeWrittenAtTheCloseIsTriedOnceAndSaidOnceWithWhatWasLost)
+{
+    open();
+    ASSERT_TRUE(waitRunning());
+    window->move(window->pos() + QPoint(37, 23)); // a position the store does not hold yet
+    const QString store = MySettings::fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).absolutePath()));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(QFileInfo(store).absolutePath()).constData(), IN_CREATE), 0);
+    {
+        const lx62::file::testing::FileSizeLimit full(0);
+        EXPECT_TRUE(window->close());
+        window.reset();
+    }
+    int newFiles = 0;
+    alignas(inotify_event) char events[16384];
+    for (ssize_t got = 0; (got = ::read(watch, events, sizeof events)) > 0;) {
+        for (const char* at = events; at < events + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            newFiles += event->len > 0 && QString::fromLocal8Bit(event->name).startsWith(QFileInfo(store).fileName());
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    EXPECT_EQ(newFiles, 1) << "new files made beside the store at the close and the window's end";
+
+    const QString said = warnings.filter(store).join(QStringLiteral("|"));
+    ASSERT_EQ(warnings.filter(store).size(), 1) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Failed to write file (%1).\n").arg(store))) << said.toStdString();
+    EXPECT_EQ(said.count(QString::fromLocal8Bit(std::strerror(EFBIG))), 1) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("The window places and folders of this session were not kept.")))
+        << said.toStdString();
+    const QStringList settingsBox = warnings.filter(SettingsFile::defaultPath());
+    ASSERT_EQ(settingsBox.size(), 1) << warnings.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(settingsBox[0].endsWith(
+        QStringLiteral("The scene memories and view settings of this session were not saved.")))
+        << settingsBox[0].toStdString();
+}
+
+// Every change of the scene memories is in the settings file the moment it is made, with its
+// unsaved mark, as a program that is then killed (nothing written at its end) leaves it: stored,
+// saved, initialised, loaded, imported.
+TEST_F(Shell, EveryChangeOfTheSceneMemoriesIsOnDiskWhenItIsMade)
+{
+    fake->setSceneChunk(lx62::mixer::testing::sceneChunk(0xB3));
+    open();
+    ASSERT_TRUE(waitRunning());
+    SceneMemory* scenes = areas().setupData()->sceneMemory();
+    QTemporaryDir folder;
+    const QString sceneFile = folder.filePath(QStringLiteral("set.LX62"));
+    scenes->chooseSavePath = [&](QWidget*, const QString&, const QString&) { return sceneFile; };
+    const auto onDisk = [] { return QString::fromUtf8(readFile(SettingsFile::defaultPath())); };
+    const auto holds = [&](int number) {
+        return onDisk().contains(QStringLiteral("<Scene No=\"%1\" name=\"Keep\"").arg(number));
+    };
+    const auto unsaved = [&] { return onDisk().contains(QStringLiteral("<Unsaved")); };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> scenesHeld;
+        bool markedUnsaved;
+    };
+    const std::vector<Step> steps{
+        {"stored", [&] { ASSERT_TRUE(scenes->storeScene(3, QStringLiteral("Keep"))); }, {3}, true},
+        {"saved", [&] { ASSERT_TRUE(scenes->saveFile(window.get(), QString())); }, {3}, false},
+        {"initialised", [&] { scenes->initializeAllScenes(); }, {}, true},
+        {"loaded", [&] { areas().loadSceneFile(sceneFile); }, {3}, false},
+        {"imported",
+         [&] {
+             ASSERT_TRUE(scenes->importFile(window.get(), sceneFile, true));
+             scenes->stageImport(3, 7);
+             scenes->applyImport();
+         },
+         {3, 7}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        for (const int number : {3, 7}) {
+            const bool held = std::find(step.scenesHeld.begin(), step.scenesHeld.end(), number) != step.scenesHeld.end();
+            EXPECT_EQ(holds(number), held) << "scene " << number << " in:\n" << onDisk().toStdString();
+        }
+        EXPECT_EQ(unsaved(), step.markedUnsaved) << onDisk().toStdString();
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('|')).toStdString();
+
+    // What the next start reads from the file (this window never closed, as a killed program
+    // never does), a recall sends to the device memory.
+    SceneMemory next(fake.get(), nullptr);
+    SettingsFile::read(SettingsFile::defaultPath(), [&](QXmlStreamReader& reader) { next.readSceneData(reader); });
+    EXPECT_TRUE(next.isModified()) << "the unsaved mark came back";
+    fake->setSceneChunk(lx62::mixer::testing::sceneChunk(0x11));
+    ASSERT_EQ(next.recall(7), SceneMemory::Recall::Done);
+    EXPECT_EQ(fake->sceneChunk(), lx62::mixer::testing::sceneChunk(0xB3));
 }
 
 TEST_F(Shell, CannotUseMessageAppearsOnlyWhileStillReleased)

@@ -818,6 +818,79 @@ INSTANTIATE_TEST_SUITE_P(Losses, RecallIntoALoss, testing::Values(Loss::Unplugge
                              return info.param == Loss::Unplugged ? "Unplugged" : "EmulatorEnded";
                          });
 
+namespace {
+
+enum class AbruptEnd
+{
+    Killed,      // kill -9
+    DisplayLost, // its X server ended, as when a desktop session ends
+};
+
+class SceneMemoriesAcrossAnAbruptEnd : public Panorel, public testing::WithParamInterface<AbruptEnd>
+{
+};
+
+} // namespace
+
+// A scene file loaded (handed over by a second start) and the program then ended by no hand of its
+// own (nothing written at its end): the settings file holds the file's memories, and the next start
+// has them.
+TEST_P(SceneMemoriesAcrossAnAbruptEnd, LoadedScenesAreThereAtTheNextStart)
+{
+    auto device = std::make_unique<DeviceProcess>();
+    ASSERT_TRUE(device->start(socket));
+    const TwoMixes mixes(root / "scenes", device->memory());
+
+    std::optional<ChildProcess> display;
+    ChildProcess program;
+    if (GetParam() == AbruptEnd::DisplayLost) {
+        display.emplace();
+        ASSERT_TRUE(display->start("/usr/bin/Xvfb",
+                                   {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}));
+        const std::optional<std::string> number = display->readLine(kStepMs);
+        ASSERT_TRUE(number.has_value()) << "Xvfb gave no display";
+        ASSERT_TRUE(startInShell(program, root, "QT_QPA_PLATFORM=xcb DISPLAY=:" + *number));
+    } else {
+        ASSERT_TRUE(program.start(LX62_PANOREL_PROGRAM));
+    }
+    std::vector<std::string> seen;
+    ASSERT_TRUE(waitForLine(program, "mask none", seen)) << joinedLines(seen);
+    handOver(mixes.fileA);
+    ASSERT_TRUE(waitForLine(program, "scene file loaded " + mixes.fileA.string(), seen)) << joinedLines(seen);
+    ASSERT_TRUE(deviceComesTo([&] { return storeCount(*device) == 1; }));
+    if (GetParam() == AbruptEnd::DisplayLost) {
+        display->kill();
+    } else {
+        ::kill(program.pid(), SIGKILL);
+    }
+    while (const std::optional<std::string> line = program.readLine(kStepMs)) {
+        seen.push_back(*line);
+    }
+    ASSERT_TRUE(program.waitForExit(kStepMs).has_value()) << "the program did not end";
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), "settings written"), seen.end())
+        << "the program wrote its settings at its end after all: no abrupt end\n"
+        << joinedLines(seen);
+
+    const auto settingsText = [this] {
+        std::ifstream file(settingsFile());
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_NE(settingsText().find("name=\"Handed over\""), std::string::npos) << settingsText();
+
+    // The next start reads them, and its own close writes them back.
+    ChildProcess next;
+    startRunning(next);
+    ::kill(next.pid(), SIGTERM);
+    EXPECT_EQ(next.waitForExit(kStepMs), std::optional<int>(0));
+    EXPECT_NE(settingsText().find("name=\"Handed over\""), std::string::npos) << settingsText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SceneMemoriesAcrossAnAbruptEnd,
+                         testing::Values(AbruptEnd::Killed, AbruptEnd::DisplayLost),
+                         [](const testing::TestParamInfo<AbruptEnd>& info) {
+                             return info.param == AbruptEnd::Killed ? "Killed" : "DisplayLost";
+                         });
+
 // The unplug as a person makes it: 0 to 150 ms after the mixer has the handed-over path, plugged in
 // again 300 ms later, over runs spread across that window (LX62_UNPLUG_RUNS of them, 4 unless
 // given). Every run ends with the file's values on the device, or with a box that says they could

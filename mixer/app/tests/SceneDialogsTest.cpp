@@ -3,6 +3,7 @@
 // and a picture of each (<screenshots>/scene-store.png, scene-import.png). The store keys a person
 // types and the pointer moved over the lists run on a private X server (StoreDialogInPerson,
 // ImportDialogInPerson).
+#include "SceneChunks.h"
 #include "mixer/app/binding/LabelController.h"
 #include "mixer/app/binding/PushButtonController.h"
 #include "mixer/app/binding/SetupData.h"
@@ -42,23 +43,9 @@ using NS_LXUtilities::CustomLineEdit;
 
 namespace {
 
-// A "CurrentScene" chunk the device memory takes: one 1-byte value, the data filled with `fill`.
 std::vector<uint8_t> chunk(uint8_t fill)
 {
-    std::vector<uint8_t> bytes(96, fill);
-    const auto header = [&bytes](size_t at, const std::string& name, uint8_t size) {
-        std::fill(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 32,
-                  uint8_t{0});
-        std::copy(name.begin(), name.end(), bytes.begin() + static_cast<long>(at));
-        bytes[at + 24] = 0x74; // version 10100
-        bytes[at + 25] = 0x27;
-        bytes[at + 28] = size;
-    };
-    header(0, "F_CurrentScene", 4);
-    const uint8_t entry[] = {0x00, 0x0C, 0x00, 0x01};
-    std::copy(std::begin(entry), std::end(entry), bytes.begin() + 32);
-    header(36, "D_CurrentScene", 28);
-    return bytes;
+    return lx62::mixer::testing::sceneChunk(fill);
 }
 
 void click(QWidget* widget, QPoint at = QPoint(3, 3))

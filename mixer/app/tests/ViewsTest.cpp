@@ -1,6 +1,7 @@
 // The setup view, the tool area and the about view on a fake device memory: the setup pull-downs
 // and the control panel, scene recall and the store wait, the file questions, and the firmware
 // versions with their time-out, the update entry and closing while a reply arrives.
+#include "SceneChunks.h"
 #include "mixer/app/binding/ComboBoxController.h"
 #include "mixer/app/binding/DialController.h"
 #include "mixer/app/binding/LabelController.h"
@@ -55,24 +56,7 @@ namespace {
 
 using Write = FakeParmlink::Write;
 
-// A scene chunk as the device memory writes it: one 1-byte value in a 96-byte block.
-std::vector<uint8_t> sceneChunk(uint8_t fill)
-{
-    std::vector<uint8_t> bytes(96, fill);
-    const auto header = [&bytes](size_t at, const std::string& name, uint8_t size) {
-        std::fill(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 32,
-                  uint8_t{0});
-        std::copy(name.begin(), name.end(), bytes.begin() + static_cast<long>(at));
-        bytes[at + 24] = 0x74;
-        bytes[at + 25] = 0x27;
-        bytes[at + 28] = size;
-    };
-    header(0, "F_CurrentScene", 4);
-    const uint8_t entry[] = {0x00, 0x0C, 0x00, 0x01};
-    std::copy(std::begin(entry), std::end(entry), bytes.begin() + 32);
-    header(36, "D_CurrentScene", 28);
-    return bytes;
-}
+using lx62::mixer::testing::sceneChunk;
 
 class Views : public testing::Test
 {

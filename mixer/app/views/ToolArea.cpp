@@ -388,10 +388,12 @@ void ToolArea::showCurrentScene()
     if (memory != nullptr) {
         m_sceneList->setItemText(current, memory->sceneName(current));
     }
-    m_sceneList->setCurrentIndex(current, false);
-    m_sceneList->editable = memory != nullptr && memory->hasSceneData(current);
+    // A mix no scene holds (another program's) is named by none.
+    const bool named = memory == nullptr || memory->devicePlaysCurrentScene();
+    m_sceneList->setCurrentIndex(named ? current : -1, false);
+    m_sceneList->editable = named && memory != nullptr && memory->hasSceneData(current);
     m_sceneList->update();
-    m_sceneNumber->setText(QString::number(current));
+    m_sceneNumber->setText(named ? QString::number(current) : QString());
 }
 
 void ToolArea::slotUpdateSceneList()

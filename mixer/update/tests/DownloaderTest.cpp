@@ -462,7 +462,11 @@ TEST_F(Downloads, ADownloadTheDiskCannotTakeKeepsTheEarlierFileAndSaysSo)
         const QList<ShownBox> boxes = ui.boxes();
         ASSERT_FALSE(boxes.isEmpty());
         EXPECT_EQ(boxes.back().icon, QMessageBox::Critical);
-        EXPECT_EQ(boxes.back().text, c.message);
+        // Which file, why, and that the download was not saved.
+        EXPECT_TRUE(boxes.back().text.startsWith(c.message + QLatin1Char('\n'))) << boxes.back().text.toStdString();
+        EXPECT_TRUE(boxes.back().text.endsWith(QStringLiteral("\nThe download was not saved.")))
+            << boxes.back().text.toStdString();
+        EXPECT_GT(boxes.back().text.count(QLatin1Char('\n')), 1) << "no reason: " << boxes.back().text.toStdString();
         EXPECT_EQ(readFile(existing), "old");
         EXPECT_EQ(readFile(savedElsewhere), "old");
         EXPECT_EQ(filesInFolder(), QStringList{"Tools.zip"});

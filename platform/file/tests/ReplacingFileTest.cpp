@@ -13,7 +13,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -154,6 +156,48 @@ TEST(ReplacingFile, AFailedReplacementKeepsTheOldFileAndSaysWhy)
     EXPECT_EQ(error.code, EFBIG);
     EXPECT_EQ(readAll(path), kOld);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"a.bin"});
+}
+
+// A writer killed midway (here: a child that kills itself after writing) leaves its new file; the
+// next write removes it. Other names, and the new files of processes still alive (this one, its
+// parent), stay: they may be written right now.
+TEST(ReplacingFile, TheNextWriteRemovesTheLeftoverOfAKilledWriter)
+{
+    Folder folder(fs::temp_directory_path());
+    const fs::path path = folder.path / "song.lx62p";
+    writeAll(path, kOld);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReplacingFile file(path);
+        if (file.write(kNew)) {
+            ::raise(SIGKILL);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child did not write";
+    const std::string dead = ".part-" + std::to_string(child) + "-";
+    ASSERT_EQ(folder.names().size(), 2u) << "the killed write left nothing to clean";
+
+    const std::string alive = "song.lx62p.part-" + std::to_string(::getppid()) + "-0";
+    const std::string own = "song.lx62p.part-" + std::to_string(::getpid()) + "-7";
+    const std::vector<std::string> kept{
+        alive, own,
+        "other.xml" + dead + "0",         // another file's
+        "song.lx62p" + dead + "0.keep",   // not our pattern
+        "song.lx62p.part-x-0",
+    };
+    for (const std::string& name : kept) {
+        writeAll(folder.path / name, "someone's");
+    }
+    EXPECT_FALSE(replaceFile(path, kNew));
+    EXPECT_EQ(readAll(path), kNew);
+    std::vector<std::string> expected = kept;
+    expected.push_back("song.lx62p");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.names(), expected);
 }
 
 TEST(ReplacingFile, AFolderThatTakesNoNewFileIsReported)
