@@ -5,6 +5,9 @@
 #include "standins/vst3host/DeviceLink.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
 
+#include "interfaces/IModelService.h"
+#include "interfaces/IStatusObserver.h"
+#include "platform/com/ComObject.h"
 #include "sdk/vst/IEditController.h"
 #include "testsupport/TestFolders.h"
 
@@ -14,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -172,6 +176,43 @@ TEST_P(GesturesAtClose, EveryGestureTheHostHeardBeginEnds)
 
 INSTANTIATE_TEST_SUITE_P(Close, GesturesAtClose, ::testing::ValuesIn(kCloseCases),
                          [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+// The program as the README runs it (`process VST3/LX62-TestLink.vst3 --realtime --link 0`) while the
+// device's panel turns the linked value up to the run's end: the gesture the panel's change opened is
+// still open when the run ends, and ends as the plug-in is released. The handler's log printed at the
+// end holds that end.
+TEST_F(HostBesideTheDevice, TheProgramPrintsTheCallsThePlugInMakesWhileItIsReleased)
+{
+    ASSERT_NO_FATAL_FAILURE(startDeviceAndLoad("release", LX62_TEST_LINK_BUNDLE));
+    lx62::kernel::testing::ChildProcess program;
+    ASSERT_TRUE(program.start(LX62_VST3HOST_PROGRAM,
+                              {"process", LX62_TEST_LINK_BUNDLE, "--seconds", "2", "--realtime", "--link", "0"}));
+    std::vector<std::string> out;
+    while (out.empty() || out.back().rfind("buses:", 0) != 0) {
+        const std::optional<std::string> line = program.readLine(20000);
+        ASSERT_TRUE(line) << "processing never started:\n" << joined(out);
+        out.push_back(*line);
+    }
+    // The panel turns it until the run is over.
+    for (int turn = 0; !program.waitForExit(20); ++turn) {
+        ASSERT_LT(turn, 5000) << "the run never ended";
+        device.control(turn % 2 ? "set 12 0 24" : "set 12 0 66");
+    }
+    while (const std::optional<std::string> line = program.readLine(5000)) {
+        out.push_back(*line);
+    }
+    const auto handler = std::find_if(out.begin(), out.end(),
+                                      [](const std::string& l) { return l.rfind("component handler:", 0) == 0; });
+    ASSERT_NE(handler, out.end()) << joined(out);
+    std::vector<std::string> calls;
+    for (auto l = std::next(handler); l != out.end() && l->rfind("  ", 0) == 0; ++l) {
+        calls.push_back(l->substr(2));
+    }
+    ASSERT_GT(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("performEdit 0 ", 0) == 0; }),
+              0)
+        << "the panel's change never reached the host:\n" << joined(out);
+    EXPECT_EQ(unbalancedGestures(calls), "") << joined(out);
+}
 
 // The channel strip's Morph (device parameter 54, 121 steps) dragged in each of the host's knob
 // modes, in moves that land on and between the device's half steps (48.5 and 58.5 of 120 in the
@@ -336,7 +377,8 @@ std::vector<AwayCase> awayCases()
     return cases;
 }
 
-class EditorAway : public HostBesideTheDevice, public ::testing::WithParamInterface<AwayCase>
+// An editor while the device is away, its case a `Param`.
+template <class Param> class AwayFixture : public HostBesideTheDevice, public ::testing::WithParamInterface<Param>
 {
 protected:
     std::optional<lx62::testing::Picture> picture(const std::string& name)
@@ -405,6 +447,10 @@ protected:
     }
 };
 
+class EditorAway : public AwayFixture<AwayCase>
+{
+};
+
 TEST_P(EditorAway, SaysSoTakesNothingAndFollowsTheDeviceOnceItIsBack)
 {
     const Away when = GetParam().when;
@@ -468,5 +514,132 @@ TEST_P(EditorAway, SaysSoTakesNothingAndFollowsTheDeviceOnceItIsBack)
 
 INSTANTIATE_TEST_SUITE_P(Away, EditorAway, ::testing::ValuesIn(awayCases()),
                          [](const ::testing::TestParamInfo<AwayCase>& info) { return info.param.name; });
+
+// The moments right after the device went, before the editor's idle has looked: the device memory
+// has said so and the host's loop has not looked yet, or the host has told the plug-in and the
+// editor has not idled since. No turn of the host's loop comes between the moment and the person's
+// drag, wheel, arrow key and typed value (headless they reach the editor at once): none reaches the
+// host, and once the device is back the host holds the device's value and the device's whole
+// memory is what it was.
+enum class Unseen
+{
+    kByTheHost,
+    kByTheEditor,
+};
+
+struct UnseenCase
+{
+    std::string name;
+    const AwayEditor* editor;
+    Unseen until;
+};
+
+std::vector<UnseenCase> unseenCases()
+{
+    std::vector<UnseenCase> cases;
+    for (const AwayEditor& editor : kAwayEditors) {
+        cases.push_back({std::string(editor.name) + "BeforeTheHostLooks", &editor, Unseen::kByTheHost});
+        cases.push_back({std::string(editor.name) + "BeforeTheEditorLooks", &editor, Unseen::kByTheEditor});
+    }
+    return cases;
+}
+
+// The device memory's word that the device went, on the driver's thread.
+class PresenceWaiter : public lx62::com::ComObject<IStatusObserver>
+{
+public:
+    HRESULT STDMETHODCALLTYPE notify(uint32_t kind, uintptr_t, uint32_t second) override
+    {
+        if (kind == static_cast<uint32_t>(StatusKind::DevicePresence) && second == 0) {
+            std::lock_guard<std::mutex> guard(lock);
+            gone = true;
+            said.notify_all();
+        }
+        return S_OK;
+    }
+
+    bool waitUntilGone()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return said.wait_for(guard, std::chrono::seconds(10), [&] { return gone; });
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable said;
+    bool gone = false;
+};
+
+class EditorUnseenAway : public AwayFixture<UnseenCase>
+{
+};
+
+TEST_P(EditorUnseenAway, TakesNothingBeforeItLooks)
+{
+    const UnseenCase& u = GetParam();
+    const AwayEditor& c = *u.editor;
+    ASSERT_NO_FATAL_FAILURE(linkAndRun("unseen" + u.name, c.bundle, true, c.setUp));
+    IPtr<IEditController2> knobs;
+    ASSERT_EQ(plugin->getController()->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&knobs)),
+              kResultOk);
+    knobs->setKnobMode(2);
+    ASSERT_TRUE(turnUntil([&] { return shown(c.id) == c.deviceValue; }));
+    // A device memory of the test's own hears the device go after the plug-in's, which was there
+    // first.
+    createMemory();
+    lx62::com::ComPtr<IModelService> service;
+    ASSERT_TRUE(SUCCEEDED(memory.as(service)) && service);
+    const auto waiter = lx62::com::make<PresenceWaiter>();
+    ASSERT_EQ(S_OK, service->addStatusObserver(waiter.get()));
+    const auto gestures = [&] {
+        editor->drag(c.knob[0], c.knob[1], c.knob[0], c.knob[1] - 60);
+        editor->wheel(c.knob[0], c.knob[1], -3);
+        editor->mouseMove(c.knob[0], c.knob[1]);
+        editor->keyboardDown(0, 14); // down
+        editor->keyboardUp(0, 14);
+        openField(c);
+        editor->keyboardDown(u'\r', 4);
+        editor->keyboardUp(u'\r', 4);
+    };
+    // They turn the value while the device is there.
+    const size_t plugged = countLogged("performEdit");
+    gestures();
+    ASSERT_TRUE(turnUntil([&] { return device.value(c.deviceId) != c.deviceValue; }))
+        << "the gestures never reached the device";
+    ASSERT_GT(countLogged("performEdit"), plugged);
+    ASSERT_TRUE(turnUntil([&] { return shown(c.id) == device.value(c.deviceId); }));
+    const int32_t held = device.value(c.deviceId);
+
+    const lx62::device::testing::DeviceMemoryValues before = device.memory();
+    const size_t performed = countLogged("performEdit");
+
+    device.mustControl("unplug");
+    ASSERT_TRUE(waiter->waitUntilGone()) << "the device memory never said the device went";
+    if (u.until == Unseen::kByTheEditor) {
+        // The host's look, without the editor's idle.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (deviceLink->deviceFlag() && std::chrono::steady_clock::now() < end) {
+            deviceLink->follow();
+        }
+        ASSERT_FALSE(deviceLink->deviceFlag());
+    }
+    gestures();
+    for (int i = 0; i < 10; ++i) {
+        turn();
+    }
+    EXPECT_EQ(countLogged("performEdit"), performed) << joined(plugin->getHandler().log());
+    service->removeStatusObserver(waiter.get());
+
+    device.mustControl("plug");
+    ASSERT_TRUE(turnUntil([&] { return deviceLink->deviceFlag(); })) << "the device never came back";
+    for (int i = 0; i < 10; ++i) {
+        turn();
+    }
+    EXPECT_EQ(shown(c.id), held) << "host and device apart";
+    EXPECT_EQ(lx62::device::testing::memoryDifferences(before, device.memory()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Unseen, EditorUnseenAway, ::testing::ValuesIn(unseenCases()),
+                         [](const ::testing::TestParamInfo<UnseenCase>& info) { return info.param.name; });
 
 } // namespace
