@@ -518,8 +518,8 @@ INSTANTIATE_TEST_SUITE_P(Away, EditorAway, ::testing::ValuesIn(awayCases()),
 // The moments right after the device went, before the editor's idle has looked: the device memory
 // has said so and the host's loop has not looked yet, or the host has told the plug-in and the
 // editor has not idled since. No turn of the host's loop comes between the moment and the person's
-// drag, wheel, arrow key and typed value (headless they reach the editor at once): none reaches the
-// host, and once the device is back the host holds the device's value and the device's whole
+// drag (which runs only the editor's loop), then the wheel, an arrow key and a typed value: none
+// reaches the host, and once the device is back the host holds the device's value and the device's whole
 // memory is what it was.
 enum class Unseen
 {
@@ -638,6 +638,70 @@ TEST_P(EditorUnseenAway, TakesNothingBeforeItLooks)
     EXPECT_EQ(shown(c.id), held) << "host and device apart";
     EXPECT_EQ(lx62::device::testing::memoryDifferences(before, device.memory()), std::vector<std::string>{});
 }
+
+// A knob or field held past the end of its range while the host gives the parameter an older value
+// of the gesture (as a host playing its lane back does) between two moves: the next moves past the
+// end give the end again, which the host has had; it reaches the host once.
+class HeldPastTheEndAsTheHostGoesBack : public AwayFixture<AwayEditor>
+{
+};
+
+TEST_P(HeldPastTheEndAsTheHostGoesBack, TheEndReachesTheHostOnce)
+{
+    const AwayEditor& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(linkAndRun(std::string("heldonce") + c.name, c.bundle, true, c.setUp));
+    IPtr<IEditController2> knobs;
+    ASSERT_EQ(plugin->getController()->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&knobs)),
+              kResultOk);
+    knobs->setKnobMode(2);
+    ASSERT_TRUE(turnUntil([&] { return shown(c.id) == c.deviceValue; }));
+    const auto performs = [&] {
+        std::vector<double> values;
+        for (const std::string& line : plugin->getHandler().log()) {
+            unsigned int id = 0;
+            double value = 0.0;
+            if (std::sscanf(line.c_str(), "performEdit %u %lf", &id, &value) == 2 && id == c.id) {
+                values.push_back(value);
+            }
+        }
+        return values;
+    };
+    const size_t before = performs().size();
+    const auto moveTo = [&](int dx, int dy) {
+        editor->mouseMove(c.knob[0] + dx, c.knob[1] - dy);
+        editor->runOnce(10);
+    };
+    editor->mouseDown(c.knob[0], c.knob[1]);
+    editor->runOnce(10);
+    for (int d = 10; d <= 400; d += 30) {
+        moveTo(d / 2, d);
+    }
+    for (int i = 0; i < 5; ++i) {
+        turn();
+    }
+    const std::vector<double> toTheEnd = performs();
+    ASSERT_GT(toTheEnd.size(), before + 1) << joined(plugin->getHandler().log());
+    ASSERT_EQ(toTheEnd.back(), 1.0) << "the drag never reached the end";
+    // The host goes back to the gesture's first value; the editor shows it.
+    plugin->getController()->setParamNormalized(c.id, toTheEnd[before]);
+    for (int i = 0; i < 5; ++i) {
+        turn();
+    }
+    moveTo(230, 430);
+    moveTo(260, 460);
+    editor->mouseUp(c.knob[0] + 260, c.knob[1] - 460);
+    for (int i = 0; i < 5; ++i) {
+        turn();
+    }
+    const std::vector<double> all = performs();
+    EXPECT_EQ(std::count(all.begin() + static_cast<std::ptrdiff_t>(before), all.end(), 1.0), 1)
+        << joined(plugin->getHandler().log());
+    EXPECT_TRUE(device.waitForValue(c.deviceId, 0, shown(c.id)))
+        << "host " << shown(c.id) << ", device " << device.value(c.deviceId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, HeldPastTheEndAsTheHostGoesBack, ::testing::ValuesIn(kAwayEditors),
+                         [](const ::testing::TestParamInfo<AwayEditor>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Unseen, EditorUnseenAway, ::testing::ValuesIn(unseenCases()),
                          [](const ::testing::TestParamInfo<UnseenCase>& info) { return info.param.name; });
