@@ -225,7 +225,7 @@ TEST_F(EndToEnd, APackageWithoutAnInstallerToStartSaysWhatCameWhereAndThatNothin
                       .arg(downloaded, folder + QLatin1Char('/') + c.extractedTo);
         QStringList shown;
         for (const ShownBox& box : ui.shown()) {
-            shown << box.kind + QLatin1Char(' ') + QString(box.text).remove(QChar(0x200B));
+            shown << box.kind + QLatin1Char(' ') + box.text;
         }
         EXPECT_EQ(shown, (QStringList{"ConfirmUpdateDlg ", "QMessageBox " + said}));
         EXPECT_EQ(ui.boxes().value(0).icon, QMessageBox::Information);
