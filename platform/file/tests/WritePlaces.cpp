@@ -1,8 +1,10 @@
 #include "WritePlaces.h"
 
 #include <cxxabi.h>
+#include <stdio.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -240,36 +243,66 @@ struct Reference
     const Kind* kind;
 };
 
-// The references of an object to what writes: its relocations.
-std::vector<Reference> writeReferences(const fs::path& object, std::vector<std::string>& problems)
+// The references of objects to what writes: their relocations, read in one run of readelf for
+// many objects (the line tables' own relocations, most of the output, are passed over).
+std::map<fs::path, std::vector<Reference>> writeReferences(const std::vector<fs::path>& objects,
+                                                           std::vector<std::string>& problems)
 {
-    std::string output;
-    if (!run("readelf -rW " + shellQuoted(object.string()), output)) {
-        problems.push_back(object.string() + ": readelf: " + output.substr(0, 300));
-        return {};
+    std::string command = "readelf -rW";
+    for (const fs::path& object : objects) {
+        command += " " + shellQuoted(object.string());
     }
-    static const std::regex sectionLine(R"(^Relocation section '\.rela?(\S+)')");
-    std::vector<Reference> references;
-    std::istringstream lines(output);
-    std::string line;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
+    std::map<fs::path, std::vector<Reference>> references;
+    if (!pipe) {
+        problems.push_back("cannot run readelf");
+        return references;
+    }
+    fs::path object = objects.size() == 1 ? objects.front() : fs::path();
     std::string section;
-    std::smatch match;
-    while (std::getline(lines, line)) {
-        if (std::regex_search(line, match, sectionLine)) {
-            section = match[1];
-            continue;
+    bool code = false;
+    char* buffer = nullptr;
+    size_t capacity = 0;
+    ssize_t got = 0;
+    while ((got = ::getline(&buffer, &capacity, pipe.get())) > 0) {
+        std::string_view line(buffer, static_cast<size_t>(got));
+        if (line.back() == '\n') {
+            line.remove_suffix(1);
         }
-        std::istringstream fields(line);
-        std::string offset, info, type, value, name;
-        if (!(fields >> offset >> info >> type >> value >> name) ||
-            offset.find_first_not_of("0123456789abcdef") != std::string::npos) {
-            continue;
-        }
-        const auto [kind, readable] = kindOfSymbol(name);
-        if (kind != nullptr) {
-            references.push_back({section, offset, readable, kind});
+        if (line.starts_with("File: ")) {
+            object = std::string(line.substr(6));
+        } else if (line.starts_with("Relocation section '")) {
+            const std::string_view name = line.substr(20, line.find('\'', 20) - 20);
+            section = std::string(name.substr(name.starts_with(".rela")  ? 5
+                                              : name.starts_with(".rel") ? 4
+                                                                         : 0));
+            code = !section.starts_with(".debug");
+        } else if (line.starts_with("readelf:")) {
+            problems.push_back(object.string() + ": " + std::string(line));
+        } else if (code && !line.empty() && std::isxdigit(static_cast<unsigned char>(line.front()))) {
+            // offset, info, type, symbol value, symbol name
+            std::vector<std::string_view> fields;
+            size_t at = 0;
+            while (fields.size() < 5 && at < line.size()) {
+                const size_t start = line.find_first_not_of(' ', at);
+                if (start == std::string_view::npos) {
+                    break;
+                }
+                const size_t end = std::min(line.find(' ', start), line.size());
+                fields.push_back(line.substr(start, end - start));
+                at = end;
+            }
+            if (fields.size() < 5 ||
+                fields[0].find_first_not_of("0123456789abcdef") != std::string_view::npos) {
+                continue;
+            }
+            const auto [kind, readable] = kindOfSymbol(std::string(fields[4]));
+            if (kind != nullptr) {
+                references[object].push_back({section, std::string(fields[0]), readable, kind});
+            }
         }
     }
+    std::free(buffer);
     return references;
 }
 
@@ -330,10 +363,18 @@ std::vector<WritePlace> findWritePlaces(const fs::path& tree, const std::vector<
 {
     Sources sources(tree);
     std::map<std::pair<std::string, int>, WritePlace> places;
-    for (const fs::path& object : objects) {
+    constexpr size_t kBatch = 64;
+    std::map<fs::path, std::vector<Reference>> referenced;
+    for (size_t first = 0; first < objects.size(); first += kBatch) {
+        const std::vector<fs::path> batch(
+            objects.begin() + static_cast<std::ptrdiff_t>(first),
+            objects.begin() + static_cast<std::ptrdiff_t>(std::min(first + kBatch, objects.size())));
+        referenced.merge(writeReferences(batch, problems));
+    }
+    for (const auto& [object, references] : referenced) {
         std::map<std::string, std::vector<Reference>> bySection;
-        for (Reference& reference : writeReferences(object, problems)) {
-            bySection[reference.section].push_back(std::move(reference));
+        for (const Reference& reference : references) {
+            bySection[reference.section].push_back(reference);
         }
         for (const auto& [section, references] : bySection) {
             std::vector<std::string> offsets;
