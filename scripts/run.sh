@@ -98,7 +98,8 @@ program=$!
 # The operation manual's figures are drawn by the plug-ins themselves, which takes a while the first
 # time: built once the mixer runs, at low priority, in a process group of its own to stop with the run.
 manual_log=$build/operation-manual-build.log
-if ! (cmake --build "$build" --target operation_manual -- -n 2>/dev/null | grep -q "no work to do"); then
+pending=$(cmake --build "$build" --target operation_manual -- -n 2>/dev/null || true)
+if ! grep -q "no work to do" <<<"$pending"; then
     echo "run: building the operation manual beside the mixer ($manual, log in $manual_log);" \
         "the \"?\" button opens it once it is there"
     setsid nice -n 10 cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target operation_manual \
