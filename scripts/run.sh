@@ -51,13 +51,19 @@ fi
 export LX62_DEVICE_SOCKET=$socket
 
 emulator=""
-stop_emulator() {
+manual_build=""
+stop_helpers() {
+    # An unfinished manual is finished by the next run (the build picks up where it stopped).
+    if [ -n "$manual_build" ]; then
+        kill -TERM -- "-$manual_build" 2>/dev/null || true
+        wait "$manual_build" 2>/dev/null || true
+    fi
     if [ -n "$emulator" ]; then
         kill -TERM "$emulator" 2>/dev/null || true
         wait "$emulator" 2>/dev/null || true
     fi
 }
-trap stop_emulator EXIT
+trap stop_helpers EXIT
 
 # The emulated device keeps its memory between runs, as an LX62 does while it stays powered.
 memory=${LX62_DEVICE_MEMORY:-${XDG_STATE_HOME:-$HOME/.local/state}/lx62/device-memory}
@@ -77,8 +83,9 @@ if ! "$device" --control "$socket" status >/dev/null 2>&1; then
 fi
 
 # The "?" button hands the manual to the desktop's opener; without one it can only say where the file is.
+manual=$build/mixer/app/LX62_OperationManual.pdf
 if ! command -v xdg-open >/dev/null 2>&1; then
-    echo "run: no xdg-open here: the \"?\" button cannot open the manual ($build/mixer/app/LX62_OperationManual.pdf);" \
+    echo "run: no xdg-open here: the \"?\" button cannot open the manual ($manual);" \
         "install an opener and a PDF viewer for it, e.g. sudo apt-get install xdg-utils evince"
 fi
 
@@ -87,6 +94,18 @@ fi
 echo "run: starting Panorel LX62"
 "$app" "$@" &
 program=$!
+
+# The operation manual's figures are drawn by the plug-ins themselves, which takes a while the first
+# time: built once the mixer runs, at low priority, in a process group of its own to stop with the run.
+manual_log=$build/operation-manual-build.log
+pending=$(cmake --build "$build" --target operation_manual -- -n 2>/dev/null || true)
+if ! grep -q "no work to do" <<<"$pending"; then
+    echo "run: building the operation manual beside the mixer ($manual, log in $manual_log);" \
+        "the \"?\" button opens it once it is there"
+    setsid nice -n 10 cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target operation_manual \
+        >"$manual_log" 2>&1 &
+    manual_build=$!
+fi
 trap 'kill -TERM "$program" 2>/dev/null || true' INT TERM
 status=0
 wait "$program" || status=$?
