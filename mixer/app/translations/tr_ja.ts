@@ -52,6 +52,10 @@ Please restart %1 and Panorel.</source>
         <translation>USB ポートを使用できません。他のアプリケーションが使用中です。</translation>
     </message>
     <message>
+        <source>Cannot use USB port: the device hand-over cannot be set up (%1).</source>
+        <translation>USB ポートを使用できません。デバイスの受け渡しを準備できません (%1)。</translation>
+    </message>
+    <message>
         <source>Failed to write file (%1).</source>
         <translation>ファイルを書き込めませんでした (%1)。</translation>
     </message>
