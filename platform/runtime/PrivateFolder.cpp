@@ -4,20 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace lx62::runtime {
 
 namespace {
-
-std::string parentOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string octal(mode_t mode)
 {
@@ -96,7 +89,8 @@ std::string makePrivateFolder(std::string& error)
 
 bool preparePrivateFolder(const std::string& folder, std::string& error)
 {
-    if (!checkParent(parentOf(folder), error))
+    const std::string parent = std::filesystem::path(folder).parent_path().string();
+    if (!checkParent(parent.empty() ? "." : parent, error))
         return false;
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         error = "cannot create " + folder + ": " + std::strerror(errno);

@@ -8,6 +8,7 @@
 #include "mixer/scenes/SceneFile.h"
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "platform/kernel/tests/ListenerAs.h"
 #include "protocol/ParamTable.h"
 #include "protocol/SysExMessages.h"
 #include "server/link/SysExEncoder.h"
@@ -45,6 +46,7 @@
 using lx62::device::testing::DeviceProcess;
 using lx62::kernel::testing::ChildProcess;
 using lx62::kernel::testing::joinedLines;
+using lx62::kernel::testing::ListenerAs;
 namespace fs = std::filesystem;
 
 namespace {
@@ -585,65 +587,6 @@ TEST_F(Panorel, HandOverFromAProcessOfAnotherUserIsRefused)
     EXPECT_EQ(first.waitForExit(kStepMs), std::optional<int>(0));
 }
 
-// A socket listened on by a child process running as `uid` (the test's own user when that is
-// the same): it keeps what its clients send, for the test to read once it has stopped it.
-class ListenerAs
-{
-public:
-    ListenerAs(const fs::path& path, uid_t uid)
-    {
-        if (::pipe(pipe_) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(pipe_[0]);
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-            // Bound where only the test's user may make files, then listening as the other user.
-            if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-                (uid != ::geteuid() && (::setgid(uid) != 0 || ::setuid(uid) != 0)) || ::listen(fd, 4) != 0)
-                ::_exit(1);
-            (void)!::write(pipe_[1], "L", 1);
-            while (true) {
-                const int client = ::accept(fd, nullptr, nullptr);
-                char buffer[256];
-                ssize_t got = 0;
-                pollfd ready{client, POLLIN, 0};
-                while (::poll(&ready, 1, 2000) > 0 && (got = ::read(client, buffer, sizeof buffer)) > 0)
-                    (void)!::write(pipe_[1], buffer, static_cast<size_t>(got));
-                ::close(client);
-            }
-        }
-        ::close(pipe_[1]);
-        char ready = 0;
-        listening_ = ::read(pipe_[0], &ready, 1) == 1 && ready == 'L';
-    }
-    ~ListenerAs() { stopAndTakeWhatItGot(); }
-    bool listening() const { return listening_; }
-    std::string stopAndTakeWhatItGot()
-    {
-        std::string got;
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-            char buffer[256];
-            ssize_t n = 0;
-            while ((n = ::read(pipe_[0], buffer, sizeof buffer)) > 0)
-                got.append(buffer, static_cast<size_t>(n));
-            ::close(pipe_[0]);
-        }
-        return got;
-    }
-
-private:
-    int pipe_[2] = {-1, -1};
-    pid_t pid_ = -1;
-    bool listening_ = false;
-};
-
 // The lock held (by this test, playing a running instance that cannot take hand-overs), and the
 // socket's name free or taken by a process of another user: the second start says that the file
 // did not get there and ends with status 1, and the other user learns nothing.
@@ -676,13 +619,13 @@ TEST_F(Panorel, ASecondStartThatCannotHandOverSaysWhyAndFails)
     if (::geteuid() != 0) {
         std::cout << "skipped the listener of another user: only root can start a process as another user\n";
     } else {
-        ListenerAs other(socketPath, 65534);
+        ListenerAs other(socketPath.string(), 65534);
         ASSERT_TRUE(other.listening());
         EXPECT_EQ(secondStart(),
                   std::vector<std::string>{"Panorel LX62 runs already, but " + scene.string() +
                                            " could not be handed to it: the process listening at " +
                                            socketPath.string() + " is another user's (uid 65534)."});
-        EXPECT_EQ(other.stopAndTakeWhatItGot(), "") << "the other user learns nothing";
+        EXPECT_EQ(other.stop().bytes, "") << "the other user learns nothing";
     }
     ::close(lock);
 }

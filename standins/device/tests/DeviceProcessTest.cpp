@@ -2,6 +2,8 @@
 // commands and the command line, start-up next to stale and live sockets, and SIGTERM.
 #include "standins/device/tests/DeviceProcess.h"
 
+#include "platform/kernel/tests/ListenerAs.h"
+
 #include "interfaces/LX62DeviceIds.h"
 #include "protocol/ParamTable.h"
 #include "standins/device/DeviceMessages.h"
@@ -332,11 +334,14 @@ TEST(DeviceProgram, EndsWithATestThatLeavesWithoutStoppingIt)
     }
 }
 
-// Runs the program with arguments; its exit status and standard output.
-std::pair<int, std::string> runProgram(const std::vector<std::string>& arguments)
+// Runs the program with arguments; its exit status and standard output (with standard error when
+// asked).
+std::pair<int, std::string> runProgram(const std::vector<std::string>& arguments, bool withErrors = false)
 {
+    std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" 2>&1", testing::deviceProgram()};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
     kernel::testing::ChildProcess child;
-    if (!child.start(testing::deviceProgram(), arguments))
+    if (!(withErrors ? child.start("/bin/sh", shell) : child.start(testing::deviceProgram(), arguments)))
         return {-1, {}};
     std::string output;
     while (auto line = child.readLine(10000))
@@ -423,80 +428,6 @@ TEST(DeviceProgram, ControlToAPathWhereNothingListensSaysSo)
     }
 }
 
-// A socket another local user listens on, as uid `uid` (the test's own user when it cannot be
-// another): a child process that binds, listens and counts the connections it accepts.
-class ForeignListener
-{
-public:
-    ForeignListener(const std::string& path, uid_t uid)
-    {
-        if (::pipe(pipe_) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(pipe_[0]);
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-            if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-                ::chmod(path.c_str(), 0777) != 0 || (uid != ::geteuid() && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ||
-                ::listen(fd, 4) != 0)
-                ::_exit(1);
-            (void)!::write(pipe_[1], "L", 1);
-            while (true) {
-                const int client = ::accept(fd, nullptr, nullptr);
-                if (client >= 0)
-                    (void)!::write(pipe_[1], "A", 1);
-            }
-        }
-        ::close(pipe_[1]);
-        char ready = 0;
-        listening_ = ::read(pipe_[0], &ready, 1) == 1 && ready == 'L';
-    }
-    ~ForeignListener()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(pipe_[0]);
-    }
-    bool listening() const { return listening_; }
-    // The connections it took, once it has been stopped.
-    int stopAndCountConnections()
-    {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        int count = 0;
-        char byte = 0;
-        while (::read(pipe_[0], &byte, 1) == 1)
-            count += byte == 'A' ? 1 : 0;
-        return count;
-    }
-
-private:
-    int pipe_[2] = {-1, -1};
-    pid_t pid_ = -1;
-    bool listening_ = false;
-};
-
-// Runs the program with arguments, standard error with standard output.
-std::pair<int, std::string> runProgramWithErrors(const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" 2>&1", testing::deviceProgram()};
-    shell.insert(shell.end(), arguments.begin(), arguments.end());
-    kernel::testing::ChildProcess child;
-    if (!child.start("/bin/sh", shell))
-        return {-1, {}};
-    std::string output;
-    while (auto line = child.readLine(10000))
-        output += *line + "\n";
-    const std::optional<int> status = child.waitForExit(10000);
-    return {status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, output};
-}
-
 // Another local user can make the default socket's folder first (in /tmp without a runtime folder)
 // and listen there, or listen where the person points the program: the clients of the device's
 // socket (--tell here, the USB stand-in through the same connection) refuse to take it for the
@@ -525,29 +456,31 @@ TEST(DeviceProgram, ClientsRefuseAFolderOrAListenerOfAnotherUser)
         ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
     }
     {
-        ForeignListener fake(path, root ? kOtherUser : ::geteuid());
+        kernel::testing::ListenerAs fake(path, root ? kOtherUser : ::geteuid());
         ASSERT_TRUE(fake.listening());
-        auto [status, output] = runProgramWithErrors({"--tell", "status"});
+        auto [status, output] = runProgram({"--tell", "status"}, true);
         EXPECT_EQ(2, status);
         EXPECT_EQ("lx62-device: refused " + path + ": " + folder +
                       (root ? " belongs to another user (uid 65534)\n" : " is open to other users (mode 0777)\n"),
                   output);
-        EXPECT_EQ(fake.stopAndCountConnections(), 0) << "nothing reached the other user's socket";
+        EXPECT_EQ(fake.stop().connections, 0) << "nothing reached the other user's socket";
     }
 
     // A path the person gave, where a process of another user listens.
     if (root) {
         const std::string given = std::string(runtime) + "/given.sock";
         ::chmod(runtime, 0777);
-        ForeignListener fake(given, kOtherUser);
+        kernel::testing::ListenerAs fake(given, kOtherUser);
         ASSERT_TRUE(fake.listening());
         ::setenv("LX62_DEVICE_SOCKET", given.c_str(), 1);
-        auto [status, output] = runProgramWithErrors({"--tell", "status"});
+        auto [status, output] = runProgram({"--tell", "status"}, true);
         EXPECT_EQ(2, status);
         EXPECT_EQ("lx62-device: refused " + given + ": the process listening at " + given +
                       " is another user's (uid 65534)\n",
                   output);
-        EXPECT_EQ(fake.stopAndCountConnections(), 1) << "it connected, asked who listens and left";
+        const kernel::testing::ListenerAs::Taken taken = fake.stop();
+        EXPECT_EQ(taken.connections, 1) << "it connected, asked who listens and left";
+        EXPECT_EQ(taken.bytes, "") << "and sent nothing";
     } else {
         std::cout << "skipped the listener of another user: only root can start a process as another user\n";
     }
