@@ -3,7 +3,8 @@
 # there. Installs missing packages and builds first; registers the device-memory component and the
 # USB bulk stand-in in the user's registry stand-in. Arguments go to the program (a scene file).
 #   LX62_DEVICE_SOCKET   where the device is reached (default $XDG_RUNTIME_DIR/lx62/device.sock,
-#                        /tmp/lx62-<uid>/device.sock without XDG_RUNTIME_DIR)
+#                        /tmp/lx62-<uid>/device.sock without a runtime folder of the user's; the
+#                        programs find it and check its folder themselves)
 #   LX62_REGISTRY_DIR    the registry stand-in (default ${XDG_CONFIG_HOME:-~/.config}/lx62/registry)
 #   LX62_DEVICE_MEMORY   where the emulated device keeps its memory between runs (default
 #                        ${XDG_STATE_HOME:-~/.local/state}/lx62/device-memory); delete it for the
@@ -41,15 +42,6 @@ if [ -z "$(find "$library" -maxdepth 2 -iname '*.vld' -print -quit 2>/dev/null)"
     fi
 fi
 
-if [ -n "${LX62_DEVICE_SOCKET:-}" ]; then
-    socket=$LX62_DEVICE_SOCKET
-elif [ -n "${XDG_RUNTIME_DIR:-}" ]; then
-    socket=$XDG_RUNTIME_DIR/lx62/device.sock
-else
-    socket=/tmp/lx62-$(id -u)/device.sock
-fi
-export LX62_DEVICE_SOCKET=$socket
-
 emulator=""
 manual_build=""
 stop_helpers() {
@@ -67,18 +59,20 @@ trap stop_helpers EXIT
 
 # The emulated device keeps its memory between runs, as an LX62 does while it stays powered.
 memory=${LX62_DEVICE_MEMORY:-${XDG_STATE_HOME:-$HOME/.local/state}/lx62/device-memory}
-if ! "$device" --control "$socket" status >/dev/null 2>&1; then
-    echo "run: no LX62 at $socket; starting the emulated device, its memory kept in $memory"
+# The emulator and the program find the device's socket alike ($LX62_DEVICE_SOCKET or the default).
+if ! "$device" --tell status >/dev/null 2>&1; then
+    echo "run: no LX62 answers; starting the emulated device, its memory kept in $memory"
     mkdir -p "$(dirname "$memory")"
     log=$(mktemp)
-    # Its errors (a memory it cannot read or keep) reach the terminal.
-    "$device" --socket "$socket" --memory "$memory" >"$log" &
+    # Its errors (a memory it cannot read or keep, a socket folder of another user) reach the terminal.
+    "$device" --memory "$memory" >"$log" &
     emulator=$!
     for _ in $(seq 100); do
         grep -q "listening on" "$log" && break
         kill -0 "$emulator" 2>/dev/null || { cat "$log"; exit 1; }
         sleep 0.1
     done
+    sed -n 's/^lx62-device: listening on /run: the emulated device listens on /p' "$log"
     rm -f "$log"
 fi
 
