@@ -44,13 +44,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private display, registry, settings folder, device socket and hand-over names.
+# A private display, registry, settings folder, runtime folder (the mixer's single-instance lock
+# and scene-path socket, the hand-over's objects: a mixer the person runs meanwhile is not met),
+# device socket and hand-over names.
 exec {displayfd}<> <(:)
 Xvfb -displayfd "$displayfd" -screen 0 1600x1200x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 30 -u "$displayfd" number || { echo "idle_cpu: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$number"
-export LX62_REGISTRY_DIR=$work/registry XDG_CONFIG_HOME=$work/config
+export LX62_REGISTRY_DIR=$work/registry XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 # The socket in a folder of its own: files the script makes beside it are no news for the hosts.
 mkdir "$work/run"
 export LX62_DEVICE_SOCKET=$work/run/device.sock LX62_HANDOVER_PREFIX=idlecpu$$

@@ -1,7 +1,7 @@
 # Build-time artwork drawn by tools/artgen from a table (see tools/artgen/ArtTable.h).
 #
-# lx62_add_artwork(<target> TABLE <tsv> [PREFIX <resource prefix>] [QRC_VAR <var>] [FILES_VAR <var>]
-#                  [EMBED_VAR <var>] [TEST] [WITH_TABLE])
+# lx62_add_artwork(<target> TABLE <tsv> [PREFIX <resource prefix>] [QRC_VAR <var>] [RCC_SOURCE_VAR <var>]
+#                  [FILES_VAR <var>] [EMBED_VAR <var>] [TEST] [WITH_TABLE])
 #
 # Draws every row of the table into ${CMAKE_CURRENT_BINARY_DIR}/<target>/<name>.png whenever the
 # table or the generator changes. With PREFIX it writes <target>.qrc beside them listing the
@@ -17,14 +17,14 @@
 # WITH_TABLE also lists the table as ":<PREFIX>/artwork.tsv" (frame counts read at run time).
 # TEST paints the coded test artwork instead of the looks (tools/artgen/TestArt.h).
 #
-# A Qt target compiles them in with AUTORCC:
-#   lx62_add_artwork(mixer_images TABLE artwork/images.tsv PREFIX /images QRC_VAR images_qrc)
-#   target_sources(Panorel_LX62 PRIVATE ${images_qrc})
-#   set_target_properties(Panorel_LX62 PROPERTIES AUTORCC ON)
+# A Qt target compiles them in through the C++ source Qt's rcc makes of the .qrc (RCC_SOURCE_VAR;
+# AUTORCC would check a .qrc made at build time again at every build):
+#   lx62_add_artwork(mixer_images TABLE artwork/images.tsv PREFIX /images RCC_SOURCE_VAR images_cpp)
+#   target_sources(Panorel_LX62 PRIVATE ${images_cpp})
 #   add_dependencies(Panorel_LX62 mixer_images)
-# (a static library holding the .qrc also needs Q_INIT_RESOURCE(<target>) in the program).
+# (a static library holding them also needs Q_INIT_RESOURCE(<target>) in the program).
 function(lx62_add_artwork target)
-    cmake_parse_arguments(ARG "TEST;WITH_TABLE" "TABLE;PREFIX;QRC_VAR;FILES_VAR;EMBED_VAR" "" ${ARGN})
+    cmake_parse_arguments(ARG "TEST;WITH_TABLE" "TABLE;PREFIX;QRC_VAR;RCC_SOURCE_VAR;FILES_VAR;EMBED_VAR" "" ${ARGN})
     if(NOT ARG_TABLE OR (NOT ARG_PREFIX AND NOT ARG_EMBED_VAR))
         message(FATAL_ERROR "lx62_add_artwork(${target}): TABLE and PREFIX or EMBED_VAR are required")
     endif()
@@ -97,6 +97,18 @@ function(lx62_add_artwork target)
         LX62_ARTWORK_QRC "${qrc}" LX62_ARTWORK_FILES "${files}" LX62_ARTWORK_DIR "${out_dir}")
     if(ARG_QRC_VAR)
         set(${ARG_QRC_VAR} "${qrc}" PARENT_SCOPE)
+    endif()
+    if(ARG_RCC_SOURCE_VAR)
+        # The drawing step rewrites the .qrc whenever it draws, so the .qrc alone tells when to run.
+        set(rcc_source "${out_dir}/qrc_${target}.cpp")
+        add_custom_command(OUTPUT "${rcc_source}"
+            COMMAND Qt6::rcc --name ${target} --output "${rcc_source}" "${qrc}"
+            DEPENDS "${qrc}" Qt6::rcc
+            COMMENT "Compiling the resources of ${target}"
+            VERBATIM)
+        # Kept out of batched compiles: it is large and changes alone.
+        set_source_files_properties("${rcc_source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        set(${ARG_RCC_SOURCE_VAR} "${rcc_source}" PARENT_SCOPE)
     endif()
     if(ARG_FILES_VAR)
         set(${ARG_FILES_VAR} "${files}" PARENT_SCOPE)

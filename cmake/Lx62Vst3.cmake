@@ -6,7 +6,7 @@
 # ModuleExit) and exports nothing else. The bundle folder is the target property LX62_VST3_BUNDLE.
 
 set(LX62_VST3_EXPORTS_MAP ${CMAKE_BINARY_DIR}/lx62-vst3-exports.map)
-file(WRITE ${LX62_VST3_EXPORTS_MAP}
+file(CONFIGURE OUTPUT ${LX62_VST3_EXPORTS_MAP} @ONLY CONTENT
      "{\n  global:\n    GetPluginFactory;\n    ModuleEntry;\n    ModuleExit;\n  local:\n    *;\n};\n")
 
 function(lx62_add_vst3_plugin name)

@@ -1,5 +1,6 @@
 #include "portability/CPJSwitcherLow.h"
 
+#include "platform/kernel/NamedObjectFailure.h"
 #include "platform/kernel/Wait.h"
 
 using namespace lx62::kernel;
@@ -64,9 +65,19 @@ uint32_t CPJSwitcherLow::runLoop()
 
 bool CPJSwitcherLow::objectsReady()
 {
-    if (!objectsReady_)
-        objectsReady_ = event_.create(eventName_.c_str(), false) && mutex_.create(mutexName_.c_str());
+    if (objectsReady_)
+        return true;
+    objectsReady_ = event_.create(eventName_.c_str(), false) && mutex_.create(mutexName_.c_str());
+    const std::string failure = objectsReady_ ? std::string() : lastNamedObjectFailure();
+    std::lock_guard<std::mutex> lock(failureLock_);
+    failure_ = failure;
     return objectsReady_;
+}
+
+std::string CPJSwitcherLow::objectsFailure() const
+{
+    std::lock_guard<std::mutex> lock(failureLock_);
+    return failure_;
 }
 
 bool CPJSwitcherLow::acquire()

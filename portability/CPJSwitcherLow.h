@@ -14,12 +14,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 // Constructed, started and destroyed on one thread (the GUI thread); the hand-over objects and
-// the handler's phase calls belong to the switcher thread. The flags are atomic; the thread's end
-// is awaited by joining it.
+// the handler's phase calls belong to the switcher thread. The flags are atomic, the failure text
+// is guarded by its lock; the thread's end is awaited by joining it.
 class CPJSwitcherLow
 {
 public:
@@ -34,6 +35,10 @@ public:
     // Takes the handler and starts the switcher thread; false (the handler is dropped) when it
     // was started before or the thread cannot be created.
     bool start(std::unique_ptr<CPJSwitcherHandler> handler);
+
+    // Why the hand-over's objects cannot be made (the file or folder, and the reason), while they
+    // cannot; empty otherwise. Any thread.
+    std::string objectsFailure() const;
 
     static constexpr uint32_t kWaitStepMs = 500;
     static constexpr uint32_t kPauseAfterReleaseMs = 200;
@@ -56,6 +61,8 @@ private:
     std::string eventName_;
     std::string mutexName_;
     bool objectsReady_ = false; // switcher thread only, after start
+    mutable std::mutex failureLock_; // guards failure_
+    std::string failure_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> started_{false};
 };

@@ -20,7 +20,7 @@ IntervalThread::IntervalThread(const char* roleWord, uint32_t intervalMs)
     : interval_(intervalMs), roleWord_(roleWord ? roleWord : "")
 {
     // No other process ever opens the wake event, so it has no name: a named one would leave its
-    // file in /dev/shm behind whenever the process is killed.
+    // file behind whenever the process is killed.
     event_.create(nullptr, false);
 }
 

@@ -3,7 +3,8 @@
 # there. Installs missing packages and builds first; registers the device-memory component and the
 # USB bulk stand-in in the user's registry stand-in. Arguments go to the program (a scene file).
 #   LX62_DEVICE_SOCKET   where the device is reached (default $XDG_RUNTIME_DIR/lx62/device.sock,
-#                        /tmp/lx62-<uid>/device.sock without XDG_RUNTIME_DIR)
+#                        /tmp/lx62-<uid>/device.sock without a runtime folder of the user's; the
+#                        programs find it and check its folder themselves)
 #   LX62_REGISTRY_DIR    the registry stand-in (default ${XDG_CONFIG_HOME:-~/.config}/lx62/registry)
 #   LX62_DEVICE_MEMORY   where the emulated device keeps its memory between runs (default
 #                        ${XDG_STATE_HOME:-~/.local/state}/lx62/device-memory); delete it for the
@@ -41,44 +42,44 @@ if [ -z "$(find "$library" -maxdepth 2 -iname '*.vld' -print -quit 2>/dev/null)"
     fi
 fi
 
-if [ -n "${LX62_DEVICE_SOCKET:-}" ]; then
-    socket=$LX62_DEVICE_SOCKET
-elif [ -n "${XDG_RUNTIME_DIR:-}" ]; then
-    socket=$XDG_RUNTIME_DIR/lx62/device.sock
-else
-    socket=/tmp/lx62-$(id -u)/device.sock
-fi
-export LX62_DEVICE_SOCKET=$socket
-
 emulator=""
-stop_emulator() {
+manual_build=""
+stop_helpers() {
+    # An unfinished manual is finished by the next run (the build picks up where it stopped).
+    if [ -n "$manual_build" ]; then
+        kill -TERM -- "-$manual_build" 2>/dev/null || true
+        wait "$manual_build" 2>/dev/null || true
+    fi
     if [ -n "$emulator" ]; then
         kill -TERM "$emulator" 2>/dev/null || true
         wait "$emulator" 2>/dev/null || true
     fi
 }
-trap stop_emulator EXIT
+trap stop_helpers EXIT
 
 # The emulated device keeps its memory between runs, as an LX62 does while it stays powered.
 memory=${LX62_DEVICE_MEMORY:-${XDG_STATE_HOME:-$HOME/.local/state}/lx62/device-memory}
-if ! "$device" --control "$socket" status >/dev/null 2>&1; then
-    echo "run: no LX62 at $socket; starting the emulated device, its memory kept in $memory"
+# The emulator and the program find the device's socket alike ($LX62_DEVICE_SOCKET or the default).
+if ! "$device" --tell status >/dev/null 2>&1; then
+    echo "run: no LX62 answers; starting the emulated device, its memory kept in $memory"
     mkdir -p "$(dirname "$memory")"
     log=$(mktemp)
-    # Its errors (a memory it cannot read or keep) reach the terminal.
-    "$device" --socket "$socket" --memory "$memory" >"$log" &
+    # Its errors (a memory it cannot read or keep, a socket folder of another user) reach the terminal.
+    "$device" --memory "$memory" >"$log" &
     emulator=$!
     for _ in $(seq 100); do
         grep -q "listening on" "$log" && break
         kill -0 "$emulator" 2>/dev/null || { cat "$log"; exit 1; }
         sleep 0.1
     done
+    sed -n 's/^lx62-device: listening on /run: the emulated device listens on /p' "$log"
     rm -f "$log"
 fi
 
 # The "?" button hands the manual to the desktop's opener; without one it can only say where the file is.
+manual=$build/mixer/app/LX62_OperationManual.pdf
 if ! command -v xdg-open >/dev/null 2>&1; then
-    echo "run: no xdg-open here: the \"?\" button cannot open the manual ($build/mixer/app/LX62_OperationManual.pdf);" \
+    echo "run: no xdg-open here: the \"?\" button cannot open the manual ($manual);" \
         "install an opener and a PDF viewer for it, e.g. sudo apt-get install xdg-utils evince"
 fi
 
@@ -87,6 +88,18 @@ fi
 echo "run: starting Panorel LX62"
 "$app" "$@" &
 program=$!
+
+# The operation manual's figures are drawn by the plug-ins themselves, which takes a while the first
+# time: built once the mixer runs, at low priority, in a process group of its own to stop with the run.
+manual_log=$build/operation-manual-build.log
+pending=$(cmake --build "$build" --target operation_manual -- -n 2>/dev/null || true)
+if ! grep -q "no work to do" <<<"$pending"; then
+    echo "run: building the operation manual beside the mixer ($manual, log in $manual_log);" \
+        "the \"?\" button opens it once it is there"
+    setsid nice -n 10 cmake --build "$build" -j "${LX62_BUILD_JOBS:-4}" --target operation_manual \
+        >"$manual_log" 2>&1 &
+    manual_build=$!
+fi
 trap 'kill -TERM "$program" 2>/dev/null || true' INT TERM
 status=0
 wait "$program" || status=$?

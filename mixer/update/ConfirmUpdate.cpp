@@ -189,6 +189,12 @@ void ConfirmUpdate::replyFinished()
             m_hostCheck->check(QUrl(m_list->item(0)->fileUrl));
             return;
         }
+        if (m_list->refusedCount() > 0) {
+            closeProgress();
+            UpdateUi::warning(m_parentWidget, tr("The update list offered nothing this program may fetch."));
+            end();
+            return;
+        }
     }
     closeProgress();
     UpdateUi::information(m_parentWidget, tr("Your software is the latest version."));

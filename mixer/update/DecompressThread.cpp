@@ -37,6 +37,13 @@ QString DecompressThread::targetFolder() const
     return m_done.load(std::memory_order_acquire) ? m_target : QString();
 }
 
+void DecompressThread::removeExtracted(const QString& folder)
+{
+    if (!folder.isEmpty()) {
+        QDir(folder).removeRecursively();
+    }
+}
+
 void DecompressThread::unzipProgress(int unzipped, int total)
 {
     emit progress(unzipped, total);
@@ -71,7 +78,7 @@ void DecompressThread::run()
     if (!m_decompress->extract(m_archivePath, m_target, m_extractedFiles)) {
         m_errorText = m_decompress->errorText();
         // The folder is new and ours: a failed or canceled extraction leaves nothing half done.
-        QDir(folder).removeRecursively();
+        removeExtracted(folder);
         m_target.clear();
     }
 }

@@ -27,6 +27,9 @@ public:
     // The folder the archive went into, empty when none could be made.
     QString targetFolder() const;
 
+    // Removes a folder an extraction made for itself, with all it holds (nothing when empty).
+    static void removeExtracted(const QString& folder);
+
 signals:
     void progress(int unzipped, int total);
 

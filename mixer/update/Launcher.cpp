@@ -1,5 +1,6 @@
 #include "mixer/update/Launcher.h"
 
+#include "mixer/update/DecompressThread.h"
 #include "mixer/update/UpdateSettings.h"
 #include "mixer/update/UpdateUi.h"
 
@@ -51,29 +52,23 @@ Launcher::Identity Launcher::identityOf(const QString& path)
     return identity;
 }
 
-bool Launcher::verifyFile(const QString& path)
-{
-    if (SignatureCheck::verifyFile(path, UpdateSettings::publicKey()) == SignatureCheck::Result::Valid) {
-        m_verified = identityOf(path);
-        return true;
-    }
-    tellRefused();
-    return false;
-}
-
 void Launcher::run()
 {
     const QString path = m_path;
+    const QString extracted = m_extractedFolder;
     const QByteArray key = UpdateSettings::publicKey();
     auto result = std::make_shared<SignatureCheck::Result>(SignatureCheck::Result::Unreadable);
     auto identity = std::make_shared<Identity>();
-    QThread* worker = QThread::create([path, key, result, identity] {
+    QThread* worker = QThread::create([path, extracted, key, result, identity] {
         const Identity before = identityOf(path);
         *result = SignatureCheck::verifyFile(path, key);
         // A file that changed while it was read is not the one that was checked.
         *identity = identityOf(path);
         if (!(before == *identity)) {
             *result = SignatureCheck::Result::BadSignature;
+        }
+        if (*result != SignatureCheck::Result::Valid) {
+            DecompressThread::removeExtracted(extracted);
         }
     });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);

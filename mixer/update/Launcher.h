@@ -1,7 +1,8 @@
 // The update action that starts what a package brought: it checks the file's detached signature
 // against the update key (off the GUI thread), asks the user only about a file that verified, and
 // then starts it. A refused signature and a failed start are both shown to the user; a file that
-// does not verify is never put to the user as something to confirm. GUI thread only.
+// does not verify is never put to the user as something to confirm, and what was extracted with it
+// is removed. GUI thread only.
 #pragma once
 
 #include "mixer/update/SignatureCheck.h"
@@ -30,8 +31,9 @@ public:
     // A box with the rich text and the buttons Continue and Cancel; on anything but Continue the
     // action emits finished(false) and the answer is false.
     bool confirm(const QString& richText);
-    // The signature check, here and now; a refusal is shown to the user.
-    bool verifyFile(const QString& path);
+    // The folder the file was extracted into for this update alone: removed whole when the file is
+    // refused, so that nothing refused stays in the download folder.
+    void setExtractedFolder(const QString& folder) { m_extractedFolder = folder; }
 
 protected:
     // The question put to the user once the file has verified (rich text).
@@ -55,6 +57,7 @@ private:
     void tellRefused();
 
     QString m_path;
+    QString m_extractedFolder;
     QMap<int, int> m_groups;
     Identity m_verified;
 };

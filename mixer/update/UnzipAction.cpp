@@ -168,7 +168,7 @@ void UnzipAction::unzipFinished()
     const QString installer = m_canceled ? QString() : findInstaller(thread->extractedFiles());
     if (const DownloadedPackage* package = packageOf(thread->archivePath())) {
         if (!installer.isEmpty()) {
-            insertLauncher(*package, installer);
+            insertLauncher(*package, installer, thread->targetFolder());
         } else if (!m_canceled && !threadCanceled && thread->errorText().isEmpty()) {
             // Extracted whole, yet nothing to start: the person learns where it is.
             const QString folder = thread->targetFolder();
@@ -182,7 +182,8 @@ void UnzipAction::unzipFinished()
     }
 }
 
-void UnzipAction::insertLauncher(const DownloadedPackage& package, const QString& installer)
+void UnzipAction::insertLauncher(const DownloadedPackage& package, const QString& installer,
+                                 const QString& extractedFolder)
 {
     Launcher* launcher = nullptr;
     if (package.flags.isFirmware) {
@@ -190,6 +191,7 @@ void UnzipAction::insertLauncher(const DownloadedPackage& package, const QString
     } else {
         launcher = new ToolsUpdater(parentWidget(), installer, package.flags.groups, package.flags.name);
     }
+    launcher->setExtractedFolder(extractedFolder);
     qsizetype position = -1;
     for (qsizetype i = 0; i < m_actions->size(); ++i) {
         const auto* other = qobject_cast<const Launcher*>(m_actions->at(i));

@@ -41,7 +41,8 @@ public slots:
     void canceled();
 
 private:
-    void insertLauncher(const DownloadedPackage& package, const QString& installer);
+    void insertLauncher(const DownloadedPackage& package, const QString& installer,
+                        const QString& extractedFolder);
     const DownloadedPackage* packageOf(const QString& archivePath) const;
     // Notes a package that starts nothing: what it is, where it went (and was extracted to).
     void noteNothingToStart(const DownloadedPackage& package, const QString& extractedTo);

@@ -119,9 +119,6 @@ void UpdateItemList::readFirmware(QXmlStreamReader& reader)
         }
         const QString name = attribute(reader, QStringLiteral("name"));
         UpdateItem item = readItem(reader, names, true);
-        if (item.fileUrl.isEmpty()) {
-            return;
-        }
         item.flags.name = !name.isEmpty() ? name
                                           : QCoreApplication::translate("UpdateItemList", "Firmware (") +
                                                 kindText.chopped(1) + QLatin1Char(')');
@@ -138,9 +135,6 @@ void UpdateItemList::readFirmware(QXmlStreamReader& reader)
     }
     const QString name = attribute(reader, QStringLiteral("name"));
     UpdateItem item = readItem(reader, QStringList(), true);
-    if (item.fileUrl.isEmpty()) {
-        return;
-    }
     item.flags.name = name.isEmpty() ? key : name;
     item.version = version;
     item.flags.isFirmware = true;
@@ -177,9 +171,6 @@ void UpdateItemList::readSoftware(QXmlStreamReader& reader)
     }
     const QString name = attribute(reader, QStringLiteral("name"));
     UpdateItem item = readItem(reader, names, false);
-    if (item.fileUrl.isEmpty()) {
-        return;
-    }
     item.flags.name = name.isEmpty() ? key : name;
     item.version = version;
     append(std::move(item), reader);
@@ -225,7 +216,7 @@ UpdateItem UpdateItemList::readItem(QXmlStreamReader& reader, const QStringList&
     if (item.releaseNotesUrl.isEmpty()) {
         item.releaseNotesUrl = notesEnglish;
     }
-    // Only http, https and ftp addresses go further; an item without a usable file is dropped.
+    // Only http, https and ftp addresses go further; an item without a usable file is counted, not kept.
     item.fileUrl = UpdateUrl::checked(item.fileUrl);
     item.releaseNotesUrl = UpdateUrl::checked(item.releaseNotesUrl);
     return item;
@@ -344,6 +335,10 @@ void UpdateItemList::append(UpdateItem item, const QXmlStreamReader& reader)
 {
     // An updater cut off by an error in the document is not complete.
     if (reader.hasError() || count() >= kMaxItems) {
+        return;
+    }
+    if (item.fileUrl.isEmpty()) {
+        ++m_refused;
         return;
     }
     m_items.push_back(std::make_unique<UpdateItem>(std::move(item)));

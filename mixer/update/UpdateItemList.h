@@ -38,6 +38,8 @@ public:
 
     int count() const { return static_cast<int>(m_items.size()); }
     const UpdateItem* item(int index) const;
+    // Newer items left out because their file has no address this program may fetch.
+    int refusedCount() const { return m_refused; }
 
     // The language whose "file" and "releaseNotes" elements are taken ("ja"); the system locale's
     // by default.
@@ -56,6 +58,7 @@ private:
     void append(UpdateItem item, const QXmlStreamReader& reader);
 
     std::vector<std::unique_ptr<UpdateItem>> m_items;
+    int m_refused = 0;
     InstalledVersions m_installed{};
     QString m_language;
 };

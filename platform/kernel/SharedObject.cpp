@@ -1,10 +1,14 @@
 #include "platform/kernel/SharedObject.h"
 
+#include "platform/kernel/NamedObjectFailure.h"
 #include "platform/kernel/Wait.h"
+
+#include "platform/runtime/PrivateFolder.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/mman.h>
@@ -93,10 +97,19 @@ void unmapBlock(SharedBlock* block)
     errno = saved;
 }
 
+thread_local std::string tLastFailure;
+
 std::shared_ptr<SharedObject> fail(int error)
 {
     errno = error;
     return nullptr;
+}
+
+// Fails with `error`, saying why in this thread's last failure.
+std::shared_ptr<SharedObject> failWith(int error, std::string reason)
+{
+    tLastFailure = std::move(reason);
+    return fail(error);
 }
 
 struct OpenTable
@@ -113,26 +126,34 @@ OpenTable& openTable()
 
 } // namespace
 
-std::string SharedObject::systemName(std::string_view name)
+std::string SharedObject::filePath(std::string_view name, std::string& error)
 {
-    std::string result = "/lx62k-" + std::to_string(geteuid()) + "-";
+    const std::string folder = runtime::makePrivateFolder(error);
+    if (folder.empty()) {
+        errno = EACCES;
+        return {};
+    }
+    std::string leaf = "kernel-";
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '/' || c == '%' || byte < 0x20 || byte == 0x7F) {
             char escaped[4];
             std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-            result += escaped;
+            leaf += escaped;
         } else {
-            result += c;
+            leaf += c;
         }
     }
-    if (result.size() - 1 > NAME_MAX)
+    if (leaf.size() > NAME_MAX) {
+        error = "the name of the kernel object " + std::string(name) + " is too long";
+        errno = ENAMETOOLONG;
         return {};
-    return result;
+    }
+    return folder + "/" + leaf;
 }
 
-SharedObject::SharedObject(std::string systemName, int fd, SharedBlock* block)
-    : systemName_(std::move(systemName)), fd_(fd), block_(block)
+SharedObject::SharedObject(std::string path, int fd, SharedBlock* block)
+    : path_(std::move(path)), fd_(fd), block_(block)
 {
 }
 
@@ -154,43 +175,54 @@ std::shared_ptr<SharedObject> SharedObject::acquire(std::string_view name, Objec
         return std::shared_ptr<SharedObject>(new SharedObject({}, -1, block));
     }
 
-    std::string system = systemName(name);
-    if (system.empty())
-        return fail(ENAMETOOLONG);
+    tLastFailure.clear();
+    std::string error;
+    std::string path = filePath(name, error);
+    if (path.empty())
+        return failWith(errno, std::move(error));
 
     OpenTable& table = openTable();
     std::lock_guard<std::mutex> lock(table.lock);
     std::erase_if(table.objects, [](const auto& entry) { return entry.second.expired(); });
-    if (auto it = table.objects.find(system); it != table.objects.end()) {
+    if (auto it = table.objects.find(path); it != table.objects.end()) {
         if (std::shared_ptr<SharedObject> object = it->second.lock()) {
             if (object->block().kind != kind)
                 return fail(EINVAL);
             return object;
         }
     }
-    std::shared_ptr<SharedObject> object = openNamed(system, kind, create, init);
-    if (object)
-        table.objects[system] = object;
+    std::shared_ptr<SharedObject> object = openNamed(path, kind, create, init);
+    if (object) {
+        table.objects[path] = object;
+    } else if (tLastFailure.empty() && errno != ENOENT) {
+        const int error = errno;
+        tLastFailure = "cannot use " + path + ": " + std::strerror(error);
+        errno = error;
+    }
     return object;
 }
 
-std::shared_ptr<SharedObject> SharedObject::openNamed(const std::string& system, ObjectKind kind, bool create,
+std::shared_ptr<SharedObject> SharedObject::openNamed(const std::string& path, ObjectKind kind, bool create,
                                                       const Initialiser& init)
 {
     for (int retry = 0; retry < kStaleRetries; ++retry) {
-        const int rawFd = shm_open(system.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
-        if (rawFd < 0)
-            return nullptr;
+        const int rawFd =
+            ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT : 0), 0600);
+        if (rawFd < 0) {
+            const int error = errno;
+            if (error == ENOENT)
+                return fail(ENOENT);
+            return failWith(error, "cannot open " + path + ": " + std::strerror(error));
+        }
         FdGuard fd(rawFd);
 
+        // Someone else's file under our name, or one that others could open, is not ours to use.
+        std::string refusal;
+        if (!runtime::isPrivateFile(rawFd, path, refusal))
+            return failWith(EACCES, std::move(refusal));
         struct stat st
         {
         };
-        if (fstat(rawFd, &st) != 0)
-            return nullptr;
-        // Someone else's file under our name, or one that others could open, is not ours to use.
-        if (st.st_uid != geteuid() || (st.st_mode & 077) != 0)
-            return fail(EACCES);
         if (!lockGuard(rawFd))
             return nullptr;
         // The last holder removed the file between our open and our guard: start again.
@@ -207,7 +239,7 @@ std::shared_ptr<SharedObject> SharedObject::openNamed(const std::string& system,
         if (alone) {
             // No process holds the object: whatever the file holds was left by crashed processes.
             if (!create) {
-                shm_unlink(system.c_str());
+                ::unlink(path.c_str());
                 return fail(ENOENT);
             }
             if (ftruncate(rawFd, 0) != 0 || ftruncate(rawFd, kBlockSize) != 0)
@@ -218,7 +250,7 @@ std::shared_ptr<SharedObject> SharedObject::openNamed(const std::string& system,
             block->kind = kind;
             if (!init(*block)) {
                 unmapBlock(block);
-                shm_unlink(system.c_str());
+                ::unlink(path.c_str());
                 return fail(EINVAL);
             }
             block->magic = kMagic;
@@ -239,7 +271,7 @@ std::shared_ptr<SharedObject> SharedObject::openNamed(const std::string& system,
             return nullptr;
         }
         setLock(rawFd, kGuardByte, F_UNLCK);
-        return std::shared_ptr<SharedObject>(new SharedObject(system, fd.release(), block));
+        return std::shared_ptr<SharedObject>(new SharedObject(path, fd.release(), block));
     }
     return fail(EAGAIN);
 }
@@ -251,7 +283,7 @@ SharedObject::~SharedObject()
         {
         };
         if (setLock(fd_, kHolderByte, F_WRLCK) && fstat(fd_, &st) == 0 && st.st_nlink > 0)
-            shm_unlink(systemName_.c_str());
+            ::unlink(path_.c_str());
     }
     unmapBlock(block_);
     if (fd_ >= 0)
@@ -259,3 +291,12 @@ SharedObject::~SharedObject()
 }
 
 } // namespace lx62::kernel::detail
+
+namespace lx62::kernel {
+
+std::string lastNamedObjectFailure()
+{
+    return detail::tLastFailure;
+}
+
+} // namespace lx62::kernel

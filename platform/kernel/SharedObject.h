@@ -1,7 +1,8 @@
-// One named kernel object as a block of shared memory under /dev/shm (internal to the kernel layer).
+// One named kernel object as a block of shared memory in a file (internal to the kernel layer).
 //
-// Names are per user: the file is "/dev/shm/lx62k-<uid>-<name>", mode 0600, and a file that
-// belongs to another user or that others may open is refused. Every process that holds the
+// Names are per user: the file is "kernel-<name>" in the user's private runtime folder
+// (platform/runtime), mode 0600, where no other user can make it first; a file that belongs to
+// another user or that others may open is refused all the same. Every process that holds the
 // object keeps one mapping and a shared record lock on it; the lock goes with the process, even
 // when it crashes. So the object lives as long as some process holds it, as on Windows: the last
 // process to let go removes the file, and a file left behind by crashed processes is
@@ -49,7 +50,8 @@ public:
 
     // Opens the object of `name` (empty: a new unnamed object of this process). With `create`
     // a missing object is made and `init` fills its fresh block; without it a missing object
-    // fails with ENOENT. An object of another kind fails with EINVAL. Null on failure (errno set).
+    // fails with ENOENT. An object of another kind fails with EINVAL. Null on failure (errno set,
+    // and lastFailure() of this thread names the file or folder and why).
     static std::shared_ptr<SharedObject> acquire(std::string_view name, ObjectKind kind, bool create,
                                                  const Initialiser& init);
 
@@ -59,15 +61,16 @@ public:
 
     SharedBlock& block() const { return *block_; }
 
-    // The file name under /dev/shm for `name` (with its leading "/"); empty when the name is too long.
-    static std::string systemName(std::string_view name);
+    // The object's file for `name`, its folder made when missing; empty, with the reason in
+    // `error` and errno EACCES when the folder is refused, ENAMETOOLONG when the name is too long.
+    static std::string filePath(std::string_view name, std::string& error);
 
 private:
-    SharedObject(std::string systemName, int fd, SharedBlock* block);
-    static std::shared_ptr<SharedObject> openNamed(const std::string& systemName, ObjectKind kind,
+    SharedObject(std::string path, int fd, SharedBlock* block);
+    static std::shared_ptr<SharedObject> openNamed(const std::string& path, ObjectKind kind,
                                                    bool create, const Initialiser& init);
 
-    std::string systemName_; // empty for an unnamed object
+    std::string path_; // empty for an unnamed object
     int fd_;
     SharedBlock* block_;
 };

@@ -11,8 +11,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using lx62::kernel::testing::ChildProcess;
@@ -131,6 +135,35 @@ TEST_F(Handover, TakesTheFreeDeviceWithinTheFirstWait)
     auto extension = startExtension();
     ASSERT_TRUE(extension);
     EXPECT_EQ(extension->request("hold 0"), answer(lx62::kernel::kWaitTimeout));
+}
+
+// Another user cannot make the objects first in the person's private folder; a file there that is
+// not the person's alone (made so by hand, or by another user where the folder is shared) is
+// refused, and the switcher says which and why until it has gone.
+TEST_F(Handover, AnObjectThatIsNotThePersonsAloneIsNamedUntilItHasGone)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_NE(runtime, nullptr) << "the tests run with a runtime folder of their own";
+    const std::string folder = std::string(runtime) + "/lx62";
+    ::mkdir(folder.c_str(), 0700);
+    const std::string path = folder + "/kernel-" + handoverObjectName(prefix_, kDeviceHandoverEventSuffix);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fchmod(fd, 0666), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+    }
+    ::close(fd);
+
+    startApplication(true);
+    EXPECT_EQ(switcher_->objectsFailure(),
+              path + (root ? " belongs to another user (uid 65534)" : " is open to other users (mode 0666)"));
+    ::unlink(path.c_str());
+    const auto acquired = window_.waitForEntry(1, kAnswerMs);
+    ASSERT_TRUE(acquired) << "the switcher tries again";
+    EXPECT_EQ(acquired->code, kSwitchAcquired);
+    EXPECT_EQ(switcher_->objectsFailure(), "");
 }
 
 TEST_F(Handover, WaitsWhileTheExtensionHoldsTheDevice)
@@ -272,7 +305,7 @@ TEST_F(Handover, MutexHeldByAnotherProcessAndAbandonedByIt)
 
     CPJMutex mutex;
     ASSERT_TRUE(mutex.create(handoverObjectName(prefix_, kDeviceHandoverMutexSuffix).c_str()));
-    CPJEvent event; // held here too, so the crash leaves nothing behind in /dev/shm
+    CPJEvent event; // held here too, so the crash leaves no object file behind
     ASSERT_TRUE(event.open(handoverObjectName(prefix_, kDeviceHandoverEventSuffix).c_str()));
     const auto before = Clock::now();
     EXPECT_FALSE(mutex.tryLock(150));

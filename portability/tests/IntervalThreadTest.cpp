@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -185,16 +186,16 @@ TEST(IntervalThread, DestroyingWaitsForTheBusyPassAndRunsNoOther)
     EXPECT_EQ(killer.wait(kBoundMs), kWaitObject0);
 }
 
-// Names of the kernel objects of this process in /dev/shm (named objects carry the pid).
-std::vector<std::string> sharedObjectsOfThisProcess()
+// Files of named kernel objects in the user's private folder (the test's own runtime folder).
+std::vector<std::string> namedObjectFiles()
 {
     std::vector<std::string> found;
-    const std::string suffix = "-" + std::to_string(getpid());
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(runtime != nullptr ? runtime : "/nonexistent") / "lx62", error)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > suffix.size() &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (name.rfind("kernel-", 0) == 0)
             found.push_back(name);
     }
     return found;
@@ -206,8 +207,7 @@ TEST(IntervalThread, WakeEventLeavesNoNameBehindAndStillWakes)
     CountingThread thread(kInfinite);
     ASSERT_TRUE(thread.waitForPassEnd());
     EXPECT_EQ(thread.roleWord(), "Test");
-    EXPECT_TRUE(sharedObjectsOfThisProcess().empty())
-        << "named kernel object left in /dev/shm: " << sharedObjectsOfThisProcess().front();
+    EXPECT_TRUE(namedObjectFiles().empty()) << "named kernel object left: " << namedObjectFiles().front();
 
     thread.wake();
     EXPECT_TRUE(thread.waitForPassEnd());

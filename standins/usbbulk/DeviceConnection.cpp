@@ -3,6 +3,7 @@
 #include "standins/device/wire/UnixSocket.h"
 
 #include <chrono>
+#include <cstdio>
 #include <poll.h>
 #include <pthread.h>
 #include <string>
@@ -219,13 +220,19 @@ void DeviceConnection::run()
 {
     const FolderWatch watch(socketPath_);
     Clock::time_point retryUntil = Clock::now() + kBusyRetryTime;
+    std::string lastRefusal;
     while (true) {
         {
             std::lock_guard<std::mutex> guard(mutex_);
             if (stopping_)
                 return;
         }
-        wire::FileDescriptor fd = wire::connectUnixSocket(socketPath_);
+        std::string refusal;
+        wire::FileDescriptor fd = wire::connectUnixSocket(socketPath_, &refusal);
+        // The driver has no window: a socket it will not trust is said where a terminal or log sees it.
+        if (refusal != lastRefusal && !refusal.empty())
+            std::fprintf(stderr, "lx62_usbbulk: no device: refused %s\n", refusal.c_str());
+        lastRefusal = refusal;
         if (fd && wire::setNonBlocking(fd.get())) {
             serve(std::move(fd));
             connectionLost();

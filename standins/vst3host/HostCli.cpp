@@ -383,9 +383,18 @@ bool saveStateFile(PluginInstance& plugin, const std::string& path, std::ostream
     return true;
 }
 
-void printHandlerLog(PluginInstance& plugin, std::ostream& out)
+// Releases the plug-in; its handler outlives it, so that what the plug-in says while it is released
+// (the end of a gesture it had open) is heard too.
+IPtr<ComponentHandler> releasePlugin(std::unique_ptr<PluginInstance>& plugin)
 {
-    const std::vector<std::string>& log = plugin.getHandler().log();
+    IPtr<ComponentHandler> handler(&plugin->getHandler());
+    plugin.reset();
+    return handler;
+}
+
+void printHandlerLog(const ComponentHandler& handler, std::ostream& out)
+{
+    const std::vector<std::string>& log = handler.log();
     out << "component handler: " << log.size() << " call(s)\n";
     // Every call: a gesture's end may come late in a long session.
     for (const std::string& call : log) {
@@ -604,9 +613,10 @@ int processCommand(const std::string& bundle, const Options& options, std::ostre
     }
     out << "peak in:" << peakText(peaks(input.channels)) << "\n";
     out << "peak out:" << peakText(peaks(output)) << "\n";
-    printHandlerLog(*plugin, out);
+    const bool stateSaved = !options.has("--state-out") || saveStateFile(*plugin, *options.last("--state-out"), out, err);
+    printHandlerLog(*releasePlugin(plugin), out);
 
-    int result = report.failedBlocks ? kFailed : kDone;
+    int result = report.failedBlocks || !stateSaved ? kFailed : kDone;
     if (auto path = options.last("--out")) {
         AudioData written;
         written.sampleRate = rate;
@@ -617,9 +627,6 @@ int processCommand(const std::string& bundle, const Options& options, std::ostre
         }
         out << text::format("wrote %s: %zu channel(s), %lld frames\n", path->c_str(), written.channels.size(),
                             static_cast<long long>(written.frames()));
-    }
-    if (auto path = options.last("--state-out"); path && !saveStateFile(*plugin, *path, out, err)) {
-        return kFailed;
     }
     return result;
 }
@@ -845,6 +852,8 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
     // performed value also as the plug-in's plain value (a device-linked parameter's is the
     // device's own value).
     size_t callsPrinted = 0;
+    // Read from the handler, which outlives the plug-in (releasePlugin).
+    const IPtr<ComponentHandler> handler(&plugin->getHandler());
     // --values: each parameter's plain value as the controller holds it (what the editor shows),
     // all of them first, then each one that changed.
     std::map<ParamID, double> valuesPrinted;
@@ -864,14 +873,17 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
             }
         }
     };
+    // Once the plug-in is released, only the calls.
     const auto printCalls = [&] {
-        printValues();
-        const std::vector<std::string>& log = plugin->getHandler().log();
+        if (plugin) {
+            printValues();
+        }
+        const std::vector<std::string>& log = handler->log();
         for (; liveCalls && callsPrinted < log.size(); ++callsPrinted) {
             unsigned int id = 0;
             double value = 0.0;
             out << "call: " << log[callsPrinted];
-            if (std::sscanf(log[callsPrinted].c_str(), "performEdit %u %lf", &id, &value) == 2) {
+            if (plugin && std::sscanf(log[callsPrinted].c_str(), "performEdit %u %lf", &id, &value) == 2) {
                 out << text::format(" plain %g", plugin->getController()->normalizedParamToPlain(id, value));
             }
             out << "\n";
@@ -973,10 +985,13 @@ int editCommand(const std::string& bundle, const Options& options, std::ostream&
     // The calls made while the editor closed (a gesture it ends) reach a live follower too.
     printCalls();
     plugin->stopProcessing();
+    releasePlugin(plugin);
+    // And those made while the plug-in was released.
+    printCalls();
     out << text::format("processed %d block(s) while the editor was open\n", report.blocks);
     out << text::format("longest gap between two turns of the loop: %d ms\n",
                         static_cast<int>(std::lround(longestGap * 1000.0)));
-    printHandlerLog(*plugin, out);
+    printHandlerLog(*handler, out);
     return result;
 }
 

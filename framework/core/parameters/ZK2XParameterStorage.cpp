@@ -3,6 +3,8 @@
 #include "framework/core/effect/ZPluginCore.h"
 #include "framework/core/parameters/Truncate.h"
 #include "interfaces/IModelService.h"
+#include "interfaces/IStatusObserver.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/text/Text.h"
 
@@ -55,9 +57,32 @@ const ZK2XParameterStorage* ZK2XParameterStorage::currentWriter()
     return tWriter;
 }
 
-ZK2XParameterStorage::ZK2XParameterStorage(const ZDeviceLinkRules& rules) : rules_(rules) {}
+// The device memory's word of the device's presence, on the driver's threads with the memory's lock
+// held: only noted.
+class ZK2XParameterStorage::PresenceWatch : public lx62::com::ComObject<IStatusObserver>
+{
+public:
+    HRESULT STDMETHODCALLTYPE notify(uint32_t kind, uintptr_t, uint32_t second) override
+    {
+        if (kind == static_cast<uint32_t>(StatusKind::DevicePresence)) {
+            gone.store(second == 0, std::memory_order_relaxed);
+        }
+        return S_OK;
+    }
 
-ZK2XParameterStorage::~ZK2XParameterStorage() = default;
+    std::atomic<bool> gone{false};
+};
+
+ZK2XParameterStorage::ZK2XParameterStorage(const ZDeviceLinkRules& rules)
+    : rules_(rules), presenceWatch_(lx62::com::make<PresenceWatch>())
+{
+}
+
+ZK2XParameterStorage::~ZK2XParameterStorage()
+{
+    // The device memory may outlive the storage: it must not call the watch after.
+    watchPresence(false);
+}
 
 int32_t ZK2XParameterStorage::getLinkMode() const
 {
@@ -90,9 +115,28 @@ uint8_t ZK2XParameterStorage::getDeviceFlag() const
     return deviceFlag_.load(std::memory_order_relaxed);
 }
 
+bool ZK2XParameterStorage::isDeviceAttached() const
+{
+    return getDeviceFlag() != 0 && !presenceWatch_->gone.load(std::memory_order_relaxed);
+}
+
 bool ZK2XParameterStorage::isLinkedDeviceAway() const
 {
-    return getDeviceFlag() == 0 && provider_ && provider_.get() != fallbackProvider_.get();
+    return !isDeviceAttached() && provider_ && provider_.get() != fallbackProvider_.get();
+}
+
+void ZK2XParameterStorage::watchPresence(bool watch)
+{
+    ComPtr<IModelService> service;
+    if (!provider_ || provider_.get() == fallbackProvider_.get() || FAILED(provider_.as(service)) || !service) {
+        return;
+    }
+    if (watch) {
+        presenceWatch_->gone.store(false, std::memory_order_relaxed);
+        service->addStatusObserver(presenceWatch_.get());
+    } else {
+        service->removeStatusObserver(presenceWatch_.get());
+    }
 }
 
 void ZK2XParameterStorage::setProvider(ILXParmlink* provider, uint16_t channel, uint8_t flag)
@@ -105,6 +149,7 @@ void ZK2XParameterStorage::setProvider(ILXParmlink* provider, uint16_t channel, 
         return;
     }
     detachObservers();
+    watchPresence(false);
     const ComPtr<ILXParmlink> oldProvider = provider_; // keeps the old one alive for the copy
     const uint16_t oldChannel = channel_;
     provider_ = ComPtr<ILXParmlink>(provider);
@@ -114,6 +159,7 @@ void ZK2XParameterStorage::setProvider(ILXParmlink* provider, uint16_t channel, 
     }
     onProviderChanged();
     attachObservers();
+    watchPresence(true);
 }
 
 void ZK2XParameterStorage::setFallbackProvider(ILXParmlink* provider)

@@ -52,6 +52,10 @@ public:
     virtual ILXParmlink* getFallbackProvider() const;
     virtual uint16_t getChannel() const;
     virtual uint8_t getDeviceFlag() const;
+    // The host says the device is attached (the device flag), and the device memory has not said
+    // since that the device went: it says so on its own thread the moment it learns it, before
+    // the host's next look, and takes it back once the device is there again.
+    bool isDeviceAttached() const;
     // A host linked the plug-in to a device memory of its own, and the device is not attached:
     // nothing the plug-in shows or takes reaches a device.
     bool isLinkedDeviceAway() const;
@@ -127,6 +131,9 @@ protected:
     bool isDeviceParameter(uint16_t id) const { return rules_.isDeviceParameter(id); }
 
 private:
+    class PresenceWatch;
+    // The presence watch on or off the provider, when it is a linked one (not the fallback).
+    void watchPresence(bool watch);
     // Every registered observer off or on the provider, around a change of the lists.
     void reregisterMemObservers(bool add);
     void reregisterMeterObservers(bool add);
@@ -141,6 +148,7 @@ private:
     uint16_t channel_ = 0;
     // Set by the host extension's thread, read by the audio thread (meters) and the editor.
     std::atomic<uint8_t> deviceFlag_ = 0;
+    lx62::com::ComPtr<PresenceWatch> presenceWatch_;
     std::vector<ZParameterDescriptor> meterDescriptors_;
     std::vector<ZDeviceIdMapEntry> idMap_;
     std::vector<ZObjectMapEntry> objectMap_;

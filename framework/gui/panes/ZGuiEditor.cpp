@@ -712,6 +712,12 @@ void ZGuiEditor::onIdle(ZEvent&, const ZPoint&, int, int, uint32_t) {}
 void ZGuiEditor::setParameterFromGui(int32_t index, float value)
 {
     if (storage_ && index >= 0 && index < storage_->getParameterCount()) {
+        // The device may have gone since the last idle: a value it cannot play reaches nobody, and
+        // the control keeps the value it shows. The idle then stops the input and says why.
+        if (const auto* linked = dynamic_cast<const ZK2XParameterStorage*>(storage_);
+            linked && linked->isLinkedDeviceAway()) {
+            return;
+        }
         // NaN fails both tests and becomes 0.
         if (value >= 1.0f) {
             value = 1.0f;

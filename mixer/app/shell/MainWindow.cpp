@@ -245,9 +245,13 @@ void MainWindow::showCannotUseMsg()
     if (!m_released || m_cannotUseBox != nullptr) {
         return;
     }
-    auto* box = new MyMessageBox(this, QMessageBox::Warning,
-                                 tr("Cannot use USB port; it is being used by another application."),
-                                 QMessageBox::Yes, QMessageBox::NoButton);
+    QString text = tr("Cannot use USB port; it is being used by another application.");
+    // Without its hand-over objects the device is never taken: the box says which one and why.
+    if (const std::string failure = m_switcher->objectsFailure(); !failure.empty()) {
+        text = tr("Cannot use USB port: the device hand-over cannot be set up (%1).")
+                   .arg(QString::fromStdString(failure));
+    }
+    auto* box = new MyMessageBox(this, QMessageBox::Warning, text, QMessageBox::Yes, QMessageBox::NoButton);
     box->setWindowModality(Qt::ApplicationModal);
     m_cannotUseBox = box;
     box->show();

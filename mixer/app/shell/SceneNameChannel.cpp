@@ -1,11 +1,17 @@
 #include "mixer/app/shell/SceneNameChannel.h"
 
-#include <QStandardPaths>
+#include "platform/runtime/PrivateFolder.h"
+
+QString instanceFolder(QString& error)
+{
+    std::string reason;
+    const std::string folder = lx62::runtime::makePrivateFolder(reason);
+    error = QString::fromStdString(reason);
+    return QString::fromStdString(folder);
+}
 
 QString sceneNameServerName()
 {
-    // The runtime folder belongs to the user alone (mode 0700), so no other user reaches the socket.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    const QString name = QString::fromLatin1(kSceneNameChannel);
-    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+    return QString::fromStdString(lx62::runtime::privateFolderPath()) + QLatin1Char('/') +
+           QString::fromLatin1(kSceneNameChannel);
 }

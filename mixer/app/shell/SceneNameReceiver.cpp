@@ -3,14 +3,13 @@
 #include "mixer/app/shell/SceneNameChannel.h"
 #include "mixer/app/shell/ShellTrace.h"
 
+#include "platform/runtime/PeerUser.h"
+
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,11 +28,7 @@ bool someoneListens(const QString& name)
 // Only a process of this user may hand over a path.
 bool isSameUser(const QLocalSocket& client)
 {
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    const auto fd = static_cast<int>(client.socketDescriptor());
-    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-           length == sizeof credentials && credentials.uid == ::getuid();
+    return lx62::runtime::peerIsThisUser(static_cast<int>(client.socketDescriptor()));
 }
 
 // A path worth handing on: absolute, naming something that exists, no control characters. What
@@ -52,7 +47,8 @@ bool isAcceptablePath(const QString& path)
 
 SceneNameReceiver::SceneNameReceiver(QObject* parent) : QObject(parent), m_server(new QLocalServer(this))
 {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // No socket options: with them the server is made elsewhere and moved over the name, replacing
+    // whatever listens there. The private folder keeps others out, and each peer is checked.
     if (listen()) {
         connect(m_server, &QLocalServer::newConnection, this, &SceneNameReceiver::connectionClient);
     }
@@ -67,11 +63,19 @@ bool SceneNameReceiver::isListening() const
 
 bool SceneNameReceiver::listen()
 {
+    QString error;
+    if (instanceFolder(error).isEmpty()) {
+        ShellTrace::line(QStringLiteral("scene path socket refused: ") + error);
+        return false;
+    }
     const QString name = sceneNameServerName();
     if (m_server->listen(name)) {
         return true;
     }
+    // Never take the name over from a process that listens on it.
     if (m_server->serverError() != QAbstractSocket::AddressInUseError || someoneListens(name)) {
+        ShellTrace::line(QStringLiteral("scene path socket ") + name + QStringLiteral(" in use: ") +
+                         m_server->errorString());
         return false;
     }
     QLocalServer::removeServer(name);

@@ -1,6 +1,6 @@
-// The single-instance guard of the program: an exclusive lock on a file in the user's private
-// runtime folder, named after the program's full path. The lock dies with its process, so a
-// crashed instance never blocks the next start.
+// The single-instance guard of the program: an exclusive lock on the file "Panorel_LX62.lock" beside
+// the scene-path socket (SceneNameChannel), one per user as the socket is. The lock dies with its
+// process, so a crashed instance never blocks the next start.
 #pragma once
 
 #include <QString>
@@ -9,23 +9,22 @@
 class SingleInstanceLock
 {
 public:
-    // The lock of the given program path (lower-cased, as the path names it).
-    explicit SingleInstanceLock(const QString& programPath);
+    SingleInstanceLock();
     ~SingleInstanceLock();
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
-    // True when this process now holds the lock; false when another instance holds it (or the
-    // lock file cannot be made, in which case the program runs as the only instance it knows of).
+    // True when this process now holds the lock; false when another instance holds it
+    // (alreadyRunning()) or the lock cannot be used (failure() says which file or folder and why:
+    // one another user made first, or one open to others).
     bool acquire();
     bool alreadyRunning() const { return m_alreadyRunning; }
+    const QString& failure() const { return m_failure; }
     const QString& lockFilePath() const { return m_path; }
-
-    // The running program's full path.
-    static QString currentProgramPath();
 
 private:
     QString m_path;
+    QString m_failure;
     int m_fd = -1;
     bool m_alreadyRunning = false;
 };

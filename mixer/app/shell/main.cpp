@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QTranslator>
 
@@ -23,13 +24,35 @@
 
 namespace {
 
-// The second start: hand the scene path over and end.
+// The second start: hand the scene path over and end; a path that did not get there is said.
 int handOverToRunningInstance(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     SceneNameSender sender;
     application.exec();
-    return 0;
+    if (!sender.failure().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(sender.failure()));
+    }
+    return sender.exitCode();
+}
+
+// No private place for the lock and the socket (another user made the folder first): say why,
+// where a person starting it from a terminal or the desktop sees it.
+int refuseToStart(int argc, char** argv, const QString& reason)
+{
+    const QString text = QStringLiteral("Panorel LX62 cannot start: %1.").arg(reason);
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    QApplication application(argc, argv);
+    ShellTrace::watchMessageBoxes(application);
+    // A session end does not wait for the box.
+    TerminationRequest termination;
+    QObject::connect(&termination, &TerminationRequest::requested, &application, [] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            box->reject();
+        }
+    });
+    MyMessageBox::warning(nullptr, text, QMessageBox::Ok);
+    return 1;
 }
 
 // Qt's shared-memory window images make each repaint wait for a round trip to the X server (to
@@ -90,9 +113,12 @@ int main(int argc, char** argv)
     Q_INIT_RESOURCE(mixer_app_images);
     Q_INIT_RESOURCE(mixer_app_translations);
 
-    SingleInstanceLock instance(SingleInstanceLock::currentProgramPath());
-    if (!instance.acquire() && instance.alreadyRunning()) {
-        return handOverToRunningInstance(argc, argv);
+    SingleInstanceLock instance;
+    if (!instance.acquire()) {
+        if (instance.alreadyRunning()) {
+            return handOverToRunningInstance(argc, argv);
+        }
+        return refuseToStart(argc, argv, instance.failure());
     }
 
     CoInitialize(nullptr);

@@ -36,6 +36,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFontInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QMimeData>
 #include <QPixmap>
@@ -632,6 +633,40 @@ TEST_F(Shell, CannotUseMessageAppearsOnlyWhileStillReleased)
     EXPECT_EQ(window->cannotUseMessageBox(), nullptr) << "deleted when the device comes back";
 }
 
+// A hand-over object in the person's private folder that is not theirs alone (another user's, or
+// open to others) keeps the device from the window: the box says which file and why, not that
+// another application uses the port.
+TEST_F(Shell, CannotUseMessageNamesAHandOverObjectThatIsNotThePersonsAlone)
+{
+    QString error;
+    const QString folder = instanceFolder(error);
+    ASSERT_EQ(folder, qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/lx62")) << error.toStdString();
+    const QString path = folder + QStringLiteral("/kernel-") + QString::fromStdString(prefix) +
+                         QString::fromLatin1(kDeviceHandoverEventSuffix);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::chmod(name.constData(), 0666), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+    }
+    open();
+    QCoreApplication::sendPostedEvents(window.get(), kStartReleasedEvent);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->cannotUseMessageBox() != nullptr; },
+                                MainWindow::kCannotUseDelayMs + kWaitMs));
+    EXPECT_EQ(window->cannotUseMessageBox()->text().toStdString(),
+              QStringLiteral("Cannot use USB port: the device hand-over cannot be set up (%1 %2).")
+                  .arg(path, root ? QStringLiteral("belongs to another user (uid 65534)")
+                                  : QStringLiteral("is open to other users (mode 0666)"))
+                  .toStdString());
+    QFile::remove(path);
+    ASSERT_TRUE(waitRunning()) << "the device is taken once the file has gone";
+    EXPECT_EQ(window->cannotUseMessageBox(), nullptr);
+}
+
 TEST_F(Shell, WindowPositionIsRestoredOnlyOntoAScreen)
 {
     MySettings().setValue(QStringLiteral("x"), 40);
@@ -699,6 +734,25 @@ TEST_F(Shell, SecondStartsPathReachesTheRunningWindow)
     EXPECT_EQ(loads.count(), 1);
 }
 
+// A process that listens on the scene-path socket keeps it: a window started meanwhile does not
+// move its own socket over the name (nor remove the name when it ends), so second starts still
+// reach the one that listened first.
+TEST_F(Shell, TheSceneNameSocketIsNeverTakenFromAProcessListeningOnIt)
+{
+    QString error;
+    ASSERT_FALSE(instanceFolder(error).isEmpty()) << error.toStdString();
+    QLocalServer first;
+    ASSERT_TRUE(first.listen(sceneNameServerName()));
+    open();
+    EXPECT_FALSE(window->sceneNameReceiver()->isListening());
+    window.reset();
+
+    QLocalSocket client;
+    client.connectToServer(sceneNameServerName());
+    ASSERT_TRUE(client.waitForConnected(kWaitMs));
+    EXPECT_TRUE(first.waitForNewConnection(kWaitMs)) << "the first listener still has the name";
+}
+
 // A file that cannot be a scene file (too large, a FIFO, a device, a folder), handed over by a
 // second start of the program, brings up the box a first start with it shows.
 TEST_F(Shell, SecondStartsFileThatCannotBeReadIsRefusedWithTheFirstStartsBox)
@@ -711,7 +765,7 @@ TEST_F(Shell, SecondStartsFileThatCannotBeReadIsRefusedWithTheFirstStartsBox)
     const QString directory = folder.filePath(QStringLiteral("folder.LX62"));
     ASSERT_TRUE(QDir().mkdir(directory));
     // This process is the running instance the program finds.
-    SingleInstanceLock running(QFileInfo(QStringLiteral(LX62_PANOREL_PROGRAM)).canonicalFilePath());
+    SingleInstanceLock running;
     ASSERT_TRUE(running.acquire());
     open();
     ASSERT_TRUE(waitRunning());

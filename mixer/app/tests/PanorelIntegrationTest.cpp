@@ -8,6 +8,7 @@
 #include "mixer/scenes/SceneFile.h"
 #include "platform/com/ServerRegistration.h"
 #include "platform/kernel/tests/ChildProcess.h"
+#include "platform/kernel/tests/ListenerAs.h"
 #include "protocol/ParamTable.h"
 #include "protocol/SysExMessages.h"
 #include "server/link/SysExEncoder.h"
@@ -26,12 +27,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -43,6 +46,7 @@
 using lx62::device::testing::DeviceProcess;
 using lx62::kernel::testing::ChildProcess;
 using lx62::kernel::testing::joinedLines;
+using lx62::kernel::testing::ListenerAs;
 namespace fs = std::filesystem;
 
 namespace {
@@ -550,9 +554,10 @@ TEST_F(Panorel, HandOverFromAProcessOfAnotherUserIsRefused)
     const fs::path own = root / "scenes" / "own.LX62";
     writeSceneFile(own, 66);
     // The socket is made reachable for the other user, as a shared temporary folder would.
-    const fs::path socketPath = runtime / "Panorel_LX62";
+    const fs::path socketPath = runtime / "lx62" / "Panorel_LX62";
     ASSERT_TRUE(fs::exists(socketPath));
     ::chmod(runtime.c_str(), 0755);
+    ::chmod(socketPath.parent_path().c_str(), 0755);
     ::chmod(socketPath.c_str(), 0777);
 
     const std::string before = device.mustControl("get 12 2");
@@ -580,6 +585,124 @@ TEST_F(Panorel, HandOverFromAProcessOfAnotherUserIsRefused)
 
     ::kill(first.pid(), SIGTERM);
     EXPECT_EQ(first.waitForExit(kStepMs), std::optional<int>(0));
+}
+
+// The lock held (by this test, playing a running instance that cannot take hand-overs), and the
+// socket's name free or taken by a process of another user: the second start says that the file
+// did not get there and ends with status 1, and the other user learns nothing.
+TEST_F(Panorel, ASecondStartThatCannotHandOverSaysWhyAndFails)
+{
+    const fs::path folder = runtime / "lx62";
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0700);
+    const fs::path socketPath = folder / "Panorel_LX62";
+    const int lock = ::open((folder / "Panorel_LX62.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const fs::path scene = root / "scenes" / "kept.LX62";
+    writeSceneFile(scene, 55);
+
+    const auto secondStart = [&] {
+        ChildProcess second;
+        EXPECT_TRUE(startInShell(second, root, "LX62_TRACE_SHELL=", {scene.string()}));
+        std::vector<std::string> lines;
+        while (const std::optional<std::string> line = second.readLine(kStepMs))
+            lines.push_back(*line);
+        const std::optional<int> status = second.waitForExit(kStepMs);
+        EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << joinedLines(lines);
+        return lines;
+    };
+
+    EXPECT_EQ(secondStart(), std::vector<std::string>{"Panorel LX62 runs already, but " + scene.string() +
+                                                      " could not be handed to it: nothing listens at " +
+                                                      socketPath.string() + "."});
+    if (::geteuid() != 0) {
+        std::cout << "skipped the listener of another user: only root can start a process as another user\n";
+    } else {
+        ListenerAs other(socketPath.string(), 65534);
+        ASSERT_TRUE(other.listening());
+        EXPECT_EQ(secondStart(),
+                  std::vector<std::string>{"Panorel LX62 runs already, but " + scene.string() +
+                                           " could not be handed to it: the process listening at " +
+                                           socketPath.string() + " is another user's (uid 65534)."});
+        EXPECT_EQ(other.stop().bytes, "") << "the other user learns nothing";
+    }
+    ::close(lock);
+}
+
+// Another copy of the program (another build, another installed version) started while one runs
+// hands its file to the running one and ends: the lock and the socket are one per user, and the
+// copy never takes over the running one's name.
+TEST_F(Panorel, AnotherCopyOfTheProgramHandsOverToTheRunningOne)
+{
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+    ChildProcess first;
+    startRunning(first);
+    const fs::path copy = root / "copy" / "panorel-lx62";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(LX62_PANOREL_PROGRAM, copy);
+    fs::permissions(copy, fs::perms::owner_all);
+
+    std::vector<std::string> seen;
+    for (const std::string& program : {copy.string(), std::string(LX62_PANOREL_PROGRAM)}) {
+        SCOPED_TRACE(program);
+        const fs::path scene = root / "scenes" / (fs::path(program).parent_path().filename().string() + ".LX62");
+        writeSceneFile(scene, 44);
+        ChildProcess second;
+        ASSERT_TRUE(second.start(program, {scene.string()}));
+        EXPECT_EQ(second.waitForExit(kStepMs), std::optional<int>(0)) << "handed over and ended";
+        EXPECT_TRUE(waitForLine(first, "scene path " + scene.string(), seen)) << joinedLines(seen);
+    }
+    ::kill(first.pid(), SIGTERM);
+    EXPECT_EQ(first.waitForExit(kStepMs), std::optional<int>(0));
+}
+
+// The private folder of the lock and the socket made first by another user (as /tmp/lx62-<uid>
+// can be without a runtime folder), or a lock file there that is not the person's alone: the
+// program says why it cannot start, in a box and on standard error, and ends with status 1.
+TEST_F(Panorel, WithoutAPrivatePlaceForItsLockItSaysWhyItCannotStart)
+{
+    const bool asRoot = ::geteuid() == 0;
+    const fs::path folder = runtime / "lx62";
+    const fs::path lock = folder / "Panorel_LX62.lock";
+    struct Case
+    {
+        const char* what;
+        fs::path taken;
+        bool isFolder;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"the folder", folder, true,
+         folder.string() + (asRoot ? " belongs to another user (uid 65534)" : " is open to other users (mode 0777)")},
+        {"the lock file", lock, false,
+         lock.string() + (asRoot ? " belongs to another user (uid 65534)" : " is open to other users (mode 0666)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        if (c.isFolder) {
+            ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+        } else {
+            ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+            ::close(::open(lock.c_str(), O_RDWR | O_CREAT, 0666));
+        }
+        ::chmod(c.taken.c_str(), c.isFolder ? 0777 : 0666);
+        if (asRoot) {
+            ASSERT_EQ(::chown(c.taken.c_str(), 65534, 65534), 0);
+        }
+        ChildProcess program;
+        ASSERT_TRUE(startInShell(program, root, "LX62_TRACE_SHELL=1"));
+        std::vector<std::string> seen;
+        const std::string said = "Panorel LX62 cannot start: " + c.reason + ".";
+        EXPECT_TRUE(waitForLine(program, said, seen)) << joinedLines(seen);
+        EXPECT_TRUE(waitForLine(program, "box " + said, seen)) << joinedLines(seen);
+        ::kill(program.pid(), SIGTERM);
+        const std::optional<int> status = program.waitForExit(kStepMs);
+        EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1);
+    }
+    fs::remove_all(folder);
 }
 
 TEST_F(Panorel, WithoutTheComponentItSaysWhyAndHowToRegisterIt)

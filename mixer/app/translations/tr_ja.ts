@@ -1,6 +1,5 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<!-- Japanese texts of the mixer application; built into tr_ja.qm with lrelease. -->
 <TS version="2.1" language="ja" sourcelanguage="en">
 <context>
     <name></name>
@@ -77,6 +76,10 @@ The list the server sent is too large to be an update list. Try again after a wh
     <message>
         <source>Download completed.</source>
         <translation>ダウンロードが完了しました。</translation>
+    </message>
+    <message>
+        <source>The update list offered nothing this program may fetch.</source>
+        <translation>アップデートリストには、このプログラムが取得できるものがありませんでした。</translation>
     </message>
 </context>
 <context>
@@ -226,6 +229,10 @@ Do you want to overwrite it?</source>
         <translation> は既に存在します。
 上書きしますか?</translation>
     </message>
+    <message>
+        <source>The download was not saved.</source>
+        <translation>ダウンロードしたファイルは保存されませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>EffectWindow</name>
@@ -365,6 +372,22 @@ They are kept in the file as they are, and the scene list starts empty.</source>
 They were left out, and the other scenes are used.</source>
         <translation>設定ファイル %1 には、どのシーンメモリーにも入らない %2 があります。
 それらは除外し、ほかのシーンを使用します。</translation>
+    </message>
+    <message>
+        <source>The scene memories are kept until the program closes, and written again at the next change.</source>
+        <translation>シーンメモリーはプログラムを閉じるまで保持され、次の変更時に再度書き込まれます。</translation>
+    </message>
+    <message>
+        <source>Cannot use USB port: the device hand-over cannot be set up (%1).</source>
+        <translation>USB ポートを使用できません。デバイスの受け渡しを準備できません (%1)。</translation>
+    </message>
+    <message>
+        <source>The scene memories and view settings of this session were not saved.</source>
+        <translation>このセッションのシーンメモリーと表示設定は保存されませんでした。</translation>
+    </message>
+    <message>
+        <source>The window places and folders of this session were not kept.</source>
+        <translation>このセッションのウィンドウの位置とフォルダーは保存されませんでした。</translation>
     </message>
 </context>
 <context>

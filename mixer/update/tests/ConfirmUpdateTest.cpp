@@ -37,6 +37,7 @@ const QString kConnection = QStringLiteral("Internet connection error. Check tha
                                            "connected to the Internet, or try again after a while.");
 const QString kUnreadable = QStringLiteral("Failed to read the update list.\nThe list the server sent is too large "
                                            "to be an update list. Try again after a while.");
+const QString kNothingToFetch = QStringLiteral("The update list offered nothing this program may fetch.");
 const QString kListPath = QStringLiteral("/shared/xml/LX62.xml");
 constexpr InstalledVersions kInstalled = {0x01020000, 0x01030000, 0x01040000, 0x01090800, 0x02010100};
 
@@ -138,6 +139,22 @@ TEST_F(UpdateCheck, NothingNewerOrNoListMeansTheLatestVersion)
     ASSERT_TRUE(runCheck());
     EXPECT_EQ(boxTexts(), QStringList{kLatest});
     EXPECT_EQ(dialogsShown(), 0);
+}
+
+// Newer items whose every file is at an address this program does not fetch: the person learns
+// that the list offered nothing fetchable, not that the software is the latest.
+TEST_F(UpdateCheck, AListOfOnlyRefusedAddressesSaysSoAndNotTheLatestVersion)
+{
+    for (const char* address : {"file:///etc/hostname", "javascript:alert(1)", "gopher://h/a.zip", ""}) {
+        SCOPED_TRACE(address);
+        ui.clear();
+        const QString file = QString::fromLatin1(address);
+        http.setRoute(kListPath, HttpResponse::ok(updateList(updater("Tools", file) + updater("Driver", file))));
+        ASSERT_TRUE(runCheck());
+        EXPECT_EQ(boxTexts(), QStringList{kNothingToFetch});
+        EXPECT_EQ(ui.boxes().value(0).icon, QMessageBox::Warning);
+        EXPECT_EQ(dialogsShown(), 0);
+    }
 }
 
 TEST_F(UpdateCheck, AFailedListRequestIsAConnectionError)

@@ -166,11 +166,20 @@ TEST_F(EndToEnd, ATamperedPackageIsNotStartedAndTheUserIsTold)
     EXPECT_FALSE(QFile::exists(firmRecord));
     EXPECT_EQ(services.closes, 0);
     int refusals = 0;
+    QString refused;
     for (const ShownBox& box : ui.boxes()) {
-        refusals +=
-            box.icon == QMessageBox::Critical && box.text.contains(QStringLiteral("could not be verified"));
+        if (box.icon == QMessageBox::Critical && box.text.contains(QStringLiteral("could not be verified"))) {
+            ++refusals;
+            refused = box.text;
+        }
     }
     EXPECT_EQ(refusals, 1) << "the first refusal ends the chain";
+    // What was refused is gone from the download folder; the downloads themselves stay.
+    const bool toolsRefused = refused.contains(QStringLiteral("setup.run"));
+    EXPECT_NE(QDir(downloads + QStringLiteral("/LX62Tools")).exists(), toolsRefused);
+    EXPECT_NE(QDir(downloads + QStringLiteral("/LX62Firm")).exists(), !toolsRefused);
+    EXPECT_TRUE(QFile::exists(downloads + QStringLiteral("/LX62Tools.zip")));
+    EXPECT_TRUE(QFile::exists(downloads + QStringLiteral("/LX62Firm.zip")));
 }
 
 // A package that holds no installer this build starts: after Start the person reads what was
@@ -225,7 +234,7 @@ TEST_F(EndToEnd, APackageWithoutAnInstallerToStartSaysWhatCameWhereAndThatNothin
                       .arg(downloaded, folder + QLatin1Char('/') + c.extractedTo);
         QStringList shown;
         for (const ShownBox& box : ui.shown()) {
-            shown << box.kind + QLatin1Char(' ') + QString(box.text).remove(QChar(0x200B));
+            shown << box.kind + QLatin1Char(' ') + box.text;
         }
         EXPECT_EQ(shown, (QStringList{"ConfirmUpdateDlg ", "QMessageBox " + said}));
         EXPECT_EQ(ui.boxes().value(0).icon, QMessageBox::Information);

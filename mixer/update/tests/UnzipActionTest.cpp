@@ -142,7 +142,7 @@ TEST_F(Unzip, WithoutArchivesOrInstallersTheChainGoesOnAndThePersonIsTold)
     EXPECT_EQ(none->runningThreads(), 0);
     ASSERT_EQ(ui.boxes().size(), 1);
     EXPECT_EQ(ui.boxes()[0].icon, QMessageBox::Information);
-    EXPECT_EQ(QString(ui.boxes()[0].text).remove(QChar(0x200B)),
+    EXPECT_EQ(ui.boxes()[0].text,
               "Notes.pdf was downloaded to " + folder.path() +
                   "/Notes.pdf.\nIt is not a package that can be installed here, so nothing was started.");
 
@@ -153,7 +153,7 @@ TEST_F(Unzip, WithoutArchivesOrInstallersTheChainGoesOnAndThePersonIsTold)
     EXPECT_EQ(run(unzip), true);
     EXPECT_EQ(actions.size(), 1) << "no launcher";
     ASSERT_EQ(ui.boxes().size(), 1) << "one box for both";
-    const QString text = QString(ui.boxes()[0].text).remove(QChar(0x200B));
+    const QString text = ui.boxes()[0].text;
     EXPECT_TRUE(text.contains("Docs.zip was downloaded to " + folder.path() + "/Docs.zip and extracted to " +
                               folder.path() + "/Docs.\nIt holds no installer that can be started here, so "
                                               "nothing was started."))
@@ -224,9 +224,8 @@ TEST_F(Unzip, AnEntryNameTooLongForTheDiskIsRefusedInABoxThatFitsTheScreen)
         EXPECT_EQ(ui.boxes()[0].icon, QMessageBox::Critical);
         const QString shown =
             QString::fromLatin1(name.left(20)) + QChar(0x2026) + QString::fromLatin1(name.right(20));
-        // Breaks the box may make in a long path are not seen.
         EXPECT_EQ(
-            QString(ui.boxes()[0].text).remove(QChar(0x200B)),
+            ui.boxes()[0].text,
             QStringLiteral("Failed to extract.\nThe file %1 holds an entry that may not be extracted (%2).")
                 .arg(long_->path, shown));
         EXPECT_TRUE(screen.contains(box)) << "the box lies within the screen";

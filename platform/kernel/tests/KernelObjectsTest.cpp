@@ -1,6 +1,7 @@
 // Named events and mutexes between real processes: the peer program holds the same objects.
 #include "platform/kernel/NamedEvent.h"
 #include "platform/kernel/NamedMutex.h"
+#include "platform/kernel/NamedObjectFailure.h"
 #include "platform/kernel/SharedObject.h"
 #include "platform/kernel/Thread.h"
 #include "platform/kernel/tests/ChildProcess.h"
@@ -9,6 +10,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <iostream>
 #include <fcntl.h>
 #include <memory>
 #include <sys/mman.h>
@@ -45,9 +48,10 @@ long long elapsedMs(std::chrono::steady_clock::time_point since)
         .count();
 }
 
-std::string shmPath(const std::string& name)
+std::string objectPath(const std::string& name)
 {
-    return "/dev/shm" + detail::SharedObject::systemName(name);
+    std::string error;
+    return detail::SharedObject::filePath(name, error);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -176,7 +180,7 @@ TEST(NamedEventAcrossProcesses, NothingOfACrashedLastHolderSurvives)
     struct stat st
     {
     };
-    EXPECT_EQ(stat(shmPath(name).c_str(), &st), 0);
+    EXPECT_EQ(stat(objectPath(name).c_str(), &st), 0);
     NamedEvent event;
     EXPECT_FALSE(event.open(name));
     EXPECT_EQ(errno, ENOENT);
@@ -201,7 +205,7 @@ TEST(NamedEvent, LastCloseRemovesTheObject)
     struct stat st
     {
     };
-    ASSERT_EQ(stat(shmPath(name).c_str(), &st), 0);
+    ASSERT_EQ(stat(objectPath(name).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_uid, geteuid());
 
@@ -209,7 +213,7 @@ TEST(NamedEvent, LastCloseRemovesTheObject)
     ASSERT_TRUE(event.create(other, false));
     NamedEvent probe;
     EXPECT_FALSE(probe.open(name));
-    EXPECT_NE(stat(shmPath(name).c_str(), &st), 0);
+    EXPECT_NE(stat(objectPath(name).c_str(), &st), 0);
 
     event.close();
     EXPECT_FALSE(probe.open(other));
@@ -255,19 +259,83 @@ TEST(NamedEvent, ClosingAHandleWhileAnotherThreadWaitsOnItIsSafe)
     EXPECT_EQ(shared.result, kWaitObject0);
 }
 
-TEST(NamedEvent, ObjectsOfOthersAreRefused)
+// Another local user can compute every name. Names in the shared memory folder could be taken
+// first by them (empty files, 0666) and lock the person out; the objects live in the person's
+// private folder instead, and what is refused there says what and where.
+TEST(NamedObjects, LiveInThePersonsPrivateFolderWhereNoOtherUserCanTakeTheirNames)
 {
-    // A file under our name that others may open (left by someone else) is not used.
-    const std::string name = uniqueName("squat");
-    const std::string path = detail::SharedObject::systemName(name);
-    const int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    const std::string name = uniqueName("private");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_NE(runtime, nullptr) << "the tests run with a runtime folder of their own";
+    EXPECT_EQ(objectPath(name), std::string(runtime) + "/lx62/kernel-" + name);
+
+    // What another user would have made first under the name the shared folder used.
+    const std::string taken = "/dev/shm/lx62k-" + std::to_string(geteuid()) + "-" + name;
+    const int fd = ::open(taken.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(fchmod(fd, 0666), 0);
-    close(fd);
+    ::fchmod(fd, 0666);
+    if (geteuid() == 0) {
+        EXPECT_EQ(::fchown(fd, 65534, 65534), 0);
+    }
+    ::close(fd);
     NamedEvent event;
-    EXPECT_FALSE(event.create(name, false));
+    NamedMutex mutex;
+    const bool made = event.create(name, false) && mutex.create(name + ".mutex");
+    ::unlink(taken.c_str());
+    EXPECT_TRUE(made) << lastNamedObjectFailure();
+}
+
+TEST(NamedObjects, ObjectsAndFoldersOfOthersAreRefusedNamingWhatAndWhere)
+{
+    struct Case
+    {
+        const char* what;
+        bool needsRoot;
+        uid_t owner;
+        mode_t mode;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a file of ours others may open", false, geteuid(), 0666, " is open to other users (mode 0666)"},
+        {"a file another user made first", true, 65534, 0666, " belongs to another user (uid 65534)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && geteuid() != 0) {
+            std::cout << "skipped \"" << c.what << "\": only root can hand a file to another user\n";
+            continue;
+        }
+        const std::string name = uniqueName("squat");
+        const std::string path = objectPath(name);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::fchmod(fd, c.mode), 0);
+        ASSERT_EQ(::fchown(fd, c.owner, c.owner), 0);
+        ::close(fd);
+        NamedEvent event;
+        EXPECT_FALSE(event.create(name, false));
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(lastNamedObjectFailure(), path + c.reason);
+        ::unlink(path.c_str());
+        EXPECT_TRUE(event.create(name, false)) << "once it is gone";
+        EXPECT_EQ(lastNamedObjectFailure(), "");
+    }
+
+    // The whole folder made first by someone else (as in /tmp without a runtime folder).
+    const std::string saved = std::getenv("XDG_RUNTIME_DIR");
+    char folder[] = "/tmp/lx62-kernel-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string taken = std::string(folder) + "/lx62";
+    ASSERT_EQ(::mkdir(taken.c_str(), 0777), 0);
+    ::chmod(taken.c_str(), 0777);
+    ::setenv("XDG_RUNTIME_DIR", folder, 1);
+    NamedMutex mutex;
+    EXPECT_FALSE(mutex.create(uniqueName("folder")));
     EXPECT_EQ(errno, EACCES);
-    shm_unlink(path.c_str());
+    EXPECT_EQ(lastNamedObjectFailure(), taken + " is open to other users (mode 0777)");
+    ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    ::rmdir(taken.c_str());
+    ::rmdir(folder);
 }
 
 TEST(NamedEvent, ClosedHandleFailsEveryOperation)

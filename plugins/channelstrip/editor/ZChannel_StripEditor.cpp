@@ -1048,7 +1048,7 @@ void ZChannel_StripEditor::onIdle(ZEvent& event, const ZPoint& point, int button
         return;
     }
     // Only a change counts: the remembered state outlives closing and starts detached.
-    const bool attached = storage->getDeviceFlag() != 0;
+    const bool attached = storage->isDeviceAttached();
     if (attached != lastAttached_) {
         deviceAttached(attached);
         lastAttached_ = attached;

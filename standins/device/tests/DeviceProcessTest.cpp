@@ -2,6 +2,8 @@
 // commands and the command line, start-up next to stale and live sockets, and SIGTERM.
 #include "standins/device/tests/DeviceProcess.h"
 
+#include "platform/kernel/tests/ListenerAs.h"
+
 #include "interfaces/LX62DeviceIds.h"
 #include "protocol/ParamTable.h"
 #include "standins/device/DeviceMessages.h"
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <poll.h>
 #include <sys/socket.h>
@@ -331,11 +334,14 @@ TEST(DeviceProgram, EndsWithATestThatLeavesWithoutStoppingIt)
     }
 }
 
-// Runs the program with arguments; its exit status and standard output.
-std::pair<int, std::string> runProgram(const std::vector<std::string>& arguments)
+// Runs the program with arguments; its exit status and standard output (with standard error when
+// asked).
+std::pair<int, std::string> runProgram(const std::vector<std::string>& arguments, bool withErrors = false)
 {
+    std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" 2>&1", testing::deviceProgram()};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
     kernel::testing::ChildProcess child;
-    if (!child.start(testing::deviceProgram(), arguments))
+    if (!(withErrors ? child.start("/bin/sh", shell) : child.start(testing::deviceProgram(), arguments)))
         return {-1, {}};
     std::string output;
     while (auto line = child.readLine(10000))
@@ -420,6 +426,68 @@ TEST(DeviceProgram, ControlToAPathWhereNothingListensSaysSo)
         EXPECT_FALSE(wire::sendControlCommand(path, "status", 1000, &error));
         EXPECT_EQ("nothing listens at " + path + " (no device emulator runs there)", error);
     }
+}
+
+// Another local user can make the default socket's folder first (in /tmp without a runtime folder)
+// and listen there, or listen where the person points the program: the clients of the device's
+// socket (--tell here, the USB stand-in through the same connection) refuse to take it for the
+// device, say why, and send it nothing.
+TEST(DeviceProgram, ClientsRefuseAFolderOrAListenerOfAnotherUser)
+{
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kOtherUser = 65534;
+    char runtime[] = "/tmp/lx62-clients-XXXXXX";
+    ASSERT_NE(::mkdtemp(runtime), nullptr);
+    const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> keptRuntime =
+        savedRuntime ? std::optional<std::string>(savedRuntime) : std::nullopt;
+    const char* savedSocket = std::getenv("LX62_DEVICE_SOCKET");
+    const std::optional<std::string> keptSocket =
+        savedSocket ? std::optional<std::string>(savedSocket) : std::nullopt;
+    ::setenv("XDG_RUNTIME_DIR", runtime, 1);
+    ::unsetenv("LX62_DEVICE_SOCKET");
+
+    // The default folder, made first by another user (open to all where the test cannot be another user).
+    const std::string folder = std::string(runtime) + "/lx62";
+    const std::string path = folder + "/device.sock";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    if (root) {
+        ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    {
+        kernel::testing::ListenerAs fake(path, root ? kOtherUser : ::geteuid());
+        ASSERT_TRUE(fake.listening());
+        auto [status, output] = runProgram({"--tell", "status"}, true);
+        EXPECT_EQ(2, status);
+        EXPECT_EQ("lx62-device: refused " + path + ": " + folder +
+                      (root ? " belongs to another user (uid 65534)\n" : " is open to other users (mode 0777)\n"),
+                  output);
+        EXPECT_EQ(fake.stop().connections, 0) << "nothing reached the other user's socket";
+    }
+
+    // A path the person gave, where a process of another user listens.
+    if (root) {
+        const std::string given = std::string(runtime) + "/given.sock";
+        ::chmod(runtime, 0777);
+        kernel::testing::ListenerAs fake(given, kOtherUser);
+        ASSERT_TRUE(fake.listening());
+        ::setenv("LX62_DEVICE_SOCKET", given.c_str(), 1);
+        auto [status, output] = runProgram({"--tell", "status"}, true);
+        EXPECT_EQ(2, status);
+        EXPECT_EQ("lx62-device: refused " + given + ": the process listening at " + given +
+                      " is another user's (uid 65534)\n",
+                  output);
+        const kernel::testing::ListenerAs::Taken taken = fake.stop();
+        EXPECT_EQ(taken.connections, 1) << "it connected, asked who listens and left";
+        EXPECT_EQ(taken.bytes, "") << "and sent nothing";
+    } else {
+        std::cout << "skipped the listener of another user: only root can start a process as another user\n";
+    }
+
+    keptRuntime ? ::setenv("XDG_RUNTIME_DIR", keptRuntime->c_str(), 1) : ::unsetenv("XDG_RUNTIME_DIR");
+    keptSocket ? ::setenv("LX62_DEVICE_SOCKET", keptSocket->c_str(), 1) : ::unsetenv("LX62_DEVICE_SOCKET");
+    fs::remove_all(runtime);
 }
 
 // --tell finds the emulator as the program and --socket do: at $LX62_DEVICE_SOCKET when set.

@@ -36,7 +36,10 @@ std::optional<ControlReply> sendControlCommand(const std::string& socketPath, st
 bool ControlSession::open(const std::string& socketPath, std::string* error)
 {
     connection_.reset();
-    FileDescriptor fd = connectUnixSocket(socketPath);
+    std::string refusal;
+    FileDescriptor fd = connectUnixSocket(socketPath, &refusal);
+    if (!fd && !refusal.empty())
+        return refused(error, "refused " + socketPath + ": " + refusal);
     if (!fd)
         return refused(error, "nothing listens at " + socketPath + " (no device emulator runs there)");
     if (!setNonBlocking(fd.get()))

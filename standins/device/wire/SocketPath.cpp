@@ -1,5 +1,7 @@
 #include "standins/device/wire/SocketPath.h"
 
+#include "platform/runtime/PrivateFolder.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -44,10 +46,7 @@ bool makeFolders(const std::string& folder, std::string& error)
 
 std::string defaultDeviceSocketPath()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime)
-        return std::string(runtime) + "/lx62/device.sock";
-    return "/tmp/lx62-" + std::to_string(::getuid()) + "/device.sock";
+    return runtime::privateFolderPath() + "/device.sock";
 }
 
 std::string deviceSocketPath()
@@ -66,19 +65,16 @@ bool prepareSocketFolder(const std::string& socketPath, std::string& error)
         return false;
     }
     const std::string folder = parentOf(socketPath);
-    if (!makeFolders(folder, error))
-        return false;
+    if (socketPath == defaultDeviceSocketPath())
+        return runtime::preparePrivateFolder(folder, error);
+    return makeFolders(folder, error);
+}
+
+bool checkSocketFolder(const std::string& socketPath, std::string& error)
+{
     if (socketPath != defaultDeviceSocketPath())
         return true;
-    struct stat info
-    {
-    };
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
-        (info.st_mode & 0077) != 0) {
-        error = folder + " must be a folder of this user with mode 0700";
-        return false;
-    }
-    return true;
+    return runtime::isPrivateFolder(parentOf(socketPath), error);
 }
 
 } // namespace lx62::device::wire

@@ -2,6 +2,8 @@
 
 #include "standins/device/wire/SocketPath.h"
 
+#include "platform/runtime/PeerUser.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -79,11 +81,18 @@ FileDescriptor listenUnixSocket(const std::string& path, std::string& error)
     return fd;
 }
 
-FileDescriptor connectUnixSocket(const std::string& path)
+FileDescriptor connectUnixSocket(const std::string& path, std::string* refusal)
 {
     sockaddr_un address{};
     if (!makeAddress(path, address))
         return {};
+    // Another user's folder or listener would answer as the device.
+    std::string folderError;
+    if (!checkSocketFolder(path, folderError)) {
+        if (refusal)
+            *refusal = folderError;
+        return {};
+    }
     FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd)
         return {};
@@ -93,6 +102,14 @@ FileDescriptor connectUnixSocket(const std::string& path)
     } while (rc != 0 && errno == EINTR);
     if (rc != 0)
         return {};
+    if (!peerIsSameUser(fd.get())) {
+        if (refusal) {
+            const auto peer = runtime::peerUser(fd.get());
+            *refusal = "the process listening at " + path + " is another user's (uid " +
+                       (peer ? std::to_string(*peer) : std::string("unknown")) + ")";
+        }
+        return {};
+    }
     return fd;
 }
 
@@ -104,10 +121,7 @@ bool setNonBlocking(int fd)
 
 bool peerIsSameUser(int fd)
 {
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-           credentials.uid == ::getuid();
+    return runtime::peerIsThisUser(fd);
 }
 
 bool FrameConnection::send(const Bytes& frame)

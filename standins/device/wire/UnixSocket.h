@@ -38,8 +38,10 @@ private:
 // nobody answers on is left over from an emulator that died and is replaced; a live socket or a
 // file that is not a socket is left alone and reported in `error`.
 FileDescriptor listenUnixSocket(const std::string& path, std::string& error);
-// A connected, blocking socket; empty when nothing listens at `path`.
-FileDescriptor connectUnixSocket(const std::string& path);
+// A connected, blocking socket to a process of this user; empty when nothing listens at `path`, or
+// when the connection is refused: the default folder (SocketPath.h) is not this user's alone, or
+// the listener runs as another user. A refusal's reason goes to `refusal` (left alone otherwise).
+FileDescriptor connectUnixSocket(const std::string& path, std::string* refusal = nullptr);
 bool setNonBlocking(int fd);
 // True when the process at the other end runs as this user.
 bool peerIsSameUser(int fd);

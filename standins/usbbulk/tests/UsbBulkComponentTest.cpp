@@ -19,10 +19,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <future>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace lx62::usbbulk {
 namespace {
@@ -312,6 +315,34 @@ TEST_F(UsbBulkComponentTest, StartsWithoutTheEmulatorAndSeesItArrive)
     ASSERT_TRUE(rootObserver->recorder.next());
     EXPECT_EQ(1u, enumerateCount());
     EXPECT_EQ(S_OK, root_->advise(kUsbAdviseRemove, rootObserver.get()));
+}
+
+// The default socket's folder made first by another user (as /tmp/lx62-<uid> can be without a
+// runtime folder), with a device that answers there: the stand-in does not take it for the
+// person's device.
+TEST_F(UsbBulkComponentTest, ADeviceInAFolderOfAnotherUserIsNotTakenForTheDevice)
+{
+    char runtime[] = "/tmp/lx62-usbbulk-XXXXXX";
+    ASSERT_NE(::mkdtemp(runtime), nullptr);
+    const std::string folder = std::string(runtime) + "/lx62";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    }
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string kept = saved != nullptr ? saved : "";
+    // For the emulator the path is one given by hand, so it listens there.
+    ::setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
+    ASSERT_TRUE(emulator_.start(folder + "/device.sock"));
+    ::setenv("XDG_RUNTIME_DIR", runtime, 1);
+    ::unsetenv("LX62_DEVICE_SOCKET");
+    createRoot();
+    EXPECT_EQ(0u, enumerateCount(S_FALSE)) << "nothing reachable that is the person's";
+    root_ = nullptr;
+    ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+    emulator_.stop();
+    std::filesystem::remove_all(runtime);
 }
 
 // An emulator that takes writes and never confirms them, then goes away.

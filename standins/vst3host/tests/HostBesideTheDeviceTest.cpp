@@ -5,6 +5,9 @@
 #include "standins/vst3host/DeviceLink.h"
 #include "standins/vst3host/tests/LinkedPluginTest.h"
 
+#include "interfaces/IModelService.h"
+#include "interfaces/IStatusObserver.h"
+#include "platform/com/ComObject.h"
 #include "sdk/vst/IEditController.h"
 #include "testsupport/TestFolders.h"
 
@@ -14,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -172,6 +176,43 @@ TEST_P(GesturesAtClose, EveryGestureTheHostHeardBeginEnds)
 
 INSTANTIATE_TEST_SUITE_P(Close, GesturesAtClose, ::testing::ValuesIn(kCloseCases),
                          [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+// The program as the README runs it (`process VST3/LX62-TestLink.vst3 --realtime --link 0`) while the
+// device's panel turns the linked value up to the run's end: the gesture the panel's change opened is
+// still open when the run ends, and ends as the plug-in is released. The handler's log printed at the
+// end holds that end.
+TEST_F(HostBesideTheDevice, TheProgramPrintsTheCallsThePlugInMakesWhileItIsReleased)
+{
+    ASSERT_NO_FATAL_FAILURE(startDeviceAndLoad("release", LX62_TEST_LINK_BUNDLE));
+    lx62::kernel::testing::ChildProcess program;
+    ASSERT_TRUE(program.start(LX62_VST3HOST_PROGRAM,
+                              {"process", LX62_TEST_LINK_BUNDLE, "--seconds", "2", "--realtime", "--link", "0"}));
+    std::vector<std::string> out;
+    while (out.empty() || out.back().rfind("buses:", 0) != 0) {
+        const std::optional<std::string> line = program.readLine(20000);
+        ASSERT_TRUE(line) << "processing never started:\n" << joined(out);
+        out.push_back(*line);
+    }
+    // The panel turns it until the run is over.
+    for (int turn = 0; !program.waitForExit(20); ++turn) {
+        ASSERT_LT(turn, 5000) << "the run never ended";
+        device.control(turn % 2 ? "set 12 0 24" : "set 12 0 66");
+    }
+    while (const std::optional<std::string> line = program.readLine(5000)) {
+        out.push_back(*line);
+    }
+    const auto handler = std::find_if(out.begin(), out.end(),
+                                      [](const std::string& l) { return l.rfind("component handler:", 0) == 0; });
+    ASSERT_NE(handler, out.end()) << joined(out);
+    std::vector<std::string> calls;
+    for (auto l = std::next(handler); l != out.end() && l->rfind("  ", 0) == 0; ++l) {
+        calls.push_back(l->substr(2));
+    }
+    ASSERT_GT(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("performEdit 0 ", 0) == 0; }),
+              0)
+        << "the panel's change never reached the host:\n" << joined(out);
+    EXPECT_EQ(unbalancedGestures(calls), "") << joined(out);
+}
 
 // The channel strip's Morph (device parameter 54, 121 steps) dragged in each of the host's knob
 // modes, in moves that land on and between the device's half steps (48.5 and 58.5 of 120 in the
@@ -336,7 +377,8 @@ std::vector<AwayCase> awayCases()
     return cases;
 }
 
-class EditorAway : public HostBesideTheDevice, public ::testing::WithParamInterface<AwayCase>
+// An editor while the device is away, its case a `Param`.
+template <class Param> class AwayFixture : public HostBesideTheDevice, public ::testing::WithParamInterface<Param>
 {
 protected:
     std::optional<lx62::testing::Picture> picture(const std::string& name)
@@ -405,6 +447,10 @@ protected:
     }
 };
 
+class EditorAway : public AwayFixture<AwayCase>
+{
+};
+
 TEST_P(EditorAway, SaysSoTakesNothingAndFollowsTheDeviceOnceItIsBack)
 {
     const Away when = GetParam().when;
@@ -468,5 +514,196 @@ TEST_P(EditorAway, SaysSoTakesNothingAndFollowsTheDeviceOnceItIsBack)
 
 INSTANTIATE_TEST_SUITE_P(Away, EditorAway, ::testing::ValuesIn(awayCases()),
                          [](const ::testing::TestParamInfo<AwayCase>& info) { return info.param.name; });
+
+// The moments right after the device went, before the editor's idle has looked: the device memory
+// has said so and the host's loop has not looked yet, or the host has told the plug-in and the
+// editor has not idled since. No turn of the host's loop comes between the moment and the person's
+// drag (which runs only the editor's loop), then the wheel, an arrow key and a typed value: none
+// reaches the host, and once the device is back the host holds the device's value and the device's whole
+// memory is what it was.
+enum class Unseen
+{
+    kByTheHost,
+    kByTheEditor,
+};
+
+struct UnseenCase
+{
+    std::string name;
+    const AwayEditor* editor;
+    Unseen until;
+};
+
+std::vector<UnseenCase> unseenCases()
+{
+    std::vector<UnseenCase> cases;
+    for (const AwayEditor& editor : kAwayEditors) {
+        cases.push_back({std::string(editor.name) + "BeforeTheHostLooks", &editor, Unseen::kByTheHost});
+        cases.push_back({std::string(editor.name) + "BeforeTheEditorLooks", &editor, Unseen::kByTheEditor});
+    }
+    return cases;
+}
+
+// The device memory's word that the device went, on the driver's thread.
+class PresenceWaiter : public lx62::com::ComObject<IStatusObserver>
+{
+public:
+    HRESULT STDMETHODCALLTYPE notify(uint32_t kind, uintptr_t, uint32_t second) override
+    {
+        if (kind == static_cast<uint32_t>(StatusKind::DevicePresence) && second == 0) {
+            std::lock_guard<std::mutex> guard(lock);
+            gone = true;
+            said.notify_all();
+        }
+        return S_OK;
+    }
+
+    bool waitUntilGone()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return said.wait_for(guard, std::chrono::seconds(10), [&] { return gone; });
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable said;
+    bool gone = false;
+};
+
+class EditorUnseenAway : public AwayFixture<UnseenCase>
+{
+};
+
+TEST_P(EditorUnseenAway, TakesNothingBeforeItLooks)
+{
+    const UnseenCase& u = GetParam();
+    const AwayEditor& c = *u.editor;
+    ASSERT_NO_FATAL_FAILURE(linkAndRun("unseen" + u.name, c.bundle, true, c.setUp));
+    IPtr<IEditController2> knobs;
+    ASSERT_EQ(plugin->getController()->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&knobs)),
+              kResultOk);
+    knobs->setKnobMode(2);
+    ASSERT_TRUE(turnUntil([&] { return shown(c.id) == c.deviceValue; }));
+    // A device memory of the test's own hears the device go after the plug-in's, which was there
+    // first.
+    createMemory();
+    lx62::com::ComPtr<IModelService> service;
+    ASSERT_TRUE(SUCCEEDED(memory.as(service)) && service);
+    const auto waiter = lx62::com::make<PresenceWaiter>();
+    ASSERT_EQ(S_OK, service->addStatusObserver(waiter.get()));
+    const auto gestures = [&] {
+        editor->drag(c.knob[0], c.knob[1], c.knob[0], c.knob[1] - 60);
+        editor->wheel(c.knob[0], c.knob[1], -3);
+        editor->mouseMove(c.knob[0], c.knob[1]);
+        editor->keyboardDown(0, 14); // down
+        editor->keyboardUp(0, 14);
+        openField(c);
+        editor->keyboardDown(u'\r', 4);
+        editor->keyboardUp(u'\r', 4);
+    };
+    // They turn the value while the device is there.
+    const size_t plugged = countLogged("performEdit");
+    gestures();
+    ASSERT_TRUE(turnUntil([&] { return device.value(c.deviceId) != c.deviceValue; }))
+        << "the gestures never reached the device";
+    ASSERT_GT(countLogged("performEdit"), plugged);
+    ASSERT_TRUE(turnUntil([&] { return shown(c.id) == device.value(c.deviceId); }));
+    const int32_t held = device.value(c.deviceId);
+
+    const lx62::device::testing::DeviceMemoryValues before = device.memory();
+    const size_t performed = countLogged("performEdit");
+
+    device.mustControl("unplug");
+    ASSERT_TRUE(waiter->waitUntilGone()) << "the device memory never said the device went";
+    if (u.until == Unseen::kByTheEditor) {
+        // The host's look, without the editor's idle.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (deviceLink->deviceFlag() && std::chrono::steady_clock::now() < end) {
+            deviceLink->follow();
+        }
+        ASSERT_FALSE(deviceLink->deviceFlag());
+    }
+    gestures();
+    for (int i = 0; i < 10; ++i) {
+        turn();
+    }
+    EXPECT_EQ(countLogged("performEdit"), performed) << joined(plugin->getHandler().log());
+    service->removeStatusObserver(waiter.get());
+
+    device.mustControl("plug");
+    ASSERT_TRUE(turnUntil([&] { return deviceLink->deviceFlag(); })) << "the device never came back";
+    for (int i = 0; i < 10; ++i) {
+        turn();
+    }
+    EXPECT_EQ(shown(c.id), held) << "host and device apart";
+    EXPECT_EQ(lx62::device::testing::memoryDifferences(before, device.memory()), std::vector<std::string>{});
+}
+
+// A knob or field held past the end of its range while the host gives the parameter an older value
+// of the gesture (as a host playing its lane back does) between two moves: the next moves past the
+// end give the end again, which the host has had; it reaches the host once.
+class HeldPastTheEndAsTheHostGoesBack : public AwayFixture<AwayEditor>
+{
+};
+
+TEST_P(HeldPastTheEndAsTheHostGoesBack, TheEndReachesTheHostOnce)
+{
+    const AwayEditor& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(linkAndRun(std::string("heldonce") + c.name, c.bundle, true, c.setUp));
+    IPtr<IEditController2> knobs;
+    ASSERT_EQ(plugin->getController()->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&knobs)),
+              kResultOk);
+    knobs->setKnobMode(2);
+    ASSERT_TRUE(turnUntil([&] { return shown(c.id) == c.deviceValue; }));
+    const auto performs = [&] {
+        std::vector<double> values;
+        for (const std::string& line : plugin->getHandler().log()) {
+            unsigned int id = 0;
+            double value = 0.0;
+            if (std::sscanf(line.c_str(), "performEdit %u %lf", &id, &value) == 2 && id == c.id) {
+                values.push_back(value);
+            }
+        }
+        return values;
+    };
+    const size_t before = performs().size();
+    const auto moveTo = [&](int dx, int dy) {
+        editor->mouseMove(c.knob[0] + dx, c.knob[1] - dy);
+        editor->runOnce(10);
+    };
+    editor->mouseDown(c.knob[0], c.knob[1]);
+    editor->runOnce(10);
+    for (int d = 10; d <= 400; d += 30) {
+        moveTo(d / 2, d);
+    }
+    for (int i = 0; i < 5; ++i) {
+        turn();
+    }
+    const std::vector<double> toTheEnd = performs();
+    ASSERT_GT(toTheEnd.size(), before + 1) << joined(plugin->getHandler().log());
+    ASSERT_EQ(toTheEnd.back(), 1.0) << "the drag never reached the end";
+    // The host goes back to the gesture's first value; the editor shows it.
+    plugin->getController()->setParamNormalized(c.id, toTheEnd[before]);
+    for (int i = 0; i < 5; ++i) {
+        turn();
+    }
+    moveTo(230, 430);
+    moveTo(260, 460);
+    editor->mouseUp(c.knob[0] + 260, c.knob[1] - 460);
+    for (int i = 0; i < 5; ++i) {
+        turn();
+    }
+    const std::vector<double> all = performs();
+    EXPECT_EQ(std::count(all.begin() + static_cast<std::ptrdiff_t>(before), all.end(), 1.0), 1)
+        << joined(plugin->getHandler().log());
+    EXPECT_TRUE(device.waitForValue(c.deviceId, 0, shown(c.id)))
+        << "host " << shown(c.id) << ", device " << device.value(c.deviceId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, HeldPastTheEndAsTheHostGoesBack, ::testing::ValuesIn(kAwayEditors),
+                         [](const ::testing::TestParamInfo<AwayEditor>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Unseen, EditorUnseenAway, ::testing::ValuesIn(unseenCases()),
+                         [](const ::testing::TestParamInfo<UnseenCase>& info) { return info.param.name; });
 
 } // namespace

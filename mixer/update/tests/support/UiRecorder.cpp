@@ -47,7 +47,7 @@ int UiRecorder::answer(QDialog& dialog)
     shown.kind = QString::fromLatin1(dialog.metaObject()->className());
     shown.title = dialog.windowTitle();
     if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-        shown.text = box->text();
+        shown.text = box->text().remove(QChar(0x200B));
         shown.icon = box->icon();
         shown.format = box->textFormat();
         for (QAbstractButton* button : box->buttons()) {

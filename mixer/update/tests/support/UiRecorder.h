@@ -18,6 +18,8 @@ struct ShownBox
 {
     QString kind; // the dialog's class name ("QMessageBox", "ConfirmUpdateDlg", ...)
     QString title;
+    // What the box says: without the places to break that a run too long for a line is given
+    // (zero-width spaces), which depend on the screen and the run's length, not on the message.
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     Qt::TextFormat format = Qt::AutoText;
