@@ -709,9 +709,11 @@ void EffectWindow::placeWindow(const QWidget* mainWindow)
     constexpr int kBarRows = 32;
     const QRect mainBar(mainFrame.topLeft(), QSize(mainFrame.width(), frame.top() + kBarRows));
     const auto* controls = dynamic_cast<const IKeptClear*>(mainWindow);
-    move(WindowPlacement::placeClear(QRect(QPoint(x, y), outer), frame.top() + kBarRows, area, mainFrame,
-                                     mainBar, controls != nullptr ? controls->keptClear() : QList<QRect>(),
-                                     others));
+    // Close, minimise and the file menu: they end where the channel's pull-down begins.
+    const QRect buttons(QPoint(0, 0), QSize(frame.left() + m_chCombo->x(), frame.top() + kBarRows));
+    move(WindowPlacement::placeClear(QRect(QPoint(x, y), outer), frame.top() + kBarRows, buttons, area,
+                                     mainFrame, mainBar,
+                                     controls != nullptr ? controls->keptClear() : QList<QRect>(), others));
 }
 
 void EffectWindow::mousePressEvent(QMouseEvent* event)

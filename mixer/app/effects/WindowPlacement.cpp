@@ -52,8 +52,9 @@ int fit(int value, int low, int high, int extent)
 
 } // namespace
 
-QPoint placeClear(const QRect& wanted, int barRows, const QRect& area, const QRect& main,
-                  const QRect& mainBar, const QList<QRect>& kept, const QList<QRect>& others)
+QPoint placeClear(const QRect& wanted, int barRows, const QRect& buttons, const QRect& area,
+                  const QRect& main, const QRect& mainBar, const QList<QRect>& kept,
+                  const QList<QRect>& others)
 {
     const QSize size = wanted.size();
     const auto barOf = [&](const QRect& window) {
@@ -94,9 +95,21 @@ QPoint placeClear(const QRect& wanted, int barRows, const QRect& area, const QRe
         };
         onControl(mainBar);
         std::for_each(kept.begin(), kept.end(), onControl);
-        return std::tuple(enclosures, onOthersBars, covered(barOf(window), main), onOthers + onMain > 0,
-                          controlsTouched, onControls, at != wanted.topLeft(), -roomLeft(window), onOthers,
-                          onMain, (at - wanted.topLeft()).manhattanLength());
+        const long long barOnMain = covered(barOf(window), main);
+        // Both windows' controls in reach; else, for the first effect window, the main window's and
+        // its own buttons, over as little of the main window as may be (a click on it raises it over
+        // the rest of the bar); else the new one's whole bar off the main window. Windows opened
+        // later stack their bars just above the main window: the first one's bar lies below where
+        // as tall a window hanging from there ends.
+        const bool buttonsOnMain = covered(buttons.translated(at), main) > 0;
+        const bool barBelowLaterOnes = at.y() >= main.top() - barRows + size.height();
+        const int reach = controlsTouched > 0 ? 2
+                          : barOnMain == 0    ? 0
+                          : !others.isEmpty() || buttonsOnMain || !barBelowLaterOnes ? 2
+                                                                                     : 1;
+        return std::tuple(enclosures, onOthersBars, reach, reach == 1 ? onMain : 0, barOnMain,
+                          onOthers + onMain > 0, controlsTouched, onControls, at != wanted.topLeft(),
+                          -roomLeft(window), onOthers, onMain, (at - wanted.topLeft()).manhattanLength());
     };
     // A free place, where there is one, can be slid up and to the left until it meets the area's
     // or another window's edge on both axes; the other edges give the places nearer `wanted`. The

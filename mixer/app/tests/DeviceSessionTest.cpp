@@ -452,6 +452,11 @@ protected:
                std::to_string(r.height());
     }
 
+    // An effect window's rows of close, minimise, file menu and pull-downs, and the columns of the
+    // first three.
+    static constexpr int kToolBarRows = 30;
+    static constexpr int kButtonsWidth = 87;
+
     // Each window wholly on the screen, none on another nor on the main window, as the X server
     // shows them; the screen's picture is saved under `picture`.
     void expectWhollyVisibleAndClear(const std::vector<QPointer<QWidget>>& opened, const QString& picture)
@@ -789,23 +794,28 @@ protected:
         const QRect main = outerOnServer(window.get());
         const QRect mainBar(screenPointOf(window.get(), QPoint(0, 0)),
                             QSize(window->width(), AreaManager::kMaskTop));
-        // The rows of close, minimise, the file menu and both pull-downs.
-        constexpr int kBarHeight = 30;
         for (const QPointer<QWidget>& shown : opened) {
             const std::string name = shown->windowTitle().toStdString();
-            const QRect bar(screenPointOf(shown, QPoint(0, 0)), QSize(shown->width(), kBarHeight));
+            const QRect bar(screenPointOf(shown, QPoint(0, 0)), QSize(shown->width(), kToolBarRows));
+            const QRect buttons(bar.topLeft(), QSize(kButtonsWidth, kToolBarRows));
             if (person.windowManaged()) {
-                EXPECT_FALSE(bar.intersects(main))
-                    << name << "'s tool bar at " << rectText(bar) << " lies under the main window at "
-                    << rectText(main) << ", where a click on the main window covers it";
+                EXPECT_FALSE(buttons.intersects(main))
+                    << name << "'s close, minimise and file menu at " << rectText(buttons)
+                    << " lie under the main window at " << rectText(main)
+                    << ", where a click on the main window covers them";
             } else {
                 EXPECT_FALSE(bar.intersects(mainBar))
                     << name << "'s tool bar at " << rectText(bar) << " lies on the main window's tool bar at "
                     << rectText(mainBar);
             }
+            // Close, minimise and the file menu, then the pull-downs: these may lie under the main
+            // window raised over them, which a click on the window's buttons brings back under it.
             for (const int x : {12, 36, 76, 150, 320, 405}) {
                 const QPoint at = screenPointOf(shown, QPoint(x, 15));
                 const ::Window over = shownAt(at);
+                if (x >= kButtonsWidth && over == topOnServer(window.get())) {
+                    continue;
+                }
                 EXPECT_EQ(over, topOnServer(shown))
                     << name << "'s tool bar at " << at.x() << "," << at.y() << " lies under " << nameOf(over);
             }
@@ -908,6 +918,36 @@ protected:
             << "the place the program chose was kept as if the person had chosen it";
         expectEveryToolBarInReach(picture, std::vector<Effect>{Effect::Strip, Effect::Amp, Effect::Reverb});
         closeEveryEffectWindowAndForgetThePlaces();
+    }
+
+    // The first effect window of each kind, opened alone as at a first start, leaves the main
+    // window's close, minimise, file menu and scene list clear, as the X server has the windows.
+    void expectFirstWindowsLeaveTheMainWindowsControlsClear(const QString& picture)
+    {
+        MySettings().clear();
+        const ToolArea* tools = window->areaManager()->toolArea();
+        const std::pair<const char*, const QWidget*> controls[] = {{"close", tools->closeButton()},
+                                                                   {"minimise", tools->minimizeButton()},
+                                                                   {"file menu", tools->fileButton()},
+                                                                   {"scene list", tools->sceneList()}};
+        const QString folder = QString::fromStdString(lx62::testing::screenshotFolder().string());
+        QDir().mkpath(folder);
+        for (const Effect effect : {Effect::Strip, Effect::Amp, Effect::Reverb}) {
+            const std::vector<QPointer<QWidget>> opened = openAsAtAFirstStart({effect});
+            ASSERT_TRUE(opened.size() == 1 && opened[0] != nullptr &&
+                        QTest::qWaitForWindowExposed(opened[0]));
+            const QRect at = outerOnServer(opened[0]);
+            for (const auto& [name, control] : controls) {
+                const QRect on(screenPointOf(control, QPoint(0, 0)), control->size());
+                EXPECT_FALSE(at.intersects(on))
+                    << "the" << nameOf({effect}) << " window at " << rectText(at)
+                    << " lies over the main window's " << name << " at " << rectText(on);
+            }
+            captureWholeScreen().save(folder + QLatin1Char('/') + picture +
+                                      QString::fromStdString(nameOf({effect})).replace(' ', '-') +
+                                      QStringLiteral(".png"));
+            closeEveryEffectWindowAndForgetThePlaces();
+        }
     }
 
     // The person drags the strip, amp and reverb windows over the main window, closes them (the
@@ -1736,8 +1776,7 @@ protected:
     }
 
     static constexpr int kChannel = 2;
-    // An effect window's rows of close, minimise, file menu and pull-downs; its minimise button.
-    static constexpr int kToolBarHeight = 30;
+    // An effect window's minimise button.
     static constexpr QPoint kMinimizeButton{33, 10};
 
     lx62::xtest::WindowManager windowManager;
@@ -1796,10 +1835,11 @@ TEST_F(EffectWindowsUnderWindowManager, WindowsKeepTheirPlaceWhenTheMainWindowIs
     const QRect screen = window->screen()->availableGeometry();
     for (const QWidget* effect : {strip.data(), reverb.data()}) {
         const QRect at = effect->frameGeometry();
-        const QRect toolBar(at.topLeft(), QSize(at.width(), kToolBarHeight));
+        const QRect buttons(at.topLeft(), QSize(kButtonsWidth, kToolBarRows));
         EXPECT_TRUE(screen.contains(at)) << effect->windowTitle().toStdString() << " reaches off the screen";
-        EXPECT_FALSE(toolBar.intersects(window->frameGeometry()))
-            << effect->windowTitle().toStdString() << "'s tool bar lies under the main window";
+        EXPECT_FALSE(buttons.intersects(window->frameGeometry()))
+            << effect->windowTitle().toStdString()
+            << "'s close, minimise and file menu lie under the main window";
     }
 
     // The person moves the main window, minimises it with its own button and brings it back as a
@@ -1929,6 +1969,23 @@ TEST_F(EffectWindowPlacement, EveryToolBarStaysInReachAfterAPlaceTheProgramChose
         QStringLiteral("effect-tool-bars-after-a-program-place-%1x%2")
             .arg(screen.width())
             .arg(screen.height()));
+}
+
+// With the main window in the middle of the screen no effect window finds room beside it: the first
+// of each kind leaves the main window's own controls clear all the same.
+TEST_F(EffectWindowPlacement, FirstWindowsLeaveTheMainWindowsControlsClearAroundTheMainWindowInTheMiddle)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    const QPoint middle((screen.width() - window->width()) / 2, (screen.height() - window->height()) / 2);
+    window->move(middle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outerOnServer(window.get()).topLeft() == middle; }, kWaitMs));
+    expectFirstWindowsLeaveTheMainWindowsControlsClear(QStringLiteral("first-effect-windows-middle"));
+}
+
+// Where openbox puts the main window at a first start: in the middle.
+TEST_F(EffectWindowsUnderWindowManager, FirstWindowsLeaveTheMainWindowsControlsClear)
+{
+    expectFirstWindowsLeaveTheMainWindowsControlsClear(QStringLiteral("first-effect-windows-openbox"));
 }
 
 TEST_F(EffectWindowsUnderWindowManager, EveryToolBarStaysInReachAfterAPlaceTheProgramChoseWasClosed)

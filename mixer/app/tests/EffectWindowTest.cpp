@@ -860,10 +860,12 @@ TEST_F(PanelKeysInPerson, TabAndShiftTabMoveTheKeysFromKnobToKnob)
 // The windows of the strip, an amp and the reverb opened one after the other, in every order, beside
 // a main window in the corner and in the middle of a 1024x768 and a 1280x1024 screen (no window
 // manager's frame): no new window lies over the tool bar of one opened before, each lies wholly on
-// the screen, and no tool bar lies on the main window's.
+// the screen, and no tool bar lies on the main window's; on the larger screen the first leaves the main
+// window's bar clear.
 TEST(WindowPlacement, NoNewWindowCoversAToolBarInAnyOrder)
 {
     constexpr int kBarRows = 32;
+    const QRect kButtons(0, 0, 87, kBarRows); // close, minimise, file menu
     struct Opened
     {
         const char* name;
@@ -888,8 +890,8 @@ TEST(WindowPlacement, NoNewWindowCoversAToolBarInAnyOrder)
                 for (const Opened& opened : order) {
                     names += std::string(" ") + opened.name;
                     const QPoint first(opened.reverb ? main.right() - 412 : main.left(), main.bottom() + 1);
-                    const QRect at(WindowPlacement::placeClear(QRect(first, opened.size), kBarRows, area,
-                                                               main, mainBar, {}, placed),
+                    const QRect at(WindowPlacement::placeClear(QRect(first, opened.size), kBarRows, kButtons,
+                                                               area, main, mainBar, {}, placed),
                                    opened.size);
                     const std::string where = std::to_string(screen.width()) + "x" +
                                               std::to_string(screen.height()) + ", main at " +
@@ -898,6 +900,13 @@ TEST(WindowPlacement, NoNewWindowCoversAToolBarInAnyOrder)
                     EXPECT_TRUE(area.contains(at)) << where;
                     EXPECT_FALSE(QRect(at.topLeft(), QSize(at.width(), kBarRows)).intersects(mainBar))
                         << where;
+                    if (placed.isEmpty() && screen.height() >= 1024) {
+                        // Nothing else on a screen with room below the main window: the main window's
+                        // bar stays wholly in sight, and the new window's own buttons off the main window.
+                        EXPECT_FALSE(at.intersects(mainBar)) << where << ": over the main window's bar";
+                        EXPECT_FALSE(kButtons.translated(at.topLeft()).intersects(main))
+                            << where << ": its buttons under the main window";
+                    }
                     for (const QRect& before : placed) {
                         EXPECT_FALSE(at.intersects(QRect(before.topLeft(), QSize(before.width(), kBarRows))))
                             << where << ": over the bar of the window at " << before.x() << "," << before.y();
