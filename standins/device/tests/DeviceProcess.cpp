@@ -124,8 +124,8 @@ std::vector<std::string> memoryDifferences(const DeviceMemoryValues& before, con
 {
     std::vector<std::string> differences;
     const auto describe = [](const MemoryAddress& address, const std::string& name) {
-        std::string text = name + " " + std::to_string(address.param) + " element " +
-                           std::to_string(address.element);
+        std::string text =
+            name + " " + std::to_string(address.param) + " element " + std::to_string(address.element);
         if (address.index != 0)
             text += " index " + std::to_string(address.index);
         return text;
@@ -161,6 +161,14 @@ std::vector<protocol::sysex::ParamChangeFields> paramChangesIn(const std::vector
         }
     }
     return changes;
+}
+
+size_t memoryReadsIn(const std::vector<std::string>& log, uint16_t param, uint16_t element)
+{
+    const std::string whole = logLine(protocol::sysex::dumpRequest(protocol::sysex::address::All));
+    const std::string value = logLine(protocol::sysex::paramRequest(param, element));
+    return static_cast<size_t>(std::count_if(
+        log.begin(), log.end(), [&](const std::string& line) { return line == whole || line == value; }));
 }
 
 std::string logLine(std::span<const uint8_t> message)

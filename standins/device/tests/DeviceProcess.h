@@ -98,6 +98,10 @@ std::string testSocketPath(const std::string& tag);
 std::vector<protocol::sysex::ParamChangeFields> paramChangesIn(const std::vector<std::string>& log,
                                                                size_t from = 0);
 
+// How many reads of the whole memory, or of the value at (param, element), are among the lines of
+// a log: the reads a host's server asks to settle what it holds.
+size_t memoryReadsIn(const std::vector<std::string>& log, uint16_t param, uint16_t element);
+
 // A message as a line of the device's log.
 std::string logLine(std::span<const uint8_t> message);
 
