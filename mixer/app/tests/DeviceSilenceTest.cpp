@@ -139,17 +139,31 @@ protected:
 
     static ILXParmlink& link(MainWindow& window) { return *window.areaManager()->setupData()->parmlink(); }
 
+    static int32_t levelImage(MainWindow& window)
+    {
+        int32_t image = -1;
+        link(window).getValue(kLevel, kChannel, &image, 0);
+        return image;
+    }
+
     // The mixer's picture of the level (its faders and fields), its image in the device-memory
     // server and the device agree on `value`.
     bool agreeOn(MainWindow& window, int value)
     {
         return QTest::qWaitFor(
             [&] {
-                int32_t image = -1;
-                link(window).getValue(kLevel, kChannel, &image, 0);
-                return showsLevel(window, value) && image == value && device.value(kLevel, kChannel) == value;
+                return showsLevel(window, value) && levelImage(window) == value &&
+                       device.value(kLevel, kChannel) == value;
             },
             kWaitMs);
+    }
+
+    std::string apart(MainWindow& window) const
+    {
+        const auto faders = levelControls<FaderController>(window);
+        return "the mixer's fader shows " + std::to_string(faders.empty() ? -1 : faders.front()->value()) +
+               ", its image " + std::to_string(levelImage(window)) + ", the device holds " +
+               std::to_string(device.value(kLevel, kChannel));
     }
 
     // As the mixer's controls write the level; the device has it.
@@ -277,9 +291,9 @@ TEST_F(SilentDevice, AReadLostInAHangIsGivenUpAndTheMixerEndsWhereTheDeviceIs)
     device.mustControl("set 12 0 90");
     device.mustControl("silent off");
 
-    EXPECT_TRUE(agreeOn(window, 90)) << "the device holds " << device.value(kLevel, kChannel);
+    EXPECT_TRUE(agreeOn(window, 90)) << apart(window);
     device.mustControl("set 12 0 70");
-    EXPECT_TRUE(agreeOn(window, 70)) << "a later panel turn";
+    EXPECT_TRUE(agreeOn(window, 70)) << "a later panel turn: " << apart(window);
     expectReplugAndSceneChangeNothing(window);
     window.closeQuietly();
 }
@@ -311,7 +325,7 @@ TEST_F(SilentDevice, RepeatedStallsLosingTheReadsChangeNothing)
     device.mustControl("silent off");
 
     ASSERT_NO_FATAL_FAILURE(settle(window, 10));
-    EXPECT_TRUE(agreeOn(window, 71)) << "the device holds " << device.value(kLevel, kChannel);
+    EXPECT_TRUE(agreeOn(window, 71)) << apart(window);
     for (const std::string& difference :
          lx62::device::testing::memoryDifferences(before, device.memory(), {})) {
         ADD_FAILURE() << "after the stalls: " << difference;
