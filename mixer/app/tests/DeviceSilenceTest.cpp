@@ -282,8 +282,7 @@ TEST_F(SilentDevice, AReadLostInAHangIsGivenUpAndTheMixerEndsWhereTheDeviceIs)
     // The panel's turn and the hang in one go, before the mixer's read can arrive.
     lx62::device::wire::ControlSession panel;
     ASSERT_TRUE(panel.open(device.socketPath()));
-    ASSERT_TRUE(panel.send("set 12 0 30"));
-    ASSERT_TRUE(panel.send("silent on"));
+    ASSERT_TRUE(panel.send({"set 12 0 30", "silent on"}));
     ASSERT_TRUE(panel.reply(kWaitMs));
     ASSERT_TRUE(panel.reply(kWaitMs));
     ASSERT_NO_FATAL_FAILURE(waitForARead(readsBefore));

@@ -596,8 +596,7 @@ TEST_P(StripOnDevice, AReadLostInAHangIsGivenUpAndTheHostEndsWhereTheDeviceIs)
     // The panel's turn and the hang in one go, before the host's read can arrive.
     lx62::device::wire::ControlSession panel;
     ASSERT_TRUE(panel.open(device.socketPath()));
-    ASSERT_TRUE(panel.send("set 44 0 30"));
-    ASSERT_TRUE(panel.send("silent on"));
+    ASSERT_TRUE(panel.send({"set 44 0 30", "silent on"}));
     ASSERT_TRUE(panel.reply(10000));
     ASSERT_TRUE(panel.reply(10000));
     ASSERT_NO_FATAL_FAILURE(waitForARead(readsBefore));
