@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -309,19 +310,9 @@ TEST_F(SilentDevice, RepeatedStallsLosingTheReadsChangeNothing)
     ASSERT_NO_FATAL_FAILURE(settle(window, 10));
     const lx62::device::testing::DeviceMemoryValues before = device.memory();
 
-    device.mustControl("silent on");
-    for (int stall = 0; stall < 3; ++stall) {
-        SCOPED_TRACE("stall " + std::to_string(stall));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return input->levelSegments() == 0; }, kWaitMs))
-            << "the mixer saw the stall";
-        const size_t readsBefore = readsReceived();
-        device.mustControl("hold on");
-        device.mustControl("silent off");
-        ASSERT_NO_FATAL_FAILURE(waitForARead(readsBefore));
-        device.mustControl("silent on");
-        device.mustControl("hold off"); // the answer goes nowhere
-    }
-    device.mustControl("silent off");
+    ASSERT_NO_FATAL_FAILURE(device.stallLosingReads(
+        3, kLevel, kChannel, [&] { return input->levelSegments() == 0; },
+        [](const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }));
 
     ASSERT_NO_FATAL_FAILURE(settle(window, 10));
     EXPECT_TRUE(agreeOn(window, 71)) << apart(window);

@@ -98,6 +98,24 @@ std::vector<std::string> DeviceProcess::log() const
     return lines;
 }
 
+void DeviceProcess::stallLosingReads(int count, uint16_t param, uint16_t element,
+                                     const std::function<bool()>& hostSawStall, const HostWait& hostWait) const
+{
+    mustControl("silent on");
+    for (int stall = 0; stall < count; ++stall) {
+        SCOPED_TRACE("stall " + std::to_string(stall));
+        ASSERT_TRUE(hostWait(hostSawStall)) << "the host never saw the stall";
+        const size_t before = memoryReadsIn(log(), param, element);
+        mustControl("hold on");
+        mustControl("silent off");
+        ASSERT_TRUE(hostWait([&] { return memoryReadsIn(log(), param, element) > before; }))
+            << "the host's read never reached the device";
+        mustControl("silent on");
+        mustControl("hold off"); // the answer goes nowhere
+    }
+    mustControl("silent off");
+}
+
 DeviceMemoryValues DeviceProcess::memory() const
 {
     const DeviceMemoryValues values = parseMemoryText(mustControl("memory"));

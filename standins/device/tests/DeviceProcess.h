@@ -10,6 +10,7 @@
 #include <chrono>
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -79,6 +80,15 @@ public:
     // Every value the emulator holds, read in one command ("memory"); empty and a test failure when
     // it does not answer.
     DeviceMemoryValues memory() const;
+
+    // The host's own wait: true once `done` holds, turning whatever loop the host needs meanwhile.
+    using HostWait = std::function<bool(const std::function<bool()>& done)>;
+    // Stalls the device `count` times in a row, each ended only until a host's read of the whole
+    // memory or of (param, element) reached it: the read's answer is held back and goes nowhere in
+    // the next stall. `hostSawStall` tells that the host saw the device fall silent. Answers
+    // again at the end; a test failure when the host never saw a stall or never read.
+    void stallLosingReads(int count, uint16_t param, uint16_t element, const std::function<bool()>& hostSawStall,
+                          const HostWait& hostWait) const;
 
     const std::string& socketPath() const { return socketPath_; }
 

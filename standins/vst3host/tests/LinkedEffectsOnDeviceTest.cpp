@@ -635,18 +635,9 @@ TEST_P(StripOnDevice, RepeatedStallsLosingTheReadsChangeNothing)
     ASSERT_NO_FATAL_FAILURE(settle());
     const lx62::device::testing::DeviceMemoryValues before = device.memory();
 
-    device.mustControl("silent on");
-    for (int stall = 0; stall < 3; ++stall) {
-        SCOPED_TRACE("stall " + std::to_string(stall));
-        ASSERT_TRUE(turnUntil([&] { return deviceLink->deviceSilent(); })) << "the link never saw the stall";
-        const size_t readsBefore = readsReceived();
-        device.mustControl("hold on");
-        device.mustControl("silent off");
-        ASSERT_NO_FATAL_FAILURE(waitForARead(readsBefore));
-        device.mustControl("silent on");
-        device.mustControl("hold off"); // the answer goes nowhere
-    }
-    device.mustControl("silent off");
+    ASSERT_NO_FATAL_FAILURE(device.stallLosingReads(
+        3, kDriveOnDevice, 0, [&] { return deviceLink->deviceSilent(); },
+        [&](const std::function<bool()>& done) { return turnUntil(done); }));
 
     ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_TRUE(agreeOn(71)) << "the host shows Drive " << shown(kDrive) << ", the device holds "
