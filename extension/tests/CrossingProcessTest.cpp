@@ -339,8 +339,7 @@ TEST_F(CrossingHost, AReadLostInAHangIsGivenUpAndThePaneEndsWhereTheDeviceIs)
     // The panel's turn and the hang in one go, before the host's read can arrive.
     lx62::device::wire::ControlSession panel;
     ASSERT_TRUE(panel.open(device.socketPath()));
-    ASSERT_TRUE(panel.send(setDrive + "30"));
-    ASSERT_TRUE(panel.send("silent on"));
+    ASSERT_TRUE(panel.send({setDrive + "30", "silent on"}));
     ASSERT_TRUE(panel.reply(5000));
     ASSERT_TRUE(panel.reply(5000));
     for (int tries = 0; readsReceived() == readsBefore && tries < 500; ++tries)

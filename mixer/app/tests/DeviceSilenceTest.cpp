@@ -19,13 +19,16 @@
 #include "server/link/SysExEncoder.h"
 #include "standins/device/HexText.h"
 #include "standins/device/tests/DeviceProcess.h"
+#include "standins/device/wire/ControlClient.h"
 
 #include <QAbstractButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,8 +123,8 @@ protected:
 
         device.mustControl("log clear");
         device.mustControl("silent on");
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return input->levelSegments() == 0 && input->peakSegments() == 0; }, kWaitMs))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return input->levelSegments() == 0 && input->peakSegments() == 0; },
+                                    kWaitMs))
             << "the meter still shows " << input->levelSegments() << " segments of a device that sends none";
 
         device.mustControl("set 12 0 30"); // on the panel: the device does not tell
@@ -134,6 +137,101 @@ protected:
         EXPECT_EQ(device.log(), std::vector<std::string>{message(ModelCommand::DumpRequest3)})
             << "the device hears only the request for its state";
     }
+
+    static ILXParmlink& link(MainWindow& window) { return *window.areaManager()->setupData()->parmlink(); }
+
+    static int32_t levelImage(MainWindow& window)
+    {
+        int32_t image = -1;
+        link(window).getValue(kLevel, kChannel, &image, 0);
+        return image;
+    }
+
+    // The mixer's picture of the level (its faders and fields), its image in the device-memory
+    // server and the device agree on `value`.
+    bool agreeOn(MainWindow& window, int value)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return showsLevel(window, value) && levelImage(window) == value &&
+                       device.value(kLevel, kChannel) == value;
+            },
+            kWaitMs);
+    }
+
+    std::string apart(MainWindow& window) const
+    {
+        const auto faders = levelControls<FaderController>(window);
+        return "the mixer's fader shows " + std::to_string(faders.empty() ? -1 : faders.front()->value()) +
+               ", its image " + std::to_string(levelImage(window)) + ", the device holds " +
+               std::to_string(device.value(kLevel, kChannel));
+    }
+
+    // As the mixer's controls write the level; the device has it.
+    void personSets(MainWindow& window, int value)
+    {
+        ASSERT_EQ(S_OK, link(window).setValue(kLevel, kChannel, value, 0, 0, true));
+        ASSERT_TRUE(device.waitForValue(kLevel, kChannel, value, std::chrono::milliseconds(kWaitMs)));
+    }
+
+    size_t readsReceived() const
+    {
+        return lx62::device::testing::memoryReadsIn(device.log(), kLevel, kChannel);
+    }
+
+    // Waits until the mixer's read of the device has reached it since `before` reads.
+    void waitForARead(size_t before)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return readsReceived() > before; }, kWaitMs))
+            << "the mixer's read never reached the device";
+    }
+
+    // The mixer has taken all the device sent and the device all the mixer sent: a panel turn of
+    // the marker is shown, and a change the mixer writes after it reached the device.
+    void settle(MainWindow& window, int mark)
+    {
+        device.mustControl("set " + std::to_string(kMarker.param) + " " + std::to_string(kMarker.element) +
+                           " " + std::to_string(mark));
+        int32_t image = -1;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                link(window).getValue(kMarker.param, kMarker.element, &image, 0);
+                return image == mark;
+            },
+            kWaitMs))
+            << "the panel's " << mark << " on the marker; the mixer holds " << image << ", the device "
+            << device.value(kMarker.param, kMarker.element);
+        ASSERT_EQ(S_OK, link(window).setValue(kMarker.param, kMarker.element, mark + 1, 0, 0, true));
+        ASSERT_TRUE(device.waitForValue(kMarker.param, kMarker.element, mark + 1,
+                                        std::chrono::milliseconds(kWaitMs)));
+    }
+
+    // A scene stored, the device unplugged and plugged in again, the scene recalled: the device's
+    // whole memory stays as it was, the marker aside.
+    void expectReplugAndSceneChangeNothing(MainWindow& window)
+    {
+        ASSERT_NO_FATAL_FAILURE(settle(window, 10));
+        const lx62::device::testing::DeviceMemoryValues before = device.memory();
+        SceneMemory& scenes = *window.areaManager()->setupData()->sceneMemory();
+        ASSERT_TRUE(scenes.storeScene(5, QStringLiteral("Stalled")));
+        device.mustControl("unplug");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.areaManager()->maskWidget() != nullptr; }, kWaitMs));
+        device.mustControl("plug");
+        ASSERT_TRUE(lx62::mixer::testing::waitRunning(window, kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(settle(window, 20));
+        ASSERT_TRUE(scenes.recallScene(5));
+        ASSERT_TRUE(
+            device.waitForValue(kMarker.param, kMarker.element, 11, std::chrono::milliseconds(kWaitMs)))
+            << "the scene's marker";
+        ASSERT_NO_FATAL_FAILURE(settle(window, 30));
+        for (const std::string& difference :
+             lx62::device::testing::memoryDifferences(before, device.memory(), {kMarker})) {
+            ADD_FAILURE() << "after a replug and the scene's store and recall: " << difference;
+        }
+    }
+
+    // ANLG 2's mix-1 level: a value the device and the mixer pass to show they took all before it.
+    static constexpr lx62::device::testing::MemoryAddress kMarker{kLevel, 1, 0};
 
     static std::string message(ModelCommand type)
     {
@@ -167,6 +265,62 @@ TEST_F(SilentDevice, MetersFallDarkAndWhatTheDeviceChangedShowsWhenItAnswersAgai
         window.closeQuietly();
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
+}
+
+// The device hangs (it takes what it is sent and answers nothing) right after its panel's report
+// of the level, which crosses the mixer's change, has left it: the server's read reaches a device
+// that answers nothing. During the hang the person and the panel change the level again. The read
+// is given up and the mixer ends where the device is, follows its panel after it, and a replug and
+// a scene's store and recall leave the device's memory as it was.
+TEST_F(SilentDevice, AReadLostInAHangIsGivenUpAndTheMixerEndsWhereTheDeviceIs)
+{
+    MainWindow window;
+    MeterController* input = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startShowingLevel(window, input));
+    ASSERT_NO_FATAL_FAILURE(personSets(window, 60));
+    const size_t readsBefore = readsReceived();
+
+    // The panel's turn and the hang in one go, before the mixer's read can arrive.
+    lx62::device::wire::ControlSession panel;
+    ASSERT_TRUE(panel.open(device.socketPath()));
+    ASSERT_TRUE(panel.send({"set 12 0 30", "silent on"}));
+    ASSERT_TRUE(panel.reply(kWaitMs));
+    ASSERT_TRUE(panel.reply(kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(waitForARead(readsBefore));
+    ASSERT_NO_FATAL_FAILURE(personSets(window, 50));
+    device.mustControl("set 12 0 90");
+    device.mustControl("silent off");
+
+    EXPECT_TRUE(agreeOn(window, 90)) << apart(window);
+    device.mustControl("set 12 0 70");
+    EXPECT_TRUE(agreeOn(window, 70)) << "a later panel turn: " << apart(window);
+    expectReplugAndSceneChangeNothing(window);
+    window.closeQuietly();
+}
+
+// The device stalls again and again with nothing done, each time just after the mixer's read of it
+// reached it (the read's answer held back and lost in the next stall): its memory stays as it was
+// and the mixer shows what it holds.
+TEST_F(SilentDevice, RepeatedStallsLosingTheReadsChangeNothing)
+{
+    MainWindow window;
+    MeterController* input = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startShowingLevel(window, input));
+    ASSERT_NO_FATAL_FAILURE(personSets(window, 71));
+    ASSERT_NO_FATAL_FAILURE(settle(window, 10));
+    const lx62::device::testing::DeviceMemoryValues before = device.memory();
+
+    ASSERT_NO_FATAL_FAILURE(device.stallLosingReads(
+        3, kLevel, kChannel, [&] { return input->levelSegments() == 0; },
+        [](const std::function<bool()>& done) { return QTest::qWaitFor(done, kWaitMs); }));
+
+    ASSERT_NO_FATAL_FAILURE(settle(window, 10));
+    EXPECT_TRUE(agreeOn(window, 71)) << apart(window);
+    for (const std::string& difference :
+         lx62::device::testing::memoryDifferences(before, device.memory(), {})) {
+        ADD_FAILURE() << "after the stalls: " << difference;
+    }
+    window.closeQuietly();
 }
 
 namespace {

@@ -98,6 +98,24 @@ std::vector<std::string> DeviceProcess::log() const
     return lines;
 }
 
+void DeviceProcess::stallLosingReads(int count, uint16_t param, uint16_t element,
+                                     const std::function<bool()>& hostSawStall, const HostWait& hostWait) const
+{
+    mustControl("silent on");
+    for (int stall = 0; stall < count; ++stall) {
+        SCOPED_TRACE("stall " + std::to_string(stall));
+        ASSERT_TRUE(hostWait(hostSawStall)) << "the host never saw the stall";
+        const size_t before = memoryReadsIn(log(), param, element);
+        mustControl("hold on");
+        mustControl("silent off");
+        ASSERT_TRUE(hostWait([&] { return memoryReadsIn(log(), param, element) > before; }))
+            << "the host's read never reached the device";
+        mustControl("silent on");
+        mustControl("hold off"); // the answer goes nowhere
+    }
+    mustControl("silent off");
+}
+
 DeviceMemoryValues DeviceProcess::memory() const
 {
     const DeviceMemoryValues values = parseMemoryText(mustControl("memory"));
@@ -124,8 +142,8 @@ std::vector<std::string> memoryDifferences(const DeviceMemoryValues& before, con
 {
     std::vector<std::string> differences;
     const auto describe = [](const MemoryAddress& address, const std::string& name) {
-        std::string text = name + " " + std::to_string(address.param) + " element " +
-                           std::to_string(address.element);
+        std::string text =
+            name + " " + std::to_string(address.param) + " element " + std::to_string(address.element);
         if (address.index != 0)
             text += " index " + std::to_string(address.index);
         return text;
@@ -161,6 +179,14 @@ std::vector<protocol::sysex::ParamChangeFields> paramChangesIn(const std::vector
         }
     }
     return changes;
+}
+
+size_t memoryReadsIn(const std::vector<std::string>& log, uint16_t param, uint16_t element)
+{
+    const std::string whole = logLine(protocol::sysex::dumpRequest(protocol::sysex::address::All));
+    const std::string value = logLine(protocol::sysex::paramRequest(param, element));
+    return static_cast<size_t>(std::count_if(
+        log.begin(), log.end(), [&](const std::string& line) { return line == whole || line == value; }));
 }
 
 std::string logLine(std::span<const uint8_t> message)

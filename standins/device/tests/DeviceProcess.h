@@ -10,6 +10,7 @@
 #include <chrono>
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -80,6 +81,15 @@ public:
     // it does not answer.
     DeviceMemoryValues memory() const;
 
+    // The host's own wait: true once `done` holds, turning whatever loop the host needs meanwhile.
+    using HostWait = std::function<bool(const std::function<bool()>& done)>;
+    // Stalls the device `count` times in a row, each ended only until a host's read of the whole
+    // memory or of (param, element) reached it: the read's answer is held back and goes nowhere in
+    // the next stall. `hostSawStall` tells that the host saw the device fall silent. Answers
+    // again at the end; a test failure when the host never saw a stall or never read.
+    void stallLosingReads(int count, uint16_t param, uint16_t element, const std::function<bool()>& hostSawStall,
+                          const HostWait& hostWait) const;
+
     const std::string& socketPath() const { return socketPath_; }
 
 private:
@@ -97,6 +107,10 @@ std::string testSocketPath(const std::string& tag);
 // the ones the device dropped left out).
 std::vector<protocol::sysex::ParamChangeFields> paramChangesIn(const std::vector<std::string>& log,
                                                                size_t from = 0);
+
+// How many reads of the whole memory, or of the value at (param, element), are among the lines of
+// a log: the reads a host's server asks to settle what it holds.
+size_t memoryReadsIn(const std::vector<std::string>& log, uint16_t param, uint16_t element);
 
 // A message as a line of the device's log.
 std::string logLine(std::span<const uint8_t> message);

@@ -57,6 +57,16 @@ bool ControlSession::send(std::string_view commandLine)
     return connection_ && connection_->send(encodeControl(commandLine));
 }
 
+bool ControlSession::send(std::initializer_list<std::string_view> commandLines)
+{
+    Bytes frames;
+    for (const std::string_view line : commandLines) {
+        const Bytes frame = encodeControl(line);
+        frames.insert(frames.end(), frame.begin(), frame.end());
+    }
+    return connection_ && connection_->send(frames);
+}
+
 std::optional<ControlReply> ControlSession::reply(int timeoutMs, std::string* error)
 {
     if (!connection_)

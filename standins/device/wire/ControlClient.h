@@ -5,6 +5,7 @@
 #include "standins/device/wire/Frame.h"
 #include "standins/device/wire/UnixSocket.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ public:
     bool open(const std::string& socketPath, std::string* error = nullptr);
     // Sends the command without waiting for its answer; false once the emulator is gone.
     bool send(std::string_view commandLine);
+    // Sends the commands in one write: the emulator takes them one right after the other, with
+    // nothing a driver sent between (a panel's turn and a hang right after it, say).
+    bool send(std::initializer_list<std::string_view> commandLines);
     // The answer to the oldest command sent and not answered yet.
     std::optional<ControlReply> reply(int timeoutMs, std::string* error = nullptr);
 

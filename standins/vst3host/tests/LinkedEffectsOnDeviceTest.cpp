@@ -14,8 +14,9 @@
 
 #include "platform/kernel/tests/ChildProcess.h"
 #include "protocol/ParamTable.h"
-#include "standins/device/tests/DeviceProcess.h"
 #include "sdk/vst/IEditController.h"
+#include "standins/device/tests/DeviceProcess.h"
+#include "standins/device/wire/ControlClient.h"
 #include "testsupport/XTestPerson.h"
 
 #include <gtest/gtest.h>
@@ -369,9 +370,10 @@ protected:
     {
         // The user's library: "04 Holes", the factory rows with rows 3 and 4 undefined (-1), which
         // the device holds as the parameters' maxima.
-        library = std::filesystem::path(std::getenv("LX62_TEST_WORK") ? std::getenv("LX62_TEST_WORK")
-                                                                       : std::filesystem::temp_directory_path()) /
-                  ("strip-library-" + std::to_string(::getpid()));
+        library =
+            std::filesystem::path(std::getenv("LX62_TEST_WORK") ? std::getenv("LX62_TEST_WORK")
+                                                                : std::filesystem::temp_directory_path()) /
+            ("strip-library-" + std::to_string(::getpid()));
         std::filesystem::remove_all(library);
         std::filesystem::create_directories(library / "Zelvane" / "VLRD");
         std::ifstream basic(LX62_MORPH_DATA_FILE, std::ios::binary);
@@ -426,7 +428,55 @@ protected:
         return apart;
     }
 
+    // As the host writes Drive (its automation, or the editor's edit); the device has it.
+    void hostSetsDrive(int32_t value)
+    {
+        IEditController* controller = plugin->getController();
+        ASSERT_EQ(kResultOk,
+                  controller->setParamNormalized(kDrive, controller->plainParamToNormalized(kDrive, value)));
+        ASSERT_TRUE(turnUntil([&] { return device.value(kDriveOnDevice, 0) == value; }))
+            << "the device's Drive " << device.value(kDriveOnDevice, 0);
+    }
+
+    // The host's Drive, its device memory's image and the device agree on `value`.
+    bool agreeOn(int32_t value)
+    {
+        return turnUntil([&] {
+            int32_t image = -1;
+            memory->getValue(kDriveOnDevice, 0, &image, 0);
+            return shown(kDrive) == value && image == value && device.value(kDriveOnDevice, 0) == value;
+        });
+    }
+
+    size_t readsReceived() const
+    {
+        return lx62::device::testing::memoryReadsIn(device.log(), kDriveOnDevice, 0);
+    }
+
+    // Turns the host's loop until its read of the device has reached it since `before` reads.
+    void waitForARead(size_t before)
+    {
+        ASSERT_TRUE(turnUntil([&] { return readsReceived() > before; }))
+            << "the host's read never reached the device";
+    }
+
+    // The host has taken all the device sent and the device all the host sent: the panel's turns of
+    // the marker (Knee) are shown, and the host's change after them reached the device.
+    void settle()
+    {
+        const ParamID knee = idOf(kKnee.title);
+        for (const int32_t panel : {0, 2}) {
+            device.mustControl("set " + std::to_string(kKnee.deviceId) + " 0 " + std::to_string(panel));
+            ASSERT_TRUE(turnUntil([&] { return shown(knee) == panel; })) << "the panel's Knee " << panel;
+        }
+        IEditController* controller = plugin->getController();
+        ASSERT_EQ(kResultOk,
+                  controller->setParamNormalized(knee, controller->plainParamToNormalized(knee, 1)));
+        ASSERT_TRUE(turnUntil([&] { return device.value(kKnee.deviceId, 0) == 1; }));
+    }
+
     static constexpr ParamID kDrive = 0;
+    static constexpr uint16_t kDriveOnDevice = 44;
     static constexpr ParamID kMorph = 20;
     static constexpr uint16_t kMorphOnDevice = 54;
     std::filesystem::path library;
@@ -456,8 +506,10 @@ TEST_P(StripOnDevice, TheHostShowsTheFollowersTheDevicePlays)
     EXPECT_EQ("", agreeOrApart()) << "04 Holes loaded at Morph 20";
     // The host moves Morph, as its automation does.
     IEditController* controller = plugin->getController();
-    ASSERT_EQ(kResultOk, controller->setParamNormalized(kMorph, controller->plainParamToNormalized(kMorph, 50)));
-    ASSERT_TRUE(device.waitForValue(kMorphOnDevice, 0, 50)) << "the device's Morph " << device.value(kMorphOnDevice, 0);
+    ASSERT_EQ(kResultOk,
+              controller->setParamNormalized(kMorph, controller->plainParamToNormalized(kMorph, 50)));
+    ASSERT_TRUE(device.waitForValue(kMorphOnDevice, 0, 50))
+        << "the device's Morph " << device.value(kMorphOnDevice, 0);
     EXPECT_EQ("", agreeOrApart()) << "04 Holes at Morph 50";
 
     // Rows the plug-in did not load: what the panel changes is all that changes on the device.
@@ -483,7 +535,8 @@ TEST_P(StripOnDevice, TheHostShowsTheFollowersTheDevicePlays)
 TEST_P(StripOnDevice, OnceTheDeviceComesTheMetersRunAndAStallIsRead)
 {
     for (const bool awayAtTheStart : {false, true}) {
-        SCOPED_TRACE(awayAtTheStart ? "the device away as the editor opened" : "replugged with the editor open");
+        SCOPED_TRACE(awayAtTheStart ? "the device away as the editor opened"
+                                    : "replugged with the editor open");
         if (awayAtTheStart) {
             destroyPlugin();
             deviceLink.reset();
@@ -496,7 +549,8 @@ TEST_P(StripOnDevice, OnceTheDeviceComesTheMetersRunAndAStallIsRead)
         } else {
             ASSERT_NO_FATAL_FAILURE(linkToDevice());
             ASSERT_NO_FATAL_FAILURE(startProcessingWithEditor(kRate, kBlock, EditorHost::Parent::kX11));
-            ASSERT_TRUE(turnUntil([&] { return deviceLink->watchesMeters(); })) << "the editor's meters never came";
+            ASSERT_TRUE(turnUntil([&] { return deviceLink->watchesMeters(); }))
+                << "the editor's meters never came";
             device.mustControl("unplug");
             ASSERT_TRUE(turnUntil([&] { return !deviceLink->deviceFlag(); })) << "the link saw the device go";
         }
@@ -523,6 +577,74 @@ TEST_P(StripOnDevice, OnceTheDeviceComesTheMetersRunAndAStallIsRead)
         EXPECT_EQ("", agreeOrApart()) << "after the stall, Morph 90";
         device.mustControl("set 54 0 20");
         EXPECT_EQ("", agreeOrApart()) << "back at Morph 20";
+    }
+}
+
+// The device hangs (it takes what it is sent and answers nothing) right after its panel's report
+// of Drive, which crosses the host's change, has left it: the read that would settle the crossing
+// reaches a device that answers nothing. During the hang the host and the panel change Drive again.
+// The read is given up: the host ends where the device is, follows its panel after it, and a
+// replug leaves the device's memory as it was.
+TEST_P(StripOnDevice, AReadLostInAHangIsGivenUpAndTheHostEndsWhereTheDeviceIs)
+{
+    ASSERT_NO_FATAL_FAILURE(linkToDevice());
+    ASSERT_NO_FATAL_FAILURE(createMemory());
+    ASSERT_NO_FATAL_FAILURE(startProcessingWithEditor(kRate, kBlock, EditorHost::Parent::kX11));
+    ASSERT_NO_FATAL_FAILURE(hostSetsDrive(120));
+    const size_t readsBefore = readsReceived();
+
+    // The panel's turn and the hang in one go, before the host's read can arrive.
+    lx62::device::wire::ControlSession panel;
+    ASSERT_TRUE(panel.open(device.socketPath()));
+    ASSERT_TRUE(panel.send({"set 44 0 30", "silent on"}));
+    ASSERT_TRUE(panel.reply(10000));
+    ASSERT_TRUE(panel.reply(10000));
+    ASSERT_NO_FATAL_FAILURE(waitForARead(readsBefore));
+    ASSERT_NO_FATAL_FAILURE(hostSetsDrive(150));
+    device.mustControl("set 44 0 90");
+    device.mustControl("silent off");
+
+    EXPECT_TRUE(agreeOn(90)) << "the host shows Drive " << shown(kDrive) << ", the device holds "
+                             << device.value(kDriveOnDevice, 0);
+    device.mustControl("set 44 0 70");
+    EXPECT_TRUE(agreeOn(70)) << "a later panel turn: the host shows " << shown(kDrive);
+
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const lx62::device::testing::DeviceMemoryValues before = device.memory();
+    device.mustControl("unplug");
+    ASSERT_TRUE(turnUntil([&] { return !deviceLink->deviceFlag(); })) << "the link saw the device go";
+    device.mustControl("plug");
+    ASSERT_TRUE(turnUntil([&] { return deviceLink->deviceFlag(); })) << "the link saw the device come";
+    ASSERT_NO_FATAL_FAILURE(settle());
+    for (const std::string& difference :
+         lx62::device::testing::memoryDifferences(before, device.memory(), {})) {
+        ADD_FAILURE() << "after a replug: " << difference;
+    }
+}
+
+// The device stalls again and again with nothing done, each time just after the host's read of it
+// reached it (the read's answer held back and lost in the next stall): its memory stays as it was
+// and the host shows what it holds.
+TEST_P(StripOnDevice, RepeatedStallsLosingTheReadsChangeNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(linkToDevice());
+    ASSERT_NO_FATAL_FAILURE(createMemory());
+    ASSERT_NO_FATAL_FAILURE(startProcessingWithEditor(kRate, kBlock, EditorHost::Parent::kX11));
+    ASSERT_TRUE(turnUntil([&] { return deviceLink->watchesMeters(); })) << "the editor's meters never came";
+    ASSERT_NO_FATAL_FAILURE(hostSetsDrive(71));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const lx62::device::testing::DeviceMemoryValues before = device.memory();
+
+    ASSERT_NO_FATAL_FAILURE(device.stallLosingReads(
+        3, kDriveOnDevice, 0, [&] { return deviceLink->deviceSilent(); },
+        [&](const std::function<bool()>& done) { return turnUntil(done); }));
+
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_TRUE(agreeOn(71)) << "the host shows Drive " << shown(kDrive) << ", the device holds "
+                             << device.value(kDriveOnDevice, 0);
+    for (const std::string& difference :
+         lx62::device::testing::memoryDifferences(before, device.memory(), {})) {
+        ADD_FAILURE() << "after the stalls: " << difference;
     }
 }
 
