@@ -139,6 +139,7 @@ std::vector<SentChange> SentChanges::answered(uint32_t address, uint32_t session
     const bool found = request != requests_.end();
     if (found) {
         after = takenBefore(request->firstChange);
+        takenInDump_ = std::max(takenInDump_, request->firstChange);
         requests_.erase(request);
     }
     if (matched)
@@ -240,7 +241,8 @@ SentChanges::AskAgain SentChanges::takeAskAgain(uint32_t session)
     const uint64_t needed = std::exchange(askAgainAfter_, 0);
     const std::optional<std::pair<uint16_t, uint16_t>> value = std::exchange(askAgainValue_, std::nullopt);
     const bool memory = std::exchange(askAgainMemory_, false);
-    if (needed == 0 || needed <= taken_)
+    // A value read answered since tells nothing of a report of another value set aside meanwhile.
+    if (needed == 0 || needed <= takenInDump_)
         return {};
     const bool covered = std::any_of(requests_.begin(), requests_.end(), [&](const Request& request) {
         if (request.session != session || request.firstChange < needed)

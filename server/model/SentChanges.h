@@ -176,6 +176,9 @@ private:
     uint64_t lastRequested_ = 0; // sentCount_ when the last request went
     // The device has taken every change numbered below this (an answer to a request sent after them).
     uint64_t taken_ = 0;
+    // The same, known from a dump: only such an answer holds every value, also those whose
+    // reports were set aside while a read of another value waited.
+    uint64_t takenInDump_ = 0;
     // For each parameter, the number after its last change; for changes that set anything (scenes,
     // effects, rules), the same in `lastWide_`.
     std::array<uint64_t, kParamCount> lastSet_{};

@@ -220,6 +220,19 @@ TEST(SentChanges, AReportLeftUncoveredAsksOnceMoreAfterTheWaitingAnswer)
     EXPECT_EQ(Report::Take, sent.takeAskAgain(1).ask) << "the later request covers it";
     sent.answered(kScene, 1);
     EXPECT_EQ(Report::Take, sent.reported(12, 1));
+
+    // A read of one value answers nothing of another value's report set aside while it waited.
+    sent.sent(ValueSent{kDrive, 0, 0, 130, 0});
+    sent.sent(ValueSent{kOther, 0, 0, 5, 0});
+    ASSERT_EQ(Report::AskValue, sent.reported(SentChanges::HeardValue{kDrive, 0, 0, 60, 0}, 1));
+    sent.requestedValue(kDrive, 0, 1);
+    ASSERT_EQ(Report::AskLater, sent.reported(SentChanges::HeardValue{kOther, 0, 0, 4, 0}, 1));
+    ASSERT_EQ(Report::Awaited, sent.reported(SentChanges::HeardValue{kDrive, 0, 0, 60, 0}, 1)) << "the read";
+    ASSERT_TRUE(sent.versionAnswered(1));
+    const SentChanges::AskAgain again = sent.takeAskAgain(1);
+    EXPECT_EQ(Report::AskValue, again.ask);
+    EXPECT_EQ(kOther, again.param);
+    EXPECT_EQ(0, again.element);
 }
 
 } // namespace

@@ -437,6 +437,60 @@ TEST_F(ParmlinkEndToEnd, EveryKindOfValueWrittenEndsAtTheDevicesMemoryWhenAPanel
     }
 }
 
+// A client writes two values, then the device's panel sets both back, its reports going out
+// together: the first report's read of its value is still on its way when the second comes, and
+// that one's value is read after it. The image, what a client heard and the device's whole memory
+// end alike, whichever value the panel set first.
+TEST_F(ParmlinkEndToEnd, PanelReportsOfOldValuesCrossingTwoWritesEachEndAtTheDevicesValue)
+{
+    struct Value
+    {
+        uint16_t param;
+        uint16_t element;
+        int32_t start;
+        int32_t written;
+    };
+    const Value level{kLevel, kChannel, 20, 91};
+    const Value drive{44, 0, 60, 130};
+    createAndConnect();
+    handShake();
+    roundTrip();
+    for (const bool levelFirst : {true, false}) {
+        SCOPED_TRACE(levelFirst ? "the level set back first" : "the drive set back first");
+        const Value order[] = {levelFirst ? level : drive, levelFirst ? drive : level};
+        std::vector<ComPtr<RecordingMemObserver>> heard;
+        for (const Value& value : order) {
+            device.mustControl("set " + std::to_string(value.param) + " " + std::to_string(value.element) + " " +
+                               std::to_string(value.start));
+            heard.push_back(make<RecordingMemObserver>());
+            ASSERT_EQ(S_OK, link->addMemObserver(value.param, value.element, heard.back().get()));
+        }
+        ASSERT_EQ(S_OK, service->sendCommand(ModelCommand::DumpRequest3, nullptr, 0));
+        std::vector<std::string> differences = settledDifferences();
+        ASSERT_TRUE(differences.empty()) << "before: " << ::testing::PrintToString(differences);
+
+        for (const Value& value : order) {
+            ASSERT_EQ(S_OK, link->setValue(value.param, value.element, value.written, 0, 0, true));
+            ASSERT_TRUE(device.waitForValue(value.param, value.element, value.written)) << "the write never arrived";
+        }
+        device.mustControl("hold on");
+        for (const Value& value : order)
+            device.mustControl("set " + std::to_string(value.param) + " " + std::to_string(value.element) + " " +
+                               std::to_string(value.start));
+        device.mustControl("hold off");
+
+        differences = settledDifferences();
+        EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+        for (size_t i = 0; i < heard.size(); ++i) {
+            EXPECT_EQ(order[i].start, device.value(order[i].param, order[i].element)) << "the panel's value";
+            ASSERT_FALSE(heard[i]->calls.calls().empty());
+            EXPECT_EQ(order[i].start, heard[i]->calls.calls().back().value)
+                << "what the client heard last of " << order[i].param;
+            link->removeMemObserver(order[i].param, order[i].element, heard[i].get());
+        }
+    }
+}
+
 // The device hangs (it takes what it is sent and answers nothing) while a read of its whole memory
 // is on its way, and the person and the panel change a value during the hang. The read that went
 // unanswered is given up: the next answer is taken for the read it answers, the person's change is
