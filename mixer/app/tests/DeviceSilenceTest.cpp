@@ -10,6 +10,7 @@
 #include "mixer/app/binding/SetupData.h"
 #include "mixer/app/binding/TextSliderController.h"
 #include "mixer/app/neighbours/SceneMemory.h"
+#include "mixer/app/settings/SettingsFile.h"
 #include "mixer/app/shell/AreaManager.h"
 #include "mixer/app/shell/MainWindow.h"
 #include "mixer/app/widgets/MyMessageBox.h"
@@ -22,6 +23,7 @@
 #include "standins/device/wire/ControlClient.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,6 +53,9 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
+        // Each case starts as a first run: the scene memories an earlier case stored are in the
+        // settings file as soon as they are made.
+        QFile::remove(SettingsFile::defaultPath());
     }
 
     // The controls of ANLG 1 that show its level, and its meter.
