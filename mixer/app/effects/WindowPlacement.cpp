@@ -95,21 +95,15 @@ QPoint placeClear(const QRect& wanted, int barRows, const QRect& buttons, const 
         };
         onControl(mainBar);
         std::for_each(kept.begin(), kept.end(), onControl);
-        const long long barOnMain = covered(barOf(window), main);
-        // Both windows' controls in reach; else, for the first effect window, the main window's and
-        // its own buttons, over as little of the main window as may be (a click on it raises it over
-        // the rest of the bar); else the new one's whole bar off the main window. Windows opened
-        // later stack their bars just above the main window: the first one's bar lies below where
-        // as tall a window hanging from there ends.
+        // The main window's own controls first: without a window manager nothing brings them back
+        // to the front. Then every effect window keeps an edge to click and its bar in sight; then
+        // the new window's close, minimise and file menu, and its whole bar, off the main window (a
+        // click on the main window raises it over them).
         const bool buttonsOnMain = covered(buttons.translated(at), main) > 0;
-        const bool barBelowLaterOnes = at.y() >= main.top() - barRows + size.height();
-        const int reach = controlsTouched > 0 ? 2
-                          : barOnMain == 0    ? 0
-                          : !others.isEmpty() || buttonsOnMain || !barBelowLaterOnes ? 2
-                                                                                     : 1;
-        return std::tuple(enclosures, onOthersBars, reach, reach == 1 ? onMain : 0, barOnMain,
-                          onOthers + onMain > 0, controlsTouched, onControls, at != wanted.topLeft(),
-                          -roomLeft(window), onOthers, onMain, (at - wanted.topLeft()).manhattanLength());
+        const long long barOnMain = covered(barOf(window), main);
+        return std::tuple(controlsTouched, onControls, enclosures, onOthersBars, buttonsOnMain, barOnMain,
+                          onOthers + onMain > 0, at != wanted.topLeft(), -roomLeft(window), onOthers, onMain,
+                          (at - wanted.topLeft()).manhattanLength());
     };
     // A free place, where there is one, can be slid up and to the left until it meets the area's
     // or another window's edge on both axes; the other edges give the places nearer `wanted`. The
@@ -126,6 +120,12 @@ QPoint placeClear(const QRect& wanted, int barRows, const QRect& buttons, const 
         xs.insert(xs.end(), {obstacle.left() - size.width(), obstacle.right() + 1, obstacle.left()});
         ys.insert(ys.end(), {obstacle.top() - size.height(), obstacle.bottom() + 1, obstacle.top() - barRows,
                              obstacle.top() + barRows});
+    }
+    // Over another effect window, the places that leave a bar's width of one of the two beside the
+    // other.
+    for (const QRect& other : others) {
+        xs.insert(xs.end(), {other.right() + 1 + barRows - size.width(), other.left() - barRows});
+        ys.push_back(other.bottom() + 1 + barRows - size.height());
     }
     QPoint best(fit(wanted.x(), area.left(), area.right(), size.width()),
                 fit(wanted.y(), area.top(), area.bottom(), size.height()));

@@ -584,31 +584,33 @@ protected:
         return std::nullopt;
     }
 
-    // The person clicks into what shows of each window in turn, `rounds` times over: each click
-    // raises the window it falls on, and after each every window still shows a part to click.
+    // The person brings each window in turn to the front (`bringToFront`), and the main window last,
+    // `rounds` times over: after each, the main window and every effect window still show a part to
+    // click, as the X server stacks them.
     void expectEveryWindowKeepsAnEdgeToClick(const std::vector<QPointer<QWidget>>& opened, int rounds)
     {
+        const auto expectEdges = [&](const std::string& raised) {
+            std::string places = "the main window at " + rectText(outerOnServer(window.get()));
+            for (const QPointer<QWidget>& other : opened) {
+                places += ", " + other->windowTitle().toStdString() + " at " + rectText(outerOnServer(other));
+            }
+            EXPECT_TRUE(freeSpotOfMain().has_value())
+                << "bringing " << raised << " to the front hid the main window wholly (" << places << ")";
+            for (const QPointer<QWidget>& other : opened) {
+                EXPECT_TRUE(spotToClick(other).has_value())
+                    << "bringing " << raised << " to the front hid " << other->windowTitle().toStdString()
+                    << " wholly (" << places << ")";
+            }
+        };
         for (int round = 0; round < rounds; ++round) {
             for (const QPointer<QWidget>& shown : opened) {
-                const std::optional<QPoint> spot = spotToClick(shown);
-                ASSERT_TRUE(spot) << shown->windowTitle().toStdString() << " at "
-                                  << rectText(outerOnServer(shown)) << " shows nothing to click";
-                const QPoint local = *spot - screenPointOf(shown, QPoint(0, 0));
-                person.moveTo(::Window(shown->winId()), local.x(), local.y());
-                person.click();
-                // Raised by the window manager: what was clicked is on top there.
-                EXPECT_TRUE(QTest::qWaitFor([&] { return shownAt(*spot) == topOnServer(shown); }, kWaitMs))
-                    << "the click into " << shown->windowTitle().toStdString() << " did not raise it";
-                std::string places = "the main window at " + rectText(outerOnServer(window.get()));
-                for (const QPointer<QWidget>& other : opened) {
-                    places += ", " + other->windowTitle().toStdString() + " at " + rectText(outerOnServer(other));
-                }
-                for (const QPointer<QWidget>& other : opened) {
-                    EXPECT_TRUE(spotToClick(other).has_value())
-                        << "a click into " << shown->windowTitle().toStdString() << " hid "
-                        << other->windowTitle().toStdString() << " wholly (" << places << ")";
-                }
+                ASSERT_TRUE(spotToClick(shown)) << shown->windowTitle().toStdString() << " at "
+                                                << rectText(outerOnServer(shown)) << " shows nothing to click";
+                bringToFront(::Window(shown->winId()), shown->size());
+                expectEdges(shown->windowTitle().toStdString());
             }
+            bringMainToFront(opened);
+            expectEdges("the main window");
         }
     }
 
@@ -681,13 +683,17 @@ protected:
         clickAsPerson(control);
     }
 
-    // The windows a person opens: the strip on ANLG 1, the amp on ANLG 4, the reverb.
+    // The windows a person opens: the strip on ANLG 1, the amp on ANLG 4, the reverb. There is one
+    // window for the strips (a second strip's E shows it for that channel), the device runs one
+    // amp: these are all the effect windows that can be open at once.
     enum class Effect
     {
         Strip,
         Amp,
         Reverb
     };
+    static constexpr int kStrip = 0;
+    static constexpr int kAmp = 3;
 
     static std::string nameOf(const std::vector<Effect>& order)
     {
@@ -703,8 +709,6 @@ protected:
     // reached as a person reaches it (`clickOnMain`).
     std::vector<QPointer<QWidget>> openAsAtAFirstStart(const std::vector<Effect>& order)
     {
-        constexpr int kStrip = 0;
-        constexpr int kAmp = 3;
         window->areaManager()->setupData()->effectHub()->setChFxType(kAmp, ampType);
         std::vector<QPointer<QWidget>> opened;
         for (const Effect effect : order) {
@@ -743,20 +747,20 @@ protected:
         window->areaManager()->setupData()->masterEffectManager()->closeWindow();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                return reverbWindow() == nullptr && shownWindow(0) == nullptr && shownWindow(3) == nullptr;
+                return reverbWindow() == nullptr && shownWindow(kStrip) == nullptr && shownWindow(kAmp) == nullptr;
             },
             kWaitMs));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         MySettings().clear();
     }
 
-    // After the windows have opened in each of the orders (as at a first start each time) the tool bar
-    // of each is there to be clicked: no part of it lies under another effect window, nor, under a
-    // window manager, under the main window (which a click on it brings to the front; without one
-    // nothing raises a window, and where no other place leaves every bar in reach a bar may lie over
-    // the main window's panel, never over its tool bar), and a real click on it reaches the window;
-    // no effect window lies over the main window's MIX 1 / MIX 2.
-    // The screen's picture of each order is saved under `picture`.
+    // After the windows have opened in each of the orders (as at a first start each time) none lies
+    // over the main window's own controls; the tool bar of each is there to be clicked: no part of it
+    // lies under another effect window, nor, under a window manager, its close, minimise and file
+    // menu under the main window (which a click on it brings to the front) where the screen has a
+    // place for that, and a real click on it reaches the window; and each window, the main one too,
+    // keeps an edge to click whichever is brought to the front. The screen's picture of each order,
+    // as the windows opened, is saved under `picture`.
     void expectEveryToolBarInReach(const QString& picture, const std::vector<std::vector<Effect>>& orders)
     {
         for (const std::vector<Effect>& order : orders) {
@@ -773,15 +777,14 @@ protected:
         for (const QPointer<QWidget>& shown : opened) {
             ASSERT_TRUE(shown != nullptr && QTest::qWaitForWindowExposed(shown));
         }
-        if (person.windowManaged()) {
-            bringMainToFront(opened);
-        }
-        // What the raise uncovered is painted before the picture is taken.
-        window->repaint();
         QGuiApplication::sync();
         const QString folder = QString::fromStdString(lx62::testing::screenshotFolder().string());
         QDir().mkpath(folder);
         captureWholeScreen().save(folder + QLatin1Char('/') + picture + QStringLiteral(".png"));
+        expectTheMainWindowsControlsClear(opened);
+        if (person.windowManaged()) {
+            bringMainToFront(opened);
+        }
 
         std::map<::Window, std::string> names{{topOnServer(window.get()), "the main window"}};
         for (const QPointer<QWidget>& shown : opened) {
@@ -794,11 +797,16 @@ protected:
         const QRect main = outerOnServer(window.get());
         const QRect mainBar(screenPointOf(window.get(), QPoint(0, 0)),
                             QSize(window->width(), AreaManager::kMaskTop));
+        const auto controls = mainWindowsControls();
         for (const QPointer<QWidget>& shown : opened) {
             const std::string name = shown->windowTitle().toStdString();
             const QRect bar(screenPointOf(shown, QPoint(0, 0)), QSize(shown->width(), kToolBarRows));
             const QRect buttons(bar.topLeft(), QSize(kButtonsWidth, kToolBarRows));
-            if (person.windowManaged()) {
+            const auto buttonsOffMain = [&](const QRect& at) {
+                return clearOf(controls, at) && !QRect(at.topLeft(), buttons.size()).intersects(main);
+            };
+            const bool buttonsHaveAPlaceOffMain = somePlaceOnTheScreen(outerOnServer(shown).size(), buttonsOffMain);
+            if (person.windowManaged() && buttonsHaveAPlaceOffMain) {
                 EXPECT_FALSE(buttons.intersects(main))
                     << name << "'s close, minimise and file menu at " << rectText(buttons)
                     << " lie under the main window at " << rectText(main)
@@ -809,11 +817,12 @@ protected:
                     << rectText(mainBar);
             }
             // Close, minimise and the file menu, then the pull-downs: these may lie under the main
-            // window raised over them, which a click on the window's buttons brings back under it.
+            // window raised over them, which a click on the window's buttons (or on any of it that
+            // shows) brings back under it.
             for (const int x : {12, 36, 76, 150, 320, 405}) {
                 const QPoint at = screenPointOf(shown, QPoint(x, 15));
                 const ::Window over = shownAt(at);
-                if (x >= kButtonsWidth && over == topOnServer(window.get())) {
+                if ((x >= kButtonsWidth || !buttonsHaveAPlaceOffMain) && over == topOnServer(window.get())) {
                     continue;
                 }
                 EXPECT_EQ(over, topOnServer(shown))
@@ -832,19 +841,6 @@ protected:
                     << ": one wholly inside the other";
             }
         }
-        // MIX 1 and MIX 2 at the mixer's right lie under no effect window (without a window manager
-        // nothing would bring them back to the front).
-        const OutputUnit* output = window->areaManager()->dawMasterArea()->outputUnit();
-        for (int index = 0; index < OutputUnit::kTabCount; ++index) {
-            const QWidget* tab = output->tab(index);
-            const QRect selector(screenPointOf(tab, QPoint(0, 0)), tab->size());
-            for (const QPointer<QWidget>& shown : opened) {
-                const QRect at = outerOnServer(shown);
-                EXPECT_FALSE(at.intersects(selector))
-                    << shown->windowTitle().toStdString() << " at " << rectText(at) << " lies over MIX "
-                    << index + 1 << " at " << rectText(selector);
-            }
-        }
         // Newest first: a window a click brings to the front was opened over the older ones' bars.
         for (auto shown = opened.rbegin(); shown != opened.rend(); ++shown) {
             QPointer<QWidget> pressed;
@@ -856,6 +852,61 @@ protected:
                 << "a click on " << (*shown)->windowTitle().toStdString() << "'s tool bar reached "
                 << (pressed != nullptr ? pressed->windowTitle().toStdString()
                                        : std::string("no window of the mixer"));
+        }
+        expectEveryWindowKeepsAnEdgeToClick(opened, 1);
+    }
+
+    // The main window's close, minimise, file menu and scene list, and its MIX 1 and MIX 2, in
+    // screen coordinates as the X server has the window.
+    std::vector<std::pair<std::string, QRect>> mainWindowsControls() const
+    {
+        const ToolArea* tools = window->areaManager()->toolArea();
+        const OutputUnit* output = window->areaManager()->dawMasterArea()->outputUnit();
+        const std::pair<std::string, const QWidget*> controls[] = {
+            {"close", tools->closeButton()},   {"minimise", tools->minimizeButton()},
+            {"file menu", tools->fileButton()}, {"scene list", tools->sceneList()},
+            {"MIX 1", output->tab(0)},          {"MIX 2", output->tab(1)}};
+        std::vector<std::pair<std::string, QRect>> places;
+        for (const auto& [name, control] : controls) {
+            places.emplace_back(name, QRect(screenPointOf(control, QPoint(0, 0)), control->size()));
+        }
+        return places;
+    }
+
+    static bool clearOf(const std::vector<std::pair<std::string, QRect>>& controls, const QRect& at)
+    {
+        return std::none_of(controls.begin(), controls.end(),
+                            [&](const auto& control) { return at.intersects(control.second); });
+    }
+
+    // Whether a window of `size` has some place wholly on the screen where `fits` holds.
+    bool somePlaceOnTheScreen(QSize size, const std::function<bool(const QRect&)>& fits) const
+    {
+        const QRect screen = window->screen()->availableGeometry();
+        for (int y = screen.top(); y + size.height() <= screen.bottom() + 1; ++y) {
+            for (int x = screen.left(); x + size.width() <= screen.right() + 1; ++x) {
+                if (fits(QRect(QPoint(x, y), size))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // No effect window lies over the main window's own controls where the screen has a place for it
+    // clear of them: without a window manager nothing brings them back to the front.
+    void expectTheMainWindowsControlsClear(const std::vector<QPointer<QWidget>>& opened) const
+    {
+        const auto controls = mainWindowsControls();
+        for (const QPointer<QWidget>& shown : opened) {
+            const QRect at = outerOnServer(shown);
+            if (!somePlaceOnTheScreen(at.size(), [&](const QRect& place) { return clearOf(controls, place); })) {
+                continue;
+            }
+            for (const auto& [name, on] : controls) {
+                EXPECT_FALSE(at.intersects(on)) << shown->windowTitle().toStdString() << " at " << rectText(at)
+                                                << " lies over the main window's " << name << " at " << rectText(on);
+            }
         }
     }
 
@@ -921,28 +972,17 @@ protected:
     }
 
     // The first effect window of each kind, opened alone as at a first start, leaves the main
-    // window's close, minimise, file menu and scene list clear, as the X server has the windows.
+    // window's own controls clear, as the X server has the windows.
     void expectFirstWindowsLeaveTheMainWindowsControlsClear(const QString& picture)
     {
         MySettings().clear();
-        const ToolArea* tools = window->areaManager()->toolArea();
-        const std::pair<const char*, const QWidget*> controls[] = {{"close", tools->closeButton()},
-                                                                   {"minimise", tools->minimizeButton()},
-                                                                   {"file menu", tools->fileButton()},
-                                                                   {"scene list", tools->sceneList()}};
         const QString folder = QString::fromStdString(lx62::testing::screenshotFolder().string());
         QDir().mkpath(folder);
         for (const Effect effect : {Effect::Strip, Effect::Amp, Effect::Reverb}) {
             const std::vector<QPointer<QWidget>> opened = openAsAtAFirstStart({effect});
             ASSERT_TRUE(opened.size() == 1 && opened[0] != nullptr &&
                         QTest::qWaitForWindowExposed(opened[0]));
-            const QRect at = outerOnServer(opened[0]);
-            for (const auto& [name, control] : controls) {
-                const QRect on(screenPointOf(control, QPoint(0, 0)), control->size());
-                EXPECT_FALSE(at.intersects(on))
-                    << "the" << nameOf({effect}) << " window at " << rectText(at)
-                    << " lies over the main window's " << name << " at " << rectText(on);
-            }
+            expectTheMainWindowsControlsClear(opened);
             captureWholeScreen().save(folder + QLatin1Char('/') + picture +
                                       QString::fromStdString(nameOf({effect})).replace(' ', '-') +
                                       QStringLiteral(".png"));
@@ -1912,6 +1952,17 @@ TEST_F(EffectWindowsUnderWindowManager, EveryToolBarStaysInReachAtAFirstStart)
     const QRect screen = window->screen()->availableGeometry();
     expectEveryToolBarInReach(
         QStringLiteral("effect-tool-bars-in-reach-openbox-%1x%2").arg(screen.width()).arg(screen.height()),
+        rotations());
+}
+
+// The main window where the program puts it without a window manager: in the corner.
+TEST_F(EffectWindowsUnderWindowManager, EveryToolBarStaysInReachWithTheMainWindowInTheCorner)
+{
+    window->move(0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onServer(window.get()) == QPoint(0, 0); }, kWaitMs));
+    const QRect screen = window->screen()->availableGeometry();
+    expectEveryToolBarInReach(
+        QStringLiteral("effect-tool-bars-in-reach-openbox-corner-%1x%2").arg(screen.width()).arg(screen.height()),
         rotations());
 }
 

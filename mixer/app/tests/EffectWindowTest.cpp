@@ -859,10 +859,11 @@ TEST_F(PanelKeysInPerson, TabAndShiftTabMoveTheKeysFromKnobToKnob)
 
 // The windows of the strip, an amp and the reverb opened one after the other, in every order, beside
 // a main window in the corner and in the middle of a 1024x768 and a 1280x1024 screen (no window
-// manager's frame): no new window lies over the tool bar of one opened before, each lies wholly on
-// the screen, and no tool bar lies on the main window's; on the larger screen the first leaves the main
-// window's bar clear.
-TEST(WindowPlacement, NoNewWindowCoversAToolBarInAnyOrder)
+// manager's frame): each lies wholly on the screen, none on the main window's tool bar or its MIX 1 /
+// MIX 2 (both screens have room for that below them), none wholly inside another, and no new one lies
+// over the tool bar of one opened before where the screen has a place that keeps all these clear; on
+// the larger screen the first keeps its own close, minimise and file menu off the main window.
+TEST(WindowPlacement, NoNewWindowCoversTheMainWindowsControlsOrAToolBarInAnyOrder)
 {
     constexpr int kBarRows = 32;
     const QRect kButtons(0, 0, 87, kBarRows); // close, minimise, file menu
@@ -882,34 +883,50 @@ TEST(WindowPlacement, NoNewWindowCoversAToolBarInAnyOrder)
                                                          (screen.height() - mainSize.height()) / 2)}) {
             const QRect main(mainAt, mainSize);
             const QRect mainBar(mainAt, QSize(mainSize.width(), kBarRows));
+            // MIX 1 and MIX 2 at the mixer's right.
+            const QList<QRect> tabs{QRect(mainAt + QPoint(432, 31), QSize(49, 34)),
+                                    QRect(mainAt + QPoint(432, 67), QSize(49, 34))};
             const auto byName = [](const Opened& a, const Opened& b) { return std::string(a.name) < b.name; };
             std::vector<Opened> order{amp, reverb, strip}; // by name: every order follows
             do {
                 QList<QRect> placed;
+                // What a new window keeps clear where the screen has a place for that.
+                QList<QRect> keptClear = tabs;
+                keptClear.append(mainBar);
                 std::string names;
                 for (const Opened& opened : order) {
                     names += std::string(" ") + opened.name;
                     const QPoint first(opened.reverb ? main.right() - 412 : main.left(), main.bottom() + 1);
                     const QRect at(WindowPlacement::placeClear(QRect(first, opened.size), kBarRows, kButtons,
-                                                               area, main, mainBar, {}, placed),
+                                                               area, main, mainBar, tabs, placed),
                                    opened.size);
                     const std::string where = std::to_string(screen.width()) + "x" +
                                               std::to_string(screen.height()) + ", main at " +
                                               std::to_string(mainAt.x()) + "," + std::to_string(mainAt.y()) +
                                               ", opened" + names;
                     EXPECT_TRUE(area.contains(at)) << where;
-                    EXPECT_FALSE(QRect(at.topLeft(), QSize(at.width(), kBarRows)).intersects(mainBar))
-                        << where;
+                    EXPECT_FALSE(at.intersects(mainBar)) << where << ": over the main window's bar";
+                    for (const QRect& tab : tabs) {
+                        EXPECT_FALSE(at.intersects(tab)) << where << ": over MIX " << (&tab - tabs.data()) + 1;
+                    }
                     if (placed.isEmpty() && screen.height() >= 1024) {
-                        // Nothing else on a screen with room below the main window: the main window's
-                        // bar stays wholly in sight, and the new window's own buttons off the main window.
-                        EXPECT_FALSE(at.intersects(mainBar)) << where << ": over the main window's bar";
                         EXPECT_FALSE(kButtons.translated(at.topLeft()).intersects(main))
                             << where << ": its buttons under the main window";
                     }
+                    const auto clear = [&](const QRect& window) {
+                        return std::none_of(keptClear.begin(), keptClear.end(),
+                                            [&](const QRect& bar) { return window.intersects(bar); });
+                    };
+                    bool room = false;
+                    for (int y = 0; !room && y + at.height() <= screen.height(); ++y) {
+                        for (int x = 0; !room && x + at.width() <= screen.width(); ++x) {
+                            room = clear(QRect(QPoint(x, y), at.size()));
+                        }
+                    }
+                    if (room) {
+                        EXPECT_TRUE(clear(at)) << where << ": over the bar of a window opened before";
+                    }
                     for (const QRect& before : placed) {
-                        EXPECT_FALSE(at.intersects(QRect(before.topLeft(), QSize(before.width(), kBarRows))))
-                            << where << ": over the bar of the window at " << before.x() << "," << before.y();
                         // Raised, the larger would hide the other wholly: each keeps an edge to click.
                         EXPECT_FALSE(before.adjusted(-8, -8, 8, 8).contains(at) ||
                                      at.adjusted(-8, -8, 8, 8).contains(before))
@@ -917,6 +934,7 @@ TEST(WindowPlacement, NoNewWindowCoversAToolBarInAnyOrder)
                             << "," << before.y();
                     }
                     placed.append(at);
+                    keptClear.append(QRect(at.topLeft(), QSize(at.width(), kBarRows)));
                 }
             } while (std::next_permutation(order.begin(), order.end(), byName));
         }
