@@ -604,8 +604,9 @@ protected:
         };
         for (int round = 0; round < rounds; ++round) {
             for (const QPointer<QWidget>& shown : opened) {
-                ASSERT_TRUE(spotToClick(shown)) << shown->windowTitle().toStdString() << " at "
-                                                << rectText(outerOnServer(shown)) << " shows nothing to click";
+                ASSERT_TRUE(spotToClick(shown))
+                    << shown->windowTitle().toStdString() << " at " << rectText(outerOnServer(shown))
+                    << " shows nothing to click";
                 bringToFront(::Window(shown->winId()), shown->size());
                 expectEdges(shown->windowTitle().toStdString());
             }
@@ -747,7 +748,8 @@ protected:
         window->areaManager()->setupData()->masterEffectManager()->closeWindow();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                return reverbWindow() == nullptr && shownWindow(kStrip) == nullptr && shownWindow(kAmp) == nullptr;
+                return reverbWindow() == nullptr && shownWindow(kStrip) == nullptr &&
+                       shownWindow(kAmp) == nullptr;
             },
             kWaitMs));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -805,7 +807,8 @@ protected:
             const auto buttonsOffMain = [&](const QRect& at) {
                 return clearOf(controls, at) && !QRect(at.topLeft(), buttons.size()).intersects(main);
             };
-            const bool buttonsHaveAPlaceOffMain = somePlaceOnTheScreen(outerOnServer(shown).size(), buttonsOffMain);
+            const bool buttonsHaveAPlaceOffMain =
+                somePlaceOnTheScreen(outerOnServer(shown).size(), buttonsOffMain);
             if (person.windowManaged() && buttonsHaveAPlaceOffMain) {
                 EXPECT_FALSE(buttons.intersects(main))
                     << name << "'s close, minimise and file menu at " << rectText(buttons)
@@ -863,7 +866,7 @@ protected:
         const ToolArea* tools = window->areaManager()->toolArea();
         const OutputUnit* output = window->areaManager()->dawMasterArea()->outputUnit();
         const std::pair<std::string, const QWidget*> controls[] = {
-            {"close", tools->closeButton()},   {"minimise", tools->minimizeButton()},
+            {"close", tools->closeButton()},    {"minimise", tools->minimizeButton()},
             {"file menu", tools->fileButton()}, {"scene list", tools->sceneList()},
             {"MIX 1", output->tab(0)},          {"MIX 2", output->tab(1)}};
         std::vector<std::pair<std::string, QRect>> places;
@@ -900,12 +903,14 @@ protected:
         const auto controls = mainWindowsControls();
         for (const QPointer<QWidget>& shown : opened) {
             const QRect at = outerOnServer(shown);
-            if (!somePlaceOnTheScreen(at.size(), [&](const QRect& place) { return clearOf(controls, place); })) {
+            if (!somePlaceOnTheScreen(at.size(),
+                                      [&](const QRect& place) { return clearOf(controls, place); })) {
                 continue;
             }
             for (const auto& [name, on] : controls) {
-                EXPECT_FALSE(at.intersects(on)) << shown->windowTitle().toStdString() << " at " << rectText(at)
-                                                << " lies over the main window's " << name << " at " << rectText(on);
+                EXPECT_FALSE(at.intersects(on))
+                    << shown->windowTitle().toStdString() << " at " << rectText(at)
+                    << " lies over the main window's " << name << " at " << rectText(on);
             }
         }
     }
@@ -1961,9 +1966,10 @@ TEST_F(EffectWindowsUnderWindowManager, EveryToolBarStaysInReachWithTheMainWindo
     window->move(0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return onServer(window.get()) == QPoint(0, 0); }, kWaitMs));
     const QRect screen = window->screen()->availableGeometry();
-    expectEveryToolBarInReach(
-        QStringLiteral("effect-tool-bars-in-reach-openbox-corner-%1x%2").arg(screen.width()).arg(screen.height()),
-        rotations());
+    expectEveryToolBarInReach(QStringLiteral("effect-tool-bars-in-reach-openbox-corner-%1x%2")
+                                  .arg(screen.width())
+                                  .arg(screen.height()),
+                              rotations());
 }
 
 // Under openbox, whatever the amp model (its window's size) and the reverb type, and in whichever

@@ -907,7 +907,8 @@ TEST(WindowPlacement, NoNewWindowCoversTheMainWindowsControlsOrAToolBarInAnyOrde
                     EXPECT_TRUE(area.contains(at)) << where;
                     EXPECT_FALSE(at.intersects(mainBar)) << where << ": over the main window's bar";
                     for (const QRect& tab : tabs) {
-                        EXPECT_FALSE(at.intersects(tab)) << where << ": over MIX " << (&tab - tabs.data()) + 1;
+                        EXPECT_FALSE(at.intersects(tab))
+                            << where << ": over MIX " << (&tab - tabs.data()) + 1;
                     }
                     if (placed.isEmpty() && screen.height() >= 1024) {
                         EXPECT_FALSE(kButtons.translated(at.topLeft()).intersects(main))
