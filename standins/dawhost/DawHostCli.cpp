@@ -13,11 +13,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -721,11 +721,11 @@ std::string givenUp(const TimedStep& step)
         return "no control " + step.control + " of " + step.argument;
     }
     return "no shown " + step.argument +
-           (step.kind == TimedStep::kEnter  ? " to type into"
-            : step.kind == TimedStep::kDrag ? " to drag in"
-            : step.kind == TimedStep::kFind ? " to find in"
+           (step.kind == TimedStep::kEnter   ? " to type into"
+            : step.kind == TimedStep::kDrag  ? " to drag in"
+            : step.kind == TimedStep::kFind  ? " to find in"
             : step.kind == TimedStep::kFresh ? " to paint a new editor of"
-                                            : " to click");
+                                             : " to click");
 }
 
 // Takes one timed step; false while what it needs is not there yet (nothing is done then).

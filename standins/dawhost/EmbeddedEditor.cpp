@@ -70,8 +70,9 @@ std::unique_ptr<EmbeddedEditor> EmbeddedEditor::open(FUnknown* built, const std:
         new EmbeddedEditor(std::move(host), templateName, viewName, x, y, std::move(log)));
 }
 
-bool EmbeddedEditor::paintNew(IPlugController* controller, const std::string& viewName, const std::string& path,
-                              std::optional<std::pair<int, int>> pointer, std::string& error)
+bool EmbeddedEditor::paintNew(IPlugController* controller, const std::string& viewName,
+                              const std::string& path, std::optional<std::pair<int, int>> pointer,
+                              std::string& error)
 {
     IPtr<FUnknown> built = build(controller, viewName);
     IPlugView* view = plugView(built.get());

@@ -519,9 +519,9 @@ public:
                 kStartMs / 1000.0)) {
             return "no window of the editor's size on the screen";
         }
-        ScreenCheck::NewEditor newEditor = [this](const std::filesystem::path& png,
-                                                  std::optional<ScreenCheck::Point> pointer,
-                                                  std::string& why) { return paintNewEditor(png, pointer, why); };
+        ScreenCheck::NewEditor newEditor =
+            [this](const std::filesystem::path& png, std::optional<ScreenCheck::Point> pointer,
+                   std::string& why) { return paintNewEditor(png, pointer, why); };
         // A menu's loop holds the host's requests back: no guide is asked for while one shows.
         screen_.emplace(person_.display(), window_, std::move(newEditor), panels(editor_.family, width, height),
                         [this] { return menuShown() ? std::vector<ScreenCheck::Box>() : heldByInput(); });
@@ -560,8 +560,7 @@ public:
             editor_.family == Family::kStrip && !guideWanted_ &&
             (action.kind == Action::Kind::kClick || action.kind == Action::Kind::kDoubleClick ||
              action.kind == Action::Kind::kDrag || action.kind == Action::Kind::kTurn ||
-             action.kind == Action::Kind::kHold ||
-             action.kind == Action::Kind::kEnter);
+             action.kind == Action::Kind::kHold || action.kind == Action::Kind::kEnter);
         calls_.personIdle(false);
         std::string opened;
         driver_->play(action, [&] { opened = awaitGuideGrown(action.x, action.y); });
@@ -613,8 +612,9 @@ public:
                 return !tags[0].empty() && tags[0] != "-" && tags[1] == tags[0];
             },
             [] {}, kAgreePatience.count());
-        return grown ? "" : "the guide of the knob at (" + std::to_string(x) + "," + std::to_string(y) +
-                                ") did not grow while the button was held";
+        return grown ? ""
+                     : "the guide of the knob at (" + std::to_string(x) + "," + std::to_string(y) +
+                           ") did not grow while the button was held";
     }
 
     // A guide the mouse opened shrinks from the release on and is closed once its travel (200 ms)
@@ -735,8 +735,8 @@ public:
         catchUpDue_ = !lastCheckAtRest_;
         const std::vector<std::string> log = device_.log();
         const std::string read = lx62::device::testing::logLine(lx62::protocol::sysex::dumpRequest(3));
-        std::vector<std::string> heard(log.begin() + static_cast<std::ptrdiff_t>(std::min(logFrom, log.size())),
-                                       log.end());
+        std::vector<std::string> heard(
+            log.begin() + static_cast<std::ptrdiff_t>(std::min(logFrom, log.size())), log.end());
         // The brand host's new editors the checks open ask for the meters, as every editor of the
         // plug-in does when it opens: no value.
         if (editor_.host == Host::kBrandHost) {
@@ -1526,11 +1526,12 @@ private:
         const std::string request =
             editor_.host == Host::kBrandHost
                 ? "--fresh-at\t0\tZelvaneVstEditor55\t" +
-                      (pointer ? std::to_string(pointer->x) + "," + std::to_string(pointer->y) : std::string("-")) +
+                      (pointer ? std::to_string(pointer->x) + "," + std::to_string(pointer->y)
+                               : std::string("-")) +
                       "\t" + png.string()
-            : pointer
-                ? "fresh-at " + std::to_string(pointer->x) + " " + std::to_string(pointer->y) + " " + png.string()
-                : "fresh " + png.string();
+            : pointer ? "fresh-at " + std::to_string(pointer->x) + " " + std::to_string(pointer->y) + " " +
+                            png.string()
+                      : "fresh " + png.string();
         const std::optional<std::string> answer = askHost(request, {"fresh: " + png.string(), "fresh failed: "}, why);
         if (!answer || answer->starts_with("fresh failed: ")) {
             why = answer ? *answer : why;
@@ -2202,8 +2203,9 @@ protected:
                 session.forgetNormalized();
                 // A knob pressed a few pixels left of its middle in the linear mode, as a hand does.
                 result.played.push_back(
-                    circular && !sectionSwitches(editor.family, at).empty() ? Session::turnRoundPastTheEnd(at, raise)
-                    : circular                                              ? session.turnPastTheEnd(at, raise)
+                    circular && !sectionSwitches(editor.family, at).empty()
+                        ? Session::turnRoundPastTheEnd(at, raise)
+                    : circular       ? session.turnPastTheEnd(at, raise)
                     : control.handle ? session.dragPastTheEnd(at, raise, control.way)
                                      : session.dragPastTheEnd({at.x - 3, at.y + 2}, raise, control.way));
                 std::string failed = session.play(result.played.back());
@@ -2569,6 +2571,15 @@ protected:
         return session->open(0);
     }
 
+    // The crossing `play` on the editor's host once it opened (`tag` names the run's files).
+    void playCrossing(const std::string& tag, const std::function<std::string(Session&)>& play)
+    {
+        LX62_SKIP_WITHOUT_X_SERVER();
+        ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
+        ASSERT_EQ("", open(tag));
+        EXPECT_EQ("", play(*session));
+    }
+
     DeviceProcess device;
     std::optional<Session> session;
 };
@@ -2625,11 +2636,9 @@ class HeldPastTheEnd : public Crossing
 
 TEST_P(HeldPastTheEnd, AnOlderValueComingBackBetweenTwoMovesSendsTheEndOnce)
 {
-    LX62_SKIP_WITHOUT_X_SERVER();
-    ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
     const CrossingBox& box = *boxOf(kHeldBoxes, GetParam());
-    ASSERT_EQ("", open("held"));
-    EXPECT_EQ("", session->dragPastTheEndWhileAnOlderValueComesBack(box.id, box.x, box.y));
+    playCrossing(
+        "held", [&](Session& s) { return s.dragPastTheEndWhileAnOlderValueComesBack(box.id, box.x, box.y); });
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HeldPastTheEnd);
@@ -2646,11 +2655,9 @@ class HeldWhileThePanelTurnsIt : public Crossing
 
 TEST_P(HeldWhileThePanelTurnsIt, TheEndIsSentOnceAndTheDeviceKeepsThePanelsValue)
 {
-    LX62_SKIP_WITHOUT_X_SERVER();
-    ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
     const CrossingBox& box = *boxOf(kPanelHeldBoxes, GetParam());
-    ASSERT_EQ("", open("panelheld"));
-    EXPECT_EQ("", session->holdPastTheEndWhileThePanelTurnsIt(box.id, box.x, box.y));
+    playCrossing("panelheld",
+                 [&](Session& s) { return s.holdPastTheEndWhileThePanelTurnsIt(box.id, box.x, box.y); });
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HeldWhileThePanelTurnsIt);
@@ -2663,11 +2670,10 @@ class TypedCrossesThePanel : public Crossing
 
 TEST_P(TypedCrossesThePanel, HostPictureAndDeviceEndAtTheValueTheDeviceTookLast)
 {
-    LX62_SKIP_WITHOUT_X_SERVER();
-    ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
     const CrossingBox& field = *boxOf(kTypedFields, GetParam());
-    ASSERT_EQ("", open("typed"));
-    EXPECT_EQ("", session->typeWhileThePanelTurnsIt(field.id, field.x, field.y, field.typed, field.value));
+    playCrossing("typed", [&](Session& s) {
+        return s.typeWhileThePanelTurnsIt(field.id, field.x, field.y, field.typed, field.value);
+    });
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TypedCrossesThePanel);
