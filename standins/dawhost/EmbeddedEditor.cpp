@@ -3,6 +3,7 @@
 #include "interfaces/host/IViewBuilder.h"
 #include "sdk/base/IPlugView.h"
 #include "standins/vst3host/FindRequest.h"
+#include "standins/vst3host/FreshEditor.h"
 #include "standins/vst3host/X11Keys.h"
 
 #include <X11/Xlib.h>
@@ -19,8 +20,6 @@ constexpr char16_t kReturn = 13;
 constexpr int16_t kReturnKey = 4;
 // Long enough for the editor's 30 ms idle to have taken the queued input.
 constexpr int kSettleMs = 100;
-// The editor's idle (30 ms) polls the values and the meters: a few turns show them.
-constexpr int kShowMs = 150;
 
 // The plug-in view a controller built, with a reference of its own; null when it is none.
 IPlugView* plugView(FUnknown* built)
@@ -85,11 +84,7 @@ bool EmbeddedEditor::paintNew(IPlugController* controller, const std::string& vi
     if (!host) {
         return false;
     }
-    if (pointer) {
-        host->mouseMove(pointer->first, pointer->second);
-    }
-    host->run(kShowMs);
-    const bool written = host->savePng(path, error);
+    const bool written = vst3host::paintNewEditor(*host, pointer, path, error);
     host->close();
     return written;
 }

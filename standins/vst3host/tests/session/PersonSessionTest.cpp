@@ -867,6 +867,72 @@ public:
         return failed;
     }
 
+    // Before a held drag: the host's calls so far read and put aside, the person at work; the
+    // device's whole memory now.
+    DeviceMemoryValues beforeHeldDrag()
+    {
+        drainHost();
+        calls_.takePerforms();
+        calls_.takeFaults();
+        calls_.personIdle(false);
+        return device_.memory();
+    }
+
+    // Waits, reading the host, until `condition` holds; false when it did not within the patience.
+    bool awaitHost(const std::function<bool()>& condition)
+    {
+        return lx62::xtest::waitFor(
+            condition, [this] { drainHost(); }, kAgreePatience.count());
+    }
+
+    bool awaitHostShows(uint32_t id, int32_t value)
+    {
+        return awaitHost([&] {
+            const auto shown = calls_.shown().find(id);
+            return shown != calls_.shown().end() && std::lround(shown->second) == value;
+        });
+    }
+
+    // After a held drag of `id` past its `end` was let go: its gesture closed, the end performed
+    // once in it (`performs`: the host's calls taken in the drag, the rest read here; `why`: what a
+    // second end means), no gesture fault, and endsOnTheDevice(id, before, marker, value, what).
+    // "" or what failed.
+    std::string afterHeldDrag(uint32_t id, std::vector<std::pair<uint32_t, double>> performs, int32_t end,
+                              const std::string& why, const DeviceMemoryValues& before, uint16_t marker,
+                              int32_t value, const std::string& what)
+    {
+        if (!awaitHost([&] { return calls_.open().count(id) == 0; })) {
+            return "the gesture stayed open after the release";
+        }
+        drainHost();
+        for (const auto& call : calls_.takePerforms()) {
+            performs.push_back(call);
+        }
+        std::string failed;
+        const auto fail = [&](const std::string& text) {
+            if (!text.empty()) {
+                failed += (failed.empty() ? "" : "\n  and: ") + text;
+            }
+        };
+        std::string sent;
+        int ends = 0;
+        for (const auto& [which, plain] : performs) {
+            if (which == id) {
+                sent += " " + std::to_string(std::lround(plain));
+                ends += std::lround(plain) == end ? 1 : 0;
+            }
+        }
+        if (ends != 1) {
+            fail("the host was sent the end " + std::to_string(end) + " " + std::to_string(ends) +
+                 " times in one held drag (its values:" + sent + "): " + why);
+        }
+        for (const std::string& fault : calls_.takeFaults()) {
+            fail("gestures: " + fault);
+        }
+        fail(endsOnTheDevice(id, before, marker, value, what));
+        return failed;
+    }
+
     // The value box at (x, y), as the screen shows it: only the box's own paint changes it while it
     // is held.
     std::vector<uint32_t> boxPixels(int x, int y)
@@ -893,16 +959,9 @@ public:
     std::string dragPastTheEndWhileAnOlderValueComesBack(uint32_t id, int x, int y)
     {
         const uint16_t deviceId = ids_.at(id);
-        drainHost();
-        calls_.takePerforms();
-        calls_.takeFaults();
-        calls_.personIdle(false);
-        const DeviceMemoryValues before = device_.memory();
+        const DeviceMemoryValues before = beforeHeldDrag();
         const auto box = [&] { return boxPixels(x, y); };
-        const auto await = [&](const std::function<bool()>& condition) {
-            return lx62::xtest::waitFor(
-                condition, [this] { drainHost(); }, kAgreePatience.count());
-        };
+        const auto await = [&](const std::function<bool()>& condition) { return awaitHost(condition); };
         std::vector<std::pair<uint32_t, double>> performs;
         // The next value the host performs for `id` (the person's or the device's).
         const auto nextPerform = [&]() -> std::optional<double> {
@@ -942,12 +1001,7 @@ public:
         person_.moveTo(window_, x, y + 150);
         const std::optional<double> end = nextPerform();
         const auto endValue = static_cast<int32_t>(std::lround(end.value_or(*older)));
-        const auto hostShows = [&](int32_t value) {
-            return await([&] {
-                const auto shown = calls_.shown().find(id);
-                return shown != calls_.shown().end() && std::lround(shown->second) == value;
-            });
-        };
+        const auto hostShows = [&](int32_t value) { return awaitHostShows(id, value); };
         if (!end || endValue == olderValue || !hostShows(endValue) ||
             !device_.waitForValue(deviceId, 0, endValue) || !await([&] { return box() != shownOlder; })) {
             device_.mustControl("hold off");
@@ -977,38 +1031,9 @@ public:
         // gesture's end comes after whatever the move sent.
         person_.moveTo(window_, x, y + 160);
         person_.release();
-        if (!await([&] { return calls_.open().count(id) == 0; })) {
-            return "the gesture stayed open after the release";
-        }
-        drainHost();
-        for (const auto& call : calls_.takePerforms()) {
-            performs.push_back(call);
-        }
-        std::string failed;
-        const auto fail = [&](const std::string& text) {
-            if (!text.empty()) {
-                failed += (failed.empty() ? "" : "\n  and: ") + text;
-            }
-        };
-        std::string sent;
-        int ends = 0;
-        for (const auto& [which, plain] : performs) {
-            if (which == id) {
-                sent += " " + std::to_string(std::lround(plain));
-                ends += std::lround(plain) == endValue ? 1 : 0;
-            }
-        }
-        if (ends != 1) {
-            fail("the host was sent the end " + std::to_string(endValue) + " " + std::to_string(ends) +
-                 " times in one held drag (its values:" + sent +
-                 "): a value came back and the box sent the "
-                 "end again");
-        }
-        for (const std::string& fault : calls_.takeFaults()) {
-            fail("gestures: " + fault);
-        }
-        fail(endsOnTheDevice(id, before, *marker, endValue, "the drag"));
-        return failed;
+        return afterHeldDrag(id, std::move(performs), endValue,
+                             "a value came back and the box sent the end again", before, *marker, endValue,
+                             "the drag");
     }
 
     // The person holds parameter `id`'s value box at (x, y) and drags it down past the end of its
@@ -1023,22 +1048,10 @@ public:
     {
         const uint16_t deviceId = ids_.at(id);
         const lx62::protocol::ParamDescriptor& range = lx62::protocol::kParamTable[deviceId];
-        drainHost();
-        calls_.takePerforms();
-        calls_.takeFaults();
-        calls_.personIdle(false);
-        const DeviceMemoryValues before = device_.memory();
+        const DeviceMemoryValues before = beforeHeldDrag();
         const auto box = [&] { return boxPixels(x, y); };
-        const auto await = [&](const std::function<bool()>& condition) {
-            return lx62::xtest::waitFor(
-                condition, [this] { drainHost(); }, kAgreePatience.count());
-        };
-        const auto hostShows = [&](int32_t value) {
-            return await([&] {
-                const auto shown = calls_.shown().find(id);
-                return shown != calls_.shown().end() && std::lround(shown->second) == value;
-            });
-        };
+        const auto await = [&](const std::function<bool()>& condition) { return awaitHost(condition); };
+        const auto hostShows = [&](int32_t value) { return awaitHostShows(id, value); };
         const int32_t end = range.minimum;
         const int32_t turned = range.minimum + (range.maximum - range.minimum) / 2;
         person_.moveTo(window_, x, y);
@@ -1059,34 +1072,8 @@ public:
         person_.moveTo(window_, x, y + 160);
         person_.moveTo(window_, x, y + 170);
         person_.release();
-        if (!await([&] { return calls_.open().count(id) == 0; })) {
-            return "the gesture stayed open after the release";
-        }
-        drainHost();
-        std::string failed;
-        const auto fail = [&](const std::string& text) {
-            if (!text.empty()) {
-                failed += (failed.empty() ? "" : "\n  and: ") + text;
-            }
-        };
-        std::string sent;
-        int ends = 0;
-        for (const auto& [which, plain] : calls_.takePerforms()) {
-            if (which == id) {
-                sent += " " + std::to_string(std::lround(plain));
-                ends += std::lround(plain) == end ? 1 : 0;
-            }
-        }
-        if (ends != 1) {
-            fail("the host was sent the end " + std::to_string(end) + " " + std::to_string(ends) +
-                 " times in one held drag (its values:" + sent +
-                 "): the panel's turn made the end look new and the box sent it again");
-        }
-        for (const std::string& fault : calls_.takeFaults()) {
-            fail("gestures: " + fault);
-        }
-        fail(endsOnTheDevice(id, before, deviceId, turned, "the panel's turn"));
-        return failed;
+        return afterHeldDrag(id, {}, end, "the panel's turn made the end look new and the box sent it again",
+                             before, deviceId, turned, "the panel's turn");
     }
 
     // A value typed into parameter `id`'s field at (x, y) crosses a panel turn of the same value:
