@@ -17,11 +17,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -110,6 +113,11 @@ constexpr const char* kUsage =
     "                         while running: log \"found: TAG ...\", the parameter the plug-in\n"
     "                         editor finds under each point of the window of TEMPLATE (- for none),\n"
     "                         as a host asks for the control under its pointer\n"
+    "  --fresh-at MS TEMPLATE X,Y|- PNG\n"
+    "                         while running: log \"fresh: PNG\" once a NEW editor of the plug-in\n"
+    "                         the window of TEMPLATE shows, asked of the window's controller as\n"
+    "                         its own was, is painted headless into PNG (the pointer at X,Y of the\n"
+    "                         editor, or none), or \"fresh failed: WHY\"\n"
     "  --show                 show the windows and pane views on the X display, where a person\n"
     "                         operates them with the mouse (runs until SIGTERM or SIGINT unless\n"
     "                         --run-for is given)\n";
@@ -133,7 +141,8 @@ struct TimedStep
         kClick,
         kEnter,
         kDrag,
-        kFind
+        kFind,
+        kFresh
     } kind = kAction;
     std::string argument;
     // A control step: the control's name and the value or text.
@@ -146,6 +155,8 @@ struct TimedStep
     std::string text;
     // A find step's points.
     std::vector<lx62::vst3host::ViewPoint> points;
+    // A fresh step's pointer over the editor.
+    std::optional<std::pair<int, int>> pointer;
 };
 
 struct Options
@@ -386,6 +397,23 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
             }
             step.points = std::move(*points);
             options.timeline.push_back(step);
+        } else if (arg == "--fresh-at") {
+            TimedStep step;
+            step.kind = TimedStep::kFresh;
+            int x = 0;
+            int y = 0;
+            char end = 0;
+            if (!number(step.atMs) || !value(step.argument) || !value(text) || !value(step.text)) {
+                return std::nullopt;
+            }
+            if (text != "-" && std::sscanf(text.c_str(), "%d,%d%c", &x, &y, &end) != 2) {
+                err << "lx62-dawhost: --fresh-at: the pointer is X,Y or -, not " << text << "\n";
+                return std::nullopt;
+            }
+            if (text != "-") {
+                step.pointer = std::make_pair(x, y);
+            }
+            options.timeline.push_back(step);
         } else if (arg == "--show") {
             options.show = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -407,7 +435,7 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
     }
     if ((!options.timeline.empty() || options.stepsFromInput) && options.runForMs < 0) {
         err << "lx62-dawhost: --action-at, --close-at, --driver-at, --set-at, --type-at, --show-at, "
-               "--png-at, --click-at, --enter-at, --drag-at, --find-at, --project-...-at and "
+               "--png-at, --click-at, --enter-at, --drag-at, --find-at, --fresh-at, --project-...-at and "
                "--steps-from-input need --run-for\n";
         return std::nullopt;
     }
@@ -693,10 +721,11 @@ std::string givenUp(const TimedStep& step)
         return "no control " + step.control + " of " + step.argument;
     }
     return "no shown " + step.argument +
-           (step.kind == TimedStep::kEnter  ? " to type into"
-            : step.kind == TimedStep::kDrag ? " to drag in"
-            : step.kind == TimedStep::kFind ? " to find in"
-                                            : " to click");
+           (step.kind == TimedStep::kEnter   ? " to type into"
+            : step.kind == TimedStep::kDrag  ? " to drag in"
+            : step.kind == TimedStep::kFind  ? " to find in"
+            : step.kind == TimedStep::kFresh ? " to paint a new editor of"
+                                             : " to click");
 }
 
 // Takes one timed step; false while what it needs is not there yet (nothing is done then).
@@ -726,6 +755,15 @@ bool takeStep(DawHost& host, HostScreens& screens, const TimedStep& step, bool& 
         screens.sync(host.skins(), shownNow(host));
         std::string line;
         if (!screens.find(step.argument, step.points, line)) {
+            return false;
+        }
+        host.log().add(line);
+        return true;
+    }
+    case TimedStep::kFresh: {
+        screens.sync(host.skins(), shownNow(host));
+        std::string line;
+        if (!screens.paintNewEditor(step.argument, step.text, step.pointer, line)) {
             return false;
         }
         host.log().add(line);
@@ -828,7 +866,7 @@ bool run(DawHost& host, const Options& options, HostScreens& screens, std::ostre
     for (; next < timeline.size(); ++next) {
         const TimedStep::Kind kind = timeline[next].kind;
         if (kind == TimedStep::kClick || kind == TimedStep::kEnter || kind == TimedStep::kDrag ||
-            kind == TimedStep::kFind) {
+            kind == TimedStep::kFind || kind == TimedStep::kFresh) {
             host.log().add(givenUp(timeline[next]));
         }
     }

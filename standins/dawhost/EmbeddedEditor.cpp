@@ -3,6 +3,7 @@
 #include "interfaces/host/IViewBuilder.h"
 #include "sdk/base/IPlugView.h"
 #include "standins/vst3host/FindRequest.h"
+#include "standins/vst3host/FreshEditor.h"
 #include "standins/vst3host/X11Keys.h"
 
 #include <X11/Xlib.h>
@@ -19,6 +20,16 @@ constexpr char16_t kReturn = 13;
 constexpr int16_t kReturnKey = 4;
 // Long enough for the editor's 30 ms idle to have taken the queued input.
 constexpr int kSettleMs = 100;
+
+// The plug-in view a controller built, with a reference of its own; null when it is none.
+IPlugView* plugView(FUnknown* built)
+{
+    IPlugView* view = nullptr;
+    if (!built || built->queryInterface(IPlugView::iid, reinterpret_cast<void**>(&view)) != kResultOk) {
+        return nullptr;
+    }
+    return view;
+}
 
 } // namespace
 
@@ -37,9 +48,8 @@ std::unique_ptr<EmbeddedEditor> EmbeddedEditor::open(FUnknown* built, const std:
                                                      const std::string& viewName, int x, int y,
                                                      unsigned long x11Window, std::shared_ptr<HostLog> log)
 {
-    IPlugView* view = nullptr;
-    if (!built || built->queryInterface(IPlugView::iid, reinterpret_cast<void**>(&view)) != kResultOk ||
-        !view) {
+    IPlugView* view = plugView(built);
+    if (!view) {
         return nullptr;
     }
     std::string error;
@@ -57,6 +67,26 @@ std::unique_ptr<EmbeddedEditor> EmbeddedEditor::open(FUnknown* built, const std:
              std::to_string(host->width()) + " x " + std::to_string(host->height()) + ")");
     return std::unique_ptr<EmbeddedEditor>(
         new EmbeddedEditor(std::move(host), templateName, viewName, x, y, std::move(log)));
+}
+
+bool EmbeddedEditor::paintNew(IPlugController* controller, const std::string& viewName,
+                              const std::string& path, std::optional<std::pair<int, int>> pointer,
+                              std::string& error)
+{
+    IPtr<FUnknown> built = build(controller, viewName);
+    IPlugView* view = plugView(built.get());
+    if (!view) {
+        error = "the window's controller builds no new " + viewName;
+        return false;
+    }
+    std::unique_ptr<vst3host::EditorHost> host =
+        vst3host::EditorHost::attach(view, vst3host::EditorHost::Parent::kHeadless, error);
+    if (!host) {
+        return false;
+    }
+    const bool written = vst3host::paintNewEditor(*host, pointer, path, error);
+    host->close();
+    return written;
 }
 
 EmbeddedEditor::EmbeddedEditor(std::unique_ptr<vst3host::EditorHost> host, std::string templateName,

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 union _XEvent;
@@ -39,6 +40,14 @@ public:
     EmbeddedEditor(const EmbeddedEditor&) = delete;
     EmbeddedEditor& operator=(const EmbeddedEditor&) = delete;
 
+    // What a NEW editor of the controller shows now: the view of that name built again, attached
+    // headless, the pointer at `pointer` (editor coordinates) before it paints, written as a PNG at
+    // `path` once it has shown the values. Not a repaint of a shown editor: one that keeps a stale
+    // picture differs from it. False with the reason in `error`.
+    static bool paintNew(IPlugController* controller, const std::string& viewName, const std::string& path,
+                         std::optional<std::pair<int, int>> pointer, std::string& error);
+
+    const std::string& viewName() const { return viewName_; }
     int x() const { return x_; }
     int y() const { return y_; }
     int width() const { return host_->width(); }

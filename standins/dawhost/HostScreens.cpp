@@ -583,6 +583,21 @@ bool HostScreens::find(const std::string& templateName, const std::vector<vst3ho
     return true;
 }
 
+bool HostScreens::paintNewEditor(const std::string& templateName, const std::string& path,
+                                 std::optional<std::pair<int, int>> pointer, std::string& answer)
+{
+    Screen* screen = first(templateName);
+    if (!screen || screen->editors.empty()) {
+        return false;
+    }
+    std::string error;
+    answer = EmbeddedEditor::paintNew(screen->shown.controller, screen->editors.front()->viewName(), path,
+                                      pointer, error)
+                 ? "fresh: " + path
+                 : "fresh failed: " + error;
+    return true;
+}
+
 bool HostScreens::writePngs(const std::string& folder, std::vector<std::string>& written,
                             std::string& error) const
 {

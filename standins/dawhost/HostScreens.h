@@ -12,7 +12,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct pollfd;
@@ -71,6 +73,12 @@ public:
     // template is not shown.
     bool find(const std::string& templateName, const std::vector<vst3host::ViewPoint>& points,
               std::string& answer);
+
+    // A new editor of the first shown screen of the template's first embedded editor, asked of its
+    // window's controller as that one was, painted headless into `path` (EmbeddedEditor::paintNew);
+    // the answer "fresh: PATH" or "fresh failed: WHY". False when the template shows no editor.
+    bool paintNewEditor(const std::string& templateName, const std::string& path,
+                        std::optional<std::pair<int, int>> pointer, std::string& answer);
 
     // Every drawn view into `folder` as <template>.png (a second one of a template as
     // <template>-2.png, ...), and every message box not answered as message.png (message-2.png,

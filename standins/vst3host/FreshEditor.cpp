@@ -19,6 +19,16 @@ constexpr Korvat::int32 kBlock = 512;
 
 } // namespace
 
+bool paintNewEditor(EditorHost& editor, std::optional<std::pair<int, int>> pointer, const std::string& path,
+                    std::string& error)
+{
+    if (pointer) {
+        editor.mouseMove(pointer->first, pointer->second);
+    }
+    editor.run(kShowMs);
+    return editor.savePng(path, error);
+}
+
 bool paintFreshEditor(PluginInstance& plugin, std::optional<bool> deviceFlag, const std::string& path,
                       std::string& error, std::optional<std::pair<int, int>> pointer)
 {
@@ -48,11 +58,7 @@ bool paintFreshEditor(PluginInstance& plugin, std::optional<bool> deviceFlag, co
     if (!editor) {
         return false;
     }
-    if (pointer) {
-        editor->mouseMove(pointer->first, pointer->second);
-    }
-    editor->run(kShowMs);
-    const bool written = editor->savePng(path, error);
+    const bool written = paintNewEditor(*editor, pointer, path, error);
     editor.reset();
     return written;
 }

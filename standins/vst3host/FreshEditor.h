@@ -18,6 +18,14 @@ class PluginInstance;
 // extension gave it. False with the reason in `error`. Host main thread.
 // `pointer`: where a person's pointer is over the editor (x, y), moved there in the new one before
 // it paints (what shows under the pointer).
+class EditorHost;
+
+// A newly opened editor on a headless parent painted into a PNG at `path` once it has shown the
+// values (after a few of its idle turns), the pointer first moved to `pointer` over it. False with
+// the reason in `error`. Host main thread.
+bool paintNewEditor(EditorHost& editor, std::optional<std::pair<int, int>> pointer, const std::string& path,
+                    std::string& error);
+
 bool paintFreshEditor(PluginInstance& plugin, std::optional<bool> deviceFlag, const std::string& path,
                       std::string& error, std::optional<std::pair<int, int>> pointer = std::nullopt);
 

@@ -16,7 +16,7 @@ struct KindName
     const char* name;
 };
 
-constexpr std::array<KindName, 12> kKindNames{{{Action::Kind::kMove, "move"},
+constexpr std::array<KindName, 13> kKindNames{{{Action::Kind::kMove, "move"},
                                                {Action::Kind::kClick, "click"},
                                                {Action::Kind::kRightClick, "rclick"},
                                                {Action::Kind::kDoubleClick, "dclick"},
@@ -27,7 +27,8 @@ constexpr std::array<KindName, 12> kKindNames{{{Action::Kind::kMove, "move"},
                                                {Action::Kind::kType, "type"},
                                                {Action::Kind::kKey, "key"},
                                                {Action::Kind::kEnter, "enter"},
-                                               {Action::Kind::kStall, "stall"}}};
+                                               {Action::Kind::kStall, "stall"},
+                                               {Action::Kind::kTurn, "turn"}}};
 
 // What a person types into a value field: numbers in range and out of it, and text that is no
 // number at all or tries to be read as more than one.
@@ -76,6 +77,9 @@ std::string toText(const Action& a)
         break;
     case Action::Kind::kDrag:
         line << ' ' << a.x << ' ' << a.y << ' ' << a.x2 << ' ' << a.y2;
+        break;
+    case Action::Kind::kTurn:
+        line << ' ' << a.x << ' ' << a.y << ' ' << a.x2 << ' ' << a.y2 << ' ' << a.amount;
         break;
     case Action::Kind::kHold:
     case Action::Kind::kWheel:
@@ -133,6 +137,9 @@ std::optional<Action> parseAction(const std::string& line)
         break;
     case Action::Kind::kDrag:
         ok = static_cast<bool>(words >> a.x >> a.y >> a.x2 >> a.y2);
+        break;
+    case Action::Kind::kTurn:
+        ok = static_cast<bool>(words >> a.x >> a.y >> a.x2 >> a.y2 >> a.amount) && a.amount > 0;
         break;
     case Action::Kind::kHold:
     case Action::Kind::kWheel:
@@ -335,6 +342,7 @@ Action ActionGenerator::next()
         break;
     }
     case Action::Kind::kStall:
+    case Action::Kind::kTurn:
         break; // never drawn with the person's weights
     }
     return a;

@@ -26,6 +26,10 @@ struct Action
         kType,        // `text` typed
         kKey,         // the key named `text` (Return, Escape, Tab, Up, Down, Left, Right, BackSpace)
         kEnter,       // a double-click at (x, y), `text` typed, then the key named `finish` (or none)
+        // Pressed at (x, y), the middle of a knob, then round it on a circle of radius `amount`:
+        // out to the angle x2 (degrees clockwise from straight up), on through y2 degrees
+        // (clockwise when positive), released there.
+        kTurn,
         // Not the person's: the device stops answering for `amount` ms, and meanwhile some of the
         // editor's values change on its panel (which and to what drawn from `x`).
         kStall,

@@ -1,6 +1,9 @@
 #include "standins/vst3host/tests/session/PersonDriver.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <numbers>
 #include <thread>
 
 namespace lx62::vst3host::session {
@@ -30,7 +33,7 @@ void PersonDriver::key(const std::string& name)
     }
 }
 
-void PersonDriver::play(const Action& a)
+void PersonDriver::play(const Action& a, const std::function<void()>& pressed)
 {
     switch (a.kind) {
     case Action::Kind::kMove:
@@ -69,6 +72,25 @@ void PersonDriver::play(const Action& a)
         constexpr int kSteps = 8;
         for (int i = 1; i <= kSteps; ++i) {
             person_.moveTo(editor_, a.x + (a.x2 - a.x) * i / kSteps, a.y + (a.y2 - a.y) * i / kSteps);
+            beat(30);
+        }
+        person_.release();
+        break;
+    }
+    case Action::Kind::kTurn: {
+        at(a.x, a.y);
+        person_.press();
+        if (pressed) {
+            pressed();
+        }
+        // Round the middle in steps of 10 degrees, as a hand draws a circle.
+        constexpr double kStep = 10.0;
+        const int steps = std::max(1, static_cast<int>(std::abs(a.y2) / kStep));
+        for (int i = 0; i <= steps; ++i) {
+            const double degrees = a.x2 + static_cast<double>(a.y2) * i / steps;
+            const double radians = degrees * std::numbers::pi / 180.0;
+            person_.moveTo(editor_, a.x + static_cast<int>(std::lround(a.amount * std::sin(radians))),
+                           a.y - static_cast<int>(std::lround(a.amount * std::cos(radians))));
             beat(30);
         }
         person_.release();

@@ -4,6 +4,8 @@
 #include "standins/vst3host/tests/session/PersonActions.h"
 #include "testsupport/XTestPerson.h"
 
+#include <functional>
+
 namespace lx62::vst3host::session {
 
 class PersonDriver
@@ -11,7 +13,9 @@ class PersonDriver
 public:
     PersonDriver(lx62::xtest::Person& person, ::Window editor) : person_(person), editor_(editor) {}
 
-    void play(const Action& action);
+    // `pressed`: called once a turn's button is down, before the pointer moves (what the press
+    // opens comes first, as a person waits for it).
+    void play(const Action& action, const std::function<void()>& pressed = {});
 
 private:
     void at(int x, int y);

@@ -519,11 +519,9 @@ public:
                 kStartMs / 1000.0)) {
             return "no window of the editor's size on the screen";
         }
-        ScreenCheck::NewEditor newEditor;
-        if (editor_.host == Host::kVst3Host) {
-            newEditor = [this](const std::filesystem::path& png, std::optional<ScreenCheck::Point> pointer,
-                               std::string& why) { return paintNewEditor(png, pointer, why); };
-        }
+        ScreenCheck::NewEditor newEditor =
+            [this](const std::filesystem::path& png, std::optional<ScreenCheck::Point> pointer,
+                   std::string& why) { return paintNewEditor(png, pointer, why); };
         // A menu's loop holds the host's requests back: no guide is asked for while one shows.
         screen_.emplace(person_.display(), window_, std::move(newEditor), panels(editor_.family, width, height),
                         [this] { return menuShown() ? std::vector<ScreenCheck::Box>() : heldByInput(); });
@@ -561,10 +559,11 @@ public:
         const bool pressOpensGuide =
             editor_.family == Family::kStrip && !guideWanted_ &&
             (action.kind == Action::Kind::kClick || action.kind == Action::Kind::kDoubleClick ||
-             action.kind == Action::Kind::kDrag || action.kind == Action::Kind::kHold ||
-             action.kind == Action::Kind::kEnter);
+             action.kind == Action::Kind::kDrag || action.kind == Action::Kind::kTurn ||
+             action.kind == Action::Kind::kHold || action.kind == Action::Kind::kEnter);
         calls_.personIdle(false);
-        driver_->play(action);
+        std::string opened;
+        driver_->play(action, [&] { opened = awaitGuideGrown(action.x, action.y); });
         const std::string closed =
             pressOpensGuide && !menuShown() ? guidesClosedAfterTheRelease() : std::string();
         // A guide a wheel step or a value key opened stays open a while after the last one; one
@@ -588,8 +587,34 @@ public:
         const bool handsOff = action.kind == Action::Kind::kMove || action.kind == Action::Kind::kRest;
         valueHeld_ = valueHeld_ || action.kind == Action::Kind::kWheel ||
                      (editor_.family == Family::kStrip && !handsOff);
-        const std::string rest = checkAtRest(false);
-        return closed.empty() || rest.empty() ? closed + rest : closed + "\n  and: " + rest;
+        std::string failed = opened;
+        for (const std::string& more : {closed, checkAtRest(false)}) {
+            if (!more.empty()) {
+                failed += (failed.empty() ? "" : "\n  and: ") + more;
+            }
+        }
+        return failed;
+    }
+
+    // A strip knob pressed at `knob` opens its magnified guide, which grows around it in 200 ms;
+    // a person turning it waits until it has grown (the turn goes round the guide's middle). The
+    // host's view finds the guide near its full rim (52 pixels from the middle of the 107-pixel
+    // guide). "" or that it did not grow.
+    std::string awaitGuideGrown(int x, int y)
+    {
+        if (editor_.family != Family::kStrip) {
+            return "";
+        }
+        const std::vector<lx62::vst3host::session::Point> probes = {{x, y}, {x + 52, y}};
+        const bool grown = lx62::xtest::waitFor(
+            [&] {
+                const std::vector<std::string> tags = findTags(probes);
+                return !tags[0].empty() && tags[0] != "-" && tags[1] == tags[0];
+            },
+            [] {}, kAgreePatience.count());
+        return grown ? ""
+                     : "the guide of the knob at (" + std::to_string(x) + "," + std::to_string(y) +
+                           ") did not grow while the button was held";
     }
 
     // A guide the mouse opened shrinks from the release on and is closed once its travel (200 ms)
@@ -710,8 +735,13 @@ public:
         catchUpDue_ = !lastCheckAtRest_;
         const std::vector<std::string> log = device_.log();
         const std::string read = lx62::device::testing::logLine(lx62::protocol::sysex::dumpRequest(3));
-        const std::vector<std::string> heard(
+        std::vector<std::string> heard(
             log.begin() + static_cast<std::ptrdiff_t>(std::min(logFrom, log.size())), log.end());
+        // The brand host's new editors the checks open ask for the meters, as every editor of the
+        // plug-in does when it opens: no value.
+        if (editor_.host == Host::kBrandHost) {
+            std::erase(heard, lx62::device::testing::logLine(lx62::protocol::sysex::meterRequest(true)));
+        }
         // A field or menu left open holds the host's own loop back (a menu's loop): the read may
         // come once it closes, and the checks at rest follow then.
         if (lastCheckAtRest_ && heard != std::vector<std::string>{read}) {
@@ -837,6 +867,86 @@ public:
         return failed;
     }
 
+    // Before a held drag: the host's calls so far read and put aside, the person at work; the
+    // device's whole memory now.
+    DeviceMemoryValues beforeHeldDrag()
+    {
+        drainHost();
+        calls_.takePerforms();
+        calls_.takeFaults();
+        calls_.personIdle(false);
+        return device_.memory();
+    }
+
+    // Waits, reading the host, until `condition` holds; false when it did not within the patience.
+    bool awaitHost(const std::function<bool()>& condition)
+    {
+        return lx62::xtest::waitFor(
+            condition, [this] { drainHost(); }, kAgreePatience.count());
+    }
+
+    bool awaitHostShows(uint32_t id, int32_t value)
+    {
+        return awaitHost([&] {
+            const auto shown = calls_.shown().find(id);
+            return shown != calls_.shown().end() && std::lround(shown->second) == value;
+        });
+    }
+
+    // After a held drag of `id` past its `end` was let go: its gesture closed, the end performed
+    // once in it (`performs`: the host's calls taken in the drag, the rest read here; `why`: what a
+    // second end means), no gesture fault, and endsOnTheDevice(id, before, marker, value, what).
+    // "" or what failed.
+    std::string afterHeldDrag(uint32_t id, std::vector<std::pair<uint32_t, double>> performs, int32_t end,
+                              const std::string& why, const DeviceMemoryValues& before, uint16_t marker,
+                              int32_t value, const std::string& what)
+    {
+        if (!awaitHost([&] { return calls_.open().count(id) == 0; })) {
+            return "the gesture stayed open after the release";
+        }
+        drainHost();
+        for (const auto& call : calls_.takePerforms()) {
+            performs.push_back(call);
+        }
+        std::string failed;
+        const auto fail = [&](const std::string& text) {
+            if (!text.empty()) {
+                failed += (failed.empty() ? "" : "\n  and: ") + text;
+            }
+        };
+        std::string sent;
+        int ends = 0;
+        for (const auto& [which, plain] : performs) {
+            if (which == id) {
+                sent += " " + std::to_string(std::lround(plain));
+                ends += std::lround(plain) == end ? 1 : 0;
+            }
+        }
+        if (ends != 1) {
+            fail("the host was sent the end " + std::to_string(end) + " " + std::to_string(ends) +
+                 " times in one held drag (its values:" + sent + "): " + why);
+        }
+        for (const std::string& fault : calls_.takeFaults()) {
+            fail("gestures: " + fault);
+        }
+        fail(endsOnTheDevice(id, before, marker, value, what));
+        return failed;
+    }
+
+    // The value box at (x, y), as the screen shows it: only the box's own paint changes it while it
+    // is held.
+    std::vector<uint32_t> boxPixels(int x, int y)
+    {
+        const lx62::testing::Picture shown = screen_->grab();
+        std::vector<uint32_t> pixels;
+        for (int row = std::max(0, y - 6); row < std::min(shown.height, y + 7); ++row) {
+            for (int column = std::max(0, x - 25); column < std::min(shown.width, x + 26); ++column) {
+                pixels.push_back(shown.at(column, row));
+            }
+        }
+        return pixels;
+    }
+
     // The person holds the button on parameter `id`'s value box at (x, y) and drags it down past the
     // end of its range, while a value the host sent earlier in the drag comes back between two moves:
     // the device reports the value the host sent it (its panel set to the value it holds), and the
@@ -849,26 +959,9 @@ public:
     std::string dragPastTheEndWhileAnOlderValueComesBack(uint32_t id, int x, int y)
     {
         const uint16_t deviceId = ids_.at(id);
-        drainHost();
-        calls_.takePerforms();
-        calls_.takeFaults();
-        calls_.personIdle(false);
-        const DeviceMemoryValues before = device_.memory();
-        // The box, as the screen shows it: only the box's own paint changes it while it is held.
-        const auto box = [&] {
-            const lx62::testing::Picture shown = screen_->grab();
-            std::vector<uint32_t> pixels;
-            for (int row = std::max(0, y - 6); row < std::min(shown.height, y + 7); ++row) {
-                for (int column = std::max(0, x - 25); column < std::min(shown.width, x + 26); ++column) {
-                    pixels.push_back(shown.at(column, row));
-                }
-            }
-            return pixels;
-        };
-        const auto await = [&](const std::function<bool()>& condition) {
-            return lx62::xtest::waitFor(
-                condition, [this] { drainHost(); }, kAgreePatience.count());
-        };
+        const DeviceMemoryValues before = beforeHeldDrag();
+        const auto box = [&] { return boxPixels(x, y); };
+        const auto await = [&](const std::function<bool()>& condition) { return awaitHost(condition); };
         std::vector<std::pair<uint32_t, double>> performs;
         // The next value the host performs for `id` (the person's or the device's).
         const auto nextPerform = [&]() -> std::optional<double> {
@@ -908,12 +1001,7 @@ public:
         person_.moveTo(window_, x, y + 150);
         const std::optional<double> end = nextPerform();
         const auto endValue = static_cast<int32_t>(std::lround(end.value_or(*older)));
-        const auto hostShows = [&](int32_t value) {
-            return await([&] {
-                const auto shown = calls_.shown().find(id);
-                return shown != calls_.shown().end() && std::lround(shown->second) == value;
-            });
-        };
+        const auto hostShows = [&](int32_t value) { return awaitHostShows(id, value); };
         if (!end || endValue == olderValue || !hostShows(endValue) ||
             !device_.waitForValue(deviceId, 0, endValue) || !await([&] { return box() != shownOlder; })) {
             device_.mustControl("hold off");
@@ -943,38 +1031,49 @@ public:
         // gesture's end comes after whatever the move sent.
         person_.moveTo(window_, x, y + 160);
         person_.release();
-        if (!await([&] { return calls_.open().count(id) == 0; })) {
-            return "the gesture stayed open after the release";
+        return afterHeldDrag(id, std::move(performs), endValue,
+                             "a value came back and the box sent the end again", before, *marker, endValue,
+                             "the drag");
+    }
+
+    // The person holds parameter `id`'s value box at (x, y) and drags it down past the end of its
+    // range; with the button still down the device's panel turns the value to the middle of its
+    // range, whose report reaches the host and the editor through the server as every panel turn
+    // does; then the person drags on further past the end and lets go. The moves past the end give
+    // the end again, which the host has had in this hold: it is performed once between the press
+    // and the release, and the host, the box and the device stay at the panel's value, the
+    // device's whole memory changed only there. Each step waits for what it causes (the host's
+    // value, the device's, the box painted again), never for the clock. "" or what failed.
+    std::string holdPastTheEndWhileThePanelTurnsIt(uint32_t id, int x, int y)
+    {
+        const uint16_t deviceId = ids_.at(id);
+        const lx62::protocol::ParamDescriptor& range = lx62::protocol::kParamTable[deviceId];
+        const DeviceMemoryValues before = beforeHeldDrag();
+        const auto box = [&] { return boxPixels(x, y); };
+        const auto await = [&](const std::function<bool()>& condition) { return awaitHost(condition); };
+        const auto hostShows = [&](int32_t value) { return awaitHostShows(id, value); };
+        const int32_t end = range.minimum;
+        const int32_t turned = range.minimum + (range.maximum - range.minimum) / 2;
+        person_.moveTo(window_, x, y);
+        person_.press();
+        person_.moveTo(window_, x, y + 150);
+        if (!hostShows(end) || !device_.waitForValue(deviceId, 0, end)) {
+            person_.release();
+            return "the drag past the end reached the host or the device late, or not at the end " +
+                   std::to_string(end);
         }
-        drainHost();
-        for (const auto& call : calls_.takePerforms()) {
-            performs.push_back(call);
+        const std::vector<uint32_t> shownEnd = box();
+        device_.mustControl("set " + std::to_string(deviceId) + " 0 " + std::to_string(turned));
+        if (!hostShows(turned) || !await([&] { return box() != shownEnd; })) {
+            person_.release();
+            return "the panel's turn to " + std::to_string(turned) +
+                   " reached the host or the box late while the button was held";
         }
-        std::string failed;
-        const auto fail = [&](const std::string& text) {
-            if (!text.empty()) {
-                failed += (failed.empty() ? "" : "\n  and: ") + text;
-            }
-        };
-        std::string sent;
-        int ends = 0;
-        for (const auto& [which, plain] : performs) {
-            if (which == id) {
-                sent += " " + std::to_string(std::lround(plain));
-                ends += std::lround(plain) == endValue ? 1 : 0;
-            }
-        }
-        if (ends != 1) {
-            fail("the host was sent the end " + std::to_string(endValue) + " " + std::to_string(ends) +
-                 " times in one held drag (its values:" + sent +
-                 "): a value came back and the box sent the "
-                 "end again");
-        }
-        for (const std::string& fault : calls_.takeFaults()) {
-            fail("gestures: " + fault);
-        }
-        fail(endsOnTheDevice(id, before, *marker, endValue, "the drag"));
-        return failed;
+        person_.moveTo(window_, x, y + 160);
+        person_.moveTo(window_, x, y + 170);
+        person_.release();
+        return afterHeldDrag(id, {}, end, "the panel's turn made the end look new and the box sent it again",
+                             before, deviceId, turned, "the panel's turn");
     }
 
     // A value typed into parameter `id`'s field at (x, y) crosses a panel turn of the same value:
@@ -1097,6 +1196,24 @@ public:
         a.y = centre.y;
         a.x2 = a.x + side * (2 + (bottom - centre.y) / 30);
         a.y2 = bottom;
+        return a;
+    }
+
+    // A strip's small knob turned far past the end of its range in the circular knob mode (the
+    // brand host's): pressed in its middle, held until its guide has grown (see play), then round
+    // the guide's middle from the side of that end (3 o'clock for the top, 9 for the bottom) on
+    // through the end (5 or 7 o'clock, where the knob's travel stops) to 8 or 4 o'clock.
+    static Action turnRoundPastTheEnd(const lx62::vst3host::session::Point& knob, bool raise)
+    {
+        constexpr int kRadius = 40;
+        constexpr int kSweep = 150;
+        Action a;
+        a.kind = Action::Kind::kTurn;
+        a.x = knob.x;
+        a.y = knob.y;
+        a.x2 = raise ? 90 : 270;
+        a.y2 = raise ? kSweep : -kSweep;
+        a.amount = kRadius;
         return a;
     }
 
@@ -1391,9 +1508,17 @@ private:
                                                          std::optional<ScreenCheck::Point> pointer, std::string& why)
     {
         std::filesystem::remove(png);
+        // The brand host asks the effect-editor window's controller for a second editor of the
+        // plug-in, as it did for the window's own.
         const std::string request =
-            pointer ? "fresh-at " + std::to_string(pointer->x) + " " + std::to_string(pointer->y) + " " + png.string()
-                    : "fresh " + png.string();
+            editor_.host == Host::kBrandHost
+                ? "--fresh-at\t0\tZelvaneVstEditor55\t" +
+                      (pointer ? std::to_string(pointer->x) + "," + std::to_string(pointer->y)
+                               : std::string("-")) +
+                      "\t" + png.string()
+            : pointer ? "fresh-at " + std::to_string(pointer->x) + " " + std::to_string(pointer->y) + " " +
+                            png.string()
+                      : "fresh " + png.string();
         const std::optional<std::string> answer = askHost(request, {"fresh: " + png.string(), "fresh failed: "}, why);
         if (!answer || answer->starts_with("fresh failed: ")) {
             why = answer ? *answer : why;
@@ -1534,7 +1659,7 @@ private:
                                         std::max(valueHeld_ ? kFieldHoldMs : 0, pressed_ ? kClickJumpHoldMs : 0),
                                         guideWanted_ || litField_.has_value()));
         // One the mouse opened closes with its button: the host's view finds none open at rest
-        // after a press (the brand host's editor has no new editor to differ from).
+        // after a press.
         if (!guideWanted_ && !menuShown()) {
             if (const std::vector<ScreenCheck::Box> open = openGuides(); !open.empty()) {
                 failed.push_back("a magnified guide is open at rest after the press, about (" +
@@ -1778,7 +1903,8 @@ private:
         }
         // The brand host prints its calls only where it reports them.
         const bool hostReports = editor_.host == Host::kVst3Host || calls_.count() > 0;
-        const bool sweeps = action_->kind == Action::Kind::kDrag || action_->kind == Action::Kind::kWheel;
+        const bool sweeps = action_->kind == Action::Kind::kDrag || action_->kind == Action::Kind::kTurn ||
+                            action_->kind == Action::Kind::kWheel;
         std::vector<ParamChangeFields> uncarried, elsewhere, repeated;
         std::map<std::pair<uint16_t, uint16_t>, std::vector<int32_t>> values;
         std::map<std::pair<uint16_t, uint16_t>, int32_t> lastWritten;
@@ -2012,7 +2138,7 @@ protected:
     // Every knob of the editor (the strip's, the amp's, the reverb's value boxes and its graph's
     // handles), each dragged far past the top of its range and then past the bottom, each drag a
     // gesture of its own, with the session's checks after each (the screen against a new editor at
-    // the value, in this host) and: the device at the parameter's maximum, then its minimum (the
+    // the value) and: the device at the parameter's maximum, then its minimum (the
     // device's parameter table), the host's last performed value 1.0, then 0.0, the device's whole
     // memory changed only at that value (and at Morph's followers). Every row is played; the
     // failures of all are answered, each with its control.
@@ -2064,7 +2190,9 @@ protected:
                 session.forgetNormalized();
                 // A knob pressed a few pixels left of its middle in the linear mode, as a hand does.
                 result.played.push_back(
-                    circular         ? session.turnPastTheEnd(at, raise)
+                    circular && !sectionSwitches(editor.family, at).empty()
+                        ? Session::turnRoundPastTheEnd(at, raise)
+                    : circular       ? session.turnPastTheEnd(at, raise)
                     : control.handle ? session.dragPastTheEnd(at, raise, control.way)
                                      : session.dragPastTheEnd({at.x - 3, at.y + 2}, raise, control.way));
                 std::string failed = session.play(result.played.back());
@@ -2089,11 +2217,6 @@ protected:
             }
         };
         for (const auto& knob : tableKnobs(editor.family, editor.model)) {
-            // Not the strip's small knobs in the circular mode: their guide grows around the press
-            // while the turn begins, so no one straight drag turns them round from where it lands.
-            if (circular && !sectionSwitches(editor.family, knob).empty()) {
-                continue;
-            }
             dragPastBothEnds({knob, {1, -1}, std::nullopt});
         }
         if (editor.family == Family::kReverb) {
@@ -2131,7 +2254,7 @@ protected:
     // and Return: once a step's text, once a number between two steps' texts (typedStepFor). The step each
     // must give comes from the device's display table (what the device shows for each step), not from the
     // editor: the device holds exactly that step, its whole memory changed only there, the host shows it, and
-    // the session's checks hold after each (the screen against a new editor at the value, in this host).
+    // the session's checks hold after each (the screen against a new editor at the value).
     std::string typeIntoEveryField(Session& session, DeviceProcess& device, Result& result)
     {
         const SessionEditor& editor = GetParam();
@@ -2435,6 +2558,15 @@ protected:
         return session->open(0);
     }
 
+    // The crossing `play` on the editor's host once it opened (`tag` names the run's files).
+    void playCrossing(const std::string& tag, const std::function<std::string(Session&)>& play)
+    {
+        LX62_SKIP_WITHOUT_X_SERVER();
+        ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
+        ASSERT_EQ("", open(tag));
+        EXPECT_EQ("", play(*session));
+    }
+
     DeviceProcess device;
     std::optional<Session> session;
 };
@@ -2491,15 +2623,33 @@ class HeldPastTheEnd : public Crossing
 
 TEST_P(HeldPastTheEnd, AnOlderValueComingBackBetweenTwoMovesSendsTheEndOnce)
 {
-    LX62_SKIP_WITHOUT_X_SERVER();
-    ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
     const CrossingBox& box = *boxOf(kHeldBoxes, GetParam());
-    ASSERT_EQ("", open("held"));
-    EXPECT_EQ("", session->dragPastTheEndWhileAnOlderValueComesBack(box.id, box.x, box.y));
+    playCrossing(
+        "held", [&](Session& s) { return s.dragPastTheEndWhileAnOlderValueComesBack(box.id, box.x, box.y); });
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HeldPastTheEnd);
 INSTANTIATE_TEST_SUITE_P(Boxes, HeldPastTheEnd, ::testing::ValuesIn(editorsOf(kHeldBoxes)), editorName);
+
+// In the brand host, the person holds a value box past the end of its range while the device's
+// panel turns the value: the strip's Drive field and the hall's Reverb Time box.
+constexpr CrossingBox kPanelHeldBoxes[] = {{"BrandHost_Sonaris_HALL", 0, 338, 35, "", 0},
+                                           {"BrandHost_ChStrip_m", 0, 202, 226, "", 0}};
+
+class HeldWhileThePanelTurnsIt : public Crossing
+{
+};
+
+TEST_P(HeldWhileThePanelTurnsIt, TheEndIsSentOnceAndTheDeviceKeepsThePanelsValue)
+{
+    const CrossingBox& box = *boxOf(kPanelHeldBoxes, GetParam());
+    playCrossing("panelheld",
+                 [&](Session& s) { return s.holdPastTheEndWhileThePanelTurnsIt(box.id, box.x, box.y); });
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HeldWhileThePanelTurnsIt);
+INSTANTIATE_TEST_SUITE_P(Boxes, HeldWhileThePanelTurnsIt, ::testing::ValuesIn(editorsOf(kPanelHeldBoxes)),
+                         editorName);
 
 class TypedCrossesThePanel : public Crossing
 {
@@ -2507,11 +2657,10 @@ class TypedCrossesThePanel : public Crossing
 
 TEST_P(TypedCrossesThePanel, HostPictureAndDeviceEndAtTheValueTheDeviceTookLast)
 {
-    LX62_SKIP_WITHOUT_X_SERVER();
-    ASSERT_TRUE(person.ready()) << "the X server does not answer, or has no XTest";
     const CrossingBox& field = *boxOf(kTypedFields, GetParam());
-    ASSERT_EQ("", open("typed"));
-    EXPECT_EQ("", session->typeWhileThePanelTurnsIt(field.id, field.x, field.y, field.typed, field.value));
+    playCrossing("typed", [&](Session& s) {
+        return s.typeWhileThePanelTurnsIt(field.id, field.x, field.y, field.typed, field.value);
+    });
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TypedCrossesThePanel);
