@@ -4,13 +4,17 @@
 // silence, which must cost no more than noise (no denormal slow-down). Then, beside the reference
 // core (the code before the speed work): what one parameter change costs, and a block of each of
 // 1, 8 or 32 instances run in turn on one core, with and without a parameter changed every block.
+// With the instances, the delay memory a block touches; last, one core's memory bandwidth.
 #include "framework/core/effect/ZOldEffect.h"
 #include "framework/core/tests/AllocationCounter.h"
+#include "plugins/reverb/dsp/CEmuSReverb.h"
 #include "plugins/reverb/dsp/CSReverb.h"
 #include "plugins/reverb/reference/CSReverb.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 #include <vector>
@@ -156,6 +160,32 @@ void parameterArguments(benchmark::internal::Benchmark* b)
 BENCHMARK(reverbParameterChange<CSReverb>)->Apply(parameterArguments);
 BENCHMARK(reverbParameterChange<ReverbReference::CSReverb>)->Apply(parameterArguments);
 
+// What one instance's block touches of its delay memory: each address register walks a block's
+// words down from its word, words the register next below it touched that many samples before.
+// KB: the distinct words; streams: the registers whose words no other register touched earlier in
+// the block (once many instances run, they come from outside the core's own caches).
+struct DelayWordsTouched
+{
+    double kilobytes = 0.0;
+    int32_t streams = 0;
+};
+template <typename Emulation> DelayWordsTouched delayWordsTouched(const Emulation& emulation)
+{
+    const auto words = static_cast<uint32_t>(emulation.activeWords());
+    std::array<uint32_t, CLogicalRegs::kAddressCount> offsets{};
+    for (uint16_t r = 0; r < offsets.size(); ++r) {
+        offsets[r] = emulation.getWordOffset(r);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    DelayWordsTouched touched;
+    for (size_t n = 0; n < offsets.size(); ++n) {
+        const uint32_t gap = n == 0 ? offsets[0] + words - offsets.back() : offsets[n] - offsets[n - 1];
+        touched.kilobytes += static_cast<double>(std::min<uint32_t>(gap, kBlock) * sizeof(double)) / 1024.0;
+        touched.streams += gap > static_cast<uint32_t>(kBlock) ? 1 : 0;
+    }
+    return touched;
+}
+
 // Instances of one type run one block each in turn, as a host runs several on one core; with
 // "change" each takes a parameter change before its block (the next parameter at each block).
 // "block" is the time of one instance's block, the change included.
@@ -192,6 +222,13 @@ template <typename Core> void reverbInstances(benchmark::State& state)
     state.counters["block"] =
         benchmark::Counter(static_cast<double>(count),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Only the emulation that lays out its memory tells where the words lie (not the reference core,
+    // nor the code before the speed work that bench/reverb_before_after.sh builds this file against).
+    if constexpr (requires(const Core& core) { core.getEmulation()->getWordOffset(0); }) {
+        const DelayWordsTouched touched = delayWordsTouched(*rigs.front()->core.getEmulation());
+        state.counters["KB"] = touched.kilobytes;
+        state.counters["streams"] = touched.streams;
+    }
 }
 void instanceArguments(benchmark::internal::Benchmark* b)
 {
@@ -207,5 +244,25 @@ void instanceArguments(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(reverbInstances<CSReverb>)->Apply(instanceArguments);
 BENCHMARK(reverbInstances<ReverbReference::CSReverb>)->Apply(instanceArguments);
+
+// One core reading an array and writing another of that many MB: two of 4 MB lie in the shared
+// cache, two of 256 MB come from memory. "GBps" counts the bytes read and written.
+void oneCoreBandwidth(benchmark::State& state)
+{
+    using Words = double __attribute__((vector_size(16)));
+    const size_t count = static_cast<size_t>(state.range(0)) * 1024 * 1024 / sizeof(Words);
+    std::vector<Words> from(count, Words{} + 1.0);
+    std::vector<Words> to(count);
+    for (auto _ : state) {
+        for (size_t i = 0; i < count; ++i) {
+            to[i] = from[i] + 1.0;
+        }
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["GBps"] = benchmark::Counter(static_cast<double>(2 * count * sizeof(Words)) / 1e9,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(oneCoreBandwidth)->ArgName("MB")->Arg(4)->Arg(256)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -63,6 +63,10 @@ public:
 
     // The memory word that address offset 0 names now; it moves one word down per sample.
     int32_t getWritePosition() const { return pos_; }
+    // Where the network touches the memory (for tracing what a block costs): an address register's
+    // word lies this many words above the write position, modulo activeWords(). Register 0 for an
+    // index past the register file.
+    uint32_t getWordOffset(uint16_t index) const { return offsets_[index < kAddressCount ? index : 0]; }
     // The anti-denormal noise: another emulation set to the same point of it adds the same values.
     CReverbNoise& noise() { return noise_; }
     // True while the registers let the left and right halves of the network run side by side:
