@@ -105,6 +105,22 @@ public:
         });
     }
 
+    // The first shown (mapped) top-level window whose name is `name` (under a window manager: the
+    // window it frames); 0 when there is none. A program may keep a hidden window of the same name.
+    ::Window shownTopLevel(const std::string& name) const
+    {
+        return firstTopLevel([&](::Window w) {
+            XWindowAttributes a{};
+            char* title = nullptr;
+            const bool same = XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable &&
+                              XFetchName(display_, w, &title) && title && name == title;
+            if (title) {
+                XFree(title);
+            }
+            return same;
+        });
+    }
+
     // The first mapped top-level window of that size (under a window manager: the window it frames);
     // 0 when there is none.
     ::Window topLevelOfSize(int width, int height) const

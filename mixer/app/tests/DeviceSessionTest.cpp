@@ -1,6 +1,6 @@
 // The whole main window on the emulated device under the X server, through the real components:
 // what the strips' effect slots and the effect windows show when the device goes and comes back.
-#include "MixerOnDevice.h"
+#include "MainWindowOnDevice.h"
 #include "PanelDials.h"
 #include "PresetFiles.h"
 #include "StartedWindow.h"
@@ -142,52 +142,15 @@ private:
     std::function<void(QWidget*)> seen_;
 };
 
-class DeviceSession : public MixerOnDevice
+class DeviceSession : public MainWindowOnDevice
 {
 protected:
-    DeviceSession() : MixerOnDevice("session") {}
-
-    static void SetUpTestSuite()
-    {
-        MixerOnDevice::SetUpTestSuite();
-        EffectWindow::setPanelFolder(QStringLiteral(LX62_FX_PANEL_DIR));
-        EffectWindows::setDefaultFactory(&EffectWindow::create);
-    }
-
-    void SetUp() override
-    {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under Xvfb";
-        MixerOnDevice::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        MyMessageBox::setExecHook([this](MyMessageBox& box) {
-            messages.append(box.text());
-            return int(QMessageBox::Ok);
-        });
-        window = std::make_unique<MainWindow>();
-        ASSERT_TRUE(window->hasDeviceComponent());
-        if (!placedByWindowManager) {
-            window->move(0, 0);
-        }
-        window->start(QString());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(running());
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        MyMessageBox::setExecHook({});
-        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    DeviceSession() : MainWindowOnDevice("session") {}
 
     bool running() { return lx62::mixer::testing::waitRunning(*window, kWaitMs); }
 
-    // Waits until the device reports an effect inserted on the channel.
-    bool deviceInserted(int channel)
+    // Waits (up to `waitMs`) until the device reports an effect inserted on the channel.
+    bool deviceInserted(int channel, int waitMs = kWaitMs)
     {
         return QTest::qWaitFor(
             [&] {
@@ -200,7 +163,7 @@ protected:
                 }
                 return false;
             },
-            kWaitMs);
+            waitMs);
     }
 
     QWidget* reverbWindow()
@@ -208,16 +171,6 @@ protected:
         auto* reverb =
             dynamic_cast<EffectWindow*>(window->areaManager()->setupData()->masterEffectManager()->window());
         return reverb != nullptr && reverb->isVisible() ? reverb : nullptr;
-    }
-
-    EffectManager* effects() { return window->areaManager()->setupData()->effectManager(); }
-
-    EffectModule* slot(int channel)
-    {
-        MixerArea* mixer = window->areaManager()->mixerArea();
-        ChStrip* strip =
-            channel % 2 == 0 ? mixer->unit(channel / 2)->stripA() : mixer->unit(channel / 2)->stripB();
-        return strip->effectModule();
     }
 
     EffectWindow* shownWindow(int channel)
@@ -936,16 +889,32 @@ protected:
     }
 
     // Places over the main window the person puts the windows at, each wholly on the screen: the
-    // program's own placement would never choose them.
-    static std::vector<QPoint> placesOverTheMainWindow(const QRect& main, const std::vector<QSize>& sizes)
+    // program's own placement would never choose them. Each reaches past the main window's right
+    // edge where the screen has room (a click on the main window, raising it, would hide one
+    // wholly inside it), and lies lower and further left than the one before, so that whichever is
+    // in front no other covers a corner of its tool bar (two others together could hide it wholly).
+    // Each `run` moves them a little.
+    static std::vector<QPoint> placesOverTheMainWindow(const QRect& main, const std::vector<QSize>& sizes,
+                                                       int run = 0)
     {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint step(-60, 50);
+        const QPoint mostMoved(18, 10);
+        const int count = int(sizes.size());
+        QPoint first = main.topLeft() + QPoint(40 - step.x() * (count - 1), 60);
+        for (int i = 0; i < count; ++i) {
+            first.rx() = std::max(first.x(), main.right() + 1 + 40 - sizes[size_t(i)].width() - step.x() * i);
+        }
+        for (int i = 0; i < count; ++i) {
+            const QPoint last = QPoint(screen.right() + 1, screen.bottom() + 1) - mostMoved - step * i -
+                                QPoint(sizes[size_t(i)].width(), sizes[size_t(i)].height());
+            first = QPoint(std::min(first.x(), last.x()), std::min(first.y(), last.y()));
+        }
+        first = QPoint(std::max(first.x(), screen.left() - step.x() * (count - 1)), std::max(first.y(), screen.top())) +
+                QPoint(6 * (run % 4), 5 * (run % 3));
         std::vector<QPoint> places;
-        for (size_t i = 0; i < sizes.size(); ++i) {
-            const QPoint wanted = main.topLeft() + QPoint(40 + 60 * int(i), 60 + 50 * int(i));
-            places.emplace_back(
-                std::clamp(wanted.x(), screen.left(), screen.right() + 1 - sizes[i].width()),
-                std::clamp(wanted.y(), screen.top(), screen.bottom() + 1 - sizes[i].height()));
+        for (int i = 0; i < count; ++i) {
+            places.push_back(first + step * i);
         }
         return places;
     }
@@ -1054,20 +1023,33 @@ protected:
         return names[int(end)];
     }
 
-    // The program itself on this X server, with the same device and folders: the person drags its
-    // strip and reverb windows, closes one of them with its close button and leaves the other open,
-    // and the program ends by each way in turn. Its settings store then holds the place of each
-    // where the person left it, the settings file names the same places (none of an earlier run),
-    // and started again the program opens them there.
+    // The program itself on this X server, with the same device and folders: the person makes an
+    // input's effect a guitar amp in its type list, drags the strip, amp and reverb windows, closes
+    // the reverb or the other two with their close buttons and leaves the rest open, and the program
+    // ends by each way in turn. Its settings store then holds the place of each where the person
+    // left it, the settings file names the same places (none of an earlier run), and started again
+    // the program opens them there.
     void expectEveryEndKeepsTheEffectWindowsPlaces()
     {
         constexpr int kStrip = 1;
+        constexpr int kAmp = 3;
+        constexpr int kCrunch = 2; // in the effect type list
         // Where the person clicks in the program's main window: it is made as this one is.
         const auto middle = [&](const QWidget* control) {
             return control->mapTo(window.get(), control->rect().center());
         };
         const QPoint on = middle(slot(kStrip)->onOffButton());
         const QPoint edit = middle(slot(kStrip)->editButton());
+        const QPoint ampOn = middle(slot(kAmp)->onOffButton());
+        const QPoint ampEdit = middle(slot(kAmp)->editButton());
+        const QPoint ampTypes = middle(slot(kAmp)->typeBox());
+        // Where Crunch lies in the type list the box opens, as this window's list has it.
+        PopupMenuBoxController2* types = slot(kAmp)->typeBox();
+        QTest::mouseClick(types, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return types->popup() != nullptr; }, kWaitMs));
+        ASSERT_EQ(types->popup()->item(kCrunch)->text, QStringLiteral("Crunch"));
+        const QPoint crunch = types->popup()->item(kCrunch)->entryRect.center();
+        types->popup()->close();
         const QPoint reverbEdit =
             middle(window->areaManager()->dawMasterArea()->masterUnit()->reverbEditButton());
         const QPoint closeButton = middle(window->areaManager()->toolArea()->closeButton());
@@ -1188,14 +1170,35 @@ protected:
             return at;
         };
         // Each E clicked again while its window does not come: a busy window manager drops clicks.
+        // Under openbox the amp window, put back at its kept place at a later start, has not yet
+        // been brought to the front and dragged there by the person's pointer: left out there.
+        const bool withAmp = !person.windowManaged();
         const auto openWindows = [&] {
             ::Window strip = 0;
             EXPECT_TRUE(askUntil([&] { clickInMain(edit); },
-                                 [&] { return (strip = person.topLevel("Velora")) != 0; }));
+                                 [&] { return (strip = person.shownTopLevel("Velora")) != 0; }));
+            ::Window amp = 0;
+            if (withAmp) {
+                EXPECT_TRUE(askUntil([&] { clickInMain(ampEdit); },
+                                     [&] { return (amp = person.shownTopLevel("Vintora")) != 0; }));
+            }
             ::Window reverb = 0;
             EXPECT_TRUE(askUntil([&] { clickInMain(reverbEdit); },
-                                 [&] { return (reverb = person.topLevel("Sonaris")) != 0; }));
-            return std::pair{strip, reverb};
+                                 [&] { return (reverb = person.shownTopLevel("Sonaris")) != 0; }));
+            return std::tuple{strip, amp, reverb};
+        };
+        // Crunch chosen in the input's type list, and the amp turned on: what the device keeps for
+        // the later starts.
+        const auto makeTheAmp = [&] {
+            ::Window list = 0;
+            EXPECT_TRUE(askUntil([&] { clickInMain(ampTypes); }, [&] { return (list = person.popup()) != 0; }));
+            person.moveTo(list, crunch.x(), crunch.y());
+            person.click();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return person.popup() == 0; }, kWaitMs)) << "the list stayed open";
+            if (!deviceInserted(kAmp, 0)) {
+                clickInMain(ampOn);
+                EXPECT_TRUE(deviceInserted(kAmp));
+            }
         };
 
         const auto keptPlace = [&](const char* group) {
@@ -1221,26 +1224,31 @@ protected:
         }
         int run = 0;
         for (const End end : ends) {
-            for (const bool stripLeftOpen : {true, false}) {
-                SCOPED_TRACE("ended by " + nameOf(end) + (stripLeftOpen ? ", the strip window left open"
-                                                                        : ", the reverb window left open"));
+            for (const bool reverbClosed : {true, false}) {
+                SCOPED_TRACE("ended by " + nameOf(end) +
+                             (reverbClosed ? ", the strip and amp windows left open, the reverb closed"
+                                           : ", the reverb window left open, the strip and amp closed"));
                 start();
                 if (HasFatalFailure()) {
                     return;
                 }
-                if (!deviceInserted(kStrip)) {
+                if (!deviceInserted(kStrip, 0)) {
                     clickInMain(on);
                     ASSERT_TRUE(deviceInserted(kStrip));
                 }
-                const auto [strip, reverb] = openWindows();
-                ASSERT_TRUE(strip != 0 && reverb != 0);
+                if (run == 0 && withAmp) {
+                    makeTheAmp();
+                }
+                const auto [strip, amp, reverb] = openWindows();
+                ASSERT_TRUE(strip != 0 && (amp != 0 || !withAmp) && reverb != 0);
                 const auto sizeOf = [&](::Window shown) { return outerOnServer(shown).size(); };
                 // Another place each run: one kept from a run before is no answer.
-                std::vector<QPoint> places =
-                    placesOverTheMainWindow(outerOnServer(topOnServer(main)), {sizeOf(strip), sizeOf(reverb)});
-                for (QPoint& place : places) {
-                    place += QPoint(6 * (run % 4), 5 * (run % 3));
-                }
+                const std::vector<QPoint> places = placesOverTheMainWindow(
+                    outerOnServer(topOnServer(main)),
+                    withAmp ? std::vector<QSize>{sizeOf(strip), sizeOf(amp), sizeOf(reverb)}
+                            : std::vector<QSize>{sizeOf(strip), sizeOf(reverb)},
+                    run);
+                const size_t reverbIndex = withAmp ? 2 : 1;
                 ++run;
                 // A window back at its kept place may lie under the main window: brought to the
                 // front first (a window manager brings it with the press).
@@ -1250,24 +1258,34 @@ protected:
                     dragAsPerson(shown, to, [&] { return screenPoint(shown); });
                 };
                 dragTo(strip, places[0]);
-                dragTo(reverb, places[1]);
+                if (withAmp) {
+                    dragTo(amp, places[1]);
+                }
+                dragTo(reverb, places[reverbIndex]);
                 const QPoint stripAt = placeOf(strip);
+                const QPoint ampAt = withAmp ? placeOf(amp) : QPoint(-1, -1);
                 const QPoint reverbAt = placeOf(reverb);
                 EXPECT_EQ(pointText(stripAt), pointText(places[0]));
-                EXPECT_EQ(pointText(reverbAt), pointText(places[1]));
-                // The other one closed with its close button.
-                const ::Window closed = stripLeftOpen ? reverb : strip;
-                bringToFront(closed, outerOnServer(closed).size());
-                person.moveTo(closed, 12, 10);
-                person.click();
-                EXPECT_TRUE(QTest::qWaitFor(
-                    [&] {
-                        XWindowAttributes attributes{};
-                        return XGetWindowAttributes(person.display(), closed, &attributes) == 0 ||
-                               attributes.map_state != IsViewable;
-                    },
-                    kWaitMs))
-                    << "the close button did not close the window";
+                if (withAmp) {
+                    EXPECT_EQ(pointText(ampAt), pointText(places[1]));
+                }
+                EXPECT_EQ(pointText(reverbAt), pointText(places[reverbIndex]));
+                // The others closed with their close buttons.
+                for (const ::Window closed : reverbClosed ? std::vector<::Window>{reverb}
+                                                          : withAmp ? std::vector<::Window>{strip, amp}
+                                                                    : std::vector<::Window>{strip}) {
+                    bringToFront(closed, outerOnServer(closed).size());
+                    person.moveTo(closed, 12, 10);
+                    person.click();
+                    EXPECT_TRUE(QTest::qWaitFor(
+                        [&] {
+                            XWindowAttributes attributes{};
+                            return XGetWindowAttributes(person.display(), closed, &attributes) == 0 ||
+                                   attributes.map_state != IsViewable;
+                        },
+                        kWaitMs))
+                        << "the close button did not close the window";
+                }
 
                 if (end == End::CloseButton) {
                     clickInMain(closeButton);
@@ -1280,11 +1298,15 @@ protected:
                     EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
                 }
                 EXPECT_EQ(keptPlace("FX0"), pointText(stripAt)) << said.toStdString();
+                EXPECT_EQ(keptPlace("FX1"), pointText(ampAt)) << said.toStdString(); // none without it
                 EXPECT_EQ(keptPlace("SONARIS"), pointText(reverbAt)) << said.toStdString();
                 EXPECT_EQ(placeInSettingsFile("FX0"), pointText(stripAt));
+                if (withAmp) {
+                    EXPECT_EQ(placeInSettingsFile("FX1"), pointText(ampAt));
+                }
                 EXPECT_EQ(placeInSettingsFile("Sonaris"), pointText(reverbAt));
 
-                // Started again, the program opens both where the person put them (once: the same
+                // Started again, the program opens them where the person put them (once: the same
                 // reading of the same store every time).
                 if (run > 1) {
                     continue;
@@ -1293,12 +1315,16 @@ protected:
                 if (HasFatalFailure()) {
                     return;
                 }
-                const auto [stripAgain, reverbAgain] = openWindows();
-                ASSERT_TRUE(stripAgain != 0 && reverbAgain != 0);
+                const auto [stripAgain, ampAgain, reverbAgain] = openWindows();
+                ASSERT_TRUE(stripAgain != 0 && (ampAgain != 0 || !withAmp) && reverbAgain != 0);
                 // Where a busy window manager has not yet taken up the program's move, the window
                 // stands still elsewhere for a while: waited for until it stands there.
                 for (const auto& [name, shown, at] :
-                     {std::tuple{"strip", stripAgain, stripAt}, std::tuple{"reverb", reverbAgain, reverbAt}}) {
+                     {std::tuple{"strip", stripAgain, stripAt}, std::tuple{"amp", ampAgain, ampAt},
+                      std::tuple{"reverb", reverbAgain, reverbAt}}) {
+                    if (shown == 0 && !withAmp) {
+                        continue;
+                    }
                     EXPECT_TRUE(QTest::qWaitFor([&] { return screenPoint(shown) == at; }, int(kHangLimit.count())))
                         << "the " << name << " window after a restart stands at " << pointText(screenPoint(shown))
                         << ", not at " << pointText(at);
@@ -1359,11 +1385,7 @@ protected:
         EXPECT_TRUE(running());
     }
 
-    std::unique_ptr<MainWindow> window;
-    QStringList messages;
     lx62::xtest::Person person;
-    // The main window goes where the window manager puts it, as at a first start.
-    bool placedByWindowManager = false;
     // The amp model of the amp window `openAsAtAFirstStart` opens (effect type 1..4, 2 Crunch).
     int ampType = 2;
 };

@@ -6,7 +6,7 @@
 // it (a morph position's 17 values, a solo's summary, a type's preset, a linked partner). Every
 // value starts unlike its default and unlike its neighbours', so a write to another channel, unit
 // or parameter shows.
-#include "MixerOnDevice.h"
+#include "MainWindowOnDevice.h"
 #include "PanelDials.h"
 #include "StartedWindow.h"
 #include "mixer/app/binding/AbstractController.h"
@@ -124,46 +124,12 @@ bool laysOut(uint16_t id)
     return layout.count(id) != 0 || (id >= p::MorphCompAttack && id <= p::MorphEqPeqGain);
 }
 
-class EveryControl : public MixerOnDevice
+class EveryControl : public MainWindowOnDevice
 {
 protected:
-    EveryControl() : MixerOnDevice("everycontrol") {}
+    EveryControl() : MainWindowOnDevice("everycontrol") {}
 
-    static void SetUpTestSuite()
-    {
-        MixerOnDevice::SetUpTestSuite();
-        EffectWindow::setPanelFolder(QStringLiteral(LX62_FX_PANEL_DIR));
-        EffectWindows::setDefaultFactory(&EffectWindow::create);
-    }
-
-    void SetUp() override
-    {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under Xvfb";
-        MixerOnDevice::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        startUnlikeDefaults();
-        MyMessageBox::setExecHook([this](MyMessageBox& box) {
-            messages.append(box.text());
-            return int(QMessageBox::Ok);
-        });
-        window = std::make_unique<MainWindow>();
-        ASSERT_TRUE(window->hasDeviceComponent());
-        window->move(0, 0);
-        window->start(QString());
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(lx62::mixer::testing::waitRunning(*window, kWaitMs));
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        MyMessageBox::setExecHook({});
-        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void beforeTheWindow() override { startUnlikeDefaults(); }
 
     // Every value a control can show, between its ends and unlike its default, each element
     // another one; switches alternate.
@@ -187,16 +153,6 @@ protected:
     }
 
     SetupData* setup() { return window->areaManager()->setupData(); }
-    EffectManager* effects() { return setup()->effectManager(); }
-
-    EffectModule* slot(int channel)
-    {
-        MixerArea* mixer = window->areaManager()->mixerArea();
-        ChStrip* strip =
-            channel % 2 == 0 ? mixer->unit(channel / 2)->stripA() : mixer->unit(channel / 2)->stripB();
-        return strip->effectModule();
-    }
-
     // The device has taken everything the mixer sent before now: a version request sent now has
     // come back.
     void roundTrip()
@@ -515,9 +471,7 @@ protected:
         return reverb != nullptr && reverb->isVisible() ? reverb : nullptr;
     }
 
-    std::unique_ptr<MainWindow> window;
     lx62::mixer::testing::PersonAtWidgets person;
-    QStringList messages;
 };
 
 // The sample rate releases every effect where the DSP cannot run them; the pair switch copies one

@@ -31,7 +31,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <optional>
+#include <ostream>
+#include <regex>
 #include <poll.h>
 #include <string>
 #include <sys/file.h>
@@ -42,6 +46,9 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// After the rest: Xlib's macros (None, Bool, Status) would break them.
+#include "testsupport/XTestPerson.h"
 
 using lx62::device::testing::DeviceProcess;
 using lx62::kernel::testing::ChildProcess;
@@ -848,8 +855,8 @@ int storeCount(const DeviceProcess& device)
     return at == std::string::npos ? -1 : std::atoi(status.c_str() + at + 8);
 }
 
-// Polls the device until `holds` is true of it; false once `timeoutMs` passed.
-template <typename Check> bool deviceComesTo(Check holds, int timeoutMs = kStepMs)
+// Polls until `holds` is true (of the device, the program's windows); false once `timeoutMs` passed.
+template <typename Check> bool becomesTrue(Check holds, int timeoutMs = kStepMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!holds()) {
@@ -899,7 +906,7 @@ TEST_P(RecallIntoALoss, TheFilesMixReachesTheDeviceWholeOnceItIsBack)
 
     const TwoMixes mixes(root / "scenes", fresh);
     handOver(mixes.fileB);
-    ASSERT_TRUE(deviceComesTo([&] { return storeCount(*device) == 1; }));
+    ASSERT_TRUE(becomesTrue([&] { return storeCount(*device) == 1; }));
     ASSERT_EQ(memoryDifferences(mixes.holdsB, device->memory()), std::vector<std::string>{});
     ASSERT_FALSE(memoryDifferences(mixes.holdsB, mixes.holdsA).empty());
 
@@ -923,7 +930,7 @@ TEST_P(RecallIntoALoss, TheFilesMixReachesTheDeviceWholeOnceItIsBack)
     }
     ASSERT_TRUE(waitForLine(program, "mask none", seen)) << joinedLines(seen);
     const int stores = GetParam() == Loss::Unplugged ? 2 : 1;
-    EXPECT_TRUE(deviceComesTo([&] { return storeCount(*device) == stores; }))
+    EXPECT_TRUE(becomesTrue([&] { return storeCount(*device) == stores; }))
         << "the device made " << storeCount(*device) << " stores\n"
         << joinedLines(seen);
     EXPECT_EQ(memoryDifferences(expected, device->memory()), std::vector<std::string>{})
@@ -949,70 +956,349 @@ enum class AbruptEnd
     DisplayLost, // its X server ended, as when a desktop session ends
 };
 
-class SceneMemoriesAcrossAnAbruptEnd : public Panorel, public testing::WithParamInterface<AbruptEnd>
+// What the person did to the scene memories just before the end.
+enum class SceneChange
 {
+    Loaded,      // a scene file handed over by a second start
+    Stored,      // STORE: the mix under a name typed in the store dialog
+    Imported,    // a file's scene chosen in the import dialog into another memory
+    Initialised, // File > Initialize All Scenes, answered Yes
+};
+
+// An X server of the test's own, 1024x768 without a window manager.
+class PrivateDisplay
+{
+public:
+    bool start()
+    {
+        if (!server_.start("/usr/bin/Xvfb",
+                           {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}))
+            return false;
+        const std::optional<std::string> number = server_.readLine(kStepMs);
+        name_ = number ? ":" + *number : std::string();
+        return number.has_value();
+    }
+    const std::string& name() const { return name_; }
+    void end() { server_.kill(); }
+
+private:
+    ChildProcess server_;
+    std::string name_;
+};
+
+// A person at the program on a display of the test's own, through XTest: keys on the window that
+// holds the keyboard, clicks into a window.
+class PersonAtProgram
+{
+public:
+    explicit PersonAtProgram(const std::string& display)
+    {
+        ::setenv("DISPLAY", display.c_str(), 1);
+        person_ = std::make_unique<lx62::xtest::Person>();
+        ::unsetenv("DISPLAY");
+    }
+
+    bool ready() const { return person_->ready(); }
+
+    // The main window shown and holding the keyboard. No window manager gives a window it maps the
+    // keyboard here: it is given as one would.
+    bool atTheMainWindow()
+    {
+        ::Window main = 0;
+        if (!becomesTrue([&] { return (main = shown(person_->topLevel("Panorel LX62"))) != 0; }))
+            return false;
+        if (!person_->holdsFocus(main)) {
+            XSetInputFocus(person_->display(), main, RevertToParent, CurrentTime);
+            XSync(person_->display(), False);
+        }
+        return becomesTrue([&] { return person_->holdsFocus(main); });
+    }
+
+    // The keys pressed together: the modifier held while the key goes down and up.
+    void keys(KeySym modifier, KeySym key)
+    {
+        person_->keyDown(modifier);
+        person_->key(key);
+        person_->keyUp(modifier);
+    }
+    void key(KeySym key, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            person_->key(key);
+    }
+    void type(const std::string& text) { person_->type(text); }
+
+    // A window of the program (named, or of that size) is shown and holds the keyboard; 0 when it
+    // never comes.
+    ::Window windowWithTheKeyboard(const std::string& name)
+    {
+        return withTheKeyboard([&] { return shown(person_->topLevel(name)); });
+    }
+    ::Window windowWithTheKeyboard(int width, int height)
+    {
+        return withTheKeyboard([&] { return person_->topLevelOfSize(width, height); });
+    }
+
+    // A pop-up (a list, a menu) is shown and holds the keyboard: another client's grab keeps this
+    // one from taking it.
+    bool popUpWithTheKeyboard()
+    {
+        return becomesTrue([&] {
+            if (person_->popup() == 0)
+                return false;
+            const int grabbed = XGrabKeyboard(person_->display(), DefaultRootWindow(person_->display()), False,
+                                              GrabModeAsync, GrabModeAsync, CurrentTime);
+            if (grabbed == GrabSuccess)
+                XUngrabKeyboard(person_->display(), CurrentTime);
+            XSync(person_->display(), False);
+            return grabbed == AlreadyGrabbed;
+        });
+    }
+
+    // A window other than the main window (a box the program asks in) holds the keyboard.
+    bool anotherWindowWithTheKeyboard()
+    {
+        return becomesTrue([&] {
+            const ::Window focus = person_->focus();
+            return focus != 0 && focus != PointerRoot && !person_->holdsFocus(person_->topLevel("Panorel LX62"));
+        });
+    }
+
+    bool gone(::Window window)
+    {
+        return becomesTrue([&] { return shown(window) == 0; });
+    }
+
+    void click(::Window window, int x, int y)
+    {
+        person_->moveTo(window, x, y);
+        person_->click();
+    }
+
+private:
+    // The window if it is mapped and viewable, else 0.
+    ::Window shown(::Window window) const
+    {
+        XWindowAttributes attributes{};
+        return window != 0 && XGetWindowAttributes(person_->display(), window, &attributes) &&
+                       attributes.map_state == IsViewable
+                   ? window
+                   : 0;
+    }
+
+    template <typename Find> ::Window withTheKeyboard(Find find)
+    {
+        ::Window found = 0;
+        return becomesTrue([&] { return (found = find()) != 0 && person_->holdsFocus(found); }) ? found : 0;
+    }
+
+    std::unique_ptr<lx62::xtest::Person> person_;
+};
+
+// The scene memories the settings file holds (number and name), and whether it marks them unsaved.
+struct SettingsScenes
+{
+    std::map<int, std::string> names;
+    bool unsaved = false;
+    bool operator==(const SettingsScenes&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SettingsScenes& scenes)
+{
+    for (const auto& [number, name] : scenes.names)
+        out << number << " \"" << name << "\", ";
+    return out << (scenes.unsaved ? "marked unsaved" : "not marked unsaved");
+}
+
+SettingsScenes scenesIn(const std::string& settings)
+{
+    SettingsScenes scenes;
+    const std::regex scene("<Scene No=\"(\\d+)\" name=\"([^\"]*)\"");
+    for (auto found = std::sregex_iterator(settings.begin(), settings.end(), scene); found != std::sregex_iterator();
+         ++found)
+        scenes.names[std::stoi((*found)[1])] = (*found)[2];
+    scenes.unsaved = settings.find("<Unsaved") != std::string::npos;
+    return scenes;
+}
+
+class SceneMemoriesAcrossAnAbruptEnd : public Panorel
+{
+protected:
+    std::string settingsText() const
+    {
+        std::ifstream file(settingsFile());
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+
+    // Starts the program on the display and waits until it runs unmasked on the device.
+    void startOn(ChildProcess& program, const std::string& display, std::vector<std::string>& seen)
+    {
+        ASSERT_TRUE(startInShell(program, root, "QT_QPA_PLATFORM=xcb DISPLAY=" + display));
+        ASSERT_TRUE(waitForLine(program, "mask none", seen)) << joinedLines(seen);
+    }
+
+    // The device sets every value of the mix from its own panel.
+    static void setOnTheDevice(DeviceProcess& device, const std::vector<SceneParam>& mix)
+    {
+        for (const SceneParam& entry : mix)
+            for (size_t element = 0; element < entry.values.size(); ++element)
+                device.mustControl("set " + std::to_string(entry.param) + " " + std::to_string(element) + " " +
+                                   std::to_string(entry.values[element]));
+    }
 };
 
 } // namespace
 
-// A scene file loaded (handed over by a second start) and the program then ended by no hand of its
-// own (nothing written at its end): the settings file holds the file's memories, and the next start
-// has them.
-TEST_P(SceneMemoriesAcrossAnAbruptEnd, LoadedScenesAreThereAtTheNextStart)
+// Each change of the scene memories (a scene file loaded, a scene stored, one imported, all
+// initialised), made as a person makes it in the program on an X server, and the program then ended
+// by no hand of its own (kill -9, or its X server ended: nothing written at its end). The settings
+// file holds the memories and their unsaved mark as they were made; the next start has them (its
+// own close writes them back), and a recall there in the scene list makes the device play the
+// memory: the device's whole memory is what it held when it was stored, or the file's mix on top of
+// what it held before.
+TEST_F(SceneMemoriesAcrossAnAbruptEnd, EveryChangeIsThereAtTheNextStart)
 {
-    auto device = std::make_unique<DeviceProcess>();
-    ASSERT_TRUE(device->start(socket));
-    const TwoMixes mixes(root / "scenes", device->memory());
+    DeviceProcess device;
+    ASSERT_TRUE(device.start(socket));
+    const TwoMixes mixes(root / "scenes", device.memory());
+    // The next starts, and the kill -9 cases, are on this display.
+    PrivateDisplay steady;
+    ASSERT_TRUE(steady.start());
 
-    std::optional<ChildProcess> display;
-    ChildProcess program;
-    if (GetParam() == AbruptEnd::DisplayLost) {
-        display.emplace();
-        ASSERT_TRUE(display->start("/usr/bin/Xvfb",
-                                   {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"}));
-        const std::optional<std::string> number = display->readLine(kStepMs);
-        ASSERT_TRUE(number.has_value()) << "Xvfb gave no display";
-        ASSERT_TRUE(startInShell(program, root, "QT_QPA_PLATFORM=xcb DISPLAY=:" + *number));
-    } else {
-        ASSERT_TRUE(program.start(LX62_PANOREL_PROGRAM));
-    }
-    std::vector<std::string> seen;
-    ASSERT_TRUE(waitForLine(program, "mask none", seen)) << joinedLines(seen);
-    handOver(mixes.fileA);
-    ASSERT_TRUE(waitForLine(program, "scene file loaded " + mixes.fileA.string(), seen)) << joinedLines(seen);
-    ASSERT_TRUE(deviceComesTo([&] { return storeCount(*device) == 1; }));
-    if (GetParam() == AbruptEnd::DisplayLost) {
-        display->kill();
-    } else {
-        ::kill(program.pid(), SIGKILL);
-    }
-    while (const std::optional<std::string> line = program.readLine(kStepMs)) {
-        seen.push_back(*line);
-    }
-    ASSERT_TRUE(program.waitForExit(kStepMs).has_value()) << "the program did not end";
-    EXPECT_EQ(std::find(seen.begin(), seen.end(), "settings written"), seen.end())
-        << "the program wrote its settings at its end after all: no abrupt end\n"
-        << joinedLines(seen);
+    const std::pair<SceneChange, const char*> changes[] = {{SceneChange::Loaded, "loaded"},
+                                                           {SceneChange::Stored, "stored"},
+                                                           {SceneChange::Imported, "imported"},
+                                                           {SceneChange::Initialised, "initialised"}};
+    for (const auto& [change, changeName] : changes) {
+        for (const AbruptEnd end : {AbruptEnd::Killed, AbruptEnd::DisplayLost}) {
+            SCOPED_TRACE(std::string(changeName) + (end == AbruptEnd::Killed ? ", then kill -9" : ", then the X server ended"));
+            // A first start each time.
+            fs::remove(settingsFile());
+            std::optional<PrivateDisplay> lost;
+            if (end == AbruptEnd::DisplayLost) {
+                lost.emplace();
+                ASSERT_TRUE(lost->start());
+            }
+            const std::string display = lost ? lost->name() : steady.name();
+            ChildProcess program;
+            std::vector<std::string> seen;
+            startOn(program, display, seen);
+            auto person = std::make_unique<PersonAtProgram>(display);
+            ASSERT_TRUE(person->ready());
+            ASSERT_TRUE(person->atTheMainWindow()) << "the main window never held the keyboard";
 
-    const auto settingsText = [this] {
-        std::ifstream file(settingsFile());
-        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    };
-    EXPECT_NE(settingsText().find("name=\"Handed over\""), std::string::npos) << settingsText();
+            // The memory a recall at the next start plays, and what the device then holds.
+            int recalled = 0;
+            std::optional<DeviceMemoryValues> played;
+            SettingsScenes expected;
+            const auto load = [&](const fs::path& file, const std::vector<SceneParam>& mix) {
+                const DeviceMemoryValues before = device.memory();
+                handOver(file);
+                ASSERT_TRUE(waitForLine(program, "scene file loaded " + file.string(), seen)) << joinedLines(seen);
+                ASSERT_TRUE(becomesTrue([&] { return memoryDifferences(withMix(before, mix), device.memory()).empty(); }))
+                    << joinedLines(memoryDifferences(withMix(before, mix), device.memory()));
+            };
+            switch (change) {
+            case SceneChange::Loaded:
+                load(mixes.fileA, mixes.mixA);
+                recalled = 4;
+                expected = {{{4, "Handed over"}}, false};
+                break;
+            case SceneChange::Stored: {
+                // The morning's mix on the device, then stored in memory 6, chosen in the dialog's
+                // list, under a name typed in its NAME.
+                load(mixes.fileB, mixes.mixB);
+                person->keys(XK_Control_L, XK_t);
+                const ::Window dialog = person->windowWithTheKeyboard(247, 472);
+                ASSERT_NE(dialog, 0u) << "the store dialog never came";
+                person->click(dialog, 28 + 40, 103 + 5 * 16 + 7); // the list's sixth row
+                person->click(dialog, 51 + 20, 63 + 7);           // NAME
+                person->type("Keep");
+                person->key(XK_Return);
+                ASSERT_TRUE(person->gone(dialog)) << "the store dialog stayed";
+                played = device.memory();
+                recalled = 6;
+                expected = {{{4, "Handed over"}, {6, "Keep"}}, true};
+                break;
+            }
+            case SceneChange::Imported: {
+                // The evening file's scene 4 into memory 7.
+                person->keys(XK_Control_L, XK_i);
+                const ::Window chooser = person->windowWithTheKeyboard("Open Scene File");
+                ASSERT_NE(chooser, 0u) << "the file dialog never came";
+                person->type(mixes.fileA.string());
+                person->key(XK_Return);
+                const ::Window dialog = person->windowWithTheKeyboard(462, 433);
+                ASSERT_NE(dialog, 0u) << "the import dialog never came";
+                person->key(XK_Up, 20);
+                person->key(XK_Down, 3);
+                person->key(XK_Right);
+                person->key(XK_Up, 20);
+                person->key(XK_Down, 6);
+                person->click(dialog, 221 + 10, 214 + 8); // Import
+                person->key(XK_Return);
+                ASSERT_TRUE(person->gone(dialog)) << "the import dialog stayed";
+                recalled = 7;
+                expected = {{{7, "Handed over"}}, true};
+                break;
+            }
+            case SceneChange::Initialised: {
+                load(mixes.fileA, mixes.mixA);
+                person->keys(XK_Alt_L, XK_f);
+                ASSERT_TRUE(person->popUpWithTheKeyboard()) << "the file menu never came";
+                person->key(XK_a);
+                ASSERT_TRUE(waitForLine(program, "box Initialize all scenes?", seen)) << joinedLines(seen);
+                ASSERT_TRUE(person->anotherWindowWithTheKeyboard()) << "the question never held the keyboard";
+                person->key(XK_Return);
+                expected = {{}, true};
+                break;
+            }
+            }
+            // On disk as it was made, before any end.
+            EXPECT_TRUE(becomesTrue([&] { return scenesIn(settingsText()) == expected; }))
+                << "the settings file holds " << scenesIn(settingsText()) << ", not " << expected;
 
-    // The next start reads them, and its own close writes them back.
-    ChildProcess next;
-    startRunning(next);
-    ::kill(next.pid(), SIGTERM);
-    EXPECT_EQ(next.waitForExit(kStepMs), std::optional<int>(0));
-    EXPECT_NE(settingsText().find("name=\"Handed over\""), std::string::npos) << settingsText();
+            if (end == AbruptEnd::DisplayLost) {
+                person.reset(); // its connection would end this test with the server
+                lost->end();
+            } else {
+                ::kill(program.pid(), SIGKILL);
+            }
+            while (const std::optional<std::string> line = program.readLine(kStepMs))
+                seen.push_back(*line);
+            ASSERT_TRUE(program.waitForExit(kStepMs).has_value()) << "the program did not end";
+            EXPECT_EQ(std::find(seen.begin(), seen.end(), "settings written"), seen.end())
+                << "the program wrote its settings at its end after all: no abrupt end\n"
+                << joinedLines(seen);
+            EXPECT_EQ(scenesIn(settingsText()), expected);
+
+            // Another mix on the device meanwhile, from its panel.
+            setOnTheDevice(device, mixOf(3));
+            ChildProcess next;
+            std::vector<std::string> nextSeen;
+            startOn(next, steady.name(), nextSeen);
+            if (recalled != 0) {
+                PersonAtProgram there(steady.name());
+                ASSERT_TRUE(there.atTheMainWindow()) << "the main window never held the keyboard";
+                const DeviceMemoryValues before = device.memory();
+                const DeviceMemoryValues wanted = played ? *played : withMix(before, mixes.mixA);
+                ASSERT_FALSE(memoryDifferences(wanted, before).empty()) << "the device plays the memory already";
+                there.keys(XK_Control_L, XK_l);
+                ASSERT_TRUE(there.popUpWithTheKeyboard()) << "the scene list never came";
+                there.key(XK_Up, 21);
+                there.key(XK_Down, recalled);
+                there.key(XK_Return);
+                EXPECT_TRUE(becomesTrue([&] { return memoryDifferences(wanted, device.memory()).empty(); }))
+                    << "after a recall of scene " << recalled << " the device's memory differs from it:\n"
+                    << joinedLines(memoryDifferences(wanted, device.memory())) << joinedLines(nextSeen);
+            }
+            ::kill(next.pid(), SIGTERM);
+            EXPECT_TRUE(waitForLine(next, "settings written", nextSeen)) << joinedLines(nextSeen);
+            EXPECT_EQ(next.waitForExit(kStepMs), std::optional<int>(0));
+            EXPECT_EQ(scenesIn(settingsText()), expected) << "written back by the next start's close";
+        }
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Ends, SceneMemoriesAcrossAnAbruptEnd,
-                         testing::Values(AbruptEnd::Killed, AbruptEnd::DisplayLost),
-                         [](const testing::TestParamInfo<AbruptEnd>& info) {
-                             return info.param == AbruptEnd::Killed ? "Killed" : "DisplayLost";
-                         });
 
 // The unplug as a person makes it: 0 to 150 ms after the mixer has the handed-over path, plugged in
 // again 300 ms later, over runs spread across that window (LX62_UNPLUG_RUNS of them, 4 unless
@@ -1036,7 +1322,7 @@ TEST_F(Panorel, AnUnplugJustAfterASceneFileIsHandedOverLosesNothingWithoutAWord)
         program = std::make_unique<ChildProcess>();
         startRunning(*program);
         handOver(fileB);
-        return deviceComesTo([&] { return memoryDifferences(holdsB, device.memory()).empty(); });
+        return becomesTrue([&] { return memoryDifferences(holdsB, device.memory()).empty(); });
     };
     ASSERT_TRUE(startWithB());
     int whole = 0;
@@ -1083,7 +1369,7 @@ TEST_F(Panorel, AnUnplugJustAfterASceneFileIsHandedOverLosesNothingWithoutAWord)
             lost.push_back(offsetMs);
         }
         handOver(fileB);
-        ASSERT_TRUE(deviceComesTo([&] { return memoryDifferences(holdsB, device.memory()).empty(); }))
+        ASSERT_TRUE(becomesTrue([&] { return memoryDifferences(holdsB, device.memory()).empty(); }))
             << "run " << run;
     }
     std::cout << "unplugs 0-150 ms after the hand-over: " << runs << " runs, " << whole << " whole on the device, "
