@@ -6,7 +6,7 @@
 # alternating passes and prints each case's median as a Markdown table, with the delay memory one
 # hall block touches and the core's measured memory bandwidth.
 #   bench/reverb_before_after.sh [BUILD_DIR]   (default build/default, configured with LX62_BENCH on)
-#   CORE     the core to pin to (default 6)
+#   CORE     the core to pin to (default the last one)
 #   PASSES   passes of each program (default 5)
 #   JOBS     build jobs (default 4)
 # Needs the repository's history back to c630aa8 (not a shallow clone). The worktree stays for the
@@ -15,7 +15,7 @@ set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/default}")
-core=${CORE:-6}
+core=${CORE:-$(($(nproc) - 1))}
 passes=${PASSES:-5}
 jobs=${JOBS:-4}
 commit=c630aa8
