@@ -891,30 +891,28 @@ protected:
     // Places over the main window the person puts the windows at, each wholly on the screen: the
     // program's own placement would never choose them. Each reaches past the main window's right
     // edge where the screen has room (a click on the main window, raising it, would hide one
-    // wholly inside it), and lies lower and further left than the one before, so that whichever is
-    // in front no other covers a corner of its tool bar (two others together could hide it wholly).
-    // Each `run` moves them a little.
+    // wholly inside it), lies lower than the one before and reaches further right, so that whichever
+    // is in front the top-right corner of each tool bar shows: neither the main window nor one
+    // before (its edge further left) nor one after (lower) covers it. Each `run` moves them a little.
     static std::vector<QPoint> placesOverTheMainWindow(const QRect& main, const std::vector<QSize>& sizes,
                                                        int run = 0)
     {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const QPoint step(-60, 50);
+        const QPoint step(60, 50); // from one right edge and top to the next
         const QPoint mostMoved(18, 10);
         const int count = int(sizes.size());
-        QPoint first = main.topLeft() + QPoint(40 - step.x() * (count - 1), 60);
+        // The first window's right edge and top.
+        QPoint first(main.right() + 1 + 40, main.top() + 60);
+        first.rx() = std::min(first.x(), screen.right() + 1 - mostMoved.x() - step.x() * (count - 1));
         for (int i = 0; i < count; ++i) {
-            first.rx() = std::max(first.x(), main.right() + 1 + 40 - sizes[size_t(i)].width() - step.x() * i);
+            const QSize size = sizes[size_t(i)];
+            first.ry() = std::min(first.y(), screen.bottom() + 1 - mostMoved.y() - step.y() * i - size.height());
+            first.rx() = std::max(first.x(), screen.left() + size.width() - step.x() * i);
         }
-        for (int i = 0; i < count; ++i) {
-            const QPoint last = QPoint(screen.right() + 1, screen.bottom() + 1) - mostMoved - step * i -
-                                QPoint(sizes[size_t(i)].width(), sizes[size_t(i)].height());
-            first = QPoint(std::min(first.x(), last.x()), std::min(first.y(), last.y()));
-        }
-        first = QPoint(std::max(first.x(), screen.left() - step.x() * (count - 1)), std::max(first.y(), screen.top())) +
-                QPoint(6 * (run % 4), 5 * (run % 3));
+        first = QPoint(first.x(), std::max(first.y(), screen.top())) + QPoint(6 * (run % 4), 5 * (run % 3));
         std::vector<QPoint> places;
         for (int i = 0; i < count; ++i) {
-            places.push_back(first + step * i);
+            places.push_back(first + step * i - QPoint(sizes[size_t(i)].width(), 0));
         }
         return places;
     }
@@ -1170,18 +1168,13 @@ protected:
             return at;
         };
         // Each E clicked again while its window does not come: a busy window manager drops clicks.
-        // Under openbox the amp window, put back at its kept place at a later start, has not yet
-        // been brought to the front and dragged there by the person's pointer: left out there.
-        const bool withAmp = !person.windowManaged();
         const auto openWindows = [&] {
             ::Window strip = 0;
             EXPECT_TRUE(askUntil([&] { clickInMain(edit); },
                                  [&] { return (strip = person.shownTopLevel("Velora")) != 0; }));
             ::Window amp = 0;
-            if (withAmp) {
-                EXPECT_TRUE(askUntil([&] { clickInMain(ampEdit); },
-                                     [&] { return (amp = person.shownTopLevel("Vintora")) != 0; }));
-            }
+            EXPECT_TRUE(askUntil([&] { clickInMain(ampEdit); },
+                                 [&] { return (amp = person.shownTopLevel("Vintora")) != 0; }));
             ::Window reverb = 0;
             EXPECT_TRUE(askUntil([&] { clickInMain(reverbEdit); },
                                  [&] { return (reverb = person.shownTopLevel("Sonaris")) != 0; }));
@@ -1236,19 +1229,16 @@ protected:
                     clickInMain(on);
                     ASSERT_TRUE(deviceInserted(kStrip));
                 }
-                if (run == 0 && withAmp) {
+                if (run == 0) {
                     makeTheAmp();
                 }
                 const auto [strip, amp, reverb] = openWindows();
-                ASSERT_TRUE(strip != 0 && (amp != 0 || !withAmp) && reverb != 0);
+                ASSERT_TRUE(strip != 0 && amp != 0 && reverb != 0);
                 const auto sizeOf = [&](::Window shown) { return outerOnServer(shown).size(); };
                 // Another place each run: one kept from a run before is no answer.
                 const std::vector<QPoint> places = placesOverTheMainWindow(
                     outerOnServer(topOnServer(main)),
-                    withAmp ? std::vector<QSize>{sizeOf(strip), sizeOf(amp), sizeOf(reverb)}
-                            : std::vector<QSize>{sizeOf(strip), sizeOf(reverb)},
-                    run);
-                const size_t reverbIndex = withAmp ? 2 : 1;
+                    {sizeOf(strip), sizeOf(amp), sizeOf(reverb)}, run);
                 ++run;
                 // A window back at its kept place may lie under the main window: brought to the
                 // front first (a window manager brings it with the press).
@@ -1258,22 +1248,17 @@ protected:
                     dragAsPerson(shown, to, [&] { return screenPoint(shown); });
                 };
                 dragTo(strip, places[0]);
-                if (withAmp) {
-                    dragTo(amp, places[1]);
-                }
-                dragTo(reverb, places[reverbIndex]);
+                dragTo(amp, places[1]);
+                dragTo(reverb, places[2]);
                 const QPoint stripAt = placeOf(strip);
-                const QPoint ampAt = withAmp ? placeOf(amp) : QPoint(-1, -1);
+                const QPoint ampAt = placeOf(amp);
                 const QPoint reverbAt = placeOf(reverb);
                 EXPECT_EQ(pointText(stripAt), pointText(places[0]));
-                if (withAmp) {
-                    EXPECT_EQ(pointText(ampAt), pointText(places[1]));
-                }
-                EXPECT_EQ(pointText(reverbAt), pointText(places[reverbIndex]));
+                EXPECT_EQ(pointText(ampAt), pointText(places[1]));
+                EXPECT_EQ(pointText(reverbAt), pointText(places[2]));
                 // The others closed with their close buttons.
                 for (const ::Window closed : reverbClosed ? std::vector<::Window>{reverb}
-                                                          : withAmp ? std::vector<::Window>{strip, amp}
-                                                                    : std::vector<::Window>{strip}) {
+                                                          : std::vector<::Window>{strip, amp}) {
                     bringToFront(closed, outerOnServer(closed).size());
                     person.moveTo(closed, 12, 10);
                     person.click();
@@ -1298,12 +1283,10 @@ protected:
                     EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
                 }
                 EXPECT_EQ(keptPlace("FX0"), pointText(stripAt)) << said.toStdString();
-                EXPECT_EQ(keptPlace("FX1"), pointText(ampAt)) << said.toStdString(); // none without it
+                EXPECT_EQ(keptPlace("FX1"), pointText(ampAt)) << said.toStdString();
                 EXPECT_EQ(keptPlace("SONARIS"), pointText(reverbAt)) << said.toStdString();
                 EXPECT_EQ(placeInSettingsFile("FX0"), pointText(stripAt));
-                if (withAmp) {
-                    EXPECT_EQ(placeInSettingsFile("FX1"), pointText(ampAt));
-                }
+                EXPECT_EQ(placeInSettingsFile("FX1"), pointText(ampAt));
                 EXPECT_EQ(placeInSettingsFile("Sonaris"), pointText(reverbAt));
 
                 // Started again, the program opens them where the person put them (once: the same
@@ -1316,15 +1299,12 @@ protected:
                     return;
                 }
                 const auto [stripAgain, ampAgain, reverbAgain] = openWindows();
-                ASSERT_TRUE(stripAgain != 0 && (ampAgain != 0 || !withAmp) && reverbAgain != 0);
+                ASSERT_TRUE(stripAgain != 0 && ampAgain != 0 && reverbAgain != 0);
                 // Where a busy window manager has not yet taken up the program's move, the window
                 // stands still elsewhere for a while: waited for until it stands there.
                 for (const auto& [name, shown, at] :
                      {std::tuple{"strip", stripAgain, stripAt}, std::tuple{"amp", ampAgain, ampAt},
                       std::tuple{"reverb", reverbAgain, reverbAt}}) {
-                    if (shown == 0 && !withAmp) {
-                        continue;
-                    }
                     EXPECT_TRUE(QTest::qWaitFor([&] { return screenPoint(shown) == at; }, int(kHangLimit.count())))
                         << "the " << name << " window after a restart stands at " << pointText(screenPoint(shown))
                         << ", not at " << pointText(at);
